@@ -1,0 +1,68 @@
+#pragma once
+// The settings store in place of the system registry: hives HKCR, HKCU and
+// HKLM, each one XML file, with keys, subkeys, a default value (name "") and
+// named values typed text, 16-bit or 32-bit.
+//
+// Key paths use "\" and compare case-insensitively, as registry keys do; the
+// spelling of first creation is kept. Subkeys and values are listed in the
+// order they were created ("registry order").
+//
+// Files: HKCU in the user's config folder (<config>/Tabulon/registry/HKCU.xml),
+// HKLM and HKCR beside the installation (<program folder>/registry/).
+// TABULON_REGISTRY_DIR redirects all three hives into one folder; tests set it.
+// Writes are atomic (temporary file, then rename). A corrupt hive file is
+// reported once through the error reporter and read as empty; it is left on
+// disk untouched until the next successful write replaces it.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace registry {
+
+enum class Hive : quint32 {
+    ClassesRoot = 0x80000000u,
+    CurrentUser = 0x80000001u,
+    LocalMachine = 0x80000002u,
+};
+
+// Maps the numeric hive handles the callers pass (&H80000000 ...);
+// nullopt for an unknown number.
+std::optional<Hive> hiveFromNumber(qint64 number);
+
+enum class ValueType { Text, Int16, Int32 };
+
+// Reads: the stored value as QString (Text), qint16 (Int16) or qint32 (Int32);
+// nullopt when the key or value is missing (or the hive is unusable).
+std::optional<QVariant> read(Hive hive, const QString& key, const QString& name);
+QVariant read(Hive hive, const QString& key, const QString& name, const QVariant& defaultValue);
+std::optional<ValueType> valueType(Hive hive, const QString& key, const QString& name);
+
+// Writes create the key and its parents. The stored type follows the value:
+// qint16/short and bool -> Int16 (bool as -1/0); other integers that fit
+// 32 bits -> Int32; everything else -> Text (its text form).
+// Returns false when the hive file could not be written.
+bool write(Hive hive, const QString& key, const QString& name, const QVariant& value);
+bool writeTyped(Hive hive, const QString& key, const QString& name, ValueType type, const QVariant& value);
+
+bool keyExists(Hive hive, const QString& key);
+bool valueExists(Hive hive, const QString& key, const QString& name);
+QStringList subkeys(Hive hive, const QString& key);
+QStringList valueNames(Hive hive, const QString& key); // "" stands for the default value
+// Deletes the key with all its subkeys; true when it existed and is gone.
+bool deleteKey(Hive hive, const QString& key);
+bool deleteValue(Hive hive, const QString& key, const QString& name);
+
+// The file a hive lives in (after the redirect is applied).
+QString hiveFile(Hive hive);
+// Forgets cached hives and re-reads the folders (tests change the redirect).
+void reset();
+
+// Where problems (a corrupt hive, a failed write) are reported; by default
+// qWarning. The utility library routes them into the program's log.
+void setErrorReporter(std::function<void(const QString&)> reporter);
+
+} // namespace registry

@@ -1,0 +1,161 @@
+#include "common/registry/Registry.h"
+#include "common/testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace registry;
+
+namespace {
+
+// Each test gets its own hive folder through the redirect.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_old = qgetenv("TABULON_REGISTRY_DIR");
+        qputenv("TABULON_REGISTRY_DIR", m_dir.path().toUtf8());
+        reset();
+        setErrorReporter([this](const QString& text) { m_reports << text; });
+    }
+    void TearDown() override
+    {
+        setErrorReporter({});
+        qputenv("TABULON_REGISTRY_DIR", m_old);
+        reset();
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    QStringList m_reports;
+};
+
+const QString kKey = "SOFTWARE\\VORLENK\\Tabulon\\5.0\\Editor";
+
+} // namespace
+
+TEST_F(RegistryTest, ValuesKeepTheirTypeAcrossAReload)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        ValueType type;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"Text", QString("Größe; \"quoted\" <tag>"), ValueType::Text, QString("Größe; \"quoted\" <tag>")},
+        {"Short", QVariant::fromValue<qint16>(-32768), ValueType::Int16, QVariant::fromValue<qint16>(-32768)},
+        {"Bool", true, ValueType::Int16, QVariant::fromValue<qint16>(-1)},
+        {"Long", QVariant::fromValue<qint32>(0x80000005), ValueType::Int32, QVariant::fromValue<qint32>(0x80000005)},
+        {"Wide", QVariant::fromValue<qint64>(1LL << 40), ValueType::Text, QString("1099511627776")},
+        {"Real", 2.5, ValueType::Text, QString("2.5")},
+        {"", QString("default value"), ValueType::Text, QString("default value")},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(write(Hive::CurrentUser, kKey, c.name, c.value)) << c.name;
+
+    reset(); // forces the hive to be read from its file again
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto v = read(Hive::CurrentUser, kKey, c.name);
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(v->typeId(), c.expected.typeId());
+        EXPECT_EQ(*v, c.expected);
+        EXPECT_EQ(valueType(Hive::CurrentUser, kKey, c.name), c.type);
+    }
+    EXPECT_EQ(read(Hive::CurrentUser, kKey, "Missing", 42), QVariant(42));
+    EXPECT_EQ(read(Hive::CurrentUser, "SOFTWARE\\Nowhere", "Text", "d"), QVariant("d"));
+}
+
+TEST_F(RegistryTest, KeysAreCaseInsensitiveAndListedInCreationOrder)
+{
+    write(Hive::CurrentUser, kKey + "\\Recent", "File1", "a.tlp");
+    write(Hive::CurrentUser, kKey + "\\Zeta", "x", 1);
+    write(Hive::CurrentUser, kKey + "\\Alpha", "x", 1);
+    write(Hive::CurrentUser, kKey.toUpper() + "\\recent", "FILE1", "b.tlp");
+
+    EXPECT_EQ(subkeys(Hive::CurrentUser, kKey), (QStringList{"Recent", "Zeta", "Alpha"}));
+    EXPECT_EQ(read(Hive::CurrentUser, kKey + "\\RECENT", "file1", {}), QVariant("b.tlp"));
+    EXPECT_EQ(valueNames(Hive::CurrentUser, kKey + "\\Recent"), QStringList{"File1"});
+    EXPECT_TRUE(keyExists(Hive::CurrentUser, "software\\vorlenk"));
+    EXPECT_FALSE(keyExists(Hive::LocalMachine, "software\\vorlenk"));
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesItsSubkeys)
+{
+    write(Hive::CurrentUser, kKey + "\\Positions\\Forms\\frmMain", "Left", 10);
+    write(Hive::CurrentUser, kKey + "\\Positions\\Forms\\frmOther", "Left", 20);
+    write(Hive::CurrentUser, kKey, "Keep", "yes");
+
+    EXPECT_TRUE(deleteKey(Hive::CurrentUser, kKey + "\\Positions"));
+    EXPECT_FALSE(deleteKey(Hive::CurrentUser, kKey + "\\Positions"));
+    EXPECT_FALSE(deleteKey(Hive::CurrentUser, ""));
+    reset();
+    EXPECT_FALSE(keyExists(Hive::CurrentUser, kKey + "\\Positions\\Forms\\frmMain"));
+    EXPECT_FALSE(keyExists(Hive::CurrentUser, kKey + "\\Positions"));
+    EXPECT_EQ(read(Hive::CurrentUser, kKey, "Keep", {}), QVariant("yes"));
+
+    EXPECT_TRUE(deleteValue(Hive::CurrentUser, kKey, "keep"));
+    EXPECT_FALSE(valueExists(Hive::CurrentUser, kKey, "Keep"));
+}
+
+TEST_F(RegistryTest, HivesAreSeparateFilesInTheRedirectFolder)
+{
+    write(Hive::CurrentUser, "K", "v", "user");
+    write(Hive::LocalMachine, "K", "v", "machine");
+    write(Hive::ClassesRoot, "K", "v", "classes");
+    for (Hive h : {Hive::CurrentUser, Hive::LocalMachine, Hive::ClassesRoot}) {
+        EXPECT_TRUE(hiveFile(h).startsWith(m_dir.path()));
+        EXPECT_TRUE(QFileInfo::exists(hiveFile(h)));
+    }
+    EXPECT_EQ(read(Hive::LocalMachine, "K", "v", {}), QVariant("machine"));
+    EXPECT_EQ(hiveFromNumber(0x80000001), Hive::CurrentUser);
+    EXPECT_EQ(hiveFromNumber(0x80000002), Hive::LocalMachine);
+    EXPECT_EQ(hiveFromNumber(0x80000000), Hive::ClassesRoot);
+    EXPECT_FALSE(hiveFromNumber(0x80000003).has_value());
+}
+
+TEST_F(RegistryTest, CorruptHiveIsReportedOnceReadAsEmptyAndKeptUntilAWrite)
+{
+    const QByteArray garbage = "<registry><key name=\"A\"><value name=\"x\" type=\"text\">1</val";
+    ASSERT_TRUE(testsupport::writeFile(hiveFile(Hive::CurrentUser), garbage));
+
+    EXPECT_FALSE(read(Hive::CurrentUser, "A", "x").has_value());
+    EXPECT_FALSE(keyExists(Hive::CurrentUser, "A"));
+    EXPECT_EQ(subkeys(Hive::CurrentUser, ""), QStringList{});
+    EXPECT_EQ(m_reports.size(), 1);
+    EXPECT_EQ(testsupport::readFile(hiveFile(Hive::CurrentUser)), garbage);
+
+    EXPECT_TRUE(write(Hive::CurrentUser, "B", "y", "new"));
+    reset();
+    EXPECT_EQ(read(Hive::CurrentUser, "B", "y", {}), QVariant("new"));
+    EXPECT_EQ(testsupport::readFile(hiveFile(Hive::CurrentUser) + ".corrupt"), garbage);
+    EXPECT_EQ(m_reports.size(), 1);
+}
+
+TEST_F(RegistryTest, ChangesByAnotherWriterAreSeen)
+{
+    write(Hive::CurrentUser, "K", "v", "first");
+    EXPECT_EQ(read(Hive::CurrentUser, "K", "v", {}), QVariant("first"));
+    // Another process rewrites the file (different size, so the change is seen
+    // even within the file system's time resolution).
+    ASSERT_TRUE(testsupport::writeFile(hiveFile(Hive::CurrentUser),
+        "<registry><key name=\"K\"><value name=\"v\" type=\"text\">second, longer</value></key></registry>"));
+    EXPECT_EQ(read(Hive::CurrentUser, "K", "v", {}), QVariant("second, longer"));
+}
+
+TEST_F(RegistryTest, UnwritableFolderFailsAndIsReported)
+{
+    // A folder below a plain file can never be created, whatever our rights.
+    const QString blocker = m_dir.path() + "/blocker";
+    ASSERT_TRUE(testsupport::writeFile(blocker, "x"));
+    qputenv("TABULON_REGISTRY_DIR", (blocker + "/registry").toUtf8());
+    reset();
+    EXPECT_FALSE(write(Hive::CurrentUser, "K", "v", "value"));
+    EXPECT_FALSE(m_reports.isEmpty());
+    EXPECT_EQ(testsupport::readFile(blocker), QByteArray("x"));
+}

@@ -1,0 +1,47 @@
+// Shared main() of every test executable: an offscreen QApplication, and a
+// private folder for registry hives and settings so no test ever touches the
+// user's real configuration.
+
+#include "common/testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_configDir;
+}
+
+namespace testsupport {
+QString privateConfigDir()
+{
+    return g_configDir ? g_configDir->path() : QString();
+}
+} // namespace testsupport
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    g_configDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tabulon-test-XXXXXX");
+    const QByteArray dir = g_configDir->path().toUtf8();
+    qputenv("TABULON_REGISTRY_DIR", dir + "/registry");
+    qputenv("XDG_CONFIG_HOME", dir + "/config");
+    qputenv("XDG_DATA_HOME", dir + "/data");
+    qputenv("XDG_CACHE_HOME", dir + "/cache");
+    QStandardPaths::setTestModeEnabled(true);
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("VORLENK");
+    QApplication::setApplicationName("TabulonTests");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    g_configDir.reset();
+    return rc;
+}
