@@ -1,0 +1,45 @@
+#pragma once
+// Reads rich text (RTF) into a QTextDocument.
+//
+// Understood: the font table (\f, \fnil, \fswiss, \froman, \fmodern, \fscript,
+// \fdecor, \ftech, \fcharset), the colour table, \deff, \ansi, \ansicpg, \pard,
+// \par, \line, \tab, tab stops (\tx with \tqr, \tqc, \tqdec), \ql, \qc, \qr,
+// \qj, \li, \ri, \fi, \sb, \sa, \plain, \b, \i, \ul and its kinds, \ulnone,
+// \strike, \v, \fs, \f, \cf, \cb, \highlight, \super, \sub, \nosupersub, \'hh,
+// \uN with \ucN, the usual special characters, field results and \bin.
+// Other destinations and control words are skipped.
+//
+// Damaged input never fails: unbalanced braces, truncated escapes, absurd
+// numbers and deep nesting keep the text read so far and the rest that can be
+// read. Text that is not rich text is taken as plain text.
+//
+// Rich text is recognised by its opening: one or more "{" followed by a
+// control word or symbol, or by an empty group "{}" (fragments that begin with
+// "{{\fonttbl" and no \rtf1 count as rich text).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+class QTextCharFormat;
+class QTextCursor;
+class QTextDocument;
+
+namespace richtext {
+
+bool isRtf(QStringView text);
+
+// Replaces the whole document. The paragraph mark of the last paragraph ends
+// the document, so a final \par adds no empty paragraph (as the writer's
+// output ends with one).
+void setDocumentRtf(QTextDocument& doc, QStringView rtf);
+// The same for a file's bytes: characters 0x80..0xFF are bytes of the
+// document's code page.
+void setDocumentRtf(QTextDocument& doc, const QByteArray& rtf);
+
+// Replaces the cursor's selection with a fragment; every \par becomes a
+// paragraph break. Plain text is inserted in plainFormat. The cursor ends
+// after the inserted content.
+void insertRtf(QTextCursor& cursor, QStringView rtf, const QTextCharFormat& plainFormat);
+
+} // namespace richtext

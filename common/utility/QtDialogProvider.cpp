@@ -1,0 +1,229 @@
+#include "common/utility/UtilityDialogs.h"
+
+#include "common/vb/Units.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace UtilityGlobal {
+namespace {
+
+QMessageBox::Icon iconOf(int value)
+{
+    switch (value & 0x70) {
+    case mbCritical: return QMessageBox::Critical;
+    case mbQuestion: return QMessageBox::Question;
+    case mbExclamation: return QMessageBox::Warning;
+    case mbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSet {
+    std::vector<std::pair<QMessageBox::StandardButton, int>> buttons; // in order, with the answer
+    int escapeAnswer;
+};
+
+ButtonSet buttonSet(int buttons)
+{
+    switch (buttons & 0xF) {
+    case mbOKCancel: return {{{QMessageBox::Ok, idOK}, {QMessageBox::Cancel, idCancel}}, idCancel};
+    case mbAbortRetryIgnore:
+        return {{{QMessageBox::Abort, idAbort}, {QMessageBox::Retry, idRetry}, {QMessageBox::Ignore, idIgnore}}, idAbort};
+    case mbYesNoCancel:
+        return {{{QMessageBox::Yes, idYes}, {QMessageBox::No, idNo}, {QMessageBox::Cancel, idCancel}}, idCancel};
+    case mbYesNo: return {{{QMessageBox::Yes, idYes}, {QMessageBox::No, idNo}}, idNo};
+    case mbRetryCancel: return {{{QMessageBox::Retry, idRetry}, {QMessageBox::Cancel, idCancel}}, idCancel};
+    default: return {{{QMessageBox::Ok, idOK}}, idOK};
+    }
+}
+
+// "RTF-Datei|*.rtf|Alle|*.*" -> "RTF-Datei (*.rtf);;Alle (*)"
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' ')).replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        entries.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns.simplified()));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+// The progress text may carry RTF control words; the window shows plain text.
+QString plainFromRichText(const QString& text)
+{
+    static const QRegularExpression controlWord(QStringLiteral(R"(\\[a-zA-Z]+-?\d* ?|[{}])"));
+    QString plain = text;
+    return plain.remove(controlWord).trimmed();
+}
+
+int centimetresToPixels(int cm)
+{
+    return vb::twipsToPixels(vb::centimetresToTwips(cm));
+}
+
+} // namespace
+
+struct QtDialogProvider::Progress {
+    QPointer<QDialog> dialog;
+    QLabel* label = nullptr;
+    QProgressBar* bar = nullptr;
+};
+
+QtDialogProvider::QtDialogProvider() : m_progress(std::make_unique<Progress>()) {}
+
+QtDialogProvider::~QtDialogProvider()
+{
+    if (m_progress->dialog)
+        delete m_progress->dialog.data();
+}
+
+void QtDialogProvider::showMessage(const MessageRequest& request)
+{
+    QMessageBox box(iconOf(request.icon), request.title, request.heading.toHtmlEscaped(), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<b>%1</b>").arg(request.heading.toHtmlEscaped()));
+    box.setInformativeText(request.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    if (request.style & 1)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (request.widthCm > 0)
+        box.setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }").arg(centimetresToPixels(request.widthCm)));
+    QPushButton* copy = (request.style & 4) ? box.addButton(QObject::tr("Copy"), QMessageBox::ActionRole) : nullptr;
+    if (request.beep)
+        QApplication::beep();
+    // The copy button keeps the window open until the user closes it.
+    while (box.exec(), copy && box.clickedButton() == copy)
+        QApplication::clipboard()->setText(request.heading + QLatin1Char('\n') + request.text);
+}
+
+int QtDialogProvider::messageBox(const QString& prompt, int buttons, const QString& title)
+{
+    QMessageBox box(iconOf(buttons), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    const ButtonSet set = buttonSet(buttons);
+    const size_t defaultIndex = (buttons & mbDefaultButton3) ? 2 : (buttons & mbDefaultButton2) ? 1 : 0;
+    for (size_t i = 0; i < set.buttons.size(); ++i) {
+        QPushButton* button = box.addButton(set.buttons[i].first);
+        if (i == defaultIndex)
+            box.setDefaultButton(button);
+    }
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    for (const auto& [button, answer] : set.buttons) {
+        if (button == clicked)
+            return answer;
+    }
+    return set.escapeAnswer;
+}
+
+bool QtDialogProvider::askYesNo(const QString& prompt, const QString& title, bool defaultYes)
+{
+    return QMessageBox::question(QApplication::activeWindow(), title, prompt, QMessageBox::Yes | QMessageBox::No,
+                                 defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtDialogProvider::inputText(const QString& prompt, const QString& title, QString& value)
+{
+    bool ok = false;
+    const QString entered =
+        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = entered;
+    return ok;
+}
+
+bool QtDialogProvider::editText(const QString& title, QString& text, QWidget* owner)
+{
+    QDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* editor = new QPlainTextEdit(text, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(editor);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.resize(vb::twipsToPixels(QSize(7200, 4800)));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    text = editor->toPlainText();
+    return true;
+}
+
+bool QtDialogProvider::fileDialog(FileDialogRequest& request)
+{
+    QString start = request.folder;
+    if (start.isEmpty() && !request.fileName.isEmpty())
+        start = request.fileName;
+    QFileDialog dialog(request.owner, request.title, start, qtFilter(request.filter));
+    if (request.mode == 2) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.flag ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    request.fileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+QString QtDialogProvider::browseForFolder(const QString& start, const QString& prompt)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), prompt, start);
+}
+
+void QtDialogProvider::showProgress(const ProgressRequest& request)
+{
+    Progress& p = *m_progress;
+    if (!p.dialog) {
+        p.dialog = new QDialog(request.owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        p.dialog->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(p.dialog);
+        p.label = new QLabel(p.dialog);
+        p.label->setWordWrap(true);
+        p.bar = new QProgressBar(p.dialog);
+        layout->addWidget(p.label);
+        layout->addWidget(p.bar);
+        p.dialog->resize(vb::twipsToPixels(QSize(request.widthTwips, request.heightTwips)));
+    }
+    p.dialog->setWindowTitle(request.caption);
+    p.label->setText(plainFromRichText(request.text));
+    p.bar->setRange(request.minimum, qMax(request.minimum, request.maximum));
+    p.bar->setValue(qBound(request.minimum, request.position, qMax(request.minimum, request.maximum)));
+    if (!p.dialog->isVisible())
+        p.dialog->show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtDialogProvider::closeProgress()
+{
+    if (m_progress->dialog)
+        m_progress->dialog->close();
+    m_progress->dialog = nullptr;
+}
+
+void QtDialogProvider::showError(int number, const QString& description, const QString& source)
+{
+    QMessageBox box(QMessageBox::Critical, source, description, QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(QObject::tr("Error %1 (%2)").arg(number).arg(source));
+    box.exec();
+}
+
+} // namespace UtilityGlobal

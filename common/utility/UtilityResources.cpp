@@ -1,0 +1,96 @@
+#include "common/utility/UtilityResources.h"
+
+#include "common/utility/UtilityRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+
+namespace UtilityGlobal {
+namespace {
+
+constexpr int kFallbackLanguage = 1;
+
+struct LanguageName {
+    int number;
+    const char* name;
+};
+constexpr LanguageName kLanguages[] = {{1, "Deutsch"}, {2, "English"}};
+
+QMutex& keyMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& languageKey()
+{
+    static QString key;
+    return key;
+}
+
+QString resourcePath(int language, int id, const QString& type)
+{
+    return QStringLiteral(":/lang/%1/%2.%3").arg(language).arg(id).arg(type.toLower());
+}
+
+} // namespace
+
+int GetLanguage(const QString& productKey)
+{
+    const qint16 machineDefault = ReadRegistryInteger(HKEY_LOCAL_MACHINE, productKey, QStringLiteral("DefaultLanguage"),
+                                                      qint16(kFallbackLanguage), false);
+    const qint16 language =
+        ReadRegistryInteger(HKEY_CURRENT_USER, productKey, QStringLiteral("Language"), machineDefault, false);
+    if (language == 8 || language < 1)
+        return kFallbackLanguage;
+    return language;
+}
+
+QStringList GetLanguageList(const QString& /*productKey*/)
+{
+    QStringList list;
+    for (const LanguageName& language : kLanguages) {
+        if (QDir(QStringLiteral(":/lang/%1").arg(language.number)).exists())
+            list.append(QStringLiteral("%1;%2").arg(language.number).arg(QLatin1String(language.name)));
+    }
+    return list;
+}
+
+int GetLanguageList(const QString& productKey, QStringList& list)
+{
+    list = GetLanguageList(productKey);
+    return int(list.size());
+}
+
+void SetLanguageKey(const QString& productKey)
+{
+    QMutexLocker lock(&keyMutex());
+    languageKey() = productKey;
+}
+
+QString LanguageKey()
+{
+    QMutexLocker lock(&keyMutex());
+    return languageKey();
+}
+
+QString LoadResourceText(int id, const QString& type, const QString& module)
+{
+    if (!module.isEmpty())
+        return QString();
+    const QString key = LanguageKey();
+    return LoadResourceText(id, type, key.isEmpty() ? kFallbackLanguage : GetLanguage(key));
+}
+
+QString LoadResourceText(int id, const QString& type, int language)
+{
+    for (int candidate : {language, kFallbackLanguage}) {
+        QFile file(resourcePath(candidate, id, type));
+        if (file.open(QIODevice::ReadOnly))
+            return QString::fromUtf8(file.readAll());
+    }
+    return QString();
+}
+
+} // namespace UtilityGlobal

@@ -1,0 +1,261 @@
+#include "common/utility/UtilityText.h"
+
+#include "common/vb/Variant.h"
+
+#include <vector>
+
+namespace UtilityGlobal {
+namespace {
+
+Qt::CaseSensitivity caseOf(bool ignoreCase)
+{
+    return ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+QString placeholderText(const QVariant& value)
+{
+    if (vb::isEmpty(value) || vb::isNull(value))
+        return QString();
+    try {
+        return vb::CStr(value);
+    } catch (const vb::Error&) {
+        return value.toString();
+    }
+}
+
+struct QuotePair {
+    QChar open;
+    QChar close;
+};
+
+std::vector<QuotePair> parsePairs(const QString& quotePairs)
+{
+    std::vector<QuotePair> pairs;
+    for (const QString& part : quotePairs.split(QLatin1Char('|'))) {
+        if (part.size() == 2)
+            pairs.push_back({part[0], part[1]});
+    }
+    return pairs;
+}
+
+// For every character of text: whether it lies in a quoted region (quote
+// characters included). The scan always starts at the beginning of the text,
+// because a quote opened before a search start still counts.
+std::vector<bool> quotedMask(const QString& text, const std::vector<QuotePair>& pairs)
+{
+    std::vector<bool> inside(size_t(text.size()), false);
+    bool open = false;
+    QChar closing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (open) {
+            inside[size_t(i)] = true;
+            if (c == closing)
+                open = false;
+            continue;
+        }
+        for (const QuotePair& pair : pairs) {
+            if (c == pair.open) {
+                open = true;
+                closing = pair.close;
+                inside[size_t(i)] = true;
+                break;
+            }
+        }
+    }
+    return inside;
+}
+
+bool spanInside(const std::vector<bool>& inside, qsizetype from, qsizetype length)
+{
+    for (qsizetype i = from; i < from + length && i < qsizetype(inside.size()); ++i) {
+        if (i >= 0 && inside[size_t(i)])
+            return true;
+    }
+    return false;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+bool atWordBoundaries(const QString& text, qsizetype from, qsizetype length)
+{
+    const QString token = text.mid(from, length);
+    if (isWordChar(token.front()) && from > 0 && isWordChar(text[from - 1]))
+        return false;
+    const qsizetype after = from + length;
+    if (isWordChar(token.back()) && after < text.size() && isWordChar(text[after]))
+        return false;
+    return true;
+}
+
+qsizetype startIndex(int start)
+{
+    return start > 1 ? qsizetype(start - 1) : 0;
+}
+
+} // namespace
+
+QString FormatText(const QString& templ, const QVariantList& args)
+{
+    QString result;
+    result.reserve(templ.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < templ.size(); ++i) {
+        const QChar c = templ[i];
+        if (c != QLatin1Char('%') || i + 1 >= templ.size()) {
+            result += c;
+            continue;
+        }
+        const QChar kind = templ[i + 1];
+        if (kind == QLatin1Char('%')) {
+            result += QLatin1Char('%');
+            ++i;
+        } else if ((kind == QLatin1Char('s') || kind == QLatin1Char('d')) && next < args.size()) {
+            result += placeholderText(args[next++]);
+            ++i;
+        } else {
+            result += c; // unknown or unfilled placeholder stays as written
+        }
+    }
+    return result;
+}
+
+QString FormatText(const QString& templ, const QStringList& args)
+{
+    QVariantList values;
+    values.reserve(args.size());
+    for (const QString& arg : args)
+        values.append(arg);
+    return FormatText(templ, values);
+}
+
+int CountOccurrences(const QString& text, const QString& search, int start, bool ignoreCase)
+{
+    if (search.isEmpty())
+        return 0;
+    int count = 0;
+    for (qsizetype at = text.indexOf(search, startIndex(start), caseOf(ignoreCase)); at >= 0;
+         at = text.indexOf(search, at + search.size(), caseOf(ignoreCase)))
+        ++count;
+    return count;
+}
+
+int CountOutsideQuotes(const QString& text, const QString& search, int start, bool ignoreCase,
+                       const QString& quotePairs)
+{
+    if (search.isEmpty())
+        return 0;
+    const std::vector<bool> inside = quotedMask(text, parsePairs(quotePairs));
+    int count = 0;
+    qsizetype at = text.indexOf(search, startIndex(start), caseOf(ignoreCase));
+    while (at >= 0) {
+        if (spanInside(inside, at, search.size())) {
+            at = text.indexOf(search, at + 1, caseOf(ignoreCase));
+        } else {
+            ++count;
+            at = text.indexOf(search, at + search.size(), caseOf(ignoreCase));
+        }
+    }
+    return count;
+}
+
+bool IsInsideQuotes(const QString& text, const QString& quotePairs, int position, int length)
+{
+    if (position < 1 || position > text.size())
+        return false;
+    return spanInside(quotedMask(text, parsePairs(quotePairs)), position - 1, qMax(length, 1));
+}
+
+int FindFirstOf(const QString& text, const QString& tokens, int start, bool ignoreCase, bool wholeWord,
+                bool skipQuoted, QString& found)
+{
+    found.clear();
+    QStringList list = tokens.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    if (list.isEmpty())
+        return 0;
+    const std::vector<bool> inside =
+        skipQuoted ? quotedMask(text, parsePairs(QStringLiteral("\"\""))) : std::vector<bool>();
+    const Qt::CaseSensitivity cs = caseOf(ignoreCase);
+    for (qsizetype at = startIndex(start); at < text.size(); ++at) {
+        qsizetype best = 0;
+        for (const QString& token : list) {
+            if (token.size() <= best || at + token.size() > text.size())
+                continue;
+            if (QStringView(text).mid(at, token.size()).compare(token, cs) != 0)
+                continue;
+            if (wholeWord && !atWordBoundaries(text, at, token.size()))
+                continue;
+            if (skipQuoted && spanInside(inside, at, token.size()))
+                continue;
+            best = token.size();
+        }
+        if (best > 0) {
+            found = text.mid(at, best);
+            return int(at + 1);
+        }
+    }
+    return 0;
+}
+
+int FindFirstOf(const QString& text, const QString& tokens, int start, bool ignoreCase, bool wholeWord,
+                bool skipQuoted)
+{
+    QString found;
+    return FindFirstOf(text, tokens, start, ignoreCase, wholeWord, skipQuoted, found);
+}
+
+namespace {
+
+// True when the closing character at the end of text closes the opening one
+// at its start (so the whole text is one bracketed unit).
+bool enclosedBy(const QString& text, QChar open, QChar close)
+{
+    if (text.size() < 2 || text.front() != open || text.back() != close)
+        return false;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == open)
+            ++depth;
+        else if (text[i] == close && --depth == 0)
+            return i == text.size() - 1;
+    }
+    return false;
+}
+
+} // namespace
+
+void ParseOperand(const QString& operand, QString& kind, QString& inner, QString& rest, int /*flags*/, bool& found)
+{
+    const QString trimmed = operand.trimmed();
+    rest.clear();
+    if (trimmed.isEmpty()) {
+        kind.clear();
+        inner.clear();
+        found = false;
+    } else if (enclosedBy(trimmed, QLatin1Char('['), QLatin1Char(']'))) {
+        kind = QStringLiteral("NAME");
+        inner = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        found = false;
+    } else if (enclosedBy(trimmed, QLatin1Char('('), QLatin1Char(')'))) {
+        kind = QStringLiteral("GROUP");
+        inner = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        found = true;
+    } else {
+        kind = QStringLiteral("PART");
+        inner = trimmed;
+        found = true;
+    }
+}
+
+bool ParseOperand(const QString& operand)
+{
+    QString kind, inner, rest;
+    bool found = false;
+    ParseOperand(operand, kind, inner, rest, 0, found);
+    return found;
+}
+
+} // namespace UtilityGlobal

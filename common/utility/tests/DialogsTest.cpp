@@ -1,0 +1,149 @@
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityErrors.h"
+#include "common/utility/UtilityWindows.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+using namespace UtilityGlobal;
+
+namespace {
+
+class Dialogs : public ::testing::Test {
+protected:
+    RecordingDialogProvider recorder;
+    ScopedDialogProvider scope{&recorder};
+};
+
+} // namespace
+
+TEST_F(Dialogs, MessagesAreRecordedWithTheirOptions)
+{
+    ShowMessage("Heading", "Text", 16, "Tabulon", 4, 13, false);
+    ASSERT_EQ(recorder.calls.size(), 1u);
+    EXPECT_EQ(recorder.calls[0].kind, "ShowMessage");
+    EXPECT_EQ(recorder.calls[0].args, (QVariantList{"Heading", "Text", 16, "Tabulon", 4, 13, false}));
+}
+
+TEST_F(Dialogs, MessageBoxAnswersFromScriptOrFirstButton)
+{
+    recorder.answer(int(idCancel));
+    EXPECT_EQ(ShowMessageBox("Save?", 67, "Report1", 0, 0), idCancel);
+    EXPECT_EQ(ShowMessageBox("Save?", 67, "Report1", 0, 0), idYes);
+    EXPECT_EQ(ShowMessageBox("Info", 64, "T"), idOK);
+    EXPECT_EQ(recorder.callsOf("MessageBox").size(), 3u);
+    recorder.answer(false);
+    EXPECT_FALSE(AskYesNo("Delete?", "T", true));
+    EXPECT_TRUE(AskYesNo("Delete?", "T", true));
+    EXPECT_FALSE(AskYesNo("Delete?", "T", false));
+}
+
+TEST_F(Dialogs, InputTextKeepsValueOnCancel)
+{
+    QString value;
+    recorder.answer(QStringLiteral("typed"));
+    EXPECT_EQ(InputText("Name:", "T", value, "suggested"), 1);
+    EXPECT_EQ(value, "typed");
+    EXPECT_EQ(recorder.calls.back().args[2], "suggested") << "the default is offered when value is empty";
+
+    recorder.answer(QVariant());
+    EXPECT_EQ(InputText("Name:", "T", value, "suggested"), 0);
+    EXPECT_EQ(value, "typed");
+    EXPECT_EQ(recorder.calls.back().args[2], "typed");
+}
+
+TEST_F(Dialogs, EditTextDialogWritesBackOnlyOnOk)
+{
+    QLineEdit line("one");
+    QPlainTextEdit plain("two");
+    recorder.answer(QStringLiteral("one more"));
+    EXPECT_TRUE(EditTextDialog(&line, "Caption", 0));
+    EXPECT_EQ(recorder.calls.back().args, (QVariantList{"Caption", "one"}));
+    EXPECT_EQ(line.text(), "one more");
+    EXPECT_FALSE(EditTextDialog(&plain, "Caption", 0));
+    EXPECT_EQ(plain.toPlainText(), "two");
+    EXPECT_FALSE(EditTextDialog(nullptr, "Caption", 0));
+}
+
+TEST_F(Dialogs, FileAndFolderChoices)
+{
+    QString file;
+    recorder.answer(QStringLiteral("/tmp/status.rtf"));
+    EXPECT_TRUE(FileDialog("RTF-Datei|*.rtf", "Save as", file, 2, nullptr, "", false));
+    EXPECT_EQ(file, "/tmp/status.rtf");
+    EXPECT_EQ(recorder.calls.back().args, (QVariantList{"RTF-Datei|*.rtf", "Save as", "", 2, "", false}));
+    EXPECT_FALSE(FileDialog("A|*.a", "Open", file, 0, nullptr, "", true));
+    EXPECT_EQ(file, "/tmp/status.rtf") << "cancel keeps the name";
+    EXPECT_EQ(BrowseForFolder("/tmp", "Pick"), "");
+    recorder.answer(QStringLiteral("/home"));
+    EXPECT_EQ(BrowseForFolder("/tmp", "Pick"), "/home");
+}
+
+TEST_F(Dialogs, ProgressAndErrors)
+{
+    ShowProgress("Analysing References ...", "", 0, 0, 10);
+    ShowProgress("Analysing References ...", "\\pard\\b0 Name", 3, 0, 10);
+    EXPECT_TRUE(recorder.progressOpen);
+    CloseProgress();
+    EXPECT_FALSE(recorder.progressOpen);
+    EXPECT_EQ(recorder.callsOf("ShowProgress").size(), 2u);
+
+    int loggedNumber = 0;
+    const ErrorSink previous = setErrorSink([&](int n, const QString&, const QString&) { loggedNumber = n; });
+    ShowError(53, "File not found", "Converter");
+    setErrorSink(previous);
+    EXPECT_EQ(loggedNumber, 53);
+    EXPECT_EQ(recorder.calls.back().args, (QVariantList{53, "File not found", "Converter"}));
+}
+
+TEST(DialogProvider, ScopeRestoresThePrevious)
+{
+    RecordingDialogProvider outer, inner;
+    {
+        ScopedDialogProvider a(&outer);
+        {
+            ScopedDialogProvider b(&inner);
+            EXPECT_EQ(&dialogProvider(), &inner);
+        }
+        EXPECT_EQ(&dialogProvider(), &outer);
+    }
+    EXPECT_NE(&dialogProvider(), &outer);
+}
+
+TEST(LogError, GoesToTheSinkOnly)
+{
+    QString seen;
+    const ErrorSink previous = setErrorSink(
+        [&](int n, const QString& d, const QString& s) { seen = QStringLiteral("%1|%2|%3").arg(n).arg(d, s); });
+    RecordingDialogProvider recorder;
+    ScopedDialogProvider scope(&recorder);
+    LogError(-1, "timeout", "AutoUpdate", 0);
+    setErrorSink(previous);
+    EXPECT_EQ(seen, "-1|timeout|AutoUpdate");
+    EXPECT_TRUE(recorder.calls.empty()) << "LogError must not show anything";
+}
+
+TEST(QtDialogs, ProgressWindowOpensUpdatesAndCloses)
+{
+    QtDialogProvider qt;
+    ScopedDialogProvider scope(&qt);
+    ShowProgress("Analysing References ...", "", 0, 0, 4);
+    QWidget* window = FindWindowByPattern(nullptr, "QDialog", "Analysing References ...");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    ShowProgress("Analysing References ...", "\\pard\\b0 Library.Name", 3, 0, 4);
+    auto* label = FindWindowByPattern(window, "QLabel", "Library.Name");
+    EXPECT_NE(label, nullptr) << "the rich-text control words are not shown";
+    auto* bar = window->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_EQ(bar->maximum(), 4);
+    CloseProgress();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FindWindowByPattern(nullptr, "QDialog", "Analysing References ..."), nullptr);
+    CloseProgress(); // none open: nothing
+}

@@ -1,0 +1,90 @@
+#include "common/utility/UtilityFiles.h"
+
+#include "common/testsupport/TestSupport.h"
+#include "common/vb/Variant.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace UtilityGlobal;
+
+TEST(SplitPath, SplitsIntoParts)
+{
+    struct Case {
+        const char* path;
+        bool ok;
+        const char* folder;
+        const char* base;
+        const char* ext;
+    };
+    const Case cases[] = {
+        {"/home/u/report.tlr", true, "/home/u/", "report", "tlr"},
+        {"/home/u/archive.tar.gz", true, "/home/u/", "archive.tar", "gz"},
+        {"report.tlr", true, "", "report", "tlr"},
+        {"/home/u/.profile", true, "/home/u/", ".profile", ""},
+        {"/home/u/noext", true, "/home/u/", "noext", ""},
+        {"/home/u/", true, "/home/u/", "", ""},
+        {"/home/my.dir/file", true, "/home/my.dir/", "file", ""},
+        {"/x/name.", true, "/x/", "name", ""},
+        {"", false, "", "", ""},
+        {"   ", false, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        PathParts parts;
+        parts.Folder = "stale";
+        EXPECT_EQ(SplitPath(c.path, parts), c.ok) << c.path;
+        EXPECT_EQ(parts.Drive, "");
+        EXPECT_EQ(parts.Folder, QString::fromUtf8(c.folder)) << c.path;
+        EXPECT_EQ(parts.BaseName, QString::fromUtf8(c.base)) << c.path;
+        EXPECT_EQ(parts.Extension, QString::fromUtf8(c.ext)) << c.path;
+        EXPECT_EQ(parts.FullPath, QString::fromUtf8(c.path));
+    }
+    PathParts parts;
+    EXPECT_FALSE(SplitPath(QStringLiteral("a") + QChar(0) + "b", parts));
+}
+
+TEST(CombinePath, ExactlyOneSeparator)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/tmp", "a.txt", "/tmp/a.txt"},   {"/tmp/", "a.txt", "/tmp/a.txt"}, {"/tmp//", "/a.txt", "/tmp/a.txt"},
+        {"/tmp\\", "a.txt", "/tmp/a.txt"}, {"/", "a.txt", "/a.txt"},        {"", "a.txt", "a.txt"},
+        {"/tmp", "", "/tmp/"},             {"/tmp", "sub/a", "/tmp/sub/a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CombinePath(c.folder, c.name), QString::fromUtf8(c.expected)) << c.folder << " + " << c.name;
+}
+
+TEST(Files, ExistsTempAndReadText)
+{
+    EXPECT_TRUE(GetTempFolder().endsWith('/'));
+    EXPECT_TRUE(FolderExists(GetTempFolder()));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString utf8 = CombinePath(dir.path(), "utf8.txt");
+    const QString bom = CombinePath(dir.path(), "bom.txt");
+    const QString latin = CombinePath(dir.path(), "latin.txt");
+    ASSERT_TRUE(testsupport::writeFile(utf8, QByteArray("Gr\xC3\xB6\xC3\x9F" "e\r\nZeile")));
+    ASSERT_TRUE(testsupport::writeFile(bom, QByteArray("\xEF\xBB\xBF" "abc")));
+    ASSERT_TRUE(testsupport::writeFile(latin, QByteArray("Gr\xF6\xDF" "e \x80")));
+
+    EXPECT_TRUE(FileExists(utf8));
+    EXPECT_FALSE(FileExists(dir.path()));
+    EXPECT_FALSE(FolderExists(utf8));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_EQ(ReadTextFile(utf8), QString::fromUtf8("Größe\r\nZeile"));
+    EXPECT_EQ(ReadTextFile(bom), "abc");
+    EXPECT_EQ(ReadTextFile(latin), QString::fromUtf8("Größe €"));
+    try {
+        ReadTextFile(CombinePath(dir.path(), "missing.txt"));
+        ADD_FAILURE() << "a missing file must fail";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+}

@@ -1,0 +1,213 @@
+// Number masks: digit placeholders, decimal and group separators, literals.
+
+#include "common/vb/FormatMask.h"
+
+#include <cmath>
+
+namespace vb::format {
+
+namespace {
+
+// The decimal digits of |value| with `decimals` fraction digits, rounded half
+// away from zero on its 15 significant digits (so 2.675 keeps its written
+// value instead of its binary one). Leading zeros of the integer part are
+// dropped; a zero integer part is "".
+struct Digits {
+    QString integer;
+    QString fraction;
+    bool isZero() const
+    {
+        for (QChar c : integer + fraction)
+            if (c != u'0')
+                return false;
+        return true;
+    }
+};
+
+Digits roundedDigits(double value, int decimals)
+{
+    Digits d;
+    value = std::fabs(value);
+    if (value == 0.0 || !std::isfinite(value)) {
+        d.fraction = QString(decimals, u'0');
+        return d;
+    }
+    const QString e = QString::number(value, 'e', 14); // d.dddddddddddddde+XX
+    const qsizetype ePos = e.indexOf(u'e');
+    const QString mantissa = e.left(1) + e.mid(2, ePos - 2);
+    const int intCount = e.mid(ePos + 1).toInt() + 1;
+    if (intCount > 0) {
+        d.integer = mantissa.left(intCount).leftJustified(intCount, u'0');
+        d.fraction = mantissa.mid(intCount);
+    } else {
+        d.fraction = QString(-intCount, u'0') + mantissa;
+    }
+    const bool roundUp = d.fraction.size() > decimals && d.fraction[decimals] >= u'5';
+    d.fraction = d.fraction.left(decimals).leftJustified(decimals, u'0');
+    if (roundUp) {
+        QString all = d.integer + d.fraction;
+        qsizetype i = all.size() - 1;
+        for (; i >= 0 && all[i] == u'9'; --i)
+            all[i] = u'0';
+        if (i >= 0)
+            all[i] = QChar(all[i].unicode() + 1);
+        else
+            all.prepend(u'1');
+        d.integer = all.left(all.size() - decimals);
+        d.fraction = all.right(decimals);
+    }
+    while (d.integer.startsWith(u'0'))
+        d.integer.remove(0, 1);
+    return d;
+}
+
+struct Layout {
+    Mask integerPart;  // before the decimal point
+    Mask fractionPart; // after it
+    bool hasPoint = false;
+    bool grouping = false;
+    int scaleThousands = 0;
+    bool percent = false;
+    int integerPlaceholders = 0;
+    int fractionPlaceholders = 0;
+};
+
+Layout layoutOf(const Mask& section)
+{
+    Layout l;
+    for (const MaskChar& c : section) {
+        if (!c.literal && c.ch == u'.' && !l.hasPoint) {
+            l.hasPoint = true;
+            continue;
+        }
+        if (!c.literal && c.ch == u'%')
+            l.percent = true;
+        (l.hasPoint ? l.fractionPart : l.integerPart).append(c);
+    }
+    // Commas: between integer placeholders they group; right of the last
+    // integer placeholder each divides by 1000; elsewhere they are text.
+    Mask cleaned;
+    qsizetype lastPlaceholder = -1;
+    qsizetype firstPlaceholder = -1;
+    for (qsizetype i = 0; i < l.integerPart.size(); ++i) {
+        if (isPlaceholder(l.integerPart[i])) {
+            lastPlaceholder = i;
+            if (firstPlaceholder < 0)
+                firstPlaceholder = i;
+        }
+    }
+    for (qsizetype i = 0; i < l.integerPart.size(); ++i) {
+        const MaskChar& c = l.integerPart[i];
+        if (!c.literal && c.ch == u',' && firstPlaceholder >= 0 && i > firstPlaceholder) {
+            if (i < lastPlaceholder)
+                l.grouping = true;
+            else
+                ++l.scaleThousands;
+            continue;
+        }
+        if (isPlaceholder(c))
+            ++l.integerPlaceholders;
+        cleaned.append(c);
+    }
+    l.integerPart = cleaned;
+    for (const MaskChar& c : l.fractionPart)
+        if (isPlaceholder(c))
+            ++l.fractionPlaceholders;
+    return l;
+}
+
+QString literalText(const MaskChar& c, const QLocale& locale)
+{
+    if (!c.literal && c.ch == u',')
+        return locale.groupSeparator();
+    return QString(c.ch);
+}
+
+// Fills the integer placeholders from the right; the leftmost one takes
+// whatever digits are left.
+QString integerText(const Layout& l, const QString& digits, const QLocale& locale)
+{
+    QString out;
+    qsizetype next = digits.size() - 1; // next digit to place, from the right
+    int emitted = 0;
+    int placeholdersLeft = l.integerPlaceholders;
+    auto place = [&](QChar digit) {
+        if (l.grouping && emitted > 0 && emitted % 3 == 0)
+            out.prepend(locale.groupSeparator());
+        out.prepend(digit);
+        ++emitted;
+    };
+    if (l.integerPlaceholders == 0) {
+        for (; next >= 0; --next)
+            place(digits[next]);
+    }
+    for (qsizetype i = l.integerPart.size() - 1; i >= 0; --i) {
+        const MaskChar& c = l.integerPart[i];
+        if (!isPlaceholder(c)) {
+            out.prepend(literalText(c, locale));
+            continue;
+        }
+        --placeholdersLeft;
+        if (placeholdersLeft == 0) {
+            if (next < 0 && c.ch == u'0')
+                place(u'0');
+            for (; next >= 0; --next)
+                place(digits[next]);
+        } else if (next >= 0) {
+            place(digits[next--]);
+        } else if (c.ch == u'0') {
+            place(u'0');
+        }
+    }
+    return out;
+}
+
+QString fractionText(const Layout& l, const QString& digits, const QLocale& locale)
+{
+    QString out;
+    int index = 0;
+    for (const MaskChar& c : l.fractionPart) {
+        if (!isPlaceholder(c)) {
+            out += literalText(c, locale);
+            continue;
+        }
+        const QChar digit = digits[index];
+        // "#" drops a zero that only trailing zeros follow.
+        const bool trailingZero = QStringView(digits).mid(index).count(u'0') == digits.size() - index;
+        if (c.ch == u'0' || !trailingZero)
+            out += digit;
+        ++index;
+    }
+    return out;
+}
+
+QString formatSection(double value, const Mask& section, const QLocale& locale, bool withSign)
+{
+    const Layout l = layoutOf(section);
+    double v = value;
+    if (l.percent)
+        v *= 100.0;
+    for (int i = 0; i < l.scaleThousands; ++i)
+        v /= 1000.0;
+    const Digits d = roundedDigits(v, l.fractionPlaceholders);
+    QString out = integerText(l, d.integer, locale);
+    if (l.hasPoint)
+        out += locale.decimalPoint();
+    out += fractionText(l, d.fraction, locale);
+    if (withSign && value < 0 && !d.isZero())
+        out.prepend(locale.negativeSign());
+    return out;
+}
+
+} // namespace
+
+QString formatNumber(double value, const QList<Mask>& sections, const QLocale& locale)
+{
+    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
+        return formatSection(-value, sections[1], locale, false);
+    if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
+        return formatSection(0, sections[2], locale, false);
+    return formatSection(value, sections[0], locale, true);
+}
+
+} // namespace vb::format

@@ -1,0 +1,18 @@
+#pragma once
+// The Like operator: "*" any run of characters, "?" any one character,
+// "#" one digit 0-9, "[list]" one character of the list, "[!list]" one
+// character not in it. A list holds characters and ascending ranges ("a-z");
+// "-" first or last in a list and "!" after the first place are plain
+// characters; "[]" matches nothing (the empty text between two characters).
+// Any special character is matched literally inside brackets ("[*]", "[[]").
+
+#include "common/vb/Variant.h"
+
+namespace vb {
+
+// Whether text matches pattern. CompareMode::Text ignores case (ranges too).
+// A malformed pattern (an unclosed "[", a descending range "[z-a]") is
+// vb::Error 93 "Invalid pattern string", whatever the text.
+bool Like(const QString& text, const QString& pattern, CompareMode mode = CompareMode::Binary);
+
+} // namespace vb

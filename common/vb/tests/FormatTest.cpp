@@ -1,0 +1,125 @@
+// Format: number masks (placeholders, separators, sections, rounding) and
+// date masks, in an English and a German locale.
+
+#include "common/vb/Format.h"
+#include "common/vb/Variant.h"
+#include "common/vb/tests/VbTestUtil.h"
+
+#include <gtest/gtest.h>
+
+using namespace vb;
+
+namespace {
+
+struct Case {
+    QVariant value;
+    const char* mask;
+    const char* expected;
+};
+
+void expectAll(const QList<Case>& cases, const QLocale& locale)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(Format(c.value, QString::fromUtf8(c.mask), locale), QString::fromUtf8(c.expected))
+            << c.value.toString().toStdString() << " with " << c.mask;
+}
+
+TEST(FormatNumber, MasksInEnglish)
+{
+    expectAll({
+        {5060012, R"(##0\.00\.0000)", "5.06.0012"},
+        {5060120, R"(##0\.00\.0000)", "5.06.0120"},
+        {12, R"(##0\.00\.0000)", "0.00.0012"},
+        {123456789, R"(##0\.00\.0000)", "123.45.6789"},
+        {5, R"(0\.)", "5."},
+        {6, R"(00\.)", "06."},
+        {120, "0000", "0120"},
+        {12345, "0000", "12345"},
+        {1234567, "#,##0", "1,234,567"},
+        {1000, "#,##0", "1,000"},
+        {999, "#,##0", "999"},
+        {0, "#,##0", "0"},
+        {-1234.5, "#,##0", "-1,235"},
+        {5, "0,000", "0,005"},
+        {1234567, "#,##0,", "1,235"},
+        {2.5, "0", "3"},
+        {-2.5, "0", "-3"},
+        {0.125, "0.00", "0.13"},
+        {2.675, "0.00", "2.68"},
+        {1.005, "0.00", "1.01"},
+        {0.995, "0.00", "1.00"},
+        {99999.995, "0.00", "100000.00"},
+        {-0.001, "0.00", "0.00"},
+        {3.14159, "0.000", "3.142"},
+        {1.0 / 3.0, "0.000", "0.333"},
+        {0.5, "#.##", ".5"},
+        {5, "#.##", "5."},
+        {1.5, "0.0#", "1.5"},
+        {1.25, "0.0#", "1.25"},
+        {1.5, ".00", "1.50"},
+        {0.25, "0%", "25%"},
+        {7, "000", "007"},
+        {1e20, "0", "100000000000000000000"},
+        {12, R"(\(0\))", "(12)"},
+        {12, R"("Nr. "0)", "Nr. 12"},
+        {12, R"(0 "cm")", "12 cm"},
+        {5, "0;(0)", "5"},
+        {-5, "0;(0)", "(5)"},
+        {0, R"(0;(0);"zero")", "zero"},
+        {-5, "0;;", "-5"},
+        {Null(), R"(0;;;"null")", "null"},
+        {Null(), "0.00", ""},
+        {Empty(), "0.00", ""},
+        {QStringLiteral("abc"), "0.00", "abc"},
+        {QStringLiteral("1.5"), "0.00", "1.50"},
+        {true, "0", "-1"},
+        {QVariant::fromValue(Currency{25000}), "0.00", "2.50"},
+        {12, "", "12"},
+        {1.5, "", "1.5"},
+    }, vbtest::english());
+}
+
+TEST(FormatNumber, SeparatorsFollowTheLocale)
+{
+    expectAll({
+        {1234567.891, "#,##0.00", "1.234.567,89"},
+        {1.5, "0.00", "1,50"},
+        {5060012, R"(##0\.00\.0000)", "5.06.0012"},
+        {QStringLiteral("1,5"), "0.0", "1,5"},
+    }, vbtest::german());
+
+    vbtest::LocaleScope german(vbtest::german());
+    EXPECT_EQ(Format(2.5, QStringLiteral("0.00")), "2,50"); // default locale
+}
+
+TEST(FormatDate, Masks)
+{
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9)); // a Tuesday
+    const QDateTime morning(QDate(2024, 3, 5), QTime(9, 5, 0));
+    const QDateTime midnight(QDate(2024, 1, 6), QTime(0, 0)); // a Saturday
+    expectAll({
+        {when, R"(dd\-mm\-yyyy hh:mm:ss)", "05-03-2024 14:07:09"},
+        {when, "hh:mm:ss", "14:07:09"},
+        {when, "yyyymmddhhnnss", "20240305140709"},
+        {when, "dd.mm.yyyy", "05.03.2024"},
+        {when, "d/m/yy", "5/3/24"},
+        {when, "mm:ss", "07:09"},
+        {when, "mmm mmmm", "Mar March"},
+        {when, "ddd dddd", "Tue Tuesday"},
+        {when, "w q y", "3 1 65"},
+        {when, "h:nn AM/PM", "2:07 PM"},
+        {morning, "hh:mm am/pm", "09:05 am"},
+        {morning, "h A/P", "9 A"},
+        {midnight, "h AM/PM", "12 AM"},
+        {midnight, "ww", "1"},
+        {midnight.addDays(1), "ww", "2"},
+        {QDate(2024, 3, 5), "dd.mm.yyyy", "05.03.2024"},
+        {45000.5, R"(dd\-mm\-yyyy hh:mm)", "15-03-2023 12:00"},
+        {QStringLiteral("2024-03-05"), "yyyy", "2024"},
+        {QStringLiteral("garbage"), "hh:mm", "garbage"},
+        {when, R"("Day" d)", "Day 5"},
+    }, vbtest::english());
+    expectAll({{when, "dddd, d. mmmm", "Dienstag, 5. März"}}, vbtest::german());
+}
+
+} // namespace
