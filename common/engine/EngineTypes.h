@@ -1,0 +1,90 @@
+#pragma once
+// Codes shared by every part of the report engine: control types, band
+// (section) numbers and the error numbers the Error events carry.
+
+#include <QString>
+
+namespace engine {
+
+// Kinds of report control. The numbers are the ones stored in report files
+// and returned by "ControlType"; converted reports may carry further kinds
+// from the 100..161 range, which are held and written back unchanged.
+enum ControlTypeCode : int {
+    ControlTypeNone = -1,
+    ControlTypeLabel = 100,
+    ControlTypeRectangle = 101,
+    ControlTypeLine = 102,
+    ControlTypeImage = 103,
+    ControlTypeOptionButton = 105,
+    ControlTypeCheckBox = 106,
+    ControlTypeTextBox = 109,
+    ControlTypeSubReport = 112,
+    ControlTypeObjectFrame = 114,
+    ControlTypePageBreak = 118,
+    ControlTypeBarcode = 160,
+    ControlTypeRichText = 161,
+};
+
+constexpr int FirstKnownControlType = 100;
+constexpr int LastKnownControlType = 161;
+
+// The twelve kinds the designer offers in its toolbox.
+inline constexpr int DesignerControlTypes[] = {100, 101, 102, 103, 105, 106, 109, 112, 114, 118, 160, 161};
+
+// -1 (untyped, waiting for "XMLStream") or a code of the 100..161 range.
+bool isKnownControlType(int type);
+
+// Bands. Group header of level n is band n + 2, its footer band 22 - n,
+// so header i and footer 24 - i belong together.
+enum SectionIndex : int {
+    SectionReportHeader = 0,
+    SectionPageHeader = 1,
+    SectionFirstGroupHeader = 2,
+    SectionLastGroupHeader = 11,
+    SectionDetail = 12,
+    SectionFirstGroupFooter = 13,
+    SectionLastGroupFooter = 22,
+    SectionPageFooter = 23,
+    SectionReportFooter = 24,
+    SectionPageLayout = 25,
+};
+constexpr int SectionCount = 26;
+constexpr int MaxGroupLevels = 10;
+
+inline bool isGroupSection(int index) { return index >= SectionFirstGroupHeader && index <= SectionLastGroupFooter && index != SectionDetail; }
+inline bool isGroupHeader(int index) { return index >= SectionFirstGroupHeader && index <= SectionLastGroupHeader; }
+// Header <-> footer of the same group level; other bands map to themselves.
+inline int partnerSection(int index) { return isGroupSection(index) ? 24 - index : index; }
+// The bands every report has, whatever its file says.
+bool isFixedSection(int index);
+
+// Numbers carried by the Error events. -1 is a status text, not an error.
+enum EngineError : int {
+    errStatus = -1,
+    errFileNotFound = 30001,
+    errFileRead = 30002,
+    errNotXml = 30003,
+    errNotReport = 30004,
+    errBadArchive = 30005,
+    errBadStructure = 30006,
+    errUnknownControlType = 30007,
+    errDuplicateName = 30008,
+    errValueTooLarge = 30009,
+    errSaveFailed = 30010,
+    errNameNotUnique = 30011,
+    errNoSuchSection = 30012,
+    errBadControlStream = 30013,
+    errConnectionFailed = 30020,
+    errRecordSourceFailed = 30021,
+    errGroupRefused = 30030,
+};
+
+// The prefix NewControlName numbers for a kind ("Label1", "Text2" ...).
+QString controlNamePrefix(int type);
+
+// Version of this engine as text ("5.6.0") and as the report's "Version"
+// number (major * 100000 + minor * 1000 + revision).
+QString engineVersionText();
+qint32 engineVersionNumber();
+
+} // namespace engine

@@ -1,0 +1,106 @@
+#include "common/engine/PropertyBag.h"
+
+#include "common/vb/Variant.h"
+
+namespace engine {
+
+const QVariant* PropertyBag::find(std::string_view attribute) const
+{
+    for (const Entry& e : m_entries) {
+        if (e.attribute == attribute)
+            return &e.value;
+    }
+    return nullptr;
+}
+
+void PropertyBag::set(std::string_view attribute, const QVariant& value)
+{
+    for (Entry& e : m_entries) {
+        if (e.attribute == attribute) {
+            e.value = value;
+            return;
+        }
+    }
+    m_entries.push_back({std::string(attribute), value});
+}
+
+bool PropertyBag::remove(std::string_view attribute)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->attribute == attribute) {
+            m_entries.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const QString& text)
+{
+    if (text == QLatin1String(NullCellText.data(), qsizetype(NullCellText.size())))
+        return;
+    const PropertyDef* def = findAttribute(kind, attribute);
+    if (!def) {
+        m_entries.push_back({std::string(attribute), text});
+        return;
+    }
+    bool ok = false;
+    QVariant v = valueFromText(def->kind, text, &ok);
+    set(attribute, ok ? v : QVariant(text));
+}
+
+QVariant PropertyBag::read(ObjectKind kind, const QString& name) const
+{
+    if (name.startsWith(QLatin1Char('!'))) {
+        const QVariant* raw = find(attributeForName(name.mid(1)));
+        return raw ? *raw : QVariant();
+    }
+    if (const PropertyDef* def = findProperty(kind, name)) {
+        const QVariant* stored = find(def->attribute);
+        return stored ? *stored : def->defaultValue;
+    }
+    if (const QVariant* stored = find(attributeForName(name)))
+        return *stored;
+    return missingPropertyValue();
+}
+
+PropertyBag::WriteResult PropertyBag::write(ObjectKind kind, const QString& name, const QVariant& value)
+{
+    if (name.isEmpty())
+        return WriteResult::Refused;
+    if (name.startsWith(QLatin1Char('!'))) {
+        if (name.size() == 1)
+            return WriteResult::Refused;
+        set(attributeForName(name.mid(1)), value);
+        return WriteResult::Changed;
+    }
+    const PropertyDef* def = findProperty(kind, name);
+    if (!def) {
+        set(attributeForName(name), value);
+        return WriteResult::Changed;
+    }
+    const WriteResult done = (def->flags & PropTransient) ? WriteResult::Transient : WriteResult::Changed;
+    if (!value.isValid() || vb::isNull(value)) {
+        remove(def->attribute);
+        return done;
+    }
+    QVariant typed = value;
+    bool ok = true;
+    if ((def->flags & PropTwips) != 0) {
+        // Positions arrive as Single from the designer; the engine keeps whole twips.
+        try {
+            const double d = vb::CDbl(value);
+            typed = QVariant::fromValue<qint32>(qint32(std::clamp(vb::roundHalfEven(d), 0.0, 2147483647.0)));
+        } catch (const vb::Error&) {
+            ok = false;
+        }
+    } else {
+        typed = coerceValue(def->kind, value, &ok);
+    }
+    if (!ok)
+        return WriteResult::Refused;
+    set(def->attribute, typed);
+    return done;
+}
+
+} // namespace engine

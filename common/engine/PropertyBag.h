@@ -1,0 +1,50 @@
+#pragma once
+// The properties one report, section or control holds, in the order they were
+// first set (the order its file attributes are written in), and the rules for
+// reading and writing them by name that the three object kinds share.
+
+#include "common/engine/PropertyTable.h"
+
+#include <QVariant>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class PropertyBag {
+public:
+    struct Entry {
+        std::string attribute; // lower-case
+        QVariant value;        // typed for table properties, QString otherwise
+    };
+
+    const QVariant* find(std::string_view attribute) const;
+    // Replaces a value in its place, or appends it.
+    void set(std::string_view attribute, const QVariant& value);
+    bool remove(std::string_view attribute);
+    void clear() { m_entries.clear(); }
+    const std::vector<Entry>& entries() const { return m_entries; }
+    void reserve(size_t n) { m_entries.reserve(n); }
+
+    // The value of a file attribute: typed when the table knows it and the
+    // text fits; "#NULL#" means "not set" and is dropped.
+    void setFromFile(ObjectKind kind, std::string_view attribute, const QString& text);
+
+    // Named read: a "!" prefix reads the raw attribute (Empty when missing);
+    // a table property reads its value or default; an unknown name reads what
+    // was stored under it, else "#NAME".
+    QVariant read(ObjectKind kind, const QString& name) const;
+
+    enum class WriteResult { Changed, Transient, Refused };
+    // Named write with the table's type; "!" writes the raw attribute as
+    // given. Twips properties are rounded to whole twips and kept >= 0.
+    // Null or Empty resets a table property to its default.
+    WriteResult write(ObjectKind kind, const QString& name, const QVariant& value);
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+} // namespace engine

@@ -1,0 +1,380 @@
+#include "common/engine/Report.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/PropertyBag.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportData.h"
+#include "common/engine/ReportFile.h"
+#include "common/engine/ReportSection.h"
+#include "common/engine/ReportXml.h"
+
+#include "common/vb/Variant.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace engine {
+
+Report::Report(qint32 id, QObject* parent)
+    : QObject(parent)
+    , m_id(id)
+    , m_props(std::make_unique<PropertyBag>())
+    , m_controls(new ReportControls(this))
+    , m_sections(new ReportSections(this))
+{
+}
+
+Report::~Report()
+{
+    ClosePreview(false);
+    delete m_data; // removes the database connection before the objects go
+    m_data = nullptr;
+}
+
+const PropertyBag& Report::properties() const
+{
+    return *m_props;
+}
+
+PropertyBag& Report::properties()
+{
+    return *m_props;
+}
+
+void Report::raiseError(qint32 number, const QString& description)
+{
+    Q_EMIT Error(number, description);
+}
+
+QString Report::folder() const
+{
+    return m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).absolutePath();
+}
+
+// ---- properties ---------------------------------------------------------
+
+QVariant Report::GetProperty(const QString& name) const
+{
+    const QString key = name.toLower();
+    if (key == QLatin1String("reportid"))
+        return QVariant::fromValue<qint32>(m_id);
+    if (key == QLatin1String("filename"))
+        return m_fileName;
+    if (key == QLatin1String("zippedfile"))
+        return isArchivePath(m_fileName);
+    if (key == QLatin1String("reportwidth"))
+        return QVariant::fromValue<qint32>(ReportWidth());
+    if (key == QLatin1String("issubreport"))
+        return false;
+    if (key == QLatin1String("changed"))
+        return m_changed;
+    if (key == QLatin1String("xmlimage"))
+        return pictureToText(m_image);
+    if (key == QLatin1String("fields") || key == QLatin1String("fielddescriptions")) {
+        ReportData* data = const_cast<Report*>(this)->Data();
+        QStringList parts;
+        if (data) {
+            for (const FieldInfo& f : data->fields())
+                parts << (key == QLatin1String("fields") ? f.name : f.description);
+        }
+        return parts.join(QLatin1Char('|'));
+    }
+    if (key == QLatin1String("recordsources")) {
+        ReportData* data = const_cast<Report*>(this)->Data();
+        return data ? data->recordSources() : QStringList();
+    }
+    if (key == QLatin1String("conndesc")) {
+        const QString connection = m_props->read(ObjectKind::Report, QStringLiteral("Connection")).toString();
+        return connection.isEmpty() ? QString() : QStringLiteral("SQLite: %1").arg(QFileInfo(connection).fileName());
+    }
+    return m_props->read(ObjectKind::Report, name);
+}
+
+bool Report::SetProperty(const QString& name, const QVariant& value)
+{
+    const QString key = name.toLower();
+    static const QStringList readOnly = {QStringLiteral("reportid"), QStringLiteral("filename"), QStringLiteral("zippedfile"),
+                                         QStringLiteral("fields"), QStringLiteral("fielddescriptions"),
+                                         QStringLiteral("recordsources"), QStringLiteral("conndesc"), QStringLiteral("issubreport")};
+    if (readOnly.contains(key))
+        return false;
+    if (key == QLatin1String("reportwidth")) {
+        bool ok = false;
+        const QVariant width = coerceValue(ValueKind::Long, value, &ok);
+        if (ok)
+            SetReportWidth(width.toInt());
+        return ok;
+    }
+    if (key == QLatin1String("xmlimage")) {
+        QImage image;
+        if (!pictureFromText(value.toString(), image))
+            return false;
+        SetImage(image);
+        return true;
+    }
+    if (key == QLatin1String("changed")) {
+        bool ok = false;
+        const QVariant changed = coerceValue(ValueKind::Boolean, value, &ok);
+        if (ok)
+            m_changed = changed.toBool();
+        return ok;
+    }
+    const PropertyBag::WriteResult result = m_props->write(ObjectKind::Report, name, value);
+    if (result == PropertyBag::WriteResult::Refused)
+        return false;
+    if (result == PropertyBag::WriteResult::Changed)
+        m_changed = true;
+    if (key == QLatin1String("connection"))
+        ResetConnection();
+    else if (key == QLatin1String("recordsource"))
+        ResetData();
+    return true;
+}
+
+void Report::SetImage(const QImage& image)
+{
+    m_image = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    m_changed = true;
+}
+
+// ---- files --------------------------------------------------------------
+
+bool Report::Save(const QString& fileName)
+{
+    const QString target = fileName.isEmpty() ? m_fileName : fileName;
+    if (target.isEmpty()) {
+        raiseError(errSaveFailed, tr("The report has no file name to save to."));
+        return false;
+    }
+    const QVariant oldVersion = m_props->read(ObjectKind::Report, QStringLiteral("Version"));
+    m_props->write(ObjectKind::Report, QStringLiteral("Version"), QVariant::fromValue<qint32>(engineVersionNumber()));
+    QString error;
+    if (!saveReportFile(*this, target, error)) {
+        m_props->write(ObjectKind::Report, QStringLiteral("Version"), oldVersion);
+        raiseError(errSaveFailed, tr("The report cannot be saved as \"%1\": %2").arg(target, error));
+        return false;
+    }
+    m_fileName = QFileInfo(target).absoluteFilePath();
+    m_changed = false;
+    return true;
+}
+
+// ---- controls -----------------------------------------------------------
+
+ReportControl* Report::createControl(const QString& name, int type, int section)
+{
+    return new ReportControl(this, name, type, section);
+}
+
+void Report::appendControl(ReportControl* control)
+{
+    m_controls->append(control);
+}
+
+bool Report::IsUniqueName(const QString& name) const
+{
+    return !m_controls->Item(name);
+}
+
+QString Report::NewControlName(int controlType) const
+{
+    const QString prefix = controlNamePrefix(controlType);
+    for (int n = 1;; ++n) {
+        const QString candidate = prefix + QString::number(n);
+        if (IsUniqueName(candidate))
+            return candidate;
+    }
+}
+
+ReportControl* Report::AddControl(int sectionType, int controlType, const QString& name)
+{
+    if (!m_sections->Item(sectionType)) {
+        raiseError(errNoSuchSection, tr("The report has no section %1.").arg(sectionType));
+        return nullptr;
+    }
+    if (!isKnownControlType(controlType)) {
+        raiseError(errUnknownControlType, tr("The control type %1 is unknown.").arg(controlType));
+        return nullptr;
+    }
+    const QString controlName = name.trimmed().isEmpty() ? NewControlName(controlType) : name;
+    if (!IsUniqueName(controlName)) {
+        raiseError(errNameNotUnique, tr("A control named \"%1\" exists already.").arg(controlName));
+        return nullptr;
+    }
+    ReportControl* control = createControl(controlName, controlType, sectionType);
+    if (controlType != ControlTypeNone) {
+        control->m_props.write(ObjectKind::Control, QStringLiteral("Width"), 1701); // 3 cm
+        control->m_props.write(ObjectKind::Control, QStringLiteral("Height"), 283); // 5 mm
+    }
+    appendControl(control);
+    m_changed = true;
+    return control;
+}
+
+bool Report::RemoveControl(const QString& name)
+{
+    ReportControl* control = m_controls->Item(name);
+    if (!control)
+        return false;
+    m_controls->removeAt(m_controls->indexOf(control));
+    delete control;
+    m_changed = true;
+    return true;
+}
+
+void Report::RenameControl(const QString& oldName, const QString& newName, bool& ok)
+{
+    ReportControl* control = m_controls->Item(oldName);
+    ok = control && renameInIndex(control, newName);
+}
+
+bool Report::renameInIndex(ReportControl* control, const QString& newName)
+{
+    if (newName.trimmed().isEmpty())
+        return false;
+    if (newName == control->m_name)
+        return true;
+    // A change of case only is the same control.
+    if (ReportControl* other = m_controls->Item(newName); other && other != control)
+        return false;
+    const QString oldName = control->m_name;
+    control->m_name = newName;
+    m_controls->rename(control, oldName);
+    m_changed = true;
+    return true;
+}
+
+bool Report::moveControlToSection(ReportControl* control, int sectionType)
+{
+    if (!m_sections->Item(sectionType))
+        return false;
+    if (control->m_section != sectionType) {
+        control->m_section = sectionType;
+        m_changed = true;
+    }
+    return true;
+}
+
+void Report::bringToFront(ReportControl* control, bool front)
+{
+    const int index = m_controls->indexOf(control);
+    if (index < 0)
+        return;
+    m_controls->removeAt(index);
+    m_controls->insert(front ? m_controls->Count() : 0, control);
+    m_changed = true;
+}
+
+ReportControls* Report::FriendObject()
+{
+    std::vector<ReportControl*> sorted = m_controls->items();
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ReportControl* a, const ReportControl* b) {
+        const auto key = [](const ReportControl* c) {
+            return std::tuple(c->sectionType(), c->intProperty("top"), c->intProperty("left"));
+        };
+        return key(a) < key(b);
+    });
+    const QString mode = m_props->read(ObjectKind::Report, QStringLiteral("GetFriendObject")).toString();
+    if (mode.compare(QLatin1String("BackSortedControls"), Qt::CaseInsensitive) == 0)
+        std::reverse(sorted.begin(), sorted.end());
+    if (!m_friends)
+        m_friends = new ReportControls(this);
+    m_friends->assign(std::move(sorted));
+    return m_friends;
+}
+
+// ---- sizes --------------------------------------------------------------
+
+qint32 Report::MinReportWidth() const
+{
+    qint32 right = 0;
+    for (const ReportControl* control : *m_controls) {
+        if (control->sectionType() == SectionPageLayout)
+            continue;
+        right = std::max(right, control->intProperty("left") + control->intProperty("width"));
+    }
+    return right;
+}
+
+qint32 Report::ReportWidth() const
+{
+    if (const QVariant* stored = m_props->find("reportwidth"); stored && stored->typeId() == QMetaType::Int)
+        return stored->toInt();
+    const qint32 printable = PageWidth() - m_props->read(ObjectKind::Report, QStringLiteral("LeftMargin")).toInt()
+        - m_props->read(ObjectKind::Report, QStringLiteral("RightMargin")).toInt();
+    return std::max(MinReportWidth(), printable);
+}
+
+void Report::SetReportWidth(qint32 width)
+{
+    if (const QVariant* stored = m_props->find("reportwidth"); stored && stored->toInt() == width)
+        return;
+    m_props->write(ObjectKind::Report, QStringLiteral("ReportWidth"), QVariant::fromValue<qint32>(width));
+    m_changed = true;
+}
+
+namespace {
+
+// Paper sizes in twips by the printer's paper size codes.
+std::pair<qint32, qint32> paperSize(int code)
+{
+    switch (code) {
+    case 1: return {12240, 15840};  // Letter
+    case 5: return {12240, 20160};  // Legal
+    case 8: return {16838, 23811};  // A3
+    case 11: return {8391, 11906};  // A5
+    case 13: return {14173, 20069}; // B5 (JIS)
+    default: return {11906, 16838}; // A4
+    }
+}
+
+} // namespace
+
+// Width and height of the page as printed: the report's own paper size when
+// it has one, else the size of its paper code; turned for landscape.
+std::pair<qint32, qint32> Report::pageSize() const
+{
+    const double width = m_props->read(ObjectKind::Report, QStringLiteral("PaperWidth")).toDouble();
+    const double height = m_props->read(ObjectKind::Report, QStringLiteral("PaperHeight")).toDouble();
+    const auto [w, h] = (width > 0 && height > 0)
+        ? std::pair{qint32(vb::roundHalfEven(width)), qint32(vb::roundHalfEven(height))}
+        : paperSize(m_props->read(ObjectKind::Report, QStringLiteral("PageSize")).toInt());
+    const bool landscape = m_props->read(ObjectKind::Report, QStringLiteral("PageOrientation")).toInt() == 2;
+    return landscape ? std::pair{h, w} : std::pair{w, h};
+}
+
+qint32 Report::PageWidth() const
+{
+    return pageSize().first;
+}
+
+qint32 Report::PageHeight() const
+{
+    return pageSize().second;
+}
+
+// ---- paths --------------------------------------------------------------
+
+QString Report::ResolvePath(const QString& path) const
+{
+    QString p = path.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.isEmpty())
+        return QString();
+    if (QFileInfo(p).isAbsolute())
+        return QDir::cleanPath(p);
+    QStringList candidates;
+    if (!folder().isEmpty())
+        candidates << QDir(folder()).absoluteFilePath(p);
+    candidates << QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(p);
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return QDir::cleanPath(candidate);
+    }
+    return QDir::cleanPath(candidates.first());
+}
+
+} // namespace engine

@@ -1,0 +1,189 @@
+#pragma once
+// One open report: its properties, bands and controls, its file, its data
+// connection and the events it raises.
+//
+// Members that still wait for the preview issue (they exist and do the
+// least their callers need):
+//  - ShowPreview, ClosePreview, RebuildPreview, RepaintPreview,
+//    ResizePreview: an embedded preview area is shown and sized, but no
+//    pages are drawn yet; MouseOverPreviewControl, ShowDesignControl and
+//    PreviewClosed are not raised yet.
+//  - PrintOut, Export, PageSetup: return False (nothing printed or written).
+//  - Evaluate: returns the value of a plain number or quoted text, Empty
+//    with an error text for anything else.
+//  - ReportControl::DrawBarcode: returns False and no picture.
+
+#include "common/engine/ReportCollections.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QWidget;
+
+namespace engine {
+
+class PropertyBag;
+class ReportControl;
+class ReportData;
+class ReportSection;
+
+// What the connection dialog hands back.
+struct ConnectionChoice {
+    QString databasePath;
+    QString recordSource; // a table or view name, or a SELECT statement
+};
+// Shows the connection dialog (tests replace it); nullopt when cancelled.
+using ConnectDialogProvider = std::function<std::optional<ConnectionChoice>(Report& report, QWidget* parent)>;
+
+class Report : public QObject {
+    Q_OBJECT
+public:
+    ~Report() override;
+
+    // Report properties by name (also the default member). Besides the table
+    // properties: "ReportID", "FileName", "ZippedFile", "Fields",
+    // "FieldDescriptions" (joined by "|"), "RecordSources" (QStringList),
+    // "ConnDesc", "IsSubReport", "ReportWidth", "XMLImage"; "!name" the raw attribute;
+    // "#NAME" for a name the report lacks.
+    QVariant GetProperty(const QString& name) const;
+    bool SetProperty(const QString& name, const QVariant& value);
+    QVariant operator[](const QString& name) const { return GetProperty(name); }
+
+    bool Changed() const { return m_changed; }
+    void SetChanged(bool changed) { m_changed = changed; }
+    bool DesignMode() const { return m_designMode; }
+    void SetDesignMode(bool designMode) { m_designMode = designMode; }
+    // "" until the report was opened from or saved to a file.
+    QString FileName() const { return m_fileName; }
+    qint32 ReportID() const { return m_id; }
+
+    // Writes ".tlp"/".tlt" (XML) or ".tlz" (zip) by the extension, through a
+    // temporary file that replaces the target only when complete. An empty
+    // name saves to FileName. False (and Error) on failure; the old file stays.
+    bool Save(const QString& fileName = QString());
+
+    ReportControls* Controls() const { return m_controls; }
+    ReportSections* Sections() const { return m_sections; }
+
+    // ControlType -1 makes an untyped control for "XMLStream" to fill. An
+    // empty name takes NewControlName. nullptr (and Error) when refused:
+    // unknown band or type, or a name already used.
+    ReportControl* AddControl(int sectionType, int controlType, const QString& name = QString());
+    QString NewControlName(int controlType) const;
+    bool RemoveControl(const QString& name);
+    void RenameControl(const QString& oldName, const QString& newName, bool& ok);
+    void IsUniqueName(const QString& name, bool& unique) const { unique = IsUniqueName(name); }
+    bool IsUniqueName(const QString& name) const;
+
+    // Twips.
+    qint32 ReportWidth() const;
+    void SetReportWidth(qint32 width);
+    qint32 MinReportWidth() const;
+    qint32 PageWidth() const;
+    qint32 PageHeight() const;
+    // Paper bins of the report's printer; "" when there is no such bin.
+    QString PaperBinName(int index) const;
+    void FillPaperBins(QComboBox* combo, const QString& printerName = QString(), int selected = 0, bool clear = true) const;
+
+    // Groups: level is the header band (2..11). AddGroup takes the number of
+    // levels + 2 (appends) or an existing level (inserts before it).
+    ReportSection* AddGroup(int level, const QString& expression);
+    bool RemoveGroup(int level);
+    bool MoveGroup(int level, bool up);
+    int GroupLevelCount() const;
+
+    // A sub-report file: as given when absolute, else against the report's
+    // folder, then the program folder. Only ever opened as a report.
+    QString ResolvePath(const QString& path) const;
+
+    // The controls in the order "GetFriendObject" names: "SortedControls"
+    // (band, then top, then left) or "BackSortedControls" (the reverse).
+    ReportControls* FriendObject();
+
+    // Data: the record source of the stored "Connection" (a SQLite file,
+    // opened read-only). Data() opens it silently when needed.
+    ReportData* Data();
+    void ResetData();
+    void ResetConnection();
+    void Connect(bool showDialog, bool& result);
+    static void setConnectDialogProvider(ConnectDialogProvider provider);
+
+    // Preview, print, export, expressions: see the note at the top.
+    void ShowPreview(QWidget* host, bool embedded = true);
+    void ClosePreview(bool cancel = false);
+    void RebuildPreview();
+    void RepaintPreview();
+    void ResizePreview();
+    bool PreviewVisible() const;
+    bool PrintOut(int fromPage = 0, bool showDialog = true, int toPage = 0, int copies = 1, bool collate = true, int mode = 1);
+    bool Export(const QString& format = QString(), const QString& fileName = QString(), const QString& options = QString(),
+                bool showDialog = true, int mode = 1, bool openAfter = true, int fromPage = 0, bool a = true, bool b = true);
+    void PageSetup(bool& ok);
+    QVariant Evaluate(const QString& expression, QString& errorText) const;
+
+    // The report's own embedded picture (the page background a converted
+    // report brings along); "XMLImage" gives it as base64 PNG text.
+    QImage Image() const { return m_image; }
+    void SetImage(const QImage& image);
+
+    // Engine side.
+    const PropertyBag& properties() const;
+    PropertyBag& properties();
+    const QStringList& foreignChildren() const { return m_foreign; }
+    void raiseError(qint32 number, const QString& description);
+    void markChanged() { m_changed = true; }
+    bool moveControlToSection(ReportControl* control, int sectionType);
+    void bringToFront(ReportControl* control, bool front);
+    bool renameInIndex(ReportControl* control, const QString& newName);
+    ReportSection* ensureSection(int index);
+    int controlCountIn(int sectionType) const;
+    QString folder() const;
+
+Q_SIGNALS:
+    // Out arguments are references: connect directly (same thread).
+    void AskForConfirm(const QString& message, bool& confirm);
+    void Error(qint32 number, const QString& description);
+    void MouseOverPreviewControl(QObject* object, QVariant& value);
+    void PreviewClosed(bool& cancel);
+    void SectionDropped(int index);
+    void ShowDesignControl(QObject* object);
+
+private:
+    friend class ReportEngine;
+    friend class ReportXmlReader;
+    Report(qint32 id, QObject* parent);
+    void createFixedSections();
+    std::pair<qint32, qint32> pageSize() const;
+    ReportControl* createControl(const QString& name, int type, int section);
+    void appendControl(ReportControl* control);
+    void shiftGroupLevel(int fromHeader, int toHeader);
+    void dropSection(int index);
+    void setFileName(const QString& fileName) { m_fileName = fileName; }
+
+    qint32 m_id;
+    QString m_fileName;
+    bool m_changed = false;
+    bool m_designMode = false;
+    std::unique_ptr<PropertyBag> m_props;
+    ReportControls* m_controls;
+    ReportSections* m_sections;
+    ReportControls* m_friends = nullptr;
+    ReportData* m_data = nullptr;
+    // Kept so that a failing database is reported once, not on every read
+    // of "Fields", until the connection or the record source is reset.
+    enum class DataState { Unknown, Ready, Failed } m_dataState = DataState::Unknown;
+    QStringList m_foreign;
+    QPointer<QWidget> m_preview;
+    QImage m_image;
+};
+
+} // namespace engine

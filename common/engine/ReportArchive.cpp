@@ -1,0 +1,157 @@
+#include "common/engine/ReportArchive.h"
+
+#include <QCoreApplication>
+
+#include <zip.h>
+
+namespace engine {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("engine::ReportArchive", text);
+}
+
+QString zipErrorText(zip_error_t* error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+} // namespace
+
+struct ZipReader::Impl {
+    zip_t* archive = nullptr;
+};
+
+ZipReader::ZipReader()
+    : d(std::make_unique<Impl>())
+{
+}
+
+ZipReader::~ZipReader()
+{
+    if (d->archive)
+        zip_discard(d->archive);
+}
+
+bool ZipReader::open(const QByteArray& bytes, QString& error)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &ze);
+    if (!source) {
+        error = zipErrorText(&ze);
+        zip_error_fini(&ze);
+        return false;
+    }
+    d->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+    if (!d->archive) {
+        error = tr("not a readable zip archive (%1)").arg(zipErrorText(&ze));
+        zip_source_free(source);
+        zip_error_fini(&ze);
+        return false;
+    }
+    zip_error_fini(&ze);
+    return true;
+}
+
+bool ZipReader::read(const QString& entry, QByteArray& out, QString& error) const
+{
+    if (!d->archive) {
+        error = tr("no archive");
+        return false;
+    }
+    const QByteArray name = entry.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(d->archive, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        error = tr("the archive has no entry \"%1\"").arg(entry);
+        return false;
+    }
+    if (st.size > zip_uint64_t(MaxArchiveEntryBytes)) {
+        error = tr("the entry \"%1\" is too large").arg(entry);
+        return false;
+    }
+    zip_file_t* file = zip_fopen(d->archive, name.constData(), 0);
+    if (!file) {
+        error = tr("the entry \"%1\" cannot be opened (%2)").arg(entry, QString::fromUtf8(zip_strerror(d->archive)));
+        return false;
+    }
+    out.resize(qsizetype(st.size));
+    zip_int64_t total = 0;
+    while (total < zip_int64_t(st.size)) {
+        const zip_int64_t n = zip_fread(file, out.data() + total, st.size - zip_uint64_t(total));
+        if (n <= 0)
+            break;
+        total += n;
+    }
+    // A short or failed read includes a CRC mismatch at the end of the entry.
+    const bool ok = total == zip_int64_t(st.size) && zip_fclose(file) == 0;
+    if (!ok) {
+        error = tr("the entry \"%1\" is damaged").arg(entry);
+        out.clear();
+    }
+    return ok;
+}
+
+bool writeZip(const std::vector<std::pair<QString, QByteArray>>& entries, QByteArray& out, QString& error)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    if (!target) {
+        error = zipErrorText(&ze);
+        zip_error_fini(&ze);
+        return false;
+    }
+    zip_source_keep(target); // read the result back after zip_close
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &ze);
+    if (!archive) {
+        error = zipErrorText(&ze);
+        zip_source_free(target);
+        zip_source_free(target);
+        zip_error_fini(&ze);
+        return false;
+    }
+    zip_error_fini(&ze);
+    bool ok = true;
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* data = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const zip_int64_t index = data ? zip_file_add(archive, name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
+            if (data)
+                zip_source_free(data);
+            ok = false;
+            break;
+        }
+        // Pictures are PNG already; deflating them again only costs time. The
+        // document is deflated at a fast level: repetitive XML shrinks nearly
+        // as well as at the default level, at a third of the time.
+        if (name.endsWith(QLatin1String(".png")))
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        else
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    }
+    if (!ok || zip_close(archive) != 0) {
+        error = tr("the archive cannot be written (%1)").arg(QString::fromUtf8(zip_strerror(archive)));
+        zip_discard(archive);
+        zip_source_free(target);
+        return false;
+    }
+    bool read = zip_source_open(target) == 0;
+    if (read) {
+        zip_source_seek(target, 0, SEEK_END);
+        const zip_int64_t size = zip_source_tell(target);
+        zip_source_seek(target, 0, SEEK_SET);
+        out.resize(qsizetype(std::max<zip_int64_t>(size, 0)));
+        read = size >= 0 && zip_source_read(target, out.data(), zip_uint64_t(size)) == size;
+        zip_source_close(target);
+    }
+    zip_source_free(target);
+    if (!read)
+        error = tr("the archive cannot be written");
+    return read;
+}
+
+} // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// The controls and the sections of a report as the callers see them:
+// counted, looked up and enumerated in the engine's order.
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+namespace engine {
+
+class Report;
+class ReportControl;
+class ReportSection;
+
+class ReportControls : public QObject {
+    Q_OBJECT
+public:
+    int Count() const { return int(m_items.size()); }
+    // nullptr when no control has that name (names compare without case).
+    ReportControl* Item(const QString& name) const;
+    ReportControl* Item(int index) const;
+    int indexOf(const ReportControl* control) const;
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+    const std::vector<ReportControl*>& items() const { return m_items; }
+
+private:
+    friend class Report;
+    explicit ReportControls(QObject* parent) : QObject(parent) {}
+    void append(ReportControl* control);
+    void insert(int position, ReportControl* control);
+    void removeAt(int index);
+    void rename(ReportControl* control, const QString& oldName);
+    void clear();
+    void assign(std::vector<ReportControl*> items);
+
+    std::vector<ReportControl*> m_items;
+    QHash<QString, ReportControl*> m_byName; // lower-case name
+};
+
+class ReportSections : public QObject {
+    Q_OBJECT
+public:
+    int Count() const { return int(m_order.size()); }
+    // nullptr for a band the report does not have (or outside 0..25).
+    ReportSection* Item(int sectionType) const;
+    // In band order 0..25, present bands only.
+    auto begin() const { return m_order.begin(); }
+    auto end() const { return m_order.end(); }
+    const std::vector<ReportSection*>& items() const { return m_order; }
+
+private:
+    friend class Report;
+    explicit ReportSections(QObject* parent) : QObject(parent) { m_slots.fill(nullptr); }
+    void put(int index, ReportSection* section);
+    ReportSection* take(int index);
+    void reorder();
+
+    std::array<ReportSection*, 26> m_slots;
+    std::vector<ReportSection*> m_order;
+};
+
+} // namespace engine

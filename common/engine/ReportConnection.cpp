@@ -1,0 +1,94 @@
+// Report members of the data side: the connection stored in "Connection"
+// (a SQLite file, relative paths against the report's folder), the record
+// source in "RecordSource", and the connection dialog.
+
+#include "common/engine/ConnectDialog.h"
+#include "common/engine/EngineTypes.h"
+#include "common/engine/PropertyBag.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportData.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace engine {
+
+namespace {
+
+ConnectDialogProvider& dialogProvider()
+{
+    static ConnectDialogProvider provider = [](Report& report, QWidget* parent) -> std::optional<ConnectionChoice> {
+        ConnectDialog dialog(parent);
+        dialog.setChoice({report.ResolvePath(report.GetProperty(QStringLiteral("Connection")).toString()),
+                          report.GetProperty(QStringLiteral("RecordSource")).toString()});
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.choice();
+    };
+    return provider;
+}
+
+} // namespace
+
+void Report::setConnectDialogProvider(ConnectDialogProvider provider)
+{
+    dialogProvider() = std::move(provider);
+}
+
+ReportData* Report::Data()
+{
+    if (m_dataState != DataState::Unknown)
+        return m_dataState == DataState::Ready ? m_data : nullptr;
+    if (!m_data)
+        m_data = new ReportData();
+
+    const QString connection = m_props->read(ObjectKind::Report, QStringLiteral("Connection")).toString();
+    const QString recordSource = m_props->read(ObjectKind::Report, QStringLiteral("RecordSource")).toString();
+    m_dataState = DataState::Failed;
+    if (connection.trimmed().isEmpty())
+        return nullptr;
+    QString error;
+    if (!m_data->isOpen() && !m_data->open(ResolvePath(connection), error)) {
+        raiseError(errConnectionFailed, error);
+        return nullptr;
+    }
+    // An open database without a usable record source still lists its tables.
+    m_dataState = DataState::Ready;
+    if (!recordSource.trimmed().isEmpty() && !m_data->loadRecordSource(recordSource, error))
+        raiseError(errRecordSourceFailed, error);
+    return m_data;
+}
+
+void Report::ResetData()
+{
+    if (m_data)
+        m_data->clearRecordSource();
+    m_dataState = DataState::Unknown;
+}
+
+void Report::ResetConnection()
+{
+    if (m_data)
+        m_data->close();
+    m_dataState = DataState::Unknown;
+}
+
+void Report::Connect(bool showDialog, bool& result)
+{
+    result = false;
+    if (showDialog) {
+        QWidget* parent = QApplication::activeWindow();
+        const std::optional<ConnectionChoice> choice = dialogProvider()(*this, parent);
+        if (!choice)
+            return;
+        m_props->write(ObjectKind::Report, QStringLiteral("Connection"), choice->databasePath);
+        m_props->write(ObjectKind::Report, QStringLiteral("RecordSource"), choice->recordSource);
+        m_changed = true;
+    }
+    ResetConnection();
+    ReportData* data = Data();
+    result = data && data->isOpen();
+}
+
+} // namespace engine

@@ -1,0 +1,168 @@
+#include "common/engine/ReportControl.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportXml.h"
+#include "common/xml/Xml.h"
+
+#include <QFileInfo>
+
+namespace engine {
+
+ReportControl::ReportControl(Report* report, const QString& name, int type, int section)
+    : QObject(report)
+    , m_report(report)
+    , m_name(name)
+    , m_type(type)
+    , m_section(section)
+{
+}
+
+void ReportControl::markChanged()
+{
+    if (m_report)
+        m_report->markChanged();
+}
+
+qint32 ReportControl::intProperty(std::string_view attribute, qint32 fallback) const
+{
+    const QVariant* v = m_props.find(attribute);
+    return v ? v->toInt() : fallback;
+}
+
+QVariant ReportControl::GetProperty(const QString& name) const
+{
+    const QString key = name.toLower();
+    if (key == QLatin1String("name"))
+        return m_name;
+    if (key == QLatin1String("controltype"))
+        return QVariant::fromValue<qint32>(m_type);
+    if (key == QLatin1String("sectiontype"))
+        return QVariant::fromValue<qint32>(m_section);
+    if (key == QLatin1String("xmlstream"))
+        return xmlStream();
+    if (key == QLatin1String("xmlimage"))
+        return pictureToText(m_image);
+    return m_props.read(ObjectKind::Control, name);
+}
+
+bool ReportControl::SetProperty(const QString& name, const QVariant& value)
+{
+    const QString key = name.toLower();
+    if (key == QLatin1String("name"))
+        return m_report && m_report->renameInIndex(this, value.toString());
+    if (key == QLatin1String("controltype") || key == QLatin1String("sectiontype")) {
+        bool ok = false;
+        const int number = coerceValue(ValueKind::Long, value, &ok).toInt();
+        if (!ok)
+            return false;
+        if (key == QLatin1String("sectiontype"))
+            return m_report && m_report->moveControlToSection(this, number);
+        if (!isKnownControlType(number))
+            return false;
+        if (number != m_type) {
+            m_type = number;
+            markChanged();
+        }
+        return true;
+    }
+    if (key == QLatin1String("xmlstream")) {
+        QString error;
+        if (setXmlStream(value.toString(), &error))
+            return true;
+        if (m_report)
+            m_report->raiseError(errBadControlStream, error);
+        return false;
+    }
+    if (key == QLatin1String("xmlimage")) {
+        QImage image;
+        if (!pictureFromText(value.toString(), image))
+            return false;
+        SetImage(image);
+        return true;
+    }
+    const PropertyBag::WriteResult result = m_props.write(ObjectKind::Control, name, value);
+    if (result == PropertyBag::WriteResult::Changed)
+        markChanged();
+    return result != PropertyBag::WriteResult::Refused;
+}
+
+QImage ReportControl::Image() const
+{
+    if (!m_image.isNull())
+        return m_image;
+    const QString picture = m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString();
+    if (picture.isEmpty() || !m_report)
+        return QImage();
+    const QString path = m_report->ResolvePath(picture);
+    return QFileInfo(path).isFile() ? QImage(path) : QImage();
+}
+
+void ReportControl::SetImage(const QImage& image)
+{
+    m_image = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    markChanged();
+}
+
+void ReportControl::ZOrder(int position)
+{
+    if (m_report)
+        m_report->bringToFront(this, position == 0);
+}
+
+bool ReportControl::DrawBarcode(QWidget* pictureBox, const QString& sample, QImage& picture) const
+{
+    Q_UNUSED(pictureBox);
+    Q_UNUSED(sample);
+    picture = QImage();
+    return false;
+}
+
+QString ReportControl::xmlStream() const
+{
+    pugi::xml_document doc;
+    writeControlElement(*this, doc.append_child("control"), nullptr);
+    return xml::toText(doc.document_element(), false);
+}
+
+bool ReportControl::setXmlStream(const QString& text, QString* error)
+{
+    pugi::xml_document doc;
+    const xml::LoadResult loaded = xml::loadText(doc, text);
+    const pugi::xml_node element = doc.document_element();
+    if (!loaded.ok || !element || std::string_view(element.name()) != "control") {
+        if (error)
+            *error = loaded.ok ? tr("The control description is not a \"control\" element.")
+                               : tr("The control description is not well-formed XML (%1).").arg(loaded.error);
+        return false;
+    }
+    ReportXmlReader::ControlBody body;
+    LoadFailure failure;
+    if (!ReportXmlReader::readControlBody(element, nullptr, body, failure)) {
+        if (error)
+            *error = failure.message;
+        return false;
+    }
+    // Everything but the identity the control was created with, and the
+    // editor's session links, comes from the element.
+    PropertyBag rebuilt;
+    for (const PropertyBag::Entry& e : m_props.entries()) {
+        const PropertyDef* def = findAttribute(ObjectKind::Control, e.attribute);
+        if (def && (def->flags & PropTransient))
+            rebuilt.set(e.attribute, e.value);
+    }
+    for (const auto& [attr, value] : body.attributes) {
+        const PropertyDef* def = findAttribute(ObjectKind::Control, attr);
+        if (!(def && (def->flags & PropTransient)))
+            rebuilt.setFromFile(ObjectKind::Control, attr, value);
+    }
+    if (body.hasType)
+        m_type = body.type;
+    m_props = std::move(rebuilt);
+    m_image = body.image;
+    m_foreign = body.foreign;
+    markChanged();
+    return true;
+}
+
+} // namespace engine

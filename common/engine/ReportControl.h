@@ -1,0 +1,70 @@
+#pragma once
+// One control of a report: its name, kind and band, its properties by name,
+// its embedded picture and its place in the drawing order.
+
+#include "common/engine/PropertyBag.h"
+
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+
+class QWidget;
+
+namespace engine {
+
+class Report;
+
+class ReportControl : public QObject {
+    Q_OBJECT
+public:
+    // Properties by name. Besides the table properties:
+    //  "Name", "ControlType", "SectionType" (a write moves the control),
+    //  "XMLStream" (one `control` element describing the control completely;
+    //  a write rebuilds type and properties, keeping name and band),
+    //  "XMLImage" (the embedded picture as base64 PNG text, "" for none),
+    //  "!name" the raw attribute. A name the control lacks reads "#NAME".
+    // A written "Top", "Left", "Width" or "Height" is kept in whole twips,
+    // never negative; read it back to see what was stored.
+    QVariant GetProperty(const QString& name) const;
+    bool SetProperty(const QString& name, const QVariant& value);
+
+    // The picture of the control's design view: the embedded picture, else
+    // the "Picture" file resolved against the report's folder.
+    QImage Image() const;
+    void SetImage(const QImage& image);
+    // 0 to the front (drawn last), 1 to the back.
+    void ZOrder(int position);
+    ReportControl* Self() { return this; }
+    Report* Parent() const { return m_report; }
+    // Barcode picture of the control's settings for a sample value. Waits for
+    // the preview issue: returns False and an empty picture.
+    bool DrawBarcode(QWidget* pictureBox, const QString& sample, QImage& picture) const;
+
+    // Engine side.
+    const QString& name() const { return m_name; }
+    int controlType() const { return m_type; }
+    int sectionType() const { return m_section; }
+    qint32 intProperty(std::string_view attribute, qint32 fallback = 0) const;
+    const PropertyBag& properties() const { return m_props; }
+    PropertyBag& properties() { return m_props; }
+    const QImage& embeddedImage() const { return m_image; }
+    const QStringList& foreignChildren() const { return m_foreign; }
+    QString xmlStream() const;
+    bool setXmlStream(const QString& text, QString* error);
+
+private:
+    friend class Report;
+    friend class ReportXmlReader;
+    ReportControl(Report* report, const QString& name, int type, int section);
+    void markChanged();
+
+    Report* m_report;
+    QString m_name;
+    int m_type;
+    int m_section;
+    PropertyBag m_props;
+    QImage m_image;
+    QStringList m_foreign; // unknown child elements, kept as XML text
+};
+
+} // namespace engine

@@ -1,0 +1,122 @@
+#include "common/engine/ReportEngine.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportFile.h"
+#include "common/registry/Registry.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMetaMethod>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+ReportEngine::MessageHook& messageHook()
+{
+    static ReportEngine::MessageHook hook = [](qint32 number, const QString& description) {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QMessageBox::warning(QApplication::activeWindow(), QObject::tr("Report engine"),
+                                 QStringLiteral("%1 (%2)").arg(description).arg(number));
+    };
+    return hook;
+}
+
+bool isSessionSetting(const QString& key)
+{
+    return key == QLatin1String("version") || key == QLatin1String("showerrormessages");
+}
+
+} // namespace
+
+Report* ReportList::Item(qint32 reportId) const
+{
+    const auto it = std::find_if(m_reports.begin(), m_reports.end(), [reportId](const Report* r) { return r->ReportID() == reportId; });
+    return it == m_reports.end() ? nullptr : *it;
+}
+
+ReportEngine::ReportEngine() = default;
+
+ReportEngine* ReportEngine::instance()
+{
+    // Kept for the life of the process, as callers hold on to it freely.
+    static ReportEngine* engine = new ReportEngine();
+    return engine;
+}
+
+void ReportEngine::setMessageHook(MessageHook hook)
+{
+    messageHook() = std::move(hook);
+}
+
+QVariant ReportEngine::GetSetting(const QString& name) const
+{
+    const QString key = name.toLower();
+    if (key == QLatin1String("version"))
+        return engineVersionText();
+    if (m_settings.contains(key))
+        return m_settings.value(key);
+    if (key == QLatin1String("showerrormessages"))
+        return false;
+    return registry::read(registry::Hive::CurrentUser, QString::fromLatin1(SettingsKey), name).value_or(QVariant());
+}
+
+void ReportEngine::SetSetting(const QString& name, const QVariant& value)
+{
+    const QString key = name.toLower();
+    if (key.isEmpty() || key == QLatin1String("version"))
+        return;
+    m_settings.insert(key, value);
+    if (!isSessionSetting(key))
+        registry::write(registry::Hive::CurrentUser, QString::fromLatin1(SettingsKey), name, value);
+}
+
+void ReportEngine::reportError(qint32 number, const QString& description)
+{
+    const bool handled = isSignalConnected(QMetaMethod::fromSignal(&ReportEngine::Error));
+    Q_EMIT Error(number, description);
+    if (!handled && GetSetting(QStringLiteral("ShowErrorMessages")).toBool())
+        messageHook()(number, description);
+}
+
+Report* ReportEngine::OpenReport(const QString& fileName)
+{
+    auto* report = new Report(m_nextId++, this);
+    if (fileName.isEmpty()) {
+        report->createFixedSections();
+    } else {
+        LoadFailure failure;
+        QString path = fileName;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!loadReportFile(*report, path, failure)) {
+            delete report;
+            reportError(failure.number, failure.message);
+            return nullptr;
+        }
+        report->setFileName(QFileInfo(path).absoluteFilePath());
+    }
+    report->SetChanged(false);
+    m_list.m_reports.push_back(report);
+    return report;
+}
+
+void ReportEngine::CloseReport(Report* report)
+{
+    auto& reports = m_list.m_reports;
+    const auto it = std::find(reports.begin(), reports.end(), report);
+    if (it == reports.end())
+        return;
+    reports.erase(it);
+    delete report;
+}
+
+void ReportEngine::Shutdown()
+{
+    while (!m_list.m_reports.empty())
+        CloseReport(m_list.m_reports.back());
+}
+
+} // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The report engine: one per process, made on first use. It opens, creates
+// and closes reports and keeps the engine's global settings.
+//
+// Settings: "Version" (read only, the engine's version text) and
+// "ShowErrorMessages" (Boolean, for this process) live in memory; any other
+// name is an option the editor hands over and is kept in memory and in the
+// registry under HKCU "SOFTWARE\VORLENK\Tabulon\5.0\Engine", so it survives
+// a restart as the editor's own options do.
+//
+// OpenReport raises Error on this object, since no report exists yet when a
+// file cannot be loaded. With "ShowErrorMessages" True and nothing connected
+// to Error, the message is shown through the message hook.
+
+#include "common/engine/Report.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class ReportList {
+public:
+    int Count() const { return int(m_reports.size()); }
+    // The open report with that "ReportID"; nullptr when none.
+    Report* Item(qint32 reportId) const;
+    auto begin() const { return m_reports.begin(); }
+    auto end() const { return m_reports.end(); }
+
+private:
+    friend class ReportEngine;
+    std::vector<Report*> m_reports;
+};
+
+class ReportEngine : public QObject {
+    Q_OBJECT
+public:
+    static ReportEngine* instance();
+
+    QVariant GetSetting(const QString& name) const;
+    void SetSetting(const QString& name, const QVariant& value);
+
+    // A report from a file, or a new empty report when the name is empty;
+    // nullptr (and Error) when the file cannot be loaded.
+    Report* OpenReport(const QString& fileName = QString());
+    void CloseReport(Report* report);
+    const ReportList& Reports() const { return m_list; }
+    // Closes every open report; the engine stays usable.
+    void Shutdown();
+
+    using MessageHook = std::function<void(qint32 number, const QString& description)>;
+    static void setMessageHook(MessageHook hook);
+
+    static constexpr const char* SettingsKey = "SOFTWARE\\VORLENK\\Tabulon\\5.0\\Engine";
+
+Q_SIGNALS:
+    void Error(qint32 number, const QString& description);
+
+private:
+    ReportEngine();
+    void reportError(qint32 number, const QString& description);
+
+    ReportList m_list;
+    qint32 m_nextId = 1;
+    QHash<QString, QVariant> m_settings; // lower-case name
+};
+
+} // namespace engine

@@ -1,0 +1,133 @@
+#include "common/engine/ReportFile.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportArchive.h"
+#include "common/engine/ReportSideFile.h"
+#include "common/xml/Xml.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+
+namespace engine {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("engine::ReportFile", text);
+}
+
+bool looksLikeZip(const QByteArray& bytes)
+{
+    return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
+}
+
+bool parseDocument(pugi::xml_document& doc, const QByteArray& bytes, LoadFailure& failure)
+{
+    const xml::LoadResult r = xml::loadBytes(doc, bytes);
+    if (!r.ok)
+        failure = {errNotXml, tr("The report definition is not well-formed XML (%1).").arg(r.error)};
+    return r.ok;
+}
+
+class ByteArrayWriter : public pugi::xml_writer {
+public:
+    explicit ByteArrayWriter(QByteArray& out) : m_out(out) {}
+    void write(const void* data, size_t size) override { m_out.append(static_cast<const char*>(data), qsizetype(size)); }
+
+private:
+    QByteArray& m_out;
+};
+
+QByteArray serialize(const pugi::xml_document& doc)
+{
+    QByteArray bytes;
+    ByteArrayWriter writer(bytes);
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    return bytes;
+}
+
+} // namespace
+
+bool isArchivePath(const QString& path)
+{
+    return path.endsWith(QLatin1String(".tlz"), Qt::CaseInsensitive);
+}
+
+bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
+        failure = {errFileNotFound, tr("The report file \"%1\" does not exist.").arg(path)};
+        return false;
+    }
+    if (file.size() > MaxReportFileBytes) {
+        failure = {errValueTooLarge, tr("The report file \"%1\" is too large.").arg(path)};
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure = {errFileRead, tr("The report file \"%1\" cannot be read: %2").arg(path, file.errorString())};
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    pugi::xml_document doc;
+    if (isArchivePath(path) || looksLikeZip(bytes)) {
+        ZipReader zip;
+        QString error;
+        QByteArray document;
+        if (!zip.open(bytes, error) || !zip.read(QString::fromLatin1(ArchiveDocumentEntry), document, error)) {
+            failure = {errBadArchive, tr("The compressed report \"%1\" cannot be unpacked: %2").arg(path, error)};
+            return false;
+        }
+        if (!parseDocument(doc, document, failure))
+            return false;
+        const PictureReader pictures = [&zip](const QString& entry, QByteArray& out) {
+            QString ignored;
+            return entry.startsWith(QLatin1String("pictures/")) && zip.read(entry, out, ignored);
+        };
+        return ReportXmlReader::load(report, doc, &pictures, failure);
+    }
+    if (!parseDocument(doc, bytes, failure) || !ReportXmlReader::load(report, doc, nullptr, failure))
+        return false;
+    QFile sideFile(pictureSideFilePath(path));
+    if (sideFile.size() <= MaxReportFileBytes && sideFile.open(QIODevice::ReadOnly))
+        applyPictureSideFile(report, sideFile.readAll());
+    return true;
+}
+
+bool saveReportFile(const Report& report, const QString& path, QString& error)
+{
+    pugi::xml_document doc;
+    QByteArray bytes;
+    if (isArchivePath(path)) {
+        PictureList pictures;
+        writeReportDocument(report, doc, &pictures);
+        std::vector<std::pair<QString, QByteArray>> entries;
+        entries.reserve(pictures.size() + 1);
+        entries.emplace_back(QString::fromLatin1(ArchiveDocumentEntry), serialize(doc));
+        for (auto& picture : pictures)
+            entries.push_back(std::move(picture));
+        if (!writeZip(entries, bytes, error))
+            return false;
+    } else {
+        writeReportDocument(report, doc, nullptr);
+        bytes = serialize(doc);
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// Reading and writing report files: ".tlp" (report definition, XML),
+// ".tlt" (template, the same XML) and ".tlz" (zip, see ReportArchive.h).
+// Saving goes through a temporary file beside the target that replaces it
+// only when completely written.
+
+#include "common/engine/ReportXml.h"
+
+#include <QString>
+
+namespace engine {
+
+class Report;
+
+// Largest report file the engine reads.
+constexpr qint64 MaxReportFileBytes = 512LL * 1024 * 1024;
+
+bool isArchivePath(const QString& path);
+bool loadReportFile(Report& report, const QString& path, LoadFailure& failure);
+bool saveReportFile(const Report& report, const QString& path, QString& error);
+
+} // namespace engine

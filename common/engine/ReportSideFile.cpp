@@ -1,0 +1,52 @@
+#include "common/engine/ReportSideFile.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+namespace engine {
+
+QString pictureSideFilePath(const QString& reportPath)
+{
+    const QFileInfo info(reportPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".tlx"));
+}
+
+int applyPictureSideFile(Report& report, const QByteArray& sideFile)
+{
+    int taken = 0;
+    qsizetype pos = 0;
+    const auto byteAt = [&sideFile](qsizetype i) { return quint32(quint8(sideFile.at(i))); };
+    while (pos < sideFile.size()) {
+        const qsizetype nameLength = qsizetype(byteAt(pos));
+        if (pos + 1 + nameLength + 4 > sideFile.size())
+            break;
+        const QString name = QString::fromLatin1(sideFile.mid(pos + 1, nameLength));
+        pos += 1 + nameLength;
+        const quint32 dataLength = (byteAt(pos) << 24) | (byteAt(pos + 1) << 16) | (byteAt(pos + 2) << 8) | byteAt(pos + 3);
+        pos += 4;
+        if (qint64(dataLength) > qint64(sideFile.size() - pos))
+            break;
+        const QByteArray data = sideFile.mid(pos, qsizetype(dataLength));
+        pos += qsizetype(dataLength);
+
+        QImage image;
+        if (data.isEmpty() || !image.loadFromData(data))
+            continue;
+        if (name == QLatin1String("#REPORT#")) {
+            if (report.Image().isNull()) {
+                report.SetImage(image);
+                ++taken;
+            }
+        } else if (ReportControl* control = report.Controls()->Item(name); control && control->embeddedImage().isNull()) {
+            control->SetImage(image);
+            ++taken;
+        }
+    }
+    return taken;
+}
+
+} // namespace engine

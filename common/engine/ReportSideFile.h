@@ -1,0 +1,24 @@
+#pragma once
+// Pictures the report converter leaves beside a report definition: the side
+// file of the same base name with ".tlx". It is a plain run of records: one
+// byte name length, the name (one byte a character), four bytes data length
+// (most significant first) and the bytes of a picture file. "#REPORT#" is the
+// report's own picture; any other name is the control of that name.
+//
+// When a ".tlp" is opened its side file is read, so that the pictures reach
+// the report and are embedded by its next save. A picture the report already
+// holds is kept; records that are empty, unreadable or name no control are
+// skipped, and a damaged tail ends the reading without harming the report.
+
+#include <QByteArray>
+#include <QString>
+
+namespace engine {
+
+class Report;
+
+QString pictureSideFilePath(const QString& reportPath);
+// Returns the number of pictures taken over.
+int applyPictureSideFile(Report& report, const QByteArray& sideFile);
+
+} // namespace engine

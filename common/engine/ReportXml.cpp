@@ -1,0 +1,331 @@
+#include "common/engine/ReportXml.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QSet>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("engine::ReportXml", text);
+}
+
+QString qs(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// A whole number attribute ("12", also "12.0"), or nullopt when it is none.
+std::optional<int> wholeAttribute(const pugi::xml_attribute& a, int min, int max)
+{
+    bool ok = false;
+    const double d = qs(a.value()).trimmed().toDouble(&ok);
+    if (!ok || d != std::floor(d) || d < min || d > max)
+        return std::nullopt;
+    return int(d);
+}
+
+bool checkSize(const pugi::xml_attribute& a, LoadFailure& failure)
+{
+    const bool picture = std::strcmp(a.name(), "imagedata") == 0;
+    const size_t limit = size_t(picture ? MaxPictureBytes : MaxAttributeBytes);
+    if (std::strlen(a.value()) <= limit)
+        return true;
+    failure = {errValueTooLarge, tr("The attribute \"%1\" is larger than the engine accepts (%2 bytes).")
+                                     .arg(qs(a.name()))
+                                     .arg(limit)};
+    return false;
+}
+
+QString elementText(const pugi::xml_node& node)
+{
+    std::ostringstream out;
+    node.print(out, "", pugi::format_raw);
+    return QString::fromStdString(out.str());
+}
+
+void appendForeign(pugi::xml_node parent, const QStringList& foreign)
+{
+    for (const QString& text : foreign) {
+        pugi::xml_document fragment;
+        const QByteArray bytes = text.toUtf8();
+        if (fragment.load_buffer(bytes.constData(), size_t(bytes.size())))
+            for (pugi::xml_node child : fragment.children())
+                parent.append_copy(child);
+    }
+}
+
+bool isTransient(ObjectKind kind, const std::string& attribute)
+{
+    const PropertyDef* def = findAttribute(kind, attribute);
+    return def && (def->flags & PropTransient);
+}
+
+void writeBag(pugi::xml_node element, ObjectKind kind, const PropertyBag& bag)
+{
+    for (const PropertyBag::Entry& e : bag.entries()) {
+        if (isTransient(kind, e.attribute) || !e.value.isValid())
+            continue;
+        pugi::xml_attribute a = element.append_attribute(e.attribute.c_str());
+        // Whole numbers and Booleans are written without a detour through QString.
+        switch (e.value.typeId()) {
+        case QMetaType::Int: a.set_value(e.value.toInt()); break;
+        case QMetaType::Short: a.set_value(int(e.value.value<qint16>())); break;
+        case QMetaType::Bool: a.set_value(e.value.toBool() ? "True" : "False"); break;
+        default: a.set_value(valueToText(e.value).toUtf8().constData()); break;
+        }
+    }
+}
+
+bool readSection(const pugi::xml_node& element, QSet<int>& seen, LoadFailure& failure,
+                 const std::function<ReportSection*(int)>& create, ReportSection*& section)
+{
+    const pugi::xml_attribute typeAttr = element.attribute("sectiontype");
+    const std::optional<int> index = typeAttr ? wholeAttribute(typeAttr, 0, SectionCount - 1) : std::nullopt;
+    if (!index) {
+        failure = {errBadStructure, tr("A section has no valid \"sectiontype\" (0 to 25): \"%1\".").arg(qs(typeAttr.value()))};
+        return false;
+    }
+    if (seen.contains(*index)) {
+        failure = {errBadStructure, tr("The report holds section %1 twice.").arg(*index)};
+        return false;
+    }
+    seen.insert(*index);
+    section = create(*index);
+    PropertyBag& bag = section->properties();
+    for (const pugi::xml_attribute& a : element.attributes()) {
+        if (!checkSize(a, failure))
+            return false;
+        if (std::strcmp(a.name(), "sectiontype") != 0)
+            bag.setFromFile(ObjectKind::Section, a.name(), qs(a.value()));
+    }
+    return true;
+}
+
+bool isPictureAttribute(const char* attr)
+{
+    return std::strcmp(attr, "imagedata") == 0 || std::strcmp(attr, "imagefile") == 0;
+}
+
+// `imagedata` holds the PNG inline, `imagefile` names an archive entry.
+bool readPicture(const pugi::xml_attribute& a, const PictureReader* pictures, QImage& image)
+{
+    QByteArray png;
+    if (std::strcmp(a.name(), "imagedata") == 0) {
+        if (*a.value() == '\0')
+            return true; // no picture
+        return imageFromPng(QByteArray::fromBase64(QByteArray(a.value())), image);
+    }
+    return pictures && (*pictures)(qs(a.value()), png) && imageFromPng(png, image);
+}
+
+void writePicture(pugi::xml_node element, const QImage& image, PictureList* pictures)
+{
+    if (image.isNull())
+        return;
+    const QByteArray png = imageToPng(image);
+    if (pictures) {
+        const QString entry = QStringLiteral("pictures/%1.png").arg(pictures->size() + 1);
+        pictures->emplace_back(entry, png);
+        element.append_attribute("imagefile").set_value(entry.toUtf8().constData());
+    } else {
+        element.append_attribute("imagedata").set_value(png.toBase64().constData());
+    }
+}
+
+} // namespace
+
+QByteArray imageToPng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool imageFromPng(const QByteArray& bytes, QImage& image)
+{
+    QImage loaded;
+    if (!loaded.loadFromData(bytes, "PNG"))
+        return false;
+    image = loaded.convertToFormat(QImage::Format_ARGB32);
+    return true;
+}
+
+QString pictureToText(const QImage& image)
+{
+    return image.isNull() ? QString() : QString::fromLatin1(imageToPng(image).toBase64());
+}
+
+bool pictureFromText(const QString& text, QImage& image)
+{
+    image = QImage();
+    return text.isEmpty() || imageFromPng(QByteArray::fromBase64(text.toLatin1()), image);
+}
+
+bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const PictureReader* pictures, ControlBody& body,
+                                      LoadFailure& failure)
+{
+    const QString name = qs(element.attribute("name").value());
+    for (const pugi::xml_attribute& a : element.attributes()) {
+        if (!checkSize(a, failure))
+            return false;
+        const char* attr = a.name();
+        if (std::strcmp(attr, "name") == 0)
+            continue;
+        if (std::strcmp(attr, "controltype") == 0) {
+            const std::optional<int> type = wholeAttribute(a, -1, 32767);
+            if (!type || !isKnownControlType(*type)) {
+                failure = {errUnknownControlType,
+                           tr("The control \"%1\" has the unknown control type \"%2\".").arg(name, qs(a.value()))};
+                return false;
+            }
+            body.type = *type;
+            body.hasType = true;
+        } else if (std::strcmp(attr, "sectiontype") == 0) {
+            const std::optional<int> section = wholeAttribute(a, 0, SectionCount - 1);
+            if (!section) {
+                failure = {errBadStructure,
+                           tr("The control \"%1\" has no valid \"sectiontype\": \"%2\".").arg(name, qs(a.value()))};
+                return false;
+            }
+            body.section = *section;
+            body.hasSection = true;
+        } else if (isPictureAttribute(attr)) {
+            if (!readPicture(a, pictures, body.image)) {
+                failure = {errBadStructure, tr("The picture of the control \"%1\" cannot be read.").arg(name)};
+                return false;
+            }
+        } else {
+            body.attributes.emplace_back(attr, qs(a.value()));
+        }
+    }
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() == pugi::node_element)
+            body.foreign << elementText(child);
+    }
+    return true;
+}
+
+bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const PictureReader* pictures, LoadFailure& failure)
+{
+    const pugi::xml_node root = doc.document_element();
+    if (!root || std::strcmp(root.name(), "report") != 0) {
+        failure = {errNotReport, root ? tr("The file is not a report: its root element is \"%1\", not \"report\".").arg(qs(root.name()))
+                                      : tr("The file is not a report: it holds no XML element.")};
+        return false;
+    }
+    PropertyBag& bag = report.properties();
+    for (const pugi::xml_attribute& a : root.attributes()) {
+        if (!checkSize(a, failure))
+            return false;
+        if (!isPictureAttribute(a.name())) {
+            bag.setFromFile(ObjectKind::Report, a.name(), qs(a.value()));
+        } else if (!readPicture(a, pictures, report.m_image)) {
+            failure = {errBadStructure, tr("The picture of the report cannot be read.")};
+            return false;
+        }
+    }
+
+    QSet<int> seenSections;
+    const auto createSection = [&report](int index) { return report.ensureSection(index); };
+    for (const pugi::xml_node& child : root.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (std::strcmp(child.name(), "section") == 0) {
+            ReportSection* section = nullptr;
+            if (!readSection(child, seenSections, failure, createSection, section))
+                return false;
+            for (const pugi::xml_node& grandChild : child.children()) {
+                if (grandChild.type() == pugi::node_element)
+                    section->m_foreign << elementText(grandChild);
+            }
+        } else if (std::strcmp(child.name(), "control") == 0 && child.attribute("controltype")) {
+            const QString name = qs(child.attribute("name").value());
+            if (name.trimmed().isEmpty()) {
+                failure = {errBadStructure, tr("A control has no name.")};
+                return false;
+            }
+            if (!report.IsUniqueName(name)) {
+                failure = {errDuplicateName, tr("The report holds two controls named \"%1\".").arg(name)};
+                return false;
+            }
+            ControlBody body;
+            if (!readControlBody(child, pictures, body, failure))
+                return false;
+            ReportControl* control = report.createControl(name, body.type, body.section);
+            control->m_props.reserve(body.attributes.size());
+            for (const auto& [attr, text] : body.attributes)
+                control->m_props.setFromFile(ObjectKind::Control, attr, text);
+            control->m_image = body.image;
+            control->m_foreign = body.foreign;
+            report.appendControl(control);
+        } else {
+            // Includes a `control` without a type, which converted reports use
+            // for markers that are no control of their own.
+            report.m_foreign << elementText(child);
+        }
+    }
+
+    report.createFixedSections();
+    // Group bands come in pairs: a header without its footer (or the reverse)
+    // gets the missing partner.
+    for (int i = SectionFirstGroupHeader; i <= SectionLastGroupHeader; ++i) {
+        if (report.Sections()->Item(i) || report.Sections()->Item(partnerSection(i))) {
+            report.ensureSection(i);
+            report.ensureSection(partnerSection(i));
+        }
+    }
+    for (ReportControl* control : *report.Controls()) {
+        if (!report.Sections()->Item(control->sectionType())) {
+            failure = {errNoSuchSection, tr("The control \"%1\" lies in section %2, which the report does not have.")
+                                             .arg(control->name())
+                                             .arg(control->sectionType())};
+            return false;
+        }
+    }
+    return true;
+}
+
+void writeControlElement(const ReportControl& control, pugi::xml_node element, PictureList* pictures)
+{
+    element.append_attribute("name").set_value(control.name().toUtf8().constData());
+    element.append_attribute("sectiontype").set_value(control.sectionType());
+    element.append_attribute("controltype").set_value(control.controlType());
+    writeBag(element, ObjectKind::Control, control.properties());
+    writePicture(element, control.embeddedImage(), pictures);
+    appendForeign(element, control.foreignChildren());
+}
+
+void writeReportDocument(const Report& report, pugi::xml_document& doc, PictureList* pictures)
+{
+    doc.reset();
+    pugi::xml_node root = doc.append_child("report");
+    writeBag(root, ObjectKind::Report, report.properties());
+    writePicture(root, report.Image(), pictures);
+    for (const ReportSection* section : *report.Sections()) {
+        pugi::xml_node element = root.append_child("section");
+        element.append_attribute("sectiontype").set_value(section->index());
+        writeBag(element, ObjectKind::Section, section->properties());
+        appendForeign(element, section->foreignChildren());
+    }
+    for (const ReportControl* control : *report.Controls())
+        writeControlElement(*control, root.append_child("control"), pictures);
+    appendForeign(root, report.foreignChildren());
+}
+
+} // namespace engine

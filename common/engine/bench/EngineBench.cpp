@@ -1,0 +1,105 @@
+// Opening and saving a large report: 5,000 controls spread over all 26 bands
+// (ten group levels), in the XML and the zip file kinds.
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportSection.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace engine;
+
+namespace {
+
+constexpr int ControlCount = 5000;
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+Report* buildLargeReport()
+{
+    Report* report = ReportEngine::instance()->OpenReport();
+    for (int level = 0; level < MaxGroupLevels; ++level)
+        report->AddGroup(SectionFirstGroupHeader + level, QStringLiteral("[field%1]").arg(level));
+    const auto& sections = report->Sections()->items();
+    for (int i = 0; i < ControlCount; ++i) {
+        const int type = DesignerControlTypes[i % std::size(DesignerControlTypes)];
+        ReportControl* c = report->AddControl(sections[size_t(i) % sections.size()]->index(), type);
+        c->SetProperty("Left", (i * 37) % 9000);
+        c->SetProperty("Top", (i * 13) % 2000);
+        c->SetProperty("Width", 1200);
+        c->SetProperty("Height", 285);
+        c->SetProperty("FontName", "Tahoma");
+        c->SetProperty("FontSize", 9);
+        c->SetProperty("BackColor", 16777215);
+        c->SetProperty("ForeColor", 0);
+        c->SetProperty("Caption", QStringLiteral("Caption %1").arg(i));
+        c->SetProperty("ValueSource", QStringLiteral("=[field%1]").arg(i % 40));
+    }
+    return report;
+}
+
+QString savedFile(const char* extension)
+{
+    const QString path = folder().filePath(QStringLiteral("large") + extension);
+    static bool done[2] = {};
+    bool& isDone = done[QString(extension) == ".tlz"];
+    if (!isDone) {
+        Report* report = buildLargeReport();
+        isDone = report->Save(path);
+        ReportEngine::instance()->CloseReport(report);
+    }
+    return path;
+}
+
+void BM_Open(benchmark::State& state, const char* extension)
+{
+    const QString path = savedFile(extension);
+    for (auto _ : state) {
+        Report* report = ReportEngine::instance()->OpenReport(path);
+        if (!report || report->Controls()->Count() != ControlCount) {
+            state.SkipWithError("the report did not open");
+            break;
+        }
+        state.PauseTiming();
+        ReportEngine::instance()->CloseReport(report);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Save(benchmark::State& state, const char* extension)
+{
+    Report* report = ReportEngine::instance()->OpenReport(savedFile(extension));
+    const QString target = folder().filePath(QStringLiteral("copy") + extension);
+    for (auto _ : state) {
+        if (!report->Save(target)) {
+            state.SkipWithError("the report was not saved");
+            break;
+        }
+    }
+    ReportEngine::instance()->CloseReport(report);
+}
+
+BENCHMARK_CAPTURE(BM_Open, tlp, ".tlp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, tlp, ".tlp")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, tlz, ".tlz")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Save, tlz, ".tlz")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

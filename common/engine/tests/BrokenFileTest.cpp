@@ -1,0 +1,175 @@
+// Broken report files give one clear Error and no report; a failed save
+// leaves the old file as it was.
+
+#include "common/engine/tests/EngineTestSupport.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportArchive.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/engine/ReportXml.h"
+#include "common/testsupport/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+QByteArray validReport()
+{
+    return R"(<report name="ok"><section sectiontype="12" height="300"/>)"
+           R"(<control name="A" sectiontype="12" controltype="100" caption="x"/></report>)";
+}
+
+QByteArray zipOf(const QByteArray& document, const char* entry = ArchiveDocumentEntry)
+{
+    QByteArray out;
+    QString error;
+    EXPECT_TRUE(writeZip({{QString::fromLatin1(entry), document}}, out, error)) << error.toStdString();
+    return out;
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* extension;
+    QByteArray (*content)();
+    qint32 error;
+};
+
+const BrokenCase brokenCases[] = {
+    {"empty", ".tlp", [] { return QByteArray(); }, errNotXml},
+    {"truncated", ".tlp", [] { return validReport().left(validReport().size() / 2); }, errNotXml},
+    {"not_xml", ".tlp", [] { return QByteArray("\x00\x01binary junk", 14); }, errNotXml},
+    {"wrong_root", ".tlp", [] { return QByteArray("<rapport><section sectiontype=\"12\"/></rapport>"); }, errNotReport},
+    {"bad_zip", ".tlz", [] { return QByteArray("PK\x03\x04 this is not really a zip archive"); }, errBadArchive},
+    {"truncated_zip", ".tlz", [] { const QByteArray z = zipOf(validReport()); return z.left(z.size() - 30); }, errBadArchive},
+    {"zip_without_document", ".tlz", [] { return zipOf(validReport(), "other.xml"); }, errBadArchive},
+    {"zip_with_broken_document", ".tlz", [] { return zipOf("<report><section"); }, errNotXml},
+    {"unknown_control_type", ".tlp",
+     [] { return QByteArray(R"(<report><control name="A" sectiontype="12" controltype="999"/></report>)"); }, errUnknownControlType},
+    {"boolean_control_type", ".tlp",
+     [] { return QByteArray(R"(<report><control name="A" sectiontype="12" controltype="True"/></report>)"); }, errUnknownControlType},
+    {"text_control_type", ".tlp",
+     [] { return QByteArray(R"(<report><control name="A" sectiontype="12" controltype="label"/></report>)"); }, errUnknownControlType},
+    {"duplicate_names", ".tlp",
+     [] {
+         return QByteArray(R"(<report><control name="Total" sectiontype="12" controltype="109"/>)"
+                           R"(<control name="TOTAL" sectiontype="12" controltype="100"/></report>)");
+     },
+     errDuplicateName},
+    {"huge_attribute", ".tlp",
+     [] {
+         return QByteArray(R"(<report><control name="A" sectiontype="12" controltype="100" caption=")")
+             + QByteArray(MaxAttributeBytes + 10, 'x') + QByteArray(R"("/></report>)");
+     },
+     errValueTooLarge},
+    {"bad_section_type", ".tlp", [] { return QByteArray(R"(<report><section sectiontype="26"/></report>)"); }, errBadStructure},
+    {"duplicate_section", ".tlp",
+     [] { return QByteArray(R"(<report><section sectiontype="12"/><section sectiontype="12"/></report>)"); }, errBadStructure},
+    {"control_in_missing_group", ".tlp",
+     [] { return QByteArray(R"(<report><control name="A" sectiontype="5" controltype="100"/></report>)"); }, errNoSuchSection},
+    {"nameless_control", ".tlp", [] { return QByteArray(R"(<report><control sectiontype="12" controltype="100"/></report>)"); }, errBadStructure},
+    {"broken_picture", ".tlp",
+     [] { return QByteArray(R"(<report><control name="A" sectiontype="12" controltype="103" imagedata="AAAA"/></report>)"); },
+     errBadStructure},
+    {"missing_picture_entry", ".tlz",
+     [] { return zipOf(R"(<report><control name="A" sectiontype="12" controltype="103" imagefile="pictures/9.png"/></report>)"); },
+     errBadStructure},
+};
+
+class BrokenFile : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenFile, GivesOneErrorAndNoReport)
+{
+    const BrokenCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken") + c.extension);
+    ASSERT_TRUE(testsupport::writeFile(path, c.content()));
+    const int openBefore = ReportEngine::instance()->Reports().Count();
+    ErrorRecorder errors;
+    Report* report = ReportEngine::instance()->OpenReport(path);
+    EXPECT_EQ(report, nullptr);
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(errors.errors().front().first, c.error) << errors.errors().front().second.toStdString();
+    EXPECT_FALSE(errors.errors().front().second.isEmpty());
+    EXPECT_EQ(ReportEngine::instance()->Reports().Count(), openBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenFile, ::testing::ValuesIn(brokenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BrokenFile, MissingFileGivesError)
+{
+    ErrorRecorder errors;
+    EXPECT_EQ(ReportEngine::instance()->OpenReport(QDir::tempPath() + "/no/such/report.tlp"), nullptr);
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(errors.errors().front().first, errFileNotFound);
+}
+
+// A save that cannot complete (here: the file size limit of the process is
+// reached, which stops root too) must leave the old file byte for byte.
+TEST(FailedSave, LeavesTheOldFileUntouched)
+{
+    for (const char* extension : {".tlp", ".tlz"}) {
+        SCOPED_TRACE(extension);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report") + extension);
+        ScopedReport report(ReportEngine::instance()->OpenReport());
+        ASSERT_TRUE(report->Save(path));
+        const QByteArray before = testsupport::readFile(path);
+        ASSERT_FALSE(before.isEmpty());
+
+        // Captions that do not compress, so that the archive grows as well.
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray noise = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512).toBase64();
+            report->AddControl(SectionDetail, ControlTypeLabel)->SetProperty("Caption", QString::fromLatin1(noise));
+        }
+        ErrorRecorder errors;
+        errors.watch(report.report);
+
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = rlim_t(before.size() + 1024);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = report->Save(path);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errSaveFailed);
+        EXPECT_EQ(testsupport::readFile(path), before);
+        EXPECT_TRUE(report->Changed());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary left behind
+    }
+}
+
+TEST(FailedSave, ReadOnlyFolderIsReported)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.tlp");
+    ScopedReport report(ReportEngine::instance()->OpenReport());
+    ASSERT_TRUE(report->Save(path));
+    const QByteArray before = testsupport::readFile(path);
+    report->AddControl(SectionDetail, ControlTypeLabel);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(report->Save(path));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(testsupport::readFile(path), before);
+}
+
+} // namespace

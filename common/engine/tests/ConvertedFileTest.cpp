@@ -1,0 +1,172 @@
+// Reading is tolerant of what it does not know and of the converter's
+// spellings: unknown attributes and elements are kept and written back, and a
+// converted report opens and survives its save as ".tlz".
+
+#include "common/engine/tests/EngineTestSupport.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/engine/ReportXml.h"
+#include "common/testsupport/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+TEST(TolerantReading, KeepsUnknownAttributesAndElements)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.tlp");
+    ASSERT_TRUE(testsupport::writeFile(in, R"(<report name="r" future="1"><extension kind="x"><item/></extension>)"
+                                           R"(<section sectiontype="12" newthing="a"><note/></section>)"
+                                           R"(<control name="Button" controltype="104" caption="#NULL#" visible="-1"/>)"
+                                           R"(<control name="SeiteFuerDuplex" backcolor="16777215" backstyle="0"/></report>)"));
+    ScopedReport report(ReportEngine::instance()->OpenReport(in));
+    ASSERT_TRUE(report);
+    // A converted kind without band lands in the report header; a Null cell reads as the default.
+    ReportControl* button = report->Controls()->Item("Button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->sectionType(), SectionReportHeader);
+    EXPECT_EQ(button->GetProperty("Caption").toString(), "");
+    EXPECT_EQ(button->GetProperty("Visible"), QVariant(true));
+    EXPECT_EQ(report->Controls()->Count(), 1); // the typeless marker is no control
+    EXPECT_EQ(report->GetProperty("future").toString(), "1");
+
+    const QString out = dir.filePath("out.tlp");
+    ASSERT_TRUE(report->Save(out));
+    const QByteArray written = testsupport::readFile(out);
+    for (const char* kept : {R"(future="1")", R"(<extension kind="x"><item/></extension>)", R"(newthing="a"><note/></section>)",
+                             R"(<control name="SeiteFuerDuplex" backcolor="16777215" backstyle="0"/>)"})
+        EXPECT_TRUE(written.contains(kept)) << kept << "\n" << written.toStdString();
+}
+
+TEST(TolerantReading, ConvertedTypedValuesAreRead)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("conv.tlp");
+    ASSERT_TRUE(testsupport::writeFile(in, R"(<report pagesize="256" paperwidth="11905.51" paperheight="15307.09" aligntogrid="true">)"
+                                           R"(<section sectiontype="12" backcolor="4294967295" cangrow="True"/>)"
+                                           R"(<control name="T" sectiontype="12" controltype="109" left="1440.5" top="-0" fontsize="8.25" sortingdesc="0"/></report>)"));
+    ScopedReport report(ReportEngine::instance()->OpenReport(in));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->PageWidth(), 11906);
+    EXPECT_EQ(report->PageHeight(), 15307);
+    EXPECT_EQ(report->GetProperty("AlignToGrid"), QVariant(true));
+    EXPECT_EQ(report->Sections()->Item(12)->GetProperty("BackColor").toInt(), -1);
+    EXPECT_EQ(report->Sections()->Item(12)->GetProperty("CanGrow"), QVariant(true));
+    ReportControl* t = report->Controls()->Item("T");
+    EXPECT_EQ(t->GetProperty("Left").toInt(), 1440); // halves to even
+    EXPECT_FLOAT_EQ(t->GetProperty("FontSize").toFloat(), 8.25f);
+}
+
+// A definition shaped as the Access converter writes it: typed values in the
+// XML library's spelling, cell values as Access gave them, absent sections
+// with fixed values, a page break marker without type and band, converted
+// control kinds. It must open, and survive a save as ".tlz" unchanged.
+TEST(ConvertedReport, OpensAndSurvivesTheHandOver)
+{
+    const QByteArray converted =
+        R"(<report name="Rechnung" description="Rechnung" leftmargin="1134" rightmargin="850" topmargin="1134" bottommargin="567" )"
+        R"(pageorientation="1" paperwidth="0" paperheight="0" pagesize="9" pageheader="0" pagefooter="0" printername="HP LaserJet" )"
+        R"(duplex="1" connect="..\daten\kunden.mdb" systemdb="" user="QWxp" password="" recordsource="qryRechnung" pagedataonly="False" )"
+        R"(firstpagepapertray="0" papersource="7" aligntogrid="True" showgrid="True" alignment="0" fontname="Tahoma" fontsize="10" )"
+        R"(fontbold="False" fontitalic="False" fontunderline="False" pagecolumns="1" columnspacing="0" columnheight="0" columnwidth="9638" )"
+        R"(columnlayout="0" rowspacing="0" picture="#NULL#" picturetype="0" picturetiling="False" picturesizemode="2" picturealignment="2" )"
+        R"(picturepages="0" ignoreerrors="True" ignoreemptypages="False">)"
+        R"(<section sectiontype="0" name="GroupLevel0" specialeffect="0" visible="False" backcolor="16777215" backstyle="0" height="0" tag="" )"
+        R"(cangrow="False" canshrink="False" forcenewpage="False" keepsectiontogether="False" newroworcol="False" repeatsection="False"/>)"
+        R"(<section sectiontype="1" name="Seitenkopf" specialeffect="0" visible="True" backcolor="12632256" backstyle="1" height="567" tag="" )"
+        R"(cangrow="False" canshrink="False" forcenewpage="False" newroworcol="False" keepsectiontogether="False" repeatsection="False"/>)"
+        R"(<section sectiontype="2" groupheader="True" groupfooter="False" groupby="0" groupinterval="1" valuesource="KundeNr" )"
+        R"(sortingdesc="False" keeptogether="0" bigsection="True" startatpage="1" name="Gruppenkopf0" specialeffect="0" visible="True" )"
+        R"(backcolor="16777215" backstyle="0" height="400" tag="" cangrow="True" canshrink="False" forcenewpage="0" newroworcol="0" )"
+        R"(keepsectiontogether="True" repeatsection="False"/>)"
+        R"(<section sectiontype="12" name="Detailbereich" specialeffect="0" visible="True" backcolor="16777215" backstyle="0" height="300" )"
+        R"(tag="" cangrow="True" canshrink="True" forcenewpage="0" newroworcol="0" keepsectiontogether="False" repeatsection="False"/>)"
+        R"(<section sectiontype="22" groupheader="True" groupfooter="False" groupby="0" groupinterval="1" valuesource="KundeNr" )"
+        R"(sortingdesc="False" keeptogether="0" name="GroupLevel0" specialeffect="0" visible="False" backcolor="16777215" backstyle="0" )"
+        R"(height="0" tag="" cangrow="False" canshrink="False" forcenewpage="False" keepsectiontogether="False" newroworcol="False" repeatsection="False"/>)"
+        R"(<section sectiontype="23" specialeffect="0" visible="False" backcolor="16777215" backstyle="0" height="0" tag="" cangrow="False" )"
+        R"(canshrink="False" forcenewpage="False" keepsectiontogether="False" newroworcol="False" repeatsection="False"/>)"
+        R"(<section sectiontype="24" specialeffect="0" visible="False" backcolor="16777215" backstyle="0" height="0" tag="" cangrow="False" )"
+        R"(canshrink="False" forcenewpage="False" keepsectiontogether="False" newroworcol="False" repeatsection="False"/>)"
+        R"(<control name="Schaltfläche" backcolor="16777215" backstyle="0"/>)"
+        R"(<control name="Titel" sectiontype="1" borderstyle="0" caption="Rechnung" controltype="100" fontbold="True" fontname="Arial" )"
+        R"(fontsize="14" fontweight="700" forecolor="0" height="400" left="0" specialeffect="0" tag="#NULL#" top="60" visible="True" )"
+        R"(width="4000" backcolor="16777215" backstyle="0"/>)"
+        R"(<control name="Optionen" sectiontype="2" controltype="107" height="600" left="0" top="0" width="2000" backcolor="16777215" backstyle="1"/>)"
+        R"(<control name="Betrag" sectiontype="12" alignment="3" cangrow="False" controltype="109" decimalplaces="-1" format="Currency" )"
+        R"x(height="285" left="6000" runningsum="0" top="0" valuesource="=IIf(IsNull([Betrag]),0,[Betrag])" width="1500" backcolor="16777215" backstyle="0"/>)x"
+        R"(<control name="Unterbericht" sectiontype="12" controltype="112" height="500" left="0" linkchildfields="KundeNr" )"
+        R"(linkmasterfields="KundeNr" sourceobject="Positionen.TLP" top="300" width="5000" backcolor="16777215" backstyle="0"/>)"
+        R"(<control name="Knopf" sectiontype="12" controltype="104" caption="OK" height="300" left="7000" top="0" width="900" backcolor="16777215" backstyle="0"/>)"
+        R"(</report>)";
+    QTemporaryDir dir;
+    const QString tlp = dir.filePath("Rechnung.tlp");
+    ASSERT_TRUE(testsupport::writeFile(tlp, converted));
+    ErrorRecorder errors;
+    ScopedReport report(ReportEngine::instance()->OpenReport(tlp));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Controls()->Count(), 5);
+    EXPECT_EQ(report->GroupLevelCount(), 1);
+    EXPECT_NE(report->Sections()->Item(SectionPageLayout), nullptr); // every report has its layout band
+    EXPECT_EQ(report->Sections()->Item(2)->GetProperty("GroupFooter", false), QVariant(false));
+    EXPECT_EQ(report->Sections()->Item(2)->GetProperty("ForceNewPage", false).toInt(), 0);
+    EXPECT_EQ(report->Sections()->Item(0)->GetProperty("ForceNewPage", false).toInt(), 0);
+    EXPECT_EQ(report->Controls()->Item("Titel")->GetProperty("FontSize").toFloat(), 14.0f);
+    EXPECT_EQ(report->Controls()->Item("Titel")->GetProperty("Tag").toString(), "");
+    EXPECT_EQ(report->Controls()->Item("Optionen")->controlType(), 107);
+
+    const QString tlz = dir.filePath("Rechnung.tlz");
+    ASSERT_TRUE(report->Save(tlz));
+    ScopedReport reopened(ReportEngine::instance()->OpenReport(tlz));
+    ASSERT_TRUE(reopened);
+    expectSameReport(*report.report, *reopened.report);
+    EXPECT_TRUE(errors.errors().empty());
+}
+
+// The converter's picture side file (".tlx") brings the pictures of object
+// frames and of the report itself; they are embedded by the next save.
+TEST(ConvertedReport, TakesOverThePicturesOfTheSideFile)
+{
+    QTemporaryDir dir;
+    const QString tlp = dir.filePath("Bilder.tlp");
+    ASSERT_TRUE(testsupport::writeFile(tlp, R"(<report name="Bilder"><section sectiontype="12"/>)"
+                                            R"(<control name="Objekt 1" sectiontype="12" controltype="114" olefileid="1"/>)"
+                                            R"(<control name="Objekt 2" sectiontype="12" controltype="114" olefileid="2"/></report>)"));
+    const auto record = [](const QByteArray& name, const QByteArray& data) {
+        QByteArray r;
+        r.append(char(name.size())).append(name);
+        const quint32 n = quint32(data.size());
+        r.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        return r + data;
+    };
+    const QImage reportPicture = samplePicture(1);
+    const QImage objectPicture = samplePicture(2);
+    QByteArray side = record("#REPORT#", imageToPng(reportPicture)) + record("Objekt 1", imageToPng(objectPicture))
+        + record("Objekt 2", QByteArray())             // a picture the converter could not save
+        + record("Unbekannt", imageToPng(objectPicture)) // no such control
+        + record("Objekt 2", "not a picture");
+    side += record("Objekt 2", imageToPng(objectPicture)).left(12); // damaged tail
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("Bilder.tlx"), side));
+
+    ScopedReport report(ReportEngine::instance()->OpenReport(tlp));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Image(), reportPicture.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(report->Controls()->Item("Objekt 1")->Image(), objectPicture.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(report->Controls()->Item("Objekt 2")->Image().isNull());
+    EXPECT_FALSE(report->Changed());
+
+    const QString tlz = dir.filePath("Bilder.tlz");
+    ASSERT_TRUE(report->Save(tlz));
+    ScopedReport reopened(ReportEngine::instance()->OpenReport(tlz));
+    ASSERT_TRUE(reopened);
+    expectSameReport(*report.report, *reopened.report);
+}
+
+} // namespace

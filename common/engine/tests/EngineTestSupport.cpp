@@ -1,0 +1,214 @@
+#include "common/engine/tests/EngineTestSupport.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/PropertyBag.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace enginetest {
+
+QString examplesDir()
+{
+    return QStringLiteral(TABULON_EXAMPLES_DIR);
+}
+
+std::vector<int> allControlTypes()
+{
+    std::vector<int> types(std::begin(DesignerControlTypes), std::end(DesignerControlTypes));
+    types.push_back(104);
+    return types;
+}
+
+QImage samplePicture(int seed)
+{
+    QImage image(6 + seed % 5, 4 + seed % 3, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba((x * 40 + seed) % 256, (y * 60 + seed * 3) % 256, (seed * 17) % 256, 255 - x));
+    return image;
+}
+
+void setDistinctProperties(ReportControl& control, int seed)
+{
+    control.SetProperty("Left", 100 + seed * 7);
+    control.SetProperty("Top", 50 + seed * 3);
+    control.SetProperty("Width", 1000 + seed);
+    control.SetProperty("Height", 200 + seed % 50);
+    control.SetProperty("BackColor", 0x00112233 + seed);
+    control.SetProperty("BackStyle", 1);
+    control.SetProperty("ForeColor", 0x000000FF);
+    control.SetProperty("BorderStyle", seed % 8);
+    control.SetProperty("BorderWidth", seed % 4);
+    control.SetProperty("FontName", "DejaVu Sans");
+    control.SetProperty("FontSize", 9.5f);
+    control.SetProperty("FontBold", seed % 2 == 0);
+    control.SetProperty("Tag", QStringLiteral("tag <%1> & \"quoted\"").arg(seed));
+    control.SetProperty("Group", seed % 3);
+    control.SetProperty("Visible", seed % 5 != 0);
+    control.SetProperty("CustomSetting", QStringLiteral("kept %1").arg(seed)); // not in the table
+    switch (control.controlType()) {
+    case ControlTypeLabel: control.SetProperty("Caption", QStringLiteral("Überschrift %1\nzweite Zeile").arg(seed)); break;
+    case ControlTypeRectangle: control.SetProperty("Shape", 4); break;
+    case ControlTypeLine: control.SetProperty("SlantUp", true); break;
+    case ControlTypeImage:
+        control.SetProperty("SizeMode", 2);
+        control.SetProperty("PictureAlignment", 4);
+        control.SetProperty("FlipHorizontal", true);
+        control.SetImage(samplePicture(seed));
+        break;
+    case ControlTypeOptionButton:
+    case ControlTypeCheckBox:
+        control.SetProperty("CheckedChar", "X");
+        control.SetProperty("Caption", "Ja");
+        break;
+    case ControlTypeTextBox:
+        control.SetProperty("ValueSource", "=[amount] * 2");
+        control.SetProperty("Format", "#,##0.00");
+        control.SetProperty("DecimalPlaces", 2);
+        control.SetProperty("CanGrow", true);
+        break;
+    case ControlTypeSubReport:
+        control.SetProperty("SourceObject", "detail.tlp");
+        control.SetProperty("LinkChildFields", "id");
+        control.SetProperty("LinkMasterFields", "customer_id");
+        break;
+    case ControlTypeObjectFrame:
+        control.SetProperty("SourceDocument", "docs/plan.pdf");
+        control.SetProperty("OLEType", 1);
+        control.SetImage(samplePicture(seed + 1));
+        break;
+    case ControlTypeBarcode:
+        control.SetProperty("ValueSource", "=\"12345\"");
+        control.SetProperty("BarcodeType", 13);
+        break;
+    case ControlTypeRichText: control.SetProperty("ValueSource", R"({\rtf1\ansi {\b fett} normal\par})"); break;
+    default: break;
+    }
+}
+
+void fillFullReport(Report& report)
+{
+    report.SetProperty("Name", "Vollständig");
+    report.SetProperty("Description", "Round trip");
+    report.SetProperty("LeftMargin", 1000);
+    report.SetProperty("PaperWidth", 11905.51);
+    report.SetProperty("PaperHeight", 16837.8);
+    report.SetProperty("PrinterName", "Drucker \"A\"");
+    report.SetProperty("RecordSource", "SELECT * FROM orders");
+    report.SetProperty("AlignToGrid", false);
+    report.SetProperty("FontSize", 8.25f);
+    report.SetProperty("Converted", "yes"); // unknown to the table
+    report.SetReportWidth(10000);
+    report.SetImage(samplePicture(99));
+    for (int level = 0; level < MaxGroupLevels; ++level) {
+        ReportSection* header = report.AddGroup(SectionFirstGroupHeader + level, QStringLiteral("[field%1]").arg(level));
+        ASSERT_NE(header, nullptr);
+        header->SetProperty("SortingDesc", false, level % 2 == 1);
+        header->SetProperty("GroupBy", false, level % 3);
+    }
+    int seed = 0;
+    for (ReportSection* section : *report.Sections()) {
+        section->SetProperty("Name", false, QStringLiteral("Band %1").arg(section->index()));
+        section->SetProperty("Height", false, 500 + section->index() * 10);
+        section->SetProperty("BackColor", false, 0xEEEEEE - section->index());
+        section->SetProperty("CanGrow", false, section->index() % 2 == 0);
+        section->SetProperty("Private", false, "band extra");
+        for (int type : allControlTypes()) {
+            ReportControl* control = report.AddControl(section->index(), type, QString());
+            ASSERT_NE(control, nullptr);
+            setDistinctProperties(*control, ++seed);
+        }
+    }
+}
+
+namespace {
+
+// Stored values without the session-only ones, typed as the engine holds them.
+std::vector<PropertyBag::Entry> persistent(ObjectKind kind, const PropertyBag& bag)
+{
+    std::vector<PropertyBag::Entry> out;
+    for (const auto& e : bag.entries()) {
+        const PropertyDef* def = findAttribute(kind, e.attribute);
+        if (!(def && (def->flags & PropTransient)))
+            out.push_back(e);
+    }
+    return out;
+}
+
+void expectSameBag(ObjectKind kind, const PropertyBag& expected, const PropertyBag& actual, const QString& where)
+{
+    const auto a = persistent(kind, expected);
+    const auto b = persistent(kind, actual);
+    ASSERT_EQ(a.size(), b.size()) << where.toStdString();
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].attribute, b[i].attribute) << where.toStdString();
+        // Unknown properties come back as text; compare them as text.
+        const bool typed = findAttribute(kind, a[i].attribute) != nullptr;
+        if (typed) {
+            EXPECT_EQ(a[i].value.typeId(), b[i].value.typeId()) << where.toStdString() << " " << a[i].attribute;
+            EXPECT_EQ(a[i].value, b[i].value) << where.toStdString() << " " << a[i].attribute;
+        } else {
+            EXPECT_EQ(valueToText(a[i].value), valueToText(b[i].value)) << where.toStdString() << " " << a[i].attribute;
+        }
+    }
+}
+
+} // namespace
+
+void expectSameControl(const ReportControl& expected, const ReportControl& actual, bool compareIdentity)
+{
+    const QString where = QStringLiteral("control %1").arg(expected.name());
+    if (compareIdentity) {
+        EXPECT_EQ(expected.name(), actual.name());
+        EXPECT_EQ(expected.sectionType(), actual.sectionType()) << where.toStdString();
+    }
+    EXPECT_EQ(expected.controlType(), actual.controlType()) << where.toStdString();
+    expectSameBag(ObjectKind::Control, expected.properties(), actual.properties(), where);
+    EXPECT_EQ(expected.embeddedImage(), actual.embeddedImage()) << where.toStdString();
+}
+
+void expectSameReport(const Report& expected, const Report& actual)
+{
+    expectSameBag(ObjectKind::Report, expected.properties(), actual.properties(), QStringLiteral("report"));
+    EXPECT_EQ(expected.Image(), actual.Image());
+    ASSERT_EQ(expected.Sections()->Count(), actual.Sections()->Count());
+    for (const ReportSection* section : *expected.Sections()) {
+        const ReportSection* other = actual.Sections()->Item(section->index());
+        ASSERT_NE(other, nullptr) << "section " << section->index();
+        expectSameBag(ObjectKind::Section, section->properties(), other->properties(), QStringLiteral("section %1").arg(section->index()));
+    }
+    ASSERT_EQ(expected.Controls()->Count(), actual.Controls()->Count());
+    for (int i = 0; i < expected.Controls()->Count(); ++i)
+        expectSameControl(*expected.Controls()->Item(i), *actual.Controls()->Item(i));
+    EXPECT_EQ(expected.foreignChildren(), actual.foreignChildren());
+}
+
+ErrorRecorder::ErrorRecorder()
+{
+    m_connections.push_back(QObject::connect(ReportEngine::instance(), &ReportEngine::Error,
+                                             [this](qint32 number, const QString& text) { m_errors.emplace_back(number, text); }));
+}
+
+ErrorRecorder::~ErrorRecorder()
+{
+    for (const auto& c : m_connections)
+        QObject::disconnect(c);
+}
+
+void ErrorRecorder::watch(Report* report)
+{
+    m_connections.push_back(QObject::connect(report, &Report::Error,
+                                             [this](qint32 number, const QString& text) { m_errors.emplace_back(number, text); }));
+}
+
+ScopedReport::~ScopedReport()
+{
+    if (report)
+        ReportEngine::instance()->CloseReport(report);
+}
+
+} // namespace enginetest

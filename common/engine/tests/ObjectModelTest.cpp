@@ -1,0 +1,324 @@
+// Names, geometry, groups, property access and the engine's settings.
+
+#include "common/engine/tests/EngineTestSupport.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/registry/Registry.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+class ObjectModel : public ::testing::Test {
+protected:
+    ScopedReport report{ReportEngine::instance()->OpenReport()};
+};
+
+TEST_F(ObjectModel, NewReportHasTheFixedBandsAndIsUnchanged)
+{
+    std::vector<int> bands;
+    for (ReportSection* s : *report->Sections())
+        bands.push_back(s->index());
+    EXPECT_EQ(bands, (std::vector<int>{0, 1, 12, 23, 24, 25}));
+    EXPECT_EQ(report->Sections()->Item(2), nullptr);
+    EXPECT_EQ(report->Sections()->Item(26), nullptr);
+    EXPECT_EQ(report->FileName(), "");
+    EXPECT_FALSE(report->Changed());
+    EXPECT_EQ(ReportEngine::instance()->Reports().Item(report->ReportID()), report.report);
+    EXPECT_EQ(report->GetProperty("ReportID").toInt(), report->ReportID());
+}
+
+TEST_F(ObjectModel, NamesAreUniqueWithoutRegardToCase)
+{
+    EXPECT_EQ(report->NewControlName(ControlTypeLabel), "Label1");
+    ReportControl* first = report->AddControl(SectionDetail, ControlTypeLabel);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->name(), "Label1");
+    EXPECT_EQ(report->NewControlName(ControlTypeLabel), "Label2");
+    EXPECT_EQ(report->NewControlName(ControlTypeTextBox), "Text1");
+
+    bool unique = true;
+    report->IsUniqueName("LABEL1", unique);
+    EXPECT_FALSE(unique);
+    report->IsUniqueName("Label2", unique);
+    EXPECT_TRUE(unique);
+
+    ReportControl* second = report->AddControl(SectionDetail, ControlTypeTextBox, "Amount");
+    ASSERT_NE(second, nullptr);
+    ErrorRecorder errors;
+    errors.watch(report.report);
+    EXPECT_EQ(report->AddControl(SectionDetail, ControlTypeLabel, "amount"), nullptr);
+    EXPECT_EQ(errors.errors().size(), 1u);
+
+    bool ok = true;
+    report->RenameControl("Amount", "label1", ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(second->name(), "Amount");
+    EXPECT_FALSE(second->SetProperty("Name", "Label1"));
+    report->RenameControl("Amount", "AMOUNT", ok); // only the case changes
+    EXPECT_TRUE(ok);
+    report->RenameControl("AMOUNT", "Total", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(report->Controls()->Item("total"), second);
+    EXPECT_EQ(report->Controls()->Item("Amount"), nullptr);
+    EXPECT_TRUE(report->IsUniqueName("Amount"));
+    report->RenameControl("Missing", "Other", ok);
+    EXPECT_FALSE(ok);
+
+    EXPECT_TRUE(report->RemoveControl("Total"));
+    EXPECT_FALSE(report->RemoveControl("Total"));
+    EXPECT_EQ(report->Controls()->Count(), 1);
+}
+
+TEST_F(ObjectModel, AddControlRefusesUnknownBandsAndTypes)
+{
+    ErrorRecorder errors;
+    errors.watch(report.report);
+    EXPECT_EQ(report->AddControl(5, ControlTypeLabel), nullptr);  // no such group band
+    EXPECT_EQ(report->AddControl(SectionDetail, 99), nullptr);
+    EXPECT_EQ(report->AddControl(SectionDetail, 200), nullptr);
+    EXPECT_EQ(errors.errors().size(), 3u);
+    ReportControl* untyped = report->AddControl(SectionDetail, ControlTypeNone);
+    ASSERT_NE(untyped, nullptr);
+    EXPECT_EQ(untyped->name(), "Control1");
+}
+
+TEST_F(ObjectModel, MissingPropertiesReadAsName)
+{
+    ReportControl* label = report->AddControl(SectionDetail, ControlTypeLabel);
+    EXPECT_EQ(report->GetProperty("NoSuchThing"), QVariant(QStringLiteral("#NAME")));
+    EXPECT_EQ(report->Sections()->Item(12)->GetProperty("NoSuchThing", false), QVariant(QStringLiteral("#NAME")));
+    EXPECT_EQ(label->GetProperty("NoSuchThing"), QVariant(QStringLiteral("#NAME")));
+    // Table properties read their defaults with the Variant types.
+    EXPECT_EQ(label->GetProperty("BorderWidth").typeId(), QMetaType::Short);
+    EXPECT_EQ(label->GetProperty("BackColor").typeId(), QMetaType::Int);
+    EXPECT_EQ(label->GetProperty("VisibleInEditor"), QVariant(true));
+    EXPECT_EQ(label->GetProperty("FontName").toString(), "");
+    EXPECT_EQ(report->GetProperty("FontName").toString(), "Tahoma");
+    // Raw attributes: "!" reads and writes past the table.
+    EXPECT_FALSE(report->GetProperty("!ConnType").isValid());
+    report->SetProperty("!ConnType", 3);
+    EXPECT_EQ(report->GetProperty("!conntype").toInt(), 3);
+    // A name the caller invents is kept.
+    label->SetProperty("MyNote", "x");
+    EXPECT_EQ(label->GetProperty("mynote").toString(), "x");
+}
+
+TEST_F(ObjectModel, PositionsAreWholeTwipsAndNeverNegative)
+{
+    ReportControl* c = report->AddControl(SectionDetail, ControlTypeLabel);
+    const struct {
+        QVariant written;
+        int read;
+    } cases[] = {{-120, 0}, {100.5f, 100}, {101.5, 102}, {QStringLiteral("1440"), 1440}, {QVariant(true), 0}};
+    for (const auto& c2 : cases) {
+        ASSERT_TRUE(c->SetProperty("Top", c2.written));
+        EXPECT_EQ(c->GetProperty("Top").toInt(), c2.read) << c2.written.toString().toStdString();
+    }
+    EXPECT_FALSE(c->SetProperty("Top", "high"));
+    EXPECT_EQ(c->GetProperty("Top").toInt(), 0);
+}
+
+TEST_F(ObjectModel, MinHeightAndMinReportWidthFollowTheControls)
+{
+    ReportSection* detail = report->Sections()->Item(SectionDetail);
+    EXPECT_EQ(detail->MinHeight(), 0);
+    EXPECT_EQ(report->MinReportWidth(), 0);
+    ReportControl* a = report->AddControl(SectionDetail, ControlTypeLabel);
+    a->SetProperty("Top", 100);
+    a->SetProperty("Height", 300);
+    a->SetProperty("Left", 2000);
+    a->SetProperty("Width", 1000);
+    ReportControl* b = report->AddControl(SectionDetail, ControlTypeLine);
+    b->SetProperty("Top", 50);
+    b->SetProperty("Height", 600);
+    b->SetProperty("Left", 0);
+    b->SetProperty("Width", 500);
+    ReportControl* layout = report->AddControl(SectionPageLayout, ControlTypeLabel);
+    layout->SetProperty("Left", 20000); // the page layout band spans the page, not the report
+    EXPECT_EQ(detail->MinHeight(), 650);
+    EXPECT_EQ(report->MinReportWidth(), 3000);
+    EXPECT_EQ(report->Sections()->Item(SectionPageHeader)->MinHeight(), 0);
+    b->SetProperty("SectionType", SectionPageHeader);
+    EXPECT_EQ(detail->MinHeight(), 400);
+    EXPECT_EQ(report->Sections()->Item(SectionPageHeader)->MinHeight(), 650);
+    EXPECT_FALSE(b->SetProperty("SectionType", 7));
+    EXPECT_EQ(detail->GetProperty("ControlCount", false).toInt(), 1);
+}
+
+TEST_F(ObjectModel, ChangedFollowsEditsButNotSessionLinks)
+{
+    ReportControl* c = report->AddControl(SectionDetail, ControlTypeLabel);
+    report->SetChanged(false);
+    c->SetProperty("EditControlIndex", 4);
+    c->SetProperty("HighLighted", true);
+    report->SetProperty("NeedRefresh", true);
+    report->SetProperty("GetFriendObject", "SortedControls");
+    report->Sections()->Item(12)->SetProperty("HighLighted", false, true);
+    EXPECT_FALSE(report->Changed());
+    c->SetProperty("Caption", "x");
+    EXPECT_TRUE(report->Changed());
+    report->SetChanged(false);
+    report->Sections()->Item(12)->SetProperty("Height", false, 900);
+    EXPECT_TRUE(report->Changed());
+}
+
+TEST_F(ObjectModel, GroupsAddRemoveAndMoveWithTheirControls)
+{
+    std::vector<int> dropped;
+    QObject::connect(report.report, &Report::SectionDropped, [&dropped](int index) { dropped.push_back(index); });
+    ReportSection* first = report->AddGroup(2, "[a]");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->index(), 2);
+    EXPECT_NE(report->Sections()->Item(22), nullptr);
+    ASSERT_NE(report->AddGroup(3, "[b]"), nullptr);
+    EXPECT_EQ(report->AddGroup(5, "[gap]"), nullptr); // only count + 2 or an existing level
+    ReportControl* inB = report->AddControl(3, ControlTypeLabel, "InB");
+    ReportControl* inBFooter = report->AddControl(21, ControlTypeLabel, "InBFooter");
+
+    // Inserting before level b pushes it (and its controls) one level down.
+    ReportSection* inserted = report->AddGroup(3, "[new]");
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(report->GroupLevelCount(), 3);
+    EXPECT_EQ(inB->sectionType(), 4);
+    EXPECT_EQ(inBFooter->sectionType(), 20);
+    EXPECT_EQ(report->Sections()->Item(4)->GetProperty("ValueSource", false).toString(), "[b]");
+
+    ASSERT_TRUE(report->MoveGroup(4, true));
+    EXPECT_EQ(inB->sectionType(), 3);
+    EXPECT_EQ(inBFooter->sectionType(), 21);
+    EXPECT_EQ(report->Sections()->Item(3)->GetProperty("ValueSource", false).toString(), "[b]");
+    EXPECT_EQ(report->Sections()->Item(4)->GetProperty("ValueSource", false).toString(), "[new]");
+    EXPECT_FALSE(report->MoveGroup(2, true));
+    EXPECT_FALSE(report->MoveGroup(4, false));
+
+    ASSERT_TRUE(report->RemoveGroup(3));
+    EXPECT_EQ(dropped, (std::vector<int>{3, 21}));
+    EXPECT_EQ(report->Controls()->Item("InB"), nullptr);
+    EXPECT_EQ(report->GroupLevelCount(), 2);
+    EXPECT_EQ(report->Sections()->Item(3)->GetProperty("ValueSource", false).toString(), "[new]");
+    EXPECT_EQ(report->Sections()->Item(4), nullptr);
+    EXPECT_FALSE(report->RemoveGroup(4));
+
+    for (int level = 4; level <= 11; ++level)
+        ASSERT_NE(report->AddGroup(level, "[x]"), nullptr);
+    EXPECT_EQ(report->AddGroup(12, "[eleventh]"), nullptr);
+}
+
+TEST_F(ObjectModel, FriendObjectSortsByBandTopAndLeft)
+{
+    const struct {
+        const char* name;
+        int band, top, left;
+    } placed[] = {{"D2", 12, 100, 50}, {"H", 1, 500, 0}, {"D1", 12, 100, 10}, {"D0", 12, 0, 900}};
+    for (const auto& p : placed) {
+        ReportControl* c = report->AddControl(p.band, ControlTypeLabel, p.name);
+        c->SetProperty("Top", p.top);
+        c->SetProperty("Left", p.left);
+    }
+    const auto names = [this] {
+        QStringList out;
+        for (ReportControl* c : *report->FriendObject())
+            out << c->name();
+        return out.join(',');
+    };
+    report->SetProperty("GetFriendObject", "SortedControls");
+    EXPECT_EQ(names(), "H,D0,D1,D2");
+    report->SetProperty("GetFriendObject", "BackSortedControls");
+    EXPECT_EQ(names(), "D2,D1,D0,H");
+}
+
+TEST_F(ObjectModel, ZOrderMovesWithinTheCollection)
+{
+    ReportControl* a = report->AddControl(12, ControlTypeLabel, "A");
+    report->AddControl(12, ControlTypeLabel, "B");
+    ReportControl* c = report->AddControl(12, ControlTypeLabel, "C");
+    a->ZOrder(0);
+    EXPECT_EQ(report->Controls()->Item(2), a);
+    c->ZOrder(1);
+    EXPECT_EQ(report->Controls()->Item(0), c);
+}
+
+TEST_F(ObjectModel, ReportWidthDefaultsToThePrintableWidth)
+{
+    EXPECT_EQ(report->PageWidth(), 11906);
+    EXPECT_EQ(report->PageHeight(), 16838);
+    EXPECT_EQ(report->ReportWidth(), 11906 - 2 * 1134);
+    report->SetProperty("PageOrientation", 2);
+    EXPECT_EQ(report->PageWidth(), 16838);
+    report->SetReportWidth(5000);
+    EXPECT_EQ(report->ReportWidth(), 5000);
+    EXPECT_EQ(report->GetProperty("ReportWidth").toInt(), 5000);
+    EXPECT_EQ(report->PaperBinName(99), "");
+}
+
+TEST_F(ObjectModel, ResolvePathTriesTheReportFolderThenTheProgramFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(report->Save(dir.filePath("main.tlp")));
+    EXPECT_EQ(report->FileName(), dir.filePath("main.tlp"));
+    EXPECT_EQ(report->ResolvePath("sub.tlp"), dir.filePath("sub.tlp"));
+    EXPECT_EQ(report->ResolvePath("sub\\inner.tlp"), dir.filePath("sub/inner.tlp"));
+    EXPECT_EQ(report->ResolvePath("/abs/x.tlp"), "/abs/x.tlp");
+    EXPECT_EQ(report->ResolvePath(""), "");
+}
+
+TEST(EngineSettings, VersionAndPersistedOptions)
+{
+    ReportEngine* engine = ReportEngine::instance();
+    EXPECT_EQ(engine->GetSetting("Version").toString(), "5.6.0");
+    engine->SetSetting("Version", "9"); // read only
+    EXPECT_EQ(engine->GetSetting("version").toString(), "5.6.0");
+
+    engine->SetSetting("ShowErrorMessages", true);
+    EXPECT_EQ(engine->GetSetting("ShowErrorMessages"), QVariant(true));
+    EXPECT_FALSE(registry::read(registry::Hive::CurrentUser, ReportEngine::SettingsKey, "ShowErrorMessages").has_value());
+    engine->SetSetting("ShowErrorMessages", false);
+
+    engine->SetSetting("PreviewZoom", 150);
+    EXPECT_EQ(engine->GetSetting("previewzoom").toInt(), 150);
+    EXPECT_EQ(registry::read(registry::Hive::CurrentUser, ReportEngine::SettingsKey, "PreviewZoom").value_or(QVariant()).toInt(), 150);
+    EXPECT_FALSE(engine->GetSetting("NeverSet").isValid());
+}
+
+TEST(EngineSettings, ShownErrorsGoThroughTheHookOnlyWhenNobodyListens)
+{
+    ReportEngine* engine = ReportEngine::instance();
+    std::vector<qint32> shown;
+    ReportEngine::setMessageHook([&shown](qint32 number, const QString&) { shown.push_back(number); });
+    engine->SetSetting("ShowErrorMessages", true);
+    EXPECT_EQ(engine->OpenReport("/no/such/file.tlp"), nullptr);
+    {
+        ErrorRecorder listener;
+        EXPECT_EQ(engine->OpenReport("/no/such/file.tlp"), nullptr);
+    }
+    engine->SetSetting("ShowErrorMessages", false);
+    EXPECT_EQ(engine->OpenReport("/no/such/file.tlp"), nullptr);
+    ReportEngine::setMessageHook([](qint32, const QString&) {});
+    EXPECT_EQ(shown, (std::vector<qint32>{errFileNotFound}));
+}
+
+TEST(EngineLifecycle, ShutdownClosesEveryReportAndStaysUsable)
+{
+    ReportEngine* engine = ReportEngine::instance();
+    engine->Shutdown();
+    Report* a = engine->OpenReport();
+    Report* b = engine->OpenReport();
+    EXPECT_NE(a->ReportID(), b->ReportID());
+    EXPECT_EQ(engine->Reports().Count(), 2);
+    engine->Shutdown();
+    EXPECT_EQ(engine->Reports().Count(), 0);
+    Report* c = engine->OpenReport();
+    ASSERT_NE(c, nullptr);
+    engine->CloseReport(c);
+    engine->CloseReport(c); // a second close of the same report is harmless
+}
+
+} // namespace
