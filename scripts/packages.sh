@@ -3,7 +3,7 @@ TABULON_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite
   libpugixml-dev libzip-dev zlib1g-dev libsqlite3-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libzint-dev
   fonts-dejavu-core dbus-daemon xvfb xauth
 )
 

@@ -5,6 +5,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportData.h"
 #include "common/engine/ReportFile.h"
+#include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
 #include "common/engine/ReportXml.h"
 
@@ -68,7 +69,7 @@ QVariant Report::GetProperty(const QString& name) const
     if (key == QLatin1String("reportwidth"))
         return QVariant::fromValue<qint32>(ReportWidth());
     if (key == QLatin1String("issubreport"))
-        return false;
+        return m_isSubReport;
     if (key == QLatin1String("changed"))
         return m_changed;
     if (key == QLatin1String("xmlimage"))

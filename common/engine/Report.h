@@ -2,16 +2,12 @@
 // One open report: its properties, bands and controls, its file, its data
 // connection and the events it raises.
 //
-// Members that still wait for the preview issue (they exist and do the
-// least their callers need):
-//  - ShowPreview, ClosePreview, RebuildPreview, RepaintPreview,
-//    ResizePreview: an embedded preview area is shown and sized, but no
-//    pages are drawn yet; MouseOverPreviewControl, ShowDesignControl and
-//    PreviewClosed are not raised yet.
-//  - PrintOut, Export, PageSetup: return False (nothing printed or written).
-//  - Evaluate: returns the value of a plain number or quoted text, Empty
-//    with an error text for anything else.
-//  - ReportControl::DrawBarcode: returns False and no picture.
+// Output (ReportRenderer and the files beside it): the preview inside a host
+// widget, printing, PDF and PNG export, the page setup and expressions.
+//
+// Still waiting:
+//  - FillPaperBins / PaperBinName: Qt lists no paper bins on this platform;
+//    an installed printer offers its automatic feed only.
 
 #include "common/engine/ReportCollections.h"
 
@@ -27,6 +23,7 @@
 #include <optional>
 
 class QComboBox;
+class QPrinter;
 class QWidget;
 
 namespace engine {
@@ -34,6 +31,8 @@ namespace engine {
 class PropertyBag;
 class ReportControl;
 class ReportData;
+class ReportPreviewWidget;
+class ReportRenderer;
 class ReportSection;
 
 // What the connection dialog hands back.
@@ -43,6 +42,14 @@ struct ConnectionChoice {
 };
 // Shows the connection dialog (tests replace it); nullopt when cancelled.
 using ConnectDialogProvider = std::function<std::optional<ConnectionChoice>(Report& report, QWidget* parent)>;
+
+// The dialogs of printing, export and page setup (tests replace them). The
+// print and page-setup hooks configure the printer and answer whether the
+// user confirmed; the export hook answers the file name ("" cancels). An
+// empty hook puts the real dialog back.
+using PrintDialogProvider = std::function<bool(QPrinter& printer, QWidget* parent)>;
+using PageSetupDialogProvider = std::function<bool(QPrinter& printer, QWidget* parent)>;
+using ExportDialogProvider = std::function<QString(Report& report, const QString& format, QWidget* parent)>;
 
 class Report : public QObject {
     Q_OBJECT
@@ -118,6 +125,10 @@ public:
     static void setConnectDialogProvider(ConnectDialogProvider provider);
 
     // Preview, print, export, expressions: see the note at the top.
+    // ShowPreview draws the pages inside `host` (embedded) or in a window of
+    // its own; the page shown is "PreviewPage". RebuildPreview reads the data
+    // and lays the pages out again, then shows "PageAfterRefresh";
+    // RepaintPreview draws the current page anew from the controls.
     void ShowPreview(QWidget* host, bool embedded = true);
     void ClosePreview(bool cancel = false);
     void RebuildPreview();
@@ -128,7 +139,25 @@ public:
     bool Export(const QString& format = QString(), const QString& fileName = QString(), const QString& options = QString(),
                 bool showDialog = true, int mode = 1, bool openAfter = true, int fromPage = 0, bool a = true, bool b = true);
     void PageSetup(bool& ok);
+    // The value of an expression for the first record (sums over all
+    // records); an invalid expression gives Empty and the error text.
     QVariant Evaluate(const QString& expression, QString& errorText) const;
+    static void setPrintDialogProvider(PrintDialogProvider provider);
+    static void setPageSetupDialogProvider(PageSetupDialogProvider provider);
+    static void setExportDialogProvider(ExportDialogProvider provider);
+
+    // The renderer of the last layout; made and laid out when needed (or
+    // again with `rebuild`). Never null; its errors go to the Error event.
+    ReportRenderer& renderer(bool rebuild = false);
+    // Set for a report read as the sub-report of another ("IsSubReport").
+    void setSubReport(bool subReport) { m_isSubReport = subReport; }
+    bool isSubReport() const { return m_isSubReport; }
+    // The controls a drag in the editable preview touched, as one collection
+    // owned by the report (replaced by the next drag).
+    ReportControls* previewSelection(std::vector<ReportControl*> controls);
+    // Raises a status Error for each expression error the renderer met since
+    // the last call.
+    void reportRenderErrors();
 
     // The report's own embedded picture (the page background a converted
     // report brings along); "XMLImage" gives it as base64 PNG text.
@@ -177,12 +206,16 @@ private:
     ReportControls* m_controls;
     ReportSections* m_sections;
     ReportControls* m_friends = nullptr;
+    ReportControls* m_previewSelection = nullptr;
     ReportData* m_data = nullptr;
     // Kept so that a failing database is reported once, not on every read
     // of "Fields", until the connection or the record source is reset.
     enum class DataState { Unknown, Ready, Failed } m_dataState = DataState::Unknown;
     QStringList m_foreign;
-    QPointer<QWidget> m_preview;
+    QPointer<ReportPreviewWidget> m_preview;
+    std::unique_ptr<ReportRenderer> m_renderer;
+    bool m_isSubReport = false;
+    qsizetype m_reportedRenderErrors = 0;
     QImage m_image;
 };
 

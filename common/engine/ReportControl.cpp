@@ -1,9 +1,13 @@
 #include "common/engine/ReportControl.h"
 
+#include "common/engine/Barcode.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportXml.h"
+#include "common/vb/Colors.h"
 #include "common/xml/Xml.h"
+
+#include <QWidget>
 
 #include <QFileInfo>
 
@@ -91,6 +95,14 @@ QImage ReportControl::Image() const
 {
     if (!m_image.isNull())
         return m_image;
+    if (m_type == ControlTypeBarcode && m_report) {
+        // The bars of the value for the first record (or of the text itself).
+        const QString source = m_props.read(ObjectKind::Control, QStringLiteral("ValueSource")).toString().trimmed();
+        QString error;
+        const QVariant value = source.startsWith(QLatin1Char('=')) ? m_report->Evaluate(source, error) : QVariant(source);
+        const QColor color = vb::oleToColor(GetProperty(QStringLiteral("ForeColor")).toLongLong());
+        return error.isEmpty() ? renderBarcode(GetProperty(QStringLiteral("BarcodeType")).toInt(), value.toString(), color, error) : QImage();
+    }
     const QString picture = m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString();
     if (picture.isEmpty() || !m_report)
         return QImage();
@@ -112,10 +124,17 @@ void ReportControl::ZOrder(int position)
 
 bool ReportControl::DrawBarcode(QWidget* pictureBox, const QString& sample, QImage& picture) const
 {
-    Q_UNUSED(pictureBox);
-    Q_UNUSED(sample);
-    picture = QImage();
-    return false;
+    QString error;
+    const QColor color = vb::oleToColor(GetProperty(QStringLiteral("ForeColor")).toLongLong());
+    picture = renderBarcode(GetProperty(QStringLiteral("BarcodeType")).toInt(), sample, color, error);
+    if (picture.isNull()) {
+        if (m_report)
+            m_report->raiseError(errStatus, tr("The barcode of \"%1\" cannot be drawn: %2").arg(m_name, error));
+        return false;
+    }
+    if (pictureBox)
+        pictureBox->update();
+    return true;
 }
 
 QString ReportControl::xmlStream() const

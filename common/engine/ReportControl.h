@@ -29,15 +29,17 @@ public:
     bool SetProperty(const QString& name, const QVariant& value);
 
     // The picture of the control's design view: the embedded picture, else
-    // the "Picture" file resolved against the report's folder.
+    // the "Picture" file resolved against the report's folder; a barcode
+    // control without picture gives the bars of its value.
     QImage Image() const;
     void SetImage(const QImage& image);
     // 0 to the front (drawn last), 1 to the back.
     void ZOrder(int position);
     ReportControl* Self() { return this; }
     Report* Parent() const { return m_report; }
-    // Barcode picture of the control's settings for a sample value. Waits for
-    // the preview issue: returns False and an empty picture.
+    // Barcode picture of the control's "BarcodeType" and colour for a sample
+    // value; False, no picture and a status text when the value does not fit
+    // the type. The picture box, when given, is asked to redraw.
     bool DrawBarcode(QWidget* pictureBox, const QString& sample, QImage& picture) const;
 
     // Engine side.

@@ -35,6 +35,8 @@ public:
     void close();
     bool isOpen() const { return m_open; }
     const QString& databasePath() const { return m_path; }
+    // The name of this object's Qt Sql connection (for reading records).
+    const QString& connectionName() const { return m_connectionName; }
 
     // Tables and views, by name; internal tables left out.
     QStringList recordSources(QString* error = nullptr) const;

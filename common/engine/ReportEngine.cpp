@@ -103,6 +103,20 @@ Report* ReportEngine::OpenReport(const QString& fileName)
     return report;
 }
 
+Report* ReportEngine::loadDetachedReport(const QString& fileName, QString& error)
+{
+    auto* report = new Report(m_nextId++, nullptr);
+    LoadFailure failure;
+    if (!loadReportFile(*report, fileName, failure)) {
+        delete report;
+        error = failure.message;
+        return nullptr;
+    }
+    report->setFileName(QFileInfo(fileName).absoluteFilePath());
+    report->SetChanged(false);
+    return report;
+}
+
 void ReportEngine::CloseReport(Report* report)
 {
     auto& reports = m_list.m_reports;

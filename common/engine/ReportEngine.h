@@ -49,6 +49,10 @@ public:
     // nullptr (and Error) when the file cannot be loaded.
     Report* OpenReport(const QString& fileName = QString());
     void CloseReport(Report* report);
+    // A report read for printing inside another (a sub-report): not listed
+    // among the open reports; the caller deletes it. nullptr and an error
+    // text when the file cannot be loaded; no Error event.
+    Report* loadDetachedReport(const QString& fileName, QString& error);
     const ReportList& Reports() const { return m_list; }
     // Closes every open report; the engine stays usable.
     void Shutdown();

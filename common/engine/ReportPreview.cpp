@@ -1,14 +1,15 @@
-// Report members that belong to the preview, printing, export and
-// expressions. They wait for the preview issue and do the least their callers
-// need: the embedded preview is an empty area that follows its host, printing
-// and export report that nothing was done.
+// Report members of the preview and of expressions: the embedded preview
+// that follows its host widget, its rebuilds and repaints, and Evaluate.
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/PropertyBag.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportPreviewWidget.h"
+#include "common/engine/ReportRenderer.h"
 
 #include <QComboBox>
 #include <QPrinterInfo>
-#include <QWidget>
 
 namespace engine {
 
@@ -26,34 +27,88 @@ QStringList paperBins(const QString& printerName)
 
 } // namespace
 
+ReportRenderer& Report::renderer(bool rebuild)
+{
+    if (!m_renderer || rebuild) {
+        m_renderer = std::make_unique<ReportRenderer>(*this);
+        m_reportedRenderErrors = 0;
+        QString error;
+        if (!m_renderer->layout(error))
+            raiseError(errRecordSourceFailed, error);
+        m_renderer->page(1); // the page shown first; its expression errors are told now
+        reportRenderErrors();
+        // A preview on show follows the new pages (a print or export rebuilds too).
+        if (m_preview)
+            m_preview->pagesChanged();
+    }
+    return *m_renderer;
+}
+
+void Report::reportRenderErrors()
+{
+    // A status text per new error, not one per page that repeats it.
+    if (!m_renderer)
+        return;
+    const QStringList& errors = m_renderer->errors();
+    for (qsizetype i = m_reportedRenderErrors; i < errors.size(); ++i)
+        raiseError(errStatus, tr("Expression error in %1").arg(errors.at(i)));
+    m_reportedRenderErrors = errors.size();
+}
+
+ReportControls* Report::previewSelection(std::vector<ReportControl*> controls)
+{
+    if (!m_previewSelection)
+        m_previewSelection = new ReportControls(this);
+    m_previewSelection->assign(std::move(controls));
+    return m_previewSelection;
+}
+
 void Report::ShowPreview(QWidget* host, bool embedded)
 {
     if (m_preview)
         return;
-    auto* area = new QWidget(embedded ? host : nullptr);
-    area->setObjectName(QStringLiteral("EnginePreview"));
-    area->setAutoFillBackground(true);
-    m_preview = area;
+    auto* preview = new ReportPreviewWidget(this, embedded ? host : nullptr);
+    if (!embedded) {
+        preview->setAttribute(Qt::WA_DeleteOnClose, false);
+        preview->resize(900, 1000);
+    }
+    m_preview = preview;
+    const int page = m_props->read(ObjectKind::Report, QStringLiteral("PreviewPage")).toInt();
+    renderer();
+    preview->showPage(page);
     ResizePreview();
-    area->show();
+    preview->show();
 }
 
 void Report::ClosePreview(bool cancel)
 {
     Q_UNUSED(cancel);
-    delete m_preview.data();
+    if (!m_preview)
+        return;
+    ReportPreviewWidget* preview = m_preview.data();
     m_preview = nullptr;
+    // The close may come from inside the preview's own click handler.
+    preview->detach();
+    preview->setParent(nullptr);
+    preview->deleteLater();
 }
 
 void Report::RebuildPreview()
 {
-    RepaintPreview();
+    renderer(true);
+    if (!m_preview)
+        return;
+    m_preview->showPage(m_props->read(ObjectKind::Report, QStringLiteral("PageAfterRefresh")).toInt());
+    m_preview->pagesChanged();
 }
 
 void Report::RepaintPreview()
 {
-    if (m_preview)
-        m_preview->update();
+    if (!m_preview)
+        return;
+    renderer().refreshItems();
+    m_preview->showPage(m_props->read(ObjectKind::Report, QStringLiteral("PageAfterRefresh")).toInt());
+    m_preview->update();
 }
 
 void Report::ResizePreview()
@@ -67,39 +122,14 @@ bool Report::PreviewVisible() const
     return m_preview != nullptr;
 }
 
-bool Report::PrintOut(int, bool, int, int, bool, int)
-{
-    return false;
-}
-
-bool Report::Export(const QString&, const QString&, const QString&, bool, int, bool, int, bool, bool)
-{
-    return false;
-}
-
-void Report::PageSetup(bool& ok)
-{
-    ok = false;
-}
-
 QVariant Report::Evaluate(const QString& expression, QString& errorText) const
 {
-    errorText.clear();
-    QString text = expression.trimmed();
-    if (text.startsWith(QLatin1Char('=')))
-        text = text.mid(1).trimmed();
-    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'))) {
-        const QString inner = text.mid(1, text.size() - 2);
-        // A lone quote inside would end the text early: not a plain text.
-        if (!QString(inner).remove(QLatin1String("\"\"")).contains(QLatin1Char('"')))
-            return QString(inner).replace(QLatin1String("\"\""), QLatin1String("\""));
-    }
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (ok)
-        return number;
-    errorText = tr("Expressions are not evaluated yet: \"%1\".").arg(expression);
-    return QVariant();
+    // The records of the last layout when there is one (no new read of the
+    // data for each check), else a renderer of its own.
+    if (m_renderer && m_renderer->readsCurrentSource())
+        return m_renderer->evaluate(expression, errorText);
+    ReportRenderer renderer(const_cast<Report&>(*this));
+    return renderer.evaluate(expression, errorText);
 }
 
 QString Report::PaperBinName(int index) const

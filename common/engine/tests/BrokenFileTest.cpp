@@ -49,7 +49,7 @@ struct BrokenCase {
 const BrokenCase brokenCases[] = {
     {"empty", ".tlp", [] { return QByteArray(); }, errNotXml},
     {"truncated", ".tlp", [] { return validReport().left(validReport().size() / 2); }, errNotXml},
-    {"not_xml", ".tlp", [] { return QByteArray("\x00\x01binary junk", 14); }, errNotXml},
+    {"not_xml", ".tlp", [] { return QByteArray("\x00\x01" "binary junk", 13); }, errNotXml},
     {"wrong_root", ".tlp", [] { return QByteArray("<rapport><section sectiontype=\"12\"/></rapport>"); }, errNotReport},
     {"bad_zip", ".tlz", [] { return QByteArray("PK\x03\x04 this is not really a zip archive"); }, errBadArchive},
     {"truncated_zip", ".tlz", [] { const QByteArray z = zipOf(validReport()); return z.left(z.size() - 30); }, errBadArchive},

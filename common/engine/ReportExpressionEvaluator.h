@@ -1,0 +1,45 @@
+#pragma once
+// Evaluates a parsed report expression against a record. Values follow the
+// Variant rules of common/vb (Null propagates through arithmetic and
+// comparisons, "&" takes Null as ""); every failure comes back as an error
+// text, never as an exception.
+
+#include "common/engine/ReportExpressionParser.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace engine::expr {
+
+// What an expression can see: the fields of the current record, the page
+// number and count, and the records a sum runs over.
+class ExpressionContext {
+public:
+    virtual ~ExpressionContext() = default;
+    // False when there is no such field.
+    virtual bool field(const QString& name, QVariant& value) const = 0;
+    virtual int page() const { return 1; }
+    virtual int pageCount() const { return 1; }
+    // Runs `each` once per record that a sum of the current band covers
+    // (the group of a group band, else the whole report), with that record
+    // made current. False with an error text when sums are not possible.
+    virtual bool forEachRecordInScope(const std::function<bool()>& each, QString& error)
+    {
+        Q_UNUSED(each);
+        error = QStringLiteral("Sums need the records of a report.");
+        return false;
+    }
+};
+
+// Empty context: no fields, page 1 of 1.
+class NoDataContext : public ExpressionContext {
+public:
+    bool field(const QString&, QVariant&) const override { return false; }
+};
+
+QVariant evaluate(const Expression& expression, ExpressionContext& context, QString& error);
+
+// The text an evaluation error shows in a report.
+inline QString errorMarker() { return QStringLiteral("#Error"); }
+
+} // namespace engine::expr

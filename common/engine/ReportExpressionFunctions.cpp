@@ -1,0 +1,254 @@
+#include "common/engine/ReportExpressionFunctions.h"
+
+#include "common/vb/Format.h"
+#include "common/vb/Variant.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <unordered_map>
+
+namespace engine::expr {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ReportExpression", text);
+}
+
+using Function = QVariant (*)(const Node& call, FunctionHost& host);
+
+void needArgs(const Node& call, size_t min, size_t max)
+{
+    const size_t n = call.args.size();
+    if (n < min || n > max)
+        throw vb::Error(450, tr("%1 takes %2 argument(s), not %3.")
+                                 .arg(call.name)
+                                 .arg(min == max ? QString::number(min) : QStringLiteral("%1 to %2").arg(min).arg(max))
+                                 .arg(n));
+}
+
+QVariant arg(const Node& call, FunctionHost& host, size_t i)
+{
+    return host.eval(*call.args[i]);
+}
+
+// Text functions give Null for Null, as the report language does.
+template <typename F>
+QVariant onText(const Node& call, FunctionHost& host, F f)
+{
+    const QVariant v = arg(call, host, 0);
+    if (vb::isNull(v))
+        return v;
+    return f(vb::CStr(v));
+}
+
+qint32 wholeArg(const Node& call, FunctionHost& host, size_t i, qint32 min)
+{
+    const QVariant v = arg(call, host, i);
+    if (vb::isNull(v))
+        throw vb::Error(vb::errInvalidUseOfNull);
+    const qint32 n = vb::CLng(v);
+    if (n < min)
+        throw vb::Error(vb::errInvalidCall, tr("%1: the argument %2 is out of range.").arg(call.name).arg(n));
+    return n;
+}
+
+QDateTime dateArg(const Node& call, FunctionHost& host)
+{
+    const QVariant v = arg(call, host, 0);
+    if (vb::isNull(v))
+        throw vb::Error(vb::errInvalidUseOfNull);
+    return vb::CDate(v);
+}
+
+// Sum, Avg, Min, Max and Count over the records of the current scope.
+QVariant aggregate(const Node& call, FunctionHost& host)
+{
+    needArgs(call, 1, 1);
+    const QString fn = call.name.toLower();
+    const Node& argument = *call.args[0];
+    const bool star = argument.kind == Node::Kind::Star;
+    double sum = 0;
+    qint32 count = 0;
+    bool allWhole = true;
+    QVariant best;
+    QString error;
+    const bool ok = host.forEachRecord(
+        [&]() {
+            if (star) {
+                ++count;
+                return true;
+            }
+            const QVariant v = host.eval(argument);
+            if (vb::isNull(v) || vb::isEmpty(v))
+                return true;
+            ++count;
+            if (fn == QLatin1String("min") || fn == QLatin1String("max")) {
+                const std::optional<int> r = best.isValid() ? vb::compare(v, best, vb::CompareMode::Text) : std::optional<int>(0);
+                if (!best.isValid() || (r && (fn == QLatin1String("min") ? *r < 0 : *r > 0)))
+                    best = v;
+            } else if (fn != QLatin1String("count")) {
+                allWhole = allWhole && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Short || v.typeId() == QMetaType::Bool);
+                sum += vb::CDbl(v);
+            }
+            return true;
+        },
+        error);
+    if (!ok)
+        throw vb::Error(5, error);
+    if (fn == QLatin1String("count"))
+        return QVariant::fromValue<qint32>(count);
+    if (fn == QLatin1String("min") || fn == QLatin1String("max"))
+        return best.isValid() ? best : vb::Null();
+    if (count == 0)
+        return vb::Null();
+    if (fn == QLatin1String("avg"))
+        return sum / count;
+    if (allWhole && std::abs(sum) < 2147483647.0)
+        return QVariant::fromValue<qint32>(qint32(sum));
+    // Sums of decimal amounts keep the cents exact for display.
+    return std::round(sum * 1e8) / 1e8;
+}
+
+const std::unordered_map<std::string, Function>& functions()
+{
+    static const std::unordered_map<std::string, Function> table = {
+        {"iif", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 3, 3);
+             const QVariant cond = arg(c, h, 0);
+             const bool truth = !vb::isNull(cond) && vb::CBool(cond);
+             return arg(c, h, truth ? 1 : 2);
+         }},
+        {"isnull", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::isNull(arg(c, h, 0)); }},
+        {"isempty", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::isEmpty(arg(c, h, 0)); }},
+        {"isnumeric", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::IsNumeric(arg(c, h, 0)); }},
+        {"nz", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 2);
+             const QVariant v = arg(c, h, 0);
+             if (!vb::isNull(v))
+                 return v;
+             return c.args.size() > 1 ? arg(c, h, 1) : vb::Empty();
+         }},
+        {"format", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 2);
+             const QVariant v = arg(c, h, 0);
+             const QString mask = c.args.size() > 1 ? vb::CStr(arg(c, h, 1)) : QString();
+             return vb::Format(v, mask);
+         }},
+        {"left", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 2, 2);
+             const qint32 n = wholeArg(c, h, 1, 0);
+             return onText(c, h, [n](const QString& s) { return s.left(n); });
+         }},
+        {"right", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 2, 2);
+             const qint32 n = wholeArg(c, h, 1, 0);
+             return onText(c, h, [n](const QString& s) { return s.right(n); });
+         }},
+        {"mid", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 2, 3);
+             const qint32 start = wholeArg(c, h, 1, 1);
+             const qint32 length = c.args.size() > 2 ? wholeArg(c, h, 2, 0) : -1;
+             return onText(c, h, [=](const QString& s) { return s.mid(start - 1, length); });
+         }},
+        {"len", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 1);
+             return onText(c, h, [](const QString& s) { return QVariant::fromValue<qint32>(qint32(s.size())); });
+         }},
+        {"trim", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 1);
+             return onText(c, h, [](const QString& s) { return s.trimmed(); });
+         }},
+        {"ltrim", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 1);
+             return onText(c, h, [](QString s) { while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1); return s; });
+         }},
+        {"rtrim", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 1);
+             return onText(c, h, [](QString s) { while (s.endsWith(QLatin1Char(' '))) s.chop(1); return s; });
+         }},
+        {"ucase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [](const QString& s) { return s.toUpper(); }); }},
+        {"lcase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [](const QString& s) { return s.toLower(); }); }},
+        {"instr", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 2, 2);
+             const QVariant a = arg(c, h, 0);
+             const QVariant b = arg(c, h, 1);
+             if (vb::isNull(a) || vb::isNull(b))
+                 return vb::Null();
+             return QVariant::fromValue<qint32>(qint32(vb::CStr(a).indexOf(vb::CStr(b))) + 1);
+         }},
+        {"replace", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 3, 3);
+             const QString find = vb::CStr(arg(c, h, 1));
+             const QString with = vb::CStr(arg(c, h, 2));
+             return onText(c, h, [&](QString s) { return find.isEmpty() ? s : s.replace(find, with, Qt::CaseInsensitive); });
+         }},
+        {"space", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 1);
+             return QString(std::min<qint32>(wholeArg(c, h, 0, 0), 65536), QLatin1Char(' '));
+         }},
+        {"date", [](const Node& c, FunctionHost&) -> QVariant { needArgs(c, 0, 0); return QDateTime(QDate::currentDate(), QTime(0, 0)); }},
+        {"now", [](const Node& c, FunctionHost&) -> QVariant {
+             needArgs(c, 0, 0);
+             const QDateTime now = QDateTime::currentDateTime();
+             return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+         }},
+        {"time", [](const Node& c, FunctionHost&) -> QVariant {
+             needArgs(c, 0, 0);
+             return QDateTime(QDate(1899, 12, 30), QTime::currentTime());
+         }},
+        {"year", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(dateArg(c, h).date().year()); }},
+        {"month", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(dateArg(c, h).date().month()); }},
+        {"day", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(dateArg(c, h).date().day()); }},
+        {"weekday", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 1);
+             return QVariant::fromValue<qint32>(dateArg(c, h).date().dayOfWeek() % 7 + 1); // Sunday 1
+         }},
+        {"hour", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(dateArg(c, h).time().hour()); }},
+        {"minute", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(dateArg(c, h).time().minute()); }},
+        {"cstr", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CStr(arg(c, h, 0)); }},
+        {"cint", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint16>(vb::CInt(arg(c, h, 0))); }},
+        {"clng", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(vb::CLng(arg(c, h, 0))); }},
+        {"cdbl", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CDbl(arg(c, h, 0)); }},
+        {"cbool", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CBool(arg(c, h, 0)); }},
+        {"cdate", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CDate(arg(c, h, 0)); }},
+        {"val", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::Val(vb::CStr(arg(c, h, 0))); }},
+        {"abs", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 1);
+             const QVariant v = arg(c, h, 0);
+             return vb::isNull(v) ? v : QVariant(std::abs(vb::CDbl(v)));
+         }},
+        {"int", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 1);
+             const QVariant v = arg(c, h, 0);
+             return vb::isNull(v) ? v : QVariant(std::floor(vb::CDbl(v)));
+         }},
+        {"round", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 2);
+             const QVariant v = arg(c, h, 0);
+             const int places = c.args.size() > 1 ? wholeArg(c, h, 1, 0) : 0;
+             return vb::isNull(v) ? v : QVariant(vb::round(vb::CDbl(v), places));
+         }},
+        {"sum", aggregate},
+        {"count", aggregate},
+        {"avg", aggregate},
+        {"min", aggregate},
+        {"max", aggregate},
+    };
+    return table;
+}
+
+} // namespace
+
+QVariant callFunction(const Node& call, FunctionHost& host)
+{
+    const auto& table = functions();
+    const auto it = table.find(call.name.toLower().toStdString());
+    if (it == table.end())
+        throw vb::Error(2425, tr("The function \"%1\" is unknown.").arg(call.name));
+    return it->second(call, host);
+}
+
+} // namespace engine::expr

@@ -1,0 +1,25 @@
+#pragma once
+// The functions report expressions may call. Each takes its arguments as
+// syntax nodes so that IIf and Nz evaluate only what they need and the
+// sums can evaluate their argument once per record.
+
+#include "common/engine/ReportExpressionParser.h"
+
+#include <QVariant>
+
+#include <functional>
+
+namespace engine::expr {
+
+class FunctionHost {
+public:
+    virtual ~FunctionHost() = default;
+    virtual QVariant eval(const Node& node) = 0;
+    virtual bool forEachRecord(const std::function<bool()>& each, QString& error) = 0;
+};
+
+// Throws vb::Error for an unknown function, a wrong argument count or a value
+// the function cannot take; the evaluator turns that into the error text.
+QVariant callFunction(const Node& call, FunctionHost& host);
+
+} // namespace engine::expr

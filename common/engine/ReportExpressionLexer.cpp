@@ -1,0 +1,190 @@
+#include "common/engine/ReportExpressionLexer.h"
+
+#include "common/vb/Variant.h"
+
+#include <QCoreApplication>
+
+namespace engine::expr {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ReportExpression", text);
+}
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool isNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('$');
+}
+
+// A number as written: digits with an optional fraction and exponent, or
+// "&H" / "&O" followed by hexadecimal or octal digits.
+bool readNumber(const QString& s, int& i, QVariant& value)
+{
+    const int start = i;
+    if (s.at(i) == QLatin1Char('&')) {
+        const bool hex = s.at(i + 1).toUpper() == QLatin1Char('H');
+        i += 2;
+        const int digitsStart = i;
+        while (i < s.size() && (hex ? isxdigit(s.at(i).toLatin1()) : (s.at(i) >= QLatin1Char('0') && s.at(i) <= QLatin1Char('7'))))
+            ++i;
+        if (i == digitsStart)
+            return false;
+        bool ok = false;
+        const qlonglong v = s.mid(digitsStart, i - digitsStart).toLongLong(&ok, hex ? 16 : 8);
+        if (!ok || v > 0xFFFFFFFFLL)
+            return false;
+        value = QVariant::fromValue<qint32>(qint32(quint32(v)));
+        return true;
+    }
+    bool fraction = false;
+    while (i < s.size() && (s.at(i).isDigit() || (s.at(i) == QLatin1Char('.') && !fraction))) {
+        fraction = fraction || s.at(i) == QLatin1Char('.');
+        ++i;
+    }
+    bool exponent = false;
+    if (i < s.size() && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < s.size() && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-')))
+            ++j;
+        if (j < s.size() && s.at(j).isDigit()) {
+            exponent = true;
+            i = j;
+            while (i < s.size() && s.at(i).isDigit())
+                ++i;
+        }
+    }
+    const QString text = s.mid(start, i - start);
+    bool ok = false;
+    if (!fraction && !exponent) {
+        const qlonglong v = text.toLongLong(&ok);
+        if (ok && v >= -2147483648LL && v <= 2147483647LL) {
+            value = v >= -32768 && v <= 32767 ? QVariant::fromValue<qint16>(qint16(v)) : QVariant::fromValue<qint32>(qint32(v));
+            return true;
+        }
+    }
+    const double d = text.toDouble(&ok);
+    if (!ok)
+        return false;
+    value = d;
+    return true;
+}
+
+} // namespace
+
+bool tokenize(const QString& s, std::vector<Token>& tokens, QString& error)
+{
+    tokens.clear();
+    int i = 0;
+    const auto fail = [&](const QString& message, int at) {
+        error = message.arg(at + 1);
+        return false;
+    };
+    while (i < s.size()) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        Token t;
+        t.position = i;
+        if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < s.size() && s.at(i + 1).isDigit())
+            || (c == QLatin1Char('&') && i + 1 < s.size() && QStringLiteral("HhOo").contains(s.at(i + 1))
+                && i + 2 < s.size() && s.at(i + 2).isLetterOrNumber())) {
+            t.kind = TokenKind::Number;
+            if (!readNumber(s, i, t.value))
+                return fail(tr("A number at position %1 is malformed."), t.position);
+            if (i < s.size() && isNameStart(s.at(i)))
+                return fail(tr("A number at position %1 runs into a name."), t.position);
+        } else if (c == QLatin1Char('"')) {
+            QString text;
+            ++i;
+            bool closed = false;
+            while (i < s.size()) {
+                if (s.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('"')) {
+                        text += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                text += s.at(i++);
+            }
+            if (!closed)
+                return fail(tr("The text that starts at position %1 is not closed."), t.position);
+            t.kind = TokenKind::Text;
+            t.value = text;
+        } else if (c == QLatin1Char('#')) {
+            const int end = s.indexOf(QLatin1Char('#'), i + 1);
+            if (end < 0)
+                return fail(tr("The date that starts at position %1 is not closed."), t.position);
+            const QString text = s.mid(i + 1, end - i - 1).trimmed();
+            try {
+                t.value = vb::CDate(text);
+            } catch (const vb::Error&) {
+                return fail(tr("The date at position %1 is not a valid date."), t.position);
+            }
+            t.kind = TokenKind::Date;
+            i = end + 1;
+        } else if (c == QLatin1Char('[')) {
+            const int end = s.indexOf(QLatin1Char(']'), i + 1);
+            if (end < 0)
+                return fail(tr("The field name that starts at position %1 is not closed."), t.position);
+            t.kind = TokenKind::Field;
+            t.text = s.mid(i + 1, end - i - 1).trimmed();
+            if (t.text.isEmpty())
+                return fail(tr("The brackets at position %1 name no field."), t.position);
+            i = end + 1;
+        } else if (isNameStart(c)) {
+            const int start = i;
+            while (i < s.size() && isNamePart(s.at(i)))
+                ++i;
+            t.text = s.mid(start, i - start);
+            // Word operators are operators; everything else is a name.
+            static const QStringList words = {QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),
+                                              QStringLiteral("xor"), QStringLiteral("mod"), QStringLiteral("like")};
+            t.kind = words.contains(t.text.toLower()) ? TokenKind::Operator : TokenKind::Name;
+            if (t.kind == TokenKind::Operator)
+                t.text = t.text.toLower();
+        } else if (c == QLatin1Char('(')) {
+            t.kind = TokenKind::LeftParen;
+            ++i;
+        } else if (c == QLatin1Char(')')) {
+            t.kind = TokenKind::RightParen;
+            ++i;
+        } else if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+            t.kind = TokenKind::Comma;
+            ++i;
+        } else {
+            static const QStringList twoChar = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
+            const QString two = s.mid(i, 2);
+            t.kind = TokenKind::Operator;
+            if (twoChar.contains(two)) {
+                t.text = two;
+                i += 2;
+            } else if (QStringLiteral("&+-*/\\^=<>").contains(c)) {
+                t.text = c;
+                ++i;
+            } else {
+                return fail(tr("The character \"%2\" at position %1 is not allowed here.").replace(QLatin1String("%2"), c), t.position);
+            }
+        }
+        tokens.push_back(std::move(t));
+    }
+    Token end;
+    end.kind = TokenKind::End;
+    end.position = int(s.size());
+    tokens.push_back(end);
+    return true;
+}
+
+} // namespace engine::expr

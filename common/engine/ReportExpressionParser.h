@@ -1,0 +1,47 @@
+#pragma once
+// The syntax tree of a report expression and the parser that builds it.
+// Operators bind as in the report language: ^, unary -, * /, \, Mod, + -,
+// &, comparisons and Like, Not, And, Or / Xor.
+
+#include "common/engine/ReportExpressionLexer.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace engine::expr {
+
+struct Node {
+    enum class Kind { Literal, Field, Name, Unary, Binary, Call, Star };
+    Kind kind = Kind::Literal;
+    QVariant value;    // Literal
+    QString name;      // Field, Name, Call (as written); operator of Unary/Binary (lower case)
+    std::vector<std::unique_ptr<Node>> args;
+};
+
+class Expression {
+public:
+    // nullptr and an error text when the text is not a valid expression. A
+    // leading "=" is allowed and ignored.
+    static std::shared_ptr<const Expression> parse(const QString& text, QString& error);
+
+    const Node& root() const { return *m_root; }
+    // Whether the expression asks for the page count (it can only be
+    // evaluated once all pages are laid out) or the page number.
+    bool usesPageCount() const { return m_usesPageCount; }
+    bool usesPage() const { return m_usesPage; }
+    bool usesAggregate() const { return m_usesAggregate; }
+
+private:
+    std::unique_ptr<Node> m_root;
+    bool m_usesPageCount = false;
+    bool m_usesPage = false;
+    bool m_usesAggregate = false;
+};
+
+// The functions that sum up the records of a group or the report.
+bool isAggregateFunction(const QString& name);
+
+} // namespace engine::expr

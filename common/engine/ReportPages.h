@@ -1,0 +1,71 @@
+#pragma once
+// The page model of a rendered report: per page, the list of things to draw
+// with their place on the page in twips. Painting, export, the preview and
+// the tests all read this model; nothing in it depends on a paint device.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace engine {
+
+class Report;
+class ReportControl;
+
+struct DrawItem {
+    enum class Kind { Fill, Frame, Ellipse, Line, Text, Picture, RichText };
+    Kind kind = Kind::Text;
+    QRect rect;         // twips on the page
+    QString text;       // Text: the text; RichText: its plain text
+    QString rtf;        // RichText: the rich text itself
+    QString fontName;
+    double fontSize = 10; // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int alignment = 0;  // Qt::Alignment flags for Text
+    bool wrap = true;
+    QColor color = Qt::black; // text, pen or fill colour
+    int penWidth = 15;  // twips, Frame / Ellipse / Line
+    bool slantUp = false; // Line from bottom left to top right
+    bool filled = false;  // Ellipse: filled with the colour
+    QImage image;       // Picture
+    int sizeMode = 0;   // Picture: 0 clip, 1 stretch, 3 zoom (keep aspect)
+    int pictureAlignment = 2; // Picture: 0 top left ... 2 centre
+    // Where the item comes from, for picks in the preview; null for the
+    // band background. The report is the one that holds the control (a
+    // sub-report for items of a sub-report).
+    const ReportControl* control = nullptr;
+    const Report* report = nullptr;
+    int section = -1;
+};
+
+struct ReportPage {
+    int number = 0; // 1-based
+    std::vector<DrawItem> items;
+    // Where each band of the main report sits on the page, for picks.
+    struct BandArea {
+        QRect rect;
+        int section = -1;
+    };
+    std::vector<BandArea> bands;
+};
+
+// Paints a page at `twipsToDevice` device units per twip onto the painter,
+// whose origin is the page's top left corner.
+void paintPage(QPainter& painter, const ReportPage& page, double twipsToDevice);
+
+// A font whose pixel size is in twips, for painters that work in twips.
+QFont reportFont(const QString& family, double pointSize, bool bold, bool italic, bool underline);
+
+// One line per item: "page kind left,top,width,height text", for tests and
+// golden comparisons.
+QString dumpPage(const ReportPage& page);
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The print preview of a report: a tool row (first, previous, next and last
+// page, the page number, zoom, close) over a scrolling view that draws the
+// page shown. Pages are made when they are shown, so a long report opens at
+// once. With the report's "EditInPreview", a click picks the control or band
+// under the pointer and a drag the controls it touches, as a controls
+// collection (MouseOverPreviewControl); a double click asks the design view
+// to show the object (ShowDesignControl).
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace engine {
+
+class Report;
+class ReportPageView;
+
+class ReportPreviewWidget : public QWidget {
+    Q_OBJECT
+public:
+    ReportPreviewWidget(Report* report, QWidget* parent);
+
+    int currentPage() const { return m_page; }
+    int pageCount() const;
+    // Clamped to the pages there are; writes the report's "PreviewPage".
+    void showPage(int page);
+    // 0 fits the page width, -1 the whole page, else a percentage.
+    void setZoom(int zoom);
+    int zoom() const { return m_zoom; }
+    // Draws the page anew after the pages changed.
+    void pagesChanged();
+    // The report is going away: the widget draws nothing more.
+    void detach();
+    Report* report() const { return m_report; }
+
+    // The object at a point of the shown page (twips): a control, else a
+    // section; nullptr when there is nothing.
+    QObject* objectAt(QPoint twips) const;
+    // Device pixels per twip at the current zoom.
+    double scale() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // Page Up / Page Down / Home / End turn the pages.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class ReportPageView;
+    void updateControls();
+    void pick(QPoint twips, bool showInDesign);
+    void pickArea(QRect twips);
+    void closeRequested();
+
+    Report* m_report;
+    int m_page = 1;
+    int m_zoom = 0;
+    QToolButton* m_first;
+    QToolButton* m_previous;
+    QToolButton* m_next;
+    QToolButton* m_last;
+    QLabel* m_pageLabel;
+    QComboBox* m_zoomBox;
+    QScrollArea* m_scroll;
+    ReportPageView* m_view;
+};
+
+} // namespace engine

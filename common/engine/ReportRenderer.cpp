@@ -1,0 +1,304 @@
+// The renderer's data side: the bands it prints, the values of expressions
+// for a record, sub-reports and the page cache.
+
+#include "common/engine/ReportRenderer.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportExpressionEvaluator.h"
+#include "common/engine/ReportRendererControls.h"
+#include "common/engine/ReportSection.h"
+
+#include "common/vb/Colors.h"
+#include "common/vb/Variant.h"
+
+#include <QFileInfo>
+
+namespace engine {
+
+namespace {
+
+// Text that looks like script code rather than an expression: it is shown
+// as text with a marker and never run.
+bool looksLikeScript(const QString& text)
+{
+    if (text.contains(QLatin1Char('\n')))
+        return true;
+    static const QStringList starts = {QStringLiteral("function "), QStringLiteral("sub "), QStringLiteral("dim "),
+                                       QStringLiteral("set "), QStringLiteral("call "), QStringLiteral("execute"),
+                                       QStringLiteral("createobject"), QStringLiteral("shell")};
+    const QString lower = text.trimmed().toLower();
+    for (const QString& s : starts) {
+        if (lower.startsWith(s))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ReportRenderer::ReportRenderer(Report& report)
+    : m_report(report)
+{
+}
+
+ReportRenderer::~ReportRenderer()
+{
+    m_subRenderers.clear();
+    m_subReports.clear();
+}
+
+std::shared_ptr<const expr::Expression> ReportRenderer::parsed(const QString& text, QString& error)
+{
+    if (const auto it = m_parsed.constFind(text); it != m_parsed.constEnd()) {
+        error = m_parseErrors.value(text);
+        return it.value();
+    }
+    std::shared_ptr<const expr::Expression> e = expr::Expression::parse(text, error);
+    m_parsed.insert(text, e);
+    if (!e)
+        m_parseErrors.insert(text, error);
+    return e;
+}
+
+void ReportRenderer::noteError(const QString& owner, const QString& error)
+{
+    const QString entry = owner + QStringLiteral(": ") + error;
+    if (m_errors.size() < 100 && !m_errors.contains(entry))
+        m_errors << entry;
+}
+
+QVariant ReportRenderer::valueOf(const ReportControl& control, const QString& source, const Scope& scope, bool& failed)
+{
+    failed = false;
+    const QString text = source.trimmed();
+    if (text.isEmpty())
+        return QVariant();
+    if (!text.startsWith(QLatin1Char('='))) {
+        const int column = m_records.column(text);
+        if (column >= 0)
+            return scope.row >= 0 && scope.row < int(m_records.rows.size()) ? m_records.rows[size_t(scope.row)][size_t(column)] : vb::Null();
+        if (looksLikeScript(text))
+            return QStringLiteral("[Script] ") + text.section(QLatin1Char('\n'), 0, 0).trimmed();
+        return text;
+    }
+    QString error;
+    const QVariant value = evaluateFor(text, scope, error);
+    if (error.isEmpty())
+        return value;
+    failed = true;
+    noteError(control.name(), error);
+    return expr::errorMarker();
+}
+
+QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QString& error)
+{
+    const std::shared_ptr<const expr::Expression> e = parsed(text, error);
+    if (!e)
+        return QVariant();
+    RenderContext context(m_records, scope, pageCount(), [this](const QString& name, const Scope& at, QVariant& value) {
+        return controlValue(name, at, value);
+    });
+    return expr::evaluate(*e, context, error);
+}
+
+bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVariant& value)
+{
+    const ReportControl* control = m_report.Controls()->Item(name);
+    if (!control || control->controlType() != ControlTypeTextBox)
+        return false;
+    // Controls that name each other would never finish.
+    if (m_controlDepth >= 16) {
+        value = vb::Null();
+        return true;
+    }
+    ++m_controlDepth;
+    bool failed = false;
+    value = valueOf(*control, control->GetProperty(QStringLiteral("ValueSource")).toString(), scope, failed);
+    --m_controlDepth;
+    if (failed)
+        value = vb::Null();
+    return true;
+}
+
+bool ReportRenderer::conditionHolds(const QString& condition, const Scope& scope, const QString& owner)
+{
+    if (condition.trimmed().isEmpty())
+        return true;
+    QString error;
+    const QVariant value = evaluateFor(condition, scope, error);
+    if (error.isEmpty()) {
+        try {
+            return !vb::isNull(value) && vb::CBool(value);
+        } catch (const vb::Error& err) {
+            error = err.description();
+        }
+    }
+    // A broken condition prints the band: nothing is lost from the output.
+    noteError(owner, error);
+    return true;
+}
+
+QString ReportRenderer::sourceKeyOf(const Report& report)
+{
+    return report.GetProperty(QStringLiteral("Connection")).toString() + QLatin1Char('\n')
+        + report.GetProperty(QStringLiteral("RecordSource")).toString();
+}
+
+bool ReportRenderer::readsCurrentSource() const
+{
+    return m_laidOut && m_sourceKey == sourceKeyOf(m_report);
+}
+
+QVariant ReportRenderer::evaluate(const QString& text, QString& error)
+{
+    error.clear();
+    if (!m_laidOut) {
+        QString loadError;
+        if (m_records.fields.isEmpty() && !loadRecords(m_report, m_records, loadError)) {
+            error = loadError;
+            return QVariant();
+        }
+    }
+    const std::shared_ptr<const expr::Expression> e = expr::Expression::parse(text, error);
+    if (!e)
+        return QVariant();
+    Scope scope;
+    scope.row = m_records.rows.empty() ? -1 : 0;
+    scope.last = int(m_records.rows.size());
+    RenderContext context(m_records, scope, std::max(1, pageCount()));
+    return expr::evaluate(*e, context, error);
+}
+
+void ReportRenderer::readSections()
+{
+    m_sections.assign(SectionCount, SectionInfo());
+    for (ReportSection* s : *m_report.Sections()) {
+        SectionInfo& info = m_sections[size_t(s->index())];
+        info.section = s;
+        info.present = true;
+        info.visible = s->GetProperty(QStringLiteral("Visible")).toBool();
+        info.height = std::max(0, s->GetProperty(QStringLiteral("Height")).toInt());
+        info.canShrink = s->GetProperty(QStringLiteral("CanShrink")).toBool();
+        info.measure = s->GetProperty(QStringLiteral("CanGrow")).toBool() || info.canShrink;
+        info.forceNewPage = s->GetProperty(QStringLiteral("ForceNewPage")).toInt();
+        info.keepTogether = isGroupHeader(s->index()) ? s->GetProperty(QStringLiteral("KeepTogether")).toInt() : 0;
+        info.repeat = isGroupHeader(s->index()) && s->GetProperty(QStringLiteral("RepeatSection")).toBool();
+        info.printCondition = s->GetProperty(QStringLiteral("PrintCondition")).toString();
+        info.opaque = s->GetProperty(QStringLiteral("BackStyle")).toInt() == 1;
+        info.back = vb::oleToColor(s->GetProperty(QStringLiteral("BackColor")).toLongLong());
+    }
+    for (const ReportControl* c : *m_report.Controls()) {
+        const int index = c->sectionType();
+        if (index < 0 || index >= SectionCount || index == SectionPageLayout)
+            continue;
+        SectionInfo& info = m_sections[size_t(index)];
+        info.controls.push_back(c);
+        if (c->controlType() == ControlTypePageBreak)
+            info.breaks.push_back(c->intProperty("top"));
+        if (c->GetProperty(QStringLiteral("CanGrow")).toBool() || c->GetProperty(QStringLiteral("CanShrink")).toBool()
+            || c->controlType() == ControlTypeSubReport)
+            info.measure = true;
+        // Controls reaching below the band make the band that tall.
+        info.height = std::max(info.height, c->controlType() == ControlTypePageBreak ? 0 : c->intProperty("top") + c->intProperty("height"));
+    }
+    for (SectionInfo& info : m_sections)
+        std::sort(info.breaks.begin(), info.breaks.end());
+}
+
+bool ReportRenderer::isColumnBand(int section) const
+{
+    return m_columns > 1 && section >= SectionFirstGroupHeader && section <= SectionLastGroupFooter;
+}
+
+ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
+{
+    if (const auto it = m_subRenderers.find(&control); it != m_subRenderers.end())
+        return it->second.get();
+    m_subRenderers[&control] = nullptr;
+    const QString source = control.GetProperty(QStringLiteral("SourceObject")).toString();
+    const QString path = m_report.ResolvePath(source);
+    // A report that names itself would render forever.
+    if (source.isEmpty() || !QFileInfo(path).isFile()
+        || QFileInfo(path).absoluteFilePath() == QFileInfo(m_report.FileName()).absoluteFilePath()) {
+        noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be found.").arg(source));
+        return nullptr;
+    }
+    QString error;
+    Report* sub = ReportEngine::instance()->loadDetachedReport(path, error);
+    if (!sub) {
+        noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be opened: %2").arg(source, error));
+        return nullptr;
+    }
+    sub->setSubReport(true);
+    m_subReports.emplace_back(sub);
+    auto renderer = std::make_unique<ReportRenderer>(*sub);
+    if (!loadRecords(*sub, renderer->m_records, error))
+        noteError(control.name(), error);
+    renderer->m_allRows = renderer->m_records.rows;
+    renderer->readSections();
+    ReportRenderer* raw = renderer.get();
+    m_subRenderers[&control] = std::move(renderer);
+    return raw;
+}
+
+// The report's own picture behind the page: on every page ("PicturePages"
+// 0) or on the first only (1), sized by "PictureSizeMode".
+void ReportRenderer::pageBackground(int number, std::vector<DrawItem>& out)
+{
+    QImage image = m_report.Image();
+    const QString file = m_report.GetProperty(QStringLiteral("Picture")).toString();
+    if (image.isNull() && !file.isEmpty() && QFileInfo(m_report.ResolvePath(file)).isFile())
+        image = QImage(m_report.ResolvePath(file));
+    const int pages = m_report.GetProperty(QStringLiteral("PicturePages")).toInt();
+    if (image.isNull() || pages > 1 || (pages == 1 && number != 1))
+        return;
+    DrawItem item;
+    item.kind = DrawItem::Kind::Picture;
+    item.rect = QRect(QPoint(0, 0), m_pageSize);
+    item.image = image;
+    item.sizeMode = m_report.GetProperty(QStringLiteral("PictureSizeMode")).toInt();
+    item.pictureAlignment = m_report.GetProperty(QStringLiteral("PictureAlignment")).toInt();
+    item.report = &m_report;
+    out.push_back(item);
+}
+
+void ReportRenderer::refreshItems()
+{
+    m_cache.clear();
+    m_cacheOrder.clear();
+    m_subRenderers.clear();
+    m_subReports.clear();
+    m_runningSums.clear();
+    m_parsed.clear();
+    m_parseErrors.clear();
+    readSections();
+}
+
+const ReportPage& ReportRenderer::page(int number)
+{
+    static const ReportPage empty;
+    if (number < 1 || number > pageCount())
+        return empty;
+    if (const auto it = m_cache.find(number); it != m_cache.end())
+        return it->second;
+    ReportPage& page = m_cache[number];
+    page.number = number;
+    pageBackground(number, page.items);
+    for (const Placement& p : m_pages[size_t(number - 1)].placements) {
+        page.bands.push_back({QRect(p.origin, QSize(p.width, p.sliceHeight)), m_instances[size_t(p.instance)].section});
+        itemsForPlacement(p, page.items);
+    }
+    m_cacheOrder.push_back(number);
+    // Keep the pages around the one shown; drop the oldest beyond that.
+    while (m_cacheOrder.size() > 24) {
+        m_cache.erase(m_cacheOrder.front());
+        m_cacheOrder.pop_front();
+    }
+    return m_cache[number];
+}
+
+} // namespace engine

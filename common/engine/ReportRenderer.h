@@ -1,0 +1,172 @@
+#pragma once
+// Turns a report and its records into pages.
+//
+// layout() reads the records and decides where every band goes: report
+// header once, page header and footer on each page (by the report's
+// "PageHeader"/"PageFooter" rules), group headers and footers where a group
+// level's value changes, the detail band once per record (once when there is
+// no record), the report footer once. It only measures bands that can grow
+// or shrink, so a long report is laid out quickly; the draw items of a page
+// are made when the page is asked for (page()) and kept in a small cache.
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportPages.h"
+#include "common/engine/ReportRendererData.h"
+
+#include <QFont>
+#include <QHash>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+namespace expr {
+class Expression;
+}
+
+class ReportControl;
+class ReportSection;
+
+class ReportRenderer {
+public:
+    explicit ReportRenderer(Report& report);
+    ~ReportRenderer();
+    ReportRenderer(const ReportRenderer&) = delete;
+    ReportRenderer& operator=(const ReportRenderer&) = delete;
+
+    // False with an error text when the records cannot be read.
+    bool layout(QString& error);
+    int pageCount() const { return int(m_pages.size()); }
+    QSize pageSize() const { return m_pageSize; } // twips
+    // 1-based; an empty page outside the range.
+    const ReportPage& page(int number);
+
+    // The value of an expression for the first record, sums over all records.
+    QVariant evaluate(const QString& text, QString& error);
+    // Only the records whose child fields equal the values (a sub-report
+    // linked to the record of its main report).
+    void setLinkFilter(const QStringList& childFields, const std::vector<QVariant>& values);
+    // The report's bands one below the other without pages (a sub-report
+    // inside a control); items relative to the top left corner.
+    std::vector<DrawItem> flow(qint32& height);
+
+    const RecordSet& records() const { return m_records; }
+    // Whether the records were read from the report's present connection
+    // and record source.
+    bool readsCurrentSource() const;
+    // After edits that keep the layout: the controls are read again and the
+    // pages drawn anew.
+    void refreshItems();
+    // Expression errors met while rendering: "control: error", each once.
+    const QStringList& errors() const { return m_errors; }
+
+    // Engine side: parts used by the files of the renderer.
+    struct Scope {
+        int row = -1;   // current record, -1 none
+        int first = 0;  // records a sum covers: [first, last)
+        int last = 0;
+        int page = 1;
+    };
+    struct ControlBox {
+        const ReportControl* control = nullptr;
+        QRect rect;    // twips in the band
+        QString text;  // what it shows (formatted value or caption)
+        QVariant value;
+        bool failed = false;
+        int shift = 0; // how far growth above it moved it down
+    };
+    QVariant valueOf(const ReportControl& control, const QString& source, const Scope& scope, bool& failed);
+    bool conditionHolds(const QString& condition, const Scope& scope, const QString& owner);
+    ReportRenderer* subRenderer(const ReportControl& control);
+    // "RunningSum" 1 (over the group) or 2 (over the report) up to the scope's record.
+    double runningSum(const ReportControl& control, const Scope& scope);
+    Report& report() const { return m_report; }
+
+private:
+    struct SectionInfo {
+        const ReportSection* section = nullptr;
+        bool present = false;
+        bool visible = false;
+        qint32 height = 0;
+        bool measure = false; // grows, shrinks or holds a sub-report
+        bool canShrink = false;
+        int forceNewPage = 0;
+        int keepTogether = 0;
+        bool repeat = false; // a group header printed again atop each page of its group
+        QString printCondition;
+        std::vector<const ReportControl*> controls; // drawing order
+        std::vector<qint32> breaks; // tops of page-break controls
+        QColor back;
+        bool opaque = false;
+    };
+    struct Instance {
+        int section;
+        Scope scope;
+        qint32 height;
+        std::vector<qint32> breaks; // tops of page-break controls, after growth
+    };
+    struct Placement {
+        int instance;
+        qint32 sliceTop;
+        qint32 sliceHeight;
+        QPoint origin;
+        qint32 width;
+        int page = 1;
+    };
+    struct PageLayout {
+        std::vector<Placement> placements;
+    };
+
+    void readSections();
+    void sortAndGroup(std::vector<int>& changeLevel);
+    void buildInstances();
+    void paginate();
+    qint32 bandHeight(int section, const Scope& scope, std::vector<qint32>& breaks);
+    std::vector<ControlBox> bandBoxes(int section, const Scope& scope, qint32& height);
+    void itemsForPlacement(const Placement& placement, std::vector<DrawItem>& out);
+    QVariant groupValue(const QString& source, const Scope& scope);
+    void controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out);
+    std::shared_ptr<const expr::Expression> parsed(const QString& text, QString& error);
+    // An expression (cached by its text) for the scope; error text when it fails.
+    QVariant evaluateFor(const QString& text, const Scope& scope, QString& error);
+    bool controlValue(const QString& name, const Scope& scope, QVariant& value);
+    void pageBackground(int number, std::vector<DrawItem>& out);
+    static QString sourceKeyOf(const Report& report);
+    void noteError(const QString& owner, const QString& error);
+    bool isColumnBand(int section) const;
+
+    Report& m_report;
+    RecordSet m_records;
+    std::vector<std::vector<QVariant>> m_allRows; // a sub-report's records before the link filter
+    std::map<const ReportControl*, std::vector<double>> m_runningSums; // per record, from the first
+    void applyFilter();
+
+    std::vector<SectionInfo> m_sections;
+    int m_levels = 0;
+    std::vector<Instance> m_instances;
+    std::vector<PageLayout> m_pages;
+    QSize m_pageSize;
+    QRect m_printable; // twips
+    int m_columns = 1;
+    qint32 m_columnWidth = 0;
+    qint32 m_columnSpacing = 0;
+    QHash<QString, std::shared_ptr<const expr::Expression>> m_parsed;
+    QHash<QString, QString> m_parseErrors;
+    QStringList m_errors;
+    std::map<int, ReportPage> m_cache;
+    std::list<int> m_cacheOrder;
+    std::map<const ReportControl*, std::unique_ptr<ReportRenderer>> m_subRenderers;
+    std::vector<std::unique_ptr<Report>> m_subReports; // sub-report files read for this report
+    bool m_laidOut = false;
+    QString m_sourceKey; // connection and record source the records came from
+    int m_controlDepth = 0;
+};
+
+} // namespace engine

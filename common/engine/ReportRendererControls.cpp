@@ -1,0 +1,403 @@
+// The renderer's controls: what each kind shows for a record, how tall it
+// needs to be, and the draw items it leaves on the page.
+
+#include "common/engine/ReportRendererControls.h"
+
+#include "common/engine/Barcode.h"
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+
+#include "common/richtext/RtfReader.h"
+#include "common/vb/Colors.h"
+#include "common/vb/Format.h"
+
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int TextInset = 30; // twips between a text box's edge and its text
+
+QString prop(const ReportControl& c, const char* name)
+{
+    return c.GetProperty(QString::fromLatin1(name)).toString();
+}
+
+bool isNumeric(const QVariant& v)
+{
+    return vb::isNumber(v);
+}
+
+QString decimalsMask(const QString& integerPart, int decimals)
+{
+    return decimals > 0 ? integerPart + QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : integerPart;
+}
+
+// The plain text of rich text, for measuring and for the page dump.
+void loadRich(QTextDocument& doc, const QString& text)
+{
+    if (richtext::isRtf(text))
+        richtext::setDocumentRtf(doc, text);
+    else
+        doc.setPlainText(text);
+}
+
+QFont controlFont(const ReportControl& c, const Report& report)
+{
+    QString name = prop(c, "FontName");
+    if (name.isEmpty())
+        name = report.GetProperty(QStringLiteral("FontName")).toString();
+    const bool bold = c.GetProperty(QStringLiteral("FontBold")).toBool() || c.GetProperty(QStringLiteral("FontWeight")).toInt() >= 600;
+    return reportFont(name, c.GetProperty(QStringLiteral("FontSize")).toDouble(), bold,
+                      c.GetProperty(QStringLiteral("FontItalic")).toBool(), c.GetProperty(QStringLiteral("FontUnderline")).toBool());
+}
+
+void applyFont(DrawItem& item, const QFont& font)
+{
+    item.fontName = font.family();
+    item.fontSize = font.pixelSize() / 20.0;
+    item.bold = font.bold();
+    item.italic = font.italic();
+    item.underline = font.underline();
+}
+
+int textAlignment(const ReportControl& c, const QVariant& value)
+{
+    switch (c.GetProperty(QStringLiteral("Alignment")).toInt()) {
+    case 1: return Qt::AlignLeft;
+    case 2: return Qt::AlignHCenter;
+    case 3: return Qt::AlignRight;
+    default: return isNumeric(value) || value.typeId() == QMetaType::QDateTime ? Qt::AlignRight : Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+QString formatValue(const QVariant& value, const QString& format, int decimalPlaces)
+{
+    if (!value.isValid() || vb::isNull(value))
+        return QString();
+    try {
+        const QString named = format.trimmed().toLower();
+        const int decimals = decimalPlaces >= 0 ? decimalPlaces : 2;
+        if (named.isEmpty()) {
+            if (decimalPlaces >= 0 && isNumeric(value))
+                return vb::Format(value, decimalsMask(QStringLiteral("0"), decimalPlaces));
+            return vb::CStr(value);
+        }
+        if (named == QLatin1String("general number"))
+            return vb::CStr(value);
+        if (named == QLatin1String("currency"))
+            return QLocale().toCurrencyString(vb::CDbl(value), QString(), decimals);
+        if (named == QLatin1String("fixed"))
+            return vb::Format(value, decimalsMask(QStringLiteral("0"), decimals));
+        if (named == QLatin1String("standard"))
+            return vb::Format(value, decimalsMask(QStringLiteral("#,##0"), decimals));
+        if (named == QLatin1String("percent"))
+            return vb::Format(value, decimalsMask(QStringLiteral("0"), decimals) + QLatin1Char('%'));
+        if (named == QLatin1String("short date"))
+            return QLocale().toString(vb::CDate(value).date(), QLocale::ShortFormat);
+        if (named == QLatin1String("long date"))
+            return QLocale().toString(vb::CDate(value).date(), QLocale::LongFormat);
+        if (named == QLatin1String("short time"))
+            return vb::Format(value, QStringLiteral("hh:nn"));
+        if (named == QLatin1String("long time"))
+            return vb::Format(value, QStringLiteral("hh:nn:ss"));
+        if (named == QLatin1String("yes/no") || named == QLatin1String("true/false") || named == QLatin1String("on/off")) {
+            const QStringList words = named.split(QLatin1Char('/'));
+            const QString word = vb::CBool(value) ? words.at(0) : words.at(1);
+            return word.left(1).toUpper() + word.mid(1);
+        }
+        return vb::Format(value, format);
+    } catch (const vb::Error&) {
+        try {
+            return vb::CStr(value);
+        } catch (const vb::Error&) {
+            return value.toString();
+        }
+    }
+}
+
+void fillControlValue(ReportRenderer& renderer, ReportRenderer::ControlBox& box, const ReportRenderer::Scope& scope)
+{
+    const ReportControl& c = *box.control;
+    const QString source = prop(c, "ValueSource");
+    switch (c.controlType()) {
+    case ControlTypeTextBox:
+        box.value = c.GetProperty(QStringLiteral("RunningSum")).toInt() > 0 ? QVariant(renderer.runningSum(c, scope))
+                                                                            : renderer.valueOf(c, source, scope, box.failed);
+        box.text = box.failed ? expr::errorMarker()
+                              : formatValue(box.value, prop(c, "Format"), c.GetProperty(QStringLiteral("DecimalPlaces")).toInt());
+        break;
+    case ControlTypeCheckBox:
+    case ControlTypeOptionButton:
+        box.value = source.trimmed().isEmpty() ? QVariant(false) : renderer.valueOf(c, source, scope, box.failed);
+        box.text = prop(c, "Caption");
+        break;
+    case ControlTypeBarcode:
+    case ControlTypeRichText:
+        if (c.controlType() == ControlTypeRichText && richtext::isRtf(source)) {
+            box.text = source;
+            break;
+        }
+        box.value = source.trimmed().isEmpty() ? QVariant(prop(c, "Caption")) : renderer.valueOf(c, source, scope, box.failed);
+        box.text = box.failed ? expr::errorMarker() : formatValue(box.value, QString(), -1);
+        break;
+    case ControlTypeRectangle:
+    case ControlTypeLine:
+    case ControlTypeImage:
+    case ControlTypeObjectFrame:
+    case ControlTypeSubReport:
+        break;
+    default:
+        box.text = prop(c, "Caption");
+        break;
+    }
+}
+
+qint32 measureControl(ReportRenderer& renderer, ReportRenderer::ControlBox& box, const ReportRenderer::Scope& scope)
+{
+    const ReportControl& c = *box.control;
+    const qint32 width = std::max(1, box.rect.width() - 2 * TextInset);
+    switch (c.controlType()) {
+    case ControlTypeLabel:
+    case ControlTypeTextBox: {
+        if (box.text.isEmpty())
+            return 0;
+        const QFontMetricsF metrics(controlFont(c, renderer.report()));
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, box.text);
+        return qint32(std::ceil(needed.height())) + 2 * TextInset;
+    }
+    case ControlTypeRichText: {
+        QTextDocument doc;
+        loadRich(doc, box.text);
+        doc.setTextWidth(box.rect.width() / 15.0);
+        return qint32(std::ceil(doc.size().height() * 15));
+    }
+    case ControlTypeSubReport: {
+        ReportRenderer* sub = renderer.subRenderer(c);
+        if (!sub)
+            return box.rect.height();
+        const QStringList master = prop(c, "LinkMasterFields").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList child = prop(c, "LinkChildFields").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        std::vector<QVariant> values;
+        for (const QString& m : master) {
+            const int column = renderer.records().column(m.trimmed());
+            values.push_back(column >= 0 && scope.row >= 0 ? renderer.records().rows[size_t(scope.row)][size_t(column)] : vb::Null());
+        }
+        sub->setLinkFilter(child, values);
+        qint32 height = 0;
+        sub->flow(height);
+        return std::max<qint32>(height, box.rect.height());
+    }
+    default:
+        return box.rect.height();
+    }
+}
+
+void ReportRenderer::itemsForPlacement(const Placement& placement, std::vector<DrawItem>& out)
+{
+    const Instance& inst = m_instances[size_t(placement.instance)];
+    const SectionInfo& info = m_sections[size_t(inst.section)];
+    Scope scope = inst.scope;
+    scope.page = placement.page;
+    if (info.opaque && placement.sliceHeight > 0) {
+        DrawItem fill;
+        fill.kind = DrawItem::Kind::Fill;
+        fill.rect = QRect(placement.origin, QSize(placement.width, placement.sliceHeight));
+        fill.color = info.back;
+        fill.section = inst.section;
+        fill.report = &m_report;
+        out.push_back(fill);
+    }
+    qint32 height = 0;
+    const std::vector<ControlBox> boxes = bandBoxes(inst.section, scope, height);
+    const QPoint origin = placement.origin - QPoint(0, placement.sliceTop);
+    for (const ControlBox& box : boxes) {
+        const int top = box.rect.top();
+        const bool inSlice = top >= placement.sliceTop && (top < placement.sliceTop + placement.sliceHeight || (placement.sliceTop == 0 && placement.sliceHeight == 0));
+        if (inSlice)
+            controlItems(box, origin, scope, out);
+    }
+}
+
+void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out)
+{
+    const ReportControl& c = *box.control;
+    const int type = c.controlType();
+    const QRect rect = box.rect.translated(origin);
+    DrawItem base;
+    base.rect = rect;
+    base.control = &c;
+    base.report = &m_report;
+    base.section = c.sectionType();
+    const QColor fore = vb::oleToColor(c.GetProperty(QStringLiteral("ForeColor")).toLongLong());
+    const QColor borderColor = vb::oleToColor(c.GetProperty(QStringLiteral("BorderColor")).toLongLong());
+    const int borderWidth = c.GetProperty(QStringLiteral("BorderWidth")).toInt();
+    const int pen = borderWidth <= 0 ? 10 : borderWidth * 20; // points; 0 is a hairline
+
+    if (type != ControlTypeLine && c.GetProperty(QStringLiteral("BackStyle")).toInt() == 1) {
+        DrawItem fill = base;
+        fill.kind = DrawItem::Kind::Fill;
+        fill.color = vb::oleToColor(c.GetProperty(QStringLiteral("BackColor")).toLongLong());
+        out.push_back(fill);
+    }
+    const auto text = [&](const QRect& r, const QString& t, int alignment) {
+        DrawItem item = base;
+        item.kind = DrawItem::Kind::Text;
+        item.rect = r;
+        item.text = t;
+        item.color = box.failed ? QColor(Qt::red) : fore;
+        item.alignment = alignment | Qt::AlignTop;
+        applyFont(item, controlFont(c, m_report));
+        out.push_back(item);
+    };
+    const auto picture = [&](const QImage& image, int sizeMode) {
+        if (image.isNull())
+            return;
+        DrawItem item = base;
+        item.kind = DrawItem::Kind::Picture;
+        item.image = image;
+        item.sizeMode = sizeMode;
+        item.pictureAlignment = c.GetProperty(QStringLiteral("PictureAlignment")).toInt();
+        out.push_back(item);
+    };
+
+    switch (type) {
+    case ControlTypeLine: {
+        DrawItem line = base;
+        line.kind = DrawItem::Kind::Line;
+        line.slantUp = c.GetProperty(QStringLiteral("SlantUp")).toBool();
+        line.color = borderColor;
+        line.penWidth = pen;
+        out.push_back(line);
+        return;
+    }
+    case ControlTypeRectangle:
+        break;
+    case ControlTypeImage:
+    case ControlTypeObjectFrame:
+        picture(c.Image(), c.GetProperty(QStringLiteral("SizeMode")).toInt());
+        break;
+    case ControlTypeCheckBox:
+    case ControlTypeOptionButton: {
+        const int side = std::min(rect.height(), 220);
+        const QRect glyph(rect.left() + 15, rect.top() + (rect.height() - side) / 2, side, side);
+        DrawItem frame = base;
+        frame.kind = type == ControlTypeCheckBox ? DrawItem::Kind::Frame : DrawItem::Kind::Ellipse;
+        frame.rect = glyph;
+        frame.color = fore;
+        frame.penWidth = 15;
+        out.push_back(frame);
+        bool checked = false;
+        try {
+            checked = !box.failed && !vb::isNull(box.value) && vb::CBool(box.value);
+        } catch (const vb::Error&) {
+        }
+        if (checked) {
+            const QString mark = prop(c, "CheckedChar");
+            if (!mark.isEmpty()) {
+                text(glyph, mark, Qt::AlignHCenter);
+                out.back().alignment = Qt::AlignCenter;
+            } else if (type == ControlTypeCheckBox) {
+                DrawItem a = base;
+                a.kind = DrawItem::Kind::Line;
+                a.color = fore;
+                a.penWidth = 25;
+                a.rect = QRect(glyph.left() + side / 5, glyph.top() + side / 2, side / 4, side / 4);
+                out.push_back(a);
+                a.slantUp = true;
+                a.rect = QRect(glyph.left() + side / 5 + side / 4, glyph.top() + side / 5, side / 2, side / 2 + side / 20);
+                out.push_back(a);
+            } else {
+                DrawItem dot = base;
+                dot.kind = DrawItem::Kind::Ellipse;
+                dot.rect = glyph.adjusted(side / 4, side / 4, -side / 4, -side / 4);
+                dot.color = fore;
+                dot.filled = true;
+                out.push_back(dot);
+            }
+        }
+        if (!box.text.isEmpty())
+            text(rect.adjusted(side + 90, 0, 0, 0), box.text, Qt::AlignLeft);
+        break;
+    }
+    case ControlTypeBarcode: {
+        QString error;
+        const QImage image = box.failed ? QImage()
+                                        : renderBarcode(c.GetProperty(QStringLiteral("BarcodeType")).toInt(), box.text, fore, error,
+                                                        rect.width() > 0 ? double(rect.height()) / rect.width() : 0);
+        if (image.isNull()) {
+            if (!box.failed)
+                noteError(c.name(), error);
+            text(rect, expr::errorMarker(), Qt::AlignLeft);
+            out.back().color = Qt::red;
+        } else {
+            // Bars keep their proportions whatever the control's shape.
+            picture(image, 3);
+            out.back().pictureAlignment = 0;
+            out.back().text = box.text;
+        }
+        break;
+    }
+    case ControlTypeRichText: {
+        DrawItem item = base;
+        item.kind = DrawItem::Kind::RichText;
+        item.rtf = box.text;
+        QTextDocument doc;
+        loadRich(doc, box.text);
+        item.text = doc.toPlainText();
+        out.push_back(item);
+        break;
+    }
+    case ControlTypeSubReport: {
+        ReportRenderer* sub = subRenderer(c);
+        if (!sub)
+            break;
+        ControlBox measured = box;
+        measureControl(*this, measured, scope); // applies the link filter for this record
+        qint32 height = 0;
+        std::vector<DrawItem> items = sub->flow(height);
+        for (DrawItem& item : items) {
+            item.rect.translate(rect.topLeft());
+            if (item.rect.top() < rect.bottom())
+                out.push_back(std::move(item));
+        }
+        break;
+    }
+    case ControlTypePageBreak:
+        return;
+    case ControlTypeTextBox:
+        // "HideDuplicates": a value the record before in the group showed already.
+        if (c.GetProperty(QStringLiteral("HideDuplicates")).toBool() && scope.row > scope.first) {
+            ControlBox previous = box;
+            Scope before = scope;
+            before.row = scope.row - 1;
+            fillControlValue(*this, previous, before);
+            if (previous.text == box.text)
+                break;
+        }
+        text(rect.adjusted(TextInset, TextInset / 2, -TextInset, 0), box.text, textAlignment(c, box.value));
+        break;
+    case ControlTypeLabel:
+    default:
+        text(rect.adjusted(TextInset, TextInset / 2, -TextInset, 0), box.text, textAlignment(c, box.value));
+        break;
+    }
+    const bool border = c.GetProperty(QStringLiteral("BorderStyle")).toInt() != 0;
+    if (border) {
+        DrawItem frame = base;
+        frame.kind = DrawItem::Kind::Frame;
+        frame.color = borderColor;
+        frame.penWidth = pen;
+        out.push_back(frame);
+    }
+}
+
+} // namespace engine

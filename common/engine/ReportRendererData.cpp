@@ -1,0 +1,92 @@
+#include "common/engine/ReportRendererData.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportData.h"
+
+#include "common/vb/Variant.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace engine {
+
+void RecordSet::indexFields()
+{
+    m_index.clear();
+    for (int i = 0; i < fields.size(); ++i)
+        m_index.insert(fields.at(i).toLower(), i);
+}
+
+QVariant reportValue(const QVariant& value, int varType)
+{
+    if (value.isNull())
+        return vb::Null();
+    switch (varType) {
+    case vb::vbDate:
+        if (value.typeId() == QMetaType::QString) {
+            try {
+                return vb::CDate(value);
+            } catch (const vb::Error&) {
+                return value;
+            }
+        }
+        break;
+    case vb::vbBoolean:
+        if (value.typeId() != QMetaType::QString)
+            return value.toLongLong() != 0;
+        break;
+    default:
+        break;
+    }
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::ULongLong) {
+        const qlonglong v = value.toLongLong();
+        if (v >= -2147483648LL && v <= 2147483647LL)
+            return QVariant::fromValue<qint32>(qint32(v));
+        return double(v);
+    }
+    return value;
+}
+
+bool loadRecords(Report& report, RecordSet& records, QString& error)
+{
+    records = RecordSet();
+    const QString connection = report.GetProperty(QStringLiteral("Connection")).toString();
+    const QString source = report.GetProperty(QStringLiteral("RecordSource")).toString().trimmed();
+    if (connection.trimmed().isEmpty() || source.isEmpty())
+        return true;
+    ReportData* data = report.Data();
+    if (!data || !data->hasRecordSource()) {
+        error = QObject::tr("The record source \"%1\" of the report cannot be read.").arg(source);
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(data->connectionName(), false));
+    q.setForwardOnly(true);
+    // A name is quoted as an identifier; a SELECT statement typed as the
+    // record source runs as given on the read-only connection.
+    const QString sql = ReportData::isSelectStatement(source)
+        ? source
+        : QStringLiteral("SELECT * FROM %1").arg(ReportData::quoteIdentifier(source));
+    if (!q.exec(sql)) {
+        error = QObject::tr("The records cannot be read: %1").arg(q.lastError().text());
+        return false;
+    }
+    const QSqlRecord rec = q.record();
+    std::vector<int> types;
+    for (int i = 0; i < rec.count(); ++i) {
+        records.fields << rec.fieldName(i);
+        types.push_back(data->FieldType(rec.fieldName(i)));
+    }
+    records.indexFields();
+    while (q.next()) {
+        std::vector<QVariant> row;
+        row.reserve(types.size());
+        for (int i = 0; i < int(types.size()); ++i)
+            row.push_back(reportValue(q.value(i), types[size_t(i)]));
+        records.rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+} // namespace engine

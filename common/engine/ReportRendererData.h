@@ -1,0 +1,37 @@
+#pragma once
+// The records a report prints: read once from the report's record source,
+// with SQLite's values turned into the report's types (dates, Booleans,
+// whole numbers), filtered and sorted for the group levels.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace engine {
+
+class Report;
+
+struct RecordSet {
+    QStringList fields;
+    std::vector<std::vector<QVariant>> rows;
+    // -1 when there is no such field (names compare without case).
+    int column(const QString& name) const { return m_index.value(name.toLower(), -1); }
+    void indexFields();
+
+private:
+    QHash<QString, int> m_index;
+};
+
+// Reads every record of the report's record source. False with an error text
+// when the report has a connection that fails; a report without connection
+// gives an empty set and True.
+bool loadRecords(Report& report, RecordSet& records, QString& error);
+
+// A field value as the report sees it: texts of date columns become dates,
+// integers of Boolean columns Booleans, 64-bit integers Longs where they fit.
+QVariant reportValue(const QVariant& value, int varType);
+
+} // namespace engine

@@ -1,0 +1,362 @@
+// The renderer's layout: records filtered and sorted for the group levels,
+// the band instances in report order with their heights.
+
+#include "common/engine/ReportRenderer.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportExpressionEvaluator.h"
+#include "common/engine/ReportRendererControls.h"
+#include "common/engine/ReportSection.h"
+
+#include "common/vb/Variant.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const bool an = vb::isNull(a) || !a.isValid();
+    const bool bn = vb::isNull(b) || !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    try {
+        // Mixed kinds (a text among numbers) order by their text.
+        if ((a.typeId() == QMetaType::QString) != (b.typeId() == QMetaType::QString))
+            return vb::compare(vb::CStr(a), vb::CStr(b), vb::CompareMode::Text).value_or(0);
+        return vb::compare(a, b, vb::CompareMode::Text).value_or(0);
+    } catch (const vb::Error&) {
+        return 0;
+    }
+}
+
+// The value a group level compares: the whole value, a prefix of a text,
+// or a date cut to year, quarter, month, week, day, hour or minute, or a
+// number cut to intervals.
+QVariant groupKey(const QVariant& v, int groupBy, int interval)
+{
+    if (groupBy == 0 || vb::isNull(v) || !v.isValid())
+        return v;
+    interval = std::max(1, interval);
+    try {
+        if (groupBy == 1)
+            return vb::CStr(v).left(interval).toUpper();
+        if (groupBy == 9)
+            return std::floor(vb::CDbl(v) / interval);
+        const QDateTime dt = vb::CDate(v);
+        const QDate d = dt.date();
+        switch (groupBy) {
+        case 2: return d.year() / interval;
+        case 3: return (d.year() * 4 + (d.month() - 1) / 3) / interval;
+        case 4: return (d.year() * 12 + d.month() - 1) / interval;
+        case 5: return qint64(d.addDays(-(d.dayOfWeek() % 7)).toJulianDay()) / (7 * interval);
+        case 6: return qint64(d.toJulianDay()) / interval;
+        case 7: return (qint64(d.toJulianDay()) * 24 + dt.time().hour()) / interval;
+        case 8: return ((qint64(d.toJulianDay()) * 24 + dt.time().hour()) * 60 + dt.time().minute()) / interval;
+        default: break;
+        }
+    } catch (const vb::Error&) {
+    }
+    return v;
+}
+
+} // namespace
+
+void ReportRenderer::setLinkFilter(const QStringList& childFields, const std::vector<QVariant>& values)
+{
+    std::vector<int> columns;
+    for (const QString& f : childFields)
+        columns.push_back(m_records.column(f.trimmed()));
+    m_records.rows.clear();
+    for (const auto& row : m_allRows) {
+        bool match = true;
+        for (size_t i = 0; i < columns.size() && i < values.size(); ++i)
+            match = match && columns[i] >= 0 && compareValues(row[size_t(columns[i])], values[i]) == 0;
+        if (match)
+            m_records.rows.push_back(row);
+    }
+}
+
+QVariant ReportRenderer::groupValue(const QString& source, const Scope& scope)
+{
+    const int column = m_records.column(source.trimmed());
+    if (column >= 0)
+        return scope.row >= 0 ? m_records.rows[size_t(scope.row)][size_t(column)] : vb::Null();
+    QString error;
+    const QVariant value = evaluateFor(source, scope, error);
+    if (error.isEmpty())
+        return value;
+    noteError(QObject::tr("group %1").arg(source), error);
+    return vb::Null();
+}
+
+bool ReportRenderer::layout(QString& error)
+{
+    m_pages.clear();
+    m_instances.clear();
+    m_cache.clear();
+    m_cacheOrder.clear();
+    m_errors.clear();
+    m_laidOut = false;
+    m_sourceKey = sourceKeyOf(m_report);
+    if (!loadRecords(m_report, m_records, error))
+        return false;
+    const qint32 left = m_report.GetProperty(QStringLiteral("LeftMargin")).toInt();
+    const qint32 right = m_report.GetProperty(QStringLiteral("RightMargin")).toInt();
+    const qint32 top = m_report.GetProperty(QStringLiteral("TopMargin")).toInt();
+    const qint32 bottom = m_report.GetProperty(QStringLiteral("BottomMargin")).toInt();
+    m_pageSize = QSize(m_report.PageWidth(), m_report.PageHeight());
+    m_printable = QRect(left, top, std::max(1440, m_pageSize.width() - left - right), std::max(1440, m_pageSize.height() - top - bottom));
+    m_columns = std::clamp(m_report.GetProperty(QStringLiteral("PageColumns")).toInt(), 1, 20);
+    m_columnSpacing = m_report.GetProperty(QStringLiteral("ColumnSpacing")).toInt();
+    m_columnWidth = m_report.GetProperty(QStringLiteral("ColumnWidth")).toInt();
+    if (m_columns > 1 && (m_columnWidth <= 0 || m_columnWidth * m_columns > m_printable.width()))
+        m_columnWidth = (m_printable.width() - m_columnSpacing * (m_columns - 1)) / m_columns;
+    readSections();
+    applyFilter();
+    buildInstances();
+    paginate();
+    m_laidOut = true;
+    return true;
+}
+
+// The report's "Filter" is an expression of ours, evaluated per record; it
+// is never handed to the database.
+void ReportRenderer::applyFilter()
+{
+    const QString filter = m_report.GetProperty(QStringLiteral("Filter")).toString().trimmed();
+    if (filter.isEmpty())
+        return;
+    std::vector<std::vector<QVariant>> kept;
+    for (size_t r = 0; r < m_records.rows.size(); ++r) {
+        Scope scope;
+        scope.row = int(r);
+        if (conditionHolds(filter, scope, QObject::tr("Filter")))
+            kept.push_back(std::move(m_records.rows[r]));
+    }
+    m_records.rows = std::move(kept);
+}
+
+double ReportRenderer::runningSum(const ReportControl& control, const Scope& scope)
+{
+    auto it = m_runningSums.find(&control);
+    if (it == m_runningSums.end()) {
+        std::vector<double> sums;
+        sums.reserve(m_records.rows.size());
+        double total = 0;
+        const QString source = control.GetProperty(QStringLiteral("ValueSource")).toString();
+        for (int r = 0; r < int(m_records.rows.size()); ++r) {
+            Scope at;
+            at.row = r;
+            bool failed = false;
+            const QVariant v = valueOf(control, source, at, failed);
+            try {
+                if (!failed && !vb::isNull(v) && v.isValid())
+                    total += vb::CDbl(v);
+            } catch (const vb::Error&) {
+            }
+            sums.push_back(total);
+        }
+        it = m_runningSums.emplace(&control, std::move(sums)).first;
+    }
+    const std::vector<double>& sums = it->second;
+    if (scope.row < 0 || scope.row >= int(sums.size()))
+        return 0;
+    // 1 sums over the group, 2 over the whole report.
+    const bool overGroup = control.GetProperty(QStringLiteral("RunningSum")).toInt() == 1;
+    const double before = overGroup && scope.first > 0 ? sums[size_t(scope.first - 1)] : 0;
+    return sums[size_t(scope.row)] - before;
+}
+
+void ReportRenderer::sortAndGroup(std::vector<int>& changeLevel)
+{
+    m_levels = 0;
+    while (m_levels < MaxGroupLevels && m_sections[size_t(SectionFirstGroupHeader + m_levels)].present)
+        ++m_levels;
+    auto& rows = m_records.rows;
+    const size_t n = rows.size();
+    // Group values of every record, evaluated once.
+    std::vector<std::vector<QVariant>> values(n, std::vector<QVariant>(size_t(m_levels)));
+    const size_t levels = size_t(m_levels);
+    std::vector<int> groupBy(levels, 0), interval(levels, 1);
+    std::vector<bool> descending(levels, false);
+    for (int level = 0; level < m_levels; ++level) {
+        const ReportSection* s = m_sections[size_t(SectionFirstGroupHeader + level)].section;
+        const QString source = s->GetProperty(QStringLiteral("ValueSource")).toString();
+        groupBy[size_t(level)] = s->GetProperty(QStringLiteral("GroupBy")).toInt();
+        interval[size_t(level)] = s->GetProperty(QStringLiteral("GroupInterval")).toInt();
+        descending[size_t(level)] = s->GetProperty(QStringLiteral("SortingDesc")).toBool();
+        for (size_t r = 0; r < n; ++r) {
+            Scope scope;
+            scope.row = int(r);
+            values[r][size_t(level)] = groupValue(source, scope);
+        }
+    }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
+    if (m_levels > 0) {
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            for (int level = 0; level < m_levels; ++level) {
+                const int c = compareValues(values[a][size_t(level)], values[b][size_t(level)]);
+                if (c != 0)
+                    return descending[size_t(level)] ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    std::vector<std::vector<QVariant>> sorted;
+    sorted.reserve(n);
+    changeLevel.assign(n, m_levels);
+    std::vector<QVariant> previous(levels, QVariant());
+    for (size_t i = 0; i < n; ++i) {
+        sorted.push_back(std::move(rows[order[i]]));
+        for (int level = 0; level < m_levels; ++level) {
+            const QVariant key = groupKey(values[order[i]][size_t(level)], groupBy[size_t(level)], interval[size_t(level)]);
+            if (i == 0 || compareValues(key, previous[size_t(level)]) != 0) {
+                changeLevel[i] = std::min(changeLevel[i], level);
+            }
+            previous[size_t(level)] = key;
+        }
+        if (i == 0)
+            changeLevel[i] = 0;
+    }
+    rows = std::move(sorted);
+}
+
+void ReportRenderer::buildInstances()
+{
+    std::vector<int> changeLevel;
+    sortAndGroup(changeLevel);
+    const int n = int(m_records.rows.size());
+    // End of the group that starts at each record, per level.
+    std::vector<std::vector<int>> groupEnd(size_t(m_levels), std::vector<int>(size_t(n), n));
+    for (int level = 0; level < m_levels; ++level) {
+        int next = n;
+        for (int i = n - 1; i >= 0; --i) {
+            if (changeLevel[size_t(i)] <= level) {
+                groupEnd[size_t(level)][size_t(i)] = next;
+                next = i;
+            }
+        }
+    }
+    const auto add = [&](int section, const Scope& scope) {
+        const SectionInfo& info = m_sections[size_t(section)];
+        if (!info.present || !info.visible)
+            return;
+        if (isGroupHeader(section) && !info.section->GetProperty(QStringLiteral("GroupHeader")).toBool())
+            return;
+        if (isGroupSection(section) && !isGroupHeader(section) && !info.section->GetProperty(QStringLiteral("GroupFooter")).toBool())
+            return;
+        if (!conditionHolds(info.printCondition, scope, info.section->GetProperty(QStringLiteral("Name")).toString()))
+            return;
+        std::vector<qint32> breaks;
+        const qint32 height = bandHeight(section, scope, breaks);
+        m_instances.push_back({section, scope, height, std::move(breaks)});
+    };
+    const Scope whole{n > 0 ? 0 : -1, 0, n, 1};
+    add(SectionReportHeader, whole);
+    std::vector<int> groupStart(size_t(m_levels), 0);
+    if (n == 0)
+        add(SectionDetail, whole);
+    for (int i = 0; i < n; ++i) {
+        const int k = changeLevel[size_t(i)];
+        if (i > 0) {
+            for (int level = m_levels - 1; level >= k; --level)
+                add(SectionLastGroupFooter - level, Scope{i - 1, groupStart[size_t(level)], i, 1});
+        }
+        for (int level = k; level < m_levels; ++level) {
+            groupStart[size_t(level)] = i;
+            add(SectionFirstGroupHeader + level, Scope{i, i, groupEnd[size_t(level)][size_t(i)], 1});
+        }
+        const int first = m_levels > 0 ? groupStart[size_t(m_levels - 1)] : 0;
+        const int last = m_levels > 0 ? groupEnd[size_t(m_levels - 1)][size_t(first)] : n;
+        add(SectionDetail, Scope{i, first, last, 1});
+    }
+    for (int level = m_levels - 1; level >= 0 && n > 0; --level)
+        add(SectionLastGroupFooter - level, Scope{n - 1, groupStart[size_t(level)], n, 1});
+    add(SectionReportFooter, Scope{n > 0 ? n - 1 : -1, 0, n, 1});
+}
+
+qint32 ReportRenderer::bandHeight(int section, const Scope& scope, std::vector<qint32>& breaks)
+{
+    const SectionInfo& info = m_sections[size_t(section)];
+    breaks.clear();
+    if (!info.measure) {
+        breaks = info.breaks;
+        return info.height;
+    }
+    qint32 height = 0;
+    for (const ControlBox& box : bandBoxes(section, scope, height)) {
+        if (box.control->controlType() == ControlTypePageBreak)
+            breaks.push_back(box.rect.top());
+    }
+    std::sort(breaks.begin(), breaks.end());
+    return height;
+}
+
+std::vector<ReportRenderer::ControlBox> ReportRenderer::bandBoxes(int section, const Scope& scope, qint32& height)
+{
+    const SectionInfo& info = m_sections[size_t(section)];
+    std::vector<ControlBox> boxes;
+    boxes.reserve(info.controls.size());
+    qint32 originalBottom = 0;
+    for (const ReportControl* c : info.controls) {
+        ControlBox box;
+        box.control = c;
+        box.rect = QRect(c->intProperty("left"), c->intProperty("top"), c->intProperty("width"), c->intProperty("height"));
+        if (c->controlType() == ControlTypePageBreak) {
+            // Kept only to move with the growth above it; it draws nothing.
+            box.rect.setHeight(0);
+            boxes.push_back(std::move(box));
+            continue;
+        }
+        originalBottom = std::max(originalBottom, box.rect.bottom() + 1);
+        if (!c->GetProperty(QStringLiteral("Visible")).toBool())
+            continue;
+        if (!conditionHolds(c->GetProperty(QStringLiteral("PrintCondition")).toString(), scope, c->name()))
+            continue;
+        fillControlValue(*this, box, scope);
+        if (info.measure) {
+            const qint32 needed = measureControl(*this, box, scope);
+            const bool grow = c->GetProperty(QStringLiteral("CanGrow")).toBool() || c->controlType() == ControlTypeSubReport;
+            const bool shrink = c->GetProperty(QStringLiteral("CanShrink")).toBool();
+            if ((grow && needed > box.rect.height()) || (shrink && needed < box.rect.height()))
+                box.rect.setHeight(needed);
+        }
+        boxes.push_back(std::move(box));
+    }
+    if (!info.measure) {
+        height = info.height;
+        return boxes;
+    }
+    // A control moves down by the growth of the controls above it.
+    for (ControlBox& box : boxes) {
+        const ReportControl* c = box.control;
+        int shift = 0;
+        for (const ControlBox& other : boxes) {
+            const int origBottom = other.control->intProperty("top") + other.control->intProperty("height");
+            if (&other != &box && origBottom <= c->intProperty("top"))
+                shift = std::max(shift, other.rect.height() - other.control->intProperty("height"));
+        }
+        box.shift = shift;
+    }
+    qint32 newBottom = 0;
+    for (ControlBox& box : boxes) {
+        box.rect.translate(0, box.shift);
+        newBottom = std::max(newBottom, box.rect.bottom() + 1);
+    }
+    height = info.height;
+    if (newBottom > originalBottom)
+        height += newBottom - originalBottom;
+    else if (info.canShrink && newBottom < originalBottom)
+        height = std::max(0, height - (originalBottom - newBottom));
+    return boxes;
+}
+
+} // namespace engine

@@ -1,0 +1,253 @@
+// The renderer's pages: where each band instance goes on pages and in
+// columns, with page headers and footers, forced breaks, groups kept
+// together, repeated group headers and bands split at page breaks; and the
+// same bands without pages for a sub-report.
+
+#include "common/engine/ReportRenderer.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void ReportRenderer::paginate()
+{
+    const int headerRule = m_report.GetProperty(QStringLiteral("PageHeader")).toInt();
+    const int footerRule = m_report.GetProperty(QStringLiteral("PageFooter")).toInt();
+    const SectionInfo& pageHeader = m_sections[SectionPageHeader];
+    const SectionInfo& pageFooter = m_sections[SectionPageFooter];
+    const bool hasHeader = pageHeader.present && pageHeader.visible && pageHeader.height > 0;
+    const bool hasFooter = pageFooter.present && pageFooter.visible && pageFooter.height > 0;
+    const qint32 footerHeight = hasFooter ? pageFooter.height : 0;
+    const qint32 pageTop = m_printable.top();
+    const qint32 pageBottom = m_printable.bottom() + 1 - footerHeight;
+
+    qint32 y = pageTop;
+    qint32 columnTop = pageTop;
+    qint32 lowest = pageTop; // lowest bottom of any column on the page
+    int column = 0;
+    bool pageHasBody = false;
+    bool pendingBreak = false;
+    bool reportHeaderOnPage = false;
+    bool reportFooterOnPage = false;
+    int pageHeaderPlacement = -1;
+    std::vector<int> openHeaders(size_t(m_levels), -1); // header instance of each open group level
+
+    const auto addPageBand = [&](int section, qint32 atY) {
+        Scope scope;
+        // Page bands see the record of the first band on the page.
+        for (const Placement& p : m_pages.back().placements) {
+            if (p.instance >= 0 && m_instances[size_t(p.instance)].scope.row >= 0) {
+                scope = m_instances[size_t(p.instance)].scope;
+                break;
+            }
+        }
+        scope.first = 0;
+        scope.last = int(m_records.rows.size());
+        scope.page = int(m_pages.size());
+        m_instances.push_back({section, scope, m_sections[size_t(section)].height, {}});
+        m_pages.back().placements.push_back({int(m_instances.size()) - 1, 0, m_sections[size_t(section)].height,
+                                             QPoint(m_printable.left(), atY), m_printable.width()});
+        return int(m_pages.back().placements.size()) - 1;
+    };
+    const auto finishPage = [&]() {
+        PageLayout& page = m_pages.back();
+        if (hasHeader && pageHeaderPlacement >= 0 && ((headerRule & 2) && reportFooterOnPage))
+            page.placements.erase(page.placements.begin() + pageHeaderPlacement);
+        const bool footerAllowed = !((footerRule & 1) && reportHeaderOnPage) && !((footerRule & 2) && reportFooterOnPage);
+        if (hasFooter && footerAllowed)
+            addPageBand(SectionPageFooter, pageBottom);
+    };
+    const auto startPage = [&](bool withHeader) {
+        m_pages.emplace_back();
+        y = pageTop;
+        column = 0;
+        pageHasBody = false;
+        reportHeaderOnPage = false;
+        reportFooterOnPage = false;
+        pageHeaderPlacement = -1;
+        if (withHeader && hasHeader) {
+            pageHeaderPlacement = int(m_pages.back().placements.size());
+            m_pages.back().placements.push_back({-1, 0, pageHeader.height, QPoint(m_printable.left(), y), m_printable.width()});
+            y += pageHeader.height;
+        }
+        // Group headers marked to repeat print again above the rest of their group.
+        for (int header : openHeaders) {
+            if (header < 0 || !m_sections[size_t(m_instances[size_t(header)].section)].repeat)
+                continue;
+            const qint32 h = std::min(m_instances[size_t(header)].height, pageBottom - y);
+            m_pages.back().placements.push_back({header, 0, h, QPoint(m_printable.left(), y), isColumnBand(m_instances[size_t(header)].section) ? m_columnWidth : m_printable.width()});
+            y += h;
+        }
+        columnTop = y;
+        lowest = y;
+    };
+    const auto newPage = [&]() {
+        finishPage();
+        startPage(true);
+    };
+
+    // Page 1 starts with the report header (before the page header).
+    m_pages.emplace_back();
+    bool firstPageHeaderDone = false;
+    const auto placeFirstPageHeader = [&]() {
+        if (firstPageHeaderDone)
+            return;
+        firstPageHeaderDone = true;
+        if (hasHeader && !((headerRule & 1) && reportHeaderOnPage)) {
+            pageHeaderPlacement = int(m_pages.back().placements.size());
+            m_pages.back().placements.push_back({-1, 0, pageHeader.height, QPoint(m_printable.left(), y), m_printable.width()});
+            y += pageHeader.height;
+        }
+        columnTop = y;
+        lowest = y;
+    };
+
+    // Page bands are appended to the instances while the pages are made.
+    const int bodyCount = int(m_instances.size());
+    for (int i = 0; i < bodyCount; ++i) {
+        const Instance inst = m_instances[size_t(i)];
+        if (inst.section == SectionPageHeader || inst.section == SectionPageFooter)
+            continue;
+        const SectionInfo& info = m_sections[size_t(inst.section)];
+        if (inst.section != SectionReportHeader)
+            placeFirstPageHeader();
+        const bool columnBand = isColumnBand(inst.section);
+        if (!columnBand && column > 0) {
+            y = lowest;
+            column = 0;
+            columnTop = y;
+        }
+        if (pendingBreak || ((info.forceNewPage & 1) && pageHasBody)) {
+            pendingBreak = false;
+            newPage();
+        }
+        const int level = isGroupHeader(inst.section) ? inst.section - SectionFirstGroupHeader
+            : isGroupSection(inst.section)           ? SectionLastGroupFooter - inst.section
+                                                     : -1;
+        // A new group closes the groups at its level and below.
+        if (isGroupHeader(inst.section)) {
+            for (int l = level; l < m_levels; ++l)
+                openHeaders[size_t(l)] = -1;
+        }
+        const qint32 capacity = pageBottom - columnTop;
+        // Keep a group together: the whole group, or its header with the first detail.
+        qint32 needed = inst.height;
+        if (info.keepTogether > 0) {
+            for (int j = i + 1; j < bodyCount; ++j) {
+                const Instance& other = m_instances[size_t(j)];
+                if (info.keepTogether == 2 && other.section == SectionDetail) {
+                    needed += other.height;
+                    break;
+                }
+                // The group ends with its footer, or where a group of its level or above begins.
+                if (isGroupHeader(other.section) && other.section <= inst.section)
+                    break;
+                needed += other.height;
+                if (other.section == partnerSection(inst.section))
+                    break;
+            }
+            if (needed > capacity)
+                needed = inst.height;
+        }
+        if (y + needed > pageBottom && pageHasBody) {
+            if (columnBand && column + 1 < m_columns) {
+                ++column;
+                y = columnTop;
+            } else {
+                newPage();
+            }
+        }
+        const qint32 x = m_printable.left() + (columnBand ? column * (m_columnWidth + m_columnSpacing) : 0);
+        const qint32 width = columnBand ? m_columnWidth : m_printable.width();
+        // Slices: at page-break controls, and wherever the band meets the page bottom.
+        qint32 sliceTop = 0;
+        std::vector<qint32> breaks = inst.breaks;
+        breaks.push_back(inst.height);
+        for (qint32 breakAt : breaks) {
+            breakAt = std::min(breakAt, inst.height);
+            while (sliceTop < breakAt) {
+                qint32 room = pageBottom - y;
+                if (room <= 0) {
+                    newPage();
+                    room = pageBottom - y;
+                }
+                const qint32 slice = std::min(breakAt - sliceTop, room);
+                m_pages.back().placements.push_back({i, sliceTop, slice, QPoint(x, y), width});
+                y += slice;
+                sliceTop += slice;
+                pageHasBody = true;
+                if (sliceTop < breakAt)
+                    newPage();
+            }
+            if (breakAt < inst.height)
+                newPage();
+        }
+        if (inst.height == 0)
+            m_pages.back().placements.push_back({i, 0, 0, QPoint(x, y), width});
+        if (level >= 0 && level < m_levels) {
+            if (isGroupHeader(inst.section))
+                openHeaders[size_t(level)] = i;
+            else
+                for (int l = level; l < m_levels; ++l)
+                    openHeaders[size_t(l)] = -1;
+        }
+        lowest = std::max(lowest, y);
+        if (inst.section == SectionReportHeader)
+            reportHeaderOnPage = true;
+        if (inst.section == SectionReportFooter)
+            reportFooterOnPage = true;
+        if (inst.section != SectionReportHeader)
+            pageHasBody = true;
+        else
+            pageHasBody = inst.height > 0;
+        if (info.forceNewPage & 2)
+            pendingBreak = true;
+    }
+    placeFirstPageHeader();
+    finishPage();
+    // The page-header placements wait for their instance until the page count is known.
+    for (size_t p = 0; p < m_pages.size(); ++p) {
+        for (Placement& placement : m_pages[p].placements) {
+            if (placement.instance >= 0)
+                continue;
+            Scope scope;
+            for (const Placement& other : m_pages[p].placements) {
+                if (other.instance >= 0 && m_instances[size_t(other.instance)].scope.row >= 0) {
+                    scope = m_instances[size_t(other.instance)].scope;
+                    break;
+                }
+            }
+            scope.first = 0;
+            scope.last = int(m_records.rows.size());
+            scope.page = int(p) + 1;
+            m_instances.push_back({SectionPageHeader, scope, pageHeader.height, {}});
+            placement.instance = int(m_instances.size()) - 1;
+        }
+        // Every placement draws with its page number.
+        for (Placement& placement : m_pages[p].placements)
+            placement.page = int(p) + 1;
+    }
+}
+
+std::vector<DrawItem> ReportRenderer::flow(qint32& height)
+{
+    m_instances.clear();
+    m_printable = QRect(0, 0, m_report.ReportWidth(), 1 << 28);
+    buildInstances();
+    std::vector<DrawItem> items;
+    qint32 y = 0;
+    for (int i = 0; i < int(m_instances.size()); ++i) {
+        const Instance& inst = m_instances[size_t(i)];
+        if (inst.section == SectionPageHeader || inst.section == SectionPageFooter)
+            continue;
+        itemsForPlacement({i, 0, inst.height, QPoint(0, y), m_printable.width(), 1}, items);
+        y += inst.height;
+    }
+    height = y;
+    return items;
+}
+
+} // namespace engine

@@ -1,0 +1,303 @@
+// Where bands and controls land on pages: groups with footers and sums, page
+// headers and footers with page numbers, forced page breaks, groups kept
+// with their first record, two columns, no data, growing controls, print
+// conditions, broken expressions, and a long report laid out quickly.
+
+#include "common/engine/tests/EngineTestSupport.h"
+#include "common/engine/tests/RenderFixtures.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportRenderer.h"
+#include "common/engine/ReportSection.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+struct Printed {
+    int page;
+    QString control;
+    QString text;
+    QRect rect;
+};
+
+std::vector<Printed> printed(ReportRenderer& renderer)
+{
+    std::vector<Printed> out;
+    for (int p = 1; p <= renderer.pageCount(); ++p) {
+        for (const DrawItem& item : renderer.page(p).items) {
+            if (item.kind == DrawItem::Kind::Text && item.control)
+                out.push_back({p, item.control->name(), item.text, item.rect});
+        }
+    }
+    return out;
+}
+
+// "Control:text" of the named controls, in printing order.
+QStringList sequence(const std::vector<Printed>& items, const QStringList& names)
+{
+    QStringList out;
+    for (const Printed& p : items) {
+        if (names.contains(p.control))
+            out << p.control + ":" + p.text;
+    }
+    return out;
+}
+
+class Layout : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale::c()); }
+    Report* sales(int rows)
+    {
+        report.report = salesReport(makeSalesDatabase(dir.filePath("sales.sqlite"), rows));
+        return report.report;
+    }
+
+    QTemporaryDir dir;
+    ScopedReport report;
+};
+
+} // namespace
+
+TEST_F(Layout, GroupsPrintHeadersAndFootersWithTheirSums)
+{
+    ReportRenderer& r = sales(12)->renderer(true);
+    ASSERT_EQ(r.pageCount(), 1);
+    const QStringList expected = {
+        "Region:North", "City:North1", "N:0", "N:6", "CitySum:Sum North1: 7.00",
+        "City:North2", "N:3", "N:9", "CitySum:Sum North2: 13.00", "RegionSum:4 in North: 20.00",
+        "Region:South", "City:South1", "N:1", "N:7", "CitySum:Sum South1: 9.00",
+        "City:South2", "N:4", "N:10", "CitySum:Sum South2: 5.00", "RegionSum:4 in South: 14.00",
+        "Region:West", "City:West1", "N:2", "N:8", "CitySum:Sum West1: 11.00",
+        "City:West2", "N:5", "N:11", "CitySum:Sum West2: 7.00", "RegionSum:4 in West: 18.00",
+        "Total:Total: 52.00",
+    };
+    const std::vector<Printed> items = printed(r);
+    EXPECT_EQ(sequence(items, {"Region", "City", "N", "CitySum", "RegionSum", "Total"}), expected);
+    EXPECT_EQ(sequence(items, {"Title", "PageNo"}), QStringList({"Title:Sales", "PageNo:Page 1 of 1"}));
+    // Bands follow each other without gaps: report header 600, page header 300, region header 400.
+    const auto first = [&](const QString& name) {
+        return *std::find_if(items.begin(), items.end(), [&](const Printed& p) { return p.control == name; });
+    };
+    EXPECT_EQ(first("Region").rect.top() - first("Title").rect.top(), 600 + 300);
+    EXPECT_EQ(first("City").rect.top() - first("Region").rect.top(), 400);
+}
+
+TEST_F(Layout, SortingDescendingAndDateGroupingOrderTheGroups)
+{
+    Report* r = sales(12);
+    r->Sections()->Item(SectionFirstGroupHeader)->SetProperty("SortingDesc", false, true);
+    // Prefix grouping: "North1" and "North2" fall into one group of "N".
+    ReportSection* city = r->Sections()->Item(SectionFirstGroupHeader + 1);
+    city->SetProperty("GroupBy", false, 1);
+    city->SetProperty("GroupInterval", false, 1);
+    const QStringList order = sequence(printed(r->renderer(true)), {"Region", "City"});
+    EXPECT_EQ(order, QStringList({"Region:West", "City:West1", "Region:South", "City:South1", "Region:North", "City:North1"}));
+}
+
+TEST_F(Layout, PagesRepeatHeadersAndFootersAndNumberThemselves)
+{
+    ReportRenderer& r = sales(300)->renderer(true);
+    const int pages = r.pageCount();
+    ASSERT_GT(pages, 5);
+    const std::vector<Printed> items = printed(r);
+    const qint32 footerTop = 16838 - 1134 - 300;
+    for (int p = 1; p <= pages; ++p) {
+        QStringList onPage;
+        for (const Printed& item : items) {
+            if (item.page != p)
+                continue;
+            onPage << item.control;
+            if (item.control != "PageNo") {
+                EXPECT_LE(item.rect.top(), footerTop) << item.control.toStdString() << " on page " << p;
+            }
+        }
+        EXPECT_EQ(onPage.count("HeadAmount"), 1) << p;
+        EXPECT_EQ(sequence(items, {"PageNo"}).at(p - 1), QString("PageNo:Page %1 of %2").arg(p).arg(pages));
+    }
+    // Every record printed exactly once.
+    EXPECT_EQ(sequence(items, {"N"}).size(), 300);
+}
+
+TEST_F(Layout, ForceNewPageAndKeepWithFirstDetail)
+{
+    Report* r = sales(300);
+    r->Sections()->Item(SectionFirstGroupHeader)->SetProperty("ForceNewPage", false, 1);
+    r->Sections()->Item(SectionFirstGroupHeader + 1)->SetProperty("KeepTogether", false, 2);
+    const std::vector<Printed> items = printed(r->renderer(true));
+    int lastRegionPage = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].control == "Region") {
+            EXPECT_GT(items[i].page, lastRegionPage) << "each region starts a page";
+            lastRegionPage = items[i].page;
+        }
+        if (items[i].control == "City") {
+            // The next printed record is on the same page as its group header.
+            const auto next = std::find_if(items.begin() + long(i), items.end(), [](const Printed& p) { return p.control == "N"; });
+            ASSERT_NE(next, items.end());
+            EXPECT_EQ(next->page, items[i].page) << items[i].text.toStdString();
+        }
+    }
+}
+
+TEST_F(Layout, TwoColumnsFillDownThenAcross)
+{
+    Report* r = ReportEngine::instance()->OpenReport();
+    report.report = r;
+    r->SetProperty("Connection", makeSalesDatabase(dir.filePath("sales.sqlite"), 120));
+    r->SetProperty("RecordSource", "sales");
+    r->SetProperty("PageColumns", 2);
+    r->SetProperty("ColumnWidth", 4500);
+    r->SetProperty("ColumnSpacing", 300);
+    setSection(*r, SectionPageHeader, {{"Height", 0}});
+    setSection(*r, SectionPageFooter, {{"Height", 0}});
+    setSection(*r, SectionDetail, {{"Height", 300}});
+    addControl(*r, SectionDetail, ControlTypeTextBox, "N", {0, 0, 1000, 285}, {{"ValueSource", "=[n]"}});
+    ReportRenderer& renderer = r->renderer(true);
+    ASSERT_EQ(renderer.pageCount(), 2);
+    const std::vector<Printed> items = printed(renderer);
+    ASSERT_EQ(items.size(), 120u);
+    const int perColumn = (16838 - 2 * 1134) / 300; // 48
+    EXPECT_EQ(items[0].rect.top(), items[size_t(perColumn)].rect.top());
+    EXPECT_EQ(items[size_t(perColumn)].rect.left() - items[0].rect.left(), 4800);
+    EXPECT_EQ(items[size_t(perColumn) - 1].page, 1);
+    EXPECT_EQ(items[size_t(2 * perColumn)].page, 2);
+    EXPECT_EQ(items[size_t(2 * perColumn)].rect.left(), items[0].rect.left());
+}
+
+TEST_F(Layout, WithoutRecordsTheDetailPrintsOnce)
+{
+    sales(0);
+    ReportRenderer& r = report->renderer(true);
+    ASSERT_EQ(r.pageCount(), 1);
+    const std::vector<Printed> items = printed(r);
+    EXPECT_EQ(sequence(items, {"N", "Region", "Total"}), QStringList({"N:", "Total:Total: "}));
+}
+
+TEST_F(Layout, GrowingControlsPushTheBandsBelowDown)
+{
+    Report* r = ReportEngine::instance()->OpenReport();
+    report.report = r;
+    setSection(*r, SectionReportHeader, {{"Height", 400}});
+    addControl(*r, SectionReportHeader, ControlTypeLabel, "Long", {0, 0, 1500, 285},
+               {{"Caption", QString("many words ").repeated(30)}, {"CanGrow", true}});
+    addControl(*r, SectionReportHeader, ControlTypeLabel, "Below", {0, 300, 1500, 100}, {{"Caption", "below"}});
+    addControl(*r, SectionDetail, ControlTypeLabel, "Next", {0, 0, 1500, 285}, {{"Caption", "next"}});
+    const std::vector<Printed> items = printed(r->renderer(true));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_GT(items[0].rect.height(), 2000) << "the label grew to its text";
+    EXPECT_GE(items[1].rect.top(), items[0].rect.bottom()) << "the control below moved down";
+    EXPECT_GT(items[2].rect.top(), items[1].rect.bottom()) << "the next band starts below the grown band";
+}
+
+TEST_F(Layout, PrintConditionsVisibilityAndBrokenExpressions)
+{
+    Report* r = sales(12);
+    r->Sections()->Item(SectionDetail)->SetProperty("PrintCondition", false, "[n] Mod 2 = 0");
+    r->Controls()->Item("Title")->SetProperty("Visible", false);
+    addControl(*r, SectionReportFooter, ControlTypeTextBox, "Broken", {0, 0, 2000, 285}, {{"ValueSource", "=[nofield] * 2"}});
+    ErrorRecorder errors;
+    errors.watch(r);
+    ReportRenderer& renderer = r->renderer(true);
+    const std::vector<Printed> items = printed(renderer);
+    EXPECT_EQ(sequence(items, {"N"}), QStringList({"N:0", "N:6", "N:4", "N:10", "N:2", "N:8"}));
+    EXPECT_TRUE(sequence(items, {"Title"}).isEmpty());
+    EXPECT_EQ(sequence(items, {"Broken"}), QStringList({"Broken:#Error"}));
+    ASSERT_EQ(renderer.errors().size(), 1);
+    EXPECT_TRUE(renderer.errors().first().startsWith("Broken: ")) << renderer.errors().first().toStdString();
+    ASSERT_FALSE(errors.errors().empty());
+    EXPECT_EQ(errors.errors().front().first, errStatus);
+}
+
+TEST_F(Layout, ALongReportIsLaidOutQuicklyAndDrawnPageByPage)
+{
+    Report* r = sales(10000);
+    QElapsedTimer timer;
+    timer.start();
+    ReportRenderer& renderer = r->renderer(true);
+    const qint64 layoutMs = timer.elapsed();
+    const int pages = renderer.pageCount();
+    ASSERT_GT(pages, 200);
+    timer.restart();
+    const ReportPage& last = renderer.page(pages);
+    const qint64 pageMs = timer.elapsed();
+    EXPECT_FALSE(last.items.empty());
+    EXPECT_LT(layoutMs, 5000);
+    EXPECT_LT(pageMs, 500) << "one page is made without making the others";
+    std::cout << "[ info ] 10000 records: " << pages << " pages laid out in " << layoutMs << " ms, last page drawn in "
+              << pageMs << " ms\n";
+}
+
+TEST_F(Layout, FilterRunningSumsAndHiddenDuplicates)
+{
+    Report* r = sales(12);
+    // Only the North region; the filter is our expression, never SQL.
+    r->SetProperty("Filter", "[region] = \"North\"");
+    addControl(*r, SectionDetail, ControlTypeTextBox, "GroupRun", {2000, 0, 1000, 285}, {{"ValueSource", "=[amount]"}, {"RunningSum", 1}});
+    addControl(*r, SectionDetail, ControlTypeTextBox, "AllRun", {3000, 0, 1000, 285}, {{"ValueSource", "=[amount]"}, {"RunningSum", 2}});
+    addControl(*r, SectionDetail, ControlTypeTextBox, "CityOnce", {4000, 0, 1000, 285}, {{"ValueSource", "=[city]"}, {"HideDuplicates", true}});
+    const std::vector<Printed> items = printed(r->renderer(true));
+    EXPECT_EQ(sequence(items, {"N"}), QStringList({"N:0", "N:6", "N:3", "N:9"}));
+    EXPECT_EQ(sequence(items, {"GroupRun"}), QStringList({"GroupRun:0.5", "GroupRun:7", "GroupRun:3.5", "GroupRun:13"}));
+    EXPECT_EQ(sequence(items, {"AllRun"}), QStringList({"AllRun:0.5", "AllRun:7", "AllRun:10.5", "AllRun:20"}));
+    EXPECT_EQ(sequence(items, {"CityOnce"}), QStringList({"CityOnce:North1", "CityOnce:North2"}));
+}
+
+TEST_F(Layout, RepeatedGroupHeadersOpenEachPageOfTheirGroup)
+{
+    Report* r = sales(600);
+    r->Sections()->Item(SectionFirstGroupHeader)->SetProperty("RepeatSection", false, true);
+    ReportRenderer& renderer = r->renderer(true);
+    const std::vector<Printed> items = printed(renderer);
+    for (int p = 2; p <= renderer.pageCount(); ++p) {
+        const auto first = std::find_if(items.begin(), items.end(), [&](const Printed& i) { return i.page == p && i.control != "HeadAmount"; });
+        ASSERT_NE(first, items.end());
+        // Each page starts with the region it continues (or a new one).
+        if (first->control != "Region")
+            ADD_FAILURE() << "page " << p << " starts with " << first->control.toStdString();
+    }
+}
+
+TEST_F(Layout, AGroupKeptTogetherStaysOnOnePage)
+{
+    // Groups of 10 records: small enough for a page, and some would straddle one.
+    Report* r = sales(60);
+    r->Sections()->Item(SectionFirstGroupHeader + 1)->SetProperty("KeepTogether", false, 1);
+    ASSERT_GT(r->renderer(true).pageCount(), 1);
+    const std::vector<Printed> items = printed(r->renderer());
+    int cityPage = 0;
+    QString city;
+    for (const Printed& item : items) {
+        if (item.control == "City") {
+            cityPage = item.page;
+            city = item.text;
+        } else if (item.control == "N" || item.control == "CitySum") {
+            EXPECT_EQ(item.page, cityPage) << city.toStdString() << " " << item.text.toStdString();
+        }
+    }
+}
+
+TEST_F(Layout, ExpressionsNameOtherControlsAndThePagePictureLiesBehind)
+{
+    Report* r = sales(12);
+    addControl(*r, SectionDetail, ControlTypeTextBox, "Net", {1500, 0, 500, 285}, {{"ValueSource", "=[amount] * 10"}});
+    addControl(*r, SectionDetail, ControlTypeTextBox, "Double", {2000, 0, 1000, 285}, {{"ValueSource", "=[Net] * 2"}});
+    addControl(*r, SectionDetail, ControlTypeTextBox, "Loop", {3000, 0, 1000, 285}, {{"ValueSource", "=[Loop] + 1"}});
+    r->SetImage(samplePicture(1));
+    r->SetProperty("PicturePages", 1);
+    ReportRenderer& renderer = r->renderer(true);
+    const std::vector<Printed> items = printed(renderer);
+    // [Net] is no field: the value of the control of that name.
+    EXPECT_EQ(sequence(items, {"Double"}).first(), "Double:10");
+    EXPECT_EQ(sequence(items, {"Loop"}).first(), "Loop:") << "a control naming itself ends as Null";
+    ASSERT_FALSE(renderer.page(1).items.empty());
+    const DrawItem& background = renderer.page(1).items.front();
+    EXPECT_EQ(background.kind, DrawItem::Kind::Picture);
+    EXPECT_EQ(background.rect, QRect(0, 0, 11906, 16838));
+}

@@ -1,0 +1,190 @@
+// The preview inside a host widget: pages on demand, navigation and the
+// page properties, rebuild and repaint, picks in the editable preview
+// (controls, bands, controls of a sub-report) and closing from inside.
+
+#include "common/engine/tests/EngineTestSupport.h"
+#include "common/engine/tests/RenderFixtures.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportPreviewWidget.h"
+#include "common/engine/ReportRenderer.h"
+#include "common/engine/ReportSection.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        report.report = openSampleCopy(dir.path());
+        ASSERT_TRUE(report);
+        host.resize(900, 1200);
+        report->ShowPreview(&host, true);
+        preview = host.findChild<ReportPreviewWidget*>("EnginePreview");
+        ASSERT_NE(preview, nullptr);
+    }
+
+    QWidget* pageView() const { return preview->findChild<QScrollArea*>()->widget(); }
+    // Pixel of the page view at a point of the page in twips.
+    QPoint pixelOf(QPoint twips) const
+    {
+        const double s = preview->scale();
+        return QPoint(12 + int(twips.x() * s) + 1, 12 + int(twips.y() * s) + 1);
+    }
+    const DrawItem& itemOf(const QString& control) const
+    {
+        for (const DrawItem& item : report->renderer().page(preview->currentPage()).items) {
+            if (item.control && item.control->name() == control)
+                return item;
+        }
+        static DrawItem none;
+        ADD_FAILURE() << "no item of " << control.toStdString();
+        return none;
+    }
+
+    QTemporaryDir dir;
+    QWidget host;
+    ScopedReport report;
+    ReportPreviewWidget* preview = nullptr;
+};
+
+} // namespace
+
+TEST_F(Preview, ShowsInsideItsHostAndNavigates)
+{
+    EXPECT_TRUE(report->PreviewVisible());
+    EXPECT_EQ(preview->parentWidget(), &host);
+    EXPECT_EQ(preview->geometry(), host.rect());
+    EXPECT_EQ(preview->pageCount(), 2);
+    EXPECT_TRUE(preview->findChild<QLabel*>()->text().contains("1") );
+    preview->showPage(2);
+    EXPECT_EQ(report->GetProperty("PreviewPage").toInt(), 2);
+    preview->showPage(99);
+    EXPECT_EQ(preview->currentPage(), 2) << "clamped to the last page";
+    QTest::keyClick(preview, Qt::Key_Home);
+    EXPECT_EQ(preview->currentPage(), 1);
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    EXPECT_EQ(preview->currentPage(), 2);
+    host.resize(700, 800);
+    report->ResizePreview();
+    EXPECT_EQ(preview->geometry(), host.rect());
+    // The view draws without trouble at every zoom.
+    for (int zoom : {0, -1, 50, 200}) {
+        preview->setZoom(zoom);
+        EXPECT_FALSE(preview->grab().isNull());
+    }
+}
+
+TEST_F(Preview, RebuildGoesToPageAfterRefreshAndRepaintShowsEdits)
+{
+    preview->showPage(2);
+    report->SetProperty("PageAfterRefresh", 1);
+    report->RebuildPreview();
+    EXPECT_EQ(preview->currentPage(), 1);
+    report->Controls()->Item("Titel")->SetProperty("Caption", "Neuer Titel");
+    report->SetProperty("PageAfterRefresh", 1);
+    report->RepaintPreview();
+    EXPECT_EQ(itemOf("Titel").text, "Neuer Titel");
+}
+
+TEST_F(Preview, PicksRaiseEventsOnlyInTheEditablePreview)
+{
+    std::vector<QObject*> picked;
+    std::vector<QObject*> shown;
+    QObject::connect(report.report, &Report::MouseOverPreviewControl, [&](QObject* o, QVariant&) { picked.push_back(o); });
+    QObject::connect(report.report, &Report::ShowDesignControl, [&](QObject* o) { shown.push_back(o); });
+    const QPoint kunde = itemOf("Kunde").rect.center();
+    QTest::mouseClick(pageView(), Qt::LeftButton, {}, pixelOf(kunde));
+    EXPECT_TRUE(picked.empty()) << "without EditInPreview a click picks nothing";
+
+    report->SetProperty("EditInPreview", true);
+    QTest::mouseClick(pageView(), Qt::LeftButton, {}, pixelOf(kunde));
+    ASSERT_EQ(picked.size(), 1u);
+    auto* control = qobject_cast<ReportControl*>(picked[0]);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->name(), "Kunde");
+    EXPECT_EQ(control->Parent(), report.report);
+
+    // An empty spot of a band picks the band.
+    const DrawItem& artikel = itemOf("Artikel");
+    QTest::mouseClick(pageView(), Qt::LeftButton, {}, pixelOf(QPoint(10500, artikel.rect.center().y())));
+    ASSERT_EQ(picked.size(), 2u);
+    auto* section = qobject_cast<ReportSection*>(picked[1]);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->index(), SectionDetail);
+
+    // A control of the sub-report belongs to the sub-report, which says so.
+    const DrawItem* inner = nullptr;
+    for (const DrawItem& item : report->renderer().page(1).items) {
+        if (item.control && item.report != report.report && item.kind == DrawItem::Kind::Text)
+            inner = &item;
+    }
+    ASSERT_NE(inner, nullptr);
+    QTest::mouseClick(pageView(), Qt::LeftButton, {}, pixelOf(inner->rect.center()));
+    ASSERT_EQ(picked.size(), 3u);
+    auto* subControl = qobject_cast<ReportControl*>(picked[2]);
+    ASSERT_NE(subControl, nullptr);
+    EXPECT_TRUE(subControl->Parent()->GetProperty("IsSubReport").toBool());
+    EXPECT_TRUE(subControl->Parent()->FileName().endsWith("sample_customers.tlp"));
+    EXPECT_EQ(report->Controls()->Item("Kunden")->GetProperty("SourceObject").toString(), "sample_customers.tlp");
+
+    QTest::mouseDClick(pageView(), Qt::LeftButton, {}, pixelOf(kunde));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), report->Controls()->Item("Kunde"));
+}
+
+TEST_F(Preview, TheCloseButtonRaisesPreviewClosed)
+{
+    int closedEvents = 0;
+    auto connection = QObject::connect(report.report, &Report::PreviewClosed, [&](bool& cancel) {
+        ++closedEvents;
+        // The designer's handler closes the preview itself and answers True.
+        report->ClosePreview(false);
+        cancel = true;
+    });
+    preview->findChild<QToolButton*>("PreviewClose")->click();
+    EXPECT_EQ(closedEvents, 1);
+    EXPECT_FALSE(report->PreviewVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(host.findChild<ReportPreviewWidget*>(), nullptr);
+
+    // Without a handler that takes over, the preview closes itself.
+    QObject::disconnect(connection);
+    report->ShowPreview(&host, true);
+    host.findChild<ReportPreviewWidget*>("EnginePreview")->findChild<QToolButton*>("PreviewClose")->click();
+    EXPECT_FALSE(report->PreviewVisible());
+}
+
+TEST_F(Preview, ADragPicksTheControlsItTouches)
+{
+    report->SetProperty("EditInPreview", true);
+    std::vector<QObject*> picked;
+    QObject::connect(report.report, &Report::MouseOverPreviewControl, [&](QObject* o, QVariant&) { picked.push_back(o); });
+    const QRect menge = itemOf("Menge").rect;
+    const QRect betrag = itemOf("Betrag").rect;
+    QTest::mousePress(pageView(), Qt::LeftButton, {}, pixelOf(menge.topLeft() + QPoint(40, 40)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(pixelOf(betrag.center())), QPointF(pageView()->mapToGlobal(pixelOf(betrag.center()))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pageView(), &move);
+    QTest::mouseRelease(pageView(), Qt::LeftButton, {}, pixelOf(betrag.center()));
+    ASSERT_EQ(picked.size(), 1u);
+    auto* controls = qobject_cast<ReportControls*>(picked[0]);
+    ASSERT_NE(controls, nullptr);
+    QStringList names;
+    for (ReportControl* c : *controls)
+        names << c->name();
+    EXPECT_EQ(names, QStringList({"Menge", "Betrag"}));
+}

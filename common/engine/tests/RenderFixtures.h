@@ -1,0 +1,50 @@
+#pragma once
+// Small reports built in code for the rendering tests: a sales table in a
+// fresh SQLite file and a report over it with two group levels.
+
+#include "common/engine/Report.h"
+#include "common/engine/tests/EngineTestSupport.h"
+
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace enginetest {
+
+// Copies the sample report, its database and its sub-report into `folder`
+// and opens the copy (tests never touch the shipped files).
+engine::Report* openSampleCopy(const QString& folder);
+
+// A copy of the sample report, opened, with German number formats (the
+// sample is a German report) and its Error events recorded.
+class SampleReportTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QTemporaryDir dir;
+    ScopedReport report;
+    ErrorRecorder errors;
+};
+
+// A table "sales" (region, city, amount, n) with `rows` records: regions
+// "North"/"South"/"West" in turn, two cities each, amount = n % 10 + 0.5.
+QString makeSalesDatabase(const QString& path, int rows);
+
+using Props = std::vector<std::pair<const char*, QVariant>>;
+engine::ReportControl* addControl(engine::Report& report, int section, int type, const QString& name, QRect twips,
+                                  const Props& props = {});
+void setSection(engine::Report& report, int section, const Props& props);
+
+// Sales report: groups by region then city (headers and footers with the
+// group's name and Sum([amount])), a detail row per record, page header and
+// footer ("Page x of y"), report footer with the grand total.
+engine::Report* salesReport(const QString& database);
+
+} // namespace enginetest
