@@ -1,0 +1,46 @@
+#include "editor/design/PropertyBag.h"
+
+qsizetype PropertyBag::find(const QString& name) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const
+{
+    const qsizetype i = find(name);
+    return i < 0 ? defaultValue : m_items[i].second;
+}
+
+void PropertyBag::WriteProperty(const QString& name, const QVariant& value)
+{
+    const qsizetype i = find(name);
+    if (i < 0)
+        m_items.append({name, value});
+    else
+        m_items[i].second = value;
+}
+
+void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
+{
+    if (value == defaultValue) {
+        const qsizetype i = find(name);
+        if (i >= 0)
+            m_items.removeAt(i);
+        return;
+    }
+    WriteProperty(name, value);
+}
+
+bool PropertyBag::Contains(const QString& name) const { return find(name) >= 0; }
+
+QStringList PropertyBag::Keys() const
+{
+    QStringList keys;
+    for (const auto& item : m_items)
+        keys.append(item.first);
+    return keys;
+}

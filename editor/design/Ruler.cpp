@@ -1,0 +1,211 @@
+#include "editor/design/Ruler.h"
+
+#include "common/vb/Colors.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/DesignInput.h"
+#include "editor/design/PropertyBag.h"
+#include "editor/shell/SharedRoutines.h"
+
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kTickStep = 2.5;
+constexpr qint32 kBackDefault = qint32(0x80000005);
+constexpr qint32 kForeDefault = qint32(0x80000012);
+constexpr double kNumberGapHorizontal = 0.3; // mm right of a centimetre line
+constexpr double kNumberGapVertical = 0.5;   // mm from the right edge
+
+Ruler::Tick tickAt(double value, double position, double fullLength, bool edge)
+{
+    if (edge)
+        return {Ruler::Tick::Edge, position, fullLength, {}};
+    const double rounded = vb::roundHalfEven(value);
+    if (std::fmod(rounded, 10.0) == 0.0)
+        return {Ruler::Tick::Centimetre, position, fullLength,
+                QLocale().toString(qint64(std::floor(value / 10.0)))};
+    if (std::fmod(rounded, 5.0) == 0.0)
+        return {Ruler::Tick::Half, position, fullLength / 1.5, {}};
+    return {Ruler::Tick::Quarter, position, fullLength / 3.0, {}};
+}
+
+double pixelsToMillimetres(double pixels) { return vb::twipsToMillimetres(vb::pixelsToTwips(pixels)); }
+
+} // namespace
+
+Ruler::Ruler(QWidget* parent) : QWidget(parent), m_backColor(kBackDefault), m_foreColor(kForeDefault)
+{
+    QFont small("Small Fonts");
+    small.setPointSizeF(6);
+    setFont(small);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true); // the designer follows the mouse over the ruler
+}
+
+int Ruler::MillimetresToPixels(double mm) { return vb::twipsToPixels(vb::millimetresToTwips(mm)); }
+
+double Ruler::ScaleWidth() const { return pixelsToMillimetres(width()); }
+double Ruler::ScaleHeight() const { return pixelsToMillimetres(height()); }
+
+void Ruler::SetHorizontal(bool value)
+{
+    if (value == m_horizontal)
+        return;
+    m_horizontal = value;
+    emit PropertyChanged("Horizontal");
+    Paint();
+}
+
+void Ruler::SetBackColor(qint32 value)
+{
+    m_backColor = value;
+    update();
+    emit PropertyChanged("BackColor");
+}
+
+void Ruler::SetForeColor(qint32 value)
+{
+    m_foreColor = value;
+    update();
+    emit PropertyChanged("ForeColor");
+}
+
+void Ruler::ReadProperties(const PropertyBag& bag)
+{
+    m_backColor = vb::CLng(bag.ReadProperty("BackColor", kBackDefault));
+    m_foreColor = vb::CLng(bag.ReadProperty("ForeColor", kForeDefault));
+    m_horizontal = bag.ReadProperty("Horizontal", false).toBool();
+    update();
+}
+
+void Ruler::WriteProperties(PropertyBag& bag) const
+{
+    bag.WriteProperty("BackColor", m_backColor, kBackDefault);
+    bag.WriteProperty("ForeColor", m_foreColor, kForeDefault);
+    bag.WriteProperty("Horizontal", m_horizontal, false);
+}
+
+Ruler::MarkRectangle Ruler::Widen(MarkRectangle r)
+{
+    if (Globals::SnapIfNear(r.left, r.right, 2)) {
+        r.left -= 1;
+        r.right += 1;
+    }
+    if (Globals::SnapIfNear(r.top, r.bottom, 2)) {
+        r.top -= 1;
+        r.bottom += 1;
+    }
+    return r;
+}
+
+void Ruler::MarkRuler(qint32 X1, qint32 Y1, qint32 X2, qint32 Y2)
+{
+    m_markRect = Widen({X1, Y1, X2, Y2});
+    m_marked = true;
+    update();
+}
+
+void Ruler::ClearRuler()
+{
+    m_marked = false;
+    update();
+}
+
+void Ruler::MoveRuler(float millimetres)
+{
+    m_scrollOffset = -millimetres;
+    Paint();
+}
+
+void Ruler::Paint() { update(); }
+
+QList<Ruler::Tick> Ruler::Scale(bool horizontal, double widthMm, double heightMm, double offsetMm)
+{
+    QList<Tick> ticks;
+    if (horizontal) {
+        // The values whose place (value + offset) lies on the ruler; the
+        // report's origin and the right edge get edge lines.
+        const qint64 first = qint64(std::ceil(-offsetMm / kTickStep - 1e-9));
+        for (qint64 k = first;; ++k) {
+            const double value = double(k) * kTickStep;
+            const double x = value + offsetMm;
+            if (x > widthMm)
+                break;
+            const bool edge = value == 0.0 || x == widthMm;
+            ticks.append(tickAt(value, x, heightMm, edge));
+        }
+        ticks.append({Tick::Edge, widthMm, heightMm, {}});
+    } else {
+        for (qint64 k = 0;; ++k) {
+            const double y = double(k) * kTickStep;
+            if (y > heightMm)
+                break;
+            ticks.append(tickAt(y, y, widthMm, y == 0.0 || y == heightMm));
+        }
+        ticks.append({Tick::Edge, heightMm, widthMm, {}});
+    }
+    return ticks;
+}
+
+void Ruler::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), vb::oleToColor(m_backColor));
+    if (width() > 0 && height() > 0) {
+        const QColor fore = vb::oleToColor(m_foreColor);
+        p.setPen(QPen(fore, 0));
+        p.setFont(font());
+        const QFontMetrics metrics(font());
+        const double w = ScaleWidth(), h = ScaleHeight();
+        for (const Tick& tick : Scale(m_horizontal, w, h, m_scrollOffset)) {
+            const int along = MillimetresToPixels(tick.position);
+            const int across = MillimetresToPixels(tick.length);
+            if (across > 0) {
+                if (m_horizontal)
+                    p.drawLine(along, 0, along, across - 1);
+                else
+                    p.drawLine(0, along, across - 1, along);
+            }
+            if (tick.number.isEmpty())
+                continue;
+            if (m_horizontal) {
+                const int left = MillimetresToPixels(tick.position + kNumberGapHorizontal);
+                p.drawText(QPoint(left, height() - metrics.descent()), tick.number);
+            } else {
+                const int right = MillimetresToPixels(w - kNumberGapVertical);
+                p.drawText(QPoint(right - metrics.horizontalAdvance(tick.number), along + metrics.ascent()),
+                           tick.number);
+            }
+        }
+    }
+    if (m_marked) {
+        const QRect r(QPoint(m_markRect.left, m_markRect.top), QPoint(m_markRect.right - 1, m_markRect.bottom - 1));
+        if (r.isValid()) {
+            p.setCompositionMode(QPainter::RasterOp_NotDestination);
+            p.fillRect(r, Qt::black);
+        }
+    }
+}
+
+void Ruler::mousePressEvent(QMouseEvent* event)
+{
+    emit MouseDown(DesignInput::ButtonCode(event->button()), DesignInput::ShiftCode(event->modifiers()),
+                   float(pixelsToMillimetres(event->position().x())), float(pixelsToMillimetres(event->position().y())));
+}
+
+void Ruler::mouseMoveEvent(QMouseEvent* event)
+{
+    emit MouseMove(DesignInput::ButtonCode(event->buttons()), DesignInput::ShiftCode(event->modifiers()),
+                   float(pixelsToMillimetres(event->position().x())), float(pixelsToMillimetres(event->position().y())));
+}
+
+void Ruler::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit MouseUp(DesignInput::ButtonCode(event->button()), DesignInput::ShiftCode(event->modifiers()),
+                 float(pixelsToMillimetres(event->position().x())), float(pixelsToMillimetres(event->position().y())));
+}

@@ -1,0 +1,276 @@
+#pragma once
+// The design picture of one engine report control. A lightweight child widget
+// of the designer's report area that paints itself from its constituent items
+// (frame, shadow, text, line, picture, grab handles, page-break marks).
+//
+// Positions cross the interface in twips. The extender (Left, Top, Width,
+// Height, Visible, Tag, Index, Container, z-order) is the host's rectangle of
+// the instance; the report control sits inside it, one handle margin in from
+// the left and top, so that the grab handles fit around it.
+//
+// The control decides nothing: the designer window selects, moves and writes
+// the engine, and calls the members below. Persisted settings that change are
+// announced by name through PropertyChanged.
+//
+// Implementation by concern: TablControlModel.cpp (state and properties),
+// TablControlPersistence.cpp (persistence), TablControlGeometry.cpp (extender,
+// selection, grab handles), TablControlHitTest.cpp (hit tests, mouse),
+// TablControlLayout.cpp (the redraw), TablControlPicture.cpp (the picture),
+// TablControlPaint.cpp (painting), TablControlMirror.cpp (engine control).
+
+#include "editor/design/MovableControl.h"
+#include "editor/design/TablControlItems.h"
+
+#include "common/vb/Variant.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class PropertyBag;
+
+namespace engine {
+class ReportControl;
+}
+
+// Left, top, right, bottom in twips, each a whole number.
+struct TablRect {
+    qint32 Left = 0;
+    qint32 Top = 0;
+    qint32 Right = 0;
+    qint32 Bottom = 0;
+    bool operator==(const TablRect&) const = default;
+};
+
+class TablControl : public QWidget, public MovableControl {
+    Q_OBJECT
+public:
+    explicit TablControl(QWidget* container = nullptr);
+    ~TablControl() override;
+
+    // --- Extender (twips of the container) -------------------------------
+    double Left() const { return m_ExtLeft; }
+    double Top() const { return m_ExtTop; }
+    double Width() const { return m_ExtWidth; }
+    double Height() const { return m_ExtHeight; }
+    void setLeft(double twips);
+    void setTop(double twips);
+    // A change of size runs the redraw, as a resize does.
+    void setWidth(double twips);
+    void setHeight(double twips);
+    void Move(double left, double top, double width, double height);
+    // Visible let is the widget's own setVisible.
+    bool Visible() const { return !isHidden(); }
+    QString Tag() const { return m_Tag; }
+    void setTag(const QString& tag) { m_Tag = tag; }
+    int Index() const { return m_Index; }
+    void setIndex(int index) { m_Index = index; }
+    QWidget* Container() const { return parentWidget(); }
+    void setContainer(QWidget* container);
+    // 0 to the front, 1 to the back.
+    void ZOrder(int position);
+
+    // --- Model and properties ---------------------------------------------
+    bool HideContent() const { return m_HideContent; }
+    void setHideContent(bool value);
+    // The picture imgPicture shows; set stores the engine's picture and redraws.
+    QImage Image() const { return m_Items.picture.image; }
+    void setImage(const QImage& image);
+
+    qint32 SectionType(qint32 sectionTop = 0) const;
+    void setSectionType(qint32 sectionTop, qint32 value);
+
+    qint32 ControlType() const { return m_ControlType; }
+    void setControlType(qint32 value);
+    qint32 BorderStyle() const { return m_BorderStyle; }
+    void setBorderStyle(qint32 value);
+    qint32 BackStyle() const { return m_BackStyle; }
+    void setBackStyle(qint32 value);
+    qint32 SpecialEffect() const { return m_SpecialEffect; }
+    void setSpecialEffect(qint32 value);
+    qint16 BorderWidth() const { return m_BorderWidth; }
+    void setBorderWidth(qint16 value);
+    qint32 ForeColor() const { return m_ForeColor; }
+    void setForeColor(qint32 value);
+    bool FlipHorizontal() const { return m_FlipHorizontal; }
+    void setFlipHorizontal(bool value);
+    bool FlipVertical() const { return m_FlipVertical; }
+    void setFlipVertical(bool value);
+    qint32 PictureAlignment() const { return m_PictureAlignment; }
+    void setPictureAlignment(qint32 value);
+    qint32 BackColor() const { return m_BackColor; }
+    void setBackColor(qint32 value);
+    qint32 BorderColor() const { return m_BorderColor; }
+    void setBorderColor(qint32 value);
+    qint32 Alignment() const { return m_Alignment; }
+    void setAlignment(qint32 value);
+    QString Text() const { return m_Items.text.caption; }
+    void setText(const QString& value);
+    QString Picture() const { return m_Picture; }
+    // Ignored unless the file exists; the old path stays.
+    void setPicture(const QString& value);
+    qint32 SizeMode() const { return m_SizeMode; }
+    void setSizeMode(qint32 value);
+    qint16 Shape() const { return qint16(m_Items.border.shape); }
+    void setShape(qint16 value);
+    QString SourceDoc() const { return m_SourceDoc; }
+    void setSourceDoc(const QString& value);
+    // The text's font. Note: hides QWidget::setFont on purpose; the control's
+    // own widget font is not used for drawing.
+    QFont Font() const { return m_Items.text.font; }
+    void setFont(const QFont& font);
+    QString FontName() const { return m_Items.text.font.family(); }
+    void setFontName(const QString& value);
+    bool FontBold() const { return m_Items.text.font.bold(); }
+    void setFontBold(bool value);
+    bool FontItalic() const { return m_Items.text.font.italic(); }
+    void setFontItalic(bool value);
+    bool FontUnderline() const { return m_Items.text.font.underline(); }
+    void setFontUnderline(bool value);
+    bool FontStrikeThru() const { return m_Items.text.font.strikeOut(); }
+    void setFontStrikeThru(bool value);
+    vb::Currency FontSize() const;
+    void setFontSize(vb::Currency value);
+    bool SlantUp() const { return m_SlantUp; }
+    void setSlantUp(bool value);
+    qint32 MarkPointBorder() const { return m_MarkPointBorder; }
+    void setMarkPointBorder(qint32 value);
+    qint32 MarkPointBack() const { return m_MarkPointBack; }
+    void setMarkPointBack(qint32 value);
+    bool WasSelected() const { return m_WasSelected; }
+    void setWasSelected(bool value) { m_WasSelected = value; }
+    QString CheckedChar() const { return m_CheckedChar; }
+
+    // --- Geometry and selection --------------------------------------------
+    bool Selected() const;
+    void setSelected(bool value);
+    double ControlLeft() const;
+    void setControlLeft(double value);
+    double ControlTop() const;
+    void setControlTop(double value);
+    double RelativeTop() const;
+    void setRelativeTop(double value);
+    double ControlWidth() const;
+    void setControlWidth(double value);
+    double ControlHeight() const;
+    void setControlHeight(double value);
+    // Grab handle under a point of the container: ResizeEdge bits, 0 for none.
+    qint32 ResizePos(double x, double y) const;
+    void SavePos();
+    // Changes are totals since the last SavePos.
+    void ChangePosAndSize(qint32 changeLeft, qint32 changeTop, qint32 changeWidth, qint32 changeHeight);
+    TablRect GetControlRect() const;
+    // Left, top, width and height at the last SavePos.
+    QRect SavedRect() const { return m_SavedRect; }
+    double HandleMargin() const { return m_HandleMargin; }
+    double SectionTop() const { return m_SectionTop; }
+    double EngineTop() const { return m_EngineTop; }
+
+    // --- Outlines: what movControl reads while the control is dragged -------
+    qint32 OutlineSectionType() const override { return m_SectionType; }
+    qint32 OutlineControlType() const override { return m_ControlType; }
+    float OutlineLeft() const override { return float(ControlLeft()); }
+    float OutlineTop() const override { return float(ControlTop()); }
+    float OutlineWidth() const override { return float(ControlWidth()); }
+    float OutlineHeight() const override { return float(ControlHeight()); }
+    bool OutlineSlantUp() const override { return m_SlantUp; }
+
+    // How a point in the control's own twips hits it (HitResult); raises HitTest.
+    int HitTestPoint(double x, double y);
+    // The front-most control of container whose hit test at pixel pos is not
+    // transparent; only controls behind `below` when given; nullptr for none.
+    static TablControl* ControlAt(QWidget* container, const QPoint& pos, const TablControl* below = nullptr);
+
+    // --- Engine mirror ------------------------------------------------------
+    // Loads the whole state from the engine control and redraws once. addTop
+    // is the band's top in the container, -1 to keep the current one. A
+    // failing step raises RuntimeError and ends the load.
+    void ApplyProperties(engine::ReportControl* control, qint32 addTop);
+    // Writes the geometry into the engine control and reads back its "Top".
+    // Throws vb::Error when the engine refuses a value.
+    void ApplyDimension(engine::ReportControl* control);
+
+    // --- Persistence and drawing -------------------------------------------
+    void ReadProperties(const PropertyBag& bag);
+    void WriteProperties(PropertyBag& bag);
+    // Lays the items out (the resize handler); does nothing while suspended.
+    void Redraw();
+    bool SuspendDraw() const { return m_SuspendDraw; }
+    // The computed layout of the last redraw, in twips inside the extender.
+    const TablControlItems::Items& Items() const { return m_Items; }
+    // Where the check glyph sits (twips inside the extender); empty unless
+    // the control is a check box or option button.
+    QRect GlyphRect() const { return m_GlyphRect; }
+
+Q_SIGNALS:
+    // A persisted property changed.
+    void PropertyChanged(const QString& name);
+    void HitTest(float X, float Y, int HitResult);
+    void MouseDown(int Button, int Shift, float X, float Y);
+    void MouseMove(int Button, int Shift, float X, float Y);
+    void MouseUp(int Button, int Shift, float X, float Y);
+    void SelectionChanged(bool Selected);
+    // A step of ApplyProperties failed; the designer shows the runtime-error box.
+    void RuntimeError(int number, const QString& description, const QString& source);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void notify(const char* name) { Q_EMIT PropertyChanged(QString::fromLatin1(name)); }
+    void syncGeometry();
+    void computeHandleMargin();
+    void applyAlignment();
+    void setControlTopInternal(double value, bool clampToBand);
+    void setControlExtent(double value, bool horizontal);
+    void layoutCheckGlyph(const QRect& labelRect);
+    void LayoutPicture(int inset);
+    void applyPropertiesSteps(engine::ReportControl* control, qint32 addTop);
+    bool forwardMouse(QMouseEvent* event);
+
+    // Extender.
+    double m_ExtLeft = 0;
+    double m_ExtTop = 0;
+    double m_ExtWidth = 0;
+    double m_ExtHeight = 0;
+    QString m_Tag;
+    int m_Index = 0;
+
+    // State.
+    qint32 m_ControlType = 0;
+    qint32 m_SectionType = 0;
+    qint32 m_Alignment = 0;
+    qint32 m_BorderStyle = 0;
+    qint32 m_BackStyle = 0;
+    qint32 m_SpecialEffect = 0;
+    qint32 m_SizeMode = 0;
+    qint32 m_PictureAlignment = 0;
+    qint32 m_ForeColor = 0;
+    qint32 m_BackColor = 0;
+    qint32 m_BorderColor = 0;
+    qint32 m_MarkPointBack = 0;
+    qint32 m_MarkPointBorder = 0;
+    qint16 m_BorderWidth = 0;
+    QImage m_Image;
+    double m_HandleMargin = 0;
+    double m_SectionTop = 0;
+    double m_EngineTop = 0;
+    QRect m_SavedRect;
+    QString m_Picture;
+    QString m_SourceDoc;
+    QString m_CheckedChar;
+    bool m_SlantUp = false;
+    bool m_SuspendDraw = false;
+    bool m_Selected = false;
+    bool m_WasSelected = false;
+    bool m_FlipHorizontal = false;
+    bool m_FlipVertical = false;
+    bool m_HideContent = false;
+
+    TablControlItems::Items m_Items;
+    QRect m_GlyphRect;
+    QPointer<QWidget> m_MouseTarget; // where a click through a transparent part went
+};

@@ -1,0 +1,255 @@
+// Extender geometry, the report control's rectangle inside it, selection
+// and grab handles.
+
+#include "TablControl.h"
+
+#include "common/vb/Units.h"
+#include "editor/design/DesignUnits.h"
+
+#include <cmath>
+
+using namespace TablControlTypes;
+
+using DesignUnits::ToLong;
+
+// --- Extender ----------------------------------------------------------------
+
+void TablControl::syncGeometry()
+{
+    setGeometry(vb::twipsToPixels(m_ExtLeft), vb::twipsToPixels(m_ExtTop), vb::twipsToPixels(m_ExtWidth),
+                vb::twipsToPixels(m_ExtHeight));
+}
+
+void TablControl::setLeft(double twips)
+{
+    m_ExtLeft = twips;
+    syncGeometry();
+}
+
+void TablControl::setTop(double twips)
+{
+    m_ExtTop = twips;
+    syncGeometry();
+}
+
+void TablControl::setWidth(double twips)
+{
+    if (twips == m_ExtWidth)
+        return;
+    m_ExtWidth = twips;
+    syncGeometry();
+    Redraw();
+}
+
+void TablControl::setHeight(double twips)
+{
+    if (twips == m_ExtHeight)
+        return;
+    m_ExtHeight = twips;
+    syncGeometry();
+    Redraw();
+}
+
+void TablControl::Move(double left, double top, double width, double height)
+{
+    const bool resized = width != m_ExtWidth || height != m_ExtHeight;
+    m_ExtLeft = left;
+    m_ExtTop = top;
+    m_ExtWidth = width;
+    m_ExtHeight = height;
+    syncGeometry();
+    if (resized)
+        Redraw();
+}
+
+void TablControl::setContainer(QWidget* container)
+{
+    const bool shown = !isHidden();
+    setParent(container);
+    syncGeometry();
+    if (shown)
+        show();
+}
+
+void TablControl::ZOrder(int position)
+{
+    if (position == 0)
+        raise();
+    else
+        lower();
+}
+
+// --- The report control inside the extender ---------------------------------
+
+double TablControl::ControlLeft() const { return m_ExtLeft + m_HandleMargin; }
+double TablControl::ControlTop() const { return m_ExtTop + m_HandleMargin; }
+double TablControl::RelativeTop() const { return ControlTop() - m_SectionTop; }
+
+double TablControl::ControlWidth() const
+{
+    return m_ControlType == ControlTypePageBreak ? m_ExtWidth : m_ExtWidth - m_Items.handles[1].rect.width();
+}
+
+double TablControl::ControlHeight() const
+{
+    return m_ControlType == ControlTypePageBreak ? m_ExtHeight : m_ExtHeight - m_Items.handles[1].rect.height();
+}
+
+void TablControl::setControlLeft(double value)
+{
+    const qint32 x = (value < m_HandleMargin || m_ControlType == ControlTypePageBreak) ? 0 : ToLong(value);
+    setLeft(ToLong(x - m_HandleMargin));
+}
+
+void TablControl::setControlTop(double value) { setControlTopInternal(value, true); }
+
+void TablControl::setControlTopInternal(double value, bool clampToBand)
+{
+    const qint32 y = value < m_HandleMargin ? 0 : ToLong(value);
+    setTop(ToLong(y - m_HandleMargin));
+    // Above its band the control goes to the band's top; once only, since a
+    // band top inside the handle margin cannot be reached exactly.
+    if (clampToBand && RelativeTop() < 0 && m_SectionType >= 0)
+        setControlTopInternal(m_SectionTop, false);
+}
+
+void TablControl::setRelativeTop(double value) { setControlTop(m_SectionTop + value); }
+
+void TablControl::setControlWidth(double value) { setControlExtent(value, true); }
+void TablControl::setControlHeight(double value) { setControlExtent(value, false); }
+
+void TablControl::setControlExtent(double value, bool horizontal)
+{
+    qint32 size = ToLong(value);
+    if (size < 0) {
+        if (m_ControlType == ControlTypeLine) {
+            // Dragged past its other end: the line turns over.
+            if (horizontal)
+                setLeft(m_ExtLeft + size);
+            else
+                setTop(m_ExtTop + size);
+            setSlantUp(!m_SlantUp);
+        }
+        size = 0;
+    }
+    const QSize handle = m_Items.handles[1].rect.size();
+    if (horizontal)
+        setWidth(ToLong(handle.width() + size));
+    else
+        setHeight(ToLong(handle.height() + size));
+}
+
+qint32 TablControl::SectionType(qint32) const { return m_SectionType; }
+
+void TablControl::setSectionType(qint32 sectionTop, qint32 value)
+{
+    if (m_SectionTop != sectionTop) {
+        // The control follows its band and keeps its place within it.
+        m_SectionTop = sectionTop;
+        setControlTop(sectionTop + m_EngineTop);
+    }
+    m_SectionType = value;
+}
+
+TablRect TablControl::GetControlRect() const
+{
+    const qint32 margin = ToLong(m_HandleMargin);
+    return TablRect{ToLong(m_ExtLeft) + margin, ToLong(m_ExtTop) + margin, ToLong(m_ExtLeft + m_ExtWidth) - margin,
+                    ToLong(m_ExtTop + m_ExtHeight) - margin};
+}
+
+void TablControl::SavePos()
+{
+    m_SavedRect = QRect(ToLong(ControlLeft()), ToLong(ControlTop()), ToLong(ControlWidth()), ToLong(ControlHeight()));
+}
+
+void TablControl::ChangePosAndSize(qint32 changeLeft, qint32 changeTop, qint32 changeWidth, qint32 changeHeight)
+{
+    // A control the editor keeps hidden stays hidden after the move.
+    const bool shown = !isHidden();
+    hide();
+    if (changeLeft != 0) {
+        const double wanted = double(m_SavedRect.x()) + changeLeft;
+        setControlLeft(wanted);
+        if (ControlLeft() != wanted) // clamped: the right edge stays put
+            changeWidth = ToLong(wanted - ControlLeft() + changeWidth);
+    }
+    if (changeTop != 0) {
+        const double wanted = double(m_SavedRect.y()) + changeTop;
+        setControlTop(wanted);
+        if (ControlTop() != wanted)
+            changeHeight = ToLong(wanted - ControlTop() + changeHeight);
+    }
+    if (changeWidth != 0)
+        setControlWidth(double(m_SavedRect.width()) + changeWidth);
+    if (changeHeight != 0)
+        setControlHeight(double(m_SavedRect.height()) + changeHeight);
+    if (shown)
+        show();
+}
+
+// --- Selection ---------------------------------------------------------------
+
+bool TablControl::Selected() const { return m_Index > 0 && m_Selected; }
+
+void TablControl::setSelected(bool value)
+{
+    if (value == m_Selected)
+        return;
+    m_Selected = value;
+    auto& handles = m_Items.handles;
+    if (m_ControlType == ControlTypeLine) {
+        for (auto& handle : handles)
+            handle.visible = false;
+        if (m_SlantUp)
+            handles[2].visible = handles[5].visible = value;
+        else
+            handles[0].visible = handles[7].visible = value;
+    } else if (m_ControlType == ControlTypePageBreak) {
+        for (auto& mark : m_Items.pageBreak) {
+            mark.border = value ? m_MarkPointBorder : TablControlItems::Black;
+            mark.fill = value ? m_MarkPointBack : TablControlItems::Black;
+        }
+    } else {
+        for (auto& handle : handles)
+            handle.visible = value;
+    }
+    update();
+    notify("Selected");
+    Q_EMIT SelectionChanged(m_Selected);
+}
+
+qint32 TablControl::ResizePos(double x, double y) const
+{
+    if (!m_Selected)
+        return ResizeNone;
+    const qint32 px = ToLong(vb::TwipsPerPixel);
+    const qint32 py = ToLong(vb::TwipsPerPixel);
+    const double right = m_ExtWidth - 3 * px;
+    const double bottom = m_ExtHeight - 3 * py;
+    const qint32 midX = ToLong((right - 3 * px) / 2 + 3 * px);
+    const qint32 midY = ToLong((bottom - 3 * py) / 2 + 3 * py);
+    const qint32 dx = ToLong(x - m_ExtLeft);
+    const qint32 dy = ToLong(y - m_ExtTop);
+    auto near = [](double d, double centre, qint32 tolerance) { return std::abs(d - centre) <= tolerance; };
+
+    const bool inLeft = near(dx, 3 * px, 2 * px);
+    const bool inMidX = near(dx, midX, 2 * px);
+    const bool inRight = near(dx, right, 2 * px);
+    const bool inTop = near(dy, 3 * py, 2 * py);
+    const bool inMidY = near(dy, midY, 2 * py);
+    const bool inBottom = near(dy, bottom, 2 * py);
+    const bool anyColumn = inLeft || inMidX || inRight;
+    const bool anyRow = inTop || inMidY || inBottom;
+
+    qint32 result = ResizeNone;
+    if (inTop && anyColumn)
+        result |= ResizeTop;
+    if (inBottom && anyColumn)
+        result |= ResizeBottom;
+    if (inLeft && anyRow)
+        result |= ResizeLeft;
+    if (inRight && anyRow)
+        result |= ResizeRight;
+    return result;
+}

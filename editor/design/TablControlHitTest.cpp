@@ -1,0 +1,129 @@
+// Hit tests and mouse delivery. Overlapping controls are asked front to
+// back; a transparent part of one hands the click to what lies below it.
+
+#include "TablControl.h"
+
+#include "common/vb/Units.h"
+#include "editor/design/DesignInput.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+using namespace TablControlTypes;
+
+// --- Hit test ------------------------------------------------------------------
+
+int TablControl::HitTestPoint(double x, double y)
+{
+    const double tx = vb::TwipsPerPixel;
+    const double ty = vb::TwipsPerPixel;
+    int result = HitControl;
+    if (x < 8 * tx || y < 8 * ty || x > m_ExtWidth - 8 * tx || y > m_ExtHeight - 8 * ty) {
+        result = HitEdge;
+    } else if (m_BackStyle == 0) {
+        auto inside = [x, y](const QRect& r) {
+            return x >= r.left() && x <= r.left() + r.width() && y >= r.top() && y <= r.top() + r.height();
+        };
+        switch (m_ControlType) {
+        case ControlTypeLabel:
+        case ControlTypeTextBox: result = inside(m_Items.text.rect) ? HitControl : HitTransparent; break;
+        case ControlTypeRectangle:
+        case ControlTypeLine:
+        case ControlTypeSubReport: result = HitTransparent; break;
+        case ControlTypeImage:
+        case ControlTypeObjectFrame:
+        case ControlTypeBarcode:
+        case ControlTypeRichText: result = inside(m_Items.picture.rect) ? HitControl : HitTransparent; break;
+        default: break;
+        }
+    }
+    Q_EMIT HitTest(float(x), float(y), result);
+    return result;
+}
+
+TablControl* TablControl::ControlAt(QWidget* container, const QPoint& pos, const TablControl* below)
+{
+    if (!container)
+        return nullptr;
+    const QObjectList& children = container->children();
+    // Later children lie in front; start at the front, or just behind `below`.
+    qsizetype i = children.size() - 1;
+    if (below) {
+        const qsizetype at = children.indexOf(const_cast<TablControl*>(below));
+        if (at < 0)
+            return nullptr;
+        i = at - 1;
+    }
+    for (; i >= 0; --i) {
+        auto* control = qobject_cast<TablControl*>(children.at(i));
+        if (!control || control->isHidden() || !control->geometry().contains(pos))
+            continue;
+        const QPoint local = pos - control->geometry().topLeft();
+        if (control->HitTestPoint(vb::pixelsToTwips(local.x()), vb::pixelsToTwips(local.y())) != HitTransparent)
+            return control;
+    }
+    return nullptr;
+}
+
+// --- Mouse ---------------------------------------------------------------------
+
+// Hands a mouse event on to another control at the same container point.
+static void sendMouse(QWidget* target, const QMouseEvent* event, const QPointF& inContainer)
+{
+    QMouseEvent forwarded(event->type(), target->mapFromParent(inContainer), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(target, &forwarded);
+}
+
+// A press on a transparent part belongs to what lies below: the next control
+// behind this one that takes the point, else the container. Returns false
+// when the event is left to the container.
+bool TablControl::forwardMouse(QMouseEvent* event)
+{
+    QWidget* container = parentWidget();
+    if (!container)
+        return false;
+    const QPoint inContainer = mapToParent(event->position().toPoint());
+    TablControl* target = ControlAt(container, inContainer, this);
+    if (!target)
+        return false;
+    m_MouseTarget = target;
+    sendMouse(target, event, QPointF(inContainer));
+    return true;
+}
+
+void TablControl::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    if (HitTestPoint(vb::pixelsToTwips(p.x()), vb::pixelsToTwips(p.y())) == HitTransparent) {
+        if (!forwardMouse(event))
+            event->ignore();
+        return;
+    }
+    m_MouseTarget = nullptr;
+    Q_EMIT MouseDown(DesignInput::ButtonCode(event->button()), DesignInput::ShiftCode(event->modifiers()), float(vb::pixelsToTwips(p.x())),
+                     float(vb::pixelsToTwips(p.y())));
+}
+
+void TablControl::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    if (m_MouseTarget && event->buttons() != Qt::NoButton) {
+        sendMouse(m_MouseTarget, event, mapToParent(p));
+        return;
+    }
+    Q_EMIT MouseMove(DesignInput::ButtonCode(event->buttons()), DesignInput::ShiftCode(event->modifiers()), float(vb::pixelsToTwips(p.x())),
+                     float(vb::pixelsToTwips(p.y())));
+}
+
+void TablControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    if (m_MouseTarget) {
+        sendMouse(m_MouseTarget, event, mapToParent(p));
+        m_MouseTarget = nullptr;
+        return;
+    }
+    Q_EMIT MouseUp(DesignInput::ButtonCode(event->button()), DesignInput::ShiftCode(event->modifiers()), float(vb::pixelsToTwips(p.x())),
+                   float(vb::pixelsToTwips(p.y())));
+}

@@ -1,0 +1,139 @@
+// The redraw: places handles, frame, shadow, line, text and picture inside
+// the extender. It only moves and sizes items; painting reads them.
+
+#include "TablControl.h"
+
+#include "TablControlGlyphs.h"
+
+#include "common/vb/Units.h"
+#include "editor/design/DesignUnits.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+using namespace TablControlTypes;
+using namespace TablControlItems;
+
+using DesignUnits::ToLong;
+using DesignUnits::TX;
+using DesignUnits::TY;
+
+void TablControl::Redraw()
+{
+    if (m_SuspendDraw)
+        return;
+    update();
+    auto& items = m_Items;
+
+    if (m_ControlType == ControlTypePageBreak) {
+        // A page break measures its marks, whatever size the host gave it.
+        const QRect& last = items.pageBreak[PageBreakMarkCount - 1].rect;
+        setWidth(last.left() + last.width());
+        setHeight(items.pageBreak[0].rect.height());
+        return;
+    }
+
+    const int extWidth = ToLong(m_ExtWidth);
+    const int extHeight = ToLong(m_ExtHeight);
+    const QSize corner = items.handles[0].rect.size();
+    const QSize middle = items.handles[1].rect.size();
+    items.handles[0].rect.moveTo(0, 0);
+    items.handles[2].rect.moveTo(extWidth - corner.width(), 0);
+    items.handles[5].rect.moveTo(0, extHeight - corner.height());
+    items.handles[7].rect.moveTo(extWidth - corner.width(), extHeight - corner.height());
+
+    int inset = m_BorderWidth <= 0 ? 1 : m_BorderWidth;
+
+    if (m_ControlType != ControlTypeLine) {
+        const int midLeft = int(std::floor((extWidth - middle.width()) / 2.0));
+        const int midTop = int(std::floor((extHeight - middle.height()) / 2.0));
+        items.handles[1].rect.moveTo(midLeft, 0);
+        items.handles[3].rect.moveTo(0, midTop);
+        items.handles[4].rect.moveTo(items.handles[2].rect.left(), midTop);
+        items.handles[6].rect.moveTo(midLeft, items.handles[5].rect.top());
+    }
+
+    const int h = ToLong(m_HandleMargin);
+    const int W = ToLong(ControlWidth());
+    const int H = ToLong(ControlHeight());
+
+    if (m_ControlType == ControlTypeLine) {
+        items.line.from = m_SlantUp ? QPoint(h + W, h) : QPoint(h, h);
+        items.line.to = m_SlantUp ? QPoint(h, h + H) : QPoint(h + W, h + H);
+        items.inset = inset;
+        return;
+    }
+
+    // Frame; a check box and an option button get it back here too.
+    auto& frame = items.border;
+    frame.rect = QRect(h, h, W, H);
+    frame.visible = true;
+    items.shadow.visible = false;
+
+    switch (m_SpecialEffect) {
+    case 1:
+    case 2:
+    case 3: inset = 2; break;
+    case 4:
+        items.shadow.shape = frame.shape;
+        frame.borderWidth = 1;
+        frame.rect.setWidth(frame.rect.width() - inset * TX);
+        frame.rect.setHeight(frame.rect.height() - inset * TY);
+        items.shadow.rect = QRect(frame.rect.left() + inset * TX, frame.rect.top() + inset * TY, frame.rect.width(),
+                                  frame.rect.height());
+        items.shadow.visible = true;
+        inset = 1;
+        break;
+    case 5: {
+        // A bar as thick as the border, centred on the frame's bottom edge.
+        const int thickness = std::max(0, m_BorderWidth * TY);
+        items.shadow.shape = ShapeRectangle;
+        items.shadow.rect = QRect(frame.rect.left(), ToLong(frame.rect.top() + frame.rect.height() - m_BorderWidth * TY / 2.0),
+                                  frame.rect.width(), thickness);
+        items.shadow.visible = true;
+        frame.visible = false;
+        break;
+    }
+    default: break;
+    }
+    items.inset = inset;
+    m_GlyphRect = QRect();
+
+    const QRect inner(frame.rect.left() + inset * TX, frame.rect.top() + inset * TY,
+                      frame.rect.width() - 2 * inset * TX, frame.rect.height() - 2 * inset * TY);
+
+    if (typeLaysOutText(m_ControlType)) {
+        items.text.rect = inner;
+        items.text.checkGlyph = false;
+        if (m_ControlType == ControlTypeSubReport && frame.backStyle != 1)
+            frame.backStyle = 1;
+        return;
+    }
+    if (typeIsCheck(m_ControlType)) {
+        layoutCheckGlyph(inner);
+        return;
+    }
+    if (typeShowsPicture(m_ControlType))
+        LayoutPicture(inset);
+}
+
+void TablControl::layoutCheckGlyph(const QRect& labelRect)
+{
+    // The engine names its glyph in a symbol-font code; we draw the Unicode
+    // symbol in a font that exists here, at the size the control's font has.
+    auto& text = m_Items.text;
+    text.font.setFamily(TablControlGlyphs::SymbolFontFamily());
+    text.alignment = AlignCenter;
+    text.caption = TablControlGlyphs::GlyphFor(m_CheckedChar);
+    text.checkGlyph = true;
+    text.rect = labelRect;
+
+    if (text.caption.isEmpty())
+        return;
+    const QFontMetricsF metrics(text.font);
+    const double widthTwips = vb::pixelsToTwips(metrics.horizontalAdvance(text.caption));
+    const double heightTwips = vb::pixelsToTwips(metrics.height());
+    const int left = labelRect.left() + ToLong((labelRect.width() - widthTwips) / 2.0);
+    m_GlyphRect = QRect(left, labelRect.top(), ToLong(widthTwips), ToLong(heightTwips)).intersected(labelRect);
+}

@@ -1,0 +1,319 @@
+// State and properties of the report control.
+
+#include "TablControl.h"
+
+#include "common/vb/Units.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+using namespace TablControlTypes;
+using namespace TablControlItems;
+
+TablControl::TablControl(QWidget* container)
+    : QWidget(container), m_Items(Items::designDefaults())
+{
+    // Painted by hand on a transparent ground: the band shows where the
+    // control draws nothing.
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    syncGeometry();
+}
+
+TablControl::~TablControl() = default;
+
+void TablControl::setHideContent(bool value)
+{
+    if (value == m_HideContent)
+        return;
+    m_HideContent = value;
+    if (value && m_ControlType == ControlTypeRichText)
+        setImage(QImage());
+    Redraw();
+}
+
+void TablControl::setImage(const QImage& image)
+{
+    m_Image = image;
+    m_Items.picture.image = image;
+    Redraw();
+}
+
+void TablControl::setControlType(qint32 value)
+{
+    if (value == m_ControlType)
+        return;
+    m_ControlType = value;
+    m_Items.border.visible = typeShowsFrame(value);
+    m_Items.text.visible = typeShowsText(value);
+    m_Items.text.enabled = !typeGreysText(value);
+    m_Items.line.visible = value == ControlTypeLine;
+    m_Items.picture.visible = typeShowsPicture(value);
+    // A selected control that became a line shows the handles of a line's
+    // place; Selected let decides again at the next change of the selection.
+    for (int i = 1; i <= 6; ++i)
+        m_Items.handles[size_t(i)].visible = m_Selected && value == ControlTypeLine;
+    for (auto& mark : m_Items.pageBreak)
+        mark.visible = value == ControlTypePageBreak;
+    computeHandleMargin();
+    notify("ControlType");
+    Redraw();
+}
+
+void TablControl::computeHandleMargin()
+{
+    m_HandleMargin = m_ControlType == ControlTypePageBreak
+                         ? 0.0
+                         : std::floor((m_Items.handles[1].rect.width() - vb::TwipsPerPixel) / 2.0);
+}
+
+void TablControl::setBorderStyle(qint32 value)
+{
+    auto& frame = m_Items.border;
+    switch (value) {
+    case 0:
+        frame.lineStyle = LineSolid;
+        setBorderWidth(1);
+        frame.borderColor = DarkGrey;
+        break;
+    case 1: frame.lineStyle = LineSolid; break;
+    case 2:
+    case 3: frame.lineStyle = LineDash; break;
+    case 4:
+    case 5: frame.lineStyle = LineDot; break;
+    case 6: frame.lineStyle = LineDashDot; break;
+    case 7: frame.lineStyle = LineDashDotDot; break;
+    default: break;
+    }
+    m_Items.line.lineStyle = frame.lineStyle;
+    m_BorderStyle = value;
+    notify("BorderStyle");
+    Redraw();
+}
+
+void TablControl::setBackStyle(qint32 value)
+{
+    m_Items.border.backStyle = value;
+    m_BackStyle = value;
+    notify("BackStyle");
+    update();
+}
+
+void TablControl::setSpecialEffect(qint32 value)
+{
+    m_SpecialEffect = value;
+    notify("SpecialEffect");
+}
+
+void TablControl::setBorderWidth(qint16 value)
+{
+    m_Items.border.borderWidth = value <= 0 ? 1 : value;
+    m_Items.line.borderWidth = m_Items.border.borderWidth;
+    m_BorderWidth = value;
+    notify("BorderWidth");
+    update();
+}
+
+void TablControl::setForeColor(qint32 value)
+{
+    m_Items.text.foreColor = value;
+    m_ForeColor = value;
+    notify("ForeColor");
+    update();
+}
+
+void TablControl::setFlipHorizontal(bool value)
+{
+    m_FlipHorizontal = value;
+    Redraw();
+    notify("FlipHorizontal");
+}
+
+void TablControl::setFlipVertical(bool value)
+{
+    m_FlipVertical = value;
+    Redraw();
+    notify("FlipVertical");
+}
+
+void TablControl::setPictureAlignment(qint32 value)
+{
+    m_PictureAlignment = typeKeepsPictureAlignment(m_ControlType) ? value : 0;
+    Redraw();
+    notify("PictureAlignment");
+}
+
+void TablControl::setBackColor(qint32 value)
+{
+    // A sub-report always shows a white page.
+    const qint32 colour = m_ControlType == ControlTypeSubReport ? qint32(White) : value;
+    m_Items.border.backColor = colour;
+    m_BackColor = colour;
+    notify("BackColor");
+    update();
+}
+
+void TablControl::setBorderColor(qint32 value)
+{
+    m_Items.border.borderColor = value;
+    m_Items.line.borderColor = value;
+    m_BorderColor = value;
+    notify("BorderColor");
+    update();
+}
+
+void TablControl::applyAlignment()
+{
+    switch (m_Alignment) {
+    case 0:
+        m_Items.text.alignment = vb::parseNumber(m_Items.text.caption) ? AlignRight : AlignLeft;
+        break;
+    case 1: m_Items.text.alignment = AlignLeft; break;
+    case 2:
+    case 4: m_Items.text.alignment = AlignCenter; break;
+    case 3: m_Items.text.alignment = AlignRight; break;
+    default: break;
+    }
+    update();
+}
+
+void TablControl::setAlignment(qint32 value)
+{
+    m_Alignment = value;
+    applyAlignment();
+    notify("Alignment");
+}
+
+void TablControl::setText(const QString& value)
+{
+    m_Items.text.caption = value;
+    notify("Text");
+    // General alignment follows the text: numbers go right.
+    applyAlignment();
+}
+
+void TablControl::setPicture(const QString& value)
+{
+    if (value.isEmpty() || !QFileInfo(value).isFile())
+        return;
+    m_Picture = value;
+    Redraw();
+    notify("Picture");
+}
+
+void TablControl::setSizeMode(qint32 value)
+{
+    if (typeKeepsSizeMode(m_ControlType)) {
+        m_Items.picture.stretch = value != 0;
+        m_SizeMode = value;
+        Redraw();
+    }
+    notify("SizeMode");
+}
+
+void TablControl::setShape(qint16 value)
+{
+    m_Items.border.shape = value;
+    notify("Shape");
+    update();
+}
+
+void TablControl::setSourceDoc(const QString& value)
+{
+    if (value == m_SourceDoc)
+        return;
+    m_SourceDoc = value;
+    notify("SourceDoc");
+}
+
+void TablControl::setFont(const QFont& font)
+{
+    m_Items.text.font = font;
+    notify("Font");
+    update();
+}
+
+void TablControl::setFontName(const QString& value)
+{
+    // An empty name is no font: the text keeps the one it has.
+    if (value.trimmed().isEmpty())
+        return;
+    m_Items.text.font.setFamily(value);
+    update();
+}
+
+void TablControl::setFontBold(bool value)
+{
+    m_Items.text.font.setBold(value);
+    update();
+}
+
+void TablControl::setFontItalic(bool value)
+{
+    m_Items.text.font.setItalic(value);
+    update();
+}
+
+void TablControl::setFontUnderline(bool value)
+{
+    m_Items.text.font.setUnderline(value);
+    update();
+}
+
+void TablControl::setFontStrikeThru(bool value)
+{
+    m_Items.text.font.setStrikeOut(value);
+    update();
+}
+
+vb::Currency TablControl::FontSize() const
+{
+    // Through the font's single-precision size, as the label reports it.
+    return vb::Currency::fromDouble(double(float(m_Items.text.font.pointSizeF())));
+}
+
+void TablControl::setFontSize(vb::Currency value)
+{
+    const double points = value.toDouble();
+    if (points <= 0)
+        return;
+    m_Items.text.font.setPointSizeF(points);
+    update();
+}
+
+void TablControl::setSlantUp(bool value)
+{
+    if (value == m_SlantUp)
+        return;
+    m_SlantUp = value;
+    if (m_Selected) {
+        // Re-selecting moves the end handles to the new direction.
+        m_Selected = false;
+        setSelected(true);
+    }
+    Redraw();
+    notify("SlantUp");
+}
+
+void TablControl::setMarkPointBorder(qint32 value)
+{
+    if (value == m_MarkPointBorder)
+        return;
+    m_MarkPointBorder = value;
+    for (auto& handle : m_Items.handles)
+        handle.border = value;
+    notify("MarkPointBorder");
+    update();
+}
+
+void TablControl::setMarkPointBack(qint32 value)
+{
+    if (value == m_MarkPointBack)
+        return;
+    m_MarkPointBack = value;
+    for (auto& handle : m_Items.handles)
+        handle.fill = value;
+    notify("MarkPointBack");
+    update();
+}

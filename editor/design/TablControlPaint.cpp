@@ -1,0 +1,146 @@
+// Painting: the items as the last redraw left them, back to front: shadow,
+// frame, picture, text or check glyph, line, then handles and marks.
+
+#include "TablControl.h"
+
+#include "common/vb/Colors.h"
+#include "common/vb/Units.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace TablControlItems;
+
+namespace {
+
+Qt::PenStyle penStyle(int lineStyle)
+{
+    switch (lineStyle) {
+    case LineTransparent: return Qt::NoPen;
+    case LineDash: return Qt::DashLine;
+    case LineDot: return Qt::DotLine;
+    case LineDashDot: return Qt::DashDotLine;
+    case LineDashDotDot: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+// The outline of a shape: its edges run on the first and the last pixel of
+// the item's pixel extent, so the handles' centres sit on the corners.
+QPainterPath shapePath(int shape, const QRectF& area)
+{
+    QRectF r = area;
+    if (shape == ShapeSquare || shape == ShapeCircle || shape == ShapeRoundedSquare) {
+        const double side = std::min(r.width(), r.height());
+        r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    }
+    QPainterPath path;
+    switch (shape) {
+    case ShapeOval:
+    case ShapeCircle: path.addEllipse(r); break;
+    case ShapeRoundedRectangle:
+    case ShapeRoundedSquare: {
+        const double radius = std::min(r.width(), r.height()) / 6.0;
+        path.addRoundedRect(r, radius, radius);
+        break;
+    }
+    default: path.addRect(r); break;
+    }
+    return path;
+}
+
+void paintShape(QPainter& painter, const Shape& item)
+{
+    const QRect px = vb::twipsToPixels(item.rect);
+    if (px.width() < 0 || px.height() < 0)
+        return;
+    const bool curved = item.shape != ShapeRectangle && item.shape != ShapeSquare;
+    painter.setRenderHint(QPainter::Antialiasing, curved);
+    const int bw = std::max(1, item.borderWidth);
+    // The stroke lies inside the outer edge, whatever its width.
+    const QRectF strokeArea(px.x() + bw / 2.0, px.y() + bw / 2.0, px.width() + 1 - bw, px.height() + 1 - bw);
+    const QPainterPath path = shapePath(item.shape, strokeArea);
+    if (item.backStyle == 1)
+        painter.fillPath(path, vb::oleToColor(item.backColor));
+    if (item.lineStyle != LineTransparent) {
+        QPen pen(vb::oleToColor(item.borderColor), bw, penStyle(bw > 1 ? LineSolid : item.lineStyle));
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.strokePath(path, pen);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void paintMark(QPainter& painter, const Mark& mark)
+{
+    const QRect px = vb::twipsToPixels(mark.rect);
+    painter.fillRect(px, vb::oleToColor(mark.fill));
+    painter.setPen(QPen(vb::oleToColor(mark.border), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(px.adjusted(0, 0, -1, -1));
+}
+
+} // namespace
+
+void TablControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const auto& items = m_Items;
+
+    if (items.shadow.visible) {
+        const QRect px = vb::twipsToPixels(items.shadow.rect);
+        if (m_SpecialEffect == 5) {
+            // The bar: exactly as thick as the border; none for a border of 0.
+            if (px.height() > 0)
+                painter.fillRect(QRect(px.x(), px.y(), px.width() + 1, px.height()), Qt::black);
+        } else {
+            paintShape(painter, items.shadow);
+        }
+    }
+    if (items.border.visible)
+        paintShape(painter, items.border);
+
+    if (items.picture.visible && !items.picture.image.isNull()) {
+        const QRect px = vb::twipsToPixels(items.picture.rect);
+        if (items.picture.stretch) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(px, items.picture.image);
+        } else {
+            painter.drawImage(px.topLeft(), items.picture.image, QRect(QPoint(0, 0), px.size()));
+        }
+    }
+
+    if (items.text.visible && !items.text.caption.isEmpty()) {
+        const QRect px = vb::twipsToPixels(items.text.rect);
+        painter.save();
+        painter.setClipRect(px);
+        painter.setFont(items.text.font);
+        painter.setPen(items.text.enabled ? vb::oleToColor(items.text.foreColor) : vb::oleToColor(vb::vbGrayText));
+        int flags = Qt::AlignTop | Qt::TextWordWrap;
+        flags |= items.text.alignment == AlignRight    ? Qt::AlignRight
+                 : items.text.alignment == AlignCenter ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft;
+        QString caption = items.text.caption;
+        caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        painter.drawText(px, flags, caption);
+        painter.restore();
+    }
+
+    if (items.line.visible) {
+        QPen pen(vb::oleToColor(items.line.borderColor), std::max(1, items.line.borderWidth),
+                 penStyle(items.line.borderWidth > 1 ? LineSolid : items.line.lineStyle));
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.setRenderHint(QPainter::Antialiasing, items.line.from.x() != items.line.to.x() &&
+                                                          items.line.from.y() != items.line.to.y());
+        painter.drawLine(vb::twipsToPixels(items.line.from), vb::twipsToPixels(items.line.to));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+
+    for (const auto& handle : items.handles)
+        if (handle.visible)
+            paintMark(painter, handle);
+    for (const auto& mark : items.pageBreak)
+        if (mark.visible)
+            paintMark(painter, mark);
+}

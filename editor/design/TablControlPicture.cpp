@@ -1,0 +1,209 @@
+#include "TablControlPicture.h"
+
+#include "TablControl.h"
+
+#include "common/vb/Colors.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/DesignUnits.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace TablControlPicture {
+
+using DesignUnits::ToLong;
+using DesignUnits::TX;
+using DesignUnits::TY;
+
+Layout compute(const Input& in)
+{
+    const QRect& frame = in.frame;
+    const int innerWidth = frame.width() - 2 * in.inset * TX;
+    const int innerHeight = frame.height() - 2 * in.inset * TY;
+
+    double width = 0;
+    double height = 0;
+    switch (in.sizeMode) {
+    case SizeModeStretch:
+        width = innerWidth;
+        height = innerHeight;
+        break;
+    case SizeModeZoom: {
+        const double ratio = in.picture.width() / (in.picture.height() == 0 ? 1.0 : in.picture.height());
+        const double frameRatio = double(frame.width()) / (frame.height() == 0 ? 1 : frame.height());
+        // The frame's ratio decides which side fills the inner box.
+        if (frameRatio > ratio) {
+            height = innerHeight;
+            width = height * ratio;
+        } else {
+            width = innerWidth;
+            height = width / ratio;
+        }
+        break;
+    }
+    default:
+        width = in.picture.width() - 2 * in.inset * TX;
+        height = in.picture.height() - 2 * in.inset * TY;
+        break;
+    }
+
+    Layout out;
+    const int right = ToLong(width);
+    const int bottom = ToLong(height);
+    out.painted = QSize(right, bottom);
+    out.destRight = right;
+    out.destBottom = bottom;
+    if (in.flipHorizontal) {
+        out.destLeft = right;
+        out.destRight = -right;
+    }
+    if (in.flipVertical) {
+        out.destTop = bottom;
+        out.destBottom = -bottom;
+    }
+
+    // A picture smaller than the inset leaves no image rather than a negative one.
+    const int imageWidth = std::max(0, std::min(right, innerWidth));
+    const int imageHeight = std::max(0, std::min(bottom, innerHeight));
+    int left = 0;
+    int top = 0;
+    const int insetX = in.inset * TX;
+    const int insetY = in.inset * TY;
+    switch (in.alignment) {
+    case AlignTopLeft:
+        left = frame.left() + insetX;
+        top = frame.top() + insetY;
+        break;
+    case AlignTopRight:
+        left = frame.left() + frame.width() - imageWidth - insetX;
+        top = frame.top() + insetY;
+        break;
+    case AlignBottomLeft:
+        left = frame.left() + insetX;
+        top = frame.top() + frame.height() - imageHeight - insetY;
+        break;
+    case AlignBottomRight:
+        left = frame.left() + frame.width() - imageWidth - insetX;
+        top = frame.top() + frame.height() - imageHeight - insetY;
+        break;
+    default: // centre, and any value not listed; ignores the inset
+        left = frame.left() + int(std::floor((frame.width() - imageWidth) / 2.0));
+        top = frame.top() + int(std::floor((frame.height() - imageHeight) / 2.0));
+        break;
+    }
+    out.image = QRect(left, top, imageWidth, imageHeight);
+    return out;
+}
+
+QSizeF pictureTwips(const QImage& picture)
+{
+    auto dpi = [](int dotsPerMetre) {
+        const int d = int(std::lround(dotsPerMetre * 0.0254));
+        return d > 0 ? d : 96;
+    };
+    const double himetricWidth = vb::roundHalfEven(picture.width() * 2540.0 / dpi(picture.dotsPerMeterX()));
+    const double himetricHeight = vb::roundHalfEven(picture.height() * 2540.0 / dpi(picture.dotsPerMeterY()));
+    return QSizeF(vb::himetricToTwips(himetricWidth), vb::himetricToTwips(himetricHeight));
+}
+
+QImage renderCopy(const QImage& picture, const QSize& painted, const QSize& visible, bool flipHorizontal,
+                  bool flipVertical, const QColor& background)
+{
+    if (picture.isNull() || visible.width() <= 0 || visible.height() <= 0 || painted.width() <= 0 ||
+        painted.height() <= 0)
+        return QImage();
+    // Only the visible part is allocated; the transform is the one of the
+    // whole painted picture, so a mirrored picture shows its far side.
+    QImage copy(visible, QImage::Format_ARGB32_Premultiplied);
+    copy.fill(background);
+    QPainter painter(&copy);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(flipHorizontal ? painted.width() : 0, flipVertical ? painted.height() : 0);
+    painter.scale(flipHorizontal ? -1 : 1, flipVertical ? -1 : 1);
+    painter.drawImage(QRect(QPoint(0, 0), painted), picture);
+    return copy;
+}
+
+QImage placeholderBarcode(const QString& sample)
+{
+    // Interleaved 2 of 5 widths per digit: 1 wide, 0 narrow.
+    static const char* const patterns[10] = {"00110", "10001", "01001", "11000", "00101",
+                                             "10100", "01100", "00011", "10010", "01010"};
+    QString digits;
+    for (const QChar c : sample)
+        if (c.isDigit())
+            digits.append(c);
+    if (digits.size() % 2)
+        digits.prepend(QLatin1Char('0'));
+
+    const int narrow = 1;
+    const int wide = 3;
+    const int quiet = 8;
+    std::vector<int> bars{narrow, narrow, narrow, narrow}; // start: bar space bar space
+    for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
+        const char* a = patterns[digits.at(i).digitValue()];
+        const char* b = patterns[digits.at(i + 1).digitValue()];
+        for (int k = 0; k < 5; ++k) {
+            bars.push_back(a[k] == '1' ? wide : narrow);
+            bars.push_back(b[k] == '1' ? wide : narrow);
+        }
+    }
+    bars.insert(bars.end(), {wide, narrow, narrow}); // stop: bar space bar
+    int total = 0;
+    for (int w : bars)
+        total += w;
+
+    const int scale = 2;
+    const int textHeight = 14;
+    QImage image((total + 2 * quiet) * scale, 40 + textHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    int x = quiet * scale;
+    bool bar = true;
+    for (int w : bars) {
+        if (bar)
+            painter.fillRect(x, 4, w * scale, 36, Qt::black);
+        x += w * scale;
+        bar = !bar;
+    }
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 40, image.width(), textHeight), Qt::AlignCenter, sample);
+    return image;
+}
+
+} // namespace TablControlPicture
+
+void TablControl::LayoutPicture(int inset)
+{
+    using namespace TablControlPicture;
+    auto& frame = m_Items.border;
+    frame.backStyle = m_BackStyle == 1 ? 1 : 0;
+    if (m_Image.isNull())
+        return;
+
+    Input input;
+    input.frame = frame.rect;
+    input.inset = inset;
+    input.picture = pictureTwips(m_Image);
+    input.sizeMode = m_SizeMode;
+    input.flipHorizontal = m_FlipHorizontal;
+    input.flipVertical = m_FlipVertical;
+    input.alignment = m_PictureAlignment;
+    const Layout layout = compute(input);
+
+    auto& picture = m_Items.picture;
+    const QSize painted = vb::twipsToPixels(layout.painted);
+    // A clipped picture shows its top left part; a stretched one is squeezed
+    // into the image, so it needs the whole painted copy.
+    const QSize visible = picture.stretch ? painted : vb::twipsToPixels(layout.image.size()).boundedTo(painted);
+    picture.image = renderCopy(m_Image, painted, visible, m_FlipHorizontal, m_FlipVertical,
+                               vb::oleToColor(vb::vbWindowBackground));
+    picture.rect = layout.image;
+}

@@ -1,0 +1,123 @@
+#include "editor/design/GridControl.h"
+#include "editor/design/PropertyBag.h"
+#include "editor/design/tests/DesignTestSupport.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LinesCase {
+    double extentMm;
+    int step;
+    QList<int> expected;
+};
+
+class GridLinePositions : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(GridLinePositions, FromOneStepToTheRoundedExtent)
+{
+    const LinesCase& c = GetParam();
+    EXPECT_EQ(GridControl::LinePositions(c.extentMm, c.step), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GridLinePositions,
+    ::testing::Values(
+        LinesCase{52.9, 5, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50}}, // 52.9 rounds to 53
+        LinesCase{20.4, 5, {5, 10, 15, 20}},
+        LinesCase{31.0, 5, {5, 10, 15, 20, 25, 30}},
+        LinesCase{4.0, 5, {}},                 // narrower than one step
+        LinesCase{54.5, 5, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50}}, // halves to even: 54
+        LinesCase{55.5, 5, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55}}, // 56
+        LinesCase{54.6, 5, {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55}}, // 55
+        LinesCase{12.5, 2, {2, 4, 6, 8, 10, 12}},
+        LinesCase{20.0, 10, {10, 20}},         // a line on the edge of an exact multiple
+        LinesCase{30.0, -5, {}}));             // a negative step draws nothing
+
+int pixelsFor(double mm) { return GridControl::MillimetresToPixels(mm); }
+
+TEST(GridControl, EmptySettingsGiveFiveMillimetresGreyLinesAndFrame)
+{
+    GridControl grid;
+    grid.ReadProperties(PropertyBag());
+    EXPECT_EQ(grid.GridSize(), 5);
+    EXPECT_EQ(grid.GridColor(), 0xE0E0E0);
+    EXPECT_TRUE(grid.Border());
+
+    PropertyBag zero;
+    zero.WriteProperty("GridSize", 0);
+    GridControl other;
+    other.ReadProperties(zero);
+    EXPECT_EQ(other.GridSize(), 5);
+}
+
+TEST(GridControl, GrowingAndShrinkingLaysOutExactlyTheLinesThatFit)
+{
+    GridControl grid;
+    grid.SetGridSize(5);
+    grid.show(); // a shown grid lays out on every resize
+    grid.resize(pixelsFor(20), pixelsFor(10));
+    EXPECT_EQ(grid.VerticalLines(), (QList<int>{5, 10, 15, 20}));
+    EXPECT_EQ(grid.HorizontalLines(), (QList<int>{5, 10}));
+
+    grid.resize(pixelsFor(60), pixelsFor(10));
+    EXPECT_EQ(grid.VerticalLines().size(), 12);
+    EXPECT_EQ(grid.VerticalLines().last(), 60);
+
+    grid.resize(pixelsFor(4), pixelsFor(4));
+    EXPECT_TRUE(grid.VerticalLines().isEmpty());
+    EXPECT_TRUE(grid.HorizontalLines().isEmpty());
+}
+
+TEST(GridControl, ColourChangeNotifiesOnceAndRecoloursTheLines)
+{
+    GridControl grid;
+    grid.SetGridColor(0xE0E0E0);
+    grid.resize(pixelsFor(20), pixelsFor(20));
+    QSignalSpy spy(&grid, &GridControl::PropertyChanged);
+
+    grid.SetGridColor(0xE0E0E0);
+    EXPECT_EQ(spy.count(), 0);
+
+    grid.SetGridColor(0x0000FF); // red
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), "GridColor");
+
+    const QImage image = render(&grid);
+    const int x = pixelsFor(5), y = pixelsFor(5);
+    EXPECT_EQ(QColor(image.pixel(x, y + 3)), QColor(Qt::red)) << "vertical line";
+    EXPECT_EQ(QColor(image.pixel(x + 3, y)), QColor(Qt::red)) << "horizontal line";
+    EXPECT_EQ(QColor(image.pixel(x + 3, y + 3)), QColor(Qt::white)) << "between lines";
+}
+
+TEST(GridControl, BorderIsSilentButPersisted)
+{
+    GridControl grid;
+    grid.resize(60, 40);
+    QSignalSpy spy(&grid, &GridControl::PropertyChanged);
+    grid.SetBorder(false);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(QColor(render(&grid).pixel(0, 10)), QColor(Qt::white));
+
+    PropertyBag bag;
+    grid.WriteProperties(bag);
+    EXPECT_EQ(bag.Keys(), (QStringList{"Border", "GridColor", "GridSize"}));
+    EXPECT_FALSE(bag.ReadProperty("Border").toBool());
+}
+
+TEST(GridControl, StepChangeNotifiesAndRelaysOut)
+{
+    GridControl grid;
+    grid.SetGridSize(5);
+    grid.show();
+    grid.resize(pixelsFor(20), pixelsFor(10));
+    QSignalSpy spy(&grid, &GridControl::PropertyChanged);
+    grid.SetGridSize(10);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(grid.VerticalLines(), (QList<int>{10, 20}));
+    grid.SetGridSize(0); // stored and laid out as 5
+    EXPECT_EQ(grid.GridSize(), 5);
+    EXPECT_EQ(grid.VerticalLines().size(), 4);
+}
+
+} // namespace

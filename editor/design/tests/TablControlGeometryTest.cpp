@@ -1,0 +1,286 @@
+// Geometry of the report control inside its extender, selection, grab
+// handles, hit tests and click-through.
+
+#include "TablControlTestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace TablControlTest;
+using namespace TablControlTypes;
+
+TEST(TablControlGeometry, ResizePosFindsEveryHandle)
+{
+    auto control = makeControl(100);
+    control->Move(300, 600, 1905, 705);
+    // Unselected: no handle anywhere.
+    EXPECT_EQ(control->ResizePos(2160, 1260), 0);
+    control->setSelected(true);
+    struct Row {
+        double x, y;
+        qint32 expected;
+    };
+    // Handle centres: columns 45, 952, 1860 and rows 45, 352, 660 from the extender's corner.
+    const Row rows[] = {
+        {345, 645, 3},   {1252, 645, 1},  {2160, 645, 5},   {345, 952, 2},    {2160, 952, 4},
+        {345, 1260, 10}, {1252, 1260, 8}, {2160, 1260, 12}, {1252, 952, 0},   {375, 675, 3},
+        {376, 645, 0},   {315, 615, 3},   {314, 645, 0},    {2190, 1290, 12}, {800, 645, 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(control->ResizePos(row.x, row.y), row.expected) << row.x << "," << row.y;
+}
+
+TEST(TablControlGeometry, ResizePosOnANarrowControlReportsOverlappingColumns)
+{
+    auto control = makeControl(101, 135, 705);
+    control->setSelected(true);
+    EXPECT_EQ(control->ResizePos(60, 45), 7);
+}
+
+TEST(TablControlGeometry, ResizePosTreatsALineLikeAnyControl)
+{
+    auto control = makeControl(102);
+    control->setSelected(true);
+    EXPECT_EQ(control->ResizePos(952, 45), 1);
+}
+
+TEST(TablControlGeometry, HandlesAreOneHandleWideAndSitOnTheFrame)
+{
+    auto control = makeControl(100);
+    const auto& handles = control->Items().handles;
+    for (const auto& handle : handles)
+        EXPECT_EQ(handle.rect.size(), QSize(HandleSize, HandleSize));
+    EXPECT_EQ(control->ControlWidth(), 1800);
+    EXPECT_EQ(control->ControlHeight(), 600);
+    EXPECT_EQ(handles[1].rect.topLeft(), QPoint(900, 0));
+    EXPECT_EQ(handles[2].rect.topLeft(), QPoint(1800, 0));
+    EXPECT_EQ(handles[3].rect.topLeft(), QPoint(0, 300));
+    EXPECT_EQ(handles[4].rect.topLeft(), QPoint(1800, 300));
+    EXPECT_EQ(handles[5].rect.topLeft(), QPoint(0, 600));
+    EXPECT_EQ(handles[6].rect.topLeft(), QPoint(900, 600));
+    EXPECT_EQ(handles[7].rect.topLeft(), QPoint(1800, 600));
+}
+
+TEST(TablControlGeometry, HitTestOverATableOfPoints)
+{
+    struct Row {
+        int type;
+        int backStyle;
+        double x, y;
+        int expected;
+    };
+    const Row rows[] = {
+        // 5 pixels inside any edge is the edge for every type.
+        {100, 0, 75, 352, HitEdge},
+        {101, 1, 952, 75, HitEdge},
+        {102, 0, 1830, 352, HitEdge},
+        {103, 0, 952, 630, HitEdge},
+        {118, 0, 75, 30, HitEdge},
+        // The middle.
+        {101, 0, 952, 352, HitTransparent},
+        {101, 1, 952, 352, HitControl},
+        {102, 0, 952, 352, HitTransparent},
+        {112, 0, 952, 352, HitTransparent},
+        {112, 1, 952, 352, HitControl},
+        {100, 0, 952, 352, HitControl},
+        {109, 0, 952, 352, HitControl},
+        {105, 0, 952, 352, HitControl},
+        {106, 0, 952, 352, HitControl},
+        {-1, 0, 952, 352, HitControl},
+        {150, 0, 952, 352, HitControl},
+        // A picture control without a picture: the image's design place.
+        {103, 0, 600, 300, HitControl},
+        {103, 0, 1500, 300, HitTransparent},
+        {160, 1, 1500, 300, HitControl},
+    };
+    for (const Row& row : rows) {
+        auto control = makeControl(row.type);
+        control->setBackStyle(row.backStyle);
+        QSignalSpy spy(control.get(), &TablControl::HitTest);
+        SCOPED_TRACE(::testing::Message() << row.type << " at " << row.x << "," << row.y);
+        EXPECT_EQ(control->HitTestPoint(row.x, row.y), row.expected);
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(spy.at(0).at(2).toInt(), row.expected);
+    }
+}
+
+TEST(TablControlGeometry, TransparentLabelHitsOnItsTextOnly)
+{
+    auto control = makeControl(100);
+    control->setBackStyle(0);
+    control->setBorderWidth(8);
+    control->Redraw();
+    // The text starts 8 pixels inside the frame, at 45 + 120 twips.
+    EXPECT_EQ(control->HitTestPoint(140, 352), HitTransparent);
+    EXPECT_EQ(control->HitTestPoint(165, 352), HitControl);
+}
+
+TEST(TablControlGeometry, ControlLeftClampsAtTheMargin)
+{
+    auto control = makeControl(100);
+    control->setControlLeft(30);
+    EXPECT_EQ(control->ControlLeft(), 0);
+    EXPECT_EQ(control->Left(), -45);
+    control->setControlLeft(45);
+    EXPECT_EQ(control->ControlLeft(), 45);
+    control->setControlLeft(1000.5);
+    EXPECT_EQ(control->ControlLeft(), 1000);
+
+    auto pageBreak = makeControl(118);
+    pageBreak->setControlLeft(500);
+    EXPECT_EQ(pageBreak->ControlLeft(), 0);
+}
+
+TEST(TablControlGeometry, ControlTopStaysInsideItsBand)
+{
+    auto control = makeControl(100);
+    control->setSectionType(1000, 12);
+    control->setControlTop(500);
+    EXPECT_EQ(control->ControlTop(), 1000);
+    EXPECT_EQ(control->RelativeTop(), 0);
+    control->setRelativeTop(240);
+    EXPECT_EQ(control->ControlTop(), 1240);
+}
+
+TEST(TablControlGeometry, BandTopInsideTheMarginEndsTheClamp)
+{
+    auto control = makeControl(100);
+    control->setSectionType(30, 12);
+    control->setControlTop(10); // must return
+    EXPECT_EQ(control->ControlTop(), 0);
+}
+
+TEST(TablControlGeometry, SectionTypeMovesTheControlWithItsBand)
+{
+    auto control = makeControl(100);
+    control->setSectionType(2000, 5);
+    EXPECT_EQ(control->SectionType(), 5);
+    EXPECT_EQ(control->ControlTop(), 2000);
+    control->setSectionType(2000, 6);
+    EXPECT_EQ(control->ControlTop(), 2000);
+}
+
+TEST(TablControlGeometry, NegativeWidthTurnsALineOver)
+{
+    auto line = makeControl(102);
+    line->Move(1000, 0, 1905, 705);
+    line->setControlWidth(-300);
+    EXPECT_EQ(line->Left(), 700);
+    EXPECT_TRUE(line->SlantUp());
+    EXPECT_EQ(line->ControlWidth(), 0);
+
+    auto rectangle = makeControl(101);
+    rectangle->Move(1000, 0, 1905, 705);
+    rectangle->setControlWidth(-300);
+    EXPECT_EQ(rectangle->Left(), 1000);
+    EXPECT_EQ(rectangle->ControlWidth(), 0);
+}
+
+TEST(TablControlGeometry, ChangePosAndSizeKeepsTheRightEdgeWhenTheLeftStops)
+{
+    auto control = makeControl(100);
+    control->setControlLeft(200);
+    control->SavePos();
+    EXPECT_EQ(control->SavedRect(), QRect(200, 45, 1800, 600));
+    control->ChangePosAndSize(-500, 0, 500, 0);
+    // The left edge stopped 300 twips early, so 300 less width is added.
+    EXPECT_EQ(control->ControlLeft(), 0);
+    EXPECT_EQ(control->ControlWidth(), 2000);
+    EXPECT_EQ(control->ControlLeft() + control->ControlWidth(), 200 + 1800);
+}
+
+TEST(TablControlGeometry, ChangePosAndSizeKeepsVisibility)
+{
+    QWidget container;
+    auto shown = makeControl(100);
+    auto hidden = makeControl(100);
+    shown->setContainer(&container);
+    hidden->setContainer(&container);
+    shown->show();
+    hidden->hide();
+    for (TablControl* control : {shown.get(), hidden.get()}) {
+        control->SavePos();
+        control->ChangePosAndSize(100, 100, 100, 100);
+    }
+    EXPECT_TRUE(shown->Visible());
+    EXPECT_FALSE(hidden->Visible());
+    EXPECT_EQ(shown->ControlLeft(), 145);
+    EXPECT_EQ(shown->ControlHeight(), 700);
+}
+
+TEST(TablControlGeometry, TemplateShowsHandlesButNeverReadsSelected)
+{
+    auto control = makeControl(100, 1905, 705, 0);
+    QSignalSpy spy(control.get(), &TablControl::SelectionChanged);
+    control->setSelected(true);
+    EXPECT_FALSE(control->Selected());
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(visibleHandles(*control), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(TablControlGeometry, SelectingALineShowsItsEnds)
+{
+    auto line = makeControl(102);
+    line->setSelected(true);
+    EXPECT_EQ(visibleHandles(*line), (QList<int>{1, 8}));
+}
+
+TEST(TablControlGeometry, SelectingAPageBreakRecoloursItsMarks)
+{
+    auto control = makeControl(118);
+    control->setMarkPointBack(0x00FF00);
+    control->setSelected(true);
+    for (const auto& mark : control->Items().pageBreak)
+        EXPECT_EQ(mark.fill, 0x00FF00);
+    EXPECT_TRUE(visibleHandles(*control).isEmpty());
+    control->setSelected(false);
+    for (const auto& mark : control->Items().pageBreak)
+        EXPECT_EQ(mark.fill, 0);
+}
+
+TEST(TablControlGeometry, ControlRectIsTheExtenderLessTheMargin)
+{
+    auto control = makeControl(100);
+    control->Move(300, 600, 1905, 705);
+    const TablRect expected{345, 645, 2160, 1260};
+    EXPECT_EQ(control->GetControlRect(), expected);
+}
+
+TEST(TablControlGeometry, ClicksPassThroughTransparentParts)
+{
+    QWidget container;
+    container.resize(400, 200);
+    auto back = makeControl(101, 3000, 1500);
+    auto front = makeControl(101, 3000, 1500);
+    back->setContainer(&container);
+    front->setContainer(&container);
+    back->setBackStyle(1);
+    front->setBackStyle(0);
+    back->show();
+    front->show();
+    front->ZOrder(0);
+    container.show();
+
+    const QPoint middle(100, 50);
+    EXPECT_EQ(TablControl::ControlAt(&container, middle), back.get());
+    EXPECT_EQ(TablControl::ControlAt(&container, QPoint(2, 50)), front.get());
+    EXPECT_EQ(TablControl::ControlAt(&container, middle, back.get()), nullptr);
+
+    QSignalSpy backDown(back.get(), &TablControl::MouseDown);
+    QSignalSpy frontDown(front.get(), &TablControl::MouseDown);
+    QSignalSpy backUp(back.get(), &TablControl::MouseUp);
+    QTest::mousePress(front.get(), Qt::LeftButton, Qt::ShiftModifier, middle);
+    QTest::mouseRelease(front.get(), Qt::LeftButton, Qt::ShiftModifier, middle);
+    EXPECT_EQ(frontDown.count(), 0);
+    ASSERT_EQ(backDown.count(), 1);
+    EXPECT_EQ(backDown.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(backDown.at(0).at(1).toInt(), 1);
+    EXPECT_FLOAT_EQ(backDown.at(0).at(2).toFloat(), 1500);
+    EXPECT_EQ(backUp.count(), 1);
+
+    QTest::mousePress(front.get(), Qt::RightButton, Qt::NoModifier, QPoint(2, 50));
+    ASSERT_EQ(frontDown.count(), 1);
+    EXPECT_EQ(frontDown.at(0).at(0).toInt(), 2);
+}

@@ -1,0 +1,348 @@
+// Loading a report control from its engine control and writing its geometry
+// back.
+
+#include "TablControlTestSupport.h"
+
+#include "editor/design/TablControlGlyphs.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace TablControlTest;
+
+namespace {
+
+constexpr qint32 BandTop = 1000;
+
+class Mirror : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        report = engine::ReportEngine::instance()->OpenReport();
+        ASSERT_NE(report, nullptr);
+        design = std::make_unique<TablControl>();
+        design->setIndex(7);
+        design->ReadProperties(PropertyBag());
+    }
+    void TearDown() override
+    {
+        design.reset();
+        if (report)
+            engine::ReportEngine::instance()->CloseReport(report);
+    }
+
+    engine::ReportControl* add(int type, const QString& name)
+    {
+        engine::ReportControl* control = report->AddControl(engine::SectionDetail, type, name);
+        EXPECT_NE(control, nullptr);
+        set(control, "Left", 600);
+        set(control, "Top", 300);
+        set(control, "Width", 2000);
+        set(control, "Height", 400);
+        set(control, "BackColor", 0x00CCFF);
+        set(control, "BackStyle", 0);
+        set(control, "BorderColor", 0x0000FF);
+        set(control, "BorderStyle", 2);
+        set(control, "BorderWidth", 2);
+        set(control, "SpecialEffect", 4);
+        return control;
+    }
+    static void set(engine::ReportControl* control, const char* name, const QVariant& value)
+    {
+        EXPECT_TRUE(control->SetProperty(QString::fromLatin1(name), value)) << name;
+    }
+
+    engine::Report* report = nullptr;
+    std::unique_ptr<TablControl> design;
+};
+
+struct TypeCase {
+    const char* name;
+    int type;
+    std::function<void(engine::ReportControl*)> setup;
+    std::function<void(const TablControl&)> check;
+};
+
+class MirrorEachType : public Mirror, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(MirrorEachType, SetsEveryMirroredProperty)
+{
+    const TypeCase& c = GetParam();
+    engine::ReportControl* control = add(c.type, QString::fromLatin1(c.name));
+    c.setup(control);
+    QSignalSpy errors(design.get(), &TablControl::RuntimeError);
+    design->ApplyProperties(control, BandTop);
+    EXPECT_EQ(errors.count(), 0);
+
+    EXPECT_EQ(design->ControlType(), c.type);
+    EXPECT_EQ(control->GetProperty("EditControlIndex").toInt(), 7);
+    EXPECT_EQ(design->Tag(), QString::fromLatin1(c.name));
+    EXPECT_EQ(design->SectionType(), engine::SectionDetail);
+    EXPECT_EQ(design->SectionTop(), BandTop);
+    EXPECT_EQ(design->EngineTop(), 300);
+    if (c.type != engine::ControlTypePageBreak) {
+        EXPECT_EQ(design->ControlLeft(), 600);
+        EXPECT_EQ(design->ControlTop(), BandTop + 300);
+        EXPECT_EQ(design->ControlWidth(), 2000);
+        EXPECT_EQ(design->ControlHeight(), 400);
+    }
+    EXPECT_EQ(design->BackColor(), c.type == engine::ControlTypeSubReport ? 0xFFFFFF : 0x00CCFF);
+    EXPECT_EQ(design->BackStyle(), 0);
+    EXPECT_EQ(design->BorderColor(), 0x0000FF);
+    EXPECT_EQ(design->BorderStyle(), 2);
+    EXPECT_EQ(design->BorderWidth(), 2);
+    EXPECT_EQ(design->SpecialEffect(), 4);
+    EXPECT_TRUE(design->Visible() || design->isHidden() == false);
+    EXPECT_FALSE(design->SuspendDraw());
+    c.check(*design);
+}
+
+const TypeCase typeCases[] = {
+    {"Label1", 100,
+     [](engine::ReportControl* c) {
+         c->SetProperty("FontName", "DejaVu Serif");
+         c->SetProperty("FontBold", true);
+         c->SetProperty("FontItalic", true);
+         c->SetProperty("FontSize", 12);
+         c->SetProperty("FontUnderline", true);
+         c->SetProperty("Alignment", 3);
+         c->SetProperty("Caption", "Total");
+         c->SetProperty("ForeColor", 0x008000);
+     },
+     [](const TablControl& d) {
+         EXPECT_EQ(d.FontName(), "DejaVu Serif");
+         EXPECT_TRUE(d.FontBold());
+         EXPECT_TRUE(d.FontItalic());
+         EXPECT_TRUE(d.FontUnderline());
+         EXPECT_EQ(d.FontSize(), vb::Currency::fromDouble(12));
+         EXPECT_EQ(d.Alignment(), 3);
+         EXPECT_EQ(d.Text(), "Total");
+         EXPECT_EQ(d.ForeColor(), 0x008000);
+         EXPECT_EQ(d.Items().text.rect, QRect(60, 60, 1940, 340));
+     }},
+    {"Text1", 109,
+     [](engine::ReportControl* c) {
+         c->SetProperty("FontName", "DejaVu Sans");
+         c->SetProperty("ValueSource", "=[Amount]");
+         c->SetProperty("ForeColor", 0x800000);
+     },
+     [](const TablControl& d) {
+         EXPECT_EQ(d.Text(), "=[Amount]");
+         EXPECT_EQ(d.ForeColor(), 0x800000);
+         EXPECT_EQ(d.Items().text.alignment, TablControlItems::AlignLeft);
+     }},
+    {"Check1", 106,
+     [](engine::ReportControl* c) {
+         c->SetProperty("FontName", "DejaVu Sans");
+         c->SetProperty("FontSize", 14);
+         c->SetProperty("Caption", "Paid");
+         c->SetProperty("CheckedChar", QString(QChar(0xFE)));
+     },
+     [](const TablControl& d) {
+         EXPECT_EQ(d.CheckedChar(), QString(QChar(0xFE)));
+         EXPECT_EQ(d.Text(), QString(QChar(0x2611)));
+         EXPECT_EQ(d.Items().text.alignment, TablControlItems::AlignCenter);
+         EXPECT_EQ(d.Items().text.font.pointSizeF(), 14);
+         const QRect glyph = d.GlyphRect();
+         const QRect text = d.Items().text.rect;
+         EXPECT_FALSE(glyph.isEmpty());
+         EXPECT_TRUE(text.contains(glyph));
+         EXPECT_EQ(glyph.top(), text.top());
+         EXPECT_LE(std::abs(glyph.center().x() - text.center().x()), 15);
+     }},
+    {"Option1", 105,
+     [](engine::ReportControl* c) {
+         c->SetProperty("FontName", "DejaVu Sans");
+         c->SetProperty("CheckedChar", QString(QChar(0xA4)));
+     },
+     [](const TablControl& d) { EXPECT_EQ(d.Text(), QString(QChar(0x25C9))); }},
+    {"Box1", 101, [](engine::ReportControl* c) { c->SetProperty("Shape", 4); },
+     [](const TablControl& d) { EXPECT_EQ(d.Shape(), 4); }},
+    {"Line1", 102, [](engine::ReportControl* c) { c->SetProperty("SlantUp", true); },
+     [](const TablControl& d) {
+         EXPECT_TRUE(d.SlantUp());
+         EXPECT_EQ(d.Items().line.from, QPoint(2045, 45));
+     }},
+    {"Image1", 103,
+     [](engine::ReportControl* c) {
+         c->SetImage(testPicture(60, 30));
+         c->SetProperty("SizeMode", 1);
+         c->SetProperty("FlipHorizontal", true);
+         c->SetProperty("FlipVertical", true);
+         c->SetProperty("PictureAlignment", 3);
+     },
+     [](const TablControl& d) {
+         EXPECT_FALSE(d.Image().isNull());
+         EXPECT_EQ(d.SizeMode(), 1);
+         EXPECT_TRUE(d.FlipHorizontal());
+         EXPECT_TRUE(d.FlipVertical());
+         EXPECT_EQ(d.PictureAlignment(), 3);
+         EXPECT_EQ(d.Picture(), QString());
+     }},
+    {"Sub1", 112, [](engine::ReportControl* c) { c->SetProperty("SourceObject", "orders.tlp"); },
+     [](const TablControl& d) {
+         EXPECT_EQ(d.Text(), "Sub1\r\n[orders.tlp]");
+         EXPECT_EQ(d.Items().border.backStyle, 1);
+     }},
+    {"Frame1", 114,
+     [](engine::ReportControl* c) {
+         c->SetImage(testPicture(60, 30));
+         c->SetProperty("SizeMode", 2);
+         c->SetProperty("FlipHorizontal", true);
+         c->SetProperty("PictureAlignment", 1);
+     },
+     [](const TablControl& d) {
+         EXPECT_FALSE(d.Image().isNull());
+         EXPECT_EQ(d.SizeMode(), 2);
+         EXPECT_TRUE(d.FlipHorizontal());
+         EXPECT_EQ(d.PictureAlignment(), 1);
+     }},
+    {"Code1", 160,
+     [](engine::ReportControl* c) {
+         c->SetProperty("SizeMode", 1);
+         c->SetProperty("ValueSource", "=[Sku]");
+     },
+     [](const TablControl& d) {
+         EXPECT_EQ(d.SizeMode(), 1);
+         EXPECT_EQ(d.Text(), "Barcode\r\n=[Sku]");
+         EXPECT_FALSE(d.Image().isNull());
+     }},
+    {"Rich1", 161,
+     [](engine::ReportControl* c) {
+         c->SetImage(testPicture(60, 30));
+         c->SetProperty("Alignment", 2);
+         c->SetProperty("ForeColor", 0x0000FF);
+     },
+     [](const TablControl& d) {
+         EXPECT_EQ(d.Alignment(), 2);
+         EXPECT_EQ(d.ForeColor(), 0x0000FF);
+         EXPECT_FALSE(d.Image().isNull());
+     }},
+    {"Break1", 118, [](engine::ReportControl*) {},
+     [](const TablControl& d) {
+         EXPECT_EQ(d.Width(), 435);
+         EXPECT_EQ(d.Height(), 75);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(TablControl, MirrorEachType, ::testing::ValuesIn(typeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+TEST_F(Mirror, EmptyFontNameTakesTheReportsFont)
+{
+    report->SetProperty("FontName", "DejaVu Sans Mono");
+    engine::ReportControl* control = add(100, "Label1");
+    control->SetProperty("FontName", "");
+    design->ApplyProperties(control, BandTop);
+    EXPECT_EQ(design->FontName(), "DejaVu Sans Mono");
+}
+
+TEST_F(Mirror, MinusOneKeepsTheBandTop)
+{
+    engine::ReportControl* control = add(100, "Label1");
+    design->ApplyProperties(control, BandTop);
+    control->SetProperty("Top", 500);
+    design->ApplyProperties(control, -1);
+    EXPECT_EQ(design->ControlTop(), BandTop + 500);
+    design->ApplyProperties(control, 3000);
+    EXPECT_EQ(design->ControlTop(), 3000 + 500);
+}
+
+TEST_F(Mirror, HiddenInTheEditorIsLoadedButHidden)
+{
+    QWidget container;
+    design->setContainer(&container);
+    design->show();
+    engine::ReportControl* control = add(100, "Label1");
+    control->SetProperty("Caption", "Secret");
+    control->SetProperty("VisibleInEditor", false);
+    design->ApplyProperties(control, BandTop);
+    EXPECT_FALSE(design->Visible());
+    EXPECT_EQ(design->Text(), "Secret");
+    // A move keeps it hidden.
+    design->SavePos();
+    design->ChangePosAndSize(150, 150, 0, 0);
+    EXPECT_FALSE(design->Visible());
+    EXPECT_EQ(design->ControlLeft(), 750);
+    design->setContainer(nullptr); // the fixture owns it, not the container
+}
+
+TEST_F(Mirror, AFailedStepIsReportedAndTheControlDrawsAgain)
+{
+    engine::ReportControl* control = add(100, "Label1");
+    control->SetProperty("!left", "left of centre");
+    QSignalSpy errors(design.get(), &TablControl::RuntimeError);
+    design->setBorderWidth(3);
+    design->ApplyProperties(control, BandTop);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toInt(), vb::errTypeMismatch);
+    EXPECT_EQ(errors.at(0).at(2).toString(), "TablControl.ApplyProperties");
+    EXPECT_FALSE(design->SuspendDraw());
+    // Steps after the failure did not run; the redraw did.
+    EXPECT_EQ(design->BorderWidth(), 3);
+    EXPECT_EQ(design->Items().inset, 3);
+    EXPECT_EQ(design->Tag(), "Label1");
+}
+
+TEST_F(Mirror, NoEngineControlIsReported)
+{
+    QSignalSpy errors(design.get(), &TablControl::RuntimeError);
+    design->ApplyProperties(nullptr, BandTop);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toInt(), 91);
+    EXPECT_FALSE(design->SuspendDraw());
+}
+
+TEST_F(Mirror, GlyphFollowsTheFontSize)
+{
+    engine::ReportControl* small = add(106, "Small");
+    engine::ReportControl* large = add(106, "Large");
+    for (auto* c : {small, large}) {
+        c->SetProperty("FontName", "DejaVu Sans");
+        c->SetProperty("CheckedChar", QString(QChar(0xFE)));
+    }
+    small->SetProperty("FontSize", 8);
+    large->SetProperty("FontSize", 16);
+    design->ApplyProperties(small, BandTop);
+    const QRect smallGlyph = design->GlyphRect();
+    TablControl other;
+    other.ReadProperties(PropertyBag());
+    other.ApplyProperties(large, BandTop);
+    const QRect largeGlyph = other.GlyphRect();
+    EXPECT_GT(smallGlyph.height(), 0);
+    EXPECT_NEAR(double(largeGlyph.height()) / smallGlyph.height(), 2.0, 0.25);
+    EXPECT_EQ(other.Items().text.font.family(), TablControlGlyphs::SymbolFontFamily());
+}
+
+TEST_F(Mirror, ApplyDimensionWritesGeometryAndReadsTopBack)
+{
+    design->ApplyDimension(nullptr); // nothing happens
+    engine::ReportControl* control = add(101, "Box1");
+    design->ApplyProperties(control, BandTop);
+    design->setControlLeft(900);
+    design->setControlTop(BandTop + 450);
+    design->setControlWidth(1200);
+    design->setControlHeight(330);
+    design->ApplyDimension(control);
+    EXPECT_EQ(control->GetProperty("Left").toInt(), 900);
+    EXPECT_EQ(control->GetProperty("Top").toInt(), 450);
+    EXPECT_EQ(control->GetProperty("Width").toInt(), 1200);
+    EXPECT_EQ(control->GetProperty("Height").toInt(), 330);
+    EXPECT_EQ(design->EngineTop(), 450);
+
+    // Above its band (no band: no clamp) the engine keeps 0, and so do we.
+    design->setSectionType(BandTop, -1);
+    design->setControlTop(BandTop - 200);
+    design->ApplyDimension(control);
+    EXPECT_EQ(control->GetProperty("Top").toInt(), 0);
+    EXPECT_EQ(design->EngineTop(), 0);
+}

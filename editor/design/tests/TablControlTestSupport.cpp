@@ -1,0 +1,43 @@
+#include "TablControlTestSupport.h"
+
+#include <QPainter>
+
+namespace TablControlTest {
+
+std::unique_ptr<TablControl> makeControl(int type, double width, double height, int index)
+{
+    auto control = std::make_unique<TablControl>();
+    control->setIndex(index);
+    control->ReadProperties(PropertyBag());
+    control->setControlType(type);
+    control->Move(0, 0, width, height);
+    return control;
+}
+
+Notifications::Notifications(TablControl& control)
+{
+    QObject::connect(&control, &TablControl::PropertyChanged, [this](const QString& name) { names.append(name); });
+}
+
+QList<int> visibleHandles(const TablControl& control)
+{
+    QList<int> numbers;
+    for (size_t i = 0; i < control.Items().handles.size(); ++i)
+        if (control.Items().handles[i].visible)
+            numbers.append(int(i) + 1);
+    return numbers;
+}
+
+QImage testPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(QColor(40, 110, 200));
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height / 2, QColor(240, 180, 40));
+    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, QColor(200, 60, 60));
+    return image;
+}
+
+} // namespace TablControlTest

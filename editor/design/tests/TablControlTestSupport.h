@@ -1,0 +1,30 @@
+#pragma once
+// Shared set-up of the report-control tests: a control loaded from an empty
+// property bag, and a recorder of the property names it announces.
+
+#include "editor/design/PropertyBag.h"
+#include "editor/design/TablControl.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace TablControlTest {
+
+// A control of the given type with the defaults of an empty property bag,
+// as element `index` of the designer's array, its extender at 0,0 with the
+// given size (twips).
+std::unique_ptr<TablControl> makeControl(int type = 100, double width = 1905, double height = 705, int index = 1);
+
+struct Notifications {
+    explicit Notifications(TablControl& control);
+    QStringList names;
+};
+
+// Numbers (1 top left .. 8 bottom right) of the grab handles that show.
+QList<int> visibleHandles(const TablControl& control);
+
+// A picture of the given pixel size at 96 dpi (15 twips a pixel).
+QImage testPicture(int width, int height);
+
+} // namespace TablControlTest

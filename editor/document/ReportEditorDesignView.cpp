@@ -1,0 +1,450 @@
+// The design view: one band per engine section, a ruler beside each, one
+// design control per engine control; stacking the bands and growing them
+// to fit their controls.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/vb/Like.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/Ruler.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/document/DesignSurface.h"
+#include "editor/document/SectionDescription.h"
+#include "editor/interaction/GridPosition.h"
+#include "editor/interaction/PlaceSectionRulers.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/Globals.h"
+
+namespace {
+
+constexpr qint32 White = 16777215;
+
+int helpContextOf(int index)
+{
+    if (index == 0)
+        return 681;
+    if (index == 1)
+        return 712;
+    if (index <= 11)
+        return 7046;
+    if (index == 12)
+        return 713;
+    if (index <= 22)
+        return 7047;
+    if (index == 23)
+        return 714;
+    if (index == 24)
+        return 715;
+    return 794;
+}
+
+bool isGroupBand(int index)
+{
+    return (index >= 2 && index <= 11) || (index >= 13 && index <= 22);
+}
+
+QVariant sectionValue(const engine::ReportSection* section, const char* name)
+{
+    return section->GetProperty(QString::fromLatin1(name), false);
+}
+
+// Statement by statement: a failing step is skipped.
+template <typename Step>
+void tolerant(Step&& run)
+{
+    try {
+        run();
+    } catch (const vb::Error&) {
+    }
+}
+
+} // namespace
+
+SectionControl* frmReportEditor::TablSectionCtrl(int index) const
+{
+    return index >= 0 && index < BandCount ? m_bands[size_t(index)] : nullptr;
+}
+
+Ruler* frmReportEditor::rlrSection(int index) const
+{
+    return index >= 0 && index < BandCount ? m_rulers[size_t(index)] : nullptr;
+}
+
+TablControl* frmReportEditor::TablCtl(int index) const
+{
+    return index >= 0 && index < int(m_tablCtl.size()) ? m_tablCtl[size_t(index)] : nullptr;
+}
+
+qint32 frmReportEditor::GridPosition(double orgPos, int direction) const
+{
+    return GridPosition(orgPos, direction, false);
+}
+
+qint32 frmReportEditor::GridPosition(double orgPos, int direction, bool bForce) const
+{
+    interaction::GridOptions options;
+    try {
+        options.alignToGrid = m_oReport && vb::CBool(m_oReport->GetProperty(QStringLiteral("AlignToGrid")));
+    } catch (const vb::Error&) {
+        options.alignToGrid = false;
+    }
+    options.gridX = TheApplication().Options().GridX;
+    options.gridY = TheApplication().Options().GridY;
+    return interaction::GridPosition(orgPos, direction, options, interaction::AltKeyDown(), bForce);
+}
+
+void frmReportEditor::PlaceSectionRulers()
+{
+    interaction::PlaceSectionRulers(TheApplication().Options().RulerSize, m_bands, m_rulers);
+}
+
+void frmReportEditor::createBands()
+{
+    const EditorOptions& options = TheApplication().Options();
+    for (int i = 1; i < BandCount; ++i) {
+        auto* band = new SectionControl(i, i == LayoutBand ? m_picPage : m_picReport);
+        band->SetHost(this);
+        band->setProperty("HelpContextID", helpContextOf(i));
+        band->SetSelectedBarColor(options.SectionSelectionColor);
+        band->SetSelectedTextColor(options.SectionSelectionTextColor);
+        band->SetGridColor(options.GridColor);
+        band->SetShowGrid(IsGridShown());
+        band->SetIsVisible(false);
+        band->SetIsLastSection(i == LayoutBand);
+        band->SetWidth(float(i == LayoutBand ? m_picPage->Width() : m_picReport->Width()));
+        band->hide();
+        m_bands[size_t(i)] = band;
+        auto* ruler = new Ruler(this);
+        ruler->setObjectName(QStringLiteral("rlrSection%1").arg(i));
+        ruler->hide();
+        m_rulers[size_t(i)] = ruler;
+    }
+}
+
+bool frmReportEditor::RefreshReport()
+{
+    try {
+        if (!m_oReport)
+            throw vb::Error(91);
+        const qint32 rw = m_oReport->ReportWidth();
+        if (!m_bands[1]) {
+            const EditorOptions& options = TheApplication().Options();
+            SectionControl* band0 = m_bands[0];
+            band0->SetSelectedBarColor(options.SectionSelectionColor);
+            band0->SetSelectedTextColor(options.SectionSelectionTextColor);
+            band0->SetGridColor(options.GridColor);
+            band0->SetShowGrid(IsGridShown());
+            band0->SetWidth(float(m_picReport->Width()));
+            createBands();
+        }
+        qint32 y = 0;
+        for (const engine::ReportSection* section : *m_oReport->Sections()) {
+            const int st = vb::CInt(sectionValue(section, "SectionType"));
+            SectionControl* band = TablSectionCtrl(st);
+            if (!band)
+                continue;
+            band->SetTop(float(y));
+            band->SetSectionHeight(vb::CLng(sectionValue(section, "Height")));
+            band->SetSectionWidth(rw);
+            y = vb::CLng(double(band->Height()) + y - vb::TwipsPerPixel);
+            band->SetCaption(ReportDocument::SectionDescription(st, sectionValue(section, "ValueSource")));
+            band->SetSectionName(vb::CStr(sectionValue(section, "Name")));
+            band->SetBackColor(vb::CLng(sectionValue(section, "BackColor")));
+            bool shown = true;
+            if (st >= 2 && st <= 11)
+                shown = vb::CBool(sectionValue(section, "GroupHeader"));
+            else if (st >= 13 && st <= 22)
+                shown = vb::CBool(sectionValue(section, "GroupFooter"));
+            band->setVisible(shown);
+        }
+        m_bands[LayoutBand]->SetTop(0);
+        const EditorOptions& options = TheApplication().Options();
+        m_tablCtl[0]->setMarkPointBack(options.ControlSelectionColor);
+        m_tablCtl[0]->setMarkPointBorder(options.SectionSelectionTextColor);
+        for (engine::ReportControl* control : *m_oReport->Controls())
+            CreateDesignControl(control);
+        return true;
+    } catch (const vb::Error& error) {
+        Globals::ShowRuntimeError(error.number(), error.description(), QStringLiteral("RefreshReport"));
+        return false;
+    }
+}
+
+void frmReportEditor::loadDesignControl(int index)
+{
+    if (index >= int(m_tablCtl.size()))
+        m_tablCtl.resize(size_t(index) + 1, nullptr);
+    auto* control = new TablControl(m_picReport);
+    control->setIndex(index);
+    control->setMarkPointBack(m_tablCtl[0]->MarkPointBack());
+    control->setMarkPointBorder(m_tablCtl[0]->MarkPointBorder());
+    connect(control, &TablControl::RuntimeError, this, [](int number, const QString& description, const QString& source) {
+        Globals::ShowRuntimeError(number, description, source);
+    });
+    m_tablCtl[size_t(index)] = control;
+}
+
+void frmReportEditor::unloadDesignControl(int index)
+{
+    if (index <= 0 || index >= int(m_tablCtl.size()))
+        return;
+    delete m_tablCtl[size_t(index)];
+    m_tablCtl[size_t(index)] = nullptr;
+    if (m_lastSelectedControl == index)
+        m_lastSelectedControl = -1;
+}
+
+TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oControl)
+{
+    if (!oControl)
+        return nullptr;
+    qint16 idx = 0;
+    tolerant([&] {
+        idx = vb::CInt(oControl->GetProperty(QStringLiteral("EditControlIndex")));
+        (void)oControl->GetProperty(QStringLiteral("ControlType"));
+    });
+    if (idx > 0) {
+        if (TablControl* existing = TablCtl(idx))
+            return existing;
+    }
+    // A fresh index after the highest ever handed out: indices are never
+    // reused while the window lives.
+    TablControl* tmpl = m_tablCtl[0];
+    const int next = int(vb::Val(tmpl->Tag()) + 1);
+    tmpl->setTag(QString::number(next));
+    loadDesignControl(next);
+    TablControl* control = m_tablCtl[size_t(next)];
+    try {
+        const int st = oControl->sectionType();
+        if (st == LayoutBand)
+            control->setContainer(m_picPage);
+        const SectionControl* band = TablSectionCtrl(st);
+        control->ApplyProperties(oControl, band ? vb::CLng(band->ExternalTopOfSection()) : 0);
+        control->ZOrder(0);
+        control->show();
+    } catch (const vb::Error& error) {
+        Globals::ShowRuntimeError(error.number(), error.description(), error.source());
+    }
+    return control;
+}
+
+void frmReportEditor::renameDefaultGroupSection(engine::ReportSection* section)
+{
+    QString hd = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_2"), QStringLiteral("desc"));
+    QString ft = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_22"), QStringLiteral("desc"));
+    if (hd.isEmpty() && ft.isEmpty())
+        return;
+    hd.replace(QLatin1Char('1'), QStringLiteral("#*"));
+    ft.replace(QLatin1Char('1'), QStringLiteral("#*"));
+    const QString name = vb::CStr(sectionValue(section, "Name"));
+    if ((!hd.isEmpty() && vb::Like(name, hd)) || (!ft.isEmpty() && vb::Like(name, ft))) {
+        const int st = vb::CInt(sectionValue(section, "SectionType"));
+        section->SetProperty(QStringLiteral("Name"), false,
+                             Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(st),
+                                                          QStringLiteral("desc")));
+    }
+}
+
+void frmReportEditor::ReorgSections(qint16 iMinSection)
+{
+    if (!m_oReport || !m_bands[1])
+        return;
+    const bool wasVisible = IsDrawingVisible(true);
+    if (wasVisible)
+        SetDrawingVisible(true, false);
+    qint32 rw = 0;
+    tolerant([&] { rw = m_oReport->ReportWidth(); });
+    qint32 top = 0;
+    qint32 bottom = 0;
+    if (iMinSection == -1)
+        iMinSection = 0;
+    qint32 columnCount = 1;
+    qint32 columnWidth = rw;
+    tolerant([&] {
+        columnCount = vb::CLng(m_oReport->GetProperty(QStringLiteral("ColumnCount")));
+        columnWidth = vb::CLng(m_oReport->GetProperty(QStringLiteral("ColumnWidth")));
+    });
+
+    for (int i = 0; i <= 24; ++i) {
+        SectionControl* band = m_bands[size_t(i)];
+        engine::ReportSection* section = m_oReport->Sections()->Item(i);
+        bool shown = false;
+        if (section) {
+            shown = true;
+            if (isGroupBand(i))
+                tolerant([&] { shown = vb::CBool(sectionValue(section, "IsGroup")); });
+        }
+        if (shown) {
+            tolerant([&] { renameDefaultGroupSection(section); });
+            tolerant([&] { band->SetCaption(ReportDocument::SectionDescription(i, sectionValue(section, "ValueSource"))); });
+            tolerant([&] { band->SetSectionName(vb::CStr(sectionValue(section, "Name"))); });
+            tolerant([&] {
+                const qint32 back = vb::CLng(sectionValue(section, "BackStyle")) == 1
+                                        ? vb::CLng(sectionValue(section, "BackColor"))
+                                        : White;
+                if (band->BackColor() != back)
+                    band->SetBackColor(back);
+            });
+            if (qint32(band->Top()) != top)
+                band->SetTop(float(top));
+            tolerant([&] {
+                const qint32 height = vb::CLng(sectionValue(section, "Height"));
+                if (band->SectionHeight() != height)
+                    band->SetSectionHeight(height);
+            });
+            const qint32 width = columnCount > 1 && i > 1 && i < 23 ? columnWidth : rw;
+            if (band->SectionWidth() != width)
+                band->SetSectionWidth(width);
+            top = vb::CLng(double(band->Height()) + top - vb::TwipsPerPixel);
+        }
+        band->SetIsVisible(shown);
+        band->setVisible(shown);
+        if (band->Top() + band->Height() > bottom)
+            bottom = vb::CLng(double(band->Top()) + band->Height());
+    }
+
+    SectionControl* layout = m_bands[LayoutBand];
+    if (layout->Height() > bottom)
+        bottom = vb::CLng(double(layout->Height()));
+    tolerant([&] {
+        if (layout->SectionWidth() != rw)
+            layout->SetSectionWidth(rw);
+        const qint32 height = m_oReport->PageHeight() - vb::CLng(m_oReport->GetProperty(QStringLiteral("TopMargin"))) -
+                              vb::CLng(m_oReport->GetProperty(QStringLiteral("BottomMargin")));
+        if (layout->SectionHeight() != height)
+            layout->SetSectionHeight(height);
+        layout->SetIsVisible(true);
+        layout->setVisible(true);
+        if (engine::ReportSection* section = m_oReport->Sections()->Item(LayoutBand))
+            section->SetProperty(QStringLiteral("Height"), false, layout->SectionHeight());
+    });
+
+    qint32 h = vb::CLng((double(bottom) + 1000) * 1.5);
+    if (m_picForm->Height() * 2 > h)
+        h = vb::CLng(m_picForm->Height() * 2);
+    m_picReport->SetHeight(h);
+    m_picPage->SetHeight(h);
+    qint32 scroll = vb::CLng(m_layoutView ? m_picPage->Top() : m_picReport->Top());
+    ScrollToTop(scroll);
+
+    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
+        TablControl* control = m_tablCtl[i];
+        if (!control || control->SectionType() < iMinSection)
+            continue;
+        tolerant([&] {
+            const engine::ReportControl* engineControl = engineControlOf(control);
+            if (!engineControl)
+                return;
+            const int st = engineControl->sectionType();
+            if (const SectionControl* band = TablSectionCtrl(st))
+                control->setSectionType(vb::CLng(band->ExternalTopOfSection()), st);
+        });
+    }
+    SyncControlTops(iMinSection);
+    if (wasVisible)
+        SetDrawingVisible(true, true);
+    PlaceSectionRulers();
+}
+
+engine::ReportControl* frmReportEditor::engineControlOf(const TablControl* control) const
+{
+    if (!m_oReport || !control)
+        return nullptr;
+    return m_oReport->Controls()->Item(control->Tag());
+}
+
+void frmReportEditor::SyncControlTops(qint16 iMinSection)
+{
+    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
+        TablControl* control = m_tablCtl[i];
+        if (!control || control->SectionType() < iMinSection)
+            continue;
+        tolerant([&] {
+            const engine::ReportControl* engineControl = engineControlOf(control);
+            if (!engineControl)
+                return;
+            const float top = vb::CSng(engineControl->GetProperty(QStringLiteral("Top")));
+            if (top != float(control->RelativeTop()))
+                control->setRelativeTop(top);
+        });
+    }
+}
+
+bool frmReportEditor::GrowSectionToFit(int Index)
+{
+    const SectionControl* band = TablSectionCtrl(Index);
+    if (!band || !band->IsVisible() || !m_oReport)
+        return false;
+    engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+    if (!section)
+        return false;
+    const qint32 need = section->MinHeight();
+    if (vb::CLng(sectionValue(section, "Height")) < need) {
+        SetSectionProps(Index, QStringLiteral("Height"), need);
+        return true;
+    }
+    return false;
+}
+
+void frmReportEditor::CheckSize(qint16 SectionType, bool bForceReorg)
+{
+    if (m_checkSizeRunning || m_undo.Suspended())
+        return;
+    m_checkSizeRunning = true;
+    bool grown = false;
+    tolerant([&] {
+        if (SectionType == -1) {
+            for (int i = 0; i < BandCount; ++i)
+                grown = GrowSectionToFit(i) || grown;
+        } else {
+            grown = GrowSectionToFit(SectionType);
+        }
+    });
+    if (bForceReorg || grown)
+        ReorgSections(SectionType == -1 ? qint16(-1) : qint16(SectionType + 1));
+    m_checkSizeRunning = false;
+}
+
+void frmReportEditor::ApplyGridSettings()
+{
+    const bool show = IsGridShown();
+    const qint32 color = TheApplication().Options().GridColor;
+    for (SectionControl* band : m_bands) {
+        if (!band)
+            continue;
+        band->SetGridColor(color);
+        band->SetShowGrid(show);
+    }
+}
+
+void frmReportEditor::SetShowGrid(bool bShow)
+{
+    if (!m_oReport || bShow == IsGridShown())
+        return;
+    m_oReport->SetProperty(QStringLiteral("ShowGrid"), bShow);
+    ApplyGridSettings();
+}
+
+bool frmReportEditor::IsGridShown() const
+{
+    try {
+        return m_oReport && vb::CBool(m_oReport->GetProperty(QStringLiteral("ShowGrid")));
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+qint16 frmReportEditor::MaxVisibleGroupHeader() const
+{
+    for (int i = 11; i >= 2; --i)
+        if (const SectionControl* band = m_bands[size_t(i)]; band && band->IsVisible())
+            return qint16(i);
+    return 1;
+}

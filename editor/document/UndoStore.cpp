@@ -1,0 +1,191 @@
+#include "editor/document/UndoStore.h"
+
+#include "common/vb/Variant.h"
+
+#include <optional>
+
+namespace {
+
+// A value changed unless it compares equal; a comparison that involves Null
+// never counts as a change. Values that cannot be compared (objects) count
+// as changed, so the change is kept rather than lost.
+bool differs(const QVariant& a, const QVariant& b)
+{
+    try {
+        const std::optional<int> order = vb::compare(a, b);
+        return order.has_value() && *order != 0;
+    } catch (const vb::Error&) {
+        return true;
+    }
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    try {
+        const std::optional<int> order = vb::compare(a, b);
+        return order.has_value() && *order == 0;
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+// Recording stays off for the whole replay, whichever way it ends.
+class SuspendGuard {
+public:
+    explicit SuspendGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~SuspendGuard() { m_flag = false; }
+    SuspendGuard(const SuspendGuard&) = delete;
+    SuspendGuard& operator=(const SuspendGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+int UndoStore::RecordCount(int group) const
+{
+    return group >= 0 && group < GroupCount ? int(m_groups[size_t(group)].size()) : 0;
+}
+
+const std::vector<UndoRecord>& UndoStore::Records(int group) const
+{
+    static const std::vector<UndoRecord> none;
+    return group >= 0 && group < GroupCount ? m_groups[size_t(group)] : none;
+}
+
+void UndoStore::ClearUndoGroup(int group)
+{
+    m_groups[size_t(group)].clear();
+}
+
+void UndoStore::InitNewUndoGroup()
+{
+    if (m_suspended)
+        return;
+    if (m_currentGroup < 0) {
+        ClearUndoGroup(0);
+        m_currentGroup = 0;
+    }
+    if (!m_groups[size_t(m_currentGroup)].empty()) {
+        if (m_currentGroup < GroupCount - 1) {
+            ++m_currentGroup;
+        } else {
+            // The history is full: the oldest group goes.
+            for (int k = 1; k < GroupCount; ++k)
+                m_groups[size_t(k - 1)] = std::move(m_groups[size_t(k)]);
+        }
+        ClearUndoGroup(m_currentGroup);
+    }
+    m_redoTop = m_currentGroup;
+}
+
+bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, qint32 sectionType,
+                               const QString& propertyName, const QVariant& oldValue, const QVariant& newValue)
+{
+    if (m_suspended)
+        return false;
+    if (m_currentGroup < 0 || RecordCount(m_currentGroup) >= MaxRecords)
+        InitNewUndoGroup();
+    if (RecordCount(m_currentGroup) >= MaxRecords)
+        return false;
+
+    std::vector<UndoRecord>& group = m_groups[size_t(m_currentGroup)];
+    if (commandType == UndoPropertyChange && !propertyName.isEmpty()) {
+        for (auto it = group.begin(); it != group.end(); ++it) {
+            if (it->CommandType == UndoPropertyChange && it->PropertyName == propertyName &&
+                it->ControlName == controlName && it->SectionType == sectionType) {
+                // Merged: the record spans from the group's first old value
+                // to the newest value; back where it began, it has no effect.
+                if (sameValue(newValue, it->OldValue))
+                    group.erase(it);
+                else
+                    it->NewValue = newValue;
+                return true;
+            }
+        }
+        if (!differs(newValue, oldValue))
+            return false;
+    }
+    group.push_back(UndoRecord{commandType, controlName, sectionType, propertyName, oldValue, newValue});
+    return true;
+}
+
+bool UndoStore::CanUndo() const
+{
+    if (m_currentGroup < 0)
+        return false;
+    return !m_groups[size_t(m_currentGroup)].empty() || m_currentGroup > 0;
+}
+
+bool UndoStore::CanRedo()
+{
+    while (m_redoTop >= 0 && m_groups[size_t(m_redoTop)].empty())
+        --m_redoTop;
+    if (m_redoTop < 0)
+        return false;
+    return m_currentGroup < m_redoTop;
+}
+
+void UndoStore::replayRecord(UndoRecord& record, bool undo, UndoReplay& replay)
+{
+    const QVariant& value = undo ? record.OldValue : record.NewValue;
+    switch (record.CommandType) {
+    case UndoPropertyChange: replay.ReplayPropertyChange(record, value); break;
+    case UndoControlAdded:
+        if (undo)
+            replay.RemoveControl(record);
+        else
+            replay.RecreateControl(record);
+        break;
+    case UndoControlDeleted:
+        if (undo)
+            replay.RecreateControl(record);
+        else
+            replay.RemoveControl(record);
+        break;
+    case UndoSectionChange: replay.MoveControlToSection(record, value); break;
+    default: break; // an empty slot
+    }
+}
+
+bool UndoStore::RunUndoAction(qint32 action, UndoReplay& replay)
+{
+    const bool undo = action == UndoActionUndo;
+    // The callers ask CanUndo / CanRedo first; anything else keeps the
+    // store within its bounds by doing nothing.
+    if (undo ? !CanUndo() : (action != UndoActionRedo || !CanRedo()))
+        return false;
+
+    std::optional<vb::Error> failure;
+    {
+        SuspendGuard suspended(m_suspended);
+        if (!undo)
+            ++m_currentGroup;
+        replay.BeginReplay();
+        if (undo && m_groups[size_t(m_currentGroup)].empty() && m_currentGroup > 0)
+            --m_currentGroup;
+        std::vector<UndoRecord>& group = m_groups[size_t(m_currentGroup)];
+        try {
+            if (undo) {
+                for (auto it = group.rbegin(); it != group.rend(); ++it)
+                    replayRecord(*it, true, replay);
+            } else {
+                for (UndoRecord& record : group)
+                    replayRecord(record, false, replay);
+            }
+        } catch (const vb::Error& error) {
+            failure = error;
+        }
+        // The surface comes back and the layout is brought in line on
+        // every path, also after a record failed part-way.
+        replay.EndReplay();
+    }
+    if (undo)
+        --m_currentGroup;
+    if (failure) {
+        replay.ReplayFailed(*failure);
+        return false;
+    }
+    return true;
+}

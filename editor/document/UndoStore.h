@@ -1,0 +1,93 @@
+#pragma once
+// The undo history of one report window: up to 21 groups of up to 1000
+// records. A group holds everything one user action changed and is undone
+// or redone as one step. The store only keeps and orders the records; the
+// window replays them through UndoReplay, so the store runs without widgets.
+
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <vector>
+
+namespace vb {
+class Error;
+}
+
+enum UndoCommandType : qint32 {
+    UndoNone = 0,
+    UndoPropertyChange = 1, // a report, band or control property
+    UndoControlAdded = 2,   // OldValue receives the control's "XMLStream" when undone
+    UndoControlDeleted = 3, // OldValue holds the control's "XMLStream"
+    UndoSectionChange = 4,  // control moved to another band: old and new band
+};
+
+struct UndoRecord {
+    qint32 CommandType = UndoNone;
+    QString ControlName;      // "" for a report or band property
+    qint32 SectionType = -1;  // -1 with an empty ControlName: a report property
+    QString PropertyName;     // type 1 only
+    QVariant OldValue;
+    QVariant NewValue;
+};
+
+enum UndoAction : qint32 { UndoActionUndo = 1, UndoActionRedo = 2 };
+
+// What a replay asks of the report window.
+class UndoReplay {
+public:
+    virtual ~UndoReplay() = default;
+    // Busy state on, drawing surface hidden.
+    virtual void BeginReplay() = 0;
+    // Each of the following throws vb::Error when the record cannot be
+    // replayed; the replay then ends there.
+    virtual void ReplayPropertyChange(const UndoRecord& record, const QVariant& value) = 0;
+    // Removes the control and keeps its "XMLStream" in record.OldValue.
+    virtual void RemoveControl(UndoRecord& record) = 0;
+    // Re-creates the control from record.OldValue with its name and band.
+    virtual void RecreateControl(const UndoRecord& record) = 0;
+    virtual void MoveControlToSection(const UndoRecord& record, const QVariant& section) = 0;
+    // Runs on every path, also after a failure: layout brought in line,
+    // surface shown, property grid refreshed, busy state off.
+    virtual void EndReplay() = 0;
+    // A record could not be replayed (after EndReplay).
+    virtual void ReplayFailed(const vb::Error& error) = 0;
+};
+
+class UndoStore {
+public:
+    static constexpr int GroupCount = 21;
+    static constexpr int MaxRecords = 1000;
+
+    // Opens a new group, reusing an empty current one, and discards redo.
+    void InitNewUndoGroup();
+    // Records one change in the current group; false when nothing was
+    // recorded (suspended, no change, or no room). A property change of a
+    // control, band or report already in the group is merged into its
+    // record: the first old value stays, the newest value is taken, and a
+    // record that ends where it began is dropped.
+    bool AddUndoCommand(qint32 commandType, const QString& controlName, qint32 sectionType,
+                        const QString& propertyName, const QVariant& oldValue, const QVariant& newValue);
+    bool CanUndo() const;
+    // Lowers RedoTop past empty groups, as asking does.
+    bool CanRedo();
+    // Replays one group: undo from its last record to its first, redo from
+    // its first to its last. False when there was nothing to replay or a
+    // record failed (the failure has then been reported to replay).
+    bool RunUndoAction(qint32 action, UndoReplay& replay);
+
+    bool Suspended() const { return m_suspended; }
+    qint16 CurrentGroup() const { return m_currentGroup; }
+    qint16 RedoTop() const { return m_redoTop; }
+    int RecordCount(int group) const;
+    const std::vector<UndoRecord>& Records(int group) const;
+
+private:
+    void ClearUndoGroup(int group);
+    void replayRecord(UndoRecord& record, bool undo, UndoReplay& replay);
+
+    std::array<std::vector<UndoRecord>, GroupCount> m_groups;
+    qint16 m_currentGroup = 0;
+    qint16 m_redoTop = 0;
+    bool m_suspended = false;
+};

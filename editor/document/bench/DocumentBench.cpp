@@ -1,0 +1,88 @@
+// Opening a report of 5,000 controls over all 26 bands (ten group levels)
+// into a designer window: the engine load plus every band and design
+// control built and stacked.
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportSection.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/shell/Application.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+using namespace engine;
+
+namespace {
+
+constexpr int ControlCount = 5000;
+
+QString largeReportFile()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    Report* report = ReportEngine::instance()->OpenReport();
+    for (int level = 0; level < MaxGroupLevels; ++level)
+        report->AddGroup(SectionFirstGroupHeader + level, QStringLiteral("[field%1]").arg(level));
+    const auto& sections = report->Sections()->items();
+    for (int i = 0; i < ControlCount; ++i) {
+        const int type = DesignerControlTypes[i % std::size(DesignerControlTypes)];
+        ReportControl* c = report->AddControl(sections[size_t(i) % sections.size()]->index(), type);
+        c->SetProperty("Left", (i * 37) % 9000);
+        c->SetProperty("Top", (i * 13) % 2000);
+        c->SetProperty("Width", 1200);
+        c->SetProperty("Height", 285);
+        c->SetProperty("FontName", "Tahoma");
+        c->SetProperty("FontSize", 9);
+        c->SetProperty("Caption", QStringLiteral("Caption %1").arg(i));
+        c->SetProperty("ValueSource", QStringLiteral("=[field%1]").arg(i % 40));
+    }
+    path = dir.filePath(QStringLiteral("large.tlp"));
+    report->Save(path);
+    ReportEngine::instance()->CloseReport(report);
+    return path;
+}
+
+void BM_OpenIntoDesignView(benchmark::State& state)
+{
+    const QString path = largeReportFile();
+    for (auto _ : state) {
+        auto* editor = new frmReportEditor();
+        editor->resize(1200, 800);
+        QString name = path;
+        const bool ok = editor->OpenReportFile(name, false, false, nullptr);
+        benchmark::DoNotOptimize(ok);
+        state.PauseTiming();
+        if (!ok || editor->ControlCount() != ControlCount)
+            state.SkipWithError("the report did not open completely");
+        editor->oReport()->SetChanged(false);
+        editor->CloseReport(false);
+        delete editor;
+        state.ResumeTiming();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_OpenIntoDesignView)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Application application;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

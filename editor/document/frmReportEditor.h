@@ -1,0 +1,312 @@
+#pragma once
+// The designer window: holds one engine report and shows it as stacked
+// bands with their rulers and one design control per report control. It
+// opens, creates, saves and closes the report, keeps its undo history,
+// scrolls its two views (the report view with bands 0 to 24, the page
+// layout view with band 25), and answers questions about its selection.
+//
+// Implementation by concern:
+//   ReportEditorWindow.cpp      composition, load, activation, closing
+//   ReportEditorOpenSave.cpp    open, new, save, close
+//   ReportEditorDesignView.cpp  bands and design controls from the report
+//   ReportEditorLayout.cpp      layout pass, views, surfaces, hit tests, caption
+//   ReportEditorScrolling.cpp   scroll frames, wheel, scrolling into view
+//   ReportEditorUndo.cpp        the undo store's doors and the replay
+//   ReportEditorState.cpp       selection and state queries
+//   ReportEditorProperties.cpp  report, band and control property doors
+//   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
+
+#include <QtGlobal>
+
+#include "editor/design/DesignHost.h"
+#include "editor/document/UndoStore.h"
+#include "editor/properties/ReportWindowInterface.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class DesignSurface;
+class ReportEditorHost;
+class Ruler;
+class SectionControl;
+class QTimer;
+class TablControl;
+class movControl;
+class zcResize;
+
+namespace engine {
+class Report;
+class ReportControl;
+class ReportSection;
+} // namespace engine
+
+class frmReportEditor : public QWidget, public DesignHost, public ReportWindowInterface, private UndoReplay {
+    Q_OBJECT
+public:
+    static constexpr int BandCount = 26;
+    static constexpr int LayoutBand = 25;
+
+    // host: the main window; nullptr takes DefaultReportEditorHost(). The
+    // window enters the host's designer area at once (the form's load).
+    explicit frmReportEditor(ReportEditorHost* host = nullptr);
+    ~frmReportEditor() override;
+
+    // --- Open, new, save, close -------------------------------------------
+    // False when the report could not be opened; the window has then
+    // released it and unloaded itself.
+    bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport);
+    void NewReport();
+    bool HasParentReport() const { return m_parentReportID != 0; }
+    // "" the current file (a name is asked when there is none or the report
+    // is new), "!" always ask, else that file name. True only when saved.
+    bool SaveReport(const QString& sSaveAs);
+    // True: go on (saved, discarded or unchanged); False: cancelled or the
+    // save failed.
+    bool CheckForSave();
+    bool CloseReport(bool bUnloading);
+    bool IsNewReport() const { return m_isNewReport; }
+    void SetIsNewReport(bool value) { m_isNewReport = value; }
+    qint16 ParentReportID() const { return m_parentReportID; }
+    bool IsOpening() const { return m_isOpening; }
+    engine::Report* oReport() const { return m_oReport; }
+    // The form's unload; the window is deleted later. True once unloaded.
+    void Unload();
+    bool IsUnloaded() const { return m_unloaded; }
+
+    // --- Design view --------------------------------------------------------
+    bool RefreshReport();
+    TablControl* CreateDesignControl(engine::ReportControl* oControl);
+    void ReorgSections(qint16 iMinSection);
+    void CheckSize(qint16 SectionType, bool bForceReorg);
+    void SyncControlTops(qint16 iMinSection);
+    void ApplyGridSettings();
+    void SetShowGrid(bool bShow);
+    bool IsGridShown() const;
+    qint16 MaxVisibleGroupHeader() const;
+    bool CheckSizeRunning() const { return m_checkSizeRunning; }
+
+    SectionControl* TablSectionCtrl(int index) const override;
+    Ruler* rlrSection(int index) const;
+    Ruler* rlrReport() const { return m_rlrReport; }
+    // Element index of the design control array; nullptr when not loaded.
+    TablControl* TablCtl(int index) const;
+    // Highest element index loaded (0: only the template).
+    int TablCtlUBound() const { return int(m_tablCtl.size()) - 1; }
+    QList<DesignControlState> TablCtl() const override;
+    qint32 GridPosition(double orgPos, int direction) const override;
+    qint32 GridPosition(double orgPos, int direction, bool bForce) const;
+    void PlaceSectionRulers();
+
+    // --- Window, layout and scrolling --------------------------------------
+    void RelayoutEditor();
+    // The window's share of applying the editor options: ruler colours and
+    // places, the layout pass, the band rulers and the grid.
+    void ApplyEditorOptions();
+    void UpdateCaption();
+    void EnsureVisible(TablControl* control);
+    void EnsureVisible(SectionControl* band);
+    QString ControlAtPoint(qint32 X, qint32 Y, qint32 SectionType) const;
+    qint16 SectionAtPosition(qint32 Y) const;
+    void SetMousePointer(int MousePointer);
+    void SetMouseIcon(int ResourceId);
+    void ScrollToLeft(qint32& Left);
+    void ScrollToTop(qint32& Top);
+    void OnHorizontalScroll(qint32& Value);
+    void OnVerticalScroll(qint32& Value);
+    // WM_MOUSEWHEEL as the message filter delivers it: wParam's sign is
+    // the direction (above 0 forward).
+    void MouseWheel(qint64 wParam);
+    void ToggleLayoutView();
+    void SetDrawingVisible(bool Inner, bool Visible);
+    bool IsDrawingVisible(bool Inner) const;
+    bool IsLayoutView() const { return m_layoutView; }
+    bool MessageFilterActive() const { return m_msgFilterActive; }
+    void Activate();   // the form's Activate
+    void Deactivate(); // the form's Deactivate
+    // The form's QueryUnload: true when the window may unload.
+    bool QueryUnload();
+    int MousePointer() const { return m_mousePointer; }
+
+    DesignSurface* picForm() const { return m_picForm; }
+    DesignSurface* picReport() const { return m_picReport; }
+    DesignSurface* picPageForm() const { return m_picPageForm; }
+    DesignSurface* picPage() const { return m_picPage; }
+    zcResize* Resizer() const { return m_zcResize; }
+    zcResize* PageResizer() const { return m_zcPageResize; }
+    movControl* movCtrl() const { return m_movCtrl; }
+    ReportEditorHost& Host() const { return *m_host; }
+
+    // --- Undo ----------------------------------------------------------------
+    void InitNewUndoGroup() override;
+    void AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
+                        const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue);
+    bool CanUndo();
+    bool CanRedo();
+    void RunUndoAction(qint32 Action);
+    UndoStore& Undo() { return m_undo; }
+
+    // --- State queries ----------------------------------------------------------
+    QString ObjListState() const { return m_objListState; }
+    void SetObjListState(const QString& value) { m_objListState = value; }
+    qint16 CopySection() const { return m_copySection; }
+    void SetCopySection(qint32 value) { m_copySection = qint16(value); }
+    qint32 SelectedControlType() const { return m_selectedControlType; }
+    qint16 ControlCount() const;
+    bool SelMoreSections() const;
+    qint16 SelCount() override;
+    qint16 SelCountText() const;
+    qint16 SelectedSection() override;
+    qint16 FirstSelectedControl() const;
+    qint16 LastSelectedControl() const;
+    // The reference control of the selection (kept by the selection code).
+    void SetLastSelectedControl(qint16 index) { m_lastSelectedControl = index; }
+    // Selection in its least form: deselect all (index -1) or one control;
+    // select band index alone (-1: none).
+    void SelectControls(bool select, int index);
+    void SelectSectionBand(bool add, int index);
+
+    // --- Property doors (report, band, control) --------------------------
+    QVariant ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) override;
+    void SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
+                         const QVariant& vNewValue) override;
+    QVariant Properties(const QString& sPropName) override;
+    void SetProperties(const QString& sPropName, const QVariant& vNewValue) override;
+    QVariant SectionProps(int Index, const QString& sPropName) override;
+    void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue) override;
+    void SetGroupByListName(TablProperty& property) override;
+    // One control property through the engine, with its undo record.
+    void SetControlProperty(TablControl* control, const QString& sPropName, const QVariant& vNewValue);
+
+    // --- Embedded preview and engine events (ReportEditorPreview.cpp) -----
+    bool PreviewVisible() const { return m_previewVisible; }
+    void SetPreviewVisible(bool value);
+    // Asks for one deferred refresh: the first request starts the one-shot
+    // timer, later ones ride on it. bForceRefresh rebuilds instead of
+    // repainting; bForceReset goes back to page 1.
+    void RefreshPreview(bool bForceRefresh = false, bool bForceReset = false);
+    // Layout-changing writes ask for a rebuild; only the tick that carries
+    // the rebuild out clears the request.
+    bool PreviewRebuildPending() const { return m_previewRebuildPending; }
+    void RequestPreviewRebuild() { m_previewRebuildPending = true; }
+    QTimer* timRefresh() const { return m_timRefresh; }
+    // The timer's tick: rebuilds or repaints a shown preview.
+    void timRefresh_Timer();
+
+    // Handlers of the engine report's events (connected directly: the
+    // out-arguments are references).
+    void OnAskForConfirm(const QString& message, bool& Confirm);
+    void OnError(qint32 Number, const QString& Description);
+    void OnMouseOverPreviewControl(QObject* oObject, QVariant& sValue);
+    void OnPreviewClosed(bool& bCancel);
+    void OnSectionDropped(int Index);
+    void OnShowDesignControl(QObject* oObject);
+    qint32 LastEngineErrorNumber() const { return m_lastEngineErrorNumber; }
+    // Milliseconds of a monotonic clock for the repeat suppression of
+    // engine errors; tests replace it (an empty function restores it).
+    void SetEngineErrorClock(std::function<qint64()> clock);
+
+    // The report's display name: its "Name", else its file's base name.
+    QString NameOfReport() const;
+
+Q_SIGNALS:
+    // The window unloaded itself (failed open, close).
+    void Unloaded(frmReportEditor* editor);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Composition (ReportEditorWindow.cpp).
+    void buildWindow();
+    void EnterDesignerArea();
+    void picReportResized();
+    void picPageResized();
+    void picTabStopGotFocus();
+    // Current view.
+    DesignSurface* outerSurface() const;
+    DesignSurface* innerSurface() const;
+    zcResize* currentResizer() const;
+    void resizerScrolled(bool horizontal, qint32& Value);
+    void ensureVisibleSpan(double top, double bottom);
+    // Design view.
+    void createBands();
+    void loadDesignControl(int index);
+    void unloadDesignControl(int index);
+    bool GrowSectionToFit(int Index);
+    void renameDefaultGroupSection(engine::ReportSection* section);
+    engine::ReportControl* engineControlOf(const TablControl* control) const;
+    // Open and save.
+    void passToSubProps(engine::Report* parent);
+    // Preview and engine events.
+    void buildRefreshTimer();
+    void connectEngineEvents();
+    int designIndexOfPreviewControl(engine::ReportControl* control, bool highlight) const;
+    void showViewOfSection(int sectionType);
+    void selectControlAlone(int index);
+    void releasePreviewCommand();
+    void closeFailedOpen();
+    // Undo replay.
+    void BeginReplay() override;
+    void ReplayPropertyChange(const UndoRecord& record, const QVariant& value) override;
+    void RemoveControl(UndoRecord& record) override;
+    void RecreateControl(const UndoRecord& record) override;
+    void MoveControlToSection(const UndoRecord& record, const QVariant& section) override;
+    void EndReplay() override;
+    void ReplayFailed(const vb::Error& error) override;
+    void updateUndoButtons();
+
+    ReportEditorHost* m_host;
+    engine::Report* m_oReport = nullptr;
+    bool m_isNewReport = false;
+    // Login properties copied from the parent report: kept in memory only.
+    QStringList m_memoryOnlyProps;
+    qint16 m_parentReportID = 0;
+    bool m_isOpening = false;
+    bool m_unloaded = false;
+    bool m_msgFilterActive = false;
+    bool m_layoutView = false;
+    bool m_inLayoutPass = false;
+    bool m_checkSizeRunning = false;
+    bool m_previewVisible = false;
+    bool m_previewRebuildPending = false;
+    QTimer* m_timRefresh = nullptr;
+    qint32 m_lastEngineErrorNumber = 0;
+    qint64 m_lastEngineErrorUntil = 0; // ms of m_engineErrorClock
+    std::function<qint64()> m_engineErrorClock;
+    int m_mousePointer = 0;
+
+    DesignSurface* m_picForm = nullptr;
+    DesignSurface* m_picReport = nullptr;
+    DesignSurface* m_picPageForm = nullptr;
+    DesignSurface* m_picPage = nullptr;
+    QWidget* m_picTabStop = nullptr;
+    std::array<QWidget*, 4> m_picResizeVert{};
+    std::array<QWidget*, 4> m_picResizeHorz{};
+    QWidget* m_picResizeRect = nullptr;
+    QWidget* m_txtInput = nullptr;
+    QWidget* m_shpHighlight = nullptr;
+    movControl* m_movCtrl = nullptr;
+    zcResize* m_zcResize = nullptr;
+    zcResize* m_zcPageResize = nullptr;
+    Ruler* m_rlrReport = nullptr;
+    std::array<SectionControl*, BandCount> m_bands{};
+    std::array<Ruler*, BandCount> m_rulers{};
+    // Element 0 is the hidden template; unloaded elements are null.
+    std::vector<TablControl*> m_tablCtl;
+
+    UndoStore m_undo;
+
+    QString m_objListState;
+    qint16 m_copySection = 0;
+    qint32 m_selectedControlType = 0;
+    qint16 m_lastSelectedControl = -1;
+};

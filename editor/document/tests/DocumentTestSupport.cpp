@@ -1,0 +1,63 @@
+#include "DocumentTestSupport.h"
+
+#include "common/engine/ReportEngine.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QFile>
+
+namespace {
+
+QString readLanguageFile(const QString& name)
+{
+    QFile f(QStringLiteral(TABULON_LANG_DIR "/") + name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+void LoadEnglishDocuments()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = Globals::TheUiTexts().LoadText(readLanguageFile(QStringLiteral("2/4.xml"))) &&
+             Globals::ThePropertyCatalog().LoadText(readLanguageFile(QStringLiteral("2/1.xml")));
+    // The process's Application, made after the documents so that it goes
+    // before them at exit.
+    static Application application;
+}
+
+EditorFixture::EditorFixture()
+{
+    LoadEnglishDocuments();
+}
+
+EditorFixture::~EditorFixture()
+{
+    if (editor && editor->oReport()) {
+        editor->oReport()->SetChanged(false);
+        editor->CloseReport(false);
+    }
+    delete editor;
+}
+
+QString EditorFixture::copyExample(const QString& name)
+{
+    const QString target = dir.filePath(name);
+    QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + name, target);
+    QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.sqlite"), dir.filePath(QStringLiteral("sample.sqlite")));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+frmReportEditor* EditorFixture::open(const QString& path, bool isNew)
+{
+    editor = new frmReportEditor(&host);
+    editor->resize(800, 600);
+    QString name = path;
+    if (!editor->OpenReportFile(name, isNew, false, nullptr))
+        return nullptr;
+    return editor;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A recording main window, dialogs that answer from a script, and the
+// English texts and catalogue, for the report window tests.
+
+#include "common/utility/UtilityDialogs.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/document/frmReportEditor.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct RecordingHost : ReportEditorHost {
+    QStringList calls;
+    QString saveAnswer; // what the save dialog returns
+    int panelPages = 2 | 8;
+
+    void SetActiveEditor(frmReportEditor*) override { calls << "SetActiveEditor"; }
+    void ClearActiveEditor() override { calls << "ClearActiveEditor"; }
+    void InsertReportTab(engine::Report*) override { calls << "InsertReportTab"; }
+    void RemoveReportTab(qint32 id) override { calls << QStringLiteral("RemoveReportTab %1").arg(id); }
+    QString AskSaveFileName(frmReportEditor*, QString&, bool&) override
+    {
+        calls << "AskSaveFileName";
+        return saveAnswer;
+    }
+    int GetPanelPages() override { return panelPages; }
+    void SetPanelPages(int bits, bool, bool, bool) override { calls << QStringLiteral("SetPanelPages %1").arg(bits); }
+    void SetToolbarButtonEnabled(const QString& key, bool on) override { calls << QStringLiteral("Enable %1 %2").arg(key).arg(on); }
+    void SetToolbarButtonValue(const QString& key, int v) override { calls << QStringLiteral("Value %1 %2").arg(key).arg(v); }
+    void RefreshProperties(bool, int) override { calls << "RefreshProperties"; }
+    void AddRecentFile(const QString& f) override { calls << "AddRecentFile " + f; }
+    bool called(const QString& prefix) const
+    {
+        for (const QString& c : calls)
+            if (c.startsWith(prefix))
+                return true;
+        return false;
+    }
+};
+
+// A window on a copy of an example report, with recorded dialogs.
+struct EditorFixture {
+    QTemporaryDir dir;
+    RecordingHost host;
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped{&dialogs};
+    frmReportEditor* editor = nullptr;
+
+    EditorFixture();
+    ~EditorFixture();
+    // Copies examples/<name> (and the sample database) into the folder.
+    QString copyExample(const QString& name);
+    // A new window opening that file; nullptr when the open failed.
+    frmReportEditor* open(const QString& path, bool isNew = false);
+    frmReportEditor* openSample() { return open(copyExample(QStringLiteral("sample.tlp"))); }
+};
+
+void LoadEnglishDocuments();

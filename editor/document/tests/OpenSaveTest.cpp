@@ -1,0 +1,195 @@
+#include "DocumentTestSupport.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "editor/document/SubReportProps.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OpenReportFile, AFailedOpenUnloadsTheWindowAndShowsNothing)
+{
+    EditorFixture f;
+    const QString broken = f.dir.filePath("broken.tlp");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<report");
+    file.close();
+    const int before = engine::ReportEngine::instance()->Reports().Count();
+    EXPECT_EQ(f.open(broken), nullptr);
+    EXPECT_TRUE(f.editor->IsUnloaded());
+    EXPECT_EQ(f.editor->oReport(), nullptr);
+    EXPECT_EQ(engine::ReportEngine::instance()->Reports().Count(), before);
+    EXPECT_TRUE(f.dialogs.calls.empty());
+}
+
+TEST(OpenReportFile, PassToSubPropsNames)
+{
+    const struct {
+        const char* list;
+        QStringList names;
+    } cases[] = {
+        {"", {}},
+        {"Connect", {"Connect"}},
+        {"Connect;RecordSource", {"SystemDB", "User", "Password", "Connect", "RecordSource"}},
+        {"Filter;Connect;X", {"SystemDB", "User", "Password", "Filter", "Connect", "X"}},
+        {"Filter;Connect", {"SystemDB", "User", "Password", "Filter", "Connect"}},
+        {"connect;Filter", {"connect", "Filter"}},
+        {"Filter;", {"Filter", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportDocument::SubReportPropertyNames(c.list), c.names) << c.list;
+}
+
+TEST(OpenReportFile, ASubReportTakesOverTheParentsPropertiesAndKeepsTheLoginOutOfItsFile)
+{
+    EditorFixture f;
+    engine::Report* parent = engine::ReportEngine::instance()->OpenReport();
+    parent->SetProperty("PassToSubProps", "Connect;Filter");
+    parent->SetProperty("Connect", "DSN=x");
+    parent->SetProperty("Filter", "[a]=1");
+    parent->SetProperty("Password", "secret");
+    parent->SetProperty("User", "admin");
+    f.editor = new frmReportEditor(&f.host);
+    QString path = f.copyExample("sample_customers.tlp");
+    ASSERT_TRUE(f.editor->OpenReportFile(path, false, false, parent));
+    engine::Report* sub = f.editor->oReport();
+    EXPECT_EQ(f.editor->ParentReportID(), parent->ReportID());
+    EXPECT_EQ(sub->GetProperty("Filter").toString(), "[a]=1");
+    EXPECT_EQ(sub->GetProperty("Password").toString(), "secret");
+    const QString target = f.dir.filePath("sub.tlp");
+    ASSERT_TRUE(f.editor->SaveReport(target));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_FALSE(text.contains("secret"));
+    EXPECT_FALSE(text.contains("admin"));
+    EXPECT_EQ(sub->GetProperty("Password").toString(), "secret"); // still in memory
+    EXPECT_EQ(parent->GetProperty("RaiseEvent").toString(), "SAVED");
+    engine::ReportEngine::instance()->CloseReport(parent);
+}
+
+TEST(OpenReportFile, ATemplateIsNewAndChangedAndAsksForANameOnSave)
+{
+    EditorFixture f;
+    ASSERT_NE(f.open(f.copyExample("sample.tlp"), true), nullptr);
+    EXPECT_TRUE(f.editor->IsNewReport());
+    EXPECT_TRUE(f.editor->oReport()->Changed());
+    EXPECT_EQ(f.editor->oReport()->GetProperty("Description").toString(), Globals::ResText("idNewReport"));
+    EXPECT_FALSE(Globals::ResText("idNewReport").isEmpty());
+    f.host.saveAnswer.clear();
+    EXPECT_FALSE(f.editor->SaveReport(""));
+    EXPECT_TRUE(f.host.called("AskSaveFileName"));
+    EXPECT_TRUE(f.editor->IsNewReport());
+    EXPECT_TRUE(f.editor->oReport()->Changed());
+}
+
+TEST(OpenReportFile, EveryControlInTheLayoutBandOpensTheLayoutView)
+{
+    EditorFixture f;
+    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
+    report->AddControl(25, 100, "Label1");
+    report->AddControl(25, 101, "Box1");
+    const QString path = f.dir.filePath("layout.tlp");
+    ASSERT_TRUE(report->Save(path));
+    engine::ReportEngine::instance()->CloseReport(report);
+    ASSERT_NE(f.open(path), nullptr);
+    EXPECT_TRUE(f.editor->IsLayoutView());
+
+    EditorFixture g;
+    ASSERT_NE(g.openSample(), nullptr);
+    EXPECT_FALSE(g.editor->IsLayoutView());
+}
+
+TEST(SaveReport, Matrix)
+{
+    struct Case {
+        const char* name;
+        bool isNew;
+        const char* saveAs;      // "@" stands for a path in the folder
+        const char* dialog;      // what the save dialog answers ("" cancel, "@" a path)
+        bool makeReadOnlyTarget; // the save fails
+        bool expected;
+        bool asked;
+    } cases[] = {
+        {"current file", false, "", "", false, true, false},
+        {"always ask, cancelled", false, "!", "", false, false, true},
+        {"always ask, chosen", false, "!", "@", false, true, true},
+        {"given path", false, "@", "", false, true, false},
+        {"new report asks", true, "", "@", false, true, true},
+        {"new report, cancelled", true, "", "", false, false, true},
+        {"failing save", false, "@", "", true, false, false},
+    };
+    for (const Case& c : cases) {
+        EditorFixture f;
+        ASSERT_NE(f.open(f.copyExample("sample.tlp"), c.isNew), nullptr) << c.name;
+        f.editor->oReport()->SetChanged(true);
+        QString target = f.dir.filePath("out.tlp");
+        if (c.makeReadOnlyTarget) {
+            target = f.dir.filePath("missing-folder/out.tlp");
+        }
+        f.host.saveAnswer = QString(c.dialog) == "@" ? target : QString();
+        const QString saveAs = QString(c.saveAs) == "@" ? target : QString(c.saveAs);
+        EXPECT_EQ(f.editor->SaveReport(saveAs), c.expected) << c.name;
+        EXPECT_EQ(f.host.called("AskSaveFileName"), c.asked) << c.name;
+        EXPECT_EQ(f.editor->oReport()->Changed(), !c.expected) << c.name;
+        EXPECT_EQ(f.editor->IsNewReport(), c.isNew && !c.expected) << c.name;
+        EXPECT_EQ(f.host.called("AddRecentFile"), c.expected) << c.name;
+        EXPECT_FALSE(QApplication::overrideCursor()) << c.name;
+        f.editor->oReport()->SetChanged(false);
+    }
+}
+
+TEST(CheckForSave, Answers)
+{
+    struct Case {
+        const char* name;
+        bool changed;
+        int answer;
+        bool expected;
+        bool changedAfter;
+        size_t questions;
+    } cases[] = {
+        {"unchanged asks nothing", false, 0, true, false, 0},
+        {"Yes saves", true, 6, true, false, 1},
+        {"No discards", true, 7, true, false, 1},
+        {"Cancel keeps", true, 2, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        EditorFixture f;
+        ASSERT_NE(f.openSample(), nullptr);
+        f.editor->oReport()->SetChanged(c.changed);
+        if (c.answer)
+            f.dialogs.answer(c.answer);
+        EXPECT_EQ(f.editor->CheckForSave(), c.expected) << c.name;
+        EXPECT_EQ(f.editor->oReport()->Changed(), c.changedAfter) << c.name;
+        EXPECT_EQ(f.dialogs.callsOf("MessageBox").size(), c.questions) << c.name;
+        if (c.questions) {
+            EXPECT_EQ(f.dialogs.callsOf("MessageBox")[0].args[1].toInt(), 67) << c.name;
+        }
+    }
+}
+
+TEST(CloseReport, ACancelledQuestionKeepsTheWindowAndTheFilterOn)
+{
+    EditorFixture f;
+    ASSERT_NE(f.openSample(), nullptr);
+    f.editor->oReport()->SetChanged(true);
+    f.dialogs.answer(2);
+    EXPECT_FALSE(f.editor->QueryUnload());
+    EXPECT_FALSE(f.editor->IsUnloaded());
+    EXPECT_NE(f.editor->oReport(), nullptr);
+    EXPECT_TRUE(f.editor->MessageFilterActive());
+    f.dialogs.answer(7);
+    EXPECT_TRUE(f.editor->QueryUnload());
+    EXPECT_TRUE(f.editor->IsUnloaded());
+    EXPECT_EQ(f.editor->oReport(), nullptr);
+    EXPECT_TRUE(f.host.called("RemoveReportTab"));
+}
+
+} // namespace

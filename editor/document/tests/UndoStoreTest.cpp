@@ -1,0 +1,232 @@
+#include "editor/document/UndoStore.h"
+
+#include "common/vb/Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Records the replay as text lines: "P name=value", "R name", "C name", "M name=band".
+struct FakeReplay : UndoReplay {
+    QStringList log;
+    int begun = 0;
+    int ended = 0;
+    QStringList failures;
+    QString failOn; // a control name whose replay fails
+
+    void BeginReplay() override { ++begun; }
+    void ReplayPropertyChange(const UndoRecord& r, const QVariant& v) override
+    {
+        if (r.ControlName == failOn && !failOn.isEmpty())
+            throw vb::Error(5, QStringLiteral("refused"));
+        log << QStringLiteral("P %1.%2=%3").arg(r.ControlName, r.PropertyName, vb::CStr(v));
+    }
+    void RemoveControl(UndoRecord& r) override
+    {
+        log << QStringLiteral("R ") + r.ControlName;
+        r.OldValue = QStringLiteral("<control name='%1'/>").arg(r.ControlName);
+    }
+    void RecreateControl(const UndoRecord& r) override { log << QStringLiteral("C %1 %2").arg(r.ControlName, vb::CStr(r.OldValue)); }
+    void MoveControlToSection(const UndoRecord& r, const QVariant& v) override
+    {
+        log << QStringLiteral("M %1=%2").arg(r.ControlName, vb::CStr(v));
+    }
+    void EndReplay() override { ++ended; }
+    void ReplayFailed(const vb::Error& e) override { failures << e.description(); }
+};
+
+void change(UndoStore& s, const QString& control, const QString& prop, const QVariant& oldV, const QVariant& newV, int band = 12)
+{
+    s.AddUndoCommand(UndoPropertyChange, control, band, prop, oldV, newV);
+}
+
+struct Scenario {
+    const char* name;
+    std::function<void(UndoStore&)> record;
+    int records;          // in group 0 / the current group
+    QString firstOld;     // of the first record ("-" skips)
+    QString firstNew;
+};
+
+TEST(UndoStore, RecordingScenarios)
+{
+    const Scenario scenarios[] = {
+        {"three changes of one property coalesce to first old and newest new",
+         [](UndoStore& s) { change(s, "Label1", "Caption", "a", "b"); change(s, "Label1", "Caption", "b", "c"); change(s, "Label1", "Caption", "c", "d"); },
+         1, "a", "d"},
+        {"a change back to the first old value drops the record",
+         [](UndoStore& s) { change(s, "Label1", "Caption", "a", "b"); change(s, "Label1", "Caption", "b", "a"); },
+         0, "-", "-"},
+        {"back and forth again keeps the newest value",
+         [](UndoStore& s) { change(s, "Label1", "Caption", "a", "b"); change(s, "Label1", "Caption", "b", "a"); change(s, "Label1", "Caption", "a", "x"); },
+         1, "a", "x"},
+        {"a change to Null is not recorded",
+         [](UndoStore& s) { change(s, "Label1", "Caption", "a", vb::Null()); },
+         0, "-", "-"},
+        {"a change from Null is not recorded",
+         [](UndoStore& s) { change(s, "Label1", "Caption", vb::Null(), "a"); },
+         0, "-", "-"},
+        {"an unchanged value is not recorded",
+         [](UndoStore& s) { change(s, "Label1", "Left", 100, 100); },
+         0, "-", "-"},
+        {"the same property in another band is a record of its own",
+         [](UndoStore& s) { change(s, "Label1", "Left", 100, 200, 12); change(s, "Label1", "Left", 200, 300, 1); },
+         2, "100", "200"},
+        {"control names compare with case",
+         [](UndoStore& s) { change(s, "Label1", "Left", 100, 200); change(s, "LABEL1", "Left", 200, 300); },
+         2, "100", "200"},
+        {"records of types 2 to 4 are always written",
+         [](UndoStore& s) { s.AddUndoCommand(UndoControlAdded, "Label1", 12, "", "", ""); s.AddUndoCommand(UndoSectionChange, "Label1", 12, "", 12, 12); },
+         2, "", ""},
+    };
+    for (const Scenario& sc : scenarios) {
+        UndoStore s;
+        s.InitNewUndoGroup();
+        sc.record(s);
+        ASSERT_EQ(s.RecordCount(s.CurrentGroup()), sc.records) << sc.name;
+        if (sc.records > 0 && sc.firstOld != "-") {
+            const UndoRecord& r = s.Records(s.CurrentGroup()).front();
+            EXPECT_EQ(vb::CStr(r.OldValue), sc.firstOld) << sc.name;
+            EXPECT_EQ(vb::CStr(r.NewValue), sc.firstNew) << sc.name;
+        }
+    }
+}
+
+TEST(UndoStore, UndoAndRedoOfACoalescedGroup)
+{
+    UndoStore s;
+    FakeReplay replay;
+    s.InitNewUndoGroup();
+    change(s, "Label1", "Caption", "a", "b");
+    change(s, "Label1", "Caption", "b", "c");
+    ASSERT_TRUE(s.CanUndo());
+    EXPECT_FALSE(s.CanRedo());
+    EXPECT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    EXPECT_EQ(replay.log, QStringList{"P Label1.Caption=a"});
+    EXPECT_FALSE(s.CanUndo());
+    EXPECT_EQ(s.CurrentGroup(), -1);
+    ASSERT_TRUE(s.CanRedo());
+    EXPECT_TRUE(s.RunUndoAction(UndoActionRedo, replay));
+    EXPECT_EQ(replay.log.last(), "P Label1.Caption=c");
+    EXPECT_EQ(replay.begun, 2);
+    EXPECT_EQ(replay.ended, 2);
+    EXPECT_FALSE(s.Suspended());
+}
+
+TEST(UndoStore, UndoRunsLastToFirstAndRedoFirstToLast)
+{
+    UndoStore s;
+    FakeReplay replay;
+    s.InitNewUndoGroup();
+    s.AddUndoCommand(UndoControlAdded, "Label9", 12, "", "", "");
+    change(s, "Label9", "Caption", "Label9", "Total");
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    EXPECT_EQ(replay.log, (QStringList{"P Label9.Caption=Label9", "R Label9"}));
+    replay.log.clear();
+    ASSERT_TRUE(s.RunUndoAction(UndoActionRedo, replay));
+    // Re-created first, then the caption: the redo keeps the caption.
+    EXPECT_EQ(replay.log, (QStringList{"C Label9 <control name='Label9'/>", "P Label9.Caption=Total"}));
+}
+
+TEST(UndoStore, UndoWithAnEmptyCurrentGroupUndoesTheOneBelow)
+{
+    UndoStore s;
+    FakeReplay replay;
+    s.InitNewUndoGroup();
+    change(s, "A", "Left", 1, 2);
+    s.InitNewUndoGroup(); // e.g. a search that replaced nothing
+    ASSERT_EQ(s.CurrentGroup(), 1);
+    ASSERT_TRUE(s.CanUndo());
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    EXPECT_EQ(replay.log, QStringList{"P A.Left=1"});
+    EXPECT_EQ(s.CurrentGroup(), -1);
+    EXPECT_FALSE(s.CanUndo());
+}
+
+TEST(UndoStore, TheTwentySecondGroupDropsTheOldest)
+{
+    UndoStore s;
+    FakeReplay replay;
+    for (int g = 0; g < 22; ++g) {
+        s.InitNewUndoGroup();
+        change(s, "A", "Left", g, g + 1);
+    }
+    EXPECT_EQ(s.CurrentGroup(), 20);
+    EXPECT_EQ(vb::CLng(s.Records(0).front().OldValue), 1); // group "0" was dropped
+    int undone = 0;
+    while (s.CanUndo()) {
+        ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+        ++undone;
+    }
+    EXPECT_EQ(undone, 21);
+    EXPECT_EQ(replay.log.last(), "P A.Left=1");
+}
+
+TEST(UndoStore, AFullGroupOverflowsIntoANewGroup)
+{
+    UndoStore s;
+    s.InitNewUndoGroup();
+    for (int i = 0; i < UndoStore::MaxRecords + 1; ++i)
+        change(s, QStringLiteral("C%1").arg(i), "Left", 0, 1);
+    EXPECT_EQ(s.RecordCount(0), UndoStore::MaxRecords);
+    EXPECT_EQ(s.CurrentGroup(), 1);
+    EXPECT_EQ(s.RecordCount(1), 1);
+}
+
+TEST(UndoStore, ANewChangeAfterUndoDiscardsRedo)
+{
+    UndoStore s;
+    FakeReplay replay;
+    s.InitNewUndoGroup();
+    change(s, "A", "Left", 1, 2);
+    s.InitNewUndoGroup();
+    change(s, "A", "Left", 2, 3);
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    ASSERT_TRUE(s.CanRedo());
+    s.InitNewUndoGroup();
+    change(s, "A", "Top", 5, 6);
+    EXPECT_FALSE(s.CanRedo());
+    EXPECT_FALSE(s.RunUndoAction(UndoActionRedo, replay)); // nothing happens
+    EXPECT_TRUE(s.CanUndo());
+}
+
+TEST(UndoStore, AFailedReplayEndsTheReplayAndReportsIt)
+{
+    UndoStore s;
+    FakeReplay replay;
+    s.InitNewUndoGroup();
+    change(s, "A", "Left", 1, 2);
+    change(s, "B", "Left", 1, 2);
+    change(s, "C", "Left", 1, 2);
+    replay.failOn = "B";
+    EXPECT_FALSE(s.RunUndoAction(UndoActionUndo, replay));
+    EXPECT_EQ(replay.log, QStringList{"P C.Left=1"});
+    EXPECT_EQ(replay.ended, 1); // the surface comes back on the failing path too
+    EXPECT_EQ(replay.failures, QStringList{"refused"});
+    EXPECT_FALSE(s.Suspended());
+}
+
+TEST(UndoStore, RecordingIsSuspendedDuringAReplay)
+{
+    UndoStore s;
+    struct Recording : FakeReplay {
+        UndoStore* store = nullptr;
+        void ReplayPropertyChange(const UndoRecord& r, const QVariant& v) override
+        {
+            FakeReplay::ReplayPropertyChange(r, v);
+            store->InitNewUndoGroup();
+            EXPECT_FALSE(store->AddUndoCommand(UndoPropertyChange, r.ControlName, r.SectionType, r.PropertyName, 7, 8));
+        }
+    } replay;
+    replay.store = &s;
+    s.InitNewUndoGroup();
+    change(s, "A", "Left", 1, 2);
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    EXPECT_EQ(s.RecordCount(0), 1);
+    EXPECT_EQ(s.CurrentGroup(), -1);
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Snapping a position to the report grid, as the designer window does for
+// moving, sizing and dropping controls.
+//
+// frmReportEditor::GridPosition(nOrgPos, lDirection, bForce) is
+//   return interaction::GridPosition(nOrgPos, lDirection,
+//       {Properties("AlignToGrid") is on, options.GridX, options.GridY},
+//       interaction::AltKeyDown(), bForce);
+
+#include <QtGlobal>
+
+namespace interaction {
+
+enum GridDirection : int { GridHorizontal = 0, GridVertical = 1 };
+
+// What the snapping depends on: the report's switch and the editor's
+// snapping steps in twips.
+struct GridOptions {
+    bool alignToGrid = false;
+    float gridX = 57;
+    float gridY = 57;
+};
+
+// The position in whole twips: rounded (halves to even), or, when the
+// report aligns to the grid (or `force`), the step of that direction is
+// above 0 and Alt is up, the nearest multiple of the step; a positive
+// position below one step gives one step.
+qint32 GridPosition(double orgPos, int direction, const GridOptions& options, bool altDown, bool force = false);
+
+// Whether the Alt key is held now.
+bool AltKeyDown();
+
+} // namespace interaction

@@ -1,0 +1,52 @@
+// How a property record shows its value, and how its dependency rule acts on
+// the other records of its set.
+
+#include "editor/properties/PropertyCriteria.h"
+#include "editor/properties/PropertyVariant.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/properties/TablProperty.h"
+
+#include "editor/shell/EditorOptions.h"
+#include "editor/shell/FontString.h"
+
+#include "common/utility/UtilityRegistry.h"
+#include "common/vb/Format.h"
+
+QString TablProperty::FormattedValue()
+{
+    if (m_ptype == QLatin1String("CONNTYPE")) {
+        if (PropertyValueText(m_value).isEmpty())
+            return QString();
+        // A connection type is the name of a subkey of Interfaces, shown by
+        // that subkey's default value.
+        const QString key = Globals::ProductRegistryKey(false) + QStringLiteral("\\Interfaces\\")
+            + PropertyValueText(m_value);
+        return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, key, QString(), QString());
+    }
+    if (IsList)
+        return ListText();
+    if (m_ptype == QLatin1String("FONT"))
+        return Globals::FontDisplayText(m_value);
+    if (HasTextFormat())
+        return PropertyValueText(m_value);
+    return vb::Format(m_value, Format);
+}
+
+void TablProperty::ApplyCriteria()
+{
+    if (Criteria.isEmpty() || !m_owner)
+        return;
+    const std::optional<CriteriaRule> rule = ParseCriteria(Criteria);
+    if (!rule)
+        return;
+    const std::optional<bool> holds = EvaluateCriteria(m_value, rule->Operator, rule->Compare);
+    if (!holds)
+        return; // an expression that can't be evaluated changes nothing
+    const bool enabled = !*holds && !ReadOnly;
+    for (const QString& name : rule->Dependents) {
+        if (name.isEmpty())
+            continue;
+        if (TablProperty* dependent = m_owner->Item(name.toUpper()))
+            dependent->ReadOnly = dependent->FixedReadOnly || !enabled;
+    }
+}

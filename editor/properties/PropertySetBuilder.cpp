@@ -1,0 +1,215 @@
+// Building the property set for the current selection from the catalogue.
+
+#include "editor/properties/MainWindowInterface.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/properties/PropertySteps.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/TablProperties.h"
+
+#include "editor/shell/EditorLog.h"
+
+#include "common/utility/UtilityValues.h"
+#include "common/vb/Variant.h"
+
+#include <QSet>
+#include <QWidget>
+
+#include <limits>
+
+namespace {
+
+const char* const ProcName = "Properties.CheckProperties";
+
+QString Attribute(const QString& itemType, const QString& name, const char* attribute)
+{
+    return Globals::GetCatalogAttribute(itemType, name, QString::fromLatin1(attribute));
+}
+
+QStringList ListEntries(const QString& listName)
+{
+    return Attribute(QStringLiteral("proplist"), listName, "props").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// The catalogue list of a band: group headers share the list of band 2,
+// group footers that of band 22.
+QString SectionListName(int section)
+{
+    if (section >= 2 && section <= 11)
+        section = 2;
+    else if (section >= 13 && section <= 22)
+        section = 22;
+    return QStringLiteral("section_%1").arg(section);
+}
+
+qint32 HelpIdOf(const QString& text)
+{
+    const double value = vb::roundHalfEven(UtilityGlobal::ParseDouble(text));
+    if (value < double(std::numeric_limits<qint32>::min()) || value > double(std::numeric_limits<qint32>::max()))
+        return 0;
+    return qint32(value);
+}
+
+} // namespace
+
+void TablProperties::CheckProperties()
+{
+    int pages = 0;
+    PropertySteps::Logged(ProcName, [&] { Clear(); });
+    PropertySteps::Logged(ProcName, [&] {
+        if (MainWindowInterface* main = MainFrame())
+            if (QWidget* frame = main->fraProps())
+                frame->setEnabled(true);
+    });
+    PropertySteps::Logged(ProcName, [&] {
+        if (MainWindowInterface* main = MainFrame())
+            pages = main->GetPanelPages(0);
+        if (pages & PanelProgramPage) {
+            SelectionCount = 0;
+            CurrentSection = -1;
+        } else {
+            // Without a report window nothing is selected.
+            ReportWindowInterface* editor = ActiveEditor();
+            SelectionCount = editor ? editor->SelCount() : 0;
+        }
+    });
+    PropertySteps::Logged(ProcName, [&] {
+        if (pages & PanelGroupsPage)
+            UpdateGroupButtons();
+    });
+    m_currentType.clear();
+    QStringList entries;
+    PropertySteps::Logged(ProcName, [&] { entries = ChooseEntries(pages); });
+    AddEntries(entries);
+}
+
+void TablProperties::UpdateGroupButtons()
+{
+    MainWindowInterface* main = MainFrame();
+    if (!main)
+        return;
+    const int selected = main->lvwGroupsSelectedIndex();
+    if (selected <= 0) {
+        main->tlbGroupsSetEnabled(QStringLiteral("MOVEUP"), false);
+        main->tlbGroupsSetEnabled(QStringLiteral("MOVEDOWN"), false);
+        return;
+    }
+    main->tlbGroupsSetEnabled(QStringLiteral("MOVEUP"), selected > 1);
+    main->tlbGroupsSetEnabled(QStringLiteral("MOVEDOWN"), selected < main->lvwGroupsCount());
+}
+
+QStringList TablProperties::ChooseEntries(int pages)
+{
+    if (SelectionCount > 0) {
+        QString text = Attribute(QStringLiteral("proplist"), QStringLiteral("all"), "props");
+        if (SelectionCount == 1)
+            text += QStringLiteral(";#Name;Name");
+        QStringList entries = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        ReportWindowInterface* editor = ActiveEditor();
+        if (!editor)
+            return entries;
+        QSet<int> handled;
+        for (const DesignControlState& control : editor->TablCtl()) {
+            if (!control.Selected)
+                continue;
+            const QString type = QStringLiteral("Control%1").arg(control.ControlType);
+            if (m_currentType.isEmpty())
+                m_currentType = type;
+            else if (m_currentType != QLatin1String("ControlMix") && m_currentType != type)
+                m_currentType = QStringLiteral("ControlMix");
+            if (handled.contains(control.ControlType))
+                continue;
+            handled.insert(control.ControlType);
+            // Keep the type's entries that the entries so far share, in the type's order.
+            const QStringList typeEntries = ListEntries(QStringLiteral("ctltype_%1").arg(control.ControlType));
+            QStringList shared;
+            for (const QString& entry : typeEntries)
+                if (entries.contains(entry))
+                    shared.append(entry);
+            entries = shared;
+        }
+        return entries;
+    }
+    if (pages & PanelProgramPage) {
+        m_currentType = QStringLiteral("Program");
+        return ListEntries(QStringLiteral("program"));
+    }
+    if (pages & PanelPropertiesPage) {
+        if (CurrentSection == -1) {
+            m_currentType = QStringLiteral("Report");
+            return ListEntries(QStringLiteral("report"));
+        }
+        m_currentType = QStringLiteral("Section%1").arg(CurrentSection);
+        return ListEntries(SectionListName(CurrentSection));
+    }
+    return {};
+}
+
+void TablProperties::AddEntries(const QStringList& entries)
+{
+    QString group;
+    QString groupDesc;
+    for (const QString& entry : entries) {
+        PropertySteps::Logged(ProcName, [&] {
+            if (entry.startsWith(QLatin1Char('#'))) {
+                group = entry.mid(1);
+                groupDesc = Attribute(QStringLiteral("propgroup"), group, "desc");
+                return;
+            }
+            std::shared_ptr<TablProperty> record = MakeRecord(entry);
+            if (!record)
+                return;
+            record->Group = group;
+            record->GroupDesc = groupDesc;
+            if (!Add(record))
+                throw vb::Error(457, QStringLiteral("This key is already associated with an element of this collection"));
+        });
+    }
+}
+
+std::shared_ptr<TablProperty> TablProperties::MakeRecord(const QString& entry) const
+{
+    const QString item = QStringLiteral("property");
+    const QString name = Attribute(item, entry, "name");
+    if (name.isEmpty())
+        return nullptr;
+    auto record = std::make_shared<TablProperty>();
+    record->Name = Attribute(item, entry, "prop").toUpper();
+    if (record->Name.isEmpty())
+        record->Name = name.toUpper();
+    record->Caption = Attribute(item, entry, "desc");
+    record->HelpID = HelpIdOf(Attribute(item, entry, "helpid"));
+    record->ReadOnly = Attribute(item, entry, "access").toUpper() == QLatin1String("RO");
+    record->FixedReadOnly = record->ReadOnly;
+    record->SetPType(Attribute(item, entry, "type").toUpper());
+    const QString op = Attribute(item, entry, "operator");
+    if (!op.isEmpty()) {
+        record->Criteria = op + QLatin1Char('|') + Attribute(item, entry, "compare") + QLatin1Char('|')
+            + Attribute(item, entry, "disableprops");
+    }
+    const QString& type = record->PType();
+    auto is = [&type](std::initializer_list<const char*> words) {
+        for (const char* word : words)
+            if (type == QLatin1String(word))
+                return true;
+        return false;
+    };
+    if (is({"TEXT", "IMAGE", "OBJECT", "FONTNAME", "CODE", "SECTIONLIST", "LINK"})) {
+        record->Default = QString();
+    } else if (is({"FILE"})) {
+        record->Default = QString();
+        record->FileDesc = Attribute(item, entry, "filedesc");
+        record->FileFilter = Attribute(item, entry, "filter");
+    } else if (is({"COMBO", "LIST"})) {
+        record->Default = QString();
+        record->ListName = Attribute(item, entry, "list");
+    } else if (is({"TREEVIEW"})) {
+        record->Default = QString();
+        record->Format = Attribute(item, entry, "format");
+    } else if (is({"FONT", "COLOR", "REAL", "INTEGER"})) {
+        record->Default = QVariant::fromValue<qint16>(0);
+        record->Format = Attribute(item, entry, "format");
+        record->MinValue = Attribute(item, entry, "min");
+        record->MaxValue = Attribute(item, entry, "max");
+    }
+    return record;
+}

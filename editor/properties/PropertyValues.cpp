@@ -1,0 +1,195 @@
+// Moving values between the property set and what it describes: the editor
+// options, the report, a band or the selected report controls.
+
+#include "editor/properties/MainWindowInterface.h"
+#include "editor/properties/PropertySteps.h"
+#include "editor/properties/PropertyUnits.h"
+#include "editor/properties/PropertyVariant.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/TablProperties.h"
+
+#include "editor/shell/Application.h"
+
+#include "common/utility/UtilityValues.h"
+#include "common/vb/Like.h"
+#include "common/vb/Variant.h"
+
+namespace {
+
+const char* const ReadProc = "Properties.ReadProperties";
+const char* const WriteProc = "Properties.WriteProperties";
+
+// What the engine answers for a property the object does not have.
+bool IsMissingProperty(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("#NAME");
+}
+
+bool IsListType(const QString& type)
+{
+    return type == QLatin1String("COMBO") || type == QLatin1String("LIST") || type == QLatin1String("PAPERBIN")
+        || type == QLatin1String("SECTIONLIST");
+}
+
+ReportWindowInterface& RequireEditor()
+{
+    ReportWindowInterface* editor = ActiveEditor();
+    if (!editor)
+        throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+    return *editor;
+}
+
+} // namespace
+
+bool TablProperties::ProgramPageOpen() const
+{
+    MainWindowInterface* main = MainFrame();
+    return main && (main->GetPanelPages(0) & PanelProgramPage);
+}
+
+QVariant TablProperties::ReadRoute(const TablProperty& record)
+{
+    if (ProgramPageOpen())
+        return TheApplication().GetOption(record.Name);
+    ReportWindowInterface& editor = RequireEditor();
+    if (SelectionCount > 0)
+        return editor.ControlProps(record.Name, true, QString());
+    if (CurrentSection == -1)
+        return editor.Properties(record.Name);
+    return editor.SectionProps(CurrentSection, record.Name);
+}
+
+void TablProperties::WriteRoute(const TablProperty& record, const QVariant& value)
+{
+    if (SelectionCount > 0) {
+        RequireEditor().SetControlProps(record.Name, false, QString(), value);
+    } else if (CurrentSection != -1) {
+        RequireEditor().SetSectionProps(CurrentSection, record.Name, value);
+    } else if (ProgramPageOpen()) {
+        TheApplication().SetOption(record.Name, value);
+    } else {
+        RequireEditor().SetProperties(record.Name, value);
+    }
+}
+
+void TablProperties::ReadProperties(const QString& sPropName)
+{
+    // The rules of the records may touch other records, never the set itself.
+    const std::vector<std::shared_ptr<TablProperty>> records = m_records;
+    for (const auto& record : records) {
+        if (!sPropName.isEmpty() && record->Name != sPropName)
+            continue;
+        PropertySteps::Logged(ReadProc, [&] {
+            QVariant value = ReadRoute(*record);
+            if (IsMissingProperty(value)) {
+                value = QString();
+                record->ReadOnly = true;
+                record->FixedReadOnly = true;
+            }
+            if (record->IsCentimetres())
+                value = TwipsToCentimetres(value);
+            record->IsList = IsListType(record->PType()) && record->Name != QLatin1String("VALUESOURCE")
+                && record->Name != QLatin1String("RECORDSOURCE");
+            record->IntValue = 0;
+            record->SetNewValue(value);
+        });
+    }
+    if (SelectionCount < 2)
+        return;
+    for (const auto& record : records) {
+        if (!sPropName.isEmpty() && record->Name != sPropName)
+            continue;
+        PropertySteps::Logged(ReadProc, [&] { CompareSelectedControls(*record); });
+    }
+}
+
+void TablProperties::CompareSelectedControls(TablProperty& record)
+{
+    ReportWindowInterface& editor = RequireEditor();
+    for (const DesignControlState& control : editor.TablCtl()) {
+        if (!control.Selected || control.Tag.isEmpty())
+            continue;
+        QVariant value = editor.ControlProps(record.Name, false, control.Tag);
+        if (record.IsCentimetres())
+            value = TwipsToCentimetres(value);
+        if (!SamePropertyValue(record.Value(), value)) {
+            record.IntValue = -1;
+            record.SetValue(QString());
+            return;
+        }
+    }
+}
+
+void TablProperties::WriteProperties(const QString& sPropName)
+{
+    PropertySteps::Shown(WriteProc, [&] {
+        if (ReportWindowInterface* editor = ActiveEditor())
+            editor->InitNewUndoGroup();
+    });
+    const QString pattern = sPropName.toLower();
+    bool patternUsable = true;
+    PropertySteps::Shown(WriteProc, [&] {
+        patternUsable = false;
+        vb::Like(QString(), pattern); // a malformed pattern is reported once
+        patternUsable = true;
+    });
+    const std::vector<std::shared_ptr<TablProperty>> records = m_records;
+    for (const auto& record : records) {
+        const QString name = record->Name.toLower();
+        const bool selected = (patternUsable && vb::Like(name, pattern))
+            || pattern.contains(name + QLatin1Char(','));
+        if (!selected)
+            continue;
+        QVariant value;
+        PropertySteps::Shown(WriteProc, [&] {
+            value = record->AbsValue();
+            if (!record->HasTextFormat()) {
+                value = UtilityGlobal::ParseDouble(PropertyValueText(value));
+                if (record->IsCentimetres())
+                    value = CentimetresToTwips(value.toDouble());
+            }
+        });
+        PropertySteps::Shown(WriteProc, [&] { WriteRoute(*record, value); });
+        PropertySteps::Shown(WriteProc, [&] { ReadProperties(record->Name); });
+    }
+    PropertySteps::Shown(WriteProc, [&] {
+        if (MainWindowInterface* main = MainFrame())
+            main->UpdateCommandState();
+    });
+    PropertySteps::Shown(WriteProc, [&] { RefreshProperties(!ProgramPageOpen(), CurrentSection); });
+}
+
+QVariant TablProperties::Properties(const QString& sPropName) const
+{
+    const TablProperty* record = Item(sPropName.toLower());
+    return record ? record->AbsValue() : QVariant();
+}
+
+void TablProperties::SetProperties(const QString& sPropName, const QVariant& vNewValue)
+{
+    const QString name = sPropName.toLower();
+    // A colour is only seen once the style that shows it is on.
+    auto switchOn = [this](const char* style) {
+        const TablProperty* record = Item(QString::fromLatin1(style));
+        if (record && !vb::isEmpty(record->Value()) && SamePropertyValue(record->Value(), 0))
+            SetProperties(QString::fromLatin1(style), QVariant::fromValue<qint16>(1));
+    };
+    if (name == QLatin1String("backcolor"))
+        switchOn("backstyle");
+    else if (name == QLatin1String("bordercolor"))
+        switchOn("borderstyle");
+    if (TablProperty* record = Item(name))
+        record->SetNewValue(vNewValue);
+    WriteProperties(sPropName);
+}
+
+bool TablProperties::IsProperty(const QString& sPropName) const
+{
+    return Item(sPropName) != nullptr;
+}
+
+bool TablProperties::IsWriteableProperty(const QString& sPropName) const
+{
+    const TablProperty* record = Item(sPropName);
+    return record && !record->ReadOnly;
+}

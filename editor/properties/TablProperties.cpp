@@ -1,0 +1,82 @@
+#include "editor/properties/TablProperties.h"
+
+#include "editor/properties/MainWindowInterface.h"
+#include "editor/properties/ReportWindowInterface.h"
+
+namespace {
+ReportWindowInterface* g_activeEditor = nullptr;
+MainWindowInterface* g_mainFrame = nullptr;
+} // namespace
+
+ReportWindowInterface* ActiveEditor()
+{
+    return g_activeEditor;
+}
+
+void SetActiveEditor(ReportWindowInterface* editor)
+{
+    g_activeEditor = editor;
+}
+
+MainWindowInterface* MainFrame()
+{
+    return g_mainFrame;
+}
+
+void SetMainFrame(MainWindowInterface* mainFrame)
+{
+    g_mainFrame = mainFrame;
+}
+
+TablProperties& TheProperties()
+{
+    static TablProperties properties;
+    return properties;
+}
+
+TablProperties::~TablProperties()
+{
+    Clear();
+}
+
+TablProperty* TablProperties::Item(const QString& name) const
+{
+    const auto it = m_index.constFind(name.toUpper());
+    return it == m_index.constEnd() ? nullptr : m_records[size_t(*it)].get();
+}
+
+TablProperty* TablProperties::Item(int index) const
+{
+    if (index < 1 || index > Count())
+        return nullptr;
+    return m_records[size_t(index - 1)].get();
+}
+
+std::shared_ptr<TablProperty> TablProperties::Share(const QString& name) const
+{
+    const auto it = m_index.constFind(name.toUpper());
+    return it == m_index.constEnd() ? nullptr : m_records[size_t(*it)];
+}
+
+bool TablProperties::Add(const std::shared_ptr<TablProperty>& record)
+{
+    if (!record)
+        return false;
+    const QString key = record->Name.toUpper();
+    if (m_index.contains(key))
+        return false;
+    m_index.insert(key, int(m_records.size()));
+    m_records.push_back(record);
+    record->m_owner = this;
+    return true;
+}
+
+void TablProperties::Clear()
+{
+    // A record somebody still holds keeps its values but no longer reaches
+    // into this set with its rule.
+    for (const auto& record : m_records)
+        record->m_owner = nullptr;
+    m_records.clear();
+    m_index.clear();
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The property set: the records of whatever the property grid shows (the
+// editor options, the report, one band, or the selected report controls),
+// built from the catalogue, with the kind of selection (CurrentType) and the
+// routes that read and write the values. One set for the process,
+// TheProperties(), rebuilt at every refresh.
+
+#include "editor/properties/TablProperty.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class TablProperties {
+public:
+    TablProperties() = default;
+    ~TablProperties();
+    TablProperties(const TablProperties&) = delete;
+    TablProperties& operator=(const TablProperties&) = delete;
+
+    // The record of that name (any case), or none.
+    TablProperty* Item(const QString& name) const;
+    // The record at position index counted from 1, or none.
+    TablProperty* Item(int index) const;
+    std::shared_ptr<TablProperty> Share(const QString& name) const;
+    int Count() const { return int(m_records.size()); }
+    const std::vector<std::shared_ptr<TablProperty>>& Records() const { return m_records; }
+
+    // Adds a record under its Name; false (and the record stays out) when
+    // the set already has that name.
+    bool Add(const std::shared_ptr<TablProperty>& record);
+    // Empties the set.
+    void Clear();
+
+    // "" before the first build, "Program", "Report", "Section" + band,
+    // "Control" + type, "ControlMix".
+    const QString& CurrentType() const { return m_currentType; }
+    const QString& EditProp() const { return m_editProp; }
+    void SetEditProp(const QString& name) { m_editProp = name; }
+
+    qint16 SelectionCount = 0;
+    qint16 CurrentSection = -1;
+    QString ExpressionProperty;
+
+    // Rebuilds the set from the catalogue for the current selection.
+    void CheckProperties();
+
+    // Reads the values of every record ("") or of the record of that exact
+    // (upper-case) name.
+    void ReadProperties(const QString& sPropName = QString());
+    // Writes the records whose lower-cased name matches the pattern (Like
+    // rules) or stands in it followed by ",", in one undo group; then reads
+    // them back and refreshes.
+    void WriteProperties(const QString& sPropName);
+
+    // A record's value by name (any case); Empty when there is none.
+    QVariant Properties(const QString& sPropName) const;
+    // Stores and writes one property; a back colour or border colour first
+    // switches a transparent back style or a missing border on.
+    void SetProperties(const QString& sPropName, const QVariant& vNewValue);
+    bool IsProperty(const QString& sPropName) const;
+    bool IsWriteableProperty(const QString& sPropName) const;
+
+    // Brings the set in line with the selection: the band of interest, the
+    // set and its values. SectionIndex -1 takes the active window's band.
+    void RefreshProperties(bool bOnlyProps, int SectionIndex = -1);
+
+private:
+    // Steps of CheckProperties.
+    QStringList ChooseEntries(int pages);
+    void AddEntries(const QStringList& entries);
+    std::shared_ptr<TablProperty> MakeRecord(const QString& entry) const;
+    void UpdateGroupButtons();
+
+    // Steps of ReadProperties and WriteProperties.
+    QVariant ReadRoute(const TablProperty& record);
+    void WriteRoute(const TablProperty& record, const QVariant& value);
+    void CompareSelectedControls(TablProperty& record);
+    bool ProgramPageOpen() const;
+
+    std::vector<std::shared_ptr<TablProperty>> m_records;
+    QHash<QString, int> m_index; // upper-case name -> position
+    QString m_currentType;
+    QString m_editProp;
+};
+
+// The process's property set.
+TablProperties& TheProperties();

@@ -1,0 +1,126 @@
+#include "editor/properties/TablProperty.h"
+
+#include "editor/properties/PropertyVariant.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/shell/UiTexts.h"
+
+#include "common/utility/UtilityValues.h"
+#include "common/vb/Variant.h"
+
+#include <QLocale>
+
+namespace {
+
+const QString GroupByName = QStringLiteral("GROUPBY");
+
+// A list value that is a plain number ("0", "-1", "2.5") compares as a number.
+QVariant ListValue(const QString& text)
+{
+    bool ok = false;
+    QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? QVariant(UtilityGlobal::ParseDouble(text)) : QVariant(text);
+}
+
+// A limit from the catalogue: written with "." whatever the user's locale.
+QVariant LimitValue(int varType, const QVariant& limit)
+{
+    if (limit.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double number = QLocale::c().toDouble(limit.toString().trimmed(), &ok);
+        if (ok)
+            return UtilityGlobal::ConvertValue(varType, number);
+    }
+    return UtilityGlobal::ConvertValue(varType, limit);
+}
+
+} // namespace
+
+void TablProperty::SetValue(const QVariant& value)
+{
+    m_value = value;
+    ApplyCriteria();
+}
+
+void TablProperty::SetPType(const PropertyType& word)
+{
+    m_ptype = word;
+    if (word == QLatin1String("FONT") || word == QLatin1String("COLOR") || word == QLatin1String("INTEGER"))
+        m_pvarType = vb::vbLong;
+    else if (word == QLatin1String("REAL"))
+        m_pvarType = vb::vbDouble;
+    else
+        m_pvarType = vb::vbString;
+}
+
+bool TablProperty::HasTextFormat() const
+{
+    if (Format.isEmpty())
+        return true;
+    const QString upper = Format.toUpper();
+    return upper == QLatin1String("EXPRESSIONS") || upper == QLatin1String("RTFTEXT")
+        || upper == QLatin1String("JAVASCRIPT");
+}
+
+bool TablProperty::ReadList(std::vector<ValueListItem>& items)
+{
+    if (Name == GroupByName) {
+        if (ReportWindowInterface* editor = ActiveEditor())
+            editor->SetGroupByListName(*this);
+    }
+    return Globals::GetXmlList(ListName, items);
+}
+
+qint16 TablProperty::ListItem()
+{
+    if (!IsList)
+        return -1;
+    std::vector<ValueListItem> items;
+    ReadList(items);
+    m_listBound = qint16(int(items.size()) - 1);
+    for (int i = 0; i <= m_listBound; ++i) {
+        if (SamePropertyValue(m_value, ListValue(items[size_t(i)].value)))
+            return qint16(i);
+    }
+    return -1;
+}
+
+void TablProperty::SetListItem(qint16 n)
+{
+    if (IsList) {
+        std::vector<ValueListItem> items;
+        ReadList(items);
+        if (n < 0 || size_t(n) >= items.size())
+            throw vb::Error(9, QStringLiteral("Subscript out of range"));
+        m_value = items[size_t(n)].value;
+    }
+    ApplyCriteria();
+}
+
+QString TablProperty::ListText()
+{
+    const qint16 i = ListItem();
+    if (i == -1)
+        return PropertyValueText(m_value);
+    std::vector<ValueListItem> items;
+    ReadList(items);
+    if (size_t(i) >= items.size())
+        return QString();
+    const QString& text = items[size_t(i)].text;
+    return text.section(QLatin1Char(';'), 0, 0);
+}
+
+bool TablProperty::CheckLimits(const QVariant& newValue)
+{
+    if (UtilityGlobal::IsBlank(MinValue) || UtilityGlobal::IsBlank(MaxValue))
+        return true;
+    MinValue = LimitValue(m_pvarType, MinValue);
+    MaxValue = LimitValue(m_pvarType, MaxValue);
+    const QVariant v = UtilityGlobal::ConvertValue(m_pvarType, newValue);
+    const std::optional<int> belowMin = vb::compare(v, MinValue);
+    const std::optional<int> aboveMax = vb::compare(v, MaxValue);
+    if (belowMin && *belowMin < 0)
+        return false;
+    if (aboveMax && *aboveMax > 0)
+        return false;
+    return true;
+}

@@ -1,0 +1,26 @@
+#include "PropertyTestSupport.h"
+
+#include "editor/mainwindow/frmMainFrame.h"
+#include "editor/properties/TablProperties.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainFrameHost, MainWindowServesThePropertyModel)
+{
+    proptest::ScopedWindows none(nullptr, nullptr);
+    {
+        frmMainFrame main;
+        ASSERT_EQ(MainFrame(), &main);
+        ASSERT_TRUE(main.fraProps());
+        main.fraProps()->setEnabled(false);
+        TablProperties set;
+        set.CheckProperties();
+        EXPECT_TRUE(main.fraProps()->isEnabled());
+        EXPECT_EQ(set.CurrentType(), ""); // no page of the side panel open yet
+    }
+    EXPECT_EQ(MainFrame(), nullptr);
+}
+
+} // namespace

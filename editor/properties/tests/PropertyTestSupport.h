@@ -1,0 +1,96 @@
+#pragma once
+// Fakes of the report window and the main window, and loaders for small
+// catalogues and value lists, shared by the property model's tests.
+
+#include "editor/properties/MainWindowInterface.h"
+#include "editor/properties/ReportWindowInterface.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <vector>
+
+namespace proptest {
+
+// One design control with its engine control's properties.
+struct FakeControl {
+    bool selected = false;
+    int type = 109;
+    QString tag;
+    QMap<QString, QVariant> props; // upper-case names
+};
+
+// A report window that keeps its properties in maps and records every write
+// in undo groups, as the real window's doors do.
+class FakeReportWindow : public ReportWindowInterface {
+public:
+    FakeReportWindow();
+
+    qint16 SelCount() override;
+    qint16 SelectedSection() override { return selectedSection; }
+    QList<DesignControlState> TablCtl() const override;
+    QVariant ControlProps(const QString& name, bool onlyFirst, const QString& controlName) override;
+    void SetControlProps(const QString& name, bool onlyFirst, const QString& controlName, const QVariant& value) override;
+    QVariant Properties(const QString& name) override;
+    void SetProperties(const QString& name, const QVariant& value) override;
+    QVariant SectionProps(int index, const QString& name) override;
+    void SetSectionProps(int index, const QString& name, const QVariant& value) override;
+    void InitNewUndoGroup() override;
+    void SetGroupByListName(TablProperty& property) override;
+
+    // Adds a design control (index = position, element 0 is the template).
+    FakeControl& AddControl(int type, const QString& tag, bool selected);
+
+    std::vector<FakeControl> controls;
+    QMap<QString, QVariant> report;              // upper-case names
+    std::map<int, QMap<QString, QVariant>> bands; // upper-case names
+    qint16 selectedSection = -1;
+    QString groupByKind; // "date", "text" or "" for SetGroupByListName
+    // Each undo group holds "name=value" lines in write order.
+    std::vector<QStringList> undoGroups;
+    int selCountCalls = 0;
+
+private:
+    void Record(const QString& name, const QVariant& value);
+};
+
+class FakeMainWindow : public MainWindowInterface {
+public:
+    int GetPanelPages(int) override { return pages; }
+    int lvwGroupsSelectedIndex() override { return groupsSelected; }
+    int lvwGroupsCount() override { return groupsCount; }
+    void tlbGroupsSetEnabled(const QString& key, bool enabled) override { buttons[key] = enabled; }
+    void UpdateCommandState() override { ++commandStateUpdates; }
+
+    int pages = PanelPropertiesPage;
+    int groupsSelected = 0;
+    int groupsCount = 0;
+    QMap<QString, bool> buttons;
+    int commandStateUpdates = 0;
+};
+
+// Installs the fakes as the active report window and the main window for
+// the life of the object.
+class ScopedWindows {
+public:
+    ScopedWindows(ReportWindowInterface* editor, MainWindowInterface* main);
+    ~ScopedWindows();
+
+private:
+    ReportWindowInterface* m_editor;
+    MainWindowInterface* m_main;
+};
+
+// Loads a catalogue made of the items given (each an <item .../> text) into
+// the process's catalogue; fails the test on bad XML.
+void LoadCatalog(const QString& items);
+// Loads value lists made of the items given into the process's value lists.
+void LoadValueLists(const QString& items);
+
+// Reads a file of the source tree's language resources ("1/1.xml").
+QString ReadLanguageFile(const QString& relativePath);
+
+} // namespace proptest

@@ -1,0 +1,69 @@
+#include "editor/shell/AboutTexts.h"
+
+#include "common/engine/ReportEngine.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QLabel>
+#include <QUrl>
+#include <QWidget>
+
+namespace Globals {
+
+QString VersionLine(int major, int minor, int revision, const QString& engineVersion)
+{
+    return QStringLiteral("Rev. %1.%2.%3 (Engine %4)")
+        .arg(major)
+        .arg(minor, 2, 10, QLatin1Char('0'))
+        .arg(revision, 4, 10, QLatin1Char('0'))
+        .arg(engineVersion);
+}
+
+QString ProgramVersionLine()
+{
+    QString engineVersion;
+    try {
+        engineVersion = engine::ReportEngine::instance()->GetSetting(QStringLiteral("Version")).toString();
+    } catch (...) {
+        // An engine that does not answer leaves the parentheses empty.
+    }
+    return VersionLine(ProgramMajorVersion(), ProgramMinorVersion(), ProgramRevision(), engineVersion);
+}
+
+QLabel* FindIndexedLabel(QWidget* form, const QString& name, int index)
+{
+    if (!form)
+        return nullptr;
+    const QList<QLabel*> labels = form->findChildren<QLabel*>(name);
+    for (QLabel* label : labels) {
+        if (index < 0 || label->property("Index").toInt() == index)
+            return label;
+    }
+    return nullptr;
+}
+
+void FillAboutTexts(QWidget* form)
+{
+    if (!form)
+        return;
+    const auto set = [form](const QString& name, int index, const QString& text) {
+        if (QLabel* label = FindIndexedLabel(form, name, index))
+            label->setText(text);
+    };
+    set(QStringLiteral("labDescription"), 0, ResText(QStringLiteral("idPrgDescription1")));
+    set(QStringLiteral("labDescription"), 1, ResText(QStringLiteral("idPrgDescription2")));
+    set(QStringLiteral("labCopyright"), -1, ResText(QStringLiteral("idPrgLicenseInfo")));
+    set(QStringLiteral("labVersion"), -1, ProgramVersionLine());
+    set(QStringLiteral("labHyperlink"), -1, ResText(QStringLiteral("idCAPHyperlink")));
+}
+
+bool IsWebAddress(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+} // namespace Globals

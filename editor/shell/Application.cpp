@@ -1,0 +1,73 @@
+#include "editor/shell/Application.h"
+
+#include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityResources.h"
+#include "editor/shell/UiTexts.h"
+
+#include <memory>
+
+namespace {
+
+Application* g_theApplication = nullptr;
+std::unique_ptr<Application> g_madeOnDemand;
+
+// A stored 8 stands for German, as older versions wrote it.
+constexpr qint16 LegacyGerman = 8;
+
+} // namespace
+
+Application::Application(QObject* parent) : QObject(parent)
+{
+    CreationSteps();
+}
+
+Application::~Application()
+{
+    // The documents are the process's: only the end of the process's own
+    // object releases them, a client's second object leaves them in place.
+    if (g_theApplication == this) {
+        ReleaseDocuments();
+        g_theApplication = nullptr;
+    }
+}
+
+Application::Hooks Application::SetHooks(Hooks hooks)
+{
+    Hooks previous = std::move(m_hooks);
+    m_hooks = std::move(hooks);
+    return previous;
+}
+
+qint16 Application::Language() const
+{
+    using namespace UtilityGlobal;
+    const QString key = Globals::ProductRegistryKey(false);
+    const qint16 machine = ReadRegistryInteger(HKEY_LOCAL_MACHINE, key, QStringLiteral("DefaultLanguage"), 1, true);
+    const qint16 user = ReadRegistryInteger(HKEY_CURRENT_USER, key, QStringLiteral("Language"), machine, true);
+    return user == LegacyGerman ? qint16(1) : user;
+}
+
+void Application::SetLanguage(qint16 language)
+{
+    const QString key = Globals::ProductRegistryKey(false);
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("Language"), language);
+    UtilityGlobal::SetLanguageKey(key);
+    Globals::LoadDocuments();
+}
+
+Application& TheApplication()
+{
+    if (!g_theApplication)
+        g_madeOnDemand = std::make_unique<Application>();
+    return *g_theApplication;
+}
+
+Application* TheApplicationIfAny()
+{
+    return g_theApplication;
+}
+
+void SetTheApplication(Application* app)
+{
+    g_theApplication = app;
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The editor's application object: one for the process (TheApplication),
+// serving every window. This part holds the editor options and the
+// language; start-up, reports and the automation members join it.
+
+#include "editor/shell/EditorOptions.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class MainWindowStartup;
+
+// What a modal Start tells its client when the editor was closed.
+enum ReportResultConstants : int { RRNOTREADY = 0, RRSAVE = 1, RRCANCEL = 2 };
+
+class Application : public QObject {
+    Q_OBJECT
+public:
+    // What the options call in other parts of the editor. Members left
+    // empty do nothing, except the engine settings, which then go to the
+    // process's report engine.
+    struct Hooks {
+        std::function<void()> checkForUpdate;         // the main window's update check
+        std::function<void()> updateRecentFilesMenu;  // re-read the recent files under the new maximum
+        std::function<void()> refreshVisiblePreviews; // every report window that shows its preview
+        std::function<void()> applyOptions;           // push the options into the open windows
+        std::function<QVariant(const QString&)> getEngineSetting;
+        std::function<void(const QString&, const QVariant&)> setEngineSetting;
+    };
+
+    explicit Application(QObject* parent = nullptr);
+    ~Application() override;
+
+    // Installs the hooks; returns the previous ones.
+    Hooks SetHooks(Hooks hooks);
+    const Hooks& GetHooks() const { return m_hooks; }
+
+    // Options by key (any case; the 31 keys of EditorOptionTable). Another
+    // name is one of the report engine's global settings.
+    QVariant GetOption(const QString& name) const;
+    // Stores an option (converted to its type; a value that does not
+    // convert throws vb::Error and changes nothing), saves all of them and
+    // applies them; another name goes to the engine and refreshes the shown
+    // previews, writing nothing to the registry.
+    void SetOption(const QString& name, const QVariant& value);
+    // Reads every option (missing ones take their default) and applies them.
+    void LoadOptions();
+    // Writes every option (a failing write is skipped) and applies them.
+    void SaveOptions();
+    // Makes the options visible in every loaded window.
+    void ApplyOptions();
+
+    // The option record, read by the windows; written only through the
+    // members above.
+    const EditorOptions& Options() const { return m_options; }
+
+    // The user interface language: 1 German, 2 English. The getter reads the
+    // user's "Language" (default the machine's "DefaultLanguage", default 1;
+    // a stored 8 is 1); the setter stores it and reloads the language texts
+    // and value lists.
+    qint16 Language() const;
+    void SetLanguage(qint16 language);
+
+    // --- Start-up and automation (ApplicationStart.cpp) ---
+
+    // Opens the editor's main window (set up with the splash at the first
+    // start after creation or Quit) and, when FileName is not empty, the
+    // report; FileName then holds the name the engine reports. Modal 1
+    // returns only when the editor was closed or Quit was called. A call on
+    // another object than TheApplication is passed on to it without splash.
+    // Errors are shown and logged; for a process started by an automation
+    // client they are thrown again as vb::Error with source "Editor:Start".
+    void Start(int Modal, QString& FileName, bool NoSplash = false, bool OpenAsTemplate = false,
+               bool ShowPreview = false);
+    // Ends a modal Start and marks the main window for a fresh set-up.
+    void Quit();
+    // RRNOTREADY until the editor of a Start closes: then RRSAVE when the
+    // report of that Start was saved, else RRCANCEL.
+    // An object that passed its Start on reports the outcome of the object
+    // that ran it.
+    ReportResultConstants Result() const;
+    // The report windows tell the application a report was saved.
+    void ReportSaved(const QString& fileName);
+
+    bool IsRunning() const { return m_running; }
+    bool IsInitialised() const { return m_initialised; }
+    // The main window while it is loaded.
+    MainWindowStartup* MainWindow() const;
+
+    // Lays the settings down and loads the documents; once per object.
+    void Initialize();
+    void InitializeSettings();
+    void SetupMainWindow();
+
+    // Opening a report and a new report window. Until report windows exist
+    // the request is logged; see ApplicationReports.cpp.
+    bool OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPreview, QObject* parentReport = nullptr);
+    void NewReportWindow();
+
+    // The main window of the program; the program installs the factory.
+    using MainWindowFactory = std::function<MainWindowStartup*()>;
+    static void SetMainWindowFactory(MainWindowFactory factory);
+    // Loads the property catalogue with the language documents (the
+    // property model installs it).
+    static void SetPropertyCatalogLoader(std::function<bool()> loader);
+    // True in a process started for an automation client: Start errors then
+    // reach the caller.
+    static void SetStartedByAutomation(bool automation);
+    static bool StartedByAutomation();
+
+    // The main window was closed (its unload): Quit, settle the Result and
+    // let TheApplication go.
+    void MainWindowUnloaded();
+
+Q_SIGNALS:
+    // Quit was called: a modal Start stops waiting.
+    void Stopped();
+
+private:
+    void CreationSteps();
+    void StartSteps(int Modal, QString& FileName, bool NoSplash, bool OpenAsTemplate, bool ShowPreview);
+    void CloseSplash();
+    void ReleaseDocuments();
+
+    bool m_running = false;
+    bool m_initialised = false;
+    bool m_settingsDone = false;
+    bool m_startReportSaved = false;
+    QString m_startFileName;
+    ReportResultConstants m_result = RRNOTREADY;
+    QPointer<Application> m_forwardedTo;
+
+    Hooks m_hooks;
+    EditorOptions m_options = EditorOptions::Defaults();
+};
+
+// The process's one Application: the first one created, else one made on
+// first use.
+Application& TheApplication();
+// The first Application created, or nullptr.
+Application* TheApplicationIfAny();
+// Stores app as the process's one Application (Start of an object when
+// none is stored), or forgets it with nullptr.
+void SetTheApplication(Application* app);
+
+namespace Globals {
+// Loads the property catalogue, the value lists and the language texts of
+// the current language (resources 1, 2, 4).
+void LoadDocuments();
+// Set up by the creation of the Application.
+bool ExtMessageDebug();
+QString DefaultPrinterName();
+// Version texts compared part by part as numbers ("10.0" is not below "5.0").
+bool VersionBelow(const QString& version, const QString& reference);
+// The number an automation client sees: 1 to 65534 become &H80040000 + n
+// (an object error), every other number stays.
+qint32 AutomationErrorNumber(qint32 number);
+} // namespace Globals

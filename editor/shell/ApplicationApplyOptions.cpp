@@ -1,0 +1,7 @@
+#include "editor/shell/Application.h"
+
+void Application::ApplyOptions()
+{
+    if (m_hooks.applyOptions)
+        m_hooks.applyOptions();
+}

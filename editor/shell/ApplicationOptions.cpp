@@ -1,0 +1,62 @@
+#include "editor/shell/Application.h"
+
+#include "common/engine/ReportEngine.h"
+
+QVariant Application::GetOption(const QString& name) const
+{
+    if (const OptionRow* row = FindEditorOption(name))
+        return GetEditorOption(m_options, *row);
+    if (m_hooks.getEngineSetting)
+        return m_hooks.getEngineSetting(name);
+    return engine::ReportEngine::instance()->GetSetting(name);
+}
+
+void Application::SetOption(const QString& name, const QVariant& value)
+{
+    const OptionRow* row = FindEditorOption(name);
+    if (!row) {
+        if (m_hooks.setEngineSetting)
+            m_hooks.setEngineSetting(name, value);
+        else
+            engine::ReportEngine::instance()->SetSetting(name, value);
+        if (m_hooks.refreshVisiblePreviews)
+            m_hooks.refreshVisiblePreviews();
+        return;
+    }
+
+    // Converted first: a value that does not convert changes nothing and
+    // starts nothing.
+    EditorOptions changed = m_options;
+    SetEditorOption(changed, *row, value);
+
+    if (row->field == OptionField(&EditorOptions::AutoUpdate) && !m_options.AutoUpdate && changed.AutoUpdate
+        && m_hooks.checkForUpdate)
+        m_hooks.checkForUpdate();
+
+    m_options = changed;
+    if (row->field == OptionField(&EditorOptions::MaxRecentFiles) && m_hooks.updateRecentFilesMenu)
+        m_hooks.updateRecentFilesMenu();
+    SaveOptions();
+}
+
+void Application::LoadOptions()
+{
+    for (const OptionRow& row : EditorOptionTable())
+        ReadEditorOption(m_options, row);
+    ApplyOptions();
+}
+
+void Application::SaveOptions()
+{
+    // One failing value must not keep the others from being written.
+    for (const OptionRow& row : EditorOptionTable()) {
+        try {
+            WriteEditorOption(m_options, row);
+        } catch (...) {
+        }
+    }
+    try {
+        ApplyOptions();
+    } catch (...) {
+    }
+}

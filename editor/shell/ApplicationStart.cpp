@@ -1,0 +1,342 @@
+// The application object's creation, settings, language documents and the
+// start of the main window with the splash.
+
+#include "editor/shell/Application.h"
+
+#include "common/engine/ReportEngine.h"
+#include "common/utility/UtilityGlobal.h"
+#include "common/vb/Colors.h"
+#include "common/vb/Variant.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/MainWindowStartup.h"
+#include "editor/shell/UiTexts.h"
+#include "editor/shell/WindowServices.h"
+#include "editor/shell/frmSplash.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QWidget>
+
+namespace {
+
+Application::MainWindowFactory g_mainWindowFactory;
+std::function<bool()> g_propertyCatalogLoader;
+bool g_startedByAutomation = false;
+bool g_extMessageDebug = false;
+QString g_defaultPrinterName;
+
+// The one main window of the process and the splash of the running start.
+QPointer<QWidget> g_mainWindowWidget;
+MainWindowStartup* g_mainWindow = nullptr;
+QPointer<frmSplash> g_splash;
+
+QString editorKey()
+{
+    return Globals::ProductRegistryKey(true);
+}
+
+// "5.0" < "10.0": the parts compare as numbers, a missing part as 0.
+bool versionBelow(const QString& version, const QString& reference)
+{
+    const QStringList a = version.trimmed().split(QLatin1Char('.'));
+    const QStringList b = reference.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const int x = i < a.size() ? a.at(i).toInt() : 0;
+        const int y = i < b.size() ? b.at(i).toInt() : 0;
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+template <typename Step>
+void skipErrors(Step&& step)
+{
+    try {
+        step();
+    } catch (...) {
+        // Each step of the set-up stands alone: a failing one is skipped.
+    }
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    return ca.isEmpty() || cb.isEmpty() ? a == b : ca == cb;
+}
+
+} // namespace
+
+namespace Globals {
+
+void LoadDocuments()
+{
+    if (g_propertyCatalogLoader)
+        g_propertyCatalogLoader();
+    LoadLanguageDocuments();
+}
+
+bool ExtMessageDebug()
+{
+    return g_extMessageDebug;
+}
+
+QString DefaultPrinterName()
+{
+    return g_defaultPrinterName;
+}
+
+bool VersionBelow(const QString& version, const QString& reference)
+{
+    return versionBelow(version, reference);
+}
+
+qint32 AutomationErrorNumber(qint32 number)
+{
+    if (number >= 1 && number <= 65534)
+        return qint32(0x80040000u + quint32(number));
+    return number;
+}
+
+} // namespace Globals
+
+void Application::SetMainWindowFactory(MainWindowFactory factory)
+{
+    g_mainWindowFactory = std::move(factory);
+}
+
+void Application::SetPropertyCatalogLoader(std::function<bool()> loader)
+{
+    g_propertyCatalogLoader = std::move(loader);
+}
+
+void Application::SetStartedByAutomation(bool automation)
+{
+    g_startedByAutomation = automation;
+}
+
+bool Application::StartedByAutomation()
+{
+    return g_startedByAutomation;
+}
+
+MainWindowStartup* Application::MainWindow() const
+{
+    return g_mainWindowWidget ? g_mainWindow : nullptr;
+}
+
+void Application::CreationSteps()
+{
+    skipErrors([] { engine::ReportEngine::instance()->SetSetting(QStringLiteral("ShowErrorMessages"), true); });
+    skipErrors([] { UtilityGlobal::SetLanguageKey(Globals::ProductRegistryKey(false)); });
+    if (!TheApplicationIfAny())
+        SetTheApplication(this);
+    skipErrors([this] { Initialize(); });
+}
+
+void Application::Initialize()
+{
+    if (m_settingsDone)
+        return;
+    m_settingsDone = true;
+    InitializeSettings();
+    skipErrors([] { g_defaultPrinterName = QPrinterInfo::defaultPrinter().printerName(); });
+}
+
+void Application::InitializeSettings()
+{
+    using namespace UtilityGlobal;
+    const QString key = editorKey();
+    skipErrors([&] {
+        const QString version = ReadRegistryString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Version"), QStringLiteral("5.0"));
+        if (Globals::VersionBelow(version, QStringLiteral("5.0")))
+            WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Version"), QStringLiteral("5.0"));
+    });
+    skipErrors([&] {
+        g_extMessageDebug = ReadRegistryInteger(HKEY_CURRENT_USER, key, QStringLiteral("ExtMessageDebug"), 0, true) == 1;
+    });
+    skipErrors([&] {
+        // The defaults stay in the key for the main window's first placement.
+        const QString positions = key + QStringLiteral("\\Positions\\Forms\\frmMainFrame");
+        if (RegistryKeyExists(HKEY_CURRENT_USER, positions))
+            return;
+        const char* names[] = {"Left", "Top", "Height", "Width", "Maximized", "Minimized"};
+        const qint16 defaults[] = {0, 0, 0, 0, 1, 0};
+        for (int i = 0; i < 6; ++i)
+            ReadRegistryValue(HKEY_CURRENT_USER, positions, QString::fromLatin1(names[i]), defaults[i], true);
+    });
+    skipErrors([this] { LoadOptions(); });
+    skipErrors([&] { ReadRegistryLong(HKEY_CURRENT_USER, key, QStringLiteral("AvailableMemory"), 8388608, true); });
+    skipErrors([] { Globals::LoadDocuments(); });
+}
+
+void Application::ReleaseDocuments()
+{
+    Globals::TheUiTexts().Clear();
+    Globals::TheValueLists().Clear();
+}
+
+void Application::Start(int Modal, QString& FileName, bool NoSplash, bool OpenAsTemplate, bool ShowPreview)
+{
+    try {
+        StartSteps(Modal, FileName, NoSplash, OpenAsTemplate, ShowPreview);
+    } catch (const vb::Error& error) {
+        const int number = error.number();
+        const QString description = error.description();
+        UtilityGlobal::ShowMessageBox(description, UtilityGlobal::mbOKOnly, QString::number(number));
+        if (!NoSplash)
+            CloseSplash();
+        Globals::WriteLog(QStringLiteral("Editor.Start (Err %1, %2)").arg(number).arg(description));
+        if (StartedByAutomation())
+            throw vb::Error(Globals::AutomationErrorNumber(number), description, QStringLiteral("Editor:Start"));
+    }
+}
+
+void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool OpenAsTemplate, bool ShowPreview)
+{
+    if (!TheApplicationIfAny())
+        SetTheApplication(this);
+    if (TheApplicationIfAny() != this) {
+        // Only the process's one application object starts windows.
+        Application& owner = TheApplication();
+        m_forwardedTo = &owner;
+        owner.Start(Modal, FileName, true, OpenAsTemplate, ShowPreview);
+        return;
+    }
+
+    m_forwardedTo = nullptr;
+    m_result = RRNOTREADY;
+    m_startReportSaved = false;
+    m_startFileName = FileName;
+
+    if (!m_initialised) {
+        m_initialised = true;
+        if (!MainWindow()) {
+            if (!g_mainWindowFactory)
+                throw vb::Error(91, QStringLiteral("The editor has no main window."));
+            g_mainWindow = g_mainWindowFactory();
+            g_mainWindowWidget = g_mainWindow ? g_mainWindow->Window() : nullptr;
+            if (!g_mainWindowWidget)
+                throw vb::Error(91, QStringLiteral("The editor's main window could not be loaded."));
+        }
+        g_mainWindowWidget->setEnabled(false);
+        if (!NoSplash) {
+            // A window of its own that stays on top: owned by the disabled
+            // main window it would be disabled too and ignore its click.
+            g_splash = new frmSplash;
+            g_splash->show();
+            g_splash->raise();
+            UtilityGlobal::SetBusyPointer(g_splash, true);
+            QCoreApplication::processEvents();
+        }
+        m_running = true;
+        m_initialised = true;
+        SetupMainWindow();
+        skipErrors([] { g_mainWindow->UpdateRecentFilesMenu(); });
+        QCoreApplication::processEvents();
+    }
+    m_running = true;
+
+    g_mainWindowWidget->show();
+    QCoreApplication::processEvents();
+
+    if (!FileName.isEmpty()) {
+        OpenReport(FileName, OpenAsTemplate, ShowPreview, nullptr);
+        m_startFileName = FileName;
+    } else if (OpenAsTemplate) {
+        NewReportWindow();
+    }
+
+    const qint16 pages = UtilityGlobal::ReadRegistryInteger(UtilityGlobal::HKEY_CURRENT_USER,
+                                                            editorKey() + QStringLiteral("\\OpenAuto"),
+                                                            QStringLiteral("Properties"), 9, true);
+    if (MainWindow()) {
+        bool add = true;
+        bool force = false;
+        bool replace = false;
+        g_mainWindow->SetPanelPages(pages, add, force, replace);
+    }
+
+    if (!NoSplash)
+        CloseSplash();
+    if (g_mainWindowWidget)
+        g_mainWindowWidget->setEnabled(true);
+
+    if (Modal == 1 && m_running) {
+        // Waits in the event loop; Quit (the editor closing) ends it.
+        QEventLoop wait;
+        connect(this, &Application::Stopped, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+}
+
+void Application::CloseSplash()
+{
+    if (!g_splash)
+        return;
+    UtilityGlobal::SetBusyPointer(g_splash, false);
+    delete g_splash.data();
+}
+
+void Application::SetupMainWindow()
+{
+    if (!m_initialised || !MainWindow())
+        return;
+    MainWindowStartup* main = g_mainWindow;
+    QWidget* window = g_mainWindowWidget;
+    skipErrors([main] { main->InitMainWindow(); });
+    skipErrors([this, main] {
+        if (QWidget* shape = main->shpProps()) {
+            QPalette palette = shape->palette();
+            palette.setColor(QPalette::Window, vb::oleToColor(Options().PropertyGroupBackColor, palette));
+            shape->setPalette(palette);
+            shape->setAutoFillBackground(true);
+        }
+    });
+    skipErrors([main] {
+        if (QComboBox* combo = main->cboFontSize())
+            WindowServices::FillListControl(combo, QStringLiteral("fontsize"));
+    });
+    skipErrors([window] {
+        UtilityGlobal::RestoreWindowPlacement(window, QStringLiteral("frmMainFrame"), UtilityGlobal::HKEY_CURRENT_USER,
+                                              editorKey(), false);
+        if (UtilityGlobal::GetStateValue(QStringLiteral("Maximized")))
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    });
+    skipErrors([main] { main->RefreshPanelLayout(); });
+    window->show();
+    QCoreApplication::processEvents();
+}
+
+ReportResultConstants Application::Result() const
+{
+    return m_forwardedTo ? m_forwardedTo->Result() : m_result;
+}
+
+void Application::Quit()
+{
+    m_running = false;
+    m_initialised = false;
+    emit Stopped();
+}
+
+void Application::ReportSaved(const QString& fileName)
+{
+    if (m_startFileName.isEmpty() || sameFile(fileName, m_startFileName))
+        m_startReportSaved = true;
+}
+
+void Application::MainWindowUnloaded()
+{
+    g_mainWindow = nullptr;
+    g_mainWindowWidget = nullptr;
+    m_result = m_startReportSaved ? RRSAVE : RRCANCEL;
+    Quit();
+    if (TheApplicationIfAny() == this)
+        SetTheApplication(nullptr);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The editor's command line: file names separated by blanks (double quotes
+// keep blanks inside a name) and switches written "-X" or "/X".
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Globals {
+
+// The switch list of the editor, in the order the switches are looked for.
+inline constexpr const char* EditorSwitches = "N|V|NOSPLASH|REGSERVER|UNREGSERVER";
+
+// Parses commandLine: every flag is set to false, then to true when its
+// switch (the names of switches joined by "|", flags in the same order) is
+// found outside quotes; only the first occurrence of a switch is cut out.
+// Switches are whole words, so "/NOSPLASH" never counts as "/N". Returns the
+// file list: the file names joined by "|" ("" when none). A blank outside
+// quotes is one separator, so two blanks in a row give an empty entry.
+QString ParseCommandLine(QString commandLine, const QString& switches, const QList<bool*>& flags);
+
+} // namespace Globals
+
+namespace Start {
+
+// The command line as one text from the program's arguments (without the
+// program name): every argument that is not exactly a switch is put in
+// double quotes, so it stays one file name and an absolute path is never
+// read as a switch. Double quotes inside an argument are dropped.
+QString EditorCommandLine(const QStringList& arguments);
+
+// The text handed to a running first copy: ">" when the preview switch was
+// given, then the file list.
+QString OpenReportHandOver(bool showPreview, const QString& fileList);
+
+} // namespace Start

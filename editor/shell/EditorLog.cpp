@@ -1,0 +1,131 @@
+#include "editor/shell/EditorLog.h"
+
+#include "common/vb/Variant.h"
+#include "editor/shell/PrivateFolder.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/SharedRoutines.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int SeparatorLength = 80;
+constexpr int ProcNameWidth = 40;
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+QByteArray lineBytes(const QString& line)
+{
+    return (line + QStringLiteral("\r\n")).toUtf8();
+}
+
+} // namespace
+
+EditorLog& EditorLog::instance()
+{
+    static EditorLog log;
+    return log;
+}
+
+QString EditorLog::FileName()
+{
+    return QStringLiteral("TLEdt%1%2.LOG").arg(Globals::ProgramMajorVersion()).arg(Globals::ProgramMinorVersion());
+}
+
+QString EditorLog::Path()
+{
+    if (m_path.isEmpty()) {
+        const QString folder = m_folder.isEmpty() ? Globals::PrivateUserFolder() : m_folder;
+        if (!folder.isEmpty())
+            m_path = Globals::JoinPath(folder, FileName());
+    }
+    return m_path;
+}
+
+void EditorLog::SetClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+void EditorLog::SetFolder(const QString& folder)
+{
+    m_folder = folder;
+    m_path.clear();
+}
+
+QString EditorLog::FormatLine(const QDateTime& time, const QString& text)
+{
+    if (text.isEmpty())
+        return QString(SeparatorLength, QLatin1Char('-'));
+    return time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char(' ') + text;
+}
+
+bool EditorLog::Write(const QString& text, bool truncate)
+{
+    // A handler run from the message loop while a line is being written
+    // waits for that line to be finished.
+    while (m_busy)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    m_busy = true;
+
+    bool written = false;
+    const QString path = Path();
+    if (!path.isEmpty()) {
+        // O_NOFOLLOW: a symbolic link planted at the log's path is refused.
+        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
+        const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
+        if (fd >= 0) {
+            const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+            written = writeAll(fd, lineBytes(FormatLine(now, text)));
+            if (!written) // keep what went wrong, as far as the file still takes it
+                writeAll(fd, lineBytes(QString::fromLocal8Bit(std::strerror(errno))));
+            ::close(fd);
+        }
+    }
+    m_busy = false;
+    return written;
+}
+
+namespace Globals {
+
+void WriteLog(const QString& text, bool truncate)
+{
+    EditorLog::instance().Write(text, truncate);
+}
+
+QString ProcErrorText(const QString& procName, int number, const QString& description)
+{
+    return QStringLiteral("-> ") + procName.leftJustified(ProcNameWidth, QLatin1Char(' '), true)
+           + QStringLiteral(" ERR '") + QString::number(number) + QStringLiteral("': ") + description;
+}
+
+void LogProcError(const QString& procName, int number, const QString& description)
+{
+    WriteLog(ProcErrorText(procName, number, description), false);
+}
+
+void LogProcError(const QString& procName, const vb::Error& error)
+{
+    LogProcError(procName, error.number(), error.description());
+}
+
+} // namespace Globals

@@ -1,0 +1,67 @@
+#pragma once
+// The editor's log: one text file per version ("TLEdt" + major + minor +
+// ".LOG") to which the editor appends one line per event. Each line is the
+// local time "dd-mm-yyyy hh:mm:ss", a blank and the text; an empty text
+// writes a line of 80 "-". Writing never fails to the caller.
+//
+// The file lives in a folder only the user can write (the user's state
+// folder, else the runtime folder, else the temporary folder when it is
+// private to the user) and is never opened through a symbolic link, so
+// nobody else can plant or redirect it.
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace vb {
+class Error;
+}
+
+class EditorLog {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    static EditorLog& instance();
+
+    // Appends one line; truncate first empties the file. Returns whether the
+    // line was written (callers of the editor ignore it).
+    bool Write(const QString& text, bool truncate = false);
+
+    // The log file's path, computed on first use and kept ("" when no
+    // private folder could be found).
+    QString Path();
+    // "TLEdt56.LOG" for version 5.6.
+    static QString FileName();
+
+    // Tests: a fixed clock, and a folder of their own (reset with "", which
+    // also forgets the cached path).
+    void SetClock(Clock clock);
+    void SetFolder(const QString& folder);
+
+    bool IsBusy() const { return m_busy; }
+
+    // The line as written, without its line end.
+    static QString FormatLine(const QDateTime& time, const QString& text);
+
+private:
+    EditorLog() = default;
+
+    Clock m_clock;
+    QString m_folder;
+    QString m_path;
+    bool m_busy = false;
+};
+
+namespace Globals {
+
+// Appends text as one line to the log (an empty text: the separator line).
+void WriteLog(const QString& text, bool truncate = false);
+
+// "-> " + procName padded or cut to 40 characters + " ERR '" + number +
+// "': " + description, written as a log line.
+QString ProcErrorText(const QString& procName, int number, const QString& description);
+void LogProcError(const QString& procName, int number, const QString& description);
+void LogProcError(const QString& procName, const vb::Error& error);
+
+} // namespace Globals

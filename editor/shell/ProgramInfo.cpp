@@ -1,0 +1,25 @@
+#include "editor/shell/ProgramInfo.h"
+
+namespace Globals {
+
+int ProgramMajorVersion()
+{
+    return TABULON_VERSION_MAJOR;
+}
+
+int ProgramMinorVersion()
+{
+    return TABULON_VERSION_MINOR;
+}
+
+int ProgramRevision()
+{
+    return TABULON_VERSION_PATCH;
+}
+
+QString ProgramFileDescription()
+{
+    return QStringLiteral("Tabulon Editor");
+}
+
+} // namespace Globals

@@ -1,0 +1,78 @@
+#include "editor/shell/Resources.h"
+
+#include "common/utility/UtilityWindows.h"
+#include "editor/shell/EditorOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QWidget>
+
+namespace {
+
+QString resourcePath(const QString& type, const QString& name)
+{
+    return QStringLiteral(":/media/") + type.toUpper() + QLatin1Char('/') + name;
+}
+
+QByteArray readResource(const QString& type, const QString& name)
+{
+    QFile file(resourcePath(type, name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+namespace Globals {
+
+QPixmap LoadResPicture(const QString& name, const QString& resType)
+{
+    const QByteArray bytes = readResource(resType, name);
+    if (bytes.isEmpty())
+        return {};
+    // Decoded from memory: the format is recognised by the content.
+    return QPixmap::fromImage(QImage::fromData(bytes));
+}
+
+QPixmap LoadResPicture(int id, const QString& resType)
+{
+    return LoadResPicture(QString::number(id), resType);
+}
+
+QString LoadResText(int id, const QString& resType)
+{
+    return QString::fromUtf8(readResource(resType, QString::number(id)));
+}
+
+QIcon LoadResIcon(const QString& iconResName)
+{
+    QIcon icon;
+    const QDir folder(resourcePath(QStringLiteral("ICON"), iconResName));
+    for (const QString& entry : folder.entryList(QDir::Files, QDir::Name))
+        icon.addFile(folder.filePath(entry));
+    return icon;
+}
+
+void SetWindowIcons(QWidget* window, const QString& iconResName)
+{
+    if (!window)
+        return;
+    const QIcon icon = LoadResIcon(iconResName);
+    if (icon.isNull())
+        return;
+    window->setWindowIcon(icon);
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    while (owner && owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    if (owner && owner != window)
+        owner->setWindowIcon(icon);
+}
+
+void PrepareForm(QWidget* form)
+{
+    UtilityGlobal::InitializeForm(form, 3, ProductRegistryKey(false));
+}
+
+} // namespace Globals

@@ -1,0 +1,96 @@
+#include "editor/shell/RuntimeErrorBox.h"
+
+#include "common/utility/UtilityGlobal.h"
+#include "common/vb/Variant.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int CriticalIcon = 16;
+// Error boxes let the user copy their text; the text column is 13 cm wide.
+constexpr int ErrorBoxStyle = 4;
+constexpr int ErrorBoxWidthCm = 13;
+
+RuntimeErrorBox::Hooks& hooks()
+{
+    static RuntimeErrorBox::Hooks current;
+    return current;
+}
+
+bool keyDown(int virtualKey)
+{
+    return hooks().isKeyDown ? hooks().isKeyDown(virtualKey) : UtilityGlobal::IsKeyDown(virtualKey);
+}
+
+[[noreturn]] void terminateNow()
+{
+    // Deliberately no clean shut-down: no save questions, no unload handling.
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+RuntimeErrorBox::Hooks RuntimeErrorBox::SetHooks(Hooks newHooks)
+{
+    Hooks previous = hooks();
+    hooks() = std::move(newHooks);
+    return previous;
+}
+
+QString RuntimeErrorBox::Heading(int number)
+{
+    return UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idRuntimeError")), QVariantList{number});
+}
+
+QString RuntimeErrorBox::Text(int number, const QString& description, const QString& source)
+{
+    return UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idRuntimeErrorMsg")),
+                                     QVariantList{source, number, description, QString()});
+}
+
+void RuntimeErrorBox::Show(int number, const QString& description, const QString& source)
+{
+    if (number == 0)
+        return;
+    // Each step on its own: a failing one must not keep the box or the
+    // Ctrl+Alt exit from running.
+    try {
+        UtilityGlobal::CloseProgress();
+    } catch (...) {
+    }
+    QString heading;
+    QString text;
+    try {
+        heading = Heading(number);
+        text = Text(number, description, source);
+    } catch (...) {
+    }
+    try {
+        UtilityGlobal::ShowMessage(heading, text, CriticalIcon, Globals::ProgramFileDescription(), ErrorBoxStyle,
+                                   ErrorBoxWidthCm, false);
+    } catch (...) {
+    }
+    if (keyDown(UtilityGlobal::vkControl) && keyDown(UtilityGlobal::vkMenu)) {
+        if (hooks().terminate)
+            hooks().terminate();
+        else
+            terminateNow();
+    }
+}
+
+namespace Globals {
+
+void ShowRuntimeError(int number, const QString& description, const QString& source)
+{
+    RuntimeErrorBox::Show(number, description, source);
+}
+
+void ShowRuntimeError(const vb::Error& error, const QString& source)
+{
+    RuntimeErrorBox::Show(error.number(), error.description(), source.isEmpty() ? error.source() : source);
+}
+
+} // namespace Globals

@@ -1,0 +1,48 @@
+#pragma once
+// The program's entry: started for an automation client it does nothing;
+// as a second copy it hands its files to the first copy and ends; as the
+// first copy it creates the Application and starts it once per file.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class SingleInstance;
+
+// True while several files are opened in a row and more follow the current
+// one; refresh work waits for the last.
+inline bool BatchOpening = false;
+
+namespace Start {
+
+enum class MainResult {
+    RunEventLoop, // the editor (or the automation server) runs
+    EndProcess,   // handed over, registered, or failed: nothing more to do
+};
+
+// The command-line flag a D-Bus service file passes.
+inline constexpr const char* AutomationFlag = "--automation";
+
+// arguments: the program's arguments without the program name.
+MainResult Main(const QStringList& arguments);
+
+// The files to start with: "LastReport" of the editor key when fileList is
+// empty and the option to open the last report is on, else fileList.
+QString StartFileList(const QString& fileList, bool openLastReport);
+// Calls start once per entry of the file list (once with "" for an empty
+// list), BatchOpening true for all but the last entry.
+void StartEach(const QString& fileList, const std::function<void(QString& fileName)>& start);
+
+// True when a first copy answers on the hand-over socket; with activate it
+// is also asked to come to the front.
+bool FindPreviousInstance(bool activate);
+
+// The process's hand-over socket (listening in the first copy).
+SingleInstance& HandOverServer();
+
+// Hands a received text to the main window's hand-over box and brings the
+// window to the front; false while no main window is loaded.
+bool DeliverHandOver(const QString& text);
+
+} // namespace Start

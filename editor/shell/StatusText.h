@@ -1,0 +1,22 @@
+#pragma once
+// The main window's status bar as the shell's services use it. The main
+// window installs the hooks when it is set up; until then nothing is shown.
+
+#include <QString>
+
+#include <functional>
+
+namespace Globals {
+
+struct StatusTextHooks {
+    std::function<void(const QString&)> show; // shows a text, remembering the one it replaces
+    std::function<void()> restore;            // brings the remembered text back
+};
+
+// Installs hooks; returns the previous ones.
+StatusTextHooks SetStatusTextHooks(StatusTextHooks hooks);
+
+void ShowStatusText(const QString& text);
+void RestoreStatusText();
+
+} // namespace Globals

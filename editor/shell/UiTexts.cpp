@@ -1,0 +1,107 @@
+#include "editor/shell/UiTexts.h"
+
+#include "common/utility/UtilityGlobal.h"
+#include "common/xml/Xml.h"
+
+namespace {
+
+bool loadDocument(pugi::xml_document& document, const QString& xml)
+{
+    const xml::LoadResult result = xml::loadText(document, xml);
+    if (!result.ok)
+        document.reset();
+    return result.ok;
+}
+
+} // namespace
+
+bool UiTexts::LoadText(const QString& xml)
+{
+    return loadDocument(m_document, xml);
+}
+
+void UiTexts::Clear()
+{
+    m_document.reset();
+}
+
+pugi::xml_node UiTexts::FindItem(const QString& textId, qint16 number) const
+{
+    // The id travels as a variable, so a quote in it cannot break the query.
+    if (number == -1)
+        return xml::selectFirst(m_document, "/resources/item[@name=$id]", {{"id", textId}});
+    return xml::selectFirst(m_document, "/resources/item[@name=$id][@number=$number]",
+                            {{"id", textId}, {"number", QString::number(number)}});
+}
+
+QString UiTexts::Text(const QString& textId, qint16 number) const
+{
+    return UtilityGlobal::GetXmlAttribute(FindItem(textId, number), QStringLiteral("text"));
+}
+
+QString UiTexts::Tooltip(const QString& textId, qint16 number) const
+{
+    return UtilityGlobal::GetXmlAttribute(FindItem(textId, number), QStringLiteral("tooltip"));
+}
+
+bool ValueLists::LoadText(const QString& xml)
+{
+    return loadDocument(m_document, xml);
+}
+
+void ValueLists::Clear()
+{
+    m_document.reset();
+}
+
+bool ValueLists::GetList(const QString& listName, std::vector<ValueListItem>& items) const
+{
+    const pugi::xpath_node_set nodes = xml::select(m_document, "/lists/item[@name=$name]", {{"name", listName}});
+    items.clear();
+    if (nodes.empty()) {
+        items.push_back(ValueListItem{});
+        return false;
+    }
+    items.reserve(nodes.size());
+    for (const pugi::xpath_node& node : nodes) {
+        items.push_back({UtilityGlobal::GetXmlAttribute(node.node(), QStringLiteral("text")),
+                         UtilityGlobal::GetXmlAttribute(node.node(), QStringLiteral("value"))});
+    }
+    return true;
+}
+
+namespace Globals {
+
+// The documents outlive every static object: the application object may be
+// released at process exit after function-local statics are gone, and it
+// clears them then.
+UiTexts& TheUiTexts()
+{
+    static UiTexts* texts = new UiTexts;
+    return *texts;
+}
+
+ValueLists& TheValueLists()
+{
+    static ValueLists* lists = new ValueLists;
+    return *lists;
+}
+
+bool LoadLanguageDocuments()
+{
+    const bool textsOk = TheUiTexts().LoadText(UtilityGlobal::LoadResourceText(ResourceUiTexts));
+    const bool listsOk = TheValueLists().LoadText(UtilityGlobal::LoadResourceText(ResourceValueLists));
+    return textsOk && listsOk;
+}
+
+QString ResText(const QString& textId, qint16 number)
+{
+    return TheUiTexts().Text(textId, number);
+}
+
+bool GetXmlList(const QString& listName, std::vector<ValueListItem>& items)
+{
+    return TheValueLists().GetList(listName, items);
+}
+
+} // namespace Globals

@@ -1,0 +1,54 @@
+// tledt56: the Tabulon report editor.
+
+#include "editor/mainwindow/frmMainFrame.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/AutomationAdaptor.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/Resources.h"
+#include "editor/shell/Start.h"
+#include "editor/shell/WindowServices.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VORLENK"));
+    QApplication::setApplicationName(QStringLiteral("tledt56"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tabulon Editor"));
+    QApplication::setWindowIcon(Globals::LoadResIcon(QStringLiteral("A00")));
+
+    Application::SetMainWindowFactory([] { return new frmMainFrame; });
+    Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+    WindowServices::SetHooks({&Globals::GetCatalogAttribute, []() -> ToolboxIndex {
+                                  Application* app = TheApplicationIfAny();
+                                  auto* main = app ? dynamic_cast<frmMainFrame*>(app->MainWindow()) : nullptr;
+                                  return main ? main->InsertControlType() : ToolboxIndex(0);
+                              }});
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const bool automation = arguments.contains(QLatin1String(Start::AutomationFlag));
+    Application::SetStartedByAutomation(automation);
+
+    if (Start::Main(arguments) == Start::MainResult::EndProcess)
+        return 0;
+
+    if (automation) {
+        // Started by the session bus for a client: serve the class until the
+        // editor closes, or a client quits while no editor is open.
+        QApplication::setQuitOnLastWindowClosed(false);
+        auto* server = new Application(&app);
+        if (!RegisterAutomationService(server)) {
+            Globals::WriteLog(QStringLiteral("Cannot register TLEditor.Application on the session bus."));
+            return 1;
+        }
+        QObject::connect(server, &Application::Stopped, &app, [server] {
+            // A moment later, so the replies to waiting clients go out first.
+            if (!server->MainWindow())
+                QTimer::singleShot(200, qApp, &QCoreApplication::quit);
+        });
+    }
+    return app.exec();
+}

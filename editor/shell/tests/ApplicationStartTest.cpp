@@ -1,0 +1,236 @@
+// The application object: language, the settings of its creation, Start
+// with splash and forwarding, the modal wait, Quit and Result, errors.
+
+#include "editor/shell/tests/StartupTestSupport.h"
+
+#include "common/registry/Registry.h"
+#include "common/utility/UtilityGlobal.h"
+#include "common/vb/Variant.h"
+#include "editor/shell/EditorOptions.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QComboBox>
+#include <QTimer>
+
+namespace {
+
+using registry::Hive;
+
+const QString productKey = Globals::ProductRegistryKey(false);
+const QString editorKey = Globals::ProductRegistryKey(true);
+
+void clearValue(Hive hive, const QString& key, const QString& name)
+{
+    registry::deleteValue(hive, key, name);
+}
+
+using ApplicationStartTest = StartupTest;
+
+TEST_F(ApplicationStartTest, LanguageTable)
+{
+    Application app;
+    const struct {
+        int user;    // -1: no user value
+        int machine; // -1: no machine value
+        int expected;
+    } cases[] = {{8, -1, 1}, {2, -1, 2}, {1, 2, 1}, {-1, 2, 2}, {-1, -1, 1}};
+    for (const auto& c : cases) {
+        clearValue(Hive::CurrentUser, productKey, QStringLiteral("Language"));
+        clearValue(Hive::LocalMachine, productKey, QStringLiteral("DefaultLanguage"));
+        if (c.user >= 0)
+            registry::write(Hive::CurrentUser, productKey, QStringLiteral("Language"), QVariant::fromValue(qint16(c.user)));
+        if (c.machine >= 0)
+            registry::write(Hive::LocalMachine, productKey, QStringLiteral("DefaultLanguage"),
+                            QVariant::fromValue(qint16(c.machine)));
+        EXPECT_EQ(app.Language(), c.expected) << c.user << " " << c.machine;
+    }
+    clearValue(Hive::CurrentUser, productKey, QStringLiteral("Language"));
+    clearValue(Hive::LocalMachine, productKey, QStringLiteral("DefaultLanguage"));
+}
+
+TEST_F(ApplicationStartTest, CreationLaysDownTheSettings)
+{
+    registry::deleteKey(Hive::CurrentUser, editorKey);
+    registry::deleteKey(Hive::LocalMachine, editorKey);
+    {
+        Application app;
+        const QString positions = editorKey + QStringLiteral("\\Positions\\Forms\\frmMainFrame");
+        const char* names[] = {"Left", "Top", "Height", "Width", "Maximized", "Minimized"};
+        const int expected[] = {0, 0, 0, 0, 1, 0};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(registry::read(Hive::CurrentUser, positions, QLatin1String(names[i]), -1).toInt(), expected[i])
+                << names[i];
+        EXPECT_EQ(registry::read(Hive::CurrentUser, editorKey, QStringLiteral("ExtMessageDebug"), -1).toInt(), 0);
+        EXPECT_EQ(registry::read(Hive::CurrentUser, editorKey, QStringLiteral("AvailableMemory"), -1).toInt(), 8388608);
+        EXPECT_FALSE(Globals::ExtMessageDebug());
+        // No installed version: nothing written.
+        EXPECT_FALSE(registry::valueExists(Hive::CurrentUser, editorKey, QStringLiteral("Version")));
+        // The language texts are loaded.
+        EXPECT_FALSE(Globals::ResText(QStringLiteral("idPrgDescription1")).isEmpty());
+    }
+
+    // The installed settings version compares as numbers.
+    const struct {
+        const char* installed;
+        bool written;
+    } versions[] = {{"4.5", true}, {"5.0", false}, {"10.0", false}, {"4.10", true}};
+    for (const auto& v : versions) {
+        clearValue(Hive::CurrentUser, editorKey, QStringLiteral("Version"));
+        registry::write(Hive::LocalMachine, editorKey, QStringLiteral("Version"), QString::fromLatin1(v.installed));
+        Application app;
+        EXPECT_EQ(registry::valueExists(Hive::CurrentUser, editorKey, QStringLiteral("Version")), v.written) << v.installed;
+        if (v.written) {
+            EXPECT_EQ(registry::read(Hive::CurrentUser, editorKey, QStringLiteral("Version"), {}).toString(),
+                      QStringLiteral("5.0"));
+        }
+    }
+    clearValue(Hive::LocalMachine, editorKey, QStringLiteral("Version"));
+    clearValue(Hive::CurrentUser, editorKey, QStringLiteral("Version"));
+
+    registry::write(Hive::CurrentUser, editorKey, QStringLiteral("ExtMessageDebug"), QVariant::fromValue(qint16(1)));
+    {
+        Application app;
+        EXPECT_TRUE(Globals::ExtMessageDebug());
+    }
+    clearValue(Hive::CurrentUser, editorKey, QStringLiteral("ExtMessageDebug"));
+}
+
+TEST_F(ApplicationStartTest, FirstStartShowsSplashAndSetsTheWindowUp)
+{
+    Application app;
+    QString none;
+    app.Start(0, none);
+    FakeMainWindow* main = mainWindow();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->initCalls, 1);
+    EXPECT_TRUE(main->splashSeenAtInit);
+    EXPECT_TRUE(main->splashEnabledAtInit); // a click can still hide it
+    EXPECT_FALSE(main->enabledAtInit); // disabled until the start is done
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_FALSE(SplashIsShown());
+    EXPECT_EQ(main->panelPages, std::vector<int>{9});
+    EXPECT_GT(main->cboFontSize()->count(), 0); // the value list "fontsize"
+    EXPECT_TRUE(app.IsRunning());
+    EXPECT_EQ(app.Result(), RRNOTREADY);
+
+    // A second start neither shows the splash nor sets the window up again.
+    app.Start(0, none);
+    EXPECT_EQ(main->initCalls, 1);
+    EXPECT_EQ(main->panelPages, (std::vector<int>{9, 9}));
+}
+
+TEST_F(ApplicationStartTest, StartOnASecondObjectIsForwardedWithoutSplash)
+{
+    Application first;
+    Application second;
+    EXPECT_EQ(TheApplicationIfAny(), &first);
+    QString none;
+    second.Start(0, none);
+    ASSERT_TRUE(mainWindow());
+    EXPECT_FALSE(mainWindow()->splashSeenAtInit);
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_FALSE(second.IsRunning());
+
+    // After Quit the next start sets the window up again.
+    first.Quit();
+    EXPECT_FALSE(first.IsRunning());
+    EXPECT_FALSE(first.IsInitialised());
+    first.Start(0, none);
+    EXPECT_EQ(mainWindow()->initCalls, 2);
+    EXPECT_TRUE(mainWindow()->splashSeenAtInit);
+}
+
+TEST_F(ApplicationStartTest, ModalStartReturnsWhenTheEditorCloses)
+{
+    const struct {
+        bool saved;
+        ReportResultConstants result;
+    } cases[] = {{false, RRCANCEL}, {true, RRSAVE}};
+    for (const auto& c : cases) {
+        Application app;
+        QString file = QStringLiteral("/r/report.tlp");
+        QTimer poll;
+        whenStartDone(poll, [&] {
+            if (c.saved)
+                app.ReportSaved(file);
+            mainWindow()->close();
+        });
+        app.Start(1, file, true);
+        EXPECT_FALSE(app.IsRunning());
+        EXPECT_EQ(app.Result(), c.result);
+        EXPECT_EQ(TheApplicationIfAny(), nullptr); // the unload lets it go
+    }
+}
+
+TEST_F(ApplicationStartTest, ForwardingObjectReportsTheOutcome)
+{
+    Application first;
+    Application second;
+    QString none;
+    QTimer poll;
+    whenStartDone(poll, [&] { mainWindow()->close(); });
+    second.Start(1, none, true);
+    EXPECT_EQ(second.Result(), RRCANCEL);
+    EXPECT_EQ(first.Result(), RRCANCEL);
+}
+
+TEST_F(ApplicationStartTest, QuitEndsAModalStartOfAForwardingObject)
+{
+    Application first;
+    Application second;
+    QString none;
+    // Quit once the start is done and the modal wait has begun.
+    QTimer poll;
+    whenStartDone(poll, [&] { first.Quit(); });
+    second.Start(1, none, true);
+    EXPECT_FALSE(first.IsRunning());
+    EXPECT_EQ(second.Result(), RRNOTREADY); // Quit alone settles no outcome
+    // Quit closes no window.
+    ASSERT_TRUE(mainWindow());
+    EXPECT_TRUE(mainWindow()->isVisible());
+}
+
+TEST_F(ApplicationStartTest, StartErrorsAreShownLoggedAndRaisedForAutomation)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    Application::SetMainWindowFactory([]() -> MainWindowStartup* { return nullptr; });
+    Application app;
+    QString none;
+    app.Start(0, none, true);
+    ASSERT_EQ(dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
+    EXPECT_EQ(dialogs.callsOf(QStringLiteral("MessageBox"))[0].args.at(2).toString(), QStringLiteral("91"));
+
+    app.Quit();
+    Application::SetStartedByAutomation(true);
+    try {
+        app.Start(0, none, true);
+        ADD_FAILURE() << "no error raised";
+    } catch (const vb::Error& error) {
+        EXPECT_EQ(quint32(error.number()), 0x8004005Bu);
+        EXPECT_EQ(error.source(), QStringLiteral("Editor:Start"));
+    }
+}
+
+TEST(ApplicationRulesTest, AutomationErrorNumbers)
+{
+    EXPECT_EQ(quint32(Globals::AutomationErrorNumber(5)), 0x80040005u);
+    EXPECT_EQ(quint32(Globals::AutomationErrorNumber(65534)), 0x8004FFFEu);
+    EXPECT_EQ(Globals::AutomationErrorNumber(0), 0);
+    EXPECT_EQ(Globals::AutomationErrorNumber(65535), 65535);
+    EXPECT_EQ(Globals::AutomationErrorNumber(-7), -7);
+    // Already translated: raised unchanged by a forwarding object.
+    EXPECT_EQ(Globals::AutomationErrorNumber(Globals::AutomationErrorNumber(91)), Globals::AutomationErrorNumber(91));
+}
+
+TEST(ApplicationRulesTest, VersionsCompareAsNumbers)
+{
+    EXPECT_TRUE(Globals::VersionBelow(QStringLiteral("4.5"), QStringLiteral("5.0")));
+    EXPECT_FALSE(Globals::VersionBelow(QStringLiteral("10.0"), QStringLiteral("5.0")));
+    EXPECT_FALSE(Globals::VersionBelow(QStringLiteral("5"), QStringLiteral("5.0")));
+    EXPECT_TRUE(Globals::VersionBelow(QStringLiteral("4.10"), QStringLiteral("5.0")));
+    EXPECT_FALSE(Globals::VersionBelow(QStringLiteral("5.0.1"), QStringLiteral("5.0")));
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The automation class on the session bus, and its registration.
+
+#include "editor/shell/tests/StartupTestSupport.h"
+
+#include "common/registry/Registry.h"
+#include "editor/shell/AutomationAdaptor.h"
+#include "editor/shell/AutomationRegistration.h"
+
+#include "common/utility/UtilityDialogs.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QFile>
+
+namespace {
+
+using AutomationTest = StartupTest;
+
+// Other test processes on the same bus may hold the name for a moment.
+bool registerService(Application* app, QDBusConnection bus)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (RegisterAutomationService(app, bus))
+            return true;
+        StartupTest::Sleep(100);
+    }
+    return false;
+}
+
+QDBusMessage call(const QString& member, const QVariantList& args)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(AutomationRegistration::ServiceName),
+                                                          QLatin1String(AutomationRegistration::ObjectPath),
+                                                          QStringLiteral("TLEditor.Application"), member);
+    message.setArguments(args);
+    return message;
+}
+
+TEST_F(AutomationTest, ModalStartAnswersWhenTheEditorClosesWithResult)
+{
+    QDBusConnection server = QDBusConnection::sessionBus();
+    if (!server.isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    Application app;
+    ASSERT_TRUE(registerService(&app, server));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("startup-client"));
+    ASSERT_TRUE(client.isConnected());
+
+    QDBusPendingCall start = client.asyncCall(call(QStringLiteral("Start"),
+                                                   {1, QStringLiteral("/r/a.tlp"), true, false, false}), 30000);
+    ASSERT_TRUE(waitFor([&] { return mainWindow() && mainWindow()->isVisible() && mainWindow()->isEnabled(); }));
+    // The modal start waits for the editor, without blocking the process.
+    waitFor([] { return false; }, 100);
+    EXPECT_FALSE(start.isFinished());
+    QDBusPendingCall early = client.asyncCall(call(QStringLiteral("Start"), {0, QString(), true, false, false}));
+    ASSERT_TRUE(waitFor([&] { return early.isFinished(); }));
+    EXPECT_FALSE(early.isError()) << early.error().message().toStdString();
+
+    mainWindow()->close();
+    ASSERT_TRUE(waitFor([&] { return start.isFinished(); }));
+    ASSERT_FALSE(start.isError()) << start.error().message().toStdString();
+    EXPECT_EQ(start.reply().arguments().value(0).toString(), QStringLiteral("/r/a.tlp"));
+
+    QDBusMessage get = QDBusMessage::createMethodCall(QLatin1String(AutomationRegistration::ServiceName),
+                                                      QLatin1String(AutomationRegistration::ObjectPath),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get.setArguments({QStringLiteral("TLEditor.Application"), QStringLiteral("Result")});
+    QDBusPendingCall result = client.asyncCall(get);
+    ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));
+    ASSERT_FALSE(result.isError()) << result.error().message().toStdString();
+    EXPECT_EQ(qdbus_cast<QDBusVariant>(result.reply().arguments().value(0)).variant().toInt(), int(RRCANCEL));
+
+    // Quit from a client.
+    QDBusPendingCall quit = client.asyncCall(call(QStringLiteral("Quit"), {}));
+    ASSERT_TRUE(waitFor([&] { return quit.isFinished(); }));
+    EXPECT_FALSE(quit.isError());
+    EXPECT_FALSE(app.IsRunning());
+
+    server.unregisterObject(QLatin1String(AutomationRegistration::ObjectPath));
+    server.unregisterService(QLatin1String(AutomationRegistration::ServiceName));
+    QDBusConnection::disconnectFromBus(QStringLiteral("startup-client"));
+}
+
+TEST_F(AutomationTest, StartErrorsReachTheClientAsObjectErrors)
+{
+    QDBusConnection server = QDBusConnection::sessionBus();
+    if (!server.isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    Application::SetMainWindowFactory([]() -> MainWindowStartup* { return nullptr; });
+    Application::SetStartedByAutomation(true);
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    Application app;
+    ASSERT_TRUE(registerService(&app, server));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("startup-client2"));
+    QDBusPendingCall start = client.asyncCall(call(QStringLiteral("Start"), {1, QString(), true, false, false}));
+    ASSERT_TRUE(waitFor([&] { return start.isFinished(); }));
+    ASSERT_TRUE(start.isError());
+    EXPECT_EQ(start.error().name(), QLatin1String(AutomationAdaptor::ErrorName));
+    EXPECT_TRUE(start.error().message().startsWith(QStringLiteral("Editor:Start: error 0x8004005b")))
+        << start.error().message().toStdString();
+    server.unregisterObject(QLatin1String(AutomationRegistration::ObjectPath));
+    server.unregisterService(QLatin1String(AutomationRegistration::ServiceName));
+    QDBusConnection::disconnectFromBus(QStringLiteral("startup-client2"));
+}
+
+TEST(AutomationRegistrationTest, RegisterAndUnregister)
+{
+    const QString program = QStringLiteral("/opt/tabulon/bin/tledt56");
+    ASSERT_TRUE(AutomationRegistration::RegisterServer(program));
+    QFile service(AutomationRegistration::ServiceFilePath());
+    ASSERT_TRUE(service.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(service.readAll());
+    service.close();
+    EXPECT_TRUE(text.contains(QStringLiteral("Name=TLEditor.Application\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"/opt/tabulon/bin/tledt56\" --automation\n")));
+    const QString classKey = QStringLiteral("CLSID\\{989C2587-0374-4997-94E6-8AA10DE152BF}");
+    EXPECT_EQ(registry::read(registry::Hive::ClassesRoot, QStringLiteral("TLEditor.Application\\CLSID"), QString(), {})
+                  .toString(),
+              QStringLiteral("{989C2587-0374-4997-94E6-8AA10DE152BF}"));
+    EXPECT_EQ(registry::read(registry::Hive::ClassesRoot, classKey + QStringLiteral("\\ProgID"), QString(), {}).toString(),
+              QStringLiteral("TLEditor.Application"));
+
+    EXPECT_TRUE(AutomationRegistration::UnregisterServer());
+    EXPECT_FALSE(QFile::exists(AutomationRegistration::ServiceFilePath()));
+    EXPECT_FALSE(registry::keyExists(registry::Hive::ClassesRoot, classKey));
+}
+
+} // namespace

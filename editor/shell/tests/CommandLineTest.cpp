@@ -1,0 +1,121 @@
+// The command line: file list and switches, the hand-over text, and the
+// starts the entry routine makes from the file list.
+
+#include "common/registry/Registry.h"
+#include "common/utility/UtilityRegistry.h"
+#include "editor/shell/CommandLine.h"
+#include "editor/shell/EditorOptions.h"
+#include "editor/shell/Start.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Flags {
+    bool n = false, v = false, noSplash = false, reg = false, unreg = false;
+    bool operator==(const Flags&) const = default;
+};
+
+struct ParseCase {
+    const char* commandLine;
+    const char* fileList;
+    Flags flags;
+};
+
+QString parse(const QString& commandLine, Flags& flags)
+{
+    return Globals::ParseCommandLine(commandLine, QLatin1String(Globals::EditorSwitches),
+                                     {&flags.n, &flags.v, &flags.noSplash, &flags.reg, &flags.unreg});
+}
+
+TEST(CommandLineTest, ParseTable)
+{
+    const ParseCase cases[] = {
+        // A switch cut out between two names leaves two blanks: an empty entry.
+        {"-V /home/a.tlp /N /home/b.tlp", "/home/a.tlp||/home/b.tlp", {true, true}},
+        // A switch inside quotes belongs to the file name.
+        {"\"/home/my -V file.tlp\"", "/home/my -V file.tlp", {}},
+        // Whole words: /NOSPLASH is not /N.
+        {"/NOSPLASH a.tlp", "a.tlp", {false, false, true}},
+        {"-n a.tlp", "a.tlp", {true}},
+        // A blank at the end gives an empty last entry (nothing was cut, so nothing trimmed).
+        {"a.tlp ", "a.tlp|", {}},
+        {"a.tlp b.tlp", "a.tlp|b.tlp", {}},
+        // Only the first occurrence of a switch is cut out.
+        {"-V -V a.tlp", "-V|a.tlp", {false, true}},
+        {"/REGSERVER", "", {false, false, false, true}},
+        {"/UNREGSERVER", "", {false, false, false, false, true}},
+        {"\"a b.tlp\" \"c d.tlp\"", "a b.tlp|c d.tlp", {}},
+        {"", "", {}},
+    };
+    for (const ParseCase& c : cases) {
+        Flags flags{true, true, true, true, true}; // every flag is cleared first
+        EXPECT_EQ(parse(QString::fromUtf8(c.commandLine), flags), QString::fromUtf8(c.fileList)) << c.commandLine;
+        EXPECT_TRUE(flags == c.flags) << c.commandLine;
+    }
+}
+
+TEST(CommandLineTest, HandOverTextCarriesOnlyThePreviewSwitch)
+{
+    const struct {
+        const char* commandLine;
+        const char* handOver;
+    } cases[] = {
+        {"-V /r/a.tlp", ">/r/a.tlp"},
+        {"-N /r/a.tlp", "/r/a.tlp"},
+        {"/NOSPLASH /r/a.tlp /r/b.tlp", "/r/a.tlp|/r/b.tlp"},
+        {"-V", ">"},
+    };
+    for (const auto& c : cases) {
+        Flags flags;
+        const QString list = parse(QString::fromUtf8(c.commandLine), flags);
+        EXPECT_EQ(Start::OpenReportHandOver(flags.v, list), QString::fromUtf8(c.handOver)) << c.commandLine;
+    }
+}
+
+TEST(CommandLineTest, ArgumentsWithBlanksStayOneFileName)
+{
+    const QString line = Start::EditorCommandLine({QStringLiteral("/r/my report.tlp"), QStringLiteral("-V"),
+                                                   QStringLiteral("/n/b.tlp")});
+    EXPECT_EQ(line, QStringLiteral("\"/r/my report.tlp\" -V \"/n/b.tlp\""));
+    Flags flags;
+    // The path /n/b.tlp is a file, not the switch N.
+    EXPECT_EQ(parse(line, flags), QStringLiteral("/r/my report.tlp||/n/b.tlp"));
+    EXPECT_TRUE(flags.v);
+    EXPECT_FALSE(flags.n);
+}
+
+TEST(CommandLineTest, BatchOpeningIsTrueForAllButTheLastEntry)
+{
+    std::vector<std::pair<QString, bool>> starts;
+    Start::StartEach(QStringLiteral("a|b|c"), [&](QString& file) { starts.emplace_back(file, BatchOpening); });
+    const std::vector<std::pair<QString, bool>> expected = {
+        {QStringLiteral("a"), true}, {QStringLiteral("b"), true}, {QStringLiteral("c"), false}};
+    EXPECT_EQ(starts, expected);
+    EXPECT_FALSE(BatchOpening);
+
+    starts.clear();
+    Start::StartEach(QString(), [&](QString& file) { starts.emplace_back(file, BatchOpening); });
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].first, QString());
+    EXPECT_FALSE(starts[0].second);
+
+    // Every entry is started, an empty one too.
+    starts.clear();
+    Start::StartEach(QStringLiteral("a||b"), [&](QString& file) { starts.emplace_back(file, BatchOpening); });
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[1].first, QString());
+}
+
+TEST(CommandLineTest, LastReportOnlyWithoutFilesAndWithTheOption)
+{
+    const QString key = Globals::ProductRegistryKey(true);
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("LastReport"),
+                                      QStringLiteral("/r/last.tlp"));
+    EXPECT_EQ(Start::StartFileList(QString(), true), QStringLiteral("/r/last.tlp"));
+    EXPECT_EQ(Start::StartFileList(QStringLiteral("/r/a.tlp"), true), QStringLiteral("/r/a.tlp"));
+    EXPECT_EQ(Start::StartFileList(QString(), false), QString());
+    registry::deleteValue(registry::Hive::CurrentUser, key, QStringLiteral("LastReport"));
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "editor/shell/EditorLog.h"
+
+#include "common/testsupport/TestSupport.h"
+#include "common/vb/Variant.h"
+#include "editor/shell/PrivateFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+
+namespace {
+
+class EditorLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        log().SetFolder(m_dir.path());
+        log().SetClock([] { return QDateTime(QDate(2026, 12, 13), QTime(8, 34, 40)); });
+    }
+    void TearDown() override
+    {
+        log().SetFolder(QString());
+        log().SetClock({});
+    }
+    static EditorLog& log() { return EditorLog::instance(); }
+    QByteArray contents() const { return testsupport::readFile(m_dir.path() + "/" + EditorLog::FileName()); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(EditorLogTest, FileNameCarriesMajorAndMinorVersion)
+{
+    EXPECT_EQ(EditorLog::FileName(), QStringLiteral("TLEdt56.LOG"));
+    EXPECT_EQ(log().Path(), m_dir.path() + QStringLiteral("/TLEdt56.LOG"));
+}
+
+TEST_F(EditorLogTest, LinesAreAppendedWithTimestampOrSeparator)
+{
+    Globals::WriteLog(QStringLiteral("Cannot activate previous instance."));
+    Globals::WriteLog(QString());
+    Globals::WriteLog(QStringLiteral("Ä second"));
+    EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 Cannot activate previous instance.\r\n")
+                              + QByteArray(80, '-') + "\r\n" + QString("13-12-2026 08:34:40 Ä second\r\n").toUtf8());
+
+    Globals::WriteLog(QStringLiteral("only"), true);
+    EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 only\r\n"));
+}
+
+TEST_F(EditorLogTest, ProcErrorLinePadsOrCutsTheNameAt40)
+{
+    struct Case {
+        const char* name;
+        const char* expected;
+    } const cases[] = {
+        {"Properties.CheckProperties",
+         "-> Properties.CheckProperties               ERR '91': Object variable not set"},
+        {"A.VeryLongProcedureNameThatGoesOnAndOnForever",
+         "-> A.VeryLongProcedureNameThatGoesOnAndOnFo ERR '91': Object variable not set"},
+        {"", "->                                          ERR '91': Object variable not set"},
+    };
+    for (const Case& c : cases) {
+        const QString text = Globals::ProcErrorText(QString::fromUtf8(c.name), 91, QStringLiteral("Object variable not set"));
+        EXPECT_EQ(text, QString::fromUtf8(c.expected));
+        EXPECT_EQ(text.indexOf(QStringLiteral(" ERR '")), 43);
+    }
+
+    Globals::LogProcError(QStringLiteral("ReportEditor.SaveReport"), vb::Error(6));
+    EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 -> ReportEditor.SaveReport                  ERR '6': ")
+                              + vb::Error::standardDescription(6).toUtf8() + "\r\n");
+}
+
+TEST_F(EditorLogTest, UnwritableFolderReturnsNormally)
+{
+    // A "folder" that is a file cannot be written into, whoever runs the test.
+    const QString file = m_dir.path() + QStringLiteral("/plainfile");
+    ASSERT_TRUE(testsupport::writeFile(file, "x"));
+    for (const QString& folder : {file, m_dir.path() + QStringLiteral("/missing")}) {
+        log().SetFolder(folder);
+        Globals::WriteLog(QStringLiteral("lost"));
+        EXPECT_FALSE(log().IsBusy());
+        EXPECT_FALSE(log().Write(QStringLiteral("lost")));
+        EXPECT_FALSE(log().IsBusy());
+    }
+}
+
+TEST_F(EditorLogTest, SymbolicLinkAtTheLogPathIsNotFollowed)
+{
+    const QString target = m_dir.path() + QStringLiteral("/victim.txt");
+    ASSERT_TRUE(testsupport::writeFile(target, "keep"));
+    ASSERT_TRUE(QFile::link(target, log().Path()));
+    EXPECT_FALSE(log().Write(QStringLiteral("planted")));
+    EXPECT_FALSE(log().Write(QStringLiteral("planted"), true));
+    EXPECT_EQ(testsupport::readFile(target), QByteArray("keep"));
+}
+
+TEST(PrivateFolderTest, OnlyOwnerOnlyFoldersArePrivate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString own = dir.path() + QStringLiteral("/own");
+    const QString shared = dir.path() + QStringLiteral("/shared");
+    const QString link = dir.path() + QStringLiteral("/link");
+    QDir().mkdir(own);
+    QDir().mkdir(shared);
+    QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther
+                                      | QFile::ReadOther | QFile::ExeOther);
+    QFile::link(own, link);
+    EXPECT_TRUE(Globals::IsPrivateFolder(own));
+    EXPECT_FALSE(Globals::IsPrivateFolder(shared));
+    EXPECT_FALSE(Globals::IsPrivateFolder(link));
+    EXPECT_FALSE(Globals::IsPrivateFolder(QStringLiteral("/tmp")));
+
+    // The test run's state folder (set by the test environment) is used.
+    const QString folder = Globals::PrivateUserFolder();
+    EXPECT_TRUE(folder.startsWith(testsupport::privateConfigDir())) << folder.toStdString();
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/Tabulon/")));
+}
+
+} // namespace

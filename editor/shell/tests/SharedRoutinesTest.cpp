@@ -1,0 +1,115 @@
+#include "editor/shell/SharedRoutines.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(SharedRoutinesTest, JoinPath)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* expected;
+    } const cases[] = {
+        {"/a", "b.txt", "/a/b.txt"},
+        {"/a/", "b.txt", "/a/b.txt"},
+        {"/a", "/b.txt", "/a/b.txt"},
+        {"/a", "//b.txt", "/a//b.txt"}, // only one leading "/" is dropped
+        {"", "b.txt", "/b.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Globals::JoinPath(QString::fromUtf8(c.folder), QString::fromUtf8(c.name)),
+                  QString::fromUtf8(c.expected))
+            << c.folder << " + " << c.name;
+}
+
+TEST(SharedRoutinesTest, SnapIfNear)
+{
+    struct Case {
+        double value;
+        double target;
+        qint16 tolerance;
+        bool near;
+        double targetAfter;
+    } const cases[] = {
+        {100, 102, 2, true, 100}, {100, 98, 2, true, 100},   {100, 103, 2, false, 103},
+        {100, 100, 0, true, 100}, {100.5, 100, 0, false, 100}, {std::numeric_limits<double>::quiet_NaN(), 5, 2, false, 5},
+    };
+    for (const Case& c : cases) {
+        double target = c.target;
+        EXPECT_EQ(Globals::SnapIfNear(c.value, target, c.tolerance), c.near) << c.value << " " << c.target;
+        EXPECT_EQ(target, c.targetAfter) << c.value << " " << c.target;
+    }
+
+    int twips = 1000;
+    EXPECT_TRUE(Globals::SnapIfNear(1003, twips, 5));
+    EXPECT_EQ(twips, 1003);
+    EXPECT_TRUE(Globals::SnapIfNear(1002.5, twips, 1));
+    EXPECT_EQ(twips, 1002);
+
+    QVariant target = 102;
+    EXPECT_TRUE(Globals::SnapIfNear(QVariant(100), target, 2));
+    EXPECT_EQ(target, QVariant(100));
+    target = 102;
+    EXPECT_FALSE(Globals::SnapIfNear(QVariant(QStringLiteral("abc")), target, 2));
+    EXPECT_EQ(target, QVariant(102));
+}
+
+// The maker's button in its check style, as the controls library makes it.
+class zcXPButton : public QPushButton {
+    Q_OBJECT
+public:
+    zcXPButton() { setCheckable(true); }
+};
+
+TEST(SharedRoutinesTest, CheckValuesByControlType)
+{
+    QCheckBox check;
+    check.setTristate(true);
+    check.setCheckState(Qt::PartiallyChecked);
+    EXPECT_FALSE(Globals::GetCheckValue(&check)); // grayed reads False
+    Globals::SetCheckValue(&check, true);
+    EXPECT_EQ(check.checkState(), Qt::Checked);
+    EXPECT_TRUE(Globals::GetCheckValue(&check));
+    Globals::SetCheckValue(&check, false);
+    EXPECT_EQ(check.checkState(), Qt::Unchecked);
+
+    QRadioButton option;
+    Globals::SetCheckValue(&option, true);
+    EXPECT_TRUE(Globals::GetCheckValue(&option));
+
+    QLineEdit other;
+    Globals::SetCheckValue(&other, true);
+    EXPECT_FALSE(Globals::GetCheckValue(&other));
+    EXPECT_FALSE(Globals::GetCheckValue(nullptr));
+
+    zcXPButton xp;
+    Globals::SetCheckValue(&xp, true);
+    EXPECT_TRUE(xp.isChecked());
+    EXPECT_TRUE(Globals::GetCheckValue(&xp));
+    Globals::SetCheckValue(&xp, false);
+    EXPECT_FALSE(Globals::GetCheckValue(&xp));
+
+    QPushButton plain; // not the maker's button: no check value
+    plain.setCheckable(true);
+    Globals::SetCheckValue(&plain, true);
+    EXPECT_FALSE(plain.isChecked());
+}
+
+TEST(SharedRoutinesTest, PartnerSectionIndex)
+{
+    EXPECT_EQ(Globals::PartnerSectionIndex(2), 22);
+    EXPECT_EQ(Globals::PartnerSectionIndex(11), 13);
+    EXPECT_EQ(Globals::PartnerSectionIndex(12), 12);
+    EXPECT_EQ(Globals::PartnerSectionIndex(22), 2);
+}
+
+} // namespace
+
+#include "SharedRoutinesTest.moc"

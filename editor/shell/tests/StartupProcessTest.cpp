@@ -1,0 +1,217 @@
+// The single-instance hand-over and the automation class between real
+// editor processes. Each test gives its processes a private registry,
+// runtime and state folder.
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class StartupProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char* sub : {"registry", "runtime", "state", "config", "data", "reports"})
+            QDir().mkpath(m_dir.filePath(QLatin1String(sub)));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+    }
+
+    QString report(const QString& name)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("reports/") + name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("<report/>");
+        return path;
+    }
+
+    QProcess* startEditor(const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TABULON_REGISTRY_DIR"), m_dir.filePath(QStringLiteral("registry")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.filePath(QStringLiteral("state")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(TLEDT56_PATH), arguments);
+        EXPECT_TRUE(process->waitForStarted(3000));
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+
+    QString log() const
+    {
+        QDirIterator it(m_dir.filePath(QStringLiteral("state")), {QStringLiteral("TLEdt*.LOG")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            return {};
+        QFile file(it.next());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    bool waitForLog(const QString& text, int ms = 6000) const
+    {
+        QDeadlineTimer deadline(ms);
+        while (!log().contains(text)) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    QStringList sockets() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("runtime"))).entryList({QStringLiteral("*.sock")}, QDir::System);
+    }
+
+    static QString opened(const QString& path) { return QStringLiteral("Open report '") + path + QLatin1Char('\''); }
+
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+TEST_F(StartupProcessTest, SecondCopyHandsItsFilesToTheFirstAndEnds)
+{
+    const QString a = report(QStringLiteral("a.tlp"));
+    const QString b = report(QStringLiteral("b report.tlp"));
+    const QString c = report(QStringLiteral("c.tlp"));
+    QProcess* first = startEditor({QStringLiteral("-NOSPLASH"), a});
+    ASSERT_TRUE(waitForLog(opened(a))) << log().toStdString();
+
+    QProcess* second = startEditor({QStringLiteral("-V"), b, c});
+    ASSERT_TRUE(second->waitForFinished(8000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(waitForLog(QStringLiteral("Hand-over received: >") + b + QLatin1Char('|') + c)) << log().toStdString();
+    EXPECT_TRUE(waitForLog(opened(b) + QStringLiteral(" with preview")));
+    EXPECT_TRUE(waitForLog(opened(c) + QStringLiteral(" with preview")));
+
+    // A file that does not exist is not opened.
+    const QString missing = m_dir.filePath(QStringLiteral("reports/missing.tlp"));
+    QProcess* third = startEditor({missing});
+    ASSERT_TRUE(third->waitForFinished(8000));
+    EXPECT_TRUE(waitForLog(QStringLiteral("Handed-over file not found: ") + missing));
+    EXPECT_FALSE(log().contains(opened(missing)));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(StartupProcessTest, WithoutFirstCopyTheFilesOpenHere)
+{
+    const QString b = report(QStringLiteral("b.tlp"));
+    QProcess* alone = startEditor({QStringLiteral("-NOSPLASH"), b});
+    EXPECT_TRUE(waitForLog(opened(b))) << log().toStdString();
+    EXPECT_EQ(alone->state(), QProcess::Running);
+}
+
+TEST_F(StartupProcessTest, StaleSocketOfACrashedCopyIsRecovered)
+{
+    const QString a = report(QStringLiteral("a.tlp"));
+    QProcess* crashed = startEditor({QStringLiteral("-NOSPLASH"), a});
+    ASSERT_TRUE(waitForLog(opened(a)));
+    crashed->kill();
+    crashed->waitForFinished(3000);
+    ASSERT_EQ(sockets().size(), 1) << "the crashed copy leaves its socket behind";
+
+    const QString c = report(QStringLiteral("c.tlp"));
+    QProcess* next = startEditor({QStringLiteral("-NOSPLASH"), c});
+    ASSERT_TRUE(waitForLog(opened(c))) << log().toStdString();
+    EXPECT_EQ(next->state(), QProcess::Running);
+
+    // The new copy is now the one that takes hand-overs.
+    const QString d = report(QStringLiteral("d.tlp"));
+    QProcess* handing = startEditor({d});
+    ASSERT_TRUE(handing->waitForFinished(8000));
+    EXPECT_EQ(handing->exitCode(), 0);
+    EXPECT_TRUE(waitForLog(QStringLiteral("Hand-over received: ") + d));
+}
+
+QDBusMessage automationCall(const QString& member, const QVariantList& args)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("TLEditor.Application"),
+                                                          QStringLiteral("/Application"),
+                                                          QStringLiteral("TLEditor.Application"), member);
+    message.setArguments(args);
+    return message;
+}
+
+TEST_F(StartupProcessTest, AutomationClientWaitsForAModalStartUntilQuit)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    const QString service = QStringLiteral("TLEditor.Application");
+
+    // Other tests on the same bus may hold the name for a moment.
+    QProcess* server = nullptr;
+    QDeadlineTimer deadline(8000);
+    while (!deadline.hasExpired()) {
+        server = startEditor({QStringLiteral("--automation")});
+        QDeadlineTimer registered(2000);
+        while (!registered.hasExpired() && server->state() == QProcess::Running
+               && bus.interface()->servicePid(service).value() != uint(server->processId()))
+            QThread::msleep(20);
+        if (bus.interface()->servicePid(service).value() == uint(server->processId()))
+            break;
+        server->kill();
+        server->waitForFinished(2000);
+        server = nullptr;
+        QThread::msleep(200);
+    }
+    ASSERT_TRUE(server) << "the automation server did not register";
+    // Started for a client, the entry routine opened nothing.
+    EXPECT_FALSE(log().contains(QStringLiteral("Open report")));
+
+    const QString a = report(QStringLiteral("a.tlp"));
+    QDBusPendingCall start = bus.asyncCall(automationCall(QStringLiteral("Start"), {1, a, true, false, false}), 20000);
+    ASSERT_TRUE(waitForLog(opened(a))) << log().toStdString();
+    QThread::msleep(200);
+    EXPECT_FALSE(start.isFinished()); // still waiting for the editor
+
+    QDBusMessage quit = bus.call(automationCall(QStringLiteral("Quit"), {}), QDBus::Block, 5000);
+    EXPECT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
+    start.waitForFinished();
+    ASSERT_FALSE(start.isError()) << start.error().message().toStdString();
+    EXPECT_EQ(start.reply().arguments().value(0).toString(), a);
+
+    QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/Application"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get.setArguments({service, QStringLiteral("Result")});
+    const QDBusMessage result = bus.call(get, QDBus::Block, 5000);
+    ASSERT_EQ(result.type(), QDBusMessage::ReplyMessage) << result.errorMessage().toStdString();
+    // Quit alone does not close the editor: no outcome yet.
+    EXPECT_EQ(qvariant_cast<QDBusVariant>(result.arguments().value(0)).variant().toInt(), 0);
+}
+
+} // namespace

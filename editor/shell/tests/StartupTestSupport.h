@@ -1,0 +1,74 @@
+#pragma once
+// A main window for the start-up tests: it records what the start asks of
+// it and closes like the real one (its unload reaches the application).
+
+#include "editor/shell/Application.h"
+#include "editor/shell/MainWindowStartup.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+class QComboBox;
+class QTimer;
+class QLineEdit;
+
+class FakeMainWindow : public QWidget, public MainWindowStartup {
+public:
+    FakeMainWindow();
+
+    QWidget* Window() override { return this; }
+    void InitMainWindow() override;
+    void UpdateRecentFilesMenu() override { ++recentMenuUpdates; }
+    void RefreshPanelLayout() override { ++panelLayouts; }
+    void SetPanelPages(int pages, bool& add, bool& force, bool& replace) override;
+    QLineEdit* txtOpenReport() override { return m_txtOpenReport; }
+    QWidget* shpProps() override { return m_shpProps; }
+    QComboBox* cboFontSize() override { return m_cboFontSize; }
+
+    int initCalls = 0;
+    int recentMenuUpdates = 0;
+    int panelLayouts = 0;
+    bool splashSeenAtInit = false;
+    bool splashEnabledAtInit = false;
+    bool enabledAtInit = true;
+    std::vector<int> panelPages;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLineEdit* m_txtOpenReport;
+    QWidget* m_shpProps;
+    QComboBox* m_cboFontSize;
+};
+
+// Every test starts without an application object or main window and with
+// the fake main window as the factory's product; the last made is kept.
+class StartupTest : public ::testing::Test {
+public:
+    // Runs the event loop for ms.
+    static void Sleep(int ms) { waitFor([] { return false; }, ms); }
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    FakeMainWindow* mainWindow() const;
+    // Runs action once the start is done (the main window is enabled), from
+    // the event loop a modal start waits in; poll must outlive the start.
+    void whenStartDone(QTimer& poll, std::function<void()> action);
+    // Runs the event loop until done() or the time is up.
+    static bool waitFor(const std::function<bool()>& done, int ms = 5000);
+
+    static FakeMainWindow* s_last;
+};
+
+// The splash window while it is shown, else nullptr.
+QWidget* ShownSplash();
+inline bool SplashIsShown()
+{
+    return ShownSplash() != nullptr;
+}

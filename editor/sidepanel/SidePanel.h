@@ -1,0 +1,72 @@
+#pragma once
+// The docked side panel of the main window: the properties pane (program
+// options or the selection's properties, frame fraProps) above the objects
+// pane (groups, object library, field list, structure), each with its tab
+// strip. The main window publishes its members; the panel keeps the pages.
+
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QTabBar;
+class QToolBar;
+class QTreeWidget;
+
+class SidePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit SidePanel(QWidget* parent = nullptr);
+
+    // Whether a report window is active (the main window answers).
+    void SetReportWindowActive(std::function<bool()> query);
+
+    int GetPanelPages(int unused = 0) const;
+    // Merges (PanelPages::Merge), applies and saves the pages; nothing when
+    // they stay the same unless force. Errors are skipped.
+    void SetPanelPages(int pages, bool& add, bool& force, bool& replace);
+    // Shows the panel and the controls of the open pages, rebuilds the
+    // property set and selects the tabs. Not re-entered.
+    void ApplyPanelPages();
+    // Lays the panes out again.
+    void RefreshPanelLayout();
+    // The main window's frame for the property grid takes the place of the
+    // panel's own.
+    void SetPropertyFrame(QFrame* frame);
+
+    QWidget* fraAll() const { return m_fraAll; }
+    QWidget* shpProps() const { return m_shpProps; }
+    QWidget* picTop() const { return m_picTop; }
+    QWidget* picBottom() const { return m_picBottom; }
+    QFrame* fraProps() const { return m_fraProps; }
+    QTabBar* tbsProps() const { return m_tbsProps; }
+    QTabBar* tbsObjects() const { return m_tbsObjects; }
+    QTreeWidget* lvwGroups() const { return m_lvwGroups; }
+    QToolBar* tlbGroups() const { return m_tlbGroups; }
+    QTreeWidget* tvwObjectList() const { return m_tvwObjectList; }
+    QToolBar* tlbObjects() const { return m_tlbObjects; }
+    QTreeWidget* lvwFieldList() const { return m_lvwFieldList; }
+    QWidget* stcControls() const { return m_stcControls; }
+
+private:
+    void selectTab(QTabBar* strip, int groupBits);
+    void tabClicked(QTabBar* strip, int index);
+
+    std::function<bool()> m_reportWindowActive;
+    int m_panelPages = 0;
+    bool m_applyingPanelPages = false;
+
+    QWidget* m_fraAll = nullptr;
+    QWidget* m_shpProps = nullptr;
+    QWidget* m_picTop = nullptr;
+    QWidget* m_picBottom = nullptr;
+    QFrame* m_fraProps = nullptr;
+    QTabBar* m_tbsProps = nullptr;
+    QTabBar* m_tbsObjects = nullptr;
+    QTreeWidget* m_lvwGroups = nullptr;
+    QToolBar* m_tlbGroups = nullptr;
+    QTreeWidget* m_tvwObjectList = nullptr;
+    QToolBar* m_tlbObjects = nullptr;
+    QTreeWidget* m_lvwFieldList = nullptr;
+    QWidget* m_stcControls = nullptr;
+};
