@@ -12,16 +12,6 @@ Qt::CaseSensitivity caseOf(bool ignoreCase)
     return ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
 }
 
-QString placeholderText(const QVariant& value)
-{
-    if (vb::isEmpty(value) || vb::isNull(value))
-        return QString();
-    try {
-        return vb::CStr(value);
-    } catch (const vb::Error&) {
-        return value.toString();
-    }
-}
 
 struct QuotePair {
     QChar open;
@@ -114,7 +104,7 @@ QString FormatText(const QString& templ, const QVariantList& args)
             result += QLatin1Char('%');
             ++i;
         } else if ((kind == QLatin1Char('s') || kind == QLatin1Char('d')) && next < args.size()) {
-            result += placeholderText(args[next++]);
+            result += vb::DisplayText(args[next++]);
             ++i;
         } else {
             result += c; // unknown or unfilled placeholder stays as written

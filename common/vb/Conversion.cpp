@@ -215,6 +215,17 @@ bool CBool(const QVariant& v)
     }
 }
 
+QString DisplayText(const QVariant& v)
+{
+    if (isEmpty(v) || isNull(v))
+        return QString();
+    try {
+        return CStr(v);
+    } catch (const Error&) {
+        return v.toString();
+    }
+}
+
 QString CStr(const QVariant& v)
 {
     switch (varType(v)) {

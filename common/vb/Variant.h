@@ -102,6 +102,9 @@ double CDbl(const QVariant& v);
 Currency CCur(const QVariant& v);
 bool CBool(const QVariant& v);
 QString CStr(const QVariant& v);
+// The text a value shows: "" for Empty and Null, CStr otherwise, and the
+// plain QVariant text for a value CStr refuses; never throws.
+QString DisplayText(const QVariant& v);
 QDateTime CDate(const QVariant& v); // texts: locale short/long forms, ISO 8601, "H:mm[:ss]"
 // Str: a number as text with "." as decimal point and a leading blank for
 // non-negative numbers, whatever the locale (Str(1.5) = " 1.5").

@@ -4,13 +4,7 @@
 
 QString PropertyValueText(const QVariant& value)
 {
-    if (vb::isEmpty(value) || vb::isNull(value))
-        return QString();
-    try {
-        return vb::CStr(value);
-    } catch (const vb::Error&) {
-        return value.toString();
-    }
+    return vb::DisplayText(value);
 }
 
 bool SamePropertyValue(const QVariant& a, const QVariant& b)
