@@ -80,11 +80,22 @@ bool RestoreWindowPlacement(QWidget* window, const QString& name, qint64 hive, c
         window->move(left, top);
     if (flag) {
         if (lastState().maximized)
-            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+            MaximizeWindow(window);
         else if (lastState().minimized)
             window->setWindowState(window->windowState() | Qt::WindowMinimized);
     }
     return true;
+}
+
+void MaximizeWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isWindow()) {
+        if (const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
+    }
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 bool GetStateValue(const QString& name)

@@ -22,6 +22,9 @@ bool SaveWindowPlacement(QWidget* window, const QString& name, qint64 hive, cons
 // maximised or minimised); False leaves the state to the caller. Returns
 // false when no placement is stored (the state values are then 0).
 bool RestoreWindowPlacement(QWidget* window, const QString& name, qint64 hive, const QString& key, bool flag = false);
+// Maximises a top-level window. It first takes the screen's available area,
+// so it fills the screen even where no window manager carries out the state.
+void MaximizeWindow(QWidget* window);
 // A value of the last RestoreWindowPlacement: "Maximized" or "Minimized"
 // (True when stored as non-zero); false for other names.
 bool GetStateValue(const QString& name);

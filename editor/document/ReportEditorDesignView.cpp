@@ -15,12 +15,12 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/DesignSurface.h"
-#include "editor/document/SectionDescription.h"
 #include "editor/interaction/GridPosition.h"
 #include "editor/interaction/PlaceSectionRulers.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Globals.h"
+#include "editor/shell/WindowServices.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ bool frmReportEditor::RefreshReport()
             band->SetSectionHeight(vb::CLng(sectionValue(section, "Height")));
             band->SetSectionWidth(rw);
             y = vb::CLng(double(band->Height()) + y - vb::TwipsPerPixel);
-            band->SetCaption(ReportDocument::SectionDescription(st, sectionValue(section, "ValueSource")));
+            band->SetCaption(WindowServices::SectionDescription(st, sectionValue(section, "ValueSource")));
             band->SetSectionName(vb::CStr(sectionValue(section, "Name")));
             band->SetBackColor(vb::CLng(sectionValue(section, "BackColor")));
             bool shown = true;
@@ -283,7 +283,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
         }
         if (shown) {
             tolerant([&] { renameDefaultGroupSection(section); });
-            tolerant([&] { band->SetCaption(ReportDocument::SectionDescription(i, sectionValue(section, "ValueSource"))); });
+            tolerant([&] { band->SetCaption(WindowServices::SectionDescription(i, sectionValue(section, "ValueSource"))); });
             tolerant([&] { band->SetSectionName(vb::CStr(sectionValue(section, "Name"))); });
             tolerant([&] {
                 const qint32 back = vb::CLng(sectionValue(section, "BackStyle")) == 1

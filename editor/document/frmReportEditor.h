@@ -21,6 +21,7 @@
 #include "editor/design/DesignHost.h"
 #include "editor/document/UndoStore.h"
 #include "editor/properties/ReportWindowInterface.h"
+#include "editor/shell/ReportWindowApi.h"
 
 #include <QPointer>
 #include <QString>
@@ -47,7 +48,11 @@ class ReportControl;
 class ReportSection;
 } // namespace engine
 
-class frmReportEditor : public QWidget, public DesignHost, public ReportWindowInterface, private UndoReplay {
+class frmReportEditor : public QWidget,
+                        public DesignHost,
+                        public ReportWindowInterface,
+                        public ReportWindowApi,
+                        private UndoReplay {
     Q_OBJECT
 public:
     static constexpr int BandCount = 26;
@@ -61,8 +66,8 @@ public:
     // --- Open, new, save, close -------------------------------------------
     // False when the report could not be opened; the window has then
     // released it and unloaded itself.
-    bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport);
-    void NewReport();
+    bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport) override;
+    void NewReport() override;
     bool HasParentReport() const { return m_parentReportID != 0; }
     // "" the current file (a name is asked when there is none or the report
     // is new), "!" always ask, else that file name. True only when saved.
@@ -102,7 +107,17 @@ public:
     QList<DesignControlState> TablCtl() const override;
     qint32 GridPosition(double orgPos, int direction) const override;
     qint32 GridPosition(double orgPos, int direction, bool bForce) const;
-    void PlaceSectionRulers();
+    void PlaceSectionRulers() override;
+
+    // --- What the application asks of the window (ReportEditorApi.cpp) ----
+    QWidget* ReportWindow() override { return this; }
+    QString ReportFileName() const override;
+    QString ReportPrinterName() const override;
+    void ShowReportWindow() override;
+    void UnloadReportWindow() override { Unload(); }
+    // Rulers and layout, band and control selection colours, highlight,
+    // grid and a shown preview, each step on its own.
+    void ApplyOptionsToWindow() override;
 
     // --- Window, layout and scrolling --------------------------------------
     void RelayoutEditor();

@@ -9,6 +9,7 @@ frmMainFrame::frmMainFrame(QWidget* parent)
     m_fraProps = new QFrame(this);
     m_fraProps->setObjectName(QStringLiteral("fraProps"));
     LoadStartupControls();
+    SetUpReportWindows();
     // The first main window is the one the property model talks to.
     if (!MainFrame())
         SetMainFrame(this);

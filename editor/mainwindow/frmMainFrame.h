@@ -15,6 +15,8 @@ class QFrame;
 class QLineEdit;
 class QTimer;
 class SidePanel;
+class DesignerAreaWidget;
+class MainFrameReportHost;
 
 class frmMainFrame : public QMainWindow, public MainWindowInterface, public MainWindowStartup {
     Q_OBJECT
@@ -53,12 +55,25 @@ public:
     // The frame that holds the property grid.
     QWidget* fraProps() override;
 
+    // --- Report windows (frmMainFrameHost.cpp) ---
+    // The designer area the report windows live in.
+    QWidget* picForm() const;
+    MainFrameReportHost* ReportHost() const { return m_reportHost; }
+    // The main window's steps of applying the editor options.
+    void ApplyOptionsToMainWindow();
+
 protected:
     // Query-unload writes "LastReport"; unload ends the application's start.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QFrame* m_fraProps = nullptr;
+
+    // The designer area, the report host, the application's window hooks,
+    // context help and F1.
+    void SetUpReportWindows();
+    DesignerAreaWidget* m_picForm = nullptr;
+    MainFrameReportHost* m_reportHost = nullptr;
 
     void LoadStartupControls();
     void takeHandOver(const QString& text);

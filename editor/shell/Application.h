@@ -7,12 +7,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 
 class MainWindowStartup;
+class ReportWindowApi;
 
 // What a modal Start tells its client when the editor was closed.
 enum ReportResultConstants : int { RRNOTREADY = 0, RRSAVE = 1, RRCANCEL = 2 };
@@ -30,6 +33,14 @@ public:
         std::function<void()> applyOptions;           // push the options into the open windows
         std::function<QVariant(const QString&)> getEngineSetting;
         std::function<void(const QString&, const QVariant&)> setEngineSetting;
+        // Report windows (ApplicationOpenReport.cpp): the main window makes
+        // them, lists the loaded ones, and keeps the active one.
+        std::function<ReportWindowApi*()> createReportWindow;
+        std::function<QList<ReportWindowApi*>()> reportWindows;
+        std::function<ReportWindowApi*()> activeEditor;
+        std::function<void(ReportWindowApi*)> setActiveEditor;
+        // Fills the main window's font-name box with the fonts of a printer.
+        std::function<void(const QString& printerName)> fillFontNames;
     };
 
     explicit Application(QObject* parent = nullptr);
@@ -96,10 +107,22 @@ public:
     void InitializeSettings();
     void SetupMainWindow();
 
-    // Opening a report and a new report window. Until report windows exist
-    // the request is logged; see ApplicationReports.cpp.
+    // Opening a report (an open file only brings its window forward) and a
+    // new report window; see ApplicationOpenReport.cpp.
     bool OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPreview, QObject* parentReport = nullptr);
     void NewReportWindow();
+    // The report window the side panel and the grid show, or none.
+    ReportWindowApi* ActiveEditor() const;
+    // The loaded report windows, in the order the main window keeps them.
+    QList<ReportWindowApi*> ReportWindows() const;
+
+    // The recent files under the product key's "Editor\RecentFiles", the
+    // most recent first (ApplicationRecentFiles.cpp). Paths are kept whole
+    // (a ";" in a path survives); entries that are empty or whose file is
+    // gone are dropped.
+    QStringList GetRecentFiles() const;
+    void SetRecentFiles(const QStringList& Files);
+    void AddRecentFile(const QString& FileName);
 
     // The main window of the program; the program installs the factory.
     using MainWindowFactory = std::function<MainWindowStartup*()>;
@@ -135,6 +158,9 @@ private:
     QPointer<Application> m_forwardedTo;
 
     Hooks m_hooks;
+    // The busy pointer and status text an opening switched on and a batch
+    // keeps until its last file.
+    bool m_openingBusy = false;
     EditorOptions m_options = EditorOptions::Defaults();
 };
 

@@ -306,7 +306,7 @@ void Application::SetupMainWindow()
         UtilityGlobal::RestoreWindowPlacement(window, QStringLiteral("frmMainFrame"), UtilityGlobal::HKEY_CURRENT_USER,
                                               editorKey(), false);
         if (UtilityGlobal::GetStateValue(QStringLiteral("Maximized")))
-            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+            UtilityGlobal::MaximizeWindow(window);
     });
     skipErrors([main] { main->RefreshPanelLayout(); });
     window->show();

@@ -5,7 +5,7 @@ target_sources(tabulon_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.h ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Start.h ${CMAKE_CURRENT_LIST_DIR}/Start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowStartup.h
-  ${CMAKE_CURRENT_LIST_DIR}/ApplicationStart.cpp ${CMAKE_CURRENT_LIST_DIR}/ApplicationReports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ApplicationStart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AutomationAdaptor.h ${CMAKE_CURRENT_LIST_DIR}/AutomationAdaptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AutomationRegistration.h ${CMAKE_CURRENT_LIST_DIR}/AutomationRegistration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Resources.h ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp

@@ -1,0 +1,69 @@
+// What the application asks of a report window: its file and printer, to
+// come to the front, and its share of applying the editor options.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/vb/Colors.h"
+#include "common/vb/Variant.h"
+#include "editor/design/Ruler.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/OptionStep.h"
+
+QString frmReportEditor::ReportFileName() const
+{
+    return m_oReport ? m_oReport->FileName() : QString();
+}
+
+QString frmReportEditor::ReportPrinterName() const
+{
+    if (!m_oReport)
+        return {};
+    try {
+        return vb::CStr(m_oReport->GetProperty(QStringLiteral("PrinterName")));
+    } catch (const vb::Error&) {
+        return {};
+    }
+}
+
+void frmReportEditor::ShowReportWindow()
+{
+    show();
+    raise();
+    Activate();
+}
+
+void frmReportEditor::ApplyOptionsToWindow()
+{
+    const EditorOptions& options = TheApplication().Options();
+    // Rulers shown and placed, or hidden with the design area at the corner.
+    Globals::RunOptionStep([this] { ApplyEditorOptions(); });
+    Globals::RunOptionStep([&] {
+        for (SectionControl* band : m_bands) {
+            if (!band)
+                continue;
+            band->SetSelectedBarColor(options.SectionSelectionColor);
+            band->SetSelectedTextColor(options.SectionSelectionTextColor);
+        }
+    });
+    Globals::RunOptionStep([&] {
+        for (TablControl* control : m_tablCtl) {
+            if (!control)
+                continue;
+            control->setMarkPointBorder(0);
+            control->setMarkPointBack(options.ControlSelectionColor);
+        }
+    });
+    Globals::RunOptionStep([&] {
+        const QColor border = vb::oleToColor(options.SectionSelectionColor, palette());
+        m_shpHighlight->setStyleSheet(QStringLiteral("#shpHighlight { border: 3px solid %1; background: transparent; }")
+                                          .arg(border.name()));
+    });
+    Globals::RunOptionStep([this] { ApplyGridSettings(); });
+    Globals::RunOptionStep([this] {
+        if (PreviewVisible() && m_oReport)
+            m_oReport->RepaintPreview();
+    });
+}

@@ -1,0 +1,114 @@
+#include "editor/mainwindow/MainFrameReportHost.h"
+
+#include "common/utility/UtilityWindows.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/mainwindow/PreviewModeUi.h"
+#include "editor/mainwindow/frmMainFrame.h"
+#include "editor/shell/Application.h"
+
+#include <QResizeEvent>
+#include <QTimer>
+
+DesignerAreaWidget::DesignerAreaWidget(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("picForm"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Dark));
+    setPalette(p);
+}
+
+void DesignerAreaWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (frmReportEditor* editor : findChildren<frmReportEditor*>(Qt::FindDirectChildrenOnly))
+        editor->setGeometry(rect());
+}
+
+MainFrameReportHost::MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area)
+    : QObject(frame), m_frame(frame), m_timActiveChanged(new QTimer(this)), m_area(area)
+{
+    setObjectName(QStringLiteral("reportHost"));
+    m_timActiveChanged->setSingleShot(true);
+    m_timActiveChanged->setInterval(100);
+    connect(m_timActiveChanged, &QTimer::timeout, this, [] { Globals::UpdatePreviewModeUi(); });
+}
+
+MainFrameReportHost::~MainFrameReportHost()
+{
+    if (&DefaultReportEditorHost() == this)
+        SetDefaultReportEditorHost(nullptr);
+}
+
+void MainFrameReportHost::SetActiveEditor(frmReportEditor* editor)
+{
+    m_active = editor;
+    m_timActiveChanged->start();
+    if (!editor)
+        return;
+    for (frmReportEditor* other : ReportWindows())
+        if (other != editor)
+            other->hide();
+}
+
+void MainFrameReportHost::ClearActiveEditor()
+{
+    m_active = nullptr;
+    m_timActiveChanged->start();
+}
+
+frmReportEditor* MainFrameReportHost::ActiveEditor()
+{
+    return m_active && !m_active->IsUnloaded() ? m_active.data() : nullptr;
+}
+
+void MainFrameReportHost::SetBusy(bool busy)
+{
+    UtilityGlobal::SetBusyPointer(m_frame, busy);
+}
+
+int MainFrameReportHost::GetPanelPages()
+{
+    return m_frame->GetPanelPages();
+}
+
+void MainFrameReportHost::SetPanelPages(int bits, bool add, bool force, bool replace)
+{
+    m_frame->SetPanelPages(bits, add, force, replace);
+}
+
+void MainFrameReportHost::UpdateCommandState()
+{
+    m_frame->UpdateCommandState();
+}
+
+void MainFrameReportHost::AddRecentFile(const QString& fileName)
+{
+    TheApplication().AddRecentFile(fileName);
+}
+
+QList<frmReportEditor*> MainFrameReportHost::ReportWindows() const
+{
+    QList<frmReportEditor*> windows;
+    if (!m_area)
+        return windows;
+    for (frmReportEditor* editor : m_area->findChildren<frmReportEditor*>(Qt::FindDirectChildrenOnly))
+        if (!editor->IsUnloaded())
+            windows.append(editor);
+    return windows;
+}
+
+frmReportEditor* MainFrameReportHost::CreateReportWindow()
+{
+    auto* editor = new frmReportEditor(this);
+    connect(editor, &frmReportEditor::Unloaded, editor, &QObject::deleteLater);
+    connect(editor, &frmReportEditor::Unloaded, this, [this](frmReportEditor* gone) {
+        if (m_active == gone)
+            m_active = nullptr;
+        // The next window steps forward.
+        const QList<frmReportEditor*> rest = ReportWindows();
+        if (!m_active && !rest.isEmpty())
+            rest.last()->ShowReportWindow();
+    });
+    return editor;
+}

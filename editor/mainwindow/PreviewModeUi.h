@@ -1,0 +1,11 @@
+#pragma once
+// Brings the main window in line with the active report window after it
+// changed: command state, "EditInPreview", the printer's fonts, the
+// property model, and the preview and layout buttons and menu items.
+
+namespace Globals {
+
+// Does nothing while BatchOpening is set. Never throws.
+void UpdatePreviewModeUi();
+
+} // namespace Globals

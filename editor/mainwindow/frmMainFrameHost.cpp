@@ -1,0 +1,97 @@
+// The main window as the home of the report windows: the designer area,
+// the host they call back through, the application's report-window hooks,
+// the selection that F1 reads, and F1 itself.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "editor/document/frmReportEditor.h"
+#include "editor/design/TablControl.h"
+#include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/ContextHelp.h"
+#include "editor/shell/WindowServices.h"
+
+#include <QPointer>
+#include <QShortcut>
+
+namespace {
+
+frmReportEditor* activeReportWindow()
+{
+    return dynamic_cast<frmReportEditor*>(ActiveEditor());
+}
+
+std::optional<Globals::HelpSelection> activeSelection()
+{
+    frmReportEditor* editor = activeReportWindow();
+    if (!editor || editor->IsUnloaded())
+        return std::nullopt;
+    Globals::HelpSelection selection;
+    selection.SelCount = editor->SelCount();
+    selection.SelectedSection = editor->SelectedSection();
+    if (TablControl* first = editor->TablCtl(editor->FirstSelectedControl()))
+        selection.FirstControlType = first->ControlType();
+    return selection;
+}
+
+} // namespace
+
+QWidget* frmMainFrame::picForm() const
+{
+    return m_picForm;
+}
+
+void frmMainFrame::SetUpReportWindows()
+{
+    m_picForm = new DesignerAreaWidget(this);
+    // The designer area takes the centre; the placeholder there goes.
+    setCentralWidget(m_picForm);
+    m_reportHost = new MainFrameReportHost(this, m_picForm);
+    SetDefaultReportEditorHost(m_reportHost);
+
+    QPointer<frmMainFrame> self(this);
+    Application& app = TheApplication();
+    Application::Hooks hooks = app.GetHooks();
+    hooks.createReportWindow = [self]() -> ReportWindowApi* {
+        return self ? self->m_reportHost->CreateReportWindow() : nullptr;
+    };
+    hooks.reportWindows = [self] {
+        QList<ReportWindowApi*> windows;
+        if (self)
+            for (frmReportEditor* editor : self->m_reportHost->ReportWindows())
+                windows.append(editor);
+        return windows;
+    };
+    hooks.activeEditor = []() -> ReportWindowApi* { return activeReportWindow(); };
+    hooks.setActiveEditor = [self](ReportWindowApi* window) {
+        auto* editor = dynamic_cast<frmReportEditor*>(window);
+        ::SetActiveEditor(editor);
+        if (!self)
+            return;
+        if (editor)
+            self->m_reportHost->SetActiveEditor(editor);
+        else
+            self->m_reportHost->ClearActiveEditor();
+    };
+    hooks.applyOptions = [self] {
+        if (self)
+            self->ApplyOptionsToMainWindow();
+    };
+    hooks.updateRecentFilesMenu = [self] {
+        if (self)
+            self->UpdateRecentFilesMenu();
+    };
+    // The font-name box comes with the formatting toolbar; until then the
+    // printer's font cache is brought up to date.
+    hooks.fillFontNames = [](const QString& printerName) { WindowServices::FillPrinterFontList(nullptr, printerName); };
+    app.SetHooks(std::move(hooks));
+
+    Globals::SetHelpSelectionSource(&activeSelection);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [] { Globals::ShowContextHelp(); });
+
+    // The options loaded with the application reach the new window now.
+    ApplyOptionsToMainWindow();
+}

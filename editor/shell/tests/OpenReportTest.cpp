@@ -1,0 +1,190 @@
+// Opening reports into report windows, new report windows, and applying
+// the options to the loaded windows, with fake report windows.
+
+#include "editor/shell/tests/FakeReportWindow.h"
+#include "editor/shell/tests/StartupTestSupport.h"
+
+#include "common/utility/UtilityWindows.h"
+#include "editor/shell/Start.h"
+#include "editor/shell/StatusText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class OpenReportTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        previousStatusHooks = Globals::SetStatusTextHooks({[this](const QString& text) { statusTexts.append(text); }, {}});
+        QString none;
+        app = std::make_unique<Application>();
+        app->Start(0, none, true);
+        ASSERT_NE(mainWindow(), nullptr);
+        pagesAtStart = mainWindow()->panelPages.size();
+        windows.Install(*app);
+        statusTexts.clear();
+    }
+    void TearDown() override
+    {
+        BatchOpening = false;
+        Globals::SetStatusTextHooks(previousStatusHooks);
+        StartupTest::TearDown();
+        app.reset();
+    }
+    QString makeFile(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+    qsizetype pagesApplied() const { return mainWindow()->panelPages.size() - pagesAtStart; }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Application> app;
+    FakeReportWindows windows;
+    QStringList statusTexts;
+    Globals::StatusTextHooks previousStatusHooks;
+    qsizetype pagesAtStart = 0;
+};
+
+TEST_F(OpenReportTest, OpenedReportBecomesActiveRecentAndShown)
+{
+    QString fileName = makeFile(QStringLiteral("a.tlp"));
+    const QString given = fileName;
+    EXPECT_TRUE(app->OpenReport(fileName, true, true));
+    ASSERT_EQ(windows.windows.size(), 1u);
+    FakeReportWindow& window = *windows.windows.front();
+    EXPECT_EQ(windows.active, &window);
+    EXPECT_TRUE(window.openedAsNew);
+    EXPECT_TRUE(window.openedWithPreview);
+    EXPECT_EQ(window.showCalls, 1);
+    EXPECT_EQ(window.rulerPlacements, 1);
+    EXPECT_GE(window.optionRuns, 1);
+    EXPECT_EQ(app->GetRecentFiles().value(0), given);
+    EXPECT_EQ(pagesApplied(), 1);
+    EXPECT_EQ(windows.fontNameFills, QStringList{QStringLiteral("Printer of ") + given});
+    // Status text shown, then cleared; the busy pointer is off again.
+    ASSERT_EQ(statusTexts.size(), 2);
+    EXPECT_TRUE(statusTexts.first().contains(given));
+    EXPECT_EQ(statusTexts.last(), QString());
+    EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+}
+
+TEST_F(OpenReportTest, OpeningAnOpenFileOnlyActivatesItsWindow)
+{
+    QString first = makeFile(QStringLiteral("a.tlp"));
+    makeFile(QStringLiteral("b.tlp"));
+    ASSERT_TRUE(app->OpenReport(first, false, false));
+    QString other = makeFile(QStringLiteral("c.tlp"));
+    ASSERT_TRUE(app->OpenReport(other, false, false));
+    ASSERT_TRUE(QFile::link(first, dir.filePath(QStringLiteral("link.tlp"))));
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+
+    const int menusBefore = mainWindow()->recentMenuUpdates;
+    const qsizetype pagesBefore = pagesApplied();
+    const QStringList recentBefore = app->GetRecentFiles();
+    statusTexts.clear();
+    // The same file, however its path is written.
+    for (QString sameFile : {first, dir.filePath(QStringLiteral("link.tlp")), dir.path() + QStringLiteral("/sub/../a.tlp"),
+                             dir.path() + QStringLiteral("/./a.tlp")}) {
+        windows.active = nullptr;
+        EXPECT_TRUE(app->OpenReport(sameFile, false, false)) << sameFile.toStdString();
+        EXPECT_EQ(windows.windows.size(), 2u) << sameFile.toStdString();
+        EXPECT_EQ(windows.active, windows.windows.front().get()) << sameFile.toStdString();
+    }
+    EXPECT_EQ(windows.windows.front()->showCalls, 1 + 4);
+    EXPECT_TRUE(statusTexts.isEmpty());
+    EXPECT_EQ(mainWindow()->recentMenuUpdates, menusBefore);
+    EXPECT_EQ(pagesApplied(), pagesBefore);
+    EXPECT_EQ(app->GetRecentFiles(), recentBefore);
+    EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+}
+
+TEST_F(OpenReportTest, BatchOfThreeAppliesPagesAndFontsOnceAfterTheLast)
+{
+    const QStringList files{makeFile(QStringLiteral("1.tlp")), makeFile(QStringLiteral("2.tlp")),
+                            makeFile(QStringLiteral("3.tlp"))};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        BatchOpening = i < files.size() - 1;
+        QString fileName = files.at(i);
+        ASSERT_TRUE(app->OpenReport(fileName, false, false));
+        if (BatchOpening) {
+            EXPECT_TRUE(UtilityGlobal::IsBusyPointer()) << i;
+            EXPECT_EQ(pagesApplied(), 0) << i;
+            EXPECT_TRUE(windows.fontNameFills.isEmpty()) << i;
+            EXPECT_FALSE(statusTexts.contains(QString())) << i;
+        }
+    }
+    BatchOpening = false;
+    EXPECT_EQ(windows.Loaded(), 3);
+    EXPECT_EQ(pagesApplied(), 1);
+    EXPECT_EQ(windows.fontNameFills, QStringList{QStringLiteral("Printer of ") + files.last()});
+    EXPECT_EQ(statusTexts.last(), QString());
+    EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+    EXPECT_EQ(app->GetRecentFiles().mid(0, 3), (QStringList{files.at(2), files.at(1), files.at(0)}));
+}
+
+TEST_F(OpenReportTest, FailedOpenLeavesNoWindowAndRestoresStatusAndPointer)
+{
+    for (auto outcome : {FakeReportWindow::Outcome::Refuse, FakeReportWindow::Outcome::Throw}) {
+        for (bool batch : {false, true}) {
+            SCOPED_TRACE(int(outcome) * 10 + int(batch));
+            windows.nextOutcome = outcome;
+            statusTexts.clear();
+            BatchOpening = batch;
+            QString fileName = makeFile(QStringLiteral("bad.tlp"));
+            EXPECT_FALSE(app->OpenReport(fileName, false, false));
+            BatchOpening = false;
+            EXPECT_EQ(windows.Loaded(), 0);
+            EXPECT_TRUE(windows.windows.back()->unloaded);
+            EXPECT_EQ(windows.active, nullptr);
+            EXPECT_EQ(statusTexts.value(statusTexts.size() - 1, QStringLiteral("?")), QString());
+            EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+            EXPECT_FALSE(app->GetRecentFiles().contains(fileName));
+        }
+    }
+}
+
+TEST_F(OpenReportTest, NewReportWindowAndItsErrors)
+{
+    app->NewReportWindow();
+    ASSERT_EQ(windows.windows.size(), 1u);
+    EXPECT_EQ(windows.windows.front()->newReportCalls, 1);
+    EXPECT_EQ(windows.active, windows.windows.front().get());
+    EXPECT_GE(windows.windows.front()->optionRuns, 1);
+    EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+
+    // Without report windows the error reaches the caller; the pointer is off.
+    Application::Hooks hooks = app->GetHooks();
+    hooks.createReportWindow = {};
+    app->SetHooks(hooks);
+    EXPECT_THROW(app->NewReportWindow(), vb::Error);
+    EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+}
+
+TEST_F(OpenReportTest, ApplyOptionsReachesEveryWindowWhateverFails)
+{
+    // No report window: only the main window's steps run.
+    app->ApplyOptions();
+    EXPECT_EQ(windows.mainWindowOptionRuns, 1);
+
+    app->NewReportWindow();
+    app->NewReportWindow();
+    windows.windows.front()->throwOnOptions = true;
+    const int before = windows.windows.back()->optionRuns;
+    EXPECT_NO_THROW(app->ApplyOptions());
+    EXPECT_EQ(windows.windows.back()->optionRuns, before + 1);
+    EXPECT_EQ(windows.mainWindowOptionRuns, 1 + 2 + 1);
+
+    // Any single option change re-applies everything.
+    app->SetOption(QStringLiteral("MaxRecentFiles"), 5);
+    EXPECT_EQ(windows.windows.back()->optionRuns, before + 2);
+}
+
+} // namespace
