@@ -57,6 +57,9 @@ public:
     virtual void RefreshProperties(bool bOnlyProps, int SectionIndex);
 
     virtual void AddRecentFile(const QString& /*fileName*/) {}
+    // A report was saved under fileName (an automation client waiting for
+    // the editor learns the outcome from it).
+    virtual void ReportSaved(const QString& /*fileName*/) {}
 };
 
 // The host every window uses unless it is given one: the main window once

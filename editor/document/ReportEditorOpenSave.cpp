@@ -239,6 +239,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
         UpdateCaption();
         m_isNewReport = false;
         m_host->AddRecentFile(fileName);
+        m_host->ReportSaved(m_oReport->FileName());
         m_host->SetReportTabToolTip(m_oReport->ReportID(), m_oReport->FileName());
         if (HasParentReport()) {
             if (engine::Report* parent = engine::ReportEngine::instance()->Reports().Item(m_parentReportID))

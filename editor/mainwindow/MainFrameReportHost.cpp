@@ -87,6 +87,11 @@ void MainFrameReportHost::AddRecentFile(const QString& fileName)
     TheApplication().AddRecentFile(fileName);
 }
 
+void MainFrameReportHost::ReportSaved(const QString& fileName)
+{
+    TheApplication().ReportSaved(fileName);
+}
+
 QList<frmReportEditor*> MainFrameReportHost::ReportWindows() const
 {
     QList<frmReportEditor*> windows;

@@ -39,6 +39,7 @@ public:
     void SetPanelPages(int bits, bool add, bool force, bool replace) override;
     void UpdateCommandState() override;
     void AddRecentFile(const QString& fileName) override;
+    void ReportSaved(const QString& fileName) override;
 
     // The loaded report windows, in the order they were made.
     QList<frmReportEditor*> ReportWindows() const;

@@ -31,6 +31,7 @@ struct RecordingHost : ReportEditorHost {
     void SetToolbarButtonValue(const QString& key, int v) override { calls << QStringLiteral("Value %1 %2").arg(key).arg(v); }
     void RefreshProperties(bool, int) override { calls << "RefreshProperties"; }
     void AddRecentFile(const QString& f) override { calls << "AddRecentFile " + f; }
+    void ReportSaved(const QString& f) override { calls << "ReportSaved " + f; }
     bool called(const QString& prefix) const
     {
         for (const QString& c : calls)

@@ -140,6 +140,7 @@ TEST(SaveReport, Matrix)
         EXPECT_EQ(f.editor->oReport()->Changed(), !c.expected) << c.name;
         EXPECT_EQ(f.editor->IsNewReport(), c.isNew && !c.expected) << c.name;
         EXPECT_EQ(f.host.called("AddRecentFile"), c.expected) << c.name;
+        EXPECT_EQ(f.host.called("ReportSaved"), c.expected) << c.name;
         EXPECT_FALSE(QApplication::overrideCursor()) << c.name;
         f.editor->oReport()->SetChanged(false);
     }
