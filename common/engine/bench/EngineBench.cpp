@@ -1,6 +1,7 @@
 // Opening and saving a large report: 5,000 controls spread over all 26 bands
 // (ten group levels), in the XML and the zip file kinds.
 
+#include "common/engine/bench/LargeReport.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
@@ -24,36 +25,13 @@ QTemporaryDir& folder()
     return dir;
 }
 
-Report* buildLargeReport()
-{
-    Report* report = ReportEngine::instance()->OpenReport();
-    for (int level = 0; level < MaxGroupLevels; ++level)
-        report->AddGroup(SectionFirstGroupHeader + level, QStringLiteral("[field%1]").arg(level));
-    const auto& sections = report->Sections()->items();
-    for (int i = 0; i < ControlCount; ++i) {
-        const int type = DesignerControlTypes[i % std::size(DesignerControlTypes)];
-        ReportControl* c = report->AddControl(sections[size_t(i) % sections.size()]->index(), type);
-        c->SetProperty("Left", (i * 37) % 9000);
-        c->SetProperty("Top", (i * 13) % 2000);
-        c->SetProperty("Width", 1200);
-        c->SetProperty("Height", 285);
-        c->SetProperty("FontName", "Tahoma");
-        c->SetProperty("FontSize", 9);
-        c->SetProperty("BackColor", 16777215);
-        c->SetProperty("ForeColor", 0);
-        c->SetProperty("Caption", QStringLiteral("Caption %1").arg(i));
-        c->SetProperty("ValueSource", QStringLiteral("=[field%1]").arg(i % 40));
-    }
-    return report;
-}
-
 QString savedFile(const char* extension)
 {
     const QString path = folder().filePath(QStringLiteral("large") + extension);
     static bool done[2] = {};
     bool& isDone = done[QString(extension) == ".tlz"];
     if (!isDone) {
-        Report* report = buildLargeReport();
+        Report* report = engine::bench::BuildLargeReport(ControlCount);
         isDone = report->Save(path);
         ReportEngine::instance()->CloseReport(report);
     }

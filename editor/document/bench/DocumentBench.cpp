@@ -2,6 +2,7 @@
 // into a designer window: the engine load plus every band and design
 // control built and stacked.
 
+#include "common/engine/bench/LargeReport.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
@@ -29,22 +30,7 @@ QString largeReportFile()
     static QString path;
     if (!path.isEmpty())
         return path;
-    Report* report = ReportEngine::instance()->OpenReport();
-    for (int level = 0; level < MaxGroupLevels; ++level)
-        report->AddGroup(SectionFirstGroupHeader + level, QStringLiteral("[field%1]").arg(level));
-    const auto& sections = report->Sections()->items();
-    for (int i = 0; i < ControlCount; ++i) {
-        const int type = DesignerControlTypes[i % std::size(DesignerControlTypes)];
-        ReportControl* c = report->AddControl(sections[size_t(i) % sections.size()]->index(), type);
-        c->SetProperty("Left", (i * 37) % 9000);
-        c->SetProperty("Top", (i * 13) % 2000);
-        c->SetProperty("Width", 1200);
-        c->SetProperty("Height", 285);
-        c->SetProperty("FontName", "Tahoma");
-        c->SetProperty("FontSize", 9);
-        c->SetProperty("Caption", QStringLiteral("Caption %1").arg(i));
-        c->SetProperty("ValueSource", QStringLiteral("=[field%1]").arg(i % 40));
-    }
+    Report* report = engine::bench::BuildLargeReport(ControlCount);
     path = dir.filePath(QStringLiteral("large.tlp"));
     report->Save(path);
     ReportEngine::instance()->CloseReport(report);
