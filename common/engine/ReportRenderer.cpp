@@ -185,6 +185,7 @@ void ReportRenderer::readSections()
         info.canShrink = s->GetProperty(QStringLiteral("CanShrink")).toBool();
         info.measure = s->GetProperty(QStringLiteral("CanGrow")).toBool() || info.canShrink;
         info.forceNewPage = s->GetProperty(QStringLiteral("ForceNewPage")).toInt();
+        info.newRowOrCol = s->GetProperty(QStringLiteral("NewRowOrCol")).toInt();
         info.keepTogether = isGroupHeader(s->index()) ? s->GetProperty(QStringLiteral("KeepTogether")).toInt() : 0;
         info.repeat = isGroupHeader(s->index()) && s->GetProperty(QStringLiteral("RepeatSection")).toBool();
         info.printCondition = s->GetProperty(QStringLiteral("PrintCondition")).toString();

@@ -98,6 +98,7 @@ private:
         bool measure = false; // grows, shrinks or holds a sub-report
         bool canShrink = false;
         int forceNewPage = 0;
+        int newRowOrCol = 0; // start a new row or column: 1 before, 2 after, 3 both
         int keepTogether = 0;
         bool repeat = false; // a group header printed again atop each page of its group
         QString printCondition;
@@ -128,6 +129,8 @@ private:
     void sortAndGroup(std::vector<int>& changeLevel);
     void buildInstances();
     void paginate();
+    void dropEmptyPages();
+    bool carriesBand(const PageLayout& page) const;
     qint32 bandHeight(int section, const Scope& scope, std::vector<qint32>& breaks);
     std::vector<ControlBox> bandBoxes(int section, const Scope& scope, qint32& height);
     void itemsForPlacement(const Placement& placement, std::vector<DrawItem>& out);

@@ -23,13 +23,18 @@ void ReportRenderer::paginate()
     const qint32 footerHeight = hasFooter ? pageFooter.height : 0;
     const qint32 pageTop = m_printable.top();
     const qint32 pageBottom = m_printable.bottom() + 1 - footerHeight;
+    // "ColumnLayout" 1 fills the columns across, then down; anything else down, then across.
+    const bool across = m_columns > 1 && m_report.GetProperty(QStringLiteral("ColumnLayout")).toInt() == 1;
 
     qint32 y = pageTop;
     qint32 columnTop = pageTop;
     qint32 lowest = pageTop; // lowest bottom of any column on the page
     int column = 0;
+    // A column band sits in the present column (down, then across) or row (across, then down).
+    bool cellOpen = false;
     bool pageHasBody = false;
     bool pendingBreak = false;
+    bool pendingRowOrColumn = false;
     bool reportHeaderOnPage = false;
     bool reportFooterOnPage = false;
     int pageHeaderPlacement = -1;
@@ -64,6 +69,7 @@ void ReportRenderer::paginate()
         m_pages.emplace_back();
         y = pageTop;
         column = 0;
+        cellOpen = false;
         pageHasBody = false;
         reportHeaderOnPage = false;
         reportFooterOnPage = false;
@@ -87,6 +93,19 @@ void ReportRenderer::paginate()
     const auto newPage = [&]() {
         finishPage();
         startPage(true);
+    };
+    const auto nextRowOrColumn = [&]() {
+        if (across) {
+            column = 0;
+            columnTop = lowest;
+            y = lowest;
+        } else if (column + 1 < m_columns) {
+            ++column;
+            y = columnTop;
+        } else {
+            newPage();
+        }
+        cellOpen = false;
     };
 
     // Page 1 starts with the report header (before the page header).
@@ -115,14 +134,31 @@ void ReportRenderer::paginate()
         if (inst.section != SectionReportHeader)
             placeFirstPageHeader();
         const bool columnBand = isColumnBand(inst.section);
-        if (!columnBand && column > 0) {
+        if (!columnBand && (column > 0 || (across && cellOpen))) {
             y = lowest;
             column = 0;
             columnTop = y;
+            cellOpen = false;
         }
         if (pendingBreak || ((info.forceNewPage & 1) && pageHasBody)) {
             pendingBreak = false;
             newPage();
+        }
+        // Page breaks come first: a new page already starts a new row and column.
+        if (columnBand && cellOpen && (pendingRowOrColumn || (info.newRowOrCol & 1)))
+            nextRowOrColumn();
+        pendingRowOrColumn = false;
+        // Across, then down: each band takes the next cell of the row.
+        if (columnBand && across) {
+            if (!cellOpen) {
+                columnTop = y; // a new row starts here
+            } else if (column + 1 < m_columns) {
+                ++column;
+            } else {
+                column = 0;
+                columnTop = lowest;
+            }
+            y = columnTop;
         }
         const int level = isGroupHeader(inst.section) ? inst.section - SectionFirstGroupHeader
             : isGroupSection(inst.section)           ? SectionLastGroupFooter - inst.section
@@ -153,7 +189,7 @@ void ReportRenderer::paginate()
                 needed = inst.height;
         }
         if (y + needed > pageBottom && pageHasBody) {
-            if (columnBand && column + 1 < m_columns) {
+            if (columnBand && !across && column + 1 < m_columns) {
                 ++column;
                 y = columnTop;
             } else {
@@ -205,9 +241,14 @@ void ReportRenderer::paginate()
             pageHasBody = inst.height > 0;
         if (info.forceNewPage & 2)
             pendingBreak = true;
+        cellOpen = columnBand;
+        if (columnBand && (info.newRowOrCol & 2))
+            pendingRowOrColumn = true;
     }
     placeFirstPageHeader();
     finishPage();
+    if (m_report.GetProperty(QStringLiteral("IgnoreEmptyPages")).toBool())
+        dropEmptyPages();
     // The page-header placements wait for their instance until the page count is known.
     for (size_t p = 0; p < m_pages.size(); ++p) {
         for (Placement& placement : m_pages[p].placements) {
@@ -230,6 +271,32 @@ void ReportRenderer::paginate()
         for (Placement& placement : m_pages[p].placements)
             placement.page = int(p) + 1;
     }
+}
+
+// Whether the page shows a band of the report's body; a page that only
+// carries its page header and footer does not.
+bool ReportRenderer::carriesBand(const PageLayout& page) const
+{
+    return std::any_of(page.placements.begin(), page.placements.end(), [this](const Placement& p) {
+        if (p.instance < 0 || p.sliceHeight <= 0)
+            return false;
+        const int section = m_instances[size_t(p.instance)].section;
+        return section != SectionPageHeader && section != SectionPageFooter;
+    });
+}
+
+// "IgnoreEmptyPages": such pages are left out before pages are numbered, so
+// "Page x of y" counts only the pages printed. One page always remains.
+void ReportRenderer::dropEmptyPages()
+{
+    std::vector<PageLayout> kept;
+    for (PageLayout& page : m_pages) {
+        if (carriesBand(page))
+            kept.push_back(std::move(page));
+    }
+    if (kept.empty() && !m_pages.empty())
+        kept.push_back(std::move(m_pages.front()));
+    m_pages = std::move(kept);
 }
 
 std::vector<DrawItem> ReportRenderer::flow(qint32& height)
