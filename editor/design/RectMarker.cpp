@@ -7,8 +7,8 @@
 #include <QPainter>
 
 namespace {
-constexpr qint32 kButtonShadow = qint32(0x80000010);
-constexpr qint32 k3DHighlight = qint32(0x80000014);
+constexpr qint32 kButtonShadow = qint32(vb::vbButtonShadow);
+constexpr qint32 k3DHighlight = qint32(vb::vb3DHighlight);
 
 template <typename T>
 void assignIfDifferent(T& field, const T& value)

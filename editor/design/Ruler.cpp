@@ -16,8 +16,8 @@
 namespace {
 
 constexpr double kTickStep = 2.5;
-constexpr qint32 kBackDefault = qint32(0x80000005);
-constexpr qint32 kForeDefault = qint32(0x80000012);
+constexpr qint32 kBackDefault = qint32(vb::vbWindowBackground);
+constexpr qint32 kForeDefault = qint32(vb::vbButtonText);
 constexpr double kNumberGapHorizontal = 0.3; // mm right of a centimetre line
 constexpr double kNumberGapVertical = 0.5;   // mm from the right edge
 

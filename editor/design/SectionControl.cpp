@@ -1,6 +1,7 @@
 // The band's members, section sizes and persisted settings.
 
 #include "editor/design/SectionControl.h"
+#include "common/vb/Colors.h"
 
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
@@ -16,13 +17,13 @@
 
 namespace {
 
-constexpr qint32 kBackColorDefault = qint32(0x80000005);
+constexpr qint32 kBackColorDefault = qint32(vb::vbWindowBackground);
 // Read and written with the same default, so a stored grid colour always
 // reads back as written.
-constexpr qint32 kGridColorDefault = qint32(0x80000015);
-constexpr qint32 kGridColorNew = qint32(0x80000016);
-constexpr qint32 kSelectedBarDefault = qint32(0x8000000D);
-constexpr qint32 kSelectedTextDefault = qint32(0x8000000E);
+constexpr qint32 kGridColorDefault = qint32(vb::vb3DDKShadow);
+constexpr qint32 kGridColorNew = qint32(vb::vb3DLight);
+constexpr qint32 kSelectedBarDefault = qint32(vb::vbHighlight);
+constexpr qint32 kSelectedTextDefault = qint32(vb::vbHighlightText);
 
 // Twips to whole pixels of an area edge; the stored count stays a Long.
 qint32 wholePixels(double value)
@@ -41,7 +42,7 @@ QFont fontFrom(const QVariant& value, const QFont& fallback)
 SectionControl::SectionControl(int index, QWidget* parent)
     : QWidget(parent), m_index(index), m_selectedBarColor(kSelectedBarDefault),
       m_selectedTextColor(kSelectedTextDefault), m_backColor(kBackColorDefault),
-      m_barColor(qint32(0x8000000F)), m_textColor(qint32(0x80000012))
+      m_barColor(qint32(vb::vbButtonFace)), m_textColor(qint32(vb::vbButtonText))
 {
     setObjectName("TablSectionCtrl");
     m_caption = objectName();

@@ -2,6 +2,7 @@
 // host, the resize zone at the lower edge with its pointer, and flashing.
 
 #include "editor/design/SectionControl.h"
+#include "common/vb/Colors.h"
 
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
@@ -23,7 +24,7 @@ constexpr int kFlashFirstInterval = 10;
 constexpr int kFlashInterval = 80;
 constexpr int kFlashTicks = 8;
 constexpr int kResizeZonePixels = 5;
-constexpr qint32 kButtonFace = qint32(0x8000000F);
+constexpr qint32 kButtonFace = qint32(vb::vbButtonFace);
 
 int vbEffect(Qt::DropAction action)
 {

@@ -19,13 +19,13 @@ constexpr int kGlyphWidth = 50;
 constexpr int kGlyphCaptionGap = 10;
 constexpr int kBarPixels = 19; // the bar's fill reaches under the area's top border
 
-constexpr qint32 kWorkspace = qint32(0x8000000C);
-constexpr qint32 kButtonFace = qint32(0x8000000F);
-constexpr qint32 kButtonShadow = qint32(0x80000010);
-constexpr qint32 kButtonText = qint32(0x80000012);
-constexpr qint32 kGrayText = qint32(0x80000011);
-constexpr qint32 k3DHighlight = qint32(0x80000014);
-constexpr qint32 k3DDarkShadow = qint32(0x80000015);
+constexpr qint32 kWorkspace = qint32(vb::vbApplicationWorkspace);
+constexpr qint32 kButtonFace = qint32(vb::vbButtonFace);
+constexpr qint32 kButtonShadow = qint32(vb::vbButtonShadow);
+constexpr qint32 kButtonText = qint32(vb::vbButtonText);
+constexpr qint32 kGrayText = qint32(vb::vbGrayText);
+constexpr qint32 k3DHighlight = qint32(vb::vb3DHighlight);
+constexpr qint32 k3DDarkShadow = qint32(vb::vb3DDKShadow);
 
 constexpr int kBandGlyph = 201;
 

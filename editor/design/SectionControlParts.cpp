@@ -67,7 +67,7 @@ void SectionAreaSurface::paintEvent(QPaintEvent*)
     // the grid is off.
     QPainter p(this);
     p.fillRect(rect(), vb::oleToColor(m_band->BackColor()));
-    p.setPen(QPen(vb::oleToColor(0x80000010), 0));
+    p.setPen(QPen(vb::oleToColor(vb::vbButtonShadow), 0));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

@@ -2,6 +2,7 @@
 // activation, asking to close, unloading, the focus catcher.
 
 #include "editor/document/frmReportEditor.h"
+#include "common/vb/Colors.h"
 
 #include "common/controls/zcResize.h"
 #include "common/utility/UtilityInput.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr qint32 AppWorkspaceColor = qint32(0x8000000C);
+constexpr qint32 AppWorkspaceColor = qint32(vb::vbApplicationWorkspace);
 constexpr int WM_MOUSEWHEEL = 522;
 
 class NullHost : public ReportEditorHost {};

@@ -1,4 +1,5 @@
 #include "editor/shell/EditorOptions.h"
+#include "common/vb/Colors.h"
 
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityValues.h"
@@ -21,14 +22,14 @@ using S = OptionStorage;
 using E = EditorOptions;
 
 // System colours: the high bit and the system colour index.
-constexpr qint64 WindowBackground = 0x80000005;
-constexpr qint64 WindowText = 0x80000008;
-constexpr qint64 Highlight = 0x8000000D;
-constexpr qint64 HighlightText = 0x8000000E;
-constexpr qint64 ButtonFace = 0x8000000F;
-constexpr qint64 ButtonText = 0x80000012;
-constexpr qint64 InactiveCaptionText = 0x80000013;
-constexpr qint64 Light3D = 0x80000016;
+constexpr qint64 WindowBackground = vb::vbWindowBackground;
+constexpr qint64 WindowText = vb::vbWindowText;
+constexpr qint64 Highlight = vb::vbHighlight;
+constexpr qint64 HighlightText = vb::vbHighlightText;
+constexpr qint64 ButtonFace = vb::vbButtonFace;
+constexpr qint64 ButtonText = vb::vbButtonText;
+constexpr qint64 InactiveCaptionText = vb::vbInactiveCaptionText;
+constexpr qint64 Light3D = vb::vb3DLight;
 
 const std::array<OptionRow, EditorOptionCount> optionTable{{
     {"autoupdate", "AutoUpdate", S::Switch16, &E::AutoUpdate, 1, ""},
