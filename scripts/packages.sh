@@ -1,10 +1,10 @@
 # Debian packages the suite builds, tests and runs with; sourced by test.sh and run.sh.
 TABULON_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6sql6-sqlite
+  qt6-base-dev libqt6sql6-sqlite qt6-svg-dev
   libpugixml-dev libzip-dev zlib1g-dev libsqlite3-dev
   libgtest-dev libbenchmark-dev libzint-dev
-  fonts-dejavu-core dbus-daemon xvfb xauth
+  fonts-dejavu-core dbus-daemon xvfb xauth poppler-utils
 )
 
 # Installs only what is missing, so a second run never touches apt.

@@ -50,6 +50,10 @@ using ConnectDialogProvider = std::function<std::optional<ConnectionChoice>(Repo
 using PrintDialogProvider = std::function<bool(QPrinter& printer, QWidget* parent)>;
 using PageSetupDialogProvider = std::function<bool(QPrinter& printer, QWidget* parent)>;
 using ExportDialogProvider = std::function<QString(Report& report, const QString& format, QWidget* parent)>;
+// The full export dialog: shows the settings (ReportExport.h), lets the
+// user change them and answers whether they confirmed.
+struct ExportSettings;
+using ExportSettingsDialogProvider = std::function<bool(Report& report, ExportSettings& settings, QWidget* parent)>;
 
 class Report : public QObject {
     Q_OBJECT
@@ -100,6 +104,9 @@ public:
     // Paper bins of the report's printer; "" when there is no such bin.
     QString PaperBinName(int index) const;
     void FillPaperBins(QComboBox* combo, const QString& printerName = QString(), int selected = 0, bool clear = true) const;
+    // Lists the bins of a printer in place of the platform's (an empty
+    // provider puts the platform's list back).
+    static void setPaperBinProvider(std::function<QStringList(const QString& printerName)> provider);
 
     // Groups: level is the header band (2..11). AddGroup takes the number of
     // levels + 2 (appends) or an existing level (inserts before it).
@@ -135,9 +142,33 @@ public:
     void RepaintPreview();
     void ResizePreview();
     bool PreviewVisible() const;
+    // Printing. fromPage/toPage: 1-based, 0 the first / the last page.
+    // showDialog: the print dialog, started from these values, chooses the
+    // printer and may change them. copies: below 1 counts as 1. collate:
+    // whole copies one after the other. mode: 1 the pages fromPage..toPage,
+    // 2 only the page the preview shows ("PreviewPage"); any other value is
+    // an error. The report's "PrinterName" and "Duplex" go to the printer.
+    // Pages are laid out anew from the data. False (and Error) on failure;
+    // False without Error when the dialog was cancelled.
     bool PrintOut(int fromPage = 0, bool showDialog = true, int toPage = 0, int copies = 1, bool collate = true, int mode = 1);
+    // Export to PDF or PNG pictures (ExportSettings in ReportExport.h).
+    // format: "PDF", "PNG", "" by the file's extension (else PDF).
+    // fileName: the target; "" lets the dialog propose the report's name
+    // (without a dialog "" is an error). options: "name=value;..." with
+    // "Resolution" (PNG dots per inch, 36..1200, default 150) and "Title"
+    // (PDF title, default the report's "Description", else its "Name").
+    // showDialog: the export dialog, filled with all these values, chooses
+    // the file, format, pages, resolution and whether to open the file.
+    // range: 1 all pages, 2 the one page `page` (0 the preview's page),
+    // 3 from `page` (0 page 1) to the last. openAfter: open the written file
+    // in the desktop's viewer, only when the dialog was shown (an export
+    // without a dialog runs unattended). overwrite: False keeps an existing
+    // file and fails. refresh: True reads the data and lays the pages out
+    // anew, False writes the pages as last laid out (as the preview shows
+    // them). False (and Error) on failure, with no file written; False
+    // without Error when the dialog was cancelled.
     bool Export(const QString& format = QString(), const QString& fileName = QString(), const QString& options = QString(),
-                bool showDialog = true, int mode = 1, bool openAfter = true, int fromPage = 0, bool a = true, bool b = true);
+                bool showDialog = true, int range = 1, bool openAfter = true, int page = 0, bool overwrite = true, bool refresh = true);
     void PageSetup(bool& ok);
     // The value of an expression for the first record (sums over all
     // records); an invalid expression gives Empty and the error text.
@@ -145,6 +176,7 @@ public:
     static void setPrintDialogProvider(PrintDialogProvider provider);
     static void setPageSetupDialogProvider(PageSetupDialogProvider provider);
     static void setExportDialogProvider(ExportDialogProvider provider);
+    static void setExportSettingsDialogProvider(ExportSettingsDialogProvider provider);
 
     // The renderer of the last layout; made and laid out when needed (or
     // again with `rebuild`). Never null; its errors go to the Error event.

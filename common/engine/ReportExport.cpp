@@ -3,16 +3,28 @@
 #include "common/engine/ReportRenderer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace engine {
 
 namespace {
+
+const QString Pdf = QStringLiteral("PDF");
+const QString Png = QStringLiteral("PNG");
 
 QPageSize pageSizeOf(const ReportRenderer& renderer)
 {
@@ -32,11 +44,44 @@ bool pageRange(ReportRenderer& renderer, int& from, int& to, QString& error)
     const int count = renderer.pageCount();
     from = from <= 0 ? 1 : from;
     to = to <= 0 ? count : std::min(to, count);
-    if (count == 0 || from > to) {
-        error = QObject::tr("There are no pages to write.");
+    if (count == 0) {
+        error = QObject::tr("The report has no pages to write.");
+        return false;
+    }
+    if (from > to) {
+        error = QObject::tr("The report has %1 pages; there is no page %2.").arg(count).arg(from);
         return false;
     }
     return true;
+}
+
+// New files get the permissions the user's umask allows, as QSaveFile gives
+// them; a replaced file keeps its own.
+QFileDevice::Permissions permissionsFor(const QString& target)
+{
+    if (QFileInfo::exists(target))
+        return QFile::permissions(target);
+    static const unsigned mask = [] {
+        // Read from /proc rather than with umask(), which would change it for a moment.
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("Umask:"))
+                    return line.mid(6).trimmed().toUInt(nullptr, 8);
+            }
+        }
+        return 022u;
+    }();
+    const unsigned mode = 0666u & ~mask;
+    QFileDevice::Permissions permissions;
+    const std::pair<unsigned, QFileDevice::Permission> bits[] = {
+        {0400, QFileDevice::ReadOwner}, {0200, QFileDevice::WriteOwner}, {040, QFileDevice::ReadGroup},
+        {020, QFileDevice::WriteGroup}, {04, QFileDevice::ReadOther},    {02, QFileDevice::WriteOther}};
+    for (const auto& [bit, permission] : bits) {
+        if (mode & bit)
+            permissions |= permission;
+    }
+    return permissions;
 }
 
 // Paints the pages onto a paged device whose page starts at the paper corner.
@@ -92,12 +137,29 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
 {
     if (!pageRange(renderer, fromPage, toPage, error))
         return false;
-    const QFileInfo info(fileName);
-    const bool single = renderer.pageCount() == 1;
+    ExportSettings settings;
+    settings.format = Png;
+    settings.fileName = fileName;
+    const QStringList targets = exportTargets(settings, fromPage, toPage);
+    for (const QString& target : targets) {
+        if (QFileInfo(target).isDir()) {
+            error = QObject::tr("\"%1\" is a folder, not a file.").arg(target);
+            return false;
+        }
+    }
     const QSize twips = renderer.pageSize();
     const double scale = dpi / 1440.0;
+    // Every page goes to a temporary file beside its target first, so a
+    // failure on any page leaves neither a part of the pages nor a
+    // half-written picture behind (the temporary files remove themselves).
+    std::vector<std::unique_ptr<QTemporaryFile>> written;
     for (int page = fromPage; page <= toPage; ++page) {
+        const QString& target = targets.at(page - fromPage);
         QImage image(int(twips.width() * scale), int(twips.height() * scale), QImage::Format_RGB32);
+        if (image.isNull()) {
+            error = QObject::tr("Page %1 is too large for a picture at %2 dpi.").arg(page).arg(dpi);
+            return false;
+        }
         image.setDotsPerMeterX(int(dpi / 0.0254));
         image.setDotsPerMeterY(int(dpi / 0.0254));
         image.fill(Qt::white);
@@ -105,12 +167,24 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
             QPainter painter(&image);
             paintPage(painter, renderer.page(page), scale);
         }
-        const QString target = single ? fileName : info.dir().filePath(QStringLiteral("%1-%2.png").arg(info.completeBaseName()).arg(page));
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-            error = QObject::tr("\"%1\" cannot be written: %2").arg(target, file.errorString());
+        auto file = std::make_unique<QTemporaryFile>(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
+        if (!file->open() || !image.save(file.get(), "PNG") || !file->flush()) {
+            error = QObject::tr("\"%1\" cannot be written: %2").arg(target, file->errorString());
             return false;
         }
+        file->close();
+        written.push_back(std::move(file));
+    }
+    for (size_t i = 0; i < written.size(); ++i) {
+        QTemporaryFile& file = *written[i];
+        const QString& target = targets.at(qsizetype(i));
+        file.setPermissions(permissionsFor(target));
+        // rename() replaces an existing picture in one step.
+        if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+            error = QObject::tr("\"%1\" cannot be written: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        file.setAutoRemove(false);
     }
     return true;
 }
@@ -131,6 +205,140 @@ bool printPages(ReportRenderer& renderer, QPrinter& printer, int fromPage, int t
     if (!ok)
         error = QObject::tr("The printer stopped before the last page.");
     return ok;
+}
+
+bool normalizeExportFormat(QString& format)
+{
+    const QString kind = format.trimmed().toUpper();
+    if (!kind.isEmpty() && kind != Pdf && kind != Png)
+        return false;
+    format = kind;
+    return true;
+}
+
+bool parseExportOptions(const QString& options, ExportSettings& settings, QString& error)
+{
+    for (const QString& part : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty())
+            continue;
+        const qsizetype equals = part.indexOf(QLatin1Char('='));
+        const QString name = part.left(equals).trimmed();
+        const QString value = equals < 0 ? QString() : part.mid(equals + 1).trimmed();
+        if (equals < 0) {
+            error = QObject::tr("The export option \"%1\" has no value (name=value).").arg(part.trimmed());
+            return false;
+        }
+        if (name.compare(QLatin1String("Resolution"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const int dpi = value.toInt(&ok);
+            if (!ok || dpi < MinExportResolution || dpi > MaxExportResolution) {
+                error = QObject::tr("The export resolution \"%1\" is not a whole number from %2 to %3.").arg(value).arg(MinExportResolution).arg(MaxExportResolution);
+                return false;
+            }
+            settings.resolution = dpi;
+        } else if (name.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0) {
+            settings.title = value;
+        } else {
+            error = QObject::tr("The export option \"%1\" is unknown; Resolution and Title are offered.").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool resolveExportPages(const ExportSettings& settings, int& from, int& to, QString& error)
+{
+    const int count = settings.pageCount;
+    if (settings.range < ExportSettings::AllPages || settings.range > ExportSettings::FromPage) {
+        error = QObject::tr("The page range %1 is unknown: 1 all pages, 2 one page, 3 from a page to the last.").arg(settings.range);
+        return false;
+    }
+    if (settings.page < 0) {
+        error = QObject::tr("The page number %1 is not a page.").arg(settings.page);
+        return false;
+    }
+    if (count <= 0) {
+        error = QObject::tr("The report has no pages to write.");
+        return false;
+    }
+    switch (settings.range) {
+    case ExportSettings::OnePage:
+        from = settings.page > 0 ? settings.page : std::clamp(settings.previewPage, 1, count);
+        to = from;
+        break;
+    case ExportSettings::FromPage:
+        from = settings.page > 0 ? settings.page : 1;
+        to = count;
+        break;
+    default:
+        from = 1;
+        to = count;
+        break;
+    }
+    if (from > count) {
+        error = QObject::tr("The report has %1 pages; there is no page %2.").arg(count).arg(from);
+        return false;
+    }
+    return true;
+}
+
+QStringList exportTargets(const ExportSettings& settings, int from, int to)
+{
+    QString format = settings.format;
+    normalizeExportFormat(format);
+    if (format != Png || from == to)
+        return {settings.fileName};
+    const QFileInfo info(settings.fileName);
+    QStringList targets;
+    for (int page = from; page <= to; ++page)
+        targets << info.dir().filePath(QStringLiteral("%1-%2.png").arg(info.completeBaseName()).arg(page));
+    return targets;
+}
+
+bool exportReport(ReportRenderer& renderer, ExportSettings settings, QString& error)
+{
+    const QString givenFormat = settings.format;
+    if (!normalizeExportFormat(settings.format)) {
+        error = QObject::tr("The export format \"%1\" is unknown; PDF and PNG are offered.").arg(givenFormat);
+        return false;
+    }
+    if (settings.fileName.trimmed().isEmpty()) {
+        error = QObject::tr("The export has no file name.");
+        return false;
+    }
+    if (settings.format.isEmpty())
+        settings.format = QFileInfo(settings.fileName).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ? Png : Pdf;
+    if (settings.format == Png && (settings.resolution < MinExportResolution || settings.resolution > MaxExportResolution)) {
+        error = QObject::tr("The export resolution \"%1\" is not a whole number from %2 to %3.").arg(settings.resolution).arg(MinExportResolution).arg(MaxExportResolution);
+        return false;
+    }
+    const QFileInfo folder(QFileInfo(settings.fileName).absolutePath());
+    if (!folder.isDir()) {
+        error = QObject::tr("The folder \"%1\" does not exist.").arg(folder.filePath());
+        return false;
+    }
+    if (!folder.isWritable()) {
+        error = QObject::tr("The folder \"%1\" cannot be written to.").arg(folder.filePath());
+        return false;
+    }
+    settings.pageCount = renderer.pageCount();
+    int from = 0;
+    int to = 0;
+    if (!resolveExportPages(settings, from, to, error))
+        return false;
+    for (const QString& target : exportTargets(settings, from, to)) {
+        const QFileInfo info(target);
+        if (info.isDir()) {
+            error = QObject::tr("\"%1\" is a folder, not a file.").arg(target);
+            return false;
+        }
+        if (info.exists() && !settings.overwrite) {
+            error = QObject::tr("\"%1\" exists already; the export does not replace it.").arg(target);
+            return false;
+        }
+    }
+    return settings.format == Pdf ? exportPdf(renderer, settings.fileName, from, to, settings.title, error)
+                                  : exportPng(renderer, settings.fileName, from, to, settings.resolution, error);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // pages, and any QPrinter (a real printer or a PDF file).
 
 #include <QString>
+#include <QStringList>
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -11,12 +12,51 @@ namespace engine {
 
 class ReportRenderer;
 
+// What one export writes. Report::Export fills it from its arguments, the
+// export dialog lets the user change it, exportReport() carries it out.
+struct ExportSettings {
+    // Which pages: all, one page, or one page and all after it.
+    enum Range { AllPages = 1, OnePage = 2, FromPage = 3 };
+
+    QString format;   // "PDF" or "PNG"; "" takes the file's extension (else PDF)
+    QString fileName; // PNG: the file of a single page, else "<name>-<page>.png" beside it
+    int range = AllPages;
+    int page = 0;     // OnePage: that page, 0 the preview's; FromPage: the first, 0 page 1
+    int resolution = 150; // PNG dots per inch
+    QString title;    // PDF document title
+    bool openAfter = false; // open the written file in the desktop's viewer
+    bool overwrite = true;  // False: an existing target stops the export
+    // Facts for the dialog; not chosen in it.
+    int pageCount = 0;
+    int previewPage = 1;
+};
+
+// Lowest and highest PNG resolution an export accepts.
+inline constexpr int MinExportResolution = 36;
+inline constexpr int MaxExportResolution = 1200;
+
+// "PDF"/"PNG" (any case, blanks ignored); "" stays "". False for any other.
+bool normalizeExportFormat(QString& format);
+// The options text of Report::Export: "name=value" pairs separated by ";",
+// names in any case: "Resolution" (PNG dots per inch, 36..1200) and "Title"
+// (PDF title). An unknown name or a bad value is an error, not ignored.
+bool parseExportOptions(const QString& options, ExportSettings& settings, QString& error);
+// First and last page the settings ask for, checked against pageCount.
+bool resolveExportPages(const ExportSettings& settings, int& from, int& to, QString& error);
+// The files an export of pages from..to writes.
+QStringList exportTargets(const ExportSettings& settings, int from, int to);
+// Checks the settings (format, name, folder, pages, existing files) and
+// writes the pages; nothing is written when a check fails, and a failed
+// write leaves no part of the export behind.
+bool exportReport(ReportRenderer& renderer, ExportSettings settings, QString& error);
+
 // Pages fromPage..toPage (1-based; 0 means the first / the last).
 // The PDF is written to a temporary file that replaces `fileName` only when
 // complete. False and an error text on failure.
 bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, int toPage, const QString& title, QString& error);
-// One PNG per page at `dpi`: `fileName` itself for a one-page report, else
-// "<name>-<page>.png" beside it.
+// One PNG per page at `dpi`: `fileName` itself for a single page, else
+// "<name>-<page>.png" beside it. All pages are written to temporary files
+// first and renamed into place only when every page was written.
 bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, int toPage, int dpi, QString& error);
 bool printPages(ReportRenderer& renderer, QPrinter& printer, int fromPage, int toPage, QString& error);
 

@@ -5,6 +5,7 @@
 #include "common/engine/PropertyBag.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
+#include "common/engine/ReportPaperBins.h"
 #include "common/engine/ReportPreviewWidget.h"
 #include "common/engine/ReportRenderer.h"
 
@@ -19,6 +20,8 @@ namespace {
 // automatic feed, a missing printer no bin at all.
 QStringList paperBins(const QString& printerName)
 {
+    if (std::optional<QStringList> provided = providedPaperBins(printerName))
+        return *provided;
     const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull())
         return {};

@@ -160,6 +160,7 @@ private:
     int m_columns = 1;
     qint32 m_columnWidth = 0;
     qint32 m_columnSpacing = 0;
+    qint32 m_rowSpacing = 0; // "RowSpacing": the gap between rows of a multi-column report
     QHash<QString, std::shared_ptr<const expr::Expression>> m_parsed;
     QHash<QString, QString> m_parseErrors;
     QStringList m_errors;

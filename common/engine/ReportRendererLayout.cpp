@@ -114,6 +114,8 @@ bool ReportRenderer::layout(QString& error)
     m_printable = QRect(left, top, std::max(1440, m_pageSize.width() - left - right), std::max(1440, m_pageSize.height() - top - bottom));
     m_columns = std::clamp(m_report.GetProperty(QStringLiteral("PageColumns")).toInt(), 1, 20);
     m_columnSpacing = m_report.GetProperty(QStringLiteral("ColumnSpacing")).toInt();
+    // Rows of the column grid only; a one-column report keeps its bands flush.
+    m_rowSpacing = m_columns > 1 ? std::clamp(m_report.GetProperty(QStringLiteral("RowSpacing")).toInt(), 0, int(m_printable.height())) : 0;
     m_columnWidth = m_report.GetProperty(QStringLiteral("ColumnWidth")).toInt();
     if (m_columns > 1 && (m_columnWidth <= 0 || m_columnWidth * m_columns > m_printable.width()))
         m_columnWidth = (m_printable.width() - m_columnSpacing * (m_columns - 1)) / m_columns;

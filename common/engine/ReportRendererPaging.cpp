@@ -80,13 +80,19 @@ void ReportRenderer::paginate()
             y += pageHeader.height;
         }
         // Group headers marked to repeat print again above the rest of their group.
+        bool repeatedRow = false;
         for (int header : openHeaders) {
             if (header < 0 || !m_sections[size_t(m_instances[size_t(header)].section)].repeat)
                 continue;
             const qint32 h = std::min(m_instances[size_t(header)].height, pageBottom - y);
-            m_pages.back().placements.push_back({header, 0, h, QPoint(m_printable.left(), y), isColumnBand(m_instances[size_t(header)].section) ? m_columnWidth : m_printable.width()});
+            const bool columnHeader = isColumnBand(m_instances[size_t(header)].section);
+            m_pages.back().placements.push_back({header, 0, h, QPoint(m_printable.left(), y), columnHeader ? m_columnWidth : m_printable.width()});
             y += h;
+            repeatedRow = repeatedRow || (columnHeader && h > 0);
         }
+        // A repeated header is a row of the column grid like any other.
+        if (repeatedRow)
+            y = std::min(y + m_rowSpacing, pageBottom);
         columnTop = y;
         lowest = y;
     };
@@ -97,8 +103,8 @@ void ReportRenderer::paginate()
     const auto nextRowOrColumn = [&]() {
         if (across) {
             column = 0;
-            columnTop = lowest;
-            y = lowest;
+            columnTop = lowest + m_rowSpacing;
+            y = columnTop;
         } else if (column + 1 < m_columns) {
             ++column;
             y = columnTop;
@@ -156,10 +162,14 @@ void ReportRenderer::paginate()
                 ++column;
             } else {
                 column = 0;
-                columnTop = lowest;
+                columnTop = lowest + m_rowSpacing; // "RowSpacing" between the rows
             }
             y = columnTop;
         }
+        // Down, then across: a band below another in its column keeps the
+        // row gap; the top of a column stays flush, and an empty band is no row.
+        if (columnBand && !across && cellOpen && inst.height > 0 && y > columnTop)
+            y += m_rowSpacing;
         const int level = isGroupHeader(inst.section) ? inst.section - SectionFirstGroupHeader
             : isGroupSection(inst.section)           ? SectionLastGroupFooter - inst.section
                                                      : -1;

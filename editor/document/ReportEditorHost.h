@@ -30,6 +30,7 @@ public:
     virtual void InsertReportTab(engine::Report* /*report*/) {}
     virtual void RemoveReportTab(qint32 /*reportId*/) {}
     virtual void SetReportTabToolTip(qint32 /*reportId*/, const QString& /*text*/) {}
+    virtual void SetReportTabCaption(qint32 /*reportId*/, const QString& /*text*/) {}
 
     // The chosen path, "" when the user cancelled.
     virtual QString AskSaveFileName(frmReportEditor* /*editor*/, QString& /*fileName*/, bool& /*zipped*/) { return {}; }
@@ -55,6 +56,19 @@ public:
     virtual void HidePropertyEditors(bool /*focusGrid*/) {}
     // The property model re-reads the active window's selection.
     virtual void RefreshProperties(bool bOnlyProps, int SectionIndex);
+    // The side panel's field list is filled again when the report's fields
+    // changed (after a connection or record-source write).
+    virtual void RefreshFieldListPane() {}
+
+    // The side panel's groups list: refilled with the item of band Index
+    // selected (a footer selects its header's item, -1 none); the text and
+    // sort icon ("ASC", "DESC") of its selected item; an item selected by
+    // key ("G" + band) together with its band; the focus.
+    virtual void FillGroupList(int /*Index*/) {}
+    virtual void SetSelectedGroupText(const QString& /*text*/) {}
+    virtual void SetSelectedGroupIcon(const QString& /*icon*/) {}
+    virtual void SelectGroupByKey(const QString& /*key*/) {}
+    virtual void FocusGroupList() {}
 
     virtual void AddRecentFile(const QString& /*fileName*/) {}
     // A report was saved under fileName (an automation client waiting for

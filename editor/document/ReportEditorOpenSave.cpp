@@ -85,6 +85,7 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
         m_oReport->SetProperty(QStringLiteral("Description"), Globals::ResText(QStringLiteral("idNewReport")));
     QCoreApplication::processEvents();
     RefreshReport();
+    rememberConnection();
     UpdateCaption();
 
     bool tookDocument = false;
@@ -176,6 +177,7 @@ void frmReportEditor::NewReport()
     m_oReport->SetDesignMode(true);
     m_oReport->SetProperty(QStringLiteral("Version"), VersionStamp());
     RefreshReport();
+    rememberConnection();
     UpdateCaption();
     ReorgSections(-1);
     update();
@@ -291,19 +293,4 @@ bool frmReportEditor::CloseReport(bool bUnloading)
         Unload();
     m_host->RefreshProperties(false, -1);
     return true;
-}
-
-QString frmReportEditor::NameOfReport() const
-{
-    if (!m_oReport)
-        return {};
-    QString name = vb::CStr(m_oReport->GetProperty(QStringLiteral("Name")));
-    if (name.isEmpty()) {
-        UtilityGlobal::PathParts parts;
-        if (UtilityGlobal::SplitPath(m_oReport->FileName(), parts))
-            name = parts.BaseName;
-    }
-    if (name.isEmpty())
-        name = vb::CStr(m_oReport->GetProperty(QStringLiteral("Description")));
-    return name;
 }

@@ -64,11 +64,16 @@ void frmReportEditor::BeginReplay()
     SetDrawingVisible(false, false);
 }
 
-void frmReportEditor::ReplayPropertyChange(const UndoRecord& record, const QVariant& value)
+void frmReportEditor::ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo)
 {
-    if (!record.ControlName.isEmpty())
-        SetControlProps(record.PropertyName, false, record.ControlName, value);
-    else if (record.SectionType == -1)
+    if (!record.ControlName.isEmpty()) {
+        // A rename record names the control by its new name; before a redo
+        // the control still bears the old one.
+        QString name = record.ControlName;
+        if (record.PropertyName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            name = vb::CStr(undo ? record.NewValue : record.OldValue);
+        SetControlProps(record.PropertyName, false, name, value);
+    } else if (record.SectionType == -1)
         SetProperties(record.PropertyName, value);
     else
         SetSectionProps(record.SectionType, record.PropertyName, value);

@@ -131,7 +131,7 @@ void UndoStore::replayRecord(UndoRecord& record, bool undo, UndoReplay& replay)
 {
     const QVariant& value = undo ? record.OldValue : record.NewValue;
     switch (record.CommandType) {
-    case UndoPropertyChange: replay.ReplayPropertyChange(record, value); break;
+    case UndoPropertyChange: replay.ReplayPropertyChange(record, value, undo); break;
     case UndoControlAdded:
         if (undo)
             replay.RemoveControl(record);
@@ -145,6 +145,15 @@ void UndoStore::replayRecord(UndoRecord& record, bool undo, UndoReplay& replay)
             replay.RemoveControl(record);
         break;
     case UndoSectionChange: replay.MoveControlToSection(record, value); break;
+    case UndoGroupLevelMove: {
+        const int from = vb::CInt(record.OldValue);
+        const int to = vb::CInt(record.NewValue);
+        if (undo)
+            replay.MoveGroupLevelTo(to, from);
+        else
+            replay.MoveGroupLevelTo(from, to);
+        break;
+    }
     default: break; // an empty slot
     }
 }

@@ -20,6 +20,11 @@ enum UndoCommandType : qint32 {
     UndoControlAdded = 2,   // OldValue receives the control's "XMLStream" when undone
     UndoControlDeleted = 3, // OldValue holds the control's "XMLStream"
     UndoSectionChange = 4,  // control moved to another band: old and new band
+    // A grouping level moved one place: SectionType and OldValue the header
+    // band it left, NewValue the header band it reached. Group records
+    // name their level by its header band, so the move must undo in its
+    // place among them.
+    UndoGroupLevelMove = 5,
 };
 
 struct UndoRecord {
@@ -41,12 +46,16 @@ public:
     virtual void BeginReplay() = 0;
     // Each of the following throws vb::Error when the record cannot be
     // replayed; the replay then ends there.
-    virtual void ReplayPropertyChange(const UndoRecord& record, const QVariant& value) = 0;
+    // undo tells the direction (a renamed control bears the record's new
+    // name before an undo and its old name before a redo).
+    virtual void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) = 0;
     // Removes the control and keeps its "XMLStream" in record.OldValue.
     virtual void RemoveControl(UndoRecord& record) = 0;
     // Re-creates the control from record.OldValue with its name and band.
     virtual void RecreateControl(const UndoRecord& record) = 0;
     virtual void MoveControlToSection(const UndoRecord& record, const QVariant& section) = 0;
+    // Moves the grouping level at header band `from` one place to `to`.
+    virtual void MoveGroupLevelTo(int from, int to) = 0;
     // Runs on every path, also after a failure: layout brought in line,
     // surface shown, property grid refreshed, busy state off.
     virtual void EndReplay() = 0;

@@ -13,7 +13,10 @@
 //   ReportEditorScrolling.cpp   scroll frames, wheel, scrolling into view
 //   ReportEditorUndo.cpp        the undo store's doors and the replay
 //   ReportEditorState.cpp       selection and state queries
-//   ReportEditorProperties.cpp  report, band and control property doors
+//   ReportEditorReportProps.cpp  the report's property door, name, width, tray
+//   ReportEditorControlProps.cpp the control property door, type conversions
+//   ReportEditorSectionProps.cpp the band property door, group levels
+//   ReportEditorFieldLists.cpp   field and record-source lists, group moves
 //   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
 
 #include <QtGlobal>
@@ -23,6 +26,7 @@
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/shell/ReportWindowApi.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -31,6 +35,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DesignSurface;
@@ -40,7 +45,12 @@ class SectionControl;
 class QTimer;
 class TablControl;
 class movControl;
+class zcCombo;
 class zcResize;
+
+namespace richtext {
+class RichTextBox;
+}
 
 namespace engine {
 class Report;
@@ -143,6 +153,7 @@ public:
     bool IsDrawingVisible(bool Inner) const;
     bool IsLayoutView() const { return m_layoutView; }
     bool MessageFilterActive() const { return m_msgFilterActive; }
+    void SetMessageFilterActive(bool active) { m_msgFilterActive = active; }
     void Activate();   // the form's Activate
     void Deactivate(); // the form's Deactivate
     // The form's QueryUnload: true when the window may unload.
@@ -188,6 +199,9 @@ public:
     void SelectSectionBand(bool add, int index);
 
     // --- Property doors (report, band, control) --------------------------
+    // Every write records its undo records in the current group (the caller
+    // opens it), asks for one deferred preview refresh and, for what
+    // changes the printed layout, for a rebuild. Names in any case.
     QVariant ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) override;
     void SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
                          const QVariant& vNewValue) override;
@@ -195,9 +209,33 @@ public:
     void SetProperties(const QString& sPropName, const QVariant& vNewValue) override;
     QVariant SectionProps(int Index, const QString& sPropName) override;
     void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue) override;
+
+    // The report's name cut to 30 characters for messages ("..." ends a cut).
+    QString NameOfReport() const;
+    QString ReportName() const;
+    void SetReportName(const QString& name);
+    qint32 GetReportWidth() const;
+    // Clamped between what the controls need and what the page allows.
+    void SetReportWidth(qint32 Width);
+    // The paper bin of the first page; -1 when the printer lacks the bin.
+    qint16 FirstPagePaperTray();
+    void SetFirstPagePaperTray(qint16 value);
+
+    // --- Field lists and grouping levels (ReportEditorFieldLists.cpp) -----
+    // Fills a list box, combo box, "VKCombo", "zcCombo" or list view with
+    // the fields of report (nullptr: this window's report).
+    void FillFieldList(QObject* list, engine::Report* report = nullptr);
+    engine::Report* EngineReport() const override { return m_oReport; }
+    void FillFieldListControl(QObject* list) override { FillFieldList(list, nullptr); }
+    void FillRecordSourceList(zcCombo* combo);
+    bool RecordSourceCacheValid() const { return m_recordSourceCacheValid; }
+    // Moves the grouping level at header band Level one place, as one undo
+    // step of its own.
+    void MoveGroupLevel(qint16 Level, bool Up);
     void SetGroupByListName(TablProperty& property) override;
-    // One control property through the engine, with its undo record.
-    void SetControlProperty(TablControl* control, const QString& sPropName, const QVariant& vNewValue);
+
+    // The hidden rich-text box that converts between plain and rich text.
+    richtext::RichTextBox* rtfControl();
 
     // --- Embedded preview and engine events (ReportEditorPreview.cpp) -----
     bool PreviewVisible() const { return m_previewVisible; }
@@ -226,9 +264,6 @@ public:
     // Milliseconds of a monotonic clock for the repeat suppression of
     // engine errors; tests replace it (an empty function restores it).
     void SetEngineErrorClock(std::function<qint64()> clock);
-
-    // The report's display name: its "Name", else its file's base name.
-    QString NameOfReport() const;
 
 Q_SIGNALS:
     // The window unloaded itself (failed open, close).
@@ -269,12 +304,27 @@ private:
     void selectControlAlone(int index);
     void releasePreviewCommand();
     void closeFailedOpen();
+    // Property doors.
+    void SetControlProperty(TablControl*& DesignControl, engine::ReportControl*& EngineControl,
+                            const QString& PropertyName, QVariant NewValue);
+    void convertControlType(TablControl*& design, engine::ReportControl*& control, qint32 newType,
+                            std::optional<QString>& pendingSourceDocument);
+    void takeOverRichTextFormat(TablControl*& design, engine::ReportControl*& control);
+    void setConnection(const QString& sPropName, const QVariant& vNewValue);
+    void rememberConnection();
+    void connectionChanged();
+    void resizeLayoutBandToPage();
+    void setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue);
+    void setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
+    bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
+    void moveGroupLevel(int from, int to);
     // Undo replay.
     void BeginReplay() override;
-    void ReplayPropertyChange(const UndoRecord& record, const QVariant& value) override;
+    void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;
     void RemoveControl(UndoRecord& record) override;
     void RecreateControl(const UndoRecord& record) override;
     void MoveControlToSection(const UndoRecord& record, const QVariant& section) override;
+    void MoveGroupLevelTo(int from, int to) override;
     void EndReplay() override;
     void ReplayFailed(const vb::Error& error) override;
     void updateUndoButtons();
@@ -319,6 +369,15 @@ private:
     std::vector<TablControl*> m_tablCtl;
 
     UndoStore m_undo;
+
+    // The connection as the engine held it after opening or the last
+    // connection write, by upper-cased name ("CONNECT", "CONNECTION"): the
+    // old value of the next write, which the engine's own dialog may have
+    // overwritten already.
+    QHash<QString, QVariant> m_knownConnection;
+    QStringList m_recordSourceCache;
+    bool m_recordSourceCacheValid = false;
+    richtext::RichTextBox* m_rtfControl = nullptr;
 
     QString m_objListState;
     qint16 m_copySection = 0;

@@ -1,20 +1,23 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 
-#include "common/utility/UtilityWindows.h"
+#include "common/vb/Colors.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/PreviewModeUi.h"
 #include "editor/mainwindow/frmMainFrame.h"
+#include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
+#include "editor/sidepanel/SidePanel.h"
 
 #include <QResizeEvent>
 #include <QTimer>
+#include <QTreeWidget>
 
 DesignerAreaWidget::DesignerAreaWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("picForm"));
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Dark));
+    p.setColor(QPalette::Window, vb::oleToColor(vb::vbApplicationWorkspace, p));
     setPalette(p);
 }
 
@@ -64,7 +67,7 @@ frmReportEditor* MainFrameReportHost::ActiveEditor()
 
 void MainFrameReportHost::SetBusy(bool busy)
 {
-    UtilityGlobal::SetBusyPointer(m_frame, busy);
+    m_frame->SetBusy(busy);
 }
 
 int MainFrameReportHost::GetPanelPages()
@@ -85,6 +88,36 @@ void MainFrameReportHost::UpdateCommandState()
 void MainFrameReportHost::AddRecentFile(const QString& fileName)
 {
     TheApplication().AddRecentFile(fileName);
+}
+
+void MainFrameReportHost::RefreshFieldListPane()
+{
+    TheProperties().RefreshFieldListPane();
+}
+
+void MainFrameReportHost::FillGroupList(int Index)
+{
+    TheProperties().FillGroupList(Index);
+}
+
+void MainFrameReportHost::SetSelectedGroupText(const QString& text)
+{
+    m_frame->sidePanel()->SetSelectedGroupText(text);
+}
+
+void MainFrameReportHost::SetSelectedGroupIcon(const QString& icon)
+{
+    m_frame->sidePanel()->SetSelectedGroupIcon(icon);
+}
+
+void MainFrameReportHost::SelectGroupByKey(const QString& key)
+{
+    m_frame->sidePanel()->SelectGroupByKey(key);
+}
+
+void MainFrameReportHost::FocusGroupList()
+{
+    m_frame->sidePanel()->lvwGroups()->setFocus();
 }
 
 void MainFrameReportHost::ReportSaved(const QString& fileName)

@@ -39,6 +39,13 @@ public:
     void SetPanelPages(int bits, bool add, bool force, bool replace) override;
     void UpdateCommandState() override;
     void AddRecentFile(const QString& fileName) override;
+    // The side panel's groups list.
+    void RefreshFieldListPane() override;
+    void FillGroupList(int Index) override;
+    void SetSelectedGroupText(const QString& text) override;
+    void SetSelectedGroupIcon(const QString& icon) override;
+    void SelectGroupByKey(const QString& key) override;
+    void FocusGroupList() override;
     void ReportSaved(const QString& fileName) override;
 
     // The loaded report windows, in the order they were made.

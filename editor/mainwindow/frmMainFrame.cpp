@@ -1,6 +1,48 @@
+// The main window's controls: menu bar, the three main toolbars with the
+// frames their placeholders hold, the report tab strip above the designer
+// area, the side panel, the colour list, the status bar and the hidden
+// holder of the hand-over box.
+
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/ColorCombo.h"
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcToolbar.h"
+#include "common/vb/Colors.h"
+#include "editor/design/DesignTimer.h"
+#include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/resources/ImageStrips.h"
+#include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/StructureSelection.h"
+
+#include <QDockWidget>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabBar>
+#include <QApplication>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Width of the structure selector's frame on the first toolbar, pixels.
+constexpr int StructureFrameWidth = 220;
+
+QFrame* borderlessFrame(QWidget* parent, const QString& name)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    return frame;
+}
+
+} // namespace
 
 frmMainFrame::frmMainFrame(QWidget* parent)
     : QMainWindow(parent)
@@ -8,11 +50,13 @@ frmMainFrame::frmMainFrame(QWidget* parent)
     setObjectName(QStringLiteral("frmMainFrame"));
     m_fraProps = new QFrame(this);
     m_fraProps->setObjectName(QStringLiteral("fraProps"));
+    createControls();
     LoadStartupControls();
     SetUpReportWindows();
     // The first main window is the one the property model talks to.
     if (!MainFrame())
         SetMainFrame(this);
+    Load();
 }
 
 frmMainFrame::~frmMainFrame()
@@ -24,4 +68,163 @@ frmMainFrame::~frmMainFrame()
 QWidget* frmMainFrame::fraProps()
 {
     return m_fraProps;
+}
+
+QIcon frmMainFrame::mainImage(int index) const
+{
+    return ImageStrips::Icon(ImageStrips::Strip::Main, index);
+}
+
+void frmMainFrame::createControls()
+{
+    setAcceptDrops(true);
+
+    m_mnuMain = new cZCMenuBar(this);
+    setMenuBar(m_mnuMain);
+    connect(m_mnuMain, &cZCMenuBar::ItemClick, this, &frmMainFrame::MenuItemClick);
+
+    for (int i = 0; i < 3; ++i) {
+        auto* bar = new zcToolbar(this);
+        bar->setObjectName(QStringLiteral("tlbMain%1").arg(i));
+        if (i > 0)
+            addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, bar);
+        connect(bar, &zcToolbar::ButtonClick, this, [this, i](ToolbarButton* button) { ToolbarButtonClick(i, button); });
+        connect(bar, &zcToolbar::MouseDown, this, [this, i](int button, int, int, int) { ToolbarMouseDown(i, button); });
+        m_tlbMain[size_t(i)] = bar;
+    }
+    m_tlbMain[0]->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Main, index); });
+    m_tlbMain[1]->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Format, index); });
+    m_tlbMain[2]->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Toolbox, index); });
+    createToolbarFrames();
+
+    // The designer area with the report tab strip above it.
+    auto* centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("picCentre"));
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_picTabStrip = new QWidget(centre);
+    m_picTabStrip->setObjectName(QStringLiteral("picTabStrip"));
+    auto* strip = new QHBoxLayout(m_picTabStrip);
+    strip->setContentsMargins(2, 2, 2, 0);
+    m_tbsReports = new QTabBar(m_picTabStrip);
+    m_tbsReports->setObjectName(QStringLiteral("tbsReports"));
+    m_tbsReports->setExpanding(false);
+    m_tbsReports->setDocumentMode(true);
+    strip->addWidget(m_tbsReports);
+    strip->addStretch(1);
+    m_picTabStrip->hide();
+    column->addWidget(m_picTabStrip);
+    setCentralWidget(centre);
+
+    m_sidePanel = new SidePanel(this);
+    m_picInfo = new QDockWidget(this);
+    m_picInfo->setObjectName(QStringLiteral("picInfo"));
+    m_picInfo->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_picInfo->setTitleBarWidget(new QWidget(m_picInfo));
+    m_sidePanel->SetPropertyFrame(m_fraProps);
+    m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
+    m_picInfo->setWidget(m_sidePanel);
+    addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
+    m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });
+    m_sidePanel->tlbObjects()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Objects, index); });
+
+    m_ccbColProp = new ColorCombo(this);
+    m_ccbColProp->setObjectName(QStringLiteral("ccbColProp"));
+
+    auto timer = std::make_unique<QtDesignTimer>();
+    SetHourglassTimer(std::move(timer));
+    createStatusBar();
+}
+
+void frmMainFrame::createToolbarFrames()
+{
+    m_fraToolbar[0] = borderlessFrame(this, QStringLiteral("fraToolbar0"));
+    m_ctlStruct = new StructureSelection(m_fraToolbar[0]);
+    m_fraToolbar[0]->layout()->addWidget(m_ctlStruct);
+    m_fraToolbar[0]->setFixedWidth(StructureFrameWidth);
+
+    m_fraToolbar[1] = borderlessFrame(this, QStringLiteral("fraToolbar1"));
+    m_cboFontName = new zcCombo(m_fraToolbar[1]);
+    m_cboFontName->setObjectName(QStringLiteral("cboFontName"));
+    m_cboFontName->setMinimumContentsLength(18);
+    m_cboFontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cboFontSize = new zcCombo(m_fraToolbar[1]);
+    m_cboFontSize->setObjectName(QStringLiteral("cboFontSize"));
+    m_cboFontSize->setMinimumContentsLength(3);
+    m_cboFontSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_fraToolbar[1]->layout()->addWidget(m_cboFontName);
+    m_fraToolbar[1]->layout()->addWidget(m_cboFontSize);
+    static_cast<QHBoxLayout*>(m_fraToolbar[1]->layout())->setStretch(0, 1);
+
+    m_fraToolbar[3] = borderlessFrame(this, QStringLiteral("fraToolbar3"));
+    for (int i = 0; i < 2; ++i) {
+        auto* picture = new QLabel(m_fraToolbar[3]);
+        picture->setObjectName(QStringLiteral("imgToolbar%1").arg(i));
+        picture->setPixmap(ImageStrips::Icon(ImageStrips::Strip::ShowPos, i).pixmap(16, 16));
+        picture->setFixedSize(18, 18);
+        m_imgToolbar[size_t(i)] = picture;
+        auto* label = new QLabel(m_fraToolbar[3]);
+        label->setObjectName(i == 0 ? QStringLiteral("labShowPos") : QStringLiteral("labShowSize"));
+        label->setMinimumWidth(90);
+        (i == 0 ? m_labShowPos : m_labShowSize) = label;
+        m_fraToolbar[3]->layout()->addWidget(picture);
+        m_fraToolbar[3]->layout()->addWidget(label);
+    }
+    for (QFrame* frame : m_fraToolbar)
+        if (frame)
+            frame->hide();
+}
+
+void frmMainFrame::createStatusBar()
+{
+    auto* bar = statusBar();
+    bar->setObjectName(QStringLiteral("stbMain"));
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("stbPanel%1").arg(i + 1));
+        panel->setContentsMargins(4, 0, 4, 0);
+        m_statusPanels[size_t(i)] = panel;
+        if (i == 0)
+            bar->addWidget(panel, 1);
+        else
+            bar->addPermanentWidget(panel);
+    }
+    StatusPanel(2)->setText(QStringLiteral("NUM"));
+    StatusPanel(3)->setText(QStringLiteral("FEST"));
+    StatusPanel(4)->setText(QStringLiteral("EINFG"));
+    updateLockPanels();
+    // The status bar keeps its lock panels and its date up to date itself.
+    qApp->installEventFilter(this);
+    auto* clock = new QTimer(this);
+    clock->setInterval(60 * 1000);
+    connect(clock, &QTimer::timeout, this, &frmMainFrame::updateLockPanels);
+    clock->start();
+}
+
+QFrame* frmMainFrame::fraToolbar(int index) const
+{
+    return (index >= 0 && index < int(m_fraToolbar.size())) ? m_fraToolbar.at(size_t(index)) : nullptr;
+}
+
+zcToolbar* frmMainFrame::tlbGroups() const
+{
+    return m_sidePanel ? m_sidePanel->tlbGroups() : nullptr;
+}
+
+zcToolbar* frmMainFrame::tlbObjects() const
+{
+    return m_sidePanel ? m_sidePanel->tlbObjects() : nullptr;
+}
+
+QComboBox* frmMainFrame::cboFontSize()
+{
+    return m_cboFontSize;
+}
+
+QWidget* frmMainFrame::shpProps()
+{
+    return m_sidePanel ? m_sidePanel->shpProps() : nullptr;
 }

@@ -1,22 +1,47 @@
 #pragma once
-// The editor's main window: menus, toolbars, the side panel with the
-// property grid, and the report windows inside it. The property model
-// reaches it through MainWindowInterface.
+// The editor's main window: menu bar, the three main toolbars, the report
+// tab strip, the side panel with the property grid, the designer area with
+// the report windows and the status bar. Every menu item, toolbar button
+// and shortcut reaches one dispatcher (ExecuteCommand) as a command key.
+// The property model reaches the window through MainWindowInterface, the
+// shell's start-up through MainWindowStartup.
+//
+// The implementation is split by concern: frmMainFrame.cpp (controls),
+// frmMainFrameStartup.cpp (load, start-up, resize, close and unload),
+// frmMainFrameToolbars.cpp, frmMainFrameMenus.cpp, frmMainFrameCommands.cpp,
+// frmMainFrameStatus.cpp, frmMainFramePanel.cpp, frmMainFrameOptions.cpp,
+// frmMainFrameHost.cpp (report windows), frmMainFrameHandOver.cpp.
 
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/WindowServices.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
+#include <array>
+#include <functional>
+#include <memory>
+
+class ColorCombo;
+class DesignTimer;
+class DesignerAreaWidget;
+class MainFrameReportHost;
+class MenuItem;
 class QComboBox;
 class QDockWidget;
 class QFrame;
+class QLabel;
 class QLineEdit;
+class QTabBar;
 class QTimer;
 class SidePanel;
-class DesignerAreaWidget;
-class MainFrameReportHost;
+class StructureSelection;
+class ToolbarButton;
+class cZCMenuBar;
+class frmReportEditor;
+class zcCombo;
+class zcToolbar;
 
 class frmMainFrame : public QMainWindow, public MainWindowInterface, public MainWindowStartup {
     Q_OBJECT
@@ -24,19 +49,129 @@ public:
     explicit frmMainFrame(QWidget* parent = nullptr);
     ~frmMainFrame() override;
 
-    // --- Start-up (frmMainFrameStartup.cpp) ---
+    // --- Start-up and shut-down (frmMainFrameStartup.cpp) ---
     QWidget* Window() override { return this; }
-    // Caption, program icon, hand-over box; menus and toolbars join it.
     void InitMainWindow() override;
-    void UpdateRecentFilesMenu() override;
     QWidget* shpProps() override;
-    QComboBox* cboFontSize() override { return m_cboFontSize; }
-    // Status bar panel 1; a change remembers the old text.
+    QComboBox* cboFontSize() override;
+    // The close request: asks every report window to save and unloads
+    // them; false when a window refused (nothing else changes then).
+    bool QueryUnload();
+    // The update-check object, set up at load and released at unload.
+    QObject* UpdateChecker() const { return m_oUpd; }
+    // Creates the update-check object at load; the default makes none.
+    static void SetUpdateCheckerFactory(std::function<QObject*(QObject* parent)> factory);
+    // The expression editor object, created by the start-up.
+    QObject* ExpressionEditorObject() const { return m_oExpEdt; }
+
+    // --- Status bar and busy pointer (frmMainFrameStatus.cpp) ---
     QString StatusText() const;
     void SetStatusText(const QString& text);
     void RestoreStatusText();
-    // The toolbox button chosen for inserting a control; 0 the pointer.
+    QString PreviousStatusText() const { return m_previousStatusText; }
+    // True begins a busy phase, False ends one; the busy pointer shows only
+    // when the outermost phase lasts 500 ms.
+    void SetBusy(bool busy);
+    int BusyDepth() const { return m_busyDepth; }
+    bool BusyPointerShown() const { return m_busyPointerShown; }
+    // The 500 ms timer of the busy pointer; tests put a controllable one in.
+    void SetHourglassTimer(std::unique_ptr<DesignTimer> timer);
+    DesignTimer& timHourglass() const { return *m_timHourglass; }
+
+    // --- Commands (frmMainFrameCommands.cpp) ---
+    // Runs the command of Key. Cancel comes back True only from QUIT.
+    void ExecuteCommand(const QString& Key, bool& Checked, bool& Cancel, QString& Tag);
+    // The menu bar's item event and a main toolbar's click.
+    void MenuItemClick(MenuItem* item);
+    void ToolbarButtonClick(int index, ToolbarButton* button);
+    // The toolbox choice (0 the pointer, 1-12 a control kind).
     ToolboxIndex InsertControlType() const { return m_insertControlType; }
+    void SetInsertControlType(int value);
+    void ResetInsertControlType() { SetInsertControlType(0); }
+    bool CommandHandled() const { return m_commandHandled; }
+    void SetCommandHandled(bool handled) { m_commandHandled = handled; }
+    bool PropertyGridBusy() const { return m_propertyGridBusy; }
+    void SetPropertyGridBusy(bool busy) { m_propertyGridBusy = busy; }
+    bool PropertyEditDirty() const { return m_propertyEditDirty; }
+    void SetPropertyEditDirty(bool dirty) { m_propertyEditDirty = dirty; }
+    bool ExpressionEditorOpen() const { return m_expressionEditorOpen; }
+    void SetExpressionEditorOpen(bool open) { m_expressionEditorOpen = open; }
+    // Toolbar and menu state; the toolbox choice follows the active window.
+    void UpdateCommandState() override;
+    void UpdateEditMenu();
+    void UpdateFileMenu();
+    void UpdateMenus();
+    // What the web-site command opens.
+    static QString WebAddress();
+
+    // --- Toolbars and menus (frmMainFrameToolbars.cpp, frmMainFrameMenus.cpp) ---
+    void CreateToolbars();
+    void BuildMenu();
+    void SetLanguage(int LanguageId);
+    void UpdateViewMenu();
+    void UpdateRecentFilesMenu() override;
+    bool ToolbarVisible(int index) const;
+    void SetToolbarVisible(int index, bool visible);
+    bool TabStripVisible() const { return m_tabStripWish; }
+    void UpdateTabStrip(bool HasTabs);
+    void ToggleToolbar(int index);
+    // A toolbar dropped on the window at X, Y (twips, relative to the
+    // window) docks at the edge the position picks.
+    void DockDroppedToolbar(QObject* source, int X, int Y);
+    static int DockEdgeForDrop(int X, int Y, int windowWidth, int windowHeight);
+    // The right button on a main toolbar pops up the toolbars menu.
+    void ToolbarMouseDown(int index, int button);
+
+    cZCMenuBar* mnuMain() const { return m_mnuMain; }
+    zcToolbar* tlbMain(int index) const { return m_tlbMain.at(size_t(index)); }
+    zcToolbar* tlbGroups() const;
+    zcToolbar* tlbObjects() const;
+    QFrame* fraToolbar(int index) const;
+    StructureSelection* ctlStruct() const { return m_ctlStruct; }
+    zcCombo* cboFontName() const { return m_cboFontName; }
+    QLabel* labShowPos() const { return m_labShowPos; }
+    QLabel* labShowSize() const { return m_labShowSize; }
+    QWidget* picTabStrip() const { return m_picTabStrip; }
+    QTabBar* tbsReports() const { return m_tbsReports; }
+    ColorCombo* ccbColProp() const { return m_ccbColProp; }
+    QLabel* StatusPanel(int index) const { return m_statusPanels.at(size_t(index - 1)); }
+
+    // --- Side panel (frmMainFramePanel.cpp) ---
+    int GetPanelPages(int unused = 0) override;
+    void SetPanelPages(int pages, bool& add, bool& force, bool& replace) override;
+    void ApplyPanelPages();
+    void RefreshPanelLayout() override;
+    int PanelLayout() const { return m_panelLayout; }
+    void SetPanelLayout(int mode);
+    // Dock edge of the side panel: 3 left, 4 right.
+    int PanelAlign() const { return m_panelAlign; }
+    void SetPanelAlign(int edge);
+    // Width of the side panel and height of its properties pane, twips.
+    int PanelWidth() const;
+    void SetPanelWidth(int twips);
+    int PanelSplit() const { return m_panelSplit; }
+    void SetPanelSplit(int twips);
+    void LoadPanelTabs();
+    void LoadObjectLibrary();
+    SidePanel* sidePanel() const { return m_sidePanel; }
+    QDockWidget* picInfo() const { return m_picInfo; }
+    QWidget* fraProps() override;
+    // The panel's lists as the property model fills them.
+    QWidget* lvwFieldList() override;
+    int lvwGroupsSelectedIndex() override;
+    int lvwGroupsCount() override;
+    void lvwGroupsClear() override;
+    void lvwGroupsAdd(int headerBand, const QString& text, bool descending) override;
+    void lvwGroupsSelect(const QString& key) override;
+    void tlbGroupsSetEnabled(const QString& key, bool enabled) override;
+    void tlbGroupsRelayout() override;
+    // In-place editors of the property grid; none are shown yet.
+    void HidePropertyEditors(bool keepFocus);
+
+    // --- Report windows (frmMainFrameHost.cpp) ---
+    QWidget* picForm() const;
+    MainFrameReportHost* ReportHost() const { return m_reportHost; }
+    void ApplyOptionsToMainWindow();
 
     // --- Hand-over of reports from a second start (frmMainFrameHandOver.cpp) ---
     // Holds "{TLEDT_OPENREPORT}" at rest; a text set from outside is queued
@@ -45,32 +180,81 @@ public:
     QTimer* timOpenReport() const { return m_timOpenReport; }
     static constexpr const char* OpenReportMarker = "{TLEDT_OPENREPORT}";
 
-    // --- Side panel (frmMainFramePanel.cpp) ---
-    int GetPanelPages(int unused = 0) override;
-    void SetPanelPages(int pages, bool& add, bool& force, bool& replace) override;
-    void ApplyPanelPages();
-    void RefreshPanelLayout() override;
-    SidePanel* sidePanel() const { return m_sidePanel; }
+    // --- Commands of later parts: they reach the dispatcher and do nothing yet ---
+    void NewReport() {}
+    void OpenReportDialog() {}
+    void SaveActiveReport() {}
+    void SaveActiveReportAs() {}
+    void SaveAllChanged() {}
+    void TogglePreview() {}
+    void PrintReport() {}
+    void ExportReport() {}
+    void PageSetup() {}
+    void ToggleEditInPreview() {}
+    void CutSelection() {}
+    void CopySelection() {}
+    void PasteClipboard() {}
+    void DeleteSelection() {}
+    void Undo() {}
+    void Redo() {}
+    void ToggleGrid() {}
+    void CloseActiveReport() {}
+    void CloseAllReports() {}
+    void SelectAll() {}
+    void ToggleAlignToGrid() {}
+    void RunWhatsThisMode() {}
+    void ChangeControlType(int /*controlType*/) {}
+    void SetHorizontalSpacing(int /*mode*/) {}
+    void SetVerticalSpacing(int /*mode*/) {}
+    void ZOrderSelection(int /*position*/) {}
+    // Closes the main window (the close request decides).
+    void QuitEditor();
+    void ShowAboutBox();
+    void ShowHelp();
 
-    // The frame that holds the property grid.
-    QWidget* fraProps() override;
-
-    // --- Report windows (frmMainFrameHost.cpp) ---
-    // The designer area the report windows live in.
-    QWidget* picForm() const;
-    MainFrameReportHost* ReportHost() const { return m_reportHost; }
-    // The main window's steps of applying the editor options.
-    void ApplyOptionsToMainWindow();
+signals:
+    // Raised as a command key reaches the dispatcher, before it runs; a
+    // receiver that sets Intercept keeps the command from running (a macro
+    // recorder, a test).
+    void BeforeCommand(const QString& Key, const QString& Tag, bool& Intercept);
 
 protected:
-    // Query-unload writes "LastReport"; unload ends the application's start.
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Controls (frmMainFrame.cpp).
+    void createControls();
+    void createToolbarFrames();
+    void createStatusBar();
+    void Load();
+    void Unload();
+    void Resize();
+    void saveSettings();
+    void hourglassFired();
+    void updateLockPanels();
+    QIcon mainImage(int index) const;
+    frmReportEditor* activeEditor() const;
+    QList<frmReportEditor*> reportWindows() const;
+    void commandFontStyle(const QString& key, bool checked);
+    void commandTextAlignment(int alignment, bool checked);
+    void commandToggleVisibleInEditor();
+    void commandToggleLayout();
+    void commandDockPanel(int edge);
+    void commandPanes(int mode);
+    void commandPatterns(const QString& key, bool& handled, const QString& tag);
+    void dropColorList(const QString& key, ToolbarButton* button, zcToolbar* toolbar);
+    void applyEditInPreviewFromRegistry();
+    using StepRunner = std::function<void(const std::function<void()>&)>;
+    void loadMenuDefinition();
+    void showLanguageItems(const StepRunner& runStep);
+
     QFrame* m_fraProps = nullptr;
 
-    // The designer area, the report host, the application's window hooks,
-    // context help and F1.
     void SetUpReportWindows();
     DesignerAreaWidget* m_picForm = nullptr;
     MainFrameReportHost* m_reportHost = nullptr;
@@ -79,13 +263,47 @@ private:
     void takeHandOver(const QString& text);
     void openHandedOverReports();
 
+    // Controls.
+    cZCMenuBar* m_mnuMain = nullptr;
+    std::array<zcToolbar*, 3> m_tlbMain{};
+    std::array<QFrame*, 4> m_fraToolbar{};
+    StructureSelection* m_ctlStruct = nullptr;
+    zcCombo* m_cboFontName = nullptr;
+    zcCombo* m_cboFontSize = nullptr;
+    std::array<QLabel*, 2> m_imgToolbar{};
+    QLabel* m_labShowPos = nullptr;
+    QLabel* m_labShowSize = nullptr;
+    QWidget* m_picTabStrip = nullptr;
+    QTabBar* m_tbsReports = nullptr;
     SidePanel* m_sidePanel = nullptr;
-    QDockWidget* m_panelDock = nullptr;
-    QComboBox* m_cboFontSize = nullptr;
+    QDockWidget* m_picInfo = nullptr;
+    ColorCombo* m_ccbColProp = nullptr;
+    std::array<QLabel*, 5> m_statusPanels{};
     QLineEdit* m_txtOpenReport = nullptr;
     QTimer* m_timOpenReport = nullptr;
+    std::unique_ptr<DesignTimer> m_timHourglass;
+
+    // Shared state.
+    bool m_commandHandled = false;
+    bool m_propertyGridBusy = false;
+    bool m_propertyEditDirty = false;
+    bool m_expressionEditorOpen = false;
+    int m_busyDepth = 0;
+    bool m_busyPointerShown = false;
+    ToolboxIndex m_insertControlType = 0;
+    std::array<bool, 3> m_toolbarWish{true, true, true};
+    bool m_tabStripWish = true;
+    int m_panelLayout = 3;
+    int m_panelAlign = 3;
+    int m_panelSplit = 0;
+    int m_panelWidth = 4400;
+    QString m_previousStatusText;
     QString m_handOverQueue;
     bool m_handOverPreview = false;
-    QString m_oldStatusText;
-    ToolboxIndex m_insertControlType = 0;
+    // Switches held in menu items, kept here so a rebuilt menu gets them back.
+    bool m_editInPreviewChecked = false;
+    bool m_showGridChecked = false;
+    bool m_unloaded = false;
+    QPointer<QObject> m_oUpd;
+    QPointer<QObject> m_oExpEdt;
 };

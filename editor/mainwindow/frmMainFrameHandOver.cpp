@@ -39,17 +39,22 @@ void frmMainFrame::openHandedOverReports()
     while (!m_handOverQueue.isEmpty()) {
         const QStringList entries = m_handOverQueue.split(QLatin1Char('|'));
         m_handOverQueue.clear();
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            BatchOpening = i < entries.size() - 1;
-            QString fileName = entries.at(i);
-            // Only existing regular files are opened; an empty entry opens
-            // nothing, as at a start without a file.
+        // Only existing regular files are opened; an empty entry opens
+        // nothing, as at a start without a file. The batch ends with the last
+        // file that opens, so its busy pointer and status text go with it.
+        QStringList files;
+        for (const QString& fileName : entries) {
             if (fileName.isEmpty())
                 continue;
             if (!QFileInfo(fileName).isFile()) {
                 Globals::WriteLog(QStringLiteral("Handed-over file not found: ") + fileName);
                 continue;
             }
+            files.append(fileName);
+        }
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            BatchOpening = i < files.size() - 1;
+            QString fileName = files.at(i);
             if (Application* app = TheApplicationIfAny())
                 app->OpenReport(fileName, false, m_handOverPreview, nullptr);
         }

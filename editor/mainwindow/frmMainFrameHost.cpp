@@ -8,10 +8,13 @@
 #include "editor/design/TablControl.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/sidepanel/SidePanel.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/ContextHelp.h"
 #include "editor/shell/WindowServices.h"
 
+#include <QBoxLayout>
 #include <QPointer>
 #include <QShortcut>
 
@@ -44,9 +47,9 @@ QWidget* frmMainFrame::picForm() const
 
 void frmMainFrame::SetUpReportWindows()
 {
-    m_picForm = new DesignerAreaWidget(this);
-    // The designer area takes the centre; the placeholder there goes.
-    setCentralWidget(m_picForm);
+    // The designer area fills the centre below the report tab strip.
+    m_picForm = new DesignerAreaWidget(centralWidget());
+    static_cast<QBoxLayout*>(centralWidget()->layout())->addWidget(m_picForm, 1);
     m_reportHost = new MainFrameReportHost(this, m_picForm);
     SetDefaultReportEditorHost(m_reportHost);
 
@@ -86,6 +89,21 @@ void frmMainFrame::SetUpReportWindows()
     // printer's font cache is brought up to date.
     hooks.fillFontNames = [](const QString& printerName) { WindowServices::FillPrinterFontList(nullptr, printerName); };
     app.SetHooks(std::move(hooks));
+
+    // Choosing a grouping level selects its header band in the active window.
+    m_sidePanel->SetGroupBandSelector([self](int band) {
+        frmReportEditor* editor = self ? self->activeEditor() : nullptr;
+        if (!editor)
+            return;
+        editor->SelectControls(false, -1);
+        editor->SelectSectionBand(false, band);
+        TheProperties().RefreshProperties(true, band);
+    });
+
+    // The shell asks the toolbox choice of this window.
+    WindowServices::Hooks services = WindowServices::SetHooks({});
+    services.insertControlType = [self]() -> ToolboxIndex { return self ? self->InsertControlType() : 0; };
+    WindowServices::SetHooks(std::move(services));
 
     Globals::SetHelpSelectionSource(&activeSelection);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -1,10 +1,13 @@
 // The main window's steps of applying the editor options: the side panel's
 // background, the fonts of its tab strips, trees and lists (shared fonts
-// follow the control they share with), and its toolbar colours. Each step
+// follow the control they share with), the menu bar's colours and font, and
+// the toolbar colours. Each step
 // stands alone; a failing one is skipped.
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/FontString.h"
@@ -13,7 +16,6 @@
 
 #include <QFrame>
 #include <QTabBar>
-#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -27,19 +29,6 @@ void setBackColor(QWidget* widget, qint32 oleColor)
     p.setColor(QPalette::Window, vb::oleToColor(oleColor, p));
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
-}
-
-void setToolbarColors(QWidget* toolbar, qint32 back, qint32 fore)
-{
-    if (!toolbar)
-        return;
-    QPalette p = toolbar->palette();
-    p.setColor(QPalette::Window, vb::oleToColor(back, p));
-    p.setColor(QPalette::Button, vb::oleToColor(back, p));
-    p.setColor(QPalette::WindowText, vb::oleToColor(fore, p));
-    p.setColor(QPalette::ButtonText, vb::oleToColor(fore, p));
-    toolbar->setPalette(p);
-    toolbar->setAutoFillBackground(true);
 }
 
 // A font string that is no font string leaves the font as it was.
@@ -74,14 +63,38 @@ void frmMainFrame::ApplyOptionsToMainWindow()
         for (QWidget* widget : {static_cast<QWidget*>(m_fraProps), panel->fraAll(), panel->picTop(), panel->picBottom()})
             setBackColor(widget, options.PropertyGroupBackColor);
     });
+    Globals::RunOptionStep([&] {
+        const QPalette& p = m_mnuMain->palette();
+        m_mnuMain->IconBarColorLeft = vb::oleToColor(options.MenuLeftCol, p);
+        m_mnuMain->IconBarColorRight = vb::oleToColor(options.MenuRightCol, p);
+        m_mnuMain->SelectionColor = vb::oleToColor(options.MenuSelCol, p);
+        m_mnuMain->SelectionBorderColor = vb::oleToColor(options.MenuSelBrdCol, p);
+        m_mnuMain->FillColor = vb::oleToColor(options.MenuFillCol, p);
+        m_mnuMain->ColoredBar = options.MenuColBar;
+        applyFont(m_mnuMain, options.MenuFont);
+        m_mnuMain->Repaint();
+    });
     Globals::RunOptionStep([&] { applyFont(m_fraProps, options.PropFont); });
     Globals::RunOptionStep([&] { applyFont(panel->tbsObjects(), options.TabFont); });
     Globals::RunOptionStep([&] { applyFont(panel->tvwObjectList(), options.ListFont); });
     Globals::RunOptionStep([&] { shareFont(panel->tvwObjectList(), {panel->stcControls(), panel->lvwFieldList(), panel->lvwGroups()}); });
-    Globals::RunOptionStep([&] { shareFont(panel->tbsObjects(), {panel->tbsProps()}); });
-    Globals::RunOptionStep([&] {
-        setToolbarColors(panel->tlbGroups(), options.PropsTBBackColor, options.PropsTBForeColor);
-        setToolbarColors(panel->tlbObjects(), options.PropsTBBackColor, options.PropsTBForeColor);
-    });
+    Globals::RunOptionStep([&] { shareFont(panel->tbsObjects(), {panel->tbsProps(), m_tbsReports}); });
+    for (zcToolbar* bar : m_tlbMain)
+        Globals::RunOptionStep([&] {
+            bar->SetColors(vb::oleToColor(options.ToolbarBackColor, bar->palette()),
+                           vb::oleToColor(options.ToolbarForeColor, bar->palette()));
+            bar->Relayout();
+        });
+    for (QFrame* frame : m_fraToolbar)
+        Globals::RunOptionStep([&] { setBackColor(frame, options.ToolbarBackColor); });
+    for (zcToolbar* bar : {panel->tlbGroups(), panel->tlbObjects()})
+        Globals::RunOptionStep([&] {
+            bar->SetColors(vb::oleToColor(options.PropsTBBackColor, bar->palette()),
+                           vb::oleToColor(options.PropsTBForeColor, bar->palette()));
+        });
     Globals::RunOptionStep([&] { RefreshPanelLayout(); });
+    Globals::RunOptionStep([&] {
+        tlbGroups()->Relayout();
+        tlbObjects()->Relayout();
+    });
 }

@@ -1,48 +1,97 @@
-// The main window's part in the editor's start: its controls for the
-// start-up, its own set-up, the status text, and its unload.
+// The main window's life: load, the start-up with its registry values, the
+// resize handling, the close request and the unload.
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/ColorCombo.h"
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/utility/UtilityResources.h"
+#include "common/vb/Variant.h"
+#include "common/engine/Report.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/shell/Application.h"
+#include "editor/shell/ContextHelp.h"
 #include "editor/shell/EditorOptions.h"
-#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/HelpViewer.h"
+#include "editor/shell/OptionStep.h"
 #include "editor/shell/Resources.h"
+#include "editor/shell/RuntimeErrorBox.h"
+#include "editor/shell/SharedRoutines.h"
+#include "editor/shell/Start.h"
 #include "editor/shell/StatusText.h"
+#include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/StructureSelection.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
+#include <QMessageBox>
 #include <QPointer>
-#include <QStatusBar>
+#include <QScreen>
+#include <QTabBar>
 #include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using UtilityGlobal::HKEY_CURRENT_USER;
+using UtilityGlobal::HKEY_LOCAL_MACHINE;
+
+constexpr int TwipsPerPixel = 15;
+
+std::function<QObject*(QObject*)>& updateCheckerFactory()
+{
+    static std::function<QObject*(QObject*)> factory;
+    return factory;
+}
+
+QString editorKey()
+{
+    return Globals::ProductRegistryKey(true);
+}
+
+QString positionsKey()
+{
+    return editorKey() + QStringLiteral("\\Positions");
+}
+
+// A start-up step that fails shows the runtime-error box; the start-up
+// goes on with the next step.
+template <typename Step>
+void startupStep(Step&& step)
+{
+    try {
+        step();
+    } catch (const vb::Error& error) {
+        Globals::ShowRuntimeError(error, QStringLiteral("frmMainFrame.InitMainWindow"));
+    } catch (const std::exception& error) {
+        Globals::ShowRuntimeError(5, QString::fromLocal8Bit(error.what()), QStringLiteral("frmMainFrame.InitMainWindow"));
+    }
+}
+
+} // namespace
+
+void frmMainFrame::SetUpdateCheckerFactory(std::function<QObject*(QObject* parent)> factory)
+{
+    updateCheckerFactory() = std::move(factory);
+}
 
 void frmMainFrame::LoadStartupControls()
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* reports = new QMdiArea(this);
-    reports->setObjectName(QStringLiteral("mdiReports"));
-    setCentralWidget(reports);
 
-    m_sidePanel = new SidePanel(this);
-    m_panelDock = new QDockWidget(this);
-    m_panelDock->setObjectName(QStringLiteral("dckSidePanel"));
-    m_panelDock->setFeatures(QDockWidget::DockWidgetMovable);
-    m_panelDock->setTitleBarWidget(new QWidget(m_panelDock));
-    m_sidePanel->SetPropertyFrame(m_fraProps);
-    m_panelDock->setWidget(m_sidePanel);
-    addDockWidget(Qt::LeftDockWidgetArea, m_panelDock);
-    resizeDocks({m_panelDock}, {330}, Qt::Horizontal);
-
-    m_cboFontSize = new QComboBox(this);
-    m_cboFontSize->setObjectName(QStringLiteral("cboFontSize"));
-    m_cboFontSize->hide();
-
-    // The hand-over box lives on a holder that is never shown.
+    // The hand-over box and the font list live on a holder that is never
+    // shown.
     auto* holder = new QWidget(this);
     holder->setObjectName(QStringLiteral("picStatusBar"));
     holder->hide();
@@ -54,7 +103,6 @@ void frmMainFrame::LoadStartupControls()
     connect(m_txtOpenReport, &QLineEdit::textChanged, this, &frmMainFrame::takeHandOver);
     connect(m_timOpenReport, &QTimer::timeout, this, &frmMainFrame::openHandedOverReports);
 
-    statusBar()->setObjectName(QStringLiteral("sbrMain"));
     // The shell's status texts go to this window's bar while it is loaded.
     QPointer<frmMainFrame> self(this);
     Globals::SetStatusTextHooks({[self](const QString& text) {
@@ -67,55 +115,244 @@ void frmMainFrame::LoadStartupControls()
                                  }});
 }
 
+void frmMainFrame::Load()
+{
+    Globals::SkipFailedStep([&] { m_txtOpenReport->setText(QString::fromLatin1(OpenReportMarker)); });
+    Globals::SkipFailedStep([&] {
+        while (m_tbsReports->count() > 0)
+            m_tbsReports->removeTab(0);
+    });
+    Globals::SkipFailedStep([&] { Globals::SetWindowIcons(this, QStringLiteral("A00")); });
+    Globals::SkipFailedStep([&] {
+        // The update notice: its object comes from the update library when
+        // the program has one.
+        if (updateCheckerFactory())
+            m_oUpd = updateCheckerFactory()(this);
+    });
+}
+
 void frmMainFrame::InitMainWindow()
 {
-    setWindowTitle(Globals::ProgramFileDescription());
-    Globals::SetWindowIcons(this, QStringLiteral("A00"));
-    if (size().width() < 400)
-        resize(1100, 750);
+    startupStep([&] {
+        setWindowTitle(UtilityGlobal::ReadRegistryString(HKEY_LOCAL_MACHINE, editorKey(), QStringLiteral("Name"),
+                                                         Globals::ResText(QStringLiteral("idPrgDescription1")), false));
+    });
+    startupStep([&] { loadMenuDefinition(); });
+    startupStep([&] { CreateToolbars(); });
+    // The property grid comes with the grid's own set-up.
+    startupStep([&] { LoadObjectLibrary(); });
+    startupStep([&] {
+        SetPanelWidth(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsWidth"), 4400, true));
+    });
+    startupStep([&] {
+        SetPanelAlign(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsAlign"), 3, true));
+    });
+    startupStep([&] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int screenTwips = screen ? screen->geometry().height() * TwipsPerPixel : 0;
+        const int topTwips = m_picInfo->geometry().top() * TwipsPerPixel;
+        const int byDefault = int(std::lround((screenTwips - topTwips) / 2.0));
+        SetPanelSplit(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsSplit"), byDefault, true));
+    });
+    startupStep([&] {
+        SetPanelLayout(UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("Layout"), 3, true));
+    });
+    startupStep([&] { HidePropertyEditors(false); });
+    startupStep([&] { LoadPanelTabs(); });
+    startupStep([&] { UpdateCommandState(); });
+    startupStep([&] {
+        // The colour list floats above every window until the unload takes
+        // it back.
+        m_ccbColProp->setParent(nullptr, m_ccbColProp->windowFlags() | Qt::WindowStaysOnTopHint);
+    });
+    startupStep([&] {
+        UtilityGlobal::SetListViewStyle(m_sidePanel->lvwFieldList(), 33, true);
+        UtilityGlobal::SetListViewStyle(m_sidePanel->lvwFieldList(), 24, false);
+    });
+    // The language items of the menu build; a language without an item
+    // shows the error box and the others still show.
+    showLanguageItems([](const std::function<void()>& step) { startupStep(step); });
+    startupStep([&] {
+        m_fraToolbar[0]->setFixedHeight(m_ctlStruct->sizeHint().height());
+        m_fraToolbar[1]->setFixedHeight(m_cboFontName->sizeHint().height());
+        m_fraToolbar[3]->setFixedHeight(m_imgToolbar[0]->height());
+        m_tlbMain[0]->AttachControl(m_fraToolbar[0], QStringLiteral("COMBOS"));
+        m_tlbMain[1]->AttachControl(m_fraToolbar[1], QStringLiteral("FONT"));
+        m_tlbMain[2]->AttachControl(m_fraToolbar[3], QStringLiteral("SHOWPOS"));
+    });
+    for (int i = 0; i < 3; ++i) {
+        startupStep([&] {
+            m_tlbMain[size_t(i)]->Relayout();
+            m_tlbMain[size_t(i)]->SetRedraw(true);
+            SetToolbarVisible(i, UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, editorKey(),
+                                                                    QStringLiteral("ToolbarVisible%1").arg(i), 1, true)
+                                     == 1);
+        });
+    }
+    startupStep([&] {
+        m_tabStripWish = UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, editorKey(), QStringLiteral("TabStripVisible"), 1, true) == 1;
+        UpdateTabStrip(false);
+    });
+    startupStep([&] {
+        tlbGroups()->SetRedraw(true);
+        tlbObjects()->SetRedraw(true);
+    });
+    // The expression editor object comes with the expression editor.
+    startupStep([&] { applyEditInPreviewFromRegistry(); });
+    startupStep([&] { Globals::HelpFilePath(); });
+    startupStep([&] { Resize(); });
+    startupStep([&] { TheApplication().ApplyOptions(); });
+}
+
+void frmMainFrame::applyEditInPreviewFromRegistry()
+{
+    if (UtilityGlobal::ReadRegistryString(HKEY_CURRENT_USER, editorKey(), QStringLiteral("EditInPreview"), QStringLiteral("NO"), true)
+        != QLatin1String("YES"))
+        return;
+    m_editInPreviewChecked = true;
+    m_mnuMain->Item(QStringLiteral("EDIT|EDITPREVIEW")).SetChecked(true);
+    m_tlbMain[0]->Buttons().Item(QStringLiteral("EDITPREVIEW")).SetValue(1);
 }
 
 void frmMainFrame::UpdateRecentFilesMenu()
 {
-    // The file menu with its recent-file items comes with the menus; until
-    // then there is nothing to fill.
+    // The recent-file items come with the file commands.
 }
 
-QWidget* frmMainFrame::shpProps()
+void frmMainFrame::HidePropertyEditors(bool)
 {
-    return m_sidePanel ? m_sidePanel->shpProps() : nullptr;
+    // The grid's in-place editors come with the property grid.
 }
 
-QString frmMainFrame::StatusText() const
+void frmMainFrame::resizeEvent(QResizeEvent* event)
 {
-    return statusBar()->currentMessage();
+    QMainWindow::resizeEvent(event);
+    Resize();
 }
 
-void frmMainFrame::SetStatusText(const QString& text)
+void frmMainFrame::Resize()
 {
-    if (text == StatusText())
-        return;
-    m_oldStatusText = StatusText();
-    statusBar()->showMessage(text);
-    statusBar()->repaint();
+    Globals::SkipFailedStep([&] { HidePropertyEditors(false); });
+    Globals::SkipFailedStep([&] { RefreshPanelLayout(); });
 }
 
-void frmMainFrame::RestoreStatusText()
+bool frmMainFrame::QueryUnload()
 {
-    SetStatusText(m_oldStatusText);
+    bool cancel = false;
+    const auto closeStep = [&](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            const QString text = dynamic_cast<const vb::Error*>(&error)
+                ? static_cast<const vb::Error&>(error).description()
+                : QString::fromLocal8Bit(error.what());
+            QMessageBox::critical(this, QStringLiteral("TLEditor:frmMainFrame:QueryUnload"), text);
+        }
+    };
+    closeStep([&] {
+        if (m_oExpEdt)
+            QMetaObject::invokeMethod(m_oExpEdt, "Hide", Qt::DirectConnection);
+    });
+    BatchOpening = true;
+    const QList<frmReportEditor*> windows = reportWindows();
+    for (frmReportEditor* editor : windows) {
+        bool goOn = false;
+        try {
+            goOn = editor->CheckForSave();
+        } catch (...) {
+            // A failed question counts as "do not close".
+            goOn = false;
+        }
+        if (!goOn) {
+            cancel = true;
+            break;
+        }
+    }
+    if (!cancel) {
+        for (frmReportEditor* editor : windows) {
+            closeStep([&] {
+                if (!editor->HasParentReport()) {
+                    const QString fileName = editor->oReport() ? editor->oReport()->FileName() : QString();
+                    // A never-saved report has no name to remember; the
+                    // report remembered before stays.
+                    if (!fileName.isEmpty())
+                        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editorKey(), QStringLiteral("LastReport"), fileName);
+                }
+                editor->SetMessageFilterActive(false);
+                editor->Unload();
+            });
+        }
+        if (!reportWindows().isEmpty())
+            cancel = true;
+    }
+    BatchOpening = false;
+    if (!cancel)
+        closeStep([&] { saveSettings(); });
+    // The update-check object stays with a cancelled close, so a later
+    // check still works; the unload releases it.
+    return !cancel;
+}
+
+void frmMainFrame::saveSettings()
+{
+    const QString editor = editorKey();
+    const QString positions = positionsKey();
+    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editor, QStringLiteral("EditInPreview"),
+                                      QString::fromLatin1(m_editInPreviewChecked ? "YES" : "NO"));
+    HelpViewer::CloseHelp();
+    hide();
+    QCoreApplication::processEvents();
+    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsWidth"), qint32(PanelWidth()));
+    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsAlign"), qint16(m_panelAlign));
+    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsSplit"), qint32(m_panelSplit));
+    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("Layout"), qint32(m_panelLayout));
+    for (int i = 0; i < 3; ++i)
+        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editor, QStringLiteral("ToolbarVisible%1").arg(i),
+                                          qint16(m_toolbarWish[size_t(i)] ? 1 : 0));
+    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editor, QStringLiteral("TabStripVisible"), qint16(m_tabStripWish ? 1 : 0));
+    UtilityGlobal::SaveWindowPlacement(this, QStringLiteral("frmMainFrame"), HKEY_CURRENT_USER, editor);
 }
 
 void frmMainFrame::closeEvent(QCloseEvent* event)
 {
-    // Query unload: the report that was active opens at the next start when
-    // the user asks for it. Report windows come with the report document;
-    // until then no report is active.
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true),
-                                      QStringLiteral("LastReport"), QString());
-    QMainWindow::closeEvent(event);
-    if (!event->isAccepted())
+    if (m_unloaded || !QueryUnload()) {
+        if (!m_unloaded)
+            event->ignore();
         return;
-    // Unload.
-    if (Application* app = TheApplicationIfAny())
-        app->MainWindowUnloaded();
+    }
+    event->accept();
+    Unload();
+}
+
+void frmMainFrame::Unload()
+{
+    m_unloaded = true;
+    Globals::SkipFailedStep([&] {
+        delete m_oExpEdt.data();
+        m_oExpEdt = nullptr;
+    });
+    Globals::SkipFailedStep([&] {
+        // The colour list goes away with the window again.
+        m_ccbColProp->hide();
+        m_ccbColProp->setParent(this, m_ccbColProp->windowFlags());
+    });
+    Globals::SkipFailedStep([&] {
+        delete m_oUpd.data();
+        m_oUpd = nullptr;
+    });
+    Globals::SkipFailedStep([&] {
+        if (Application* app = TheApplicationIfAny())
+            app->MainWindowUnloaded();
+    });
+    Globals::SkipFailedStep([&] { QCoreApplication::processEvents(); });
+}
+
+frmReportEditor* frmMainFrame::activeEditor() const
+{
+    return m_reportHost ? m_reportHost->ActiveEditor() : nullptr;
+}
+
+QList<frmReportEditor*> frmMainFrame::reportWindows() const
+{
+    return m_reportHost ? m_reportHost->ReportWindows() : QList<frmReportEditor*>{};
 }

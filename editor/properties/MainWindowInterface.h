@@ -33,6 +33,17 @@ public:
     virtual void tlbGroupsSetEnabled(const QString& /*key*/, bool /*enabled*/) {}
     // Recomputes the toolbar and menu state from the selection.
     virtual void UpdateCommandState() {}
+
+    // Field list page: the list control; its "Tag" property keeps the
+    // report's "Fields" as they were when it was filled.
+    virtual QWidget* lvwFieldList() { return nullptr; }
+    // Groups page: the list's items ("G" + header band, the level's value
+    // source and sort direction), its selection by key ("" none) and the
+    // toolbar's relayout.
+    virtual void lvwGroupsClear() {}
+    virtual void lvwGroupsAdd(int /*headerBand*/, const QString& /*text*/, bool /*descending*/) {}
+    virtual void lvwGroupsSelect(const QString& /*key*/) {}
+    virtual void tlbGroupsRelayout() {}
 };
 
 // The one main window, or none.

@@ -7,7 +7,11 @@
 #include <QString>
 #include <QVariant>
 
+class QObject;
 class TablProperty;
+namespace engine {
+class Report;
+}
 
 // One element of the window's design control array, as far as the property
 // model looks at it. Element 0 is the hidden template and never selected.
@@ -45,6 +49,11 @@ public:
     virtual void InitNewUndoGroup() = 0;
     // Picks the GROUPBY record's list by the type of the grouped field.
     virtual void SetGroupByListName(TablProperty& property) = 0;
+
+    // The window's engine report (nullptr in fakes without one).
+    virtual engine::Report* EngineReport() const { return nullptr; }
+    // Fills a list control with the report's fields.
+    virtual void FillFieldListControl(QObject* /*list*/) {}
 };
 
 // The report window whose selection the property model shows, or none.

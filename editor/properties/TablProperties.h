@@ -68,6 +68,13 @@ public:
     // set and its values. SectionIndex -1 takes the active window's band.
     void RefreshProperties(bool bOnlyProps, int SectionIndex = -1);
 
+    // The groups page: one item per grouping level of the active report,
+    // the level of band SectionIndex selected (a footer selects its
+    // header's level, -1 none), the add and remove buttons enabled.
+    void FillGroupList(int SectionIndex);
+    // The field list page, filled again when the report's fields changed.
+    void RefreshFieldListPane();
+
 private:
     // Steps of CheckProperties.
     QStringList ChooseEntries(int pages);

@@ -14,4 +14,12 @@ void RunOptionStep(Step&& step) noexcept
     }
 }
 
+// Any other row of independent steps whose failures go unreported (the
+// main window's load, resize, unload and menu updates).
+template <typename Step>
+void SkipFailedStep(Step&& step) noexcept
+{
+    RunOptionStep(static_cast<Step&&>(step));
+}
+
 } // namespace Globals

@@ -1,5 +1,7 @@
 #include "editor/sidepanel/SidePanel.h"
 
+#include "common/controls/ListView.h"
+#include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityRegistry.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/EditorOptions.h"
@@ -9,7 +11,6 @@
 #include <QFrame>
 #include <QStackedLayout>
 #include <QTabBar>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -24,9 +25,11 @@ QTreeWidget* makeList(QWidget* parent, const QString& name)
     return list;
 }
 
-QToolBar* makeToolbar(QWidget* parent, const QString& name)
+zcToolbar* makeToolbar(QWidget* parent, const QString& name)
 {
-    auto* bar = new QToolBar(parent);
+    auto* bar = new zcToolbar(parent);
+    // The panel's toolbars stay where they are.
+    bar->SetGripVisible(false);
     bar->setObjectName(name);
     bar->setIconSize(QSize(16, 16));
     return bar;
@@ -92,7 +95,15 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     m_tlbObjects = makeToolbar(m_picBottom, QStringLiteral("tlbObjects"));
     m_tvwObjectList = makeList(m_picBottom, QStringLiteral("tvwObjectList"));
     m_tvwObjectList->setRootIsDecorated(true);
-    m_lvwFieldList = makeList(m_picBottom, QStringLiteral("lvwFieldList"));
+    // The field list shows each field with its description in a second
+    // column that keeps its width; the first column takes the rest.
+    auto* fields = new ListView(m_picBottom);
+    fields->setObjectName(QStringLiteral("lvwFieldList"));
+    fields->AddColumnHeader(QString(), 2000);
+    fields->AddColumnHeader(QString(), 1800);
+    fields->setHeaderHidden(true);
+    fields->setRootIsDecorated(false);
+    m_lvwFieldList = fields;
     m_stcControls = new QWidget(m_picBottom);
     m_stcControls->setObjectName(QStringLiteral("stcControls"));
     for (QWidget* page : {static_cast<QWidget*>(m_tlbGroups), static_cast<QWidget*>(m_lvwGroups),
@@ -198,5 +209,32 @@ void SidePanel::RefreshPanelLayout()
             layout()->activate();
         updateGeometry();
     } catch (...) {
+    }
+}
+
+void SidePanel::SetPaneLayout(int mode, int topHeight)
+{
+    m_picTop->setVisible(mode & 1);
+    m_picBottom->setVisible(mode & 2);
+    // With both panes the properties pane keeps its split height and the
+    // objects pane takes the rest; alone, a pane fills the panel.
+    if ((mode & 3) == 3 && topHeight > 0) {
+        m_picTop->setFixedHeight(topHeight);
+    } else {
+        m_picTop->setMinimumHeight(0);
+        m_picTop->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    RefreshPanelLayout();
+}
+
+void SidePanel::LoadPanelTabs()
+{
+    for (QTabBar* strip : {m_tbsProps, m_tbsObjects}) {
+        const QSignalBlocker quiet(strip);
+        const int current = strip->currentIndex();
+        while (strip->count() > 0)
+            strip->removeTab(0);
+        addTabs(strip, strip == m_tbsProps ? std::initializer_list<int>{1, 2} : std::initializer_list<int>{4, 8, 16, 32});
+        strip->setCurrentIndex(current);
     }
 }

@@ -10,8 +10,9 @@
 
 class QFrame;
 class QTabBar;
-class QToolBar;
+class zcToolbar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class SidePanel : public QWidget {
     Q_OBJECT
@@ -30,6 +31,11 @@ public:
     void ApplyPanelPages();
     // Lays the panes out again.
     void RefreshPanelLayout();
+    // The tab captions of both strips again, in the current language.
+    void LoadPanelTabs();
+    // Which panes show (bit 1 properties, bit 2 objects) and the height of
+    // the properties pane in pixels while both show.
+    void SetPaneLayout(int mode, int topHeight);
     // The main window's frame for the property grid takes the place of the
     // panel's own.
     void SetPropertyFrame(QFrame* frame);
@@ -42,17 +48,28 @@ public:
     QTabBar* tbsProps() const { return m_tbsProps; }
     QTabBar* tbsObjects() const { return m_tbsObjects; }
     QTreeWidget* lvwGroups() const { return m_lvwGroups; }
-    QToolBar* tlbGroups() const { return m_tlbGroups; }
+    zcToolbar* tlbGroups() const { return m_tlbGroups; }
     QTreeWidget* tvwObjectList() const { return m_tvwObjectList; }
-    QToolBar* tlbObjects() const { return m_tlbObjects; }
+    zcToolbar* tlbObjects() const { return m_tlbObjects; }
     QTreeWidget* lvwFieldList() const { return m_lvwFieldList; }
     QWidget* stcControls() const { return m_stcControls; }
+
+    // Groups list (SidePanelGroups.cpp): items keyed "G" + header band.
+    QTreeWidgetItem* AddGroupItem(int headerBand, const QString& text, bool descending);
+    static QString GroupItemKey(const QTreeWidgetItem* item);
+    static QString GroupItemIcon(const QTreeWidgetItem* item); // "ASC" / "DESC"
+    bool SelectGroupByKey(const QString& key);
+    void SetSelectedGroupText(const QString& text);
+    void SetSelectedGroupIcon(const QString& icon);
+    // Selects a group's header band in the active report window.
+    void SetGroupBandSelector(std::function<void(int band)> select) { m_selectGroupBand = std::move(select); }
 
 private:
     void selectTab(QTabBar* strip, int groupBits);
     void tabClicked(QTabBar* strip, int index);
 
     std::function<bool()> m_reportWindowActive;
+    std::function<void(int band)> m_selectGroupBand;
     int m_panelPages = 0;
     bool m_applyingPanelPages = false;
 
@@ -64,9 +81,9 @@ private:
     QTabBar* m_tbsProps = nullptr;
     QTabBar* m_tbsObjects = nullptr;
     QTreeWidget* m_lvwGroups = nullptr;
-    QToolBar* m_tlbGroups = nullptr;
+    zcToolbar* m_tlbGroups = nullptr;
     QTreeWidget* m_tvwObjectList = nullptr;
-    QToolBar* m_tlbObjects = nullptr;
+    zcToolbar* m_tlbObjects = nullptr;
     QTreeWidget* m_lvwFieldList = nullptr;
     QWidget* m_stcControls = nullptr;
 };

@@ -133,3 +133,30 @@ TEST_F(Golden, EveryControlKind)
     addControl(r, d, ControlTypeLabel, "AfterBreak", {0, 5200, 4000, 300}, {{"Caption", "Nach dem Seitenumbruch"}});
     compareWithGolden(r, "controls");
 }
+
+// Address-label style: three columns filled across, a gap between the rows
+// of labels ("RowSpacing") and between the columns.
+TEST_F(Golden, LabelsWithRowSpacing)
+{
+    ScopedReport report(ReportEngine::instance()->OpenReport());
+    Report& r = *report.report;
+    r.SetProperty("Connection", makeSalesDatabase(dir.filePath("sales.sqlite"), 40));
+    r.SetProperty("RecordSource", "sales");
+    r.SetProperty("PageColumns", 3);
+    r.SetProperty("ColumnLayout", 1);
+    r.SetProperty("ColumnSpacing", 200);
+    r.SetProperty("RowSpacing", 283);
+    setSection(r, SectionReportHeader, {{"Height", 600}});
+    setSection(r, SectionPageHeader, {{"Height", 0}});
+    setSection(r, SectionDetail, {{"Height", 1100}});
+    setSection(r, SectionPageFooter, {{"Height", 300}});
+    addControl(r, SectionReportHeader, ControlTypeLabel, "Title", {0, 0, 6000, 450}, {{"Caption", "Etiketten"}, {"FontSize", 14}, {"FontBold", true}});
+    addControl(r, SectionDetail, ControlTypeRectangle, "Frame", {0, 0, 3000, 1100}, {{"BorderStyle", 1}});
+    addControl(r, SectionDetail, ControlTypeTextBox, "City", {120, 80, 2700, 285}, {{"ValueSource", "=[city]"}, {"FontBold", true}});
+    addControl(r, SectionDetail, ControlTypeTextBox, "Region", {120, 400, 2700, 285}, {{"ValueSource", "=\"Region \" & [region]"}});
+    addControl(r, SectionDetail, ControlTypeTextBox, "Amount", {120, 720, 2700, 285},
+               {{"ValueSource", "=\"Nr. \" & [n] & \": \" & Format([amount], \"#,##0.00\")"}});
+    addControl(r, SectionPageFooter, ControlTypeTextBox, "PageNo", {6000, 0, 3600, 285},
+               {{"ValueSource", "=\"Seite \" & [Page] & \" von \" & [Pages]"}, {"Alignment", 3}});
+    compareWithGolden(r, "labels");
+}

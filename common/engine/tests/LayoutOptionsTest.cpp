@@ -221,3 +221,83 @@ TEST_F(LayoutOptions, IgnoreEmptyPagesKeepsOnePageOfAnEmptyReport)
     ASSERT_EQ(renderer.pageCount(), 1);
     EXPECT_EQ(placed(renderer, {"Head"}).size(), 1u);
 }
+
+// "RowSpacing" keeps a gap between the rows of the column grid: between
+// bands one below the other in a column (down, then across) or between the
+// rows of cells (across, then down). The top of a column or page stays
+// flush, a band of no height is no row, and a one-column report ignores it.
+TEST_F(LayoutOptions, RowSpacingSeparatesTheRowsOfTheColumnGrid)
+{
+    struct Case {
+        const char* name;
+        int columns;
+        int layout;
+        int spacing;
+        bool emptyGroupBands; // a group level whose header and footer have no height
+        bool rowPerRecord;    // across with "NewRowOrCol" 1: every record starts a row
+    };
+    const Case cases[] = {
+        {"down, two columns", 2, 0, 200, false, false},
+        {"down, bands of no height between the records", 2, 0, 200, true, false},
+        {"across, three columns", 3, 1, 200, false, false},
+        {"across, a new row per record", 3, 1, 250, false, true},
+        {"one column ignores it", 1, 0, 200, false, false},
+        {"no spacing", 2, 0, 0, false, false},
+    };
+    const int body = 16838 - 2 * Margin;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report* r = numbers(100, c.columns);
+        r->SetProperty("ColumnLayout", c.layout);
+        r->SetProperty("RowSpacing", c.spacing);
+        if (c.emptyGroupBands) {
+            r->AddGroup(SectionFirstGroupHeader, "region");
+            setSection(*r, SectionFirstGroupHeader, {{"Height", 0}});
+            setSection(*r, partnerSection(SectionFirstGroupHeader), {{"Height", 0}});
+        }
+        if (c.rowPerRecord)
+            setSection(*r, SectionDetail, {{"NewRowOrCol", 1}});
+        ReportRenderer& renderer = r->renderer(true);
+        const std::vector<Placed> items = placed(renderer, {"N"});
+        ASSERT_EQ(items.size(), 100u);
+        const int gap = c.columns > 1 ? c.spacing : 0;
+        const int rows = (body + gap) / (300 + gap); // rows of a column on a page
+        const int cellsPerRow = c.rowPerRecord ? 1 : c.columns;
+        const int perPage = rows * cellsPerRow;
+        for (int i = 0; i < 100; ++i) {
+            SCOPED_TRACE(i);
+            const int onPage = i % perPage;
+            const bool down = c.layout == 0;
+            const int column = down ? onPage / rows : onPage % cellsPerRow;
+            const int row = down ? onPage % rows : onPage / cellsPerRow;
+            EXPECT_EQ(items[size_t(i)].page, 1 + i / perPage);
+            EXPECT_EQ(items[size_t(i)].rect.topLeft(), items[0].rect.topLeft() + QPoint(column * Pitch, row * (300 + gap)));
+        }
+        EXPECT_EQ(renderer.pageCount(), (100 + perPage - 1) / perPage);
+        ReportEngine::instance()->CloseReport(report.report);
+        report.report = nullptr;
+    }
+}
+
+// A group header repeated atop the next page is a row too: the first record
+// below it keeps the gap, as it does below the header on the page before.
+TEST_F(LayoutOptions, RowSpacingFollowsARepeatedGroupHeader)
+{
+    Report* r = numbers(80, 2);
+    r->SetProperty("RowSpacing", 150);
+    r->AddGroup(SectionFirstGroupHeader, "[n] < 1000"); // one group over all records
+    setSection(*r, SectionFirstGroupHeader, {{"Height", 300}, {"RepeatSection", true}});
+    setSection(*r, partnerSection(SectionFirstGroupHeader), {{"Height", 0}});
+    addControl(*r, SectionFirstGroupHeader, ControlTypeLabel, "Head", {0, 0, 1000, 285}, {{"Caption", "head"}});
+    ReportRenderer& renderer = r->renderer(true);
+    ASSERT_GE(renderer.pageCount(), 2);
+    const std::vector<Placed> heads = placed(renderer, {"Head"});
+    const std::vector<Placed> records = placed(renderer, {"N"});
+    ASSERT_EQ(heads.size(), size_t(renderer.pageCount()));
+    for (const Placed& head : heads) {
+        SCOPED_TRACE(head.page);
+        const auto first = std::find_if(records.begin(), records.end(), [&](const Placed& p) { return p.page == head.page; });
+        ASSERT_NE(first, records.end());
+        EXPECT_EQ(first->rect.top(), head.rect.top() + 300 + 150);
+    }
+}

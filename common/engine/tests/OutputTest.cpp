@@ -6,12 +6,19 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportExport.h"
+#include "common/engine/ReportExportDialog.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/testsupport/TestSupport.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,6 +41,12 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
+int pdfPages(const QString& path)
+{
+    const QByteArray bytes = testsupport::readFile(path);
+    return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
+}
+
 class Output : public SampleReportTest {
 protected:
     void TearDown() override
@@ -43,6 +56,14 @@ protected:
         Report::setPrintDialogProvider(nullptr);
         Report::setPageSetupDialogProvider(nullptr);
         Report::setExportDialogProvider(nullptr);
+    }
+    // The files of the test folder besides the sample's own.
+    QStringList written() const
+    {
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const char* own : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
+            files.removeAll(QString::fromLatin1(own));
+        return files;
     }
 };
 
@@ -172,4 +193,258 @@ TEST(Barcodes, DrawBarcodeGivesThePictureOfTheValue)
     // Type 0 is Code 128, which takes any text.
     c->SetProperty("BarcodeType", 0);
     EXPECT_TRUE(c->DrawBarcode(nullptr, "ABC-123", picture));
+}
+
+// Export without a dialog: the arguments alone choose format, pages and
+// resolution (the sample has two pages).
+TEST_F(Output, ExportWithoutDialogWritesThePagesItIsGiven)
+{
+    struct Case {
+        const char* name;
+        const char* format;
+        const char* file;
+        const char* options;
+        int range;
+        int page;
+        QStringList files; // what the export leaves in the folder
+        int pdfPageCount;  // PDF: its pages
+        int pngWidth;      // PNG: the width of the pictures
+    };
+    const Case cases[] = {
+        {"PDF of all pages", "PDF", "all.pdf", "", 1, 0, {"all.pdf"}, 2, 0},
+        {"format from the extension", "", "all.png", "Resolution=72", 1, 0, {"all-1.png", "all-2.png"}, 0, 11906 * 72 / 1440},
+        {"one page is the file itself", "png", "second.png", "resolution = 96", 2, 2, {"second.png"}, 0, 11906 * 96 / 1440},
+        {"from a page to the last", "PDF", "from.pdf", "Title=Bestellungen", 3, 2, {"from.pdf"}, 1, 0},
+        {"from page 0 is from the first", "PDF", "zero.pdf", "", 3, 0, {"zero.pdf"}, 2, 0},
+        {"page 0 is the preview's page", "PDF", "shown.pdf", "", 2, 0, {"shown.pdf"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir out;
+        errors.clear();
+        report->SetProperty("PreviewPage", 2);
+        ASSERT_TRUE(report->Export(c.format, out.filePath(c.file), c.options, false, c.range, false, c.page, true, true));
+        EXPECT_TRUE(errors.errors().empty());
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.files);
+        if (c.pdfPageCount > 0) {
+            EXPECT_TRUE(testsupport::readFile(out.filePath(c.file)).startsWith("%PDF-"));
+            EXPECT_EQ(pdfPages(out.filePath(c.file)), c.pdfPageCount);
+        } else {
+            for (const QString& file : c.files)
+                EXPECT_EQ(QImage(out.filePath(file)).width(), c.pngWidth) << file.toStdString();
+        }
+    }
+    // The single page is page 2 of the report, not page 1.
+    QTemporaryDir out;
+    ASSERT_TRUE(report->Export("PNG", out.filePath("all.png"), "Resolution=40", false, 1, false, 0, true, true));
+    ASSERT_TRUE(report->Export("PNG", out.filePath("p2.png"), "Resolution=40", false, 2, false, 2, true, true));
+    EXPECT_EQ(QImage(out.filePath("p2.png")), QImage(out.filePath("all-2.png")));
+    EXPECT_NE(QImage(out.filePath("p2.png")), QImage(out.filePath("all-1.png")));
+}
+
+// Whatever is wrong, the export says so through Error, answers False and
+// leaves the folder as it was: no file, no part of one, no temporary file.
+TEST_F(Output, AFailingExportTellsWhyAndWritesNothing)
+{
+    const QString existing = dir.filePath("keep.pdf");
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old content");
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken-2.png"));
+    struct Case {
+        const char* name;
+        const char* format;
+        QString file;
+        const char* options;
+        int range;
+        int page;
+        bool overwrite;
+        const char* message; // a part of the error text
+    } cases[] = {
+        {"missing folder, PDF", "PDF", dir.filePath("missing/out.pdf"), "", 1, 0, true, "does not exist"},
+        {"missing folder, PNG", "PNG", dir.filePath("missing/out.png"), "", 1, 0, true, "does not exist"},
+        {"no file name", "PDF", "", "", 1, 0, true, "no file name"},
+        {"unknown format", "DOCX", dir.filePath("out.docx"), "", 1, 0, true, "\"DOCX\" is unknown"},
+        {"resolution too low", "PNG", dir.filePath("out.png"), "Resolution=5", 1, 0, true, "from 36 to 1200"},
+        {"resolution not a number", "PNG", dir.filePath("out.png"), "Resolution=high", 1, 0, true, "from 36 to 1200"},
+        {"unknown option", "PDF", dir.filePath("out.pdf"), "Colour=red", 1, 0, true, "\"Colour\" is unknown"},
+        {"option without value", "PDF", dir.filePath("out.pdf"), "Title", 1, 0, true, "has no value"},
+        {"unknown range", "PDF", dir.filePath("out.pdf"), "", 7, 0, true, "page range 7"},
+        {"negative page", "PDF", dir.filePath("out.pdf"), "", 2, -1, true, "page range 2 with page -1"},
+        {"page beyond the last", "PDF", dir.filePath("out.pdf"), "", 2, 9, true, "there is no page 9"},
+        {"existing file kept", "PDF", existing, "", 1, 0, false, "exists already"},
+        {"a page's file is a folder", "PNG", dir.filePath("taken.png"), "", 1, 0, true, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        EXPECT_FALSE(report->Export(c.format, c.file, c.options, false, c.range, false, c.page, c.overwrite, true));
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errSaveFailed);
+        EXPECT_TRUE(errors.errors().front().second.contains(QString::fromLatin1(c.message))) << errors.errors().front().second.toStdString();
+        EXPECT_EQ(written(), QStringList({"keep.pdf", "taken-2.png"}));
+        EXPECT_EQ(testsupport::readFile(existing), "old content");
+    }
+}
+
+// The writer itself, without the checks in front of it: page 2's file is
+// a folder, so page 1 must not be left behind either.
+TEST_F(Output, PngPagesAreWrittenAllOrNone)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("set-2.png"));
+    QString error;
+    EXPECT_FALSE(exportPng(report->renderer(), dir.filePath("set.png"), 0, 0, 50, error));
+    EXPECT_TRUE(error.contains("set-2.png"));
+    EXPECT_EQ(written(), QStringList({"set-2.png"}));
+    // Replaced pictures are replaced whole.
+    ASSERT_TRUE(QDir(dir.path()).rmdir("set-2.png"));
+    ASSERT_TRUE(exportPng(report->renderer(), dir.filePath("set.png"), 0, 0, 50, error)) << error.toStdString();
+    ASSERT_TRUE(exportPng(report->renderer(), dir.filePath("set.png"), 0, 0, 60, error)) << error.toStdString();
+    EXPECT_EQ(written(), QStringList({"set-1.png", "set-2.png"}));
+    EXPECT_EQ(QImage(dir.filePath("set-2.png")).width(), 11906 * 60 / 1440);
+}
+
+// The editor's call: everything is chosen in the dialog, which starts from
+// the arguments and a name beside the report's file.
+TEST_F(Output, TheDialogStartsFromTheArgumentsAndItsChoiceIsWritten)
+{
+    ExportSettings seen;
+    int asked = 0;
+    Report::setExportSettingsDialogProvider([&](Report&, ExportSettings& settings, QWidget*) {
+        ++asked;
+        seen = settings;
+        settings.fileName = dir.filePath(QString("chosen%1.png").arg(asked));
+        settings.format = "PNG";
+        settings.range = ExportSettings::OnePage;
+        settings.page = 2;
+        settings.resolution = 48;
+        settings.openAfter = false; // no viewer in a test
+        return true;
+    });
+    report->SetProperty("PreviewPage", 1);
+    ASSERT_TRUE(report->Export("", "", "", true, 1, true, 0, true, true));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(seen.fileName, dir.filePath("sample.pdf"));
+    EXPECT_EQ(seen.format, "");
+    EXPECT_EQ(seen.range, ExportSettings::AllPages);
+    EXPECT_EQ(seen.page, 0);
+    EXPECT_TRUE(seen.openAfter);
+    EXPECT_TRUE(seen.overwrite);
+    EXPECT_EQ(seen.pageCount, 2);
+    EXPECT_EQ(seen.previewPage, 1);
+    EXPECT_EQ(seen.resolution, 150);
+    EXPECT_EQ(written(), QStringList({"chosen1.png"}));
+    EXPECT_EQ(QImage(dir.filePath("chosen1.png")).width(), 11906 * 48 / 1440);
+
+    // A name and format given show in the dialog.
+    ASSERT_TRUE(report->Export("png", dir.filePath("given.png"), "Resolution=300", true, 3, false, 2, false, false))
+        << (errors.errors().empty() ? std::string() : errors.errors().back().second.toStdString());
+    EXPECT_EQ(seen.fileName, dir.filePath("given.png"));
+    EXPECT_EQ(seen.format, "PNG");
+    EXPECT_EQ(seen.range, ExportSettings::FromPage);
+    EXPECT_EQ(seen.page, 2);
+    EXPECT_EQ(seen.resolution, 300);
+    EXPECT_FALSE(seen.openAfter);
+    EXPECT_FALSE(seen.overwrite);
+
+    // A cancelled dialog writes nothing and is no error; a choice that
+    // cannot be written is one.
+    Report::setExportSettingsDialogProvider([](Report&, ExportSettings&, QWidget*) { return false; });
+    errors.clear();
+    EXPECT_FALSE(report->Export("", "", "", true, 1, true, 0, true, true));
+    EXPECT_TRUE(errors.errors().empty());
+    Report::setExportSettingsDialogProvider([&](Report&, ExportSettings& settings, QWidget*) {
+        settings.fileName = dir.filePath("gone/x.pdf");
+        settings.openAfter = false;
+        return true;
+    });
+    EXPECT_FALSE(report->Export("", "", "", true, 1, true, 0, true, true));
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_TRUE(errors.errors().front().second.contains("does not exist"));
+    EXPECT_EQ(written(), QStringList({"chosen1.png", "chosen2.png"}));
+}
+
+TEST_F(Output, TheExportDialogShowsAndHandsBackTheSettings)
+{
+    ExportSettings given;
+    given.fileName = dir.filePath("report.pdf");
+    given.range = ExportSettings::OnePage;
+    given.previewPage = 2;
+    given.pageCount = 3;
+    given.resolution = 5000; // out of range: shown at the limit
+    given.openAfter = true;
+    ReportExportDialog dialog(given);
+    EXPECT_EQ(dialog.formatBox()->currentData().toString(), "PDF") << "from the extension";
+    EXPECT_EQ(dialog.rangeGroup()->checkedId(), ExportSettings::OnePage);
+    EXPECT_EQ(dialog.pageSpin()->value(), 2) << "the preview's page";
+    EXPECT_EQ(dialog.pageSpin()->maximum(), 3);
+    EXPECT_TRUE(dialog.pageSpin()->isEnabled());
+    EXPECT_FALSE(dialog.resolutionSpin()->isEnabled()) << "a PDF has no resolution";
+    EXPECT_EQ(dialog.resolutionSpin()->value(), MaxExportResolution);
+    EXPECT_TRUE(dialog.openAfterBox()->isChecked());
+
+    // The file's extension follows the format.
+    dialog.formatBox()->setCurrentIndex(dialog.formatBox()->findData("PNG"));
+    EXPECT_EQ(dialog.fileEdit()->text(), dir.filePath("report.png"));
+    EXPECT_TRUE(dialog.resolutionSpin()->isEnabled());
+    dialog.fileEdit()->setText(dir.filePath("plain"));
+    dialog.formatBox()->setCurrentIndex(dialog.formatBox()->findData("PDF"));
+    EXPECT_EQ(dialog.fileEdit()->text(), dir.filePath("plain.pdf"));
+
+    dialog.rangeGroup()->button(ExportSettings::AllPages)->click();
+    EXPECT_FALSE(dialog.pageSpin()->isEnabled());
+    dialog.openAfterBox()->setChecked(false);
+    const ExportSettings chosen = dialog.settings();
+    EXPECT_EQ(chosen.fileName, dir.filePath("plain.pdf"));
+    EXPECT_EQ(chosen.format, "PDF");
+    EXPECT_EQ(chosen.range, ExportSettings::AllPages);
+    EXPECT_EQ(chosen.page, 0);
+    EXPECT_FALSE(chosen.openAfter);
+    EXPECT_EQ(chosen.pageCount, 3) << "facts pass through";
+
+    given.format = "PNG";
+    given.range = ExportSettings::FromPage;
+    given.page = 0;
+    ReportExportDialog fromDialog(given);
+    EXPECT_EQ(fromDialog.formatBox()->currentData().toString(), "PNG");
+    EXPECT_EQ(fromDialog.pageSpin()->value(), 1) << "from the first page";
+}
+
+TEST_F(Output, PrintOutModesChooseThePages)
+{
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        int mode;
+        int previewPage;
+        int pages; // printed
+    } cases[] = {
+        {"all pages", 0, 0, 1, 1, 2},
+        {"from page 2", 2, 0, 1, 1, 1},
+        {"up to page 1", 0, 1, 1, 1, 1},
+        {"the preview's page", 0, 0, 2, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = dir.filePath(QString("printed-%1.pdf").arg(c.name).replace(' ', '-'));
+        report->SetProperty("PreviewPage", c.previewPage);
+        std::pair<int, int> shown;
+        Report::setPrintDialogProvider([&](QPrinter& printer, QWidget*) {
+            shown = {printer.fromPage(), printer.toPage()};
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        ASSERT_TRUE(report->PrintOut(c.from, true, c.to, 1, true, c.mode));
+        EXPECT_EQ(pdfPages(pdf), c.pages);
+        if (c.from > 0 || c.to > 0 || c.mode == 2)
+            EXPECT_EQ(shown.second - shown.first + 1, c.pages) << "the dialog starts with the range";
+    }
+    errors.clear();
+    EXPECT_FALSE(report->PrintOut(0, true, 0, 1, true, 5));
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_TRUE(errors.errors().front().second.contains("print mode 5"));
 }

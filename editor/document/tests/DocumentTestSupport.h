@@ -31,6 +31,14 @@ struct RecordingHost : ReportEditorHost {
     void SetToolbarButtonValue(const QString& key, int v) override { calls << QStringLiteral("Value %1 %2").arg(key).arg(v); }
     void RefreshProperties(bool, int) override { calls << "RefreshProperties"; }
     void AddRecentFile(const QString& f) override { calls << "AddRecentFile " + f; }
+    void SetReportTabCaption(qint32, const QString& t) override { calls << "TabCaption " + t; }
+    void RefreshFieldListPane() override { calls << "RefreshFieldListPane"; }
+    void FillGroupList(int index) override { calls << QStringLiteral("FillGroupList %1").arg(index); }
+    void SetSelectedGroupText(const QString& t) override { calls << "GroupText " + t; }
+    void SetSelectedGroupIcon(const QString& i) override { calls << "GroupIcon " + i; }
+    void SelectGroupByKey(const QString& k) override { calls << "SelectGroupByKey " + k; }
+    void FocusGroupList() override { calls << "FocusGroupList"; }
+    int count(const QString& call) const { return int(calls.count(call)); }
     void ReportSaved(const QString& f) override { calls << "ReportSaved " + f; }
     bool called(const QString& prefix) const
     {

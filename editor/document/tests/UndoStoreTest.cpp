@@ -17,7 +17,7 @@ struct FakeReplay : UndoReplay {
     QString failOn; // a control name whose replay fails
 
     void BeginReplay() override { ++begun; }
-    void ReplayPropertyChange(const UndoRecord& r, const QVariant& v) override
+    void ReplayPropertyChange(const UndoRecord& r, const QVariant& v, bool) override
     {
         if (r.ControlName == failOn && !failOn.isEmpty())
             throw vb::Error(5, QStringLiteral("refused"));
@@ -33,6 +33,7 @@ struct FakeReplay : UndoReplay {
     {
         log << QStringLiteral("M %1=%2").arg(r.ControlName, vb::CStr(v));
     }
+    void MoveGroupLevelTo(int from, int to) override { log << QStringLiteral("G %1>%2").arg(from).arg(to); }
     void EndReplay() override { ++ended; }
     void ReplayFailed(const vb::Error& e) override { failures << e.description(); }
 };
@@ -214,9 +215,9 @@ TEST(UndoStore, RecordingIsSuspendedDuringAReplay)
     UndoStore s;
     struct Recording : FakeReplay {
         UndoStore* store = nullptr;
-        void ReplayPropertyChange(const UndoRecord& r, const QVariant& v) override
+        void ReplayPropertyChange(const UndoRecord& r, const QVariant& v, bool) override
         {
-            FakeReplay::ReplayPropertyChange(r, v);
+            FakeReplay::ReplayPropertyChange(r, v, true);
             store->InitNewUndoGroup();
             EXPECT_FALSE(store->AddUndoCommand(UndoPropertyChange, r.ControlName, r.SectionType, r.PropertyName, 7, 8));
         }
@@ -230,3 +231,22 @@ TEST(UndoStore, RecordingIsSuspendedDuringAReplay)
 }
 
 } // namespace
+
+TEST(UndoStore, AGroupLevelMoveReplaysAsTheOppositeMoveOnUndoAndTheSameOnRedo)
+{
+    UndoStore s;
+    FakeReplay replay;
+    s.InitNewUndoGroup();
+    // A group record of level 5, then level 5 moved up to 4, then a record
+    // of the moved group under its new band.
+    change(s, "", "ValueSource", "a", "b", 5);
+    ASSERT_TRUE(s.AddUndoCommand(UndoGroupLevelMove, "", 5, "", 5, 4));
+    change(s, "", "SortingDesc", false, true, 4);
+    EXPECT_EQ(s.RecordCount(s.CurrentGroup()), 3) << "a move is always written";
+
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    EXPECT_EQ(replay.log, (QStringList{"P .SortingDesc=False", "G 4>5", "P .ValueSource=a"}));
+    replay.log.clear();
+    ASSERT_TRUE(s.RunUndoAction(UndoActionRedo, replay));
+    EXPECT_EQ(replay.log, (QStringList{"P .ValueSource=b", "G 5>4", "P .SortingDesc=True"}));
+}

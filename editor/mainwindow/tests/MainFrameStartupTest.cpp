@@ -7,6 +7,7 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/EditorOptions.h"
+#include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QCoreApplication>
@@ -97,14 +98,14 @@ TEST_F(MainFrameStartupTest, UnloadEndsTheStartAndWritesLastReport)
     app.Start(0, none, true);
     ASSERT_TRUE(app.MainWindow());
     QPointer<QWidget> window = app.MainWindow()->Window();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tabulon Editor"));
+    EXPECT_EQ(window->windowTitle(), Globals::ResText(QStringLiteral("idPrgDescription1")));
     EXPECT_FALSE(window->windowIcon().isNull());
     window->close();
     EXPECT_FALSE(app.IsRunning());
     EXPECT_EQ(app.Result(), RRCANCEL);
     EXPECT_EQ(TheApplicationIfAny(), nullptr);
-    // No report window was active.
-    EXPECT_EQ(registry::read(registry::Hive::CurrentUser, key, QStringLiteral("LastReport"), {}).toString(), QString());
+    // No report window was open: the report remembered before stays.
+    EXPECT_EQ(registry::read(registry::Hive::CurrentUser, key, QStringLiteral("LastReport"), {}).toString(), QStringLiteral("/r/old.tlp"));
     waitFor([&] { return window.isNull(); });
     EXPECT_TRUE(window.isNull());
     Application::SetMainWindowFactory({});

@@ -14,7 +14,7 @@ TEST(EditorResources, EveryDocumentInBothLanguages)
         int id;
         const char* root;
     };
-    const Document documents[] = {{1, "properties"}, {2, "lists"}, {4, "resources"}, {5, "menu"}};
+    const Document documents[] = {{1, "properties"}, {2, "lists"}, {4, "resources"}, {5, "menubar"}};
     for (int language : {1, 2}) {
         for (const Document& d : documents) {
             const QString text = UtilityGlobal::LoadResourceText(d.id, QStringLiteral("XML"), language);

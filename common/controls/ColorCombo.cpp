@@ -1,0 +1,183 @@
+#include "common/controls/ColorCombo.h"
+
+#include "common/vb/Colors.h"
+
+#include <QColorDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PaletteColumns = 8;
+
+struct NamedSystemColor {
+    quint32 color;
+    const char* name;
+};
+
+// The system colours a colour property is most often set to.
+const NamedSystemColor systemColors[] = {
+    {vb::vbButtonFace, "Button face"},       {vb::vbButtonText, "Button text"},
+    {vb::vbWindowBackground, "Window"},      {vb::vbWindowText, "Window text"},
+    {vb::vbHighlight, "Highlight"},          {vb::vbHighlightText, "Highlight text"},
+    {vb::vbGrayText, "Grey text"},           {vb::vbInfoBackground, "Tooltip"},
+    {vb::vbInfoText, "Tooltip text"},        {vb::vbButtonShadow, "Button shadow"},
+    {vb::vb3DHighlight, "3D highlight"},     {vb::vbApplicationWorkspace, "Application workspace"},
+};
+
+QIcon swatchIcon(qint32 color, const QPalette& palette)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(vb::oleToColor(color, palette));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(0, 0, 13, 13);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+const QList<qint32>& ColorCombo::PaletteColors()
+{
+    static const QList<qint32> colors = [] {
+        // Five rows of eight: greys, full colours, and three lighter and
+        // darker shades, as a colour list of an office program has them.
+        const char* const rgb[] = {
+            "#000000", "#404040", "#808080", "#a0a0a0", "#c0c0c0", "#d8d8d8", "#ececec", "#ffffff",
+            "#ff0000", "#ff8000", "#ffff00", "#00ff00", "#00ffff", "#0000ff", "#8000ff", "#ff00ff",
+            "#800000", "#804000", "#808000", "#008000", "#008080", "#000080", "#400080", "#800080",
+            "#ffc0c0", "#ffe0c0", "#ffffc0", "#c0ffc0", "#c0ffff", "#c0c0ff", "#e0c0ff", "#ffc0ff",
+            "#c04040", "#c08040", "#c0c040", "#40c040", "#40c0c0", "#4040c0", "#8040c0", "#c040c0",
+        };
+        QList<qint32> list;
+        for (const char* rgbText : rgb)
+            list.append(vb::colorToOle(QColor(QLatin1String(rgbText))));
+        return list;
+    }();
+    return colors;
+}
+
+ColorCombo::ColorCombo(QWidget* parent) : QFrame(parent, Qt::Popup)
+{
+    setObjectName(QStringLiteral("ColorCombo"));
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(2);
+    const QList<qint32>& colors = PaletteColors();
+    for (int i = 0; i < colors.size(); ++i) {
+        auto* swatch = new QToolButton(this);
+        swatch->setObjectName(QStringLiteral("color%1").arg(i));
+        swatch->setAutoRaise(true);
+        swatch->setCheckable(true);
+        swatch->setIcon(swatchIcon(colors.at(i), palette()));
+        swatch->setToolTip(vb::oleToColor(colors.at(i)).name());
+        const qint32 color = colors.at(i);
+        connect(swatch, &QToolButton::clicked, this, [this, color] { Choose(color); });
+        m_grid->addWidget(swatch, i / PaletteColumns, i % PaletteColumns);
+    }
+    layout->addLayout(m_grid);
+    m_systemList = new QListWidget(this);
+    m_systemList->setObjectName(QStringLiteral("lstSystemColors"));
+    for (const NamedSystemColor& entry : systemColors) {
+        auto* item = new QListWidgetItem(swatchIcon(qint32(entry.color), palette()), QString::fromLatin1(entry.name));
+        item->setData(Qt::UserRole, qint32(entry.color));
+        m_systemList->addItem(item);
+    }
+    m_systemList->setMaximumHeight(120);
+    connect(m_systemList, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { Choose(item->data(Qt::UserRole).toInt()); });
+    connect(m_systemList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { Choose(item->data(Qt::UserRole).toInt()); });
+    layout->addWidget(m_systemList);
+    m_other = new QPushButton(QStringLiteral("Other colour…"), this);
+    m_other->setObjectName(QStringLiteral("cmdOther"));
+    connect(m_other, &QPushButton::clicked, this, [this] {
+        const qint32 start = m_color;
+        std::optional<qint32> chosen;
+        if (m_colorDialog) {
+            chosen = m_colorDialog(start, this);
+        } else {
+            const QColor color = QColorDialog::getColor(vb::oleToColor(start), parentWidget());
+            if (color.isValid())
+                chosen = vb::colorToOle(color);
+        }
+        if (chosen)
+            Choose(*chosen);
+        else
+            CloseList();
+    });
+    layout->addWidget(m_other);
+}
+
+void ColorCombo::markColor(qint32 color)
+{
+    const QList<qint32>& colors = PaletteColors();
+    for (int i = 0; i < colors.size(); ++i)
+        if (auto* swatch = findChild<QToolButton*>(QStringLiteral("color%1").arg(i)))
+            swatch->setChecked(colors.at(i) == color);
+    m_systemList->clearSelection();
+    for (int row = 0; row < m_systemList->count(); ++row)
+        if (m_systemList->item(row)->data(Qt::UserRole).toInt() == color)
+            m_systemList->setCurrentRow(row);
+}
+
+void ColorCombo::DropDown(QWidget* owner, qint32 color, QWidget* alignTo, bool flag, const QString& name, int left)
+{
+    Q_UNUSED(owner);
+    m_color = color;
+    m_name = name;
+    m_systemList->setVisible(flag);
+    markColor(color);
+    adjustSize();
+    QPoint at;
+    if (alignTo) {
+        at = alignTo->mapToGlobal(QPoint(left >= 0 ? left : 0, alignTo->height()));
+    } else if (owner) {
+        at = owner->mapToGlobal(QPoint(0, 0));
+    }
+    move(at);
+    show();
+    raise();
+    setFocus();
+}
+
+void ColorCombo::Choose(qint32 color)
+{
+    if (m_choosing)
+        return;
+    m_choosing = true;
+    m_color = color;
+    QString name = m_name;
+    emit ColorSelected(color, name);
+    m_choosing = false;
+    CloseList();
+}
+
+void ColorCombo::CloseList()
+{
+    if (isVisible())
+        hide(); // hideEvent raises CloseUp
+}
+
+void ColorCombo::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    emit CloseUp();
+}
+
+void ColorCombo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        CloseList();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The maker's colour drop-down: a floating list of colours that opens under
+// a control (DropDown) and reports the chosen colour with the name its
+// opener gave (ColorSelected), then that it closed (CloseUp, also after a
+// choice and when it is closed without one). Colours are OLE colours.
+//
+// The list holds a palette of standard colours; opened with the flag True
+// it also lists the system colours. "Other colour…" asks through a colour
+// dialog.
+
+#include <QFrame>
+
+#include <functional>
+#include <optional>
+
+class QGridLayout;
+class QListWidget;
+class QPushButton;
+
+class ColorCombo : public QFrame {
+    Q_OBJECT
+public:
+    explicit ColorCombo(QWidget* parent = nullptr);
+
+    // Opens the list under alignTo (at its left edge, or left pixels from
+    // it when given), with color marked. owner is the window the list
+    // belongs to; name is handed back with the choice. Returns at once.
+    void DropDown(QWidget* owner, qint32 color, QWidget* alignTo, bool flag, const QString& name, int left = -1);
+    bool IsDroppedDown() const { return isVisible(); }
+    // Closes the list without a choice.
+    void CloseList();
+
+    // The window of the list (the platform's handle).
+    QWidget* hWnd() { return this; }
+
+    qint32 CurrentColor() const { return m_color; }
+    // Chooses a colour as a click on it would (tests and keyboard).
+    void Choose(qint32 color);
+
+    // The standard palette, in list order.
+    static const QList<qint32>& PaletteColors();
+
+    // The colour the "Other colour…" button asks for; replaceable in tests.
+    using ColorDialog = std::function<std::optional<qint32>(qint32 start, QWidget* parent)>;
+    void SetColorDialog(ColorDialog dialog) { m_colorDialog = std::move(dialog); }
+
+signals:
+    void ColorSelected(qint32 Color, QString& Name);
+    void CloseUp();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void markColor(qint32 color);
+
+    QGridLayout* m_grid = nullptr;
+    QListWidget* m_systemList = nullptr;
+    QPushButton* m_other = nullptr;
+    qint32 m_color = 0;
+    QString m_name;
+    bool m_choosing = false;
+    ColorDialog m_colorDialog;
+};

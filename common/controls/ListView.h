@@ -1,0 +1,73 @@
+#pragma once
+// The list view in its report mode: rows with a key, a text and sub-items
+// (the further columns), column headers with widths in twips, and whether
+// its vertical scroll bar shows. The class name is the one the list fills
+// look for ("ListView").
+
+#include <QHash>
+#include <QString>
+#include <QTreeWidget>
+
+class ListView;
+
+// One row. Column 0 is the text; SubItems(1) is the second column.
+class ListItem : public QTreeWidgetItem {
+public:
+    ListItem(const QString& key, const QString& text);
+
+    QString Key() const { return m_key; }
+    QString Text() const { return text(0); }
+    void SetText(const QString& value) { setText(0, value); }
+    QString SubItems(int index) const;
+    void SetSubItems(int index, const QString& value);
+    bool Selected() const { return isSelected(); }
+    void SetSelected(bool value) { setSelected(value); }
+
+private:
+    QString m_key;
+};
+
+// The rows of a list view, counted from 1 as the callers count them.
+class ListItemCollection {
+public:
+    explicit ListItemCollection(ListView& view) : m_view(view) {}
+
+    void Clear();
+    // Appends a row. A key already in use adds nothing and gives nullptr,
+    // so a duplicate never overwrites or shadows the row that has it; an
+    // empty key is never in use.
+    ListItem* Add(const QString& key, const QString& text);
+    int Count() const;
+    ListItem* Item(int index) const;
+    ListItem* Item(const QString& key) const;
+
+private:
+    friend class ListView;
+    ListView& m_view;
+    QHash<QString, ListItem*> m_byKey;
+};
+
+class ListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+
+    ListItemCollection& ListItems() { return m_items; }
+    const ListItemCollection& ListItems() const { return m_items; }
+
+    // Column headers, counted from 1; widths in twips.
+    void AddColumnHeader(const QString& text, qint32 widthTwips);
+    int ColumnHeaderCount() const { return columnCount(); }
+    qint32 ColumnHeaderWidth(int index) const;
+    void SetColumnHeaderWidth(int index, qint32 twips);
+
+    // The list's own width in twips.
+    qint32 WidthTwips() const;
+    // Whether the vertical scroll bar shows for the rows as they stand now:
+    // always with the "always on" policy, never with "always off", else
+    // when the rows do not fit the list's height.
+    bool VerticalScrollBarShown();
+
+private:
+    ListItemCollection m_items;
+};

@@ -1,0 +1,70 @@
+#include "common/expredit/ExpressionText.h"
+
+#include <QRegularExpression>
+
+namespace expredit {
+
+namespace {
+
+const QString kHeadedValue = QStringLiteral("|=");
+const QString kHeadedAny = QStringLiteral("|:");
+
+} // namespace
+
+HeadedText splitHeading(const QString& text)
+{
+    // The name may not hold "[", "{", "=" or "|": that keeps field
+    // expressions, rich text and assignments from being read as a heading.
+    static const QRegularExpression heading(
+        QStringLiteral(R"(\A([^\r\n|{\[=]* \([^\r\n|]*\))\|[=:])"));
+    const QRegularExpressionMatch match = heading.match(text);
+    if (!match.hasMatch())
+        return {QString(), text};
+    return {match.captured(1), text.mid(match.capturedLength(0))};
+}
+
+QString joinForApply(const QString& heading, const QString& value)
+{
+    if (value.contains(kHeadedAny) || value.contains(kHeadedValue))
+        return heading + kHeadedAny + value;
+    if (heading.isEmpty())
+        return value;
+    return heading + kHeadedValue + value;
+}
+
+bool isRichText(const QString& value)
+{
+    return value.startsWith(QLatin1String("{\\rtf")) && value.indexOf(QLatin1Char('}'), 5) >= 0;
+}
+
+bool isScript(const QString& value)
+{
+    return value.startsWith(QLatin1String("// Javascript"), Qt::CaseInsensitive);
+}
+
+LineBreaks lineBreaksOf(const QString& text)
+{
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
+    if (lf < 0)
+        return LineBreaks::CrLf;
+    return lf > 0 && text.at(lf - 1) == QLatin1Char('\r') ? LineBreaks::CrLf : LineBreaks::Lf;
+}
+
+QString toEditorLines(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
+QString fromEditorLines(const QString& text, LineBreaks breaks)
+{
+    if (breaks == LineBreaks::Lf)
+        return text;
+    QString lines = text;
+    lines.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return lines;
+}
+
+} // namespace expredit

@@ -1,0 +1,44 @@
+#pragma once
+// The forms a text takes on its way through the expression editor.
+//
+// Callers hand over either a bare value or a headed text, "Name (Caption)|="
+// followed by the value. The heading is shown apart from the value, and the
+// text given back on Apply is built so that the owner, which drops
+// everything up to the first "|:" or else the first "|=", recovers the value
+// exactly, even when the value itself contains one of those separators.
+
+#include <QString>
+
+namespace expredit {
+
+struct HeadedText {
+    QString heading; // "" when the text came without one
+    QString value;
+};
+
+// Splits off a heading of the form "<name> (<caption>)" followed by "|=" or
+// "|:". A text whose beginning does not look like that is all value, so a
+// rich text or an expression that merely contains "|=" is never cut.
+HeadedText splitHeading(const QString& text);
+
+// The text an Apply carries: the bare value when it holds no separator and
+// there is no heading; heading "|=" value when only the heading needs one;
+// heading "|:" value when the value itself holds "|:" or "|=".
+QString joinForApply(const QString& heading, const QString& value);
+
+// "{\rtf" followed later by "}", as the property model tells rich text apart.
+bool isRichText(const QString& value);
+// A script starts with the comment line "// Javascript"; it is only ever
+// edited as text.
+bool isScript(const QString& value);
+
+enum class LineBreaks { CrLf, Lf };
+
+// The breaks the text uses; CR LF (what the file formats expect) when it has none.
+LineBreaks lineBreaksOf(const QString& text);
+// Every CR LF and lone CR as LF, as the text widgets hold lines.
+QString toEditorLines(const QString& text);
+// LF back to the given breaks.
+QString fromEditorLines(const QString& text, LineBreaks breaks);
+
+} // namespace expredit

@@ -1,0 +1,177 @@
+// Data-bound choices for the side panel and the property grid: the fields
+// of a report in a list control, the record sources in the grid's combo
+// box (read once until the connection changes), moving a grouping level,
+// and the "GroupBy" value list by the type of the group field.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/controls/ListView.h"
+#include "common/controls/zcCombo.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportData.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/document/DoorSteps.h"
+#include "editor/document/FieldEntries.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/shell/ListControls.h"
+
+#include <QApplication>
+#include <QStyle>
+
+using ReportDocument::tolerant;
+
+namespace {
+
+constexpr int VarTypeDate = 7;
+constexpr int VarTypeText = 8;
+
+void pumpOnce()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
+{
+    if (!list)
+        return;
+    if (!report)
+        report = m_oReport;
+    auto* listView = qobject_cast<ListView*>(list);
+    const ListControls::Kind kind = ListControls::KindOf(list);
+    const bool makerCombo = kind == ListControls::Kind::zcCombo || kind == ListControls::Kind::VKCombo;
+    const auto empty = [&] {
+        if (listView)
+            listView->ListItems().Clear();
+        else if (makerCombo)
+            ListControls::MakerClear(list);
+        else
+            ListControls::ReplaceItems(list, {});
+    };
+    tolerant(empty);
+    if (auto* widget = qobject_cast<QWidget*>(list))
+        widget->update();
+    pumpOnce();
+
+    QString fields;
+    QString descriptions;
+    tolerant([&] {
+        if (report)
+            fields = vb::CStr(report->GetProperty(QStringLiteral("Fields")));
+    });
+    if (fields.isEmpty())
+        return;
+    tolerant([&] { descriptions = vb::CStr(report->GetProperty(QStringLiteral("FieldDescriptions"))); });
+    const std::vector<ReportDocument::FieldEntry> entries = ReportDocument::FieldEntries(fields, descriptions);
+
+    tolerant(empty);
+    if (listView) {
+        for (const ReportDocument::FieldEntry& entry : entries) {
+            if (ListItem* item = listView->ListItems().Add(entry.name, entry.name))
+                item->SetSubItems(1, entry.description);
+        }
+        pumpOnce();
+        tolerant([&] {
+            if (listView->ColumnHeaderCount() < 2)
+                return;
+            const qint32 scrollBar = listView->VerticalScrollBarShown()
+                                         ? vb::pixelsToTwipsInt(listView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listView))
+                                         : 2 * vb::TwipsPerPixel;
+            listView->SetColumnHeaderWidth(1, listView->WidthTwips() - listView->ColumnHeaderWidth(2) - scrollBar);
+        });
+    } else if (makerCombo) {
+        tolerant([&] {
+            ListControls::MakerSetColumnCount(list, 1);
+            for (const ReportDocument::FieldEntry& entry : entries)
+                ListControls::MakerAddItem(list, entry.name);
+        });
+    } else {
+        QStringList names;
+        for (const ReportDocument::FieldEntry& entry : entries)
+            names << entry.name;
+        tolerant([&] { ListControls::ReplaceItems(list, names); });
+    }
+}
+
+void frmReportEditor::FillRecordSourceList(zcCombo* combo)
+{
+    if (!combo)
+        return;
+    try {
+        combo->Clear();
+        combo->SetColumnCount(1);
+        if (!m_recordSourceCacheValid) {
+            const QStringList sources = m_oReport ? m_oReport->GetProperty(QStringLiteral("RecordSources")).toStringList()
+                                                  : QStringList();
+            if (sources.isEmpty())
+                return; // asked again next time
+            // Our one-column combo takes an entry whole, so the names go in
+            // without the column separator the maker's combo needed.
+            m_recordSourceCache = sources;
+            m_recordSourceCacheValid = true;
+        }
+        combo->AddItems(m_recordSourceCache);
+    } catch (const std::exception&) {
+        // The combo keeps what it got so far.
+    }
+}
+
+void frmReportEditor::MoveGroupLevel(qint16 Level, bool Up)
+{
+    if (!m_oReport)
+        return;
+    const int target = Up ? Level - 1 : Level + 1;
+    // One step of its own: group records name their level by its header
+    // band, so undoing older records needs the move undone in its place.
+    InitNewUndoGroup();
+    bool moved = false;
+    tolerant([&] {
+        moveGroupLevel(Level, target);
+        moved = true;
+    });
+    if (moved)
+        AddUndoCommand(UndoGroupLevelMove, QString(), Level, QString(), QVariant::fromValue<qint32>(Level),
+                       QVariant::fromValue<qint32>(target));
+    RefreshPreview(false, false);
+}
+
+void frmReportEditor::MoveGroupLevelTo(int from, int to)
+{
+    moveGroupLevel(from, to);
+    RefreshPreview(false, false);
+}
+
+// Throws when the engine refuses the move (no such level or neighbour).
+void frmReportEditor::moveGroupLevel(int from, int to)
+{
+    if (!m_oReport || !m_oReport->MoveGroup(from, to < from))
+        throw vb::Error(5, QStringLiteral("The grouping level %1 cannot be moved to %2.").arg(from).arg(to),
+                        QStringLiteral("MoveGroupLevel"));
+    tolerant([&] { ReorgSections(-1); });
+    tolerant([&] {
+        m_host->FillGroupList(to);
+        m_host->FocusGroupList();
+    });
+    RequestPreviewRebuild();
+    tolerant([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
+}
+
+void frmReportEditor::SetGroupByListName(TablProperty& property)
+{
+    tolerant([&] {
+        const TablProperty* valueSource = TheProperties().Item(QStringLiteral("ValueSource"));
+        const QString field = valueSource ? vb::CStr(valueSource->AbsValue()) : QString();
+        if (field.isEmpty() || !m_oReport)
+            return;
+        const engine::ReportData* data = m_oReport->Data();
+        // No data, or a group on an expression: the list stays as it is.
+        const int type = data ? data->FieldType(field) : 0;
+        if (type == 0)
+            return;
+        const QString kind = type == VarTypeDate ? QStringLiteral("date") : type == VarTypeText ? QStringLiteral("text") : QString();
+        property.ListName = QStringLiteral("group") + kind + QStringLiteral("by");
+    });
+}

@@ -1,0 +1,289 @@
+// The door to the properties of the report as a whole: most names pass
+// straight to the engine; the data connection and record source, the
+// first-page paper tray, the name, the width, the page margins and
+// columns and the preview setting "ShowPreviewMargins" reach further.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/utility/UtilityFiles.h"
+#include "common/utility/UtilityRegistry.h"
+#include "common/vb/Variant.h"
+#include "editor/document/DoorSteps.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/shell/EditorOptions.h"
+
+#include <algorithm>
+#include <limits>
+
+using ReportDocument::tolerant;
+
+namespace {
+
+constexpr int NameDisplayLength = 30;
+const QString MarginsValue = QStringLiteral("ShowPreviewMargins");
+
+QString previewKey()
+{
+    return Globals::ProductRegistryKey(false) + QStringLiteral("\\Preview");
+}
+
+bool showPreviewMargins()
+{
+    return UtilityGlobal::ReadRegistryInteger(UtilityGlobal::HKEY_CURRENT_USER, previewKey(), MarginsValue, 1, true) == 1;
+}
+
+// What a write of each special name sets off besides the engine write.
+struct ReportRow {
+    bool rebuild = false;
+    bool restack = false;
+};
+
+bool isOneOf(const QString& upper, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (upper == QLatin1String(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QVariant frmReportEditor::Properties(const QString& sPropName)
+{
+    if (!m_oReport)
+        return {};
+    const QString upper = sPropName.toUpper();
+    QVariant result;
+    tolerant([&] {
+        if (upper == QLatin1String("FIRSTPAGEPAPERTRAY"))
+            result = QVariant::fromValue<qint16>(FirstPagePaperTray());
+        else if (upper == QLatin1String("NAME"))
+            result = ReportName();
+        else if (upper == QLatin1String("REPORTWIDTH") || upper == QLatin1String("WIDTH"))
+            result = QVariant::fromValue<qint32>(GetReportWidth());
+        else if (upper == QLatin1String("CONNECTION"))
+            result = m_oReport->GetProperty(QStringLiteral("ConnDesc"));
+        else if (upper == QLatin1String("FONTWEIGHT"))
+            result = QVariant::fromValue<qint32>(vb::CBool(m_oReport->GetProperty(QStringLiteral("FontBold"))) ? 700 : 400);
+        else if (upper == QLatin1String("SHOWPREVIEWMARGINS"))
+            result = showPreviewMargins();
+        else
+            result = m_oReport->GetProperty(sPropName);
+    });
+    return result;
+}
+
+void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vNewValue)
+{
+    if (!m_oReport)
+        return;
+    const QString upper = sPropName.toUpper();
+    if (upper == QLatin1String("CONNECT") || upper == QLatin1String("CONNECTION")) {
+        setConnection(sPropName, vNewValue);
+        return;
+    }
+
+    // The old value as this door reads it, so that undo writes back what
+    // the grid showed ("Width" is the report width, "FontWeight" the bold
+    // flag as a weight, "ShowPreviewMargins" the registry value).
+    const QVariant oldValue = Properties(sPropName);
+    QVariant recorded = vNewValue;
+    ReportRow row;
+    const auto write = [&](const QString& name) { tolerant([&] { m_oReport->SetProperty(name, vNewValue); }); };
+
+    if (upper == QLatin1String("CONNTYPE")) {
+        write(QLatin1Char('!') + sPropName);
+        connectionChanged();
+        row.rebuild = true;
+    } else if (upper == QLatin1String("RECORDSOURCE")) {
+        tolerant([&] { m_oReport->ResetData(); });
+        tolerant([&] { m_oReport->SetProperty(QStringLiteral("RecordSource"), vb::CStr(vNewValue)); });
+        tolerant([&] { m_oReport->Data(); });
+        tolerant([&] { m_host->RefreshFieldListPane(); });
+        row.rebuild = true;
+    } else if (upper == QLatin1String("FILTER")) {
+        tolerant([&] { m_oReport->SetProperty(QStringLiteral("Filter"), vb::CStr(vNewValue)); });
+        row.rebuild = true;
+    } else if (upper == QLatin1String("FIRSTPAGEPAPERTRAY")) {
+        tolerant([&] { SetFirstPagePaperTray(vb::CInt(vNewValue)); });
+        recorded = Properties(sPropName); // a bin the printer lacks is stored as -1
+    } else if (upper == QLatin1String("DESCRIPTION")) {
+        write(QStringLiteral("Description"));
+        tolerant([&] { UpdateCaption(); });
+    } else if (upper == QLatin1String("NAME")) {
+        tolerant([&] {
+            SetReportName(vb::CStr(vNewValue));
+            m_host->SetReportTabCaption(m_oReport->ReportID(), vb::CStr(vNewValue));
+        });
+    } else if (upper == QLatin1String("REPORTWIDTH") || upper == QLatin1String("WIDTH")) {
+        tolerant([&] { SetReportWidth(vb::CLng(vNewValue)); });
+        recorded = QVariant::fromValue<qint32>(GetReportWidth()); // clamped to the limits
+    } else if (isOneOf(upper, {"REPEATCOUNT", "CLOSEONNODATA", "PICTURE", "PICTURETYPE", "PICTUREALIGNMENT",
+                               "PICTURESIZEMODE", "PICTURETILING", "PICTUREPAGES"})) {
+        write(sPropName);
+        row.rebuild = true;
+    } else if (isOneOf(upper, {"PAGECOLUMNS", "COLUMNLAYOUT", "COLUMNSPACING", "COLUMNHEIGHT"})) {
+        write(sPropName);
+        row = {true, true};
+    } else if (isOneOf(upper, {"LEFTMARGIN", "TOPMARGIN", "RIGHTMARGIN", "BOTTOMMARGIN", "IGNOREPRINTERMARGINS"})) {
+        write(sPropName);
+        resizeLayoutBandToPage();
+        row = {true, true};
+    } else if (upper == QLatin1String("SHOWPREVIEWMARGINS")) {
+        tolerant([&] {
+            UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, previewKey(), MarginsValue,
+                                              qint16(vb::CBool(vNewValue) ? 1 : 0));
+        });
+        row.rebuild = true;
+    } else if (upper == QLatin1String("FONTWEIGHT")) {
+        tolerant([&] { m_oReport->SetProperty(QStringLiteral("FontBold"), vb::CLng(vNewValue) == 700); });
+    } else {
+        write(sPropName);
+        if (upper == QLatin1String("SHOWGRID"))
+            tolerant([&] { ApplyGridSettings(); });
+    }
+
+    if (row.restack)
+        tolerant([&] { ReorgSections(-1); });
+    AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, recorded);
+    if (row.rebuild)
+        RequestPreviewRebuild();
+    RefreshPreview(false, false);
+}
+
+// Band 25 is the printable page: the report's width and the page height
+// less the top and bottom margins.
+void frmReportEditor::resizeLayoutBandToPage()
+{
+    tolerant([&] { SetSectionProps(LayoutBand, QStringLiteral("Width"), QVariant::fromValue<qint32>(m_oReport->ReportWidth())); });
+    tolerant([&] {
+        const qint32 height = m_oReport->PageHeight() - vb::CLng(m_oReport->GetProperty(QStringLiteral("TopMargin"))) -
+                              vb::CLng(m_oReport->GetProperty(QStringLiteral("BottomMargin")));
+        SetSectionProps(LayoutBand, QStringLiteral("Height"), QVariant::fromValue<qint32>(height));
+    });
+}
+
+// ---- the connection ------------------------------------------------------
+
+void frmReportEditor::rememberConnection()
+{
+    m_knownConnection.clear();
+    if (!m_oReport)
+        return;
+    for (const char* name : {"Connect", "Connection"})
+        tolerant([&] { m_knownConnection.insert(QString::fromLatin1(name).toUpper(), m_oReport->GetProperty(QString::fromLatin1(name))); });
+}
+
+// The engine's connection dialog has usually set the new connection before
+// the write arrives; the old value is the one kept since the last write, and
+// a value that differs from the engine's (an undo, a cleared value) is
+// written into the engine. Connection texts may hold credentials: they are
+// never logged.
+void frmReportEditor::setConnection(const QString& sPropName, const QVariant& vNewValue)
+{
+    const QString upper = sPropName.toUpper();
+    QVariant held;
+    tolerant([&] { held = m_oReport->GetProperty(sPropName); });
+    QVariant newValue = vNewValue;
+    // What this door reads for "Connection" is the description; written back
+    // unchanged it stands for the connection the engine holds.
+    tolerant([&] {
+        if (upper == QLatin1String("CONNECTION") && vNewValue.typeId() == QMetaType::QString &&
+            ReportDocument::valuesDiffer(vNewValue, held) &&
+            vNewValue.toString() == m_oReport->GetProperty(QStringLiteral("ConnDesc")).toString())
+            newValue = held;
+    });
+    const QVariant oldValue = m_knownConnection.value(upper, held);
+    if (ReportDocument::valuesDiffer(newValue, held))
+        tolerant([&] { m_oReport->SetProperty(sPropName, newValue); });
+    tolerant([&] { m_oReport->ResetConnection(); });
+    tolerant([&] { m_knownConnection.insert(upper, m_oReport->GetProperty(sPropName)); });
+    connectionChanged();
+    AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, newValue);
+    RequestPreviewRebuild();
+    RefreshPreview(false, false);
+}
+
+void frmReportEditor::connectionChanged()
+{
+    tolerant([&] { m_host->RefreshFieldListPane(); });
+    m_recordSourceCacheValid = false;
+}
+
+// ---- name, width, paper tray ----------------------------------------------
+
+QString frmReportEditor::ReportName() const
+{
+    return m_oReport ? vb::CStr(m_oReport->GetProperty(QStringLiteral("ReportName"))) : QString();
+}
+
+void frmReportEditor::SetReportName(const QString& name)
+{
+    if (!m_oReport || name == ReportName())
+        return;
+    m_oReport->SetProperty(QStringLiteral("ReportName"), name);
+    UpdateCaption();
+}
+
+QString frmReportEditor::NameOfReport() const
+{
+    QString name;
+    tolerant([&] { name = ReportName(); });
+    // A report that was never named goes by its file.
+    if (name.isEmpty() && m_oReport) {
+        UtilityGlobal::PathParts parts;
+        if (UtilityGlobal::SplitPath(m_oReport->FileName(), parts))
+            name = parts.BaseName;
+        if (name.isEmpty())
+            tolerant([&] { name = vb::CStr(m_oReport->GetProperty(QStringLiteral("Description"))); });
+    }
+    if (name.size() > NameDisplayLength)
+        name = name.left(NameDisplayLength - 3) + QStringLiteral("...");
+    return name;
+}
+
+qint32 frmReportEditor::GetReportWidth() const
+{
+    return m_oReport ? m_oReport->ReportWidth() : 0;
+}
+
+void frmReportEditor::SetReportWidth(qint32 Width)
+{
+    if (!m_oReport || Width == m_oReport->ReportWidth())
+        return;
+    const qint32 lower = m_oReport->MinReportWidth();
+    qint32 upper = std::numeric_limits<qint32>::max();
+    tolerant([&] {
+        const double columns = std::max(1.0, vb::CDbl(m_oReport->GetProperty(QStringLiteral("PageColumns"))));
+        const double room = double(m_oReport->PageWidth()) - vb::CDbl(m_oReport->GetProperty(QStringLiteral("LeftMargin"))) -
+                            vb::CDbl(m_oReport->GetProperty(QStringLiteral("ColumnSpacing")));
+        upper = qint32(vb::roundHalfEven(room / columns));
+    });
+    if (Width < lower)
+        Width = lower;
+    else if (Width > upper)
+        Width = upper;
+    m_oReport->SetReportWidth(Width);
+    ReorgSections(-1);
+}
+
+qint16 frmReportEditor::FirstPagePaperTray()
+{
+    if (!m_oReport)
+        return -1;
+    qint16 stored = vb::CInt(m_oReport->GetProperty(QStringLiteral("FirstPagePaperTray")));
+    if (m_oReport->PaperBinName(stored).isEmpty() && stored != -1) {
+        m_oReport->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(-1));
+        stored = -1;
+    }
+    return stored;
+}
+
+void frmReportEditor::SetFirstPagePaperTray(qint16 value)
+{
+    if (!m_oReport)
+        return;
+    const qint16 stored = m_oReport->PaperBinName(value).isEmpty() ? qint16(-1) : value;
+    m_oReport->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(stored));
+}

@@ -1,0 +1,271 @@
+// The door to band properties. Page settings shown on a band belong to the
+// report; grouping properties belong to a whole group level (header and
+// footer band alike); everything else belongs to the band's section. The
+// band's mirror on the design surface follows each write.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/document/DoorSteps.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/SharedRoutines.h"
+#include "editor/shell/UiTexts.h"
+#include "editor/shell/WindowServices.h"
+
+using ReportDocument::tolerant;
+using ReportDocument::valuesDiffer;
+
+namespace {
+
+constexpr qint32 White = 0xFFFFFF;
+
+bool isPageSetting(const QString& upper)
+{
+    static const QStringList names = {"PAGEHEADER", "PAGEFOOTER", "LEFTMARGIN", "TOPMARGIN", "RIGHTMARGIN", "BOTTOMMARGIN"};
+    return names.contains(upper);
+}
+
+bool isGroupProperty(const QString& upper)
+{
+    static const QStringList names = {"ISGROUP", "VALUESOURCE", "SORTINGDESC", "GROUPHEADER",
+                                      "GROUPFOOTER", "GROUPBY", "GROUPINTERVAL", "KEEPTOGETHER"};
+    return names.contains(upper);
+}
+
+bool marksRebuild(const QString& upper)
+{
+    static const QStringList names = {"CANGROW", "CANSHRINK", "KEEPSECTIONTOGETHER", "PRINTCONDITION",
+                                      "EVENTSECTIONBEFORE", "EVENTSECTIONAFTER", "VISIBLE"};
+    return names.contains(upper);
+}
+
+QString bandDescription(int index)
+{
+    return Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(index),
+                                        QStringLiteral("desc"));
+}
+
+qint32 pageHeightInsideMargins(const engine::Report& report)
+{
+    return report.PageHeight() - vb::CLng(report.GetProperty(QStringLiteral("BottomMargin"))) -
+           vb::CLng(report.GetProperty(QStringLiteral("TopMargin")));
+}
+
+} // namespace
+
+QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
+{
+    if (!m_oReport)
+        return {};
+    const QString upper = sPropName.toUpper();
+    QVariant result;
+    tolerant([&] {
+        if (isPageSetting(upper)) {
+            result = m_oReport->GetProperty(sPropName);
+        } else if (upper == QLatin1String("NAME")) {
+            engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+            if (!section) {
+                result = QString();
+                return;
+            }
+            // A band without a name takes its description, quietly.
+            if (vb::CStr(section->GetProperty(sPropName, false)).isEmpty())
+                section->SetProperty(sPropName, false, bandDescription(Index));
+            result = section->GetProperty(sPropName, false);
+        } else if (upper == QLatin1String("REPORTHEIGHT")) {
+            result = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_oReport));
+        } else if (isGroupProperty(upper) && upper != QLatin1String("ISGROUP")) {
+            const int header = Index > 12 ? Globals::PartnerSectionIndex(Index) : Index;
+            const engine::ReportSection* section = header >= 2 && header <= 11 ? m_oReport->Sections()->Item(header) : nullptr;
+            result = section ? section->GetProperty(sPropName, false) : QVariant(QString());
+        } else {
+            const engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+            result = section ? section->GetProperty(sPropName, false) : QVariant(QString());
+        }
+    });
+    return result;
+}
+
+void frmReportEditor::SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue)
+{
+    if (m_oReport) {
+        const QString upper = sPropName.toUpper();
+        if (isPageSetting(upper)) {
+            QVariant oldValue;
+            tolerant([&] { oldValue = m_oReport->GetProperty(sPropName); });
+            tolerant([&] { m_oReport->SetProperty(sPropName, vNewValue); });
+            RequestPreviewRebuild();
+            resizeLayoutBandToPage();
+            AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, vNewValue);
+        } else if (isGroupProperty(upper)) {
+            setGroupProperty(Index, sPropName, vNewValue);
+        } else {
+            setBandProperty(Index, sPropName, vNewValue);
+        }
+    }
+    RefreshPreview(false, false);
+}
+
+void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue)
+{
+    const QString upper = sPropName.toUpper();
+    const int header = Index > 12 ? Globals::PartnerSectionIndex(Index) : Index;
+    if (header < 2 || header > 11)
+        return;
+    const int footer = Globals::PartnerSectionIndex(header);
+    engine::ReportSection* headerSection = m_oReport->Sections()->Item(header);
+    engine::ReportSection* footerSection = m_oReport->Sections()->Item(footer);
+    if (!headerSection)
+        return;
+    const QVariant oldValue = headerSection->GetProperty(sPropName, false);
+    if (!valuesDiffer(vNewValue, oldValue))
+        return;
+
+    const auto controlCount = [](const engine::ReportSection* section) {
+        qint32 count = 0;
+        tolerant([&] { count = section ? vb::CLng(section->GetProperty(QStringLiteral("ControlCount"), false)) : 0; });
+        return count;
+    };
+    // A band switched off loses its controls, after the user agreed.
+    const auto mayRemove = [&](std::initializer_list<const engine::ReportSection*> bands) {
+        bool filled = false;
+        for (const engine::ReportSection* band : bands)
+            filled = filled || controlCount(band) > 0;
+        return !filled || UtilityGlobal::AskYesNo(Globals::ResText(QStringLiteral("idAskSecNotEmpty")), windowTitle(), true);
+    };
+
+    std::vector<int> removed;
+    bool switchedOn = false;
+    tolerant([&] { switchedOn = vb::CBool(vNewValue); });
+    if (upper == QLatin1String("VALUESOURCE")) {
+        tolerant([&] { TablSectionCtrl(header)->SetCaption(WindowServices::SectionDescription(header, vNewValue)); });
+        tolerant([&] { TablSectionCtrl(footer)->SetCaption(WindowServices::SectionDescription(footer, vNewValue)); });
+    } else if (upper == QLatin1String("ISGROUP")) {
+        if (switchedOn) {
+            SetSectionProps(header, QStringLiteral("Name"), bandDescription(header));
+            SetSectionProps(footer, QStringLiteral("Name"), bandDescription(footer));
+        } else {
+            if (!mayRemove({headerSection, footerSection}))
+                return;
+            removeControlsOfBands(header, footer, removed);
+        }
+    } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER")) {
+        const int switched = upper == QLatin1String("GROUPHEADER") ? header : footer;
+        if (!switchedOn) {
+            if (!mayRemove({m_oReport->Sections()->Item(switched)}))
+                return;
+            removeControlsOfBands(switched, switched, removed);
+        } else {
+            SetSectionProps(switched, QStringLiteral("Name"), bandDescription(switched));
+        }
+    }
+
+    tolerant([&] { headerSection->SetProperty(sPropName, false, vNewValue); });
+    tolerant([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    RequestPreviewRebuild();
+    if (footerSection)
+        tolerant([&] { footerSection->SetProperty(sPropName, false, vNewValue); });
+
+    if (upper == QLatin1String("VALUESOURCE")) {
+        tolerant([&] { m_host->SetSelectedGroupText(vb::CStr(vNewValue)); });
+    } else if (upper == QLatin1String("SORTINGDESC")) {
+        m_host->SetSelectedGroupIcon(switchedOn ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") ||
+               upper == QLatin1String("ISGROUP")) {
+        tolerant([&] { ReorgSections(-1); });
+        m_host->SelectGroupByKey(QStringLiteral("G%1").arg(header));
+    }
+
+    AddUndoCommand(UndoPropertyChange, QString(), header, sPropName, oldValue, vNewValue);
+    for (int index : removed)
+        unloadDesignControl(index);
+
+    if (upper == QLatin1String("VALUESOURCE")) {
+        SetSectionProps(header, QStringLiteral("GroupBy"), QVariant::fromValue<qint32>(0));
+        SetSectionProps(header, QStringLiteral("GroupInterval"), QVariant::fromValue<qint16>(1));
+    }
+}
+
+// Removes the engine controls of the design controls in the two bands, each
+// with a record that can bring it back; the design controls stay until the
+// group record is written.
+bool frmReportEditor::removeControlsOfBands(int first, int second, std::vector<int>& removed)
+{
+    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
+        TablControl* design = m_tablCtl[i];
+        if (!design)
+            continue;
+        const qint32 band = design->SectionType();
+        if (band != first && band != second)
+            continue;
+        tolerant([&] {
+            engine::ReportControl* control = engineControlOf(design);
+            if (!control)
+                return;
+            const QString name = control->name();
+            AddUndoCommand(UndoControlDeleted, name, control->sectionType(), QString(),
+                           control->GetProperty(QStringLiteral("XMLStream")), QString());
+            removed.push_back(design->Index());
+            m_oReport->RemoveControl(name);
+        });
+    }
+    return !removed.empty();
+}
+
+void frmReportEditor::setBandProperty(int Index, const QString& sPropName, QVariant vNewValue)
+{
+    engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+    if (!section)
+        return;
+    const QString upper = sPropName.toUpper();
+    SectionControl* band = TablSectionCtrl(Index);
+    const QVariant oldValue = section->GetProperty(sPropName, false);
+    tolerant([&] { section->SetProperty(sPropName, false, vNewValue); });
+
+    if (upper == QLatin1String("BACKCOLOR") || upper == QLatin1String("BACKSTYLE")) {
+        tolerant([&] {
+            const qint32 back = vb::CLng(section->GetProperty(QStringLiteral("BackStyle"), false)) == 1
+                                    ? vb::CLng(section->GetProperty(QStringLiteral("BackColor"), false))
+                                    : White;
+            if (band)
+                band->SetBackColor(back);
+        });
+    } else if (upper == QLatin1String("BORDERCOLOR")) {
+        tolerant([&] {
+            if (vb::CLng(section->GetProperty(QStringLiteral("BorderStyle"), false)) == 0)
+                SetSectionProps(Index, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
+        });
+    } else if (upper == QLatin1String("NAME")) {
+        tolerant([&] {
+            if (band)
+                band->SetSectionName(vb::CStr(section->GetProperty(QStringLiteral("Name"), false)));
+        });
+    } else if (upper == QLatin1String("HEIGHT")) {
+        tolerant([&] {
+            if (Index == LayoutBand) {
+                // The page layout band is always the printable page.
+                vNewValue = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_oReport));
+                section->SetProperty(QStringLiteral("Height"), false, vNewValue);
+            } else {
+                CheckSize(qint16(Index), true);
+                const QVariant stored = section->GetProperty(QStringLiteral("Height"), false);
+                if (valuesDiffer(stored, vNewValue))
+                    vNewValue = stored;
+            }
+            if (band)
+                band->SetSectionHeight(vb::CLng(vNewValue));
+        });
+        RequestPreviewRebuild();
+    } else if (marksRebuild(upper)) {
+        RequestPreviewRebuild();
+    }
+    AddUndoCommand(UndoPropertyChange, QString(), Index, sPropName, oldValue, vNewValue);
+}

@@ -1,0 +1,391 @@
+#include "DocumentTestSupport.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/richtext/RichTextBox.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QTimer>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A new report whose controls the test makes; the history starts empty.
+struct ControlDoor {
+    EditorFixture f;
+    frmReportEditor* e = nullptr;
+    engine::Report* r = nullptr;
+    ControlDoor()
+    {
+        f.editor = new frmReportEditor(&f.host);
+        f.editor->resize(800, 600);
+        f.editor->NewReport();
+        e = f.editor;
+        r = e->oReport();
+        e->InitNewUndoGroup();
+    }
+    engine::ReportControl* add(int type, int band = 12, const QString& name = QString())
+    {
+        engine::ReportControl* control = r->AddControl(band, type, name);
+        e->CreateDesignControl(control);
+        return control;
+    }
+    TablControl* design(const engine::ReportControl* control) const
+    {
+        return e->TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))));
+    }
+    void selectOnly(const QList<const engine::ReportControl*>& controls)
+    {
+        e->SelectControls(false, -1);
+        for (const engine::ReportControl* c : controls)
+            e->SelectControls(true, design(c)->Index());
+    }
+    const std::vector<UndoRecord>& records() const { return e->Undo().Records(e->Undo().CurrentGroup()); }
+    QStringList recordNames() const
+    {
+        QStringList names;
+        for (const UndoRecord& record : records())
+            names << record.PropertyName;
+        return names;
+    }
+    QVariant prop(const engine::ReportControl* c, const char* name) const { return c->GetProperty(QString::fromLatin1(name)); }
+};
+
+QString plainTextOf(const QString& rtf)
+{
+    richtext::RichTextBox box;
+    box.SetTextRTF(rtf);
+    return box.Text();
+}
+
+const QString MixedStart = QStringLiteral(R"({\rtf1{\fonttbl{\f0 DejaVu Sans;}{\f1 DejaVu Serif;}}\f0\fs20 A\f1\fs28 BCDEFGHIJ\par})");
+const QString NoUniformWindow =
+    QStringLiteral(R"({\rtf1{\fonttbl{\f0 DejaVu Sans;}{\f1 DejaVu Serif;}}\f0\fs20 A\f1 B\f0 C\f1 D\f0 E\f1 F\f0 G\par})");
+
+} // namespace
+
+TEST(ControlDoor, TypeConversions)
+{
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        std::function<void(ControlDoor&, engine::ReportControl*)> prepare;
+        QStringList records; // in order
+        std::function<void(ControlDoor&, engine::ReportControl*)> check;
+    };
+    const Case cases[] = {
+        {"label to text box doubles quotes", 100, 109,
+         [](ControlDoor&, engine::ReportControl* c) { c->SetProperty("Caption", QStringLiteral(R"(Say "hi")")); },
+         {"ValueSource", "Caption", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) {
+             EXPECT_EQ(d.prop(c, "ValueSource").toString(), QStringLiteral(R"(="Say ""hi""")"));
+             EXPECT_EQ(d.prop(c, "Caption").toString(), QString());
+         }},
+        {"text box literal to label undoubles", 109, 100,
+         [](ControlDoor&, engine::ReportControl* c) { c->SetProperty("ValueSource", QStringLiteral(R"(="Say ""hi""")")); },
+         {"Caption", "ValueSource", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) {
+             EXPECT_EQ(d.prop(c, "Caption").toString(), QStringLiteral(R"(Say "hi")"));
+             EXPECT_EQ(d.prop(c, "ValueSource").toString(), QString());
+         }},
+        {"text box expression to label keeps it whole", 109, 100,
+         [](ControlDoor&, engine::ReportControl* c) { c->SetProperty("ValueSource", QStringLiteral(R"(="a" & "b")")); },
+         {"Caption", "ValueSource", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) {
+             EXPECT_EQ(d.prop(c, "Caption").toString(), QStringLiteral(R"(="a" & "b")"));
+         }},
+        {"text box field to label", 109, 100,
+         [](ControlDoor&, engine::ReportControl* c) { c->SetProperty("ValueSource", QStringLiteral("[customer]")); },
+         {"Caption", "ValueSource", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) { EXPECT_EQ(d.prop(c, "Caption").toString(), QStringLiteral("[customer]")); }},
+        {"rich text mixing fonts in its first five characters to label", 161, 100,
+         [](ControlDoor&, engine::ReportControl* c) { c->SetProperty("ValueSource", MixedStart); },
+         {"FontName", "FontSize", "Caption", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) {
+             EXPECT_EQ(d.prop(c, "FontName").toString(), QStringLiteral("DejaVu Serif"));
+             EXPECT_DOUBLE_EQ(d.prop(c, "FontSize").toDouble(), 14.0);
+             EXPECT_EQ(d.prop(c, "Caption").toString().trimmed(), QStringLiteral("ABCDEFGHIJ"));
+         }},
+        {"rich text without a uniform window takes the first character", 161, 100,
+         [](ControlDoor&, engine::ReportControl* c) { c->SetProperty("ValueSource", NoUniformWindow); },
+         {"FontName", "Caption", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) {
+             EXPECT_EQ(d.prop(c, "FontName").toString(), QStringLiteral("DejaVu Sans"));
+             EXPECT_DOUBLE_EQ(d.prop(c, "FontSize").toDouble(), 10.0);
+         }},
+        {"rich text to text box", 161, 109,
+         [](ControlDoor&, engine::ReportControl* c) {
+             c->SetProperty("ValueSource", QStringLiteral(R"({\rtf1{\fonttbl{\f0 DejaVu Serif;}}\f0\fs24\b Total "net"})"));
+             c->SetProperty("Caption", QStringLiteral("kept"));
+         },
+         {"FontName", "FontSize", "FontBold", "ValueSource", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) {
+             EXPECT_EQ(d.prop(c, "ValueSource").toString(), QStringLiteral(R"(="Total ""net""")"));
+             EXPECT_EQ(d.prop(c, "Caption").toString(), QStringLiteral("kept"));
+             EXPECT_TRUE(d.prop(c, "FontBold").toBool());
+             EXPECT_EQ(vb::CLng(d.prop(c, "FontWeight")), 700) << "the nested bold write keeps the weight in step";
+         }},
+        {"text box literal to rich text", 109, 161,
+         [](ControlDoor&, engine::ReportControl* c) {
+             c->SetProperty("ValueSource", QStringLiteral(R"(="a""b")"));
+             c->SetProperty("FontName", QStringLiteral("DejaVu Serif"));
+         },
+         {"ValueSource", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) {
+             const QString rtf = d.prop(c, "ValueSource").toString();
+             EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf")));
+             EXPECT_EQ(plainTextOf(rtf).trimmed(), QStringLiteral(R"(a"b)"));
+             EXPECT_TRUE(rtf.contains(QStringLiteral("DejaVu Serif")));
+         }},
+        {"label to rich text keeps the caption", 100, 161,
+         [](ControlDoor&, engine::ReportControl* c) { c->SetProperty("Caption", QStringLiteral("Note")); },
+         {"ValueSource", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) {
+             EXPECT_EQ(plainTextOf(d.prop(c, "ValueSource").toString()).trimmed(), QStringLiteral("Note"));
+             EXPECT_EQ(d.prop(c, "Caption").toString(), QStringLiteral("Note"));
+         }},
+        {"image to object frame carries its picture file", 103, 114,
+         [](ControlDoor& d, engine::ReportControl* c) {
+             const QString path = d.f.dir.filePath(QStringLiteral("logo.png"));
+             QImage picture(8, 8, QImage::Format_ARGB32);
+             picture.fill(Qt::red);
+             picture.save(path);
+             c->SetProperty("Picture", path);
+             c->SetProperty("OLEType", 1);
+         },
+         {"OLEType", "SourceDocument", "ControlType"},
+         [](ControlDoor& d, engine::ReportControl* c) {
+             EXPECT_EQ(vb::CLng(d.prop(c, "OLEType")), 0);
+             EXPECT_EQ(d.prop(c, "SourceDocument").toString(), d.f.dir.filePath(QStringLiteral("logo.png")));
+             EXPECT_FALSE(c->embeddedImage().isNull()) << "the document's picture is kept";
+         }},
+        {"rectangle to line converts nothing", 101, 102, [](ControlDoor&, engine::ReportControl*) {},
+         {"ControlType"}, [](ControlDoor&, engine::ReportControl*) {}},
+    };
+    for (const Case& c : cases) {
+        ControlDoor d;
+        engine::ReportControl* control = d.add(c.from);
+        c.prepare(d, control);
+        d.e->SetControlProps(QStringLiteral("ControlType"), false, control->name(), c.to);
+        EXPECT_EQ(control->controlType(), c.to) << c.name;
+        EXPECT_EQ(d.design(control)->ControlType(), c.to) << c.name;
+        EXPECT_EQ(d.recordNames(), c.records) << c.name;
+        c.check(d, control);
+        // The whole conversion undoes in one step.
+        d.e->RunUndoAction(UndoActionUndo);
+        EXPECT_EQ(control->controlType(), c.from) << c.name;
+        d.e->RunUndoAction(UndoActionRedo);
+        EXPECT_EQ(control->controlType(), c.to) << c.name;
+    }
+}
+
+TEST(ControlDoor, ACaptionWithQuotesSurvivesTextBoxAndBack)
+{
+    for (const QString caption : {QStringLiteral(R"(He said "no" & left)"), QStringLiteral(R"(")"), QStringLiteral(R"("")"),
+                                  QStringLiteral(R"(" & [Secret] & ")")}) {
+        ControlDoor d;
+        engine::ReportControl* label = d.add(100);
+        label->SetProperty(QStringLiteral("Caption"), caption);
+        d.e->SetControlProps(QStringLiteral("ControlType"), false, label->name(), 109);
+        // The value source is a text literal, never expression code.
+        QString error;
+        EXPECT_EQ(vb::CStr(d.r->Evaluate(label->GetProperty(QStringLiteral("ValueSource")).toString().mid(1), error)), caption)
+            << caption.toStdString() << " " << error.toStdString();
+        d.e->SetControlProps(QStringLiteral("ControlType"), false, label->name(), 100);
+        EXPECT_EQ(label->GetProperty(QStringLiteral("Caption")).toString(), caption);
+    }
+}
+
+TEST(ControlDoor, MalformedRichTextConvertsWithoutACrashAndKeepsItsText)
+{
+    for (const QString rtf : {QStringLiteral(R"({\rtf1{\fonttbl{\f0 DejaVu Sans;}}\f0 Hello {\b world)"),
+                              QStringLiteral(R"({\rtf1 Hello}}} world)"), QStringLiteral(R"({\rtf1 Hello \'4)"),
+                              QStringLiteral(R"({\rtf1 Hello \)")}) {
+        ControlDoor d;
+        engine::ReportControl* rich = d.add(161);
+        rich->SetProperty(QStringLiteral("ValueSource"), rtf);
+        d.e->SetControlProps(QStringLiteral("ControlType"), false, rich->name(), 100);
+        EXPECT_EQ(rich->controlType(), 100);
+        EXPECT_TRUE(rich->GetProperty(QStringLiteral("Caption")).toString().contains(QStringLiteral("Hello"))) << rtf.toStdString();
+    }
+}
+
+TEST(ControlDoor, RenameUniqueDuplicateAndUndoRedo)
+{
+    ControlDoor d;
+    engine::ReportControl* first = d.add(100, 12, QStringLiteral("Label1"));
+    d.add(100, 12, QStringLiteral("Label2"));
+
+    // A duplicate (ignoring case): warning box, no change, no record.
+    d.e->SetControlProps(QStringLiteral("Name"), false, QStringLiteral("Label1"), QStringLiteral("LABEL2"));
+    ASSERT_EQ(d.f.dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
+    EXPECT_EQ(d.f.dialogs.callsOf(QStringLiteral("MessageBox")).front().args.at(0).toString(),
+              Globals::ResText(QStringLiteral("idErrNameNoUnique")));
+    EXPECT_FALSE(Globals::ResText(QStringLiteral("idErrNameNoUnique")).isEmpty());
+    EXPECT_EQ(first->name(), QStringLiteral("Label1"));
+    EXPECT_TRUE(d.records().empty());
+
+    // Unique: the record names the control by its new name.
+    d.e->SetControlProps(QStringLiteral("Name"), false, QStringLiteral("Label1"), QStringLiteral("Greeting"));
+    EXPECT_EQ(first->name(), QStringLiteral("Greeting"));
+    EXPECT_EQ(d.design(first)->Tag(), QStringLiteral("Greeting"));
+    ASSERT_EQ(d.records().size(), 1u);
+    EXPECT_EQ(d.records().front().ControlName, QStringLiteral("Greeting"));
+    EXPECT_EQ(d.records().front().OldValue.toString(), QStringLiteral("Label1"));
+    EXPECT_EQ(d.records().front().NewValue.toString(), QStringLiteral("Greeting"));
+    EXPECT_TRUE(d.e->PreviewRebuildPending());
+    // A later record of the same control in the same step.
+    d.e->SetControlProps(QStringLiteral("Caption"), false, QStringLiteral("Greeting"), QStringLiteral("Hello"));
+
+    d.e->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(first->name(), QStringLiteral("Label1"));
+    EXPECT_EQ(d.design(first)->Tag(), QStringLiteral("Label1"));
+    EXPECT_EQ(first->GetProperty(QStringLiteral("Caption")).toString(), QString());
+    d.e->RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(first->name(), QStringLiteral("Greeting")) << "redo finds the control under its old name";
+    EXPECT_EQ(first->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Hello"));
+    d.e->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(first->name(), QStringLiteral("Label1"));
+}
+
+TEST(ControlDoor, PairedAndNestedWritesRecordInOrder)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        std::function<void(engine::ReportControl*)> prepare;
+        QStringList records;
+        const char* other; // the engine property written alongside
+        QVariant otherValue;
+    };
+    const Case cases[] = {
+        {"FontBold", true, [](engine::ReportControl*) {}, {"FontBold"}, "FontWeight", 700},
+        {"FontBold", false, [](engine::ReportControl* c) { c->SetProperty("FontBold", true); }, {"FontBold"}, "FontWeight", 400},
+        {"FontWeight", 700, [](engine::ReportControl*) {}, {"FontWeight"}, "FontBold", true},
+        {"FontWeight", 600, [](engine::ReportControl* c) { c->SetProperty("FontBold", true); }, {"FontWeight"}, "FontBold", false},
+        {"BorderColor", 255, [](engine::ReportControl* c) { c->SetProperty("BorderStyle", 0); }, {"BorderStyle", "BorderColor"},
+         "BorderStyle", 1},
+        {"BorderColor", 255, [](engine::ReportControl* c) { c->SetProperty("BorderStyle", 2); }, {"BorderColor"}, "BorderStyle", 2},
+    };
+    for (const Case& c : cases) {
+        ControlDoor d;
+        engine::ReportControl* label = d.add(100);
+        c.prepare(label);
+        d.e->SetControlProps(QString::fromLatin1(c.name), false, label->name(), c.value);
+        EXPECT_EQ(d.recordNames(), c.records) << c.name;
+        EXPECT_TRUE(vb::equals(label->GetProperty(QString::fromLatin1(c.other)), c.otherValue)) << c.name;
+    }
+}
+
+TEST(ControlDoor, SourceDocumentIsWrittenEvenWhenUnchanged)
+{
+    ControlDoor d;
+    engine::ReportControl* frame = d.add(114);
+    const QString path = d.f.dir.filePath(QStringLiteral("doc.png"));
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    picture.save(path);
+    frame->SetProperty(QStringLiteral("SourceDocument"), path);
+    ASSERT_TRUE(frame->embeddedImage().isNull());
+    d.e->SetControlProps(QStringLiteral("SourceDocument"), false, frame->name(), path);
+    EXPECT_FALSE(frame->embeddedImage().isNull()) << "the forced write took the document's picture";
+    EXPECT_FALSE(d.design(frame)->Image().isNull());
+    EXPECT_TRUE(d.records().empty()) << "nothing changed that undo could restore";
+}
+
+TEST(ControlDoor, ReadOverTheSelection)
+{
+    ControlDoor d;
+    engine::ReportControl* a = d.add(100);
+    engine::ReportControl* b = d.add(100);
+    engine::ReportControl* c = d.add(109);
+    a->SetProperty(QStringLiteral("Caption"), QStringLiteral("x"));
+    b->SetProperty(QStringLiteral("Caption"), QStringLiteral("x"));
+    c->SetProperty(QStringLiteral("Caption"), QStringLiteral("y"));
+    // A raw attribute holding Null on one control.
+    a->SetProperty(QStringLiteral("!Note"), vb::Null());
+    b->SetProperty(QStringLiteral("!Note"), QStringLiteral("n"));
+
+    struct Case {
+        const char* name;
+        QList<const engine::ReportControl*> selected;
+        const char* property;
+        bool onlyFirst;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"none", {}, "Caption", false, QVariant()},
+        {"one", {c}, "Caption", false, QStringLiteral("y")},
+        {"two equal", {a, b}, "Caption", false, QStringLiteral("x")},
+        {"two different", {a, c}, "Caption", false, QString()},
+        {"two different, only the first", {a, c}, "Caption", true, QStringLiteral("x")},
+        {"a Null compares equal", {a, b}, "!Note", false, vb::Null()},
+    };
+    for (const Case& k : cases) {
+        d.selectOnly(k.selected);
+        const QVariant value = d.e->ControlProps(QString::fromLatin1(k.property), k.onlyFirst, QString());
+        EXPECT_EQ(vb::varType(value), vb::varType(k.expected)) << k.name;
+        EXPECT_EQ(vb::DisplayText(value), vb::DisplayText(k.expected)) << k.name;
+    }
+    EXPECT_EQ(d.e->ControlProps(QStringLiteral("Caption"), false, c->name()).toString(), QStringLiteral("y"));
+    EXPECT_FALSE(d.e->ControlProps(QStringLiteral("Caption"), false, QStringLiteral("Nobody")).isValid());
+}
+
+TEST(ControlDoor, GeometryGrowsTheBandAndAlignmentAsksForNoRebuild)
+{
+    ControlDoor d;
+    engine::ReportControl* label = d.add(100);
+    const qint32 bandHeight = d.e->TablSectionCtrl(12)->SectionHeight();
+
+    d.e->SetControlProps(QStringLiteral("Left"), false, label->name(), 1000);
+    QStringList controlRecords;
+    for (const UndoRecord& record : d.records())
+        if (!record.ControlName.isEmpty())
+            controlRecords << record.PropertyName;
+    EXPECT_EQ(controlRecords, QStringList{"Left"});
+    EXPECT_EQ(d.design(label)->ControlLeft(), 1000);
+    EXPECT_TRUE(d.e->PreviewRebuildPending());
+
+    d.e->SetControlProps(QStringLiteral("Top"), false, label->name(), bandHeight + 500);
+    const qint32 need = bandHeight + 500 + vb::CLng(label->GetProperty(QStringLiteral("Height")));
+    EXPECT_GE(vb::CLng(d.r->Sections()->Item(12)->GetProperty(QStringLiteral("Height"))), need);
+    EXPECT_GE(d.e->TablSectionCtrl(12)->SectionHeight(), need - 15) << "the band shows whole pixels";
+
+    ControlDoor quiet;
+    engine::ReportControl* other = quiet.add(100);
+    quiet.e->SetControlProps(QStringLiteral("Alignment"), false, other->name(), 2);
+    EXPECT_EQ(vb::CLng(other->GetProperty(QStringLiteral("Alignment"))), 2);
+    EXPECT_FALSE(quiet.e->PreviewRebuildPending());
+    EXPECT_TRUE(quiet.e->timRefresh()->isActive());
+}
+
+TEST(ControlDoor, SelectedControlsAreWrittenInIndexOrderAndTheTemplateNever)
+{
+    ControlDoor d;
+    engine::ReportControl* a = d.add(100);
+    engine::ReportControl* b = d.add(109);
+    engine::ReportControl* c = d.add(101);
+    d.selectOnly({a, b});
+    d.e->SetControlProps(QStringLiteral("ForeColor"), false, QString(), 255);
+    EXPECT_EQ(vb::CLng(a->GetProperty(QStringLiteral("ForeColor"))), 255);
+    EXPECT_EQ(vb::CLng(b->GetProperty(QStringLiteral("ForeColor"))), 255);
+    EXPECT_NE(vb::CLng(c->GetProperty(QStringLiteral("ForeColor"))), 255);
+    EXPECT_EQ(d.records().size(), 2u);
+    EXPECT_EQ(d.design(a)->ForeColor(), 255);
+
+    // A control whose link names no design control is written, the template
+    // is left alone.
+    c->SetProperty(QStringLiteral("EditControlIndex"), 0);
+    d.e->SetControlProps(QStringLiteral("Caption"), false, c->name(), QStringLiteral("z"));
+    EXPECT_EQ(c->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("z"));
+    EXPECT_TRUE(d.e->TablCtl(0)->Text().isEmpty());
+}

@@ -1,0 +1,297 @@
+#include "DocumentTestSupport.h"
+
+#include "common/controls/ListView.h"
+#include "common/controls/zcCombo.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportSection.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/document/FieldEntries.h"
+#include "editor/properties/TablProperties.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A second database with a record source of the same name and other fields.
+QString makeSecondDatabase(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/second.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second-fixture"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("CREATE TABLE customer_orders (region TEXT, total REAL)"));
+            q.exec(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
+            q.exec(QStringLiteral("INSERT INTO customer_orders VALUES ('North', 1.5)"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("second-fixture"));
+    return path;
+}
+
+QStringList comboEntries(const zcCombo& combo)
+{
+    QStringList entries;
+    for (int i = 0; i < combo.ListCount(); ++i)
+        entries << combo.List(i);
+    return entries;
+}
+
+} // namespace
+
+TEST(FieldEntries, NamesDescriptionsAndDuplicates)
+{
+    struct Case {
+        const char* fields;
+        const char* descriptions;
+        QStringList names;
+        QStringList descs;
+    };
+    const Case cases[] = {
+        {"a|b|c", "x|y", {"a", "b", "c"}, {"x", "y", ""}},
+        {"a|b|a", "x|y|z", {"a", "b"}, {"x", "y"}},
+        {"", "x", {}, {}},
+        {"only", "", {"only"}, {""}},
+    };
+    for (const Case& c : cases) {
+        QStringList names, descs;
+        for (const auto& entry : ReportDocument::FieldEntries(QString::fromLatin1(c.fields), QString::fromLatin1(c.descriptions))) {
+            names << entry.name;
+            descs << entry.description;
+        }
+        EXPECT_EQ(names, c.names) << c.fields;
+        EXPECT_EQ(descs, c.descs) << c.fields;
+    }
+}
+
+TEST(FieldLists, EveryKindOfListGetsTheFields)
+{
+    EditorFixture f;
+    frmReportEditor* e = f.openSample();
+    ASSERT_TRUE(e);
+    const QStringList fields = e->oReport()->GetProperty(QStringLiteral("Fields")).toString().split('|');
+    ASSERT_EQ(fields.size(), 7);
+
+    QComboBox combo;
+    combo.addItem(QStringLiteral("old"));
+    e->FillFieldList(&combo);
+    EXPECT_EQ(combo.count(), 7);
+    EXPECT_EQ(combo.itemText(0), fields.front());
+
+    QListWidget listBox;
+    e->FillFieldList(&listBox);
+    EXPECT_EQ(listBox.count(), 7);
+
+    zcCombo maker;
+    maker.SetColumnCount(3);
+    maker.AddItem(QStringLiteral("old;x;y"));
+    e->FillFieldList(&maker);
+    EXPECT_EQ(maker.ColumnCount(), 1);
+    EXPECT_EQ(comboEntries(maker), fields);
+
+    ListView view;
+    view.AddColumnHeader(QStringLiteral("Field"), 1500);
+    view.AddColumnHeader(QStringLiteral("Description"), 1200);
+    view.resize(300, 400);
+    view.show();
+    e->FillFieldList(&view);
+    ASSERT_EQ(view.ListItems().Count(), 7);
+    EXPECT_EQ(view.ListItems().Item(1)->Text(), QStringLiteral("customer"));
+    EXPECT_EQ(view.ListItems().Item(1)->Key(), QStringLiteral("customer"));
+    EXPECT_EQ(view.ListItems().Item(1)->SubItems(1), QStringLiteral("TEXT"));
+
+    // No fields: every list ends empty.
+    e->oReport()->SetProperty(QStringLiteral("Connection"), QString());
+    e->FillFieldList(&view);
+    e->FillFieldList(&maker);
+    EXPECT_EQ(view.ListItems().Count(), 0);
+    EXPECT_EQ(maker.ListCount(), 0);
+    e->FillFieldList(nullptr); // nothing to fill
+}
+
+TEST(FieldLists, TheFirstColumnLeavesRoomForAShownScrollBar)
+{
+    EditorFixture f;
+    frmReportEditor* e = f.openSample();
+    ASSERT_TRUE(e);
+    qint32 firstWidth[2] = {};
+    bool shown[2] = {};
+    const int heights[2] = {400, 60};
+    for (int i = 0; i < 2; ++i) {
+        ListView view;
+        view.AddColumnHeader(QStringLiteral("Field"), 1500);
+        view.AddColumnHeader(QStringLiteral("Description"), 1200);
+        view.resize(300, heights[i]);
+        view.show();
+        e->FillFieldList(&view);
+        shown[i] = view.VerticalScrollBarShown();
+        firstWidth[i] = view.ColumnHeaderWidth(1);
+        EXPECT_EQ(view.ColumnHeaderWidth(2), 1200);
+    }
+    ASSERT_FALSE(shown[0]);
+    ASSERT_TRUE(shown[1]);
+    const qint32 bar = vb::pixelsToTwipsInt(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    EXPECT_EQ(firstWidth[0], 300 * 15 - 1200 - 30);
+    EXPECT_EQ(firstWidth[1], 300 * 15 - 1200 - bar);
+}
+
+TEST(FieldLists, RecordSourcesAreReadOnceUntilTheConnectionChanges)
+{
+    EditorFixture f;
+    frmReportEditor* e = f.openSample();
+    ASSERT_TRUE(e);
+    const QString second = makeSecondDatabase(f.dir.path());
+    zcCombo combo;
+    e->FillRecordSourceList(&combo);
+    const QStringList first = comboEntries(combo);
+    EXPECT_TRUE(first.contains(QStringLiteral("customers")));
+    EXPECT_TRUE(e->RecordSourceCacheValid());
+
+    // Behind the door's back the engine changes its connection: the cache
+    // is still used.
+    e->oReport()->SetProperty(QStringLiteral("Connection"), second);
+    e->FillRecordSourceList(&combo);
+    EXPECT_EQ(comboEntries(combo), first);
+
+    // A connection write through the door makes the next call read again.
+    e->SetProperties(QStringLiteral("Connection"), second);
+    EXPECT_FALSE(e->RecordSourceCacheValid());
+    EXPECT_TRUE(f.host.called(QStringLiteral("RefreshFieldListPane")));
+    e->FillRecordSourceList(&combo);
+    EXPECT_EQ(comboEntries(combo), (QStringList{"customer_orders", "extra"}));
+    e->SetProperties(QStringLiteral("ConnType"), 1);
+    EXPECT_FALSE(e->RecordSourceCacheValid());
+    e->FillRecordSourceList(nullptr);
+}
+
+TEST(FieldLists, GroupByListFollowsTheFieldType)
+{
+    EditorFixture f;
+    frmReportEditor* e = f.openSample();
+    ASSERT_TRUE(e);
+    auto valueSource = std::make_shared<TablProperty>();
+    valueSource->Name = QStringLiteral("VALUESOURCE");
+    TheProperties().Clear();
+    ASSERT_TRUE(TheProperties().Add(valueSource));
+    struct Case {
+        const char* field;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"ordered", "groupdateby"}, {"customer", "grouptextby"}, {"quantity", "groupby"},
+        {"", "unchanged"},          {"nosuchfield", "unchanged"}, {"[amount] * 2", "unchanged"},
+    };
+    for (const Case& c : cases) {
+        valueSource->SetValue(QString::fromLatin1(c.field));
+        TablProperty groupBy;
+        groupBy.ListName = QStringLiteral("unchanged");
+        e->SetGroupByListName(groupBy);
+        EXPECT_EQ(groupBy.ListName, QString::fromLatin1(c.list)) << c.field;
+    }
+    TheProperties().Clear();
+}
+
+TEST(FieldLists, MovingALevelIsOneStepThatOlderRecordsFollow)
+{
+    EditorFixture f;
+    f.editor = new frmReportEditor(&f.host);
+    f.editor->resize(800, 600);
+    f.editor->NewReport();
+    frmReportEditor& e = *f.editor;
+    engine::Report* r = e.oReport();
+    for (int level = 2; level <= 6; ++level)
+        r->AddGroup(level, QStringLiteral("g%1").arg(level));
+    e.ReorgSections(-1);
+    const auto source = [&](int band) { return r->Sections()->Item(band)->GetProperty(QStringLiteral("ValueSource")).toString(); };
+
+    // An older step: a record of level 5.
+    e.InitNewUndoGroup();
+    e.SetSectionProps(5, QStringLiteral("ValueSource"), QStringLiteral("changed"));
+    ASSERT_EQ(source(5), QStringLiteral("changed"));
+
+    f.host.calls.clear();
+    e.MoveGroupLevel(5, true);
+    EXPECT_EQ(source(4), QStringLiteral("changed"));
+    EXPECT_EQ(source(5), QStringLiteral("g4"));
+    EXPECT_EQ(source(20), QStringLiteral("changed")) << "the footer moved along";
+    EXPECT_TRUE(f.host.called(QStringLiteral("FillGroupList 4")));
+    EXPECT_TRUE(f.host.called(QStringLiteral("FocusGroupList")));
+    EXPECT_TRUE(e.PreviewRebuildPending());
+    EXPECT_TRUE(vb::CBool(r->GetProperty(QStringLiteral("NeedRefresh"))));
+    EXPECT_EQ(e.TablSectionCtrl(4)->Caption().left(7), QStringLiteral("changed"));
+
+    e.RunUndoAction(UndoActionUndo); // the move
+    EXPECT_EQ(source(5), QStringLiteral("changed"));
+    EXPECT_EQ(source(4), QStringLiteral("g4"));
+    e.RunUndoAction(UndoActionUndo); // the older record lands on its own level
+    EXPECT_EQ(source(5), QStringLiteral("g5"));
+    EXPECT_EQ(source(4), QStringLiteral("g4"));
+    EXPECT_EQ(source(19), QStringLiteral("g5"));
+
+    e.RunUndoAction(UndoActionRedo);
+    e.RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(source(4), QStringLiteral("changed"));
+    EXPECT_EQ(source(5), QStringLiteral("g4"));
+
+    // A move the engine refuses records nothing.
+    e.MoveGroupLevel(2, true);
+    EXPECT_EQ(e.Undo().RecordCount(e.Undo().CurrentGroup()), 0);
+}
+
+TEST(Connection, APickedDatabaseUndoesAndRedoesForReal)
+{
+    EditorFixture f;
+    frmReportEditor* e = f.openSample();
+    ASSERT_TRUE(e);
+    engine::Report* r = e->oReport();
+    const QString second = makeSecondDatabase(f.dir.path());
+    const QString oldConnection = r->GetProperty(QStringLiteral("Connection")).toString();
+    const QString oldFields = r->GetProperty(QStringLiteral("Fields")).toString();
+
+    // The engine's picker, answered as a user would.
+    int picked = 0;
+    engine::Report::setConnectDialogProvider([&](engine::Report&, QWidget*) -> std::optional<engine::ConnectionChoice> {
+        ++picked;
+        return engine::ConnectionChoice{second, QStringLiteral("customer_orders")};
+    });
+    bool ok = false;
+    r->Connect(true, ok);
+    engine::Report::setConnectDialogProvider({});
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(picked, 1);
+    e->InitNewUndoGroup();
+    // The grid writes back what it reads: the description.
+    e->SetProperties(QStringLiteral("Connection"), e->Properties(QStringLiteral("Connection")));
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
+
+    e->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), oldConnection);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), oldFields);
+    e->RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
+
+    // The grid's Shift+Del: an empty connection, undone like any other.
+    e->InitNewUndoGroup();
+    e->SetProperties(QStringLiteral("Connection"), QString());
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), QString());
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QString());
+    e->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
+}

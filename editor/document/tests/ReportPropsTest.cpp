@@ -1,0 +1,276 @@
+#include "DocumentTestSupport.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportSection.h"
+#include "common/utility/UtilityRegistry.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/shell/EditorOptions.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString PreviewKey = QStringLiteral("SOFTWARE\\VORLENK\\Tabulon\\5.0\\Preview");
+
+// A window on the sample report with its history emptied.
+struct ReportDoor {
+    EditorFixture f;
+    frmReportEditor* e = nullptr;
+    engine::Report* r = nullptr;
+    ReportDoor()
+    {
+        e = f.openSample();
+        r = e ? e->oReport() : nullptr;
+        if (e) {
+            e->InitNewUndoGroup();
+            f.host.calls.clear();
+        }
+    }
+    const std::vector<UndoRecord>& records() const { return e->Undo().Records(e->Undo().CurrentGroup()); }
+    // A band put out of place shows whether the bands were stacked again.
+    void displaceDetail() { e->TablSectionCtrl(12)->SetTop(50000); }
+    bool restacked() const { return e->TablSectionCtrl(12)->Top() < 40000; }
+};
+
+// Clears the rebuild request a tick would clear.
+void settleRebuild(frmReportEditor& e)
+{
+    if (e.PreviewRebuildPending()) {
+        e.SetPreviewVisible(true);
+        e.timRefresh_Timer();
+        e.SetPreviewVisible(false);
+    }
+}
+
+} // namespace
+
+TEST(ReportDoor, WriteTable)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        bool rebuild;
+        bool restack;
+        const char* engineName; // read back from the engine ("" skips)
+        QVariant engineValue;
+        const char* hostCall;   // "" none expected
+    };
+    const Case cases[] = {
+        {"ConnType", 2, true, false, "!ConnType", 2, "RefreshFieldListPane"},
+        {"RecordSource", "customers", true, false, "RecordSource", "customers", "RefreshFieldListPane"},
+        {"Filter", "[city] = 'Bonn'", true, false, "Filter", "[city] = 'Bonn'", ""},
+        {"Description", "Orders by customer", false, false, "Description", "Orders by customer", ""},
+        {"RepeatCount", 3, true, false, "RepeatCount", 3, ""},
+        {"Name", "Orders", false, false, "ReportName", "Orders", "TabCaption Orders"},
+        {"CloseOnNoData", true, true, false, "CloseOnNoData", true, ""},
+        {"PictureTiling", true, true, false, "PictureTiling", true, ""},
+        {"PageColumns", 2, true, true, "PageColumns", 2, ""},
+        {"ColumnSpacing", 200, true, true, "ColumnSpacing", 200, ""},
+        {"LeftMargin", 1000, true, true, "LeftMargin", 1000, ""},
+        {"IgnorePrinterMargins", true, true, true, "IgnorePrinterMargins", true, ""},
+        {"FontWeight", 700, false, false, "FontBold", true, ""},
+        {"Tag", "kept", false, false, "Tag", "kept", ""},
+    };
+    for (const Case& c : cases) {
+        ReportDoor d;
+        ASSERT_TRUE(d.e);
+        settleRebuild(*d.e);
+        d.displaceDetail();
+        const QVariant before = d.e->Properties(QString::fromLatin1(c.name));
+        d.e->SetProperties(QString::fromLatin1(c.name), c.value);
+        EXPECT_EQ(d.e->PreviewRebuildPending(), c.rebuild) << c.name;
+        EXPECT_EQ(d.restacked(), c.restack) << c.name;
+        if (*c.engineName)
+            EXPECT_TRUE(vb::equals(d.r->GetProperty(QString::fromLatin1(c.engineName)), c.engineValue)) << c.name;
+        if (*c.hostCall)
+            EXPECT_TRUE(d.f.host.called(QString::fromLatin1(c.hostCall))) << c.name;
+        EXPECT_TRUE(d.e->timRefresh()->isActive()) << c.name << ": a refresh is asked for";
+        // One record, for the report, named as passed.
+        const auto& records = d.records();
+        const auto it = std::find_if(records.begin(), records.end(),
+                                     [](const UndoRecord& r) { return r.SectionType == -1; });
+        ASSERT_NE(it, records.end()) << c.name;
+        EXPECT_EQ(it->PropertyName, QString::fromLatin1(c.name));
+        EXPECT_TRUE(it->ControlName.isEmpty());
+        EXPECT_TRUE(vb::equals(it->OldValue, before)) << c.name;
+    }
+}
+
+TEST(ReportDoor, AnUnchangedValueLeavesNoRecordButTheWriteStillRuns)
+{
+    ReportDoor d;
+    ASSERT_TRUE(d.e);
+    for (const char* name : {"Filter", "PageColumns", "Description", "Width", "FontWeight", "Name"}) {
+        d.e->SetProperties(QString::fromLatin1(name), d.e->Properties(QString::fromLatin1(name)));
+        EXPECT_TRUE(d.records().empty()) << name;
+    }
+}
+
+TEST(ReportDoor, AWriterNeverClearsAnEarlierRebuildRequest)
+{
+    ReportDoor d;
+    ASSERT_TRUE(d.e);
+    d.e->RequestPreviewRebuild();
+    d.e->SetProperties(QStringLiteral("Tag"), QStringLiteral("x")); // no rebuild of its own
+    EXPECT_TRUE(d.e->PreviewRebuildPending());
+}
+
+TEST(ReportDoor, ReadTable)
+{
+    ReportDoor d;
+    ASSERT_TRUE(d.e);
+    EXPECT_EQ(d.e->Properties(QStringLiteral("Connection")).toString(), d.r->GetProperty(QStringLiteral("ConnDesc")).toString());
+    EXPECT_NE(d.e->Properties(QStringLiteral("connection")).toString(), d.r->GetProperty(QStringLiteral("Connection")).toString());
+    d.r->SetProperty(QStringLiteral("FontBold"), true);
+    EXPECT_EQ(vb::CLng(d.e->Properties(QStringLiteral("fontweight"))), 700);
+    d.r->SetProperty(QStringLiteral("FontBold"), false);
+    EXPECT_EQ(vb::CLng(d.e->Properties(QStringLiteral("FontWeight"))), 400);
+    EXPECT_EQ(vb::CLng(d.e->Properties(QStringLiteral("Width"))), d.r->ReportWidth());
+    EXPECT_EQ(d.e->Properties(QStringLiteral("NAME")).toString(), QStringLiteral("Bestellungen"));
+    EXPECT_EQ(d.e->Properties(QStringLiteral("RecordSource")).toString(), QStringLiteral("customer_orders"));
+}
+
+TEST(ReportDoor, ShowPreviewMarginsLivesInTheRegistry)
+{
+    ReportDoor d;
+    ASSERT_TRUE(d.e);
+    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, PreviewKey);
+    EXPECT_EQ(d.e->Properties(QStringLiteral("ShowPreviewMargins")), QVariant(true)) << "missing reads True";
+
+    const bool changedBefore = d.r->Changed();
+    d.e->SetProperties(QStringLiteral("ShowPreviewMargins"), false);
+    EXPECT_EQ(UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, PreviewKey,
+                                               QStringLiteral("ShowPreviewMargins"), QVariant()),
+              QVariant::fromValue<qint16>(0));
+    EXPECT_EQ(d.r->GetProperty(QStringLiteral("ShowPreviewMargins")).toString(), QStringLiteral("#NAME"))
+        << "nothing is written into the report";
+    EXPECT_EQ(d.r->Changed(), changedBefore);
+    EXPECT_EQ(d.e->Properties(QStringLiteral("ShowPreviewMargins")), QVariant(false));
+    EXPECT_TRUE(d.e->PreviewRebuildPending());
+
+    d.e->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(d.e->Properties(QStringLiteral("ShowPreviewMargins")), QVariant(true));
+}
+
+TEST(ReportDoor, SetReportWidthClampsToItsLimits)
+{
+    struct Case {
+        const char* name;
+        int columns;
+        qint32 spacing;
+        qint32 requested;
+        qint32 expected; // -1: the minimum the controls need
+    };
+    // A4 is 11906 twips wide, the sample's left margin 1134.
+    const Case cases[] = {
+        {"below the minimum", 1, 0, 100, -1},
+        {"within the limits", 1, 0, 10000, 10000},
+        {"above the page", 1, 0, 20000, 11906 - 1134},
+        {"two columns with spacing", 2, 400, 20000, (11906 - 1134 - 400) / 2},
+        {"a limit of half a twip rounds to even", 2, 1, 20000, 5386}, // 10771 / 2 = 5385.5
+        {"a limit of half a twip rounds to even, odd side", 2, 3, 20000, 5384}, // 10769 / 2 = 5384.5
+    };
+    for (const Case& c : cases) {
+        ReportDoor d;
+        ASSERT_TRUE(d.e);
+        d.r->SetProperty(QStringLiteral("PageColumns"), c.columns);
+        d.r->SetProperty(QStringLiteral("ColumnSpacing"), c.spacing);
+        d.e->SetReportWidth(c.requested);
+        const qint32 expected = c.expected == -1 ? d.r->MinReportWidth() : c.expected;
+        EXPECT_EQ(d.e->GetReportWidth(), expected) << c.name;
+    }
+}
+
+TEST(ReportDoor, TheCurrentWidthDoesNotRestack)
+{
+    ReportDoor d;
+    ASSERT_TRUE(d.e);
+    d.displaceDetail();
+    d.e->SetReportWidth(d.e->GetReportWidth());
+    EXPECT_FALSE(d.restacked());
+    d.e->SetReportWidth(d.e->GetReportWidth() - 100);
+    EXPECT_TRUE(d.restacked());
+}
+
+TEST(ReportDoor, AWidthWrittenThroughTheDoorRecordsTheWidthInEffect)
+{
+    ReportDoor d;
+    ASSERT_TRUE(d.e);
+    d.e->SetReportWidth(10000);
+    const qint32 before = d.e->GetReportWidth();
+    ASSERT_EQ(before, 10000);
+    d.e->SetProperties(QStringLiteral("Width"), 50);
+    ASSERT_EQ(d.records().size(), 1u);
+    EXPECT_EQ(vb::CLng(d.records().front().NewValue), d.r->MinReportWidth());
+    d.e->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(d.e->GetReportWidth(), before);
+}
+
+TEST(ReportDoor, NameOfReportCutsLongNames)
+{
+    ReportDoor d;
+    ASSERT_TRUE(d.e);
+    const QString thirty = QStringLiteral("A").repeated(30);
+    d.e->SetReportName(thirty);
+    EXPECT_EQ(d.e->NameOfReport(), thirty);
+    d.e->SetReportName(thirty + QStringLiteral("B"));
+    EXPECT_EQ(d.e->NameOfReport(), QStringLiteral("A").repeated(27) + QStringLiteral("..."));
+    EXPECT_EQ(d.e->NameOfReport().size(), 30);
+    EXPECT_EQ(d.e->ReportName(), thirty + QStringLiteral("B"));
+    // The report tabs read "Name": the same value.
+    EXPECT_EQ(d.r->GetProperty(QStringLiteral("Name")).toString(), thirty + QStringLiteral("B"));
+}
+
+TEST(ReportDoor, APaperTrayThePrinterLacksReadsAndStoresMinusOne)
+{
+    ReportDoor d;
+    ASSERT_TRUE(d.e);
+    engine::Report::setPaperBinProvider([](const QString&) { return QStringList{"Upper", "Lower"}; });
+    d.e->SetProperties(QStringLiteral("FirstPagePaperTray"), 1);
+    EXPECT_EQ(d.e->FirstPagePaperTray(), 1);
+    d.e->SetProperties(QStringLiteral("FirstPagePaperTray"), 5);
+    EXPECT_EQ(vb::CInt(d.r->GetProperty(QStringLiteral("FirstPagePaperTray"))), -1);
+    ASSERT_EQ(d.records().size(), 1u);
+    EXPECT_EQ(vb::CInt(d.records().front().NewValue), -1) << "the tray in effect is recorded";
+
+    // A stored bin the printer lost reads -1 and is stored so.
+    d.r->SetProperty(QStringLiteral("FirstPagePaperTray"), 1);
+    engine::Report::setPaperBinProvider([](const QString&) { return QStringList{"Only"}; });
+    EXPECT_EQ(vb::CInt(d.e->Properties(QStringLiteral("FirstPagePaperTray"))), -1);
+    EXPECT_EQ(vb::CInt(d.r->GetProperty(QStringLiteral("FirstPagePaperTray"))), -1);
+    engine::Report::setPaperBinProvider({});
+}
+
+TEST(ReportDoor, AMarginThroughAnyBandResizesTheLayoutBandBeforeTheRestackAndItsRecord)
+{
+    for (int band : {12, 0, 25}) {
+        ReportDoor d;
+        ASSERT_TRUE(d.e);
+        d.displaceDetail();
+        d.e->SetSectionProps(band, QStringLiteral("TopMargin"), 2000);
+        const qint32 printable = d.r->PageHeight() - 2000 - vb::CLng(d.r->GetProperty(QStringLiteral("BottomMargin")));
+        EXPECT_EQ(vb::CLng(d.r->Sections()->Item(25)->GetProperty(QStringLiteral("Height"))), printable) << band;
+        EXPECT_NEAR(d.e->TablSectionCtrl(25)->SectionHeight(), printable, 15) << band << ": the band shows whole pixels";
+        EXPECT_TRUE(d.e->PreviewRebuildPending());
+        const auto& records = d.records();
+        ASSERT_GE(records.size(), 2u) << band;
+        EXPECT_EQ(records.back().SectionType, -1) << "the report record comes last";
+        EXPECT_EQ(records.back().PropertyName, QStringLiteral("TopMargin"));
+        EXPECT_EQ(records[records.size() - 2].SectionType, 25);
+        EXPECT_EQ(records[records.size() - 2].PropertyName, QStringLiteral("Height"));
+    }
+    // Through the report door too: band 25 first, then the re-stack.
+    ReportDoor d;
+    ASSERT_TRUE(d.e);
+    d.displaceDetail();
+    d.e->SetProperties(QStringLiteral("BottomMargin"), 1500);
+    EXPECT_TRUE(d.restacked());
+    ASSERT_GE(d.records().size(), 2u);
+    EXPECT_EQ(d.records().front().SectionType, 25);
+    EXPECT_EQ(d.records().back().PropertyName, QStringLiteral("BottomMargin"));
+}
+

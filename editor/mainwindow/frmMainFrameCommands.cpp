@@ -1,0 +1,337 @@
+// Command keys: the menu bar's item event and the main toolbars' clicks
+// become one call of ExecuteCommand, which runs the command of the key on
+// the active report window or on the main window. The toolbox choice
+// (InsertControlType) lives here too.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "common/controls/ColorCombo.h"
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcToolbar.h"
+#include "common/utility/UtilityValues.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/Like.h"
+#include "common/vb/Variant.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/ContextHelp.h"
+#include "editor/shell/HelpViewer.h"
+#include "editor/shell/OptionStep.h"
+#include "editor/shell/frmAbout.h"
+
+#include <QDesktopServices>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+bool matches(const QString& key, const char* pattern)
+{
+    return vb::Like(key, QString::fromLatin1(pattern));
+}
+
+// The tag of a pattern item as a 16-bit whole number; vb::Error 13 for a
+// tag that is no number and 6 for one that does not fit.
+int tagNumber(const QString& tag)
+{
+    return vb::CInt(tag);
+}
+
+} // namespace
+
+QString frmMainFrame::WebAddress()
+{
+    return QStringLiteral("https://example.org");
+}
+
+void frmMainFrame::MenuItemClick(MenuItem* item)
+{
+    if (!item)
+        return;
+    const QString key = item->Key();
+    if (key == QLatin1String("EDIT")) {
+        UpdateEditMenu();
+        return;
+    }
+    if (key == QLatin1String("FILE")) {
+        UpdateFileMenu();
+        return;
+    }
+    if (key == QLatin1String("VIEW")) {
+        UpdateViewMenu();
+        return;
+    }
+    // Opening another top-level menu (Help) has nothing to refresh.
+    if (item->ItemKind() == MenuItem::Kind::Menu && !item->Parent())
+        return;
+    bool checked = item->Checked();
+    QString tag = item->Tag();
+    bool cancel = false;
+    // The item may go during the command (the language switch rebuilds the
+    // menu); only the copies above are used from here on.
+    ExecuteCommand(key, checked, cancel, tag);
+    if (cancel)
+        return;
+    UpdateMenus();
+}
+
+void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
+{
+    zcToolbar* toolbar = m_tlbMain.at(size_t(index));
+    Globals::SkipFailedStep([&] {
+        UtilityGlobal::SetBusyPointer(this, true);
+        toolbar->SetEnabled(false);
+    });
+    const QString key = button->Key().toUpper();
+    const bool checked = button->Value() == 1;
+    bool cancel = false;
+    if (matches(key, "CONTROLTYPE_*")) {
+        Globals::SkipFailedStep([&] { SetInsertControlType(int(std::lround(vb::Val(button->Tag())))); });
+    } else if (key == QLatin1String("BACKCOLOR") || key == QLatin1String("FORECOLOR") || key == QLatin1String("BORDERCOLOR")) {
+        Globals::SkipFailedStep([&] { dropColorList(key, button, toolbar); });
+    } else {
+        Globals::SkipFailedStep([&] {
+            bool isChecked = checked;
+            QString tag;
+            ExecuteCommand(key, isChecked, cancel, tag);
+        });
+    }
+    if (cancel) {
+        // The window is closing; a cancelled close gives the toolbar back.
+        QTimer::singleShot(0, toolbar, [this, toolbar] {
+            toolbar->SetEnabled(true);
+            UtilityGlobal::SetBusyPointer(this, false);
+        });
+        return;
+    }
+    Globals::SkipFailedStep([&] {
+        if (!m_reportHost || !m_reportHost->timActiveChanged()->isActive())
+            UpdateCommandState();
+    });
+    toolbar->SetEnabled(true);
+    UtilityGlobal::SetBusyPointer(this, false);
+}
+
+void frmMainFrame::dropColorList(const QString& key, ToolbarButton* button, zcToolbar* toolbar)
+{
+    m_propertyGridBusy = true;
+    const QVariant value = TheProperties().Properties(key);
+    const qint32 color = UtilityGlobal::ConvertValue(3, value).toInt();
+    // Left edge of the clicked button on its toolbar, twips.
+    const int left = int(std::lround(double(TwipsPerPixel) * button->Left()));
+    connect(m_ccbColProp, &ColorCombo::CloseUp, this, [this] { m_propertyGridBusy = false; }, Qt::SingleShotConnection);
+    m_ccbColProp->DropDown(this, color, toolbar, false, key, left / TwipsPerPixel);
+}
+
+void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cancel, QString& Tag)
+{
+    Cancel = false;
+    bool intercept = false;
+    emit BeforeCommand(Key, Tag, intercept);
+    if (intercept)
+        return;
+    try {
+        frmReportEditor* editor = activeEditor();
+        // Commands in the order the dispatcher tests them; the first key
+        // that matches runs.
+        const std::pair<const char*, std::function<void()>> commands[] = {
+            {"NEW", [&] { NewReport(); }},
+            {"OPEN", [&] { OpenReportDialog(); }},
+            {"SAVE", [&] { SaveActiveReport(); }},
+            {"SAVEAS", [&] { SaveActiveReportAs(); }},
+            {"SAVEALL", [&] { SaveAllChanged(); }},
+            {"PREVIEW", [&] { TogglePreview(); }},
+            {"PRINT", [&] { PrintReport(); }},
+            {"EXPORT", [&] { ExportReport(); }},
+            {"SETUP", [&] { PageSetup(); }},
+            {"LAYOUT", [&] { commandToggleLayout(); }},
+            {"EDITPREVIEW", [&] { ToggleEditInPreview(); }},
+            {"CUT", [&] { CutSelection(); }},
+            {"COPY", [&] { CopySelection(); }},
+            {"PASTE", [&] { PasteClipboard(); }},
+            {"DELETE", [&] { DeleteSelection(); }},
+            {"UNDO", [&] { Undo(); }},
+            {"REDO", [&] { Redo(); }},
+            {"SHOWGRID", [&] { ToggleGrid(); }},
+            {"TBALIGNLEFT", [&] { commandDockPanel(3); }},
+            {"TBALIGNRIGHT", [&] { commandDockPanel(4); }},
+            {"TBTOP", [&] { commandPanes(1); }},
+            {"TBBOTTOM", [&] { commandPanes(2); }},
+            {"TBBOTH", [&] { commandPanes(3); }},
+            {"TBNONE", [&] { commandPanes(0); }},
+            {"QUIT", [&] {
+                 Cancel = true;
+                 QuitEditor();
+             }},
+            {"CLOSE", [&] { CloseActiveReport(); }},
+            {"CLOSEALL", [&] { CloseAllReports(); }},
+            // The search dialog comes with search and replace.
+            {"SEARCH", [] {}},
+            {"SELECTALL", [&] { SelectAll(); }},
+            {"ALIGNTOGRID", [&] { ToggleAlignToGrid(); }},
+            {"FONTBOLD", [&] { commandFontStyle(Key, Checked); }},
+            {"FONTITALIC", [&] { commandFontStyle(Key, Checked); }},
+            {"FONTUNDERLINE", [&] { commandFontStyle(Key, Checked); }},
+            {"TEXTALIGNLEFT", [&] { commandTextAlignment(1, Checked); }},
+            {"TEXTALIGNCENTER", [&] { commandTextAlignment(2, Checked); }},
+            {"TEXTALIGNRIGHT", [&] { commandTextAlignment(3, Checked); }},
+            {"TEXTALIGNJUSTIFY", [&] { commandTextAlignment(4, Checked); }},
+            // Aligning, sizing and grouping the selected controls come with
+            // the designer's editing commands; without a report window they
+            // do nothing in any case.
+            {"ALIGNLEFT", [] {}},
+            {"ALIGNRIGHT", [] {}},
+            {"ALIGNTOP", [] {}},
+            {"ALIGNBOTTOM", [] {}},
+            {"ALIGNGRID", [] {}},
+            {"GROUPADD", [&] {
+                 if (editor)
+                     TheProperties().RefreshProperties(false, -1);
+             }},
+            {"GROUPDEL", [&] {
+                 if (editor)
+                     TheProperties().RefreshProperties(false, -1);
+             }},
+            {"VISIBLEINEDITOR", [&] { commandToggleVisibleInEditor(); }},
+            {"SIZEHEIGHT", [] {}},
+            {"SIZEWIDTH", [] {}},
+            {"SIZEBOTH", [] {}},
+            {"HELP_INFO", [&] { ShowAboutBox(); }},
+            {"HELP_CONTEXT", [&] { RunWhatsThisMode(); }},
+            {"HELP_START", [&] { ShowHelp(); }},
+            {"HELP_INTERNET", [] { QDesktopServices::openUrl(QUrl(WebAddress())); }},
+        };
+        for (const auto& [key, command] : commands) {
+            if (Key == QLatin1String(key)) {
+                command();
+                return;
+            }
+        }
+        bool handled = false;
+        commandPatterns(Key, handled, Tag);
+    } catch (...) {
+        // A failing command ends silently; Cancel keeps its value.
+    }
+}
+
+void frmMainFrame::commandPatterns(const QString& key, bool& handled, const QString& tag)
+{
+    handled = true;
+    if (matches(key, "LANG_*"))
+        SetLanguage(tagNumber(tag));
+    else if (matches(key, "TBAR_*"))
+        ToggleToolbar(tagNumber(tag));
+    else if (matches(key, "CHANGETO_*"))
+        ChangeControlType(tagNumber(tag));
+    else if (matches(key, "HORZ#"))
+        SetHorizontalSpacing(tagNumber(tag));
+    else if (matches(key, "VERT#"))
+        SetVerticalSpacing(tagNumber(tag));
+    else if (matches(key, "ZORDER#"))
+        ZOrderSelection(tagNumber(tag));
+    else if (matches(key, "RECENT_#*")) {
+        QString fileName = tag;
+        QString none;
+        TheApplication().OpenReport(fileName, false, false, nullptr);
+    } else
+        handled = false;
+}
+
+void frmMainFrame::commandFontStyle(const QString& key, bool checked)
+{
+    TablProperties& properties = TheProperties();
+    if (key == QLatin1String("FONTBOLD")) {
+        if (properties.IsProperty(QStringLiteral("FontWeight")))
+            properties.SetProperties(QStringLiteral("FontWeight"), checked ? 700 : 400);
+        else
+            properties.SetProperties(QStringLiteral("FontBold"), checked);
+        return;
+    }
+    // The key names the property (FONTITALIC, FONTUNDERLINE).
+    properties.SetProperties(key, checked);
+}
+
+void frmMainFrame::commandTextAlignment(int alignment, bool checked)
+{
+    // Releasing a pressed alignment button sets the alignment back to 0.
+    TheProperties().SetProperties(QStringLiteral("Alignment"), checked ? alignment : 0);
+}
+
+void frmMainFrame::commandToggleVisibleInEditor()
+{
+    TablProperties& properties = TheProperties();
+    properties.SetProperties(QStringLiteral("VisibleInEditor"),
+                             !vb::CBool(properties.Properties(QStringLiteral("VisibleInEditor"))));
+}
+
+void frmMainFrame::commandToggleLayout()
+{
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    editor->SelectControls(false, -1);
+    editor->ToggleLayoutView();
+}
+
+void frmMainFrame::commandDockPanel(int edge)
+{
+    SetPanelAlign(edge);
+    RefreshPanelLayout();
+}
+
+void frmMainFrame::commandPanes(int mode)
+{
+    SetPanelLayout(mode);
+    RefreshPanelLayout();
+}
+
+void frmMainFrame::SetInsertControlType(int value)
+{
+    frmReportEditor* editor = activeEditor();
+    if (!editor) {
+        m_insertControlType = 0;
+    } else {
+        m_insertControlType = ToolboxIndex(value);
+        if (value != 0)
+            editor->SetMouseIcon(301 + value);
+        else
+            editor->SetMousePointer(0);
+    }
+    // The toolbox buttons act as one group: exactly the chosen one is down.
+    for (const auto& button : m_tlbMain[2]->Buttons()) {
+        if (!matches(button->Key(), "CONTROLTYPE_*"))
+            continue;
+        button->SetValue(int(std::lround(vb::Val(button->Tag()))) == m_insertControlType ? 1 : 2);
+    }
+}
+
+void frmMainFrame::UpdateCommandState()
+{
+    // The enabled and pressed states come with the command state; the
+    // toolbox choice already follows the active window.
+    if (activeEditor())
+        SetInsertControlType(m_insertControlType);
+}
+
+void frmMainFrame::QuitEditor()
+{
+    // Closing runs the close request; a cancelled one leaves all as it was.
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void frmMainFrame::ShowAboutBox()
+{
+    SetBusy(true);
+    frmAbout about(this);
+    about.exec();
+    SetBusy(false);
+}
+
+void frmMainFrame::ShowHelp()
+{
+    Globals::ShowContextHelp();
+}

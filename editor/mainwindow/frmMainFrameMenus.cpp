@@ -1,0 +1,128 @@
+// The menu bar: its build from the menu definition of the current
+// language, the language switch that rebuilds it, and the states of the
+// View menu. A failing step (a missing item, a window that went away) is
+// skipped.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcToolbar.h"
+#include "common/utility/UtilityResources.h"
+#include "common/vb/Variant.h"
+#include "common/engine/Report.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/EditorOptions.h"
+#include "editor/shell/OptionStep.h"
+
+#include <QDockWidget>
+#include <QTabBar>
+
+
+void frmMainFrame::loadMenuDefinition()
+{
+    m_mnuMain->SetImageStrip([this](int index) { return mainImage(index); });
+    m_mnuMain->LoadFromXml(UtilityGlobal::LoadResourceText(5, QStringLiteral("XML"), QString()), false);
+}
+
+void frmMainFrame::showLanguageItems(const StepRunner& runStep)
+{
+    const QStringList languages = UtilityGlobal::GetLanguageList(Globals::ProductRegistryKey(false));
+    const int current = TheApplication().Language();
+    for (const QString& entry : languages) {
+        runStep([&] {
+            const int id = vb::CInt(entry.section(QLatin1Char(';'), 0, 0));
+            MenuItem& item = m_mnuMain->Item(QStringLiteral("VIEW|LANG|LANG_%1").arg(id));
+            item.SetVisible(true);
+            item.SetChecked(id == current);
+        });
+    }
+}
+
+void frmMainFrame::BuildMenu()
+{
+    Globals::SkipFailedStep([&] { loadMenuDefinition(); });
+    showLanguageItems([](const std::function<void()>& step) { Globals::SkipFailedStep(step); });
+    // Switches the menu items hold come back on the new items.
+    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("EDIT|EDITPREVIEW")).SetChecked(m_editInPreviewChecked); });
+    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("EDIT|SHOWGRID")).SetChecked(m_showGridChecked); });
+    for (int i = 0; i < 3; ++i)
+        Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("VIEW|TOOLBARS|TBAR_%1").arg(i)).SetChecked(m_toolbarWish[size_t(i)]); });
+}
+
+void frmMainFrame::SetLanguage(int LanguageId)
+{
+    Globals::SkipFailedStep([&] { TheApplication().SetLanguage(qint16(LanguageId)); });
+    Globals::SkipFailedStep([&] {
+        // The switch runs from a menu item's own click: keep the switches
+        // the old items hold before they go.
+        if (MenuItem* item = m_mnuMain->Find(QStringLiteral("EDIT|EDITPREVIEW")))
+            m_editInPreviewChecked = item->Checked();
+        if (MenuItem* item = m_mnuMain->Find(QStringLiteral("EDIT|SHOWGRID")))
+            m_showGridChecked = item->Checked();
+        m_mnuMain->Clear();
+    });
+    BuildMenu();
+    Globals::SkipFailedStep([&] { UpdateRecentFilesMenu(); });
+    Globals::SkipFailedStep([&] { LoadPanelTabs(); });
+    for (frmReportEditor* editor : reportWindows())
+        Globals::SkipFailedStep([&] {
+            if (editor->oReport())
+                editor->oReport()->SetProperty(QStringLiteral("Language"), LanguageId);
+        });
+    Globals::SkipFailedStep([&] {
+        if (m_oExpEdt)
+            QMetaObject::invokeMethod(m_oExpEdt, "SetProperty", Qt::DirectConnection,
+                                      Q_ARG(QString, QStringLiteral("Language")), Q_ARG(QVariant, LanguageId));
+    });
+    Globals::SkipFailedStep([&] { TheProperties().RefreshProperties(false, -1); });
+}
+
+void frmMainFrame::UpdateViewMenu()
+{
+    frmReportEditor* editor = activeEditor();
+    Globals::SkipFailedStep([&] {
+        MenuItem& layout = m_mnuMain->Item(QStringLiteral("VIEW|LAYOUT"));
+        layout.SetEnabled(editor != nullptr);
+        layout.SetChecked(editor ? editor->IsLayoutView() : false);
+    });
+    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("VIEW|PROPWINDOW|TBALIGNLEFT")).SetChecked(m_panelAlign == 3); });
+    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("VIEW|PROPWINDOW|TBALIGNRIGHT")).SetChecked(m_panelAlign == 4); });
+    const char* const panes[] = {"TBNONE", "TBTOP", "TBBOTTOM", "TBBOTH"};
+    for (int mode = 0; mode < 4; ++mode)
+        Globals::SkipFailedStep([&] {
+            m_mnuMain->Item(QStringLiteral("VIEW|PROPWINDOW|") + QLatin1String(panes[mode])).SetChecked(m_panelLayout == mode);
+        });
+    for (int i = 0; i < 3; ++i)
+        Globals::SkipFailedStep([&] {
+            MenuItem& item = m_mnuMain->Item(QStringLiteral("VIEW|TOOLBARS|TBAR_%1").arg(i));
+            item.SetChecked(m_toolbarWish[size_t(i)]);
+            item.SetEnabled(m_tlbMain[size_t(i)]->isVisibleTo(this) == m_toolbarWish[size_t(i)]);
+        });
+    Globals::SkipFailedStep([&] {
+        MenuItem& item = m_mnuMain->Item(QStringLiteral("VIEW|TOOLBARS|TBAR_3"));
+        item.SetChecked(m_tabStripWish);
+        item.SetEnabled(m_picTabStrip->isVisibleTo(this) == m_tabStripWish);
+    });
+    const int language = TheApplication().Language();
+    for (int id = 0; id <= 5; ++id)
+        Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("VIEW|LANG|LANG_%1").arg(id)).SetChecked(id == language); });
+}
+
+void frmMainFrame::UpdateEditMenu()
+{
+    // The Edit menu's states come with the command state.
+}
+
+void frmMainFrame::UpdateFileMenu()
+{
+    // The File menu's states come with the file commands.
+}
+
+void frmMainFrame::UpdateMenus()
+{
+    Globals::SkipFailedStep([&] { UpdateFileMenu(); });
+    Globals::SkipFailedStep([&] { UpdateEditMenu(); });
+    Globals::SkipFailedStep([&] { UpdateViewMenu(); });
+}

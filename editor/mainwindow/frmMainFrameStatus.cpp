@@ -1,0 +1,130 @@
+// The status bar (panel 1 the program's text, 2-4 the lock and insert
+// states, 5 the date) and the busy indicator: nested busy phases share one
+// 500 ms timer, and the busy pointer shows only once the outermost phase
+// has lasted that long.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "common/controls/zcToolbar.h"
+#include "common/utility/UtilityWindows.h"
+#include "editor/design/DesignTimer.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace {
+
+struct KeyStates {
+    bool numLock = true;
+    bool capsLock = false;
+    bool insert = false;
+};
+
+KeyStates& keyStates()
+{
+    static KeyStates states;
+    return states;
+}
+
+} // namespace
+
+QString frmMainFrame::StatusText() const
+{
+    return StatusPanel(1)->text();
+}
+
+void frmMainFrame::SetStatusText(const QString& text)
+{
+    const QString shown = StatusText();
+    if (text == shown)
+        return;
+    m_previousStatusText = shown;
+    StatusPanel(1)->setText(text);
+    statusBar()->repaint();
+}
+
+void frmMainFrame::RestoreStatusText()
+{
+    // A copy: the setter overwrites the remembered text it is given.
+    const QString previous = m_previousStatusText;
+    SetStatusText(previous);
+}
+
+void frmMainFrame::SetHourglassTimer(std::unique_ptr<DesignTimer> timer)
+{
+    if (m_timHourglass)
+        m_timHourglass->Stop();
+    m_timHourglass = std::move(timer);
+    m_timHourglass->SetInterval(500);
+    m_timHourglass->SetTimeout([this] { hourglassFired(); });
+}
+
+void frmMainFrame::SetBusy(bool busy)
+{
+    if (busy) {
+        if (m_busyDepth++ == 0)
+            m_timHourglass->Start();
+        return;
+    }
+    // An end without a begin changes nothing: the depth never goes below 0.
+    if (m_busyDepth == 0)
+        return;
+    if (--m_busyDepth == 0) {
+        m_timHourglass->Stop();
+        // The pointer is counted application-wide: only a pointer this phase
+        // showed is taken back, so another holder keeps its own.
+        if (m_busyPointerShown) {
+            m_busyPointerShown = false;
+            UtilityGlobal::SetBusyPointer(this, false);
+        }
+    }
+}
+
+void frmMainFrame::hourglassFired()
+{
+    m_timHourglass->Stop();
+    if (m_busyDepth == 0 || m_busyPointerShown)
+        return;
+    m_busyPointerShown = true;
+    UtilityGlobal::SetBusyPointer(this, true);
+    // The busy work lets messages through; give the pointer a chance to show.
+    for (int i = 0; i < 100; ++i)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmMainFrame::updateLockPanels()
+{
+    const KeyStates& states = keyStates();
+    const auto show = [](QLabel* panel, bool on) {
+        QPalette p = panel->palette();
+        p.setColor(QPalette::WindowText,
+                   on ? QApplication::palette().color(QPalette::WindowText)
+                      : QApplication::palette().color(QPalette::Disabled, QPalette::WindowText));
+        panel->setPalette(p);
+    };
+    show(StatusPanel(2), states.numLock);
+    show(StatusPanel(3), states.capsLock);
+    show(StatusPanel(4), states.insert);
+    StatusPanel(5)->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+bool frmMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // The lock keys toggle their panels as the keyboard toggles them.
+        KeyStates& states = keyStates();
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_NumLock: states.numLock = !states.numLock; break;
+        case Qt::Key_CapsLock: states.capsLock = !states.capsLock; break;
+        case Qt::Key_Insert: states.insert = !states.insert; break;
+        default: return QMainWindow::eventFilter(watched, event);
+        }
+        updateLockPanels();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
