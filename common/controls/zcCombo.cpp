@@ -60,14 +60,11 @@ void zcCombo::AddItem(const QString& text, int index)
 
 void zcCombo::AddItems(const QStringList& texts)
 {
+    // One repaint for the whole fill.
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
-    m_model->blockSignals(true);
     for (const QString& text : texts)
         AddItem(text);
-    m_model->blockSignals(false);
-    // One reset instead of a signal per entry keeps a long list fast.
-    m_model->layoutChanged();
     setUpdatesEnabled(updates);
 }
 

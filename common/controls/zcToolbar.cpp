@@ -1,5 +1,6 @@
 #include "common/controls/zcToolbar.h"
 
+#include "common/controls/DragSources.h"
 #include "common/controls/KeyCodes.h"
 #include "common/vb/Variant.h"
 
@@ -13,25 +14,16 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include <map>
 
 namespace {
 
 constexpr int ErrInvalidCall = 5;
 constexpr int DefaultSeparatorWidth = 8;
 
-std::map<quint64, QPointer<zcToolbar>>& liveToolbars()
+Controls::DragSources<zcToolbar>& draggable()
 {
-    static std::map<quint64, QPointer<zcToolbar>> toolbars;
+    static Controls::DragSources<zcToolbar> toolbars;
     return toolbars;
-}
-
-quint64 idOf(const zcToolbar* toolbar)
-{
-    for (const auto& [id, bar] : liveToolbars())
-        if (bar == toolbar)
-            return id;
-    return 0;
 }
 
 QPixmap& dragCursor()
@@ -222,8 +214,7 @@ ToolbarButton& ToolbarButtons::Item(const QString& key) const
 
 zcToolbar::zcToolbar(QWidget* parent) : QToolBar(parent), m_buttons(this)
 {
-    static quint64 nextId = 0;
-    liveToolbars()[++nextId] = this;
+    draggable().Add(this);
     setMovable(false);
     setFloatable(false);
     setIconSize(QSize(16, 16));
@@ -240,7 +231,7 @@ void zcToolbar::SetGripVisible(bool visible)
 
 zcToolbar::~zcToolbar()
 {
-    liveToolbars().erase(idOf(this));
+    draggable().Remove(this);
 }
 
 QIcon zcToolbar::imageOf(int index) const
@@ -380,14 +371,7 @@ QString zcToolbar::MimeType()
 
 zcToolbar* zcToolbar::DraggedToolbar(const QMimeData* data)
 {
-    if (!data || !data->hasFormat(MimeType()))
-        return nullptr;
-    bool ok = false;
-    const quint64 id = data->data(MimeType()).toULongLong(&ok);
-    if (!ok)
-        return nullptr;
-    const auto found = liveToolbars().find(id);
-    return found == liveToolbars().end() ? nullptr : found->second.data();
+    return draggable().Find(data, MimeType());
 }
 
 void zcToolbar::SetDragCursor(const QPixmap& cursor)
@@ -399,7 +383,7 @@ void zcToolbar::startDrag()
 {
     auto* drag = new QDrag(this);
     auto* data = new QMimeData;
-    data->setData(MimeType(), QByteArray::number(idOf(this)));
+    data->setData(MimeType(), draggable().Payload(this));
     drag->setMimeData(data);
     drag->setPixmap(grab().scaledToHeight(16, Qt::SmoothTransformation));
     if (!dragCursor().isNull())

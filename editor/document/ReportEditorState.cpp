@@ -83,6 +83,11 @@ qint16 frmReportEditor::SelectedSection()
     return -1;
 }
 
+QObject* frmReportEditor::FirstSelectedDesignControl()
+{
+    return TablCtl(FirstSelectedControl());
+}
+
 qint16 frmReportEditor::FirstSelectedControl() const
 {
     for (size_t i = 1; i < m_tablCtl.size(); ++i)

@@ -183,7 +183,7 @@ public:
     void SetObjListState(const QString& value) { m_objListState = value; }
     qint16 CopySection() const { return m_copySection; }
     void SetCopySection(qint32 value) { m_copySection = qint16(value); }
-    qint32 SelectedControlType() const { return m_selectedControlType; }
+    qint32 SelectedControlType() const override { return m_selectedControlType; }
     qint16 ControlCount() const;
     bool SelMoreSections() const;
     qint16 SelCount() override;
@@ -227,6 +227,8 @@ public:
     void FillFieldList(QObject* list, engine::Report* report = nullptr);
     engine::Report* EngineReport() const override { return m_oReport; }
     void FillFieldListControl(QObject* list) override { FillFieldList(list, nullptr); }
+    QObject* WindowObject() override { return this; }
+    QObject* FirstSelectedDesignControl() override;
     void FillRecordSourceList(zcCombo* combo);
     bool RecordSourceCacheValid() const { return m_recordSourceCacheValid; }
     // Moves the grouping level at header band Level one place, as one undo

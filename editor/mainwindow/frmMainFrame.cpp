@@ -124,6 +124,7 @@ void frmMainFrame::createControls()
     m_picInfo->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_picInfo->setTitleBarWidget(new QWidget(m_picInfo));
     m_sidePanel->SetPropertyFrame(m_fraProps);
+    createPropertyGrid();
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
     m_picInfo->setWidget(m_sidePanel);
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);

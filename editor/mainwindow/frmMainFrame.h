@@ -24,6 +24,9 @@
 #include <memory>
 
 class ColorCombo;
+class ColorControl;
+class ExpressionEditor;
+class FlexGrid;
 class DesignTimer;
 class DesignerAreaWidget;
 class MainFrameReportHost;
@@ -61,8 +64,6 @@ public:
     QObject* UpdateChecker() const { return m_oUpd; }
     // Creates the update-check object at load; the default makes none.
     static void SetUpdateCheckerFactory(std::function<QObject*(QObject* parent)> factory);
-    // The expression editor object, created by the start-up.
-    QObject* ExpressionEditorObject() const { return m_oExpEdt; }
 
     // --- Status bar and busy pointer (frmMainFrameStatus.cpp) ---
     QString StatusText() const;
@@ -91,7 +92,6 @@ public:
     bool CommandHandled() const { return m_commandHandled; }
     void SetCommandHandled(bool handled) { m_commandHandled = handled; }
     bool PropertyGridBusy() const { return m_propertyGridBusy; }
-    void SetPropertyGridBusy(bool busy) { m_propertyGridBusy = busy; }
     bool PropertyEditDirty() const { return m_propertyEditDirty; }
     void SetPropertyEditDirty(bool dirty) { m_propertyEditDirty = dirty; }
     bool ExpressionEditorOpen() const { return m_expressionEditorOpen; }
@@ -139,7 +139,7 @@ public:
     // --- Side panel (frmMainFramePanel.cpp) ---
     int GetPanelPages(int unused = 0) override;
     void SetPanelPages(int pages, bool& add, bool& force, bool& replace) override;
-    void ApplyPanelPages();
+    void ApplyPanelPages() override;
     void RefreshPanelLayout() override;
     int PanelLayout() const { return m_panelLayout; }
     void SetPanelLayout(int mode);
@@ -156,6 +156,22 @@ public:
     SidePanel* sidePanel() const { return m_sidePanel; }
     QDockWidget* picInfo() const { return m_picInfo; }
     QWidget* fraProps() override;
+    // The property grid (frmMainFramePropertyGrid.cpp).
+    void InitPropertyGrid();
+    void LayoutPropertyGrid() override;
+    FlexGrid* flxProperties() override;
+    ColorControl* cctProps() const;
+    void SetPropertyGridBusy(bool busy) override { m_propertyGridBusy = busy; }
+    void ColorStripReset(int rows) override;
+    void ColorStripSetColor(int row, qint32 oleColor) override;
+    void ShowColorStrip() override;
+    QPixmap CategoryPicture(bool open) override;
+    ExpressionEditor* oExprEdit() override;
+    void SetStructureSelection(QObject* selection) override;
+    QObject* StructureSelectionObject() const { return m_structureSelection; }
+    void ShowStructureTree(const QString& key) override;
+    QString StructureTreeKey() const { return m_structureTreeKey; }
+    ReportWindowInterface* ActiveFormReportWindow() override;
     // The panel's lists as the property model fills them.
     QWidget* lvwFieldList() override;
     int lvwGroupsSelectedIndex() override;
@@ -231,6 +247,7 @@ private:
     void createControls();
     void createToolbarFrames();
     void createStatusBar();
+    void createPropertyGrid();
     void Load();
     void Unload();
     void Resize();
@@ -305,5 +322,9 @@ private:
     bool m_showGridChecked = false;
     bool m_unloaded = false;
     QPointer<QObject> m_oUpd;
-    QPointer<QObject> m_oExpEdt;
+    QPointer<ExpressionEditor> m_oExpEdt;
+    FlexGrid* m_flxProperties = nullptr;
+    ColorControl* m_cctProps = nullptr;
+    QPointer<QObject> m_structureSelection;
+    QString m_structureTreeKey;
 };

@@ -8,6 +8,7 @@
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityResources.h"
+#include "common/expredit/ExpressionEditor.h"
 #include "common/vb/Variant.h"
 #include "common/engine/Report.h"
 #include "editor/document/frmReportEditor.h"
@@ -73,8 +74,7 @@ void frmMainFrame::SetLanguage(int LanguageId)
         });
     Globals::SkipFailedStep([&] {
         if (m_oExpEdt)
-            QMetaObject::invokeMethod(m_oExpEdt, "SetProperty", Qt::DirectConnection,
-                                      Q_ARG(QString, QStringLiteral("Language")), Q_ARG(QVariant, LanguageId));
+            m_oExpEdt->SetProperty(QStringLiteral("Language"), LanguageId);
     });
     Globals::SkipFailedStep([&] { TheProperties().RefreshProperties(false, -1); });
 }

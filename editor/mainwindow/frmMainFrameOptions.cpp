@@ -6,14 +6,17 @@
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/FlexGrid.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/FontString.h"
 #include "editor/shell/OptionStep.h"
+#include "editor/propertygrid/ColorControl.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -74,7 +77,17 @@ void frmMainFrame::ApplyOptionsToMainWindow()
         applyFont(m_mnuMain, options.MenuFont);
         m_mnuMain->Repaint();
     });
+    Globals::RunOptionStep([&] { m_flxProperties->SetBackColorBkg(options.PropertyGroupBackColor); });
     Globals::RunOptionStep([&] { applyFont(m_fraProps, options.PropFont); });
+    Globals::RunOptionStep([&] { applyFont(m_flxProperties, options.PropFont); });
+    Globals::RunOptionStep([&] {
+        // One line of the grid's font and four pixels.
+        const int rowHeight = (QFontMetrics(m_flxProperties->font()).height() + 4) * 15;
+        m_flxProperties->SetRowHeightMin(rowHeight);
+        if (m_flxProperties->Rows() > 0)
+            m_flxProperties->SetRowHeight(0, rowHeight);
+    });
+    Globals::RunOptionStep([&] { m_cctProps->Repaint(); });
     Globals::RunOptionStep([&] { applyFont(panel->tbsObjects(), options.TabFont); });
     Globals::RunOptionStep([&] { applyFont(panel->tvwObjectList(), options.ListFont); });
     Globals::RunOptionStep([&] { shareFont(panel->tvwObjectList(), {panel->stcControls(), panel->lvwFieldList(), panel->lvwGroups()}); });

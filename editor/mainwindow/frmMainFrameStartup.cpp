@@ -7,6 +7,7 @@
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
+#include "common/expredit/ExpressionEditor.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/utility/UtilityResources.h"
@@ -139,7 +140,7 @@ void frmMainFrame::InitMainWindow()
     });
     startupStep([&] { loadMenuDefinition(); });
     startupStep([&] { CreateToolbars(); });
-    // The property grid comes with the grid's own set-up.
+    startupStep([&] { InitPropertyGrid(); });
     startupStep([&] { LoadObjectLibrary(); });
     startupStep([&] {
         SetPanelWidth(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsWidth"), 4400, true));
@@ -197,7 +198,10 @@ void frmMainFrame::InitMainWindow()
         tlbGroups()->SetRedraw(true);
         tlbObjects()->SetRedraw(true);
     });
-    // The expression editor object comes with the expression editor.
+    startupStep([&] {
+        m_oExpEdt = new ExpressionEditor(this);
+        m_oExpEdt->SetProperty(QStringLiteral("Language"), TheApplication().Language());
+    });
     startupStep([&] { applyEditInPreviewFromRegistry(); });
     startupStep([&] { Globals::HelpFilePath(); });
     startupStep([&] { Resize(); });
@@ -251,7 +255,7 @@ bool frmMainFrame::QueryUnload()
     };
     closeStep([&] {
         if (m_oExpEdt)
-            QMetaObject::invokeMethod(m_oExpEdt, "Hide", Qt::DirectConnection);
+            m_oExpEdt->Hide();
     });
     BatchOpening = true;
     const QList<frmReportEditor*> windows = reportWindows();

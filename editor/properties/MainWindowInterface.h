@@ -5,8 +5,13 @@
 // stand for a main window without that part (no pages open, nothing to
 // enable or update).
 
+class ExpressionEditor;
+class FlexGrid;
+class QObject;
+class QPixmap;
 class QWidget;
 class QString;
+class ReportWindowInterface;
 
 // Side-panel page bits.
 enum PanelPageBits : int {
@@ -44,6 +49,33 @@ public:
     virtual void lvwGroupsAdd(int /*headerBand*/, const QString& /*text*/, bool /*descending*/) {}
     virtual void lvwGroupsSelect(const QString& /*key*/) {}
     virtual void tlbGroupsRelayout() {}
+
+    // The expression editor the main window holds, or none.
+    virtual ExpressionEditor* oExprEdit() { return nullptr; }
+
+    // The property grid and what the refresh cycle drives beside it.
+    virtual FlexGrid* flxProperties() { return nullptr; }
+    // Set while the model fills the grid: its handlers then do nothing.
+    virtual void SetPropertyGridBusy(bool /*busy*/) {}
+    // The colour strip beside the grid: rows, no square anywhere, the
+    // square of a row (counted from 1), shown.
+    virtual void ColorStripReset(int /*rows*/) {}
+    virtual void ColorStripSetColor(int /*row*/, qint32 /*oleColor*/) {}
+    virtual void ShowColorStrip() {}
+    // The pictures of an open and of a closed category row.
+    virtual QPixmap CategoryPicture(bool open);
+    // Fits the grid to its frame and the value column to the rest.
+    virtual void LayoutPropertyGrid() {}
+    // Shows the side panel's pages and refreshes the grid (not re-entered).
+    virtual void ApplyPanelPages() {}
+    // The structure selector's object (a design control, a band, the report
+    // window; nullptr shows nothing) and the structure tree at a key.
+    virtual void SetStructureSelection(QObject* /*selection*/) {}
+    virtual void ShowStructureTree(const QString& /*key*/) {}
+    // The status text that names the selection.
+    virtual void ShowSelectionStatus() {}
+    // The report window active on the screen, when the model has none.
+    virtual ReportWindowInterface* ActiveFormReportWindow() { return nullptr; }
 };
 
 // The one main window, or none.

@@ -1,22 +1,213 @@
-// The property model's refresh: the band of interest, then the set and its
-// values, for the selection of the active report window.
+// The refresh cycle: whatever shows the current selection is brought in
+// line with it, in a fixed order, and the grid's current row goes back to
+// the property the expression editor shows.
 
-#include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
+
+#include "common/controls/FlexGrid.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/Variant.h"
+#include "editor/properties/MainWindowInterface.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/RuntimeErrorBox.h"
+#include "editor/shell/Start.h"
+
+namespace {
+
+const QString ProcName = QStringLiteral("TablProperties.RefreshProperties");
+
+bool pageOpen(int pages, int bit)
+{
+    return (pages & bit) != 0;
+}
+
+// The structure tree's key for the selection of the window.
+QString structureKey(ReportWindowInterface* editor)
+{
+    if (!editor)
+        return QStringLiteral("REPORT");
+    if (editor->SelCount() > 0) {
+        QString tag;
+        for (const DesignControlState& control : editor->TablCtl())
+            if (control.Selected) {
+                tag = control.Tag;
+                break;
+            }
+        if (editor->SelCount() > 1 && editor->EngineReport()) {
+            // Several controls of one group open the tree at the group.
+            if (engine::ReportControl* control = editor->EngineReport()->Controls()->Item(tag)) {
+                const qint32 group = vb::CLng(control->GetProperty(QStringLiteral("Group")));
+                if (group > 0)
+                    return QStringLiteral("G%1").arg(group);
+            }
+        }
+        return tag;
+    }
+    const int band = editor->SelectedSection();
+    return band != -1 ? QStringLiteral("S%1").arg(band) : QStringLiteral("REPORT");
+}
+
+// What the structure selector shows for the selection of the window.
+QObject* structureSelection(ReportWindowInterface* editor)
+{
+    if (editor->SelCount() > 0)
+        return editor->SelCount() == 1 ? editor->FirstSelectedDesignControl() : nullptr;
+    const int band = editor->SelectedSection();
+    if (band >= 0 && editor->EngineReport())
+        return editor->EngineReport()->Sections()->Item(band);
+    return editor->WindowObject();
+}
+
+} // namespace
 
 void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
 {
-    // The field list, the panel pages and the groups list (bOnlyProps False),
-    // the grid, the structure views and the status text join this cycle with
-    // the windows that show them.
-    Q_UNUSED(bOnlyProps);
-    ReportWindowInterface* editor = ActiveEditor();
-    if (!editor)
-        CurrentSection = -1;
-    else if (SectionIndex != -1)
-        CurrentSection = qint16(SectionIndex);
-    else
-        CurrentSection = editor->SelectedSection();
-    CheckProperties();
-    ReadProperties(QString());
+    if (BatchOpening)
+        return;
+    MainWindowInterface* main = MainFrame();
+    bool failedOnce = false;
+    bool restart = false;
+    bool stop = false;
+    // A failing step is logged and the cycle goes on with the next step, or
+    // starts over once when it had no report window to work for. The user
+    // sees one error box per refresh at the most, not one per step.
+    const auto step = [&](const auto& work) {
+        if (stop || restart)
+            return;
+        int number = 0;
+        QString description;
+        try {
+            work();
+            return;
+        } catch (const vb::Error& error) {
+            number = error.number();
+            description = error.description();
+        } catch (const std::exception& error) {
+            number = 5;
+            description = QString::fromLocal8Bit(error.what());
+        }
+        Globals::LogProcError(ProcName, number, description);
+        if (!failedOnce)
+            Globals::ShowRuntimeError(number, description, ProcName);
+        if (!TheApplicationIfAny())
+            stop = true;
+        else if (!ActiveEditor() && !failedOnce)
+            restart = true;
+        failedOnce = true;
+    };
+
+    do {
+        restart = false;
+        step([&] {
+            if (!ActiveEditor() && main)
+                if (ReportWindowInterface* shown = main->ActiveFormReportWindow())
+                    SetActiveEditor(shown);
+        });
+        step([&] {
+            if (bOnlyProps)
+                return;
+            RefreshFieldListPane();
+            if (!ActiveEditor() && main)
+                main->ApplyPanelPages();
+        });
+        step([&] {
+            ReportWindowInterface* editor = ActiveEditor();
+            if (!editor)
+                CurrentSection = -1;
+            else if (SectionIndex != -1)
+                CurrentSection = qint16(SectionIndex);
+            else
+                CurrentSection = editor->SelectedSection();
+        });
+        const int pages = main ? main->GetPanelPages(0) : 0;
+        step([&] {
+            if (pageOpen(pages, PanelGroupsPage) && !bOnlyProps)
+                FillGroupList(CurrentSection);
+        });
+        step([&] {
+            if (main)
+                main->SetPropertyGridBusy(true);
+        });
+        step([&] { CheckProperties(); });
+        step([&] { ReadProperties(QString()); });
+        step([&] { FillPropertyGrid(); });
+        step([&] {
+            if (!main)
+                return;
+            if (pageOpen(pages, PanelProgramPage))
+                main->SetStructureSelection(nullptr);
+            else if (ReportWindowInterface* editor = ActiveEditor())
+                main->SetStructureSelection(structureSelection(editor));
+        });
+        step([&] {
+            if (main && pageOpen(pages, PanelStructurePage))
+                main->ShowStructureTree(structureKey(ActiveEditor()));
+        });
+    } while (restart);
+
+    // The grid is never left busy, whatever failed above.
+    if (main)
+        main->SetPropertyGridBusy(false);
+    if (stop)
+        return;
+    step([&] {
+        if (main)
+            main->ShowColorStrip();
+    });
+    step([&] {
+        if (main)
+            main->ShowSelectionStatus();
+    });
+    step([&] {
+        if (main)
+            main->UpdateCommandState();
+    });
+    step([&] { SelectCurrentProp(); });
+}
+
+void TablProperties::SelectCurrentProp()
+{
+    MainWindowInterface* main = MainFrame();
+    FlexGrid* grid = main ? main->flxProperties() : nullptr;
+    if (!grid)
+        return;
+    const QString remembered = ExpressionProperty();
+    int found = 0;
+    // The grid is frozen and its handlers quiet while the row is looked up;
+    // both come back on every path.
+    main->SetPropertyGridBusy(true);
+    grid->SetRedraw(false);
+    try {
+        grid->SetCol(0);
+        if (grid->Rows() > 0)
+            grid->SetRow(0);
+        for (int row = 0; row < grid->Rows(); ++row) {
+            if (grid->TextMatrix(row, 5).toLower() == remembered) {
+                found = row;
+                break;
+            }
+        }
+        grid->SetCol(2);
+    } catch (const vb::Error& error) {
+        Globals::LogProcError(QStringLiteral("SelectCurrentProp"), error.number(), error.description());
+    }
+    grid->SetRedraw(true);
+    StoreExpressionProperty(remembered);
+    main->SetPropertyGridBusy(false);
+    // Entering the row hands its property to the expression editor.
+    if (grid->Rows() > 0)
+        grid->SetRow(found);
+}
+
+void TablProperties::FocusCurrentProp()
+{
+    SelectCurrentProp();
+    if (MainWindowInterface* main = MainFrame())
+        UtilityGlobal::SetFocusTo(main->flxProperties());
 }

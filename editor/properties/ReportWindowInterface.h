@@ -54,6 +54,13 @@ public:
     virtual engine::Report* EngineReport() const { return nullptr; }
     // Fills a list control with the report's fields.
     virtual void FillFieldListControl(QObject* /*list*/) {}
+    // The type common to the selected controls as the last SelCount left
+    // it (0 when none is selected, -1 when the types differ).
+    virtual qint32 SelectedControlType() const { return 0; }
+    // The window itself and its first selected design control (nullptr
+    // when none), as the structure selector shows them.
+    virtual QObject* WindowObject() { return nullptr; }
+    virtual QObject* FirstSelectedDesignControl() { return nullptr; }
 };
 
 // The report window whose selection the property model shows, or none.

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+class QObject;
+
 #include <memory>
 #include <vector>
 
@@ -43,7 +45,38 @@ public:
 
     qint16 SelectionCount = 0;
     qint16 CurrentSection = -1;
-    QString ExpressionProperty;
+
+    // The lower-case name of the property the expression editor belongs to
+    // ("" at start). The setter stores the name and loads the editor (it
+    // passes on the vb::Error of LoadExpressionEditor, the name stays
+    // stored); the raw store only remembers the name, so moving the grid's
+    // current row during a refill does not reload the editor.
+    const QString& ExpressionProperty() const { return m_expressionProperty; }
+    void SetExpressionProperty(const QString& name);
+    void StoreExpressionProperty(const QString& name) { m_expressionProperty = name.toLower(); }
+    // Puts the value of ExpressionProperty, prepared for editing, into the
+    // main window's expression editor and enables it, or empties and
+    // disables it for a property that is no expression. Nothing while the
+    // editor is hidden. Throws vb::Error when the selection lacks a record
+    // it needs; the editor then keeps its text and state.
+    void LoadExpressionEditor();
+
+    // Commits the grid's in-place editor (a QLineEdit, zcCombo or
+    // ColorInput, else any object with the properties "Text", "ListIndex"
+    // and "Color") to the record named by EditProp: a control name the
+    // report already uses is refused, an unchanged value is not written,
+    // a value outside the limits is refused; otherwise one undoable write.
+    // Any failure ends it silently.
+    void ChangeProperty(QObject* oSource);
+
+    // Pickers of the grid's "..." button. The file pickers answer the chosen
+    // path; on cancel PickImageFile answers "", the others the current
+    // value. EditConnection answers the report's connection after the
+    // engine's connection dialog ("" without a report).
+    QString PickImageFile(const QString& currentValue);
+    QString PickObjectFile(const QString& currentValue);
+    QString PickFile(const TablProperty& property);
+    QString EditConnection(const TablProperty& property);
 
     // Rebuilds the set from the catalogue for the current selection.
     void CheckProperties();
@@ -75,6 +108,22 @@ public:
     // The field list page, filled again when the report's fields changed.
     void RefreshFieldListPane();
 
+    // The grid's current row goes to the property the expression editor
+    // shows (row 0 when the set has none); FocusCurrentProp also focuses
+    // the grid.
+    void SelectCurrentProp();
+    void FocusCurrentProp();
+    // Writes the set into the property grid: category rows, captions,
+    // shown values, colour squares, the grey look of read-only values and
+    // the categories open for this kind of selection.
+    void FillPropertyGrid();
+    // The categories open for a kind of selection ("*" all), as stored
+    // under the editor key's "Groups".
+    static QString ExpandedCategories(const QString& currentType);
+    // Stores the open categories of a kind of selection, each between bars
+    // ("|Data|Look|"), as the grid's category toggle leaves them.
+    static void StoreExpandedCategories(const QString& currentType, const QStringList& openCategories);
+
 private:
     // Steps of CheckProperties.
     QStringList ChooseEntries(int pages);
@@ -92,6 +141,7 @@ private:
     QHash<QString, int> m_index; // upper-case name -> position
     QString m_currentType;
     QString m_editProp;
+    QString m_expressionProperty;
 };
 
 // The process's property set.

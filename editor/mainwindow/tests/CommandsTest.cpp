@@ -2,6 +2,8 @@
 // the dispatcher's own commands, the toolbox choice, and the status text
 // with the busy pointer.
 
+#include "MainWindowFixture.h"
+
 #include "common/controls/ColorCombo.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
@@ -48,39 +50,15 @@ private:
     bool m_active = false;
 };
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true));
-        // The program loads the catalogue through this hook (main.cpp).
-        Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
-        m_app = std::make_unique<Application>();
-        Globals::LoadDocuments();
-        m_main = std::make_unique<frmMainFrame>();
-        m_main->setAttribute(Qt::WA_DeleteOnClose, false);
-        m_main->InitMainWindow();
-        m_main->resize(1100, 760);
-        m_main->show();
+        MainWindowFixture::SetUp();
         QObject::connect(m_main.get(), &frmMainFrame::BeforeCommand, [this](const QString& key, const QString& tag, bool& intercept) {
             m_commands << (tag.isEmpty() ? key : key + QLatin1Char('=') + tag);
             intercept = m_intercept;
         });
-    }
-    void TearDown() override
-    {
-        m_main.reset();
-        m_app.reset();
-    }
-
-    frmReportEditor* openSample()
-    {
-        for (const char* name : {"sample.tlp", "sample.sqlite"})
-            QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), m_dir.filePath(QLatin1String(name)));
-        QString fileName = m_dir.filePath(QStringLiteral("sample.tlp"));
-        if (!m_app->OpenReport(fileName, false, false))
-            return nullptr;
-        return m_main->ReportHost()->ReportWindows().value(0);
     }
 
     void run(const QString& key, bool checked = false, const QString& tagText = QString())
@@ -91,9 +69,6 @@ protected:
         m_main->ExecuteCommand(key, isChecked, cancel, tag);
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Application> m_app;
-    std::unique_ptr<frmMainFrame> m_main;
     QStringList m_commands;
     bool m_intercept = true;
 };

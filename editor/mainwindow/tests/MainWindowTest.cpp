@@ -16,6 +16,7 @@
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/Start.h"
 #include "editor/properties/PropertyCatalog.h"
+#include "editor/properties/TablProperties.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 
@@ -454,6 +455,16 @@ TEST_F(MainWindowTest, PicturesForTheEye)
     ASSERT_TRUE(m_app->OpenReport(fileName, false, false));
     QTest::qWait(300);
     main.grab().save(folder + QStringLiteral("/main.png"));
+    // The properties page with one control selected.
+    frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
+    ASSERT_TRUE(editor);
+    editor->SelectControls(true, 2);
+    BatchOpening = false;
+    bool add = false, force = true, replace = true;
+    main.SetPanelPages(2, add, force, replace);
+    TheProperties().RefreshProperties(false, -1);
+    QTest::qWait(200);
+    main.grab().save(folder + QStringLiteral("/properties.png"));
     for (const char* menu : {"FILE", "EDIT", "VIEW", "HELP"}) {
         QMenu* popup = item(menu).Menu();
         popup->popup(main.mapToGlobal(QPoint(10, 30)));

@@ -40,6 +40,8 @@ public:
     void SetSectionProps(int index, const QString& name, const QVariant& value) override;
     void InitNewUndoGroup() override;
     void SetGroupByListName(TablProperty& property) override;
+    engine::Report* EngineReport() const override { return engineReport; }
+    qint32 SelectedControlType() const override { return selectedControlType; }
 
     // Adds a design control (index = position, element 0 is the template).
     FakeControl& AddControl(int type, const QString& tag, bool selected);
@@ -52,6 +54,8 @@ public:
     // Each undo group holds "name=value" lines in write order.
     std::vector<QStringList> undoGroups;
     int selCountCalls = 0;
+    engine::Report* engineReport = nullptr; // not owned
+    qint32 selectedControlType = 0;
 
 private:
     void Record(const QString& name, const QVariant& value);
@@ -64,12 +68,14 @@ public:
     int lvwGroupsCount() override { return groupsCount; }
     void tlbGroupsSetEnabled(const QString& key, bool enabled) override { buttons[key] = enabled; }
     void UpdateCommandState() override { ++commandStateUpdates; }
+    ExpressionEditor* oExprEdit() override { return exprEdit; }
 
     int pages = PanelPropertiesPage;
     int groupsSelected = 0;
     int groupsCount = 0;
     QMap<QString, bool> buttons;
     int commandStateUpdates = 0;
+    ExpressionEditor* exprEdit = nullptr; // not owned
 };
 
 // Installs the fakes as the active report window and the main window for

@@ -134,6 +134,7 @@ TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
     TextBox(QStringLiteral("Text1"), 1000);
     TextBox(QStringLiteral("Text2"), 1000);
     Refresh();
+    main.commandStateUpdates = 0;
     set.Item(QStringLiteral("BACKSTYLE"))->SetValue(QVariant::fromValue<qint16>(1));
     set.Item(QStringLiteral("BACKCOLOR"))->SetValue(QVariant::fromValue<qint32>(255));
     set.WriteProperties(QStringLiteral("backcolor,backstyle,"));
@@ -141,7 +142,8 @@ TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
     EXPECT_EQ(editor.undoGroups[0],
               (QStringList{QStringLiteral("Text1.BACKSTYLE=1"), QStringLiteral("Text2.BACKSTYLE=1"),
                            QStringLiteral("Text1.BACKCOLOR=255"), QStringLiteral("Text2.BACKCOLOR=255")}));
-    EXPECT_EQ(main.commandStateUpdates, 1);
+    // The write's own update and the one of the refresh that follows it.
+    EXPECT_EQ(main.commandStateUpdates, 2);
 
     editor.undoGroups.clear();
     set.WriteProperties(QStringLiteral("*"));
@@ -157,7 +159,7 @@ TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
     set.WriteProperties(QString());
     ASSERT_EQ(editor.undoGroups.size(), 1u); // opened, nothing in it
     EXPECT_TRUE(editor.undoGroups[0].isEmpty());
-    EXPECT_EQ(main.commandStateUpdates, 4);
+    EXPECT_EQ(main.commandStateUpdates, 8);
     EXPECT_EQ(set.CurrentType(), "Control109"); // refreshed
 }
 

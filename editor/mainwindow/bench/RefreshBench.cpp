@@ -1,0 +1,80 @@
+// The property model's refresh cycle in the running main window: a
+// selection of 500 controls of mixed types in a report of 5,000, the
+// properties page open, the grid filled.
+
+#include "common/engine/bench/LargeReport.h"
+#include "common/utility/UtilityRegistry.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/mainwindow/frmMainFrame.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/EditorOptions.h"
+#include "editor/shell/Start.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int ReportControls = 5000;
+constexpr int SelectedControls = 500;
+
+frmMainFrame& mainWindow()
+{
+    // Kept to the end of the process: the window outlives every benchmark.
+    static frmMainFrame* main = nullptr;
+    if (main)
+        return *main;
+    static QTemporaryDir dir;
+    qputenv("TABULON_REGISTRY_DIR", dir.filePath(QStringLiteral("registry")).toUtf8());
+    Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+    static Application app;
+    Globals::LoadDocuments();
+    engine::Report* report = engine::bench::BuildLargeReport(ReportControls);
+    QString path = dir.filePath(QStringLiteral("refresh.tlp"));
+    report->Save(path);
+    engine::ReportEngine::instance()->CloseReport(report);
+    main = new frmMainFrame();
+    main->InitMainWindow();
+    main->resize(1280, 900);
+    main->show();
+    app.OpenReport(path, false, false);
+    frmReportEditor* editor = main->ReportHost()->ReportWindows().value(0);
+    for (int i = 1; editor && i <= editor->TablCtlUBound() && editor->SelCount() < SelectedControls; i += 7)
+        editor->SelectControls(true, i);
+    bool add = false, force = true, replace = true;
+    main->SetPanelPages(2, add, force, replace);
+    BatchOpening = false;
+    return *main;
+}
+
+void BM_RefreshProperties(benchmark::State& state)
+{
+    frmMainFrame& main = mainWindow();
+    frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
+    if (!editor || editor->SelCount() != SelectedControls) {
+        state.SkipWithError("the selection is not complete");
+        return;
+    }
+    for (auto _ : state)
+        TheProperties().RefreshProperties(false, -1);
+    state.counters["rows"] = double(TheProperties().Count());
+}
+BENCHMARK(BM_RefreshProperties)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A started main window with the program's documents and catalogue, and
+// the sample report opened into it on request.
+
+#include "editor/document/frmReportEditor.h"
+#include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/mainwindow/frmMainFrame.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/EditorOptions.h"
+#include "common/utility/UtilityRegistry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true));
+        // The program loads the catalogue through this hook (main.cpp).
+        Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+        m_app = std::make_unique<Application>();
+        Globals::LoadDocuments();
+        m_main = std::make_unique<frmMainFrame>();
+        m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_main->InitMainWindow();
+        m_main->resize(1200, 800);
+        m_main->show();
+    }
+    void TearDown() override
+    {
+        m_main.reset();
+        m_app.reset();
+    }
+
+    // The sample report (with its database and sub-report) in a window of
+    // the main window; nullptr when it does not open.
+    frmReportEditor* openSample()
+    {
+        for (const char* name : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
+            QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), m_dir.filePath(QLatin1String(name)));
+        QString fileName = m_dir.filePath(QStringLiteral("sample.tlp"));
+        if (!m_app->OpenReport(fileName, false, false))
+            return nullptr;
+        return m_main->ReportHost()->ReportWindows().value(0);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Application> m_app;
+    std::unique_ptr<frmMainFrame> m_main;
+};

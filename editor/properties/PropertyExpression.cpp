@@ -1,0 +1,119 @@
+// The hand-off to the expression editor beside the grid: which property it
+// belongs to, and the value of that property prepared for editing.
+
+#include "editor/properties/MainWindowInterface.h"
+#include "editor/properties/PropertyVariant.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/TablProperties.h"
+
+#include "common/expredit/ExpressionEditor.h"
+#include "common/vb/Variant.h"
+
+namespace {
+
+constexpr qint32 RichTextControlType = 161;
+
+const QString& ExpressionPlaceholder()
+{
+    static const QString text = QStringLiteral("{Expression}");
+    return text;
+}
+
+// A script editor needs this first line to know the text is JavaScript.
+QString EmptyPdfActionScript()
+{
+    return QStringLiteral("// Javascript (<< Diesen Kommentar bitte nicht entfernen!)\r\n");
+}
+
+bool IsRichText(const QString& value)
+{
+    return value.startsWith(QLatin1String("{\\rtf")) && value.indexOf(QLatin1Char('}'), 5) >= 0;
+}
+
+bool IsScriptLikeProperty(const QString& name)
+{
+    return name == QLatin1String("valuesource") || name == QLatin1String("eventsectionbefore")
+        || name == QLatin1String("eventsectionafter") || name == QLatin1String("pdfactionscript");
+}
+
+// The record the editor loads from; its absence is the caller's error.
+const TablProperty& RequireRecord(const TablProperties& set, const QString& name)
+{
+    const TablProperty* record = set.Item(name);
+    if (!record)
+        throw vb::Error(91, QStringLiteral("The selection has no property \"%1\"").arg(name),
+                        QStringLiteral("TablProperties.LoadExpressionEditor"));
+    return *record;
+}
+
+// The value of a script-like property as the editor shows it: no
+// placeholder, a start text for an empty rich text or script, and for a
+// data field the expression without its "=" or the field name in brackets.
+QString PrepareScriptValue(const QString& name, QString value)
+{
+    if (value == ExpressionPlaceholder())
+        value.clear();
+    if (value.isEmpty()) {
+        const ReportWindowInterface* editor = ActiveEditor();
+        if (editor && editor->SelectedControlType() == RichTextControlType)
+            value = QStringLiteral("{\\rtf1 }");
+        else if (name == QLatin1String("pdfactionscript"))
+            value = EmptyPdfActionScript();
+    }
+    if (name == QLatin1String("valuesource") && !IsRichText(value)) {
+        if (value.startsWith(QLatin1Char('=')))
+            value.remove(0, 1);
+        else if (!value.isEmpty() && !(value.startsWith(QLatin1Char('[')) && value.endsWith(QLatin1Char(']'))))
+            value = QLatin1Char('[') + value + QLatin1Char(']');
+    }
+    return value;
+}
+
+} // namespace
+
+void TablProperties::SetExpressionProperty(const QString& name)
+{
+    StoreExpressionProperty(name);
+    LoadExpressionEditor();
+}
+
+void TablProperties::LoadExpressionEditor()
+{
+    MainWindowInterface* main = MainFrame();
+    ExpressionEditor* exprEdit = main ? main->oExprEdit() : nullptr;
+    if (!exprEdit || !vb::CBool(exprEdit->GetProperty(QStringLiteral("Visible"))))
+        return;
+
+    const QString controlName = PropertyValueText(Properties(QStringLiteral("Name")));
+    const QString& name = m_expressionProperty;
+    bool load = false;
+    QString caption;
+    QString value;
+
+    if (name == QLatin1String("printcondition") || name == QLatin1String("filter")) {
+        caption = RequireRecord(*this, name).Caption;
+        value = PropertyValueText(Properties(name));
+        load = true;
+    } else if (name == QLatin1String("picture")) {
+        if (SamePropertyValue(Properties(QStringLiteral("PictureType")), 2)) {
+            caption = RequireRecord(*this, name).Caption;
+            value = PropertyValueText(Properties(name));
+            load = true;
+        }
+    } else if (IsScriptLikeProperty(name)) {
+        const QVariant raw = Properties(name);
+        if (!vb::isEmpty(raw)) {
+            caption = RequireRecord(*this, name).Caption;
+            value = PrepareScriptValue(name, PropertyValueText(raw));
+            load = true;
+        }
+    }
+
+    if (load) {
+        exprEdit->SetText(controlName + QStringLiteral(" (") + caption + QStringLiteral(")|=") + value);
+        exprEdit->SetEnabled(true);
+    } else {
+        exprEdit->SetText(QString());
+        exprEdit->SetEnabled(false);
+    }
+}

@@ -1,0 +1,81 @@
+// The pickers behind the grid's "..." button: open dialogs for pictures,
+// objects and files, and the engine's connection dialog.
+
+#include "editor/properties/PropertyVariant.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/TablProperties.h"
+
+#include "editor/shell/UiTexts.h"
+
+#include "common/engine/Report.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityFiles.h"
+
+#include <QDir>
+
+namespace {
+
+// The open dialog as every picker sets it up: an existing file, starting in
+// the folder of the current value, or in the current directory without one.
+// Any failure, the user's cancel included, answers cancelResult.
+QString PickExistingFile(const QString& title, const QString& filter, const QString& currentValue,
+                         const QString& cancelResult)
+{
+    try {
+        QString folder;
+        if (!currentValue.isEmpty()) {
+            UtilityGlobal::PathParts parts;
+            UtilityGlobal::SplitPath(currentValue, parts);
+            folder = parts.Folder;
+        }
+        // SplitPath gives no folder for a bare file name: that file is
+        // looked for in the current directory too.
+        if (folder.isEmpty())
+            folder = QDir::currentPath();
+        QString fileName = currentValue;
+        // Open mode with a file that must exist: read-only box, path and file
+        // checks of the platform's open dialog.
+        if (!UtilityGlobal::FileDialog(filter, title, fileName, 0, nullptr, folder, true))
+            return cancelResult;
+        return fileName;
+    } catch (...) {
+        return cancelResult;
+    }
+}
+
+} // namespace
+
+QString TablProperties::PickImageFile(const QString& currentValue)
+{
+    return PickExistingFile(Globals::ResText(QStringLiteral("idTitleOpenImage")),
+                            Globals::ResText(QStringLiteral("idFilterOpenImage")), currentValue, QString());
+}
+
+QString TablProperties::PickObjectFile(const QString& currentValue)
+{
+    return PickExistingFile(Globals::ResText(QStringLiteral("idTitleOpenObject")),
+                            Globals::ResText(QStringLiteral("idFilterOpenObject")), currentValue, currentValue);
+}
+
+QString TablProperties::PickFile(const TablProperty& property)
+{
+    const QString current = PropertyValueText(property.Value());
+    const QString filter = property.FileDesc + QStringLiteral(" (") + property.FileFilter + QStringLiteral(")|")
+        + property.FileFilter;
+    return PickExistingFile(property.Name, filter, current, current);
+}
+
+QString TablProperties::EditConnection(const TablProperty& /*property*/)
+{
+    try {
+        ReportWindowInterface* editor = ActiveEditor();
+        engine::Report* report = editor ? editor->EngineReport() : nullptr;
+        if (!report)
+            return QString();
+        bool connected = false;
+        report->Connect(true, connected);
+        return PropertyValueText(report->GetProperty(QStringLiteral("Connection")));
+    } catch (...) {
+        return QString();
+    }
+}

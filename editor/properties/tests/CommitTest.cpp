@@ -1,0 +1,450 @@
+// Committing an edit and the value pickers.
+
+#include "PropertyTestSupport.h"
+
+#include "editor/properties/TablProperties.h"
+
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/EditorOptions.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
+
+#include "common/controls/ColorInput.h"
+#include "common/controls/zcCombo.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportEngine.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace proptest;
+
+namespace {
+
+const char* const Catalog = R"(
+<item itemtype="proplist" name="all" props="#Data;Caption;Size;Ratio;BackStyle;Steps;BackColor"/>
+<item itemtype="proplist" name="ctltype_109" props="#Name;Name;#Data;Caption;Size;Ratio;BackStyle;Steps;BackColor"/>
+<item itemtype="proplist" name="report" props="Name;ConnType;SystemDB"/>
+<item itemtype="property" name="Name" prop="name" desc="Name" type="TEXT"/>
+<item itemtype="property" name="Caption" prop="caption" desc="Beschriftung" type="TEXT"/>
+<item itemtype="property" name="Size" prop="size" desc="Größe" type="INTEGER" min="1" max="100"/>
+<item itemtype="property" name="Ratio" prop="ratio" desc="Verhältnis" type="REAL" min="" max="5"/>
+<item itemtype="property" name="BackStyle" prop="backstyle" desc="Hintergrund" type="LIST" list="backstyle"/>
+<item itemtype="property" name="Steps" prop="steps" desc="Stufen" type="LIST" list="steps"/>
+<item itemtype="property" name="BackColor" prop="backcolor" desc="Hintergrundfarbe" type="COLOR"/>
+<item itemtype="property" name="ConnType" prop="conntype" desc="Verbindungstyp" type="CONNTYPE"/>
+<item itemtype="property" name="SystemDB" prop="systemdb" desc="Arbeitsgruppendatei" type="FILE" filedesc="Arbeitsgruppendateien" filter="*.mdw"/>
+)";
+
+// "steps" shows the position numbers themselves as its texts.
+const char* const Lists = R"(<item name="backstyle" text="Transparent" value="0"/>)"
+                          R"(<item name="backstyle" text="Normal" value="1"/>)"
+                          R"(<item name="steps" text="0" value="10"/>)"
+                          R"(<item name="steps" text="1" value="20"/>)";
+
+// An editor control known only by its Qt properties.
+class LooseEditor : public QObject {
+public:
+    LooseEditor(const QString& text, int listIndex)
+    {
+        setProperty("Text", text);
+        setProperty("ListIndex", listIndex);
+    }
+};
+
+class CommitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadCatalog(QString::fromUtf8(Catalog));
+        LoadValueLists(QString::fromUtf8(Lists));
+        ASSERT_TRUE(logDir.isValid());
+        EditorLog::instance().SetFolder(logDir.path());
+        main.pages = PanelPropertiesPage;
+
+        report = engine::ReportEngine::instance()->OpenReport();
+        ASSERT_TRUE(report);
+        ASSERT_TRUE(report->AddControl(12, 109, QStringLiteral("Text1")));
+        ASSERT_TRUE(report->AddControl(12, 109, QStringLiteral("Text2")));
+        editor.engineReport = report;
+
+        FakeControl& c = editor.AddControl(109, QStringLiteral("Text1"), true);
+        c.props[QStringLiteral("NAME")] = QStringLiteral("Text1");
+        c.props[QStringLiteral("CAPTION")] = QStringLiteral("Hello");
+        c.props[QStringLiteral("SIZE")] = QVariant::fromValue<qint16>(10);
+        c.props[QStringLiteral("RATIO")] = 1.0;
+        c.props[QStringLiteral("BACKSTYLE")] = QVariant::fromValue<qint16>(1);
+        c.props[QStringLiteral("STEPS")] = QVariant::fromValue<qint16>(20);
+        c.props[QStringLiteral("BACKCOLOR")] = QVariant::fromValue<qint32>(16777215);
+        editor.AddControl(109, QStringLiteral("Text2"), false).props[QStringLiteral("NAME")] = QStringLiteral("Text2");
+        Build();
+    }
+    void TearDown() override
+    {
+        engine::ReportEngine::instance()->CloseReport(report);
+        EditorLog::instance().SetFolder(QString());
+    }
+
+    void Build()
+    {
+        set.CurrentSection = -1;
+        set.CheckProperties();
+        set.ReadProperties();
+    }
+    // Opens the in-place editor on a property as the grid does: the shown
+    // text becomes OldValue.
+    TablProperty& Edit(const QString& name)
+    {
+        TablProperty* record = set.Item(name);
+        EXPECT_TRUE(record) << name.toStdString();
+        set.SetEditProp(name.toUpper());
+        record->OldValue = record->IsList ? record->ListText() : record->FormattedValue();
+        return *record;
+    }
+    QStringList Writes() const
+    {
+        QStringList all;
+        for (const QStringList& group : editor.undoGroups)
+            all << group;
+        return all;
+    }
+    QString LogText() const
+    {
+        QFile file(EditorLog::instance().Path());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir logDir;
+    engine::Report* report = nullptr;
+    FakeReportWindow editor;
+    FakeMainWindow main;
+    ScopedWindows windows{&editor, &main};
+    TablProperties set;
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider dialogScope{&dialogs};
+};
+
+TEST_F(CommitTest, ControlNameMustStayUniqueExceptForItsOwnCase)
+{
+    const struct {
+        const char* typed;
+        bool refused;
+        const char* written;
+    } cases[] = {
+        {"Text2", true, nullptr},     // another control's name
+        {"TEXT2", true, nullptr},     // the same in other letters
+        {"TEXT1", false, "TEXT1"},    // the control's own name in other letters
+        {"Total", false, "Total"},    // a free name
+        {"Text1", false, nullptr},    // unchanged: nothing to write
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor.undoGroups.clear();
+        dialogs.calls.clear();
+        editor.controls[1].props[QStringLiteral("NAME")] = QStringLiteral("Text1");
+        Build();
+        Edit(QStringLiteral("Name"));
+        QLineEdit txtProperty(QString::fromLatin1(c.typed));
+        set.ChangeProperty(&txtProperty);
+
+        const auto messages = dialogs.callsOf(QStringLiteral("ShowMessage"));
+        if (c.refused) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].args,
+                      (QVariantList{QStringLiteral("Name nicht eindeutig"),
+                                    QStringLiteral("Der Steuerelementname wird in diesem Bericht bereits verwendet. "
+                                                   "Bitte geben Sie einen anderen Namen ein."),
+                                    48, Globals::ProgramFileDescription(), 0, 10, true}));
+            // Not even an empty undo group is opened.
+            EXPECT_TRUE(editor.undoGroups.empty());
+        } else {
+            EXPECT_TRUE(messages.empty());
+        }
+        if (c.written)
+            EXPECT_EQ(Writes(), QStringList{QStringLiteral("Text1.NAME=") + QLatin1String(c.written)});
+        else
+            EXPECT_TRUE(Writes().isEmpty());
+    }
+}
+
+TEST_F(CommitTest, ReportNameIsNoControlName)
+{
+    // The report may carry the name of one of its controls; only control
+    // names are checked against the report's controls.
+    editor.controls[1].selected = false;
+    editor.report[QStringLiteral("NAME")] = QStringLiteral("Bericht");
+    Build();
+    ASSERT_EQ(set.CurrentType(), QStringLiteral("Report"));
+    Edit(QStringLiteral("Name"));
+    QLineEdit txtProperty(QStringLiteral("Text2"));
+    set.ChangeProperty(&txtProperty);
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_EQ(Writes(), QStringList{QStringLiteral("NAME=Text2")});
+}
+
+TEST_F(CommitTest, UnchangedTextWritesNothing)
+{
+    Edit(QStringLiteral("Caption"));
+    QLineEdit txtProperty(QStringLiteral("Hello"));
+    set.ChangeProperty(&txtProperty);
+    EXPECT_TRUE(editor.undoGroups.empty());
+    EXPECT_EQ(main.commandStateUpdates, 0);
+
+    txtProperty.setText(QStringLiteral("Hello "));
+    set.ChangeProperty(&txtProperty);
+    EXPECT_EQ(Writes(), QStringList{QStringLiteral("Text1.CAPTION=Hello ")});
+    EXPECT_EQ(set.Properties(QStringLiteral("caption")), QVariant(QStringLiteral("Hello ")));
+}
+
+TEST_F(CommitTest, ListEditorComparesItsPositionWithTheShownText)
+{
+    const struct {
+        const char* property;
+        int chosen;         // -1: typed
+        const char* typed;
+        const char* written; // nullptr: nothing written
+    } cases[] = {
+        // The same entry chosen again: position 1 is not the text "Normal".
+        {"BackStyle", 1, nullptr, "Text1.BACKSTYLE=1"},
+        {"BackStyle", 0, nullptr, "Text1.BACKSTYLE=0"},
+        // Here the shown text is the position number itself.
+        {"Steps", 1, nullptr, nullptr},
+        {"Steps", 0, nullptr, "Text1.STEPS=10"},
+        // Typed text that is no entry is written as text.
+        {"BackStyle", -1, "Halb", "Text1.BACKSTYLE=Halb"},
+        {"BackStyle", -1, "Normal", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " " + std::to_string(c.chosen));
+        editor.undoGroups.clear();
+        editor.controls[1].props[QStringLiteral("BACKSTYLE")] = QVariant::fromValue<qint16>(1);
+        editor.controls[1].props[QStringLiteral("STEPS")] = QVariant::fromValue<qint16>(20);
+        Build();
+        TablProperty& record = Edit(QString::fromLatin1(c.property));
+        ASSERT_TRUE(record.IsList);
+        if (c.chosen >= 0) {
+            zcCombo cboProperty;
+            cboProperty.AddItems(c.property == std::string("Steps") ? QStringList{"0", "1"}
+                                                                   : QStringList{"Transparent", "Normal"});
+            cboProperty.SetListIndex(c.chosen);
+            set.ChangeProperty(&cboProperty);
+        } else {
+            LooseEditor cboProperty(QString::fromLatin1(c.typed), -1);
+            set.ChangeProperty(&cboProperty);
+        }
+        if (c.written)
+            EXPECT_EQ(Writes(), QStringList{QString::fromLatin1(c.written)});
+        else
+            EXPECT_TRUE(editor.undoGroups.empty());
+    }
+}
+
+TEST_F(CommitTest, LimitsRefuseWithTheLowerLimitNamedFirst)
+{
+    const struct {
+        const char* property;
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {"Size", "150", false}, {"Size", "0", false}, {"Size", "1", true},  {"Size", "100", true},
+        {"Size", "55", true},   // inside
+        {"Ratio", "1000", true}, // one limit empty: no limits at all
+        {"Ratio", "-3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " " + c.typed);
+        editor.undoGroups.clear();
+        dialogs.calls.clear();
+        Build();
+        Edit(QString::fromLatin1(c.property));
+        QLineEdit txtProperty(QString::fromLatin1(c.typed));
+        set.ChangeProperty(&txtProperty);
+        const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(editor.undoGroups.size(), 1u);
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].args,
+                      (QVariantList{QStringLiteral("Für diesen Eigenschaftswert wurden Grenzwerte vorgegeben.\r\n"
+                                                   "Es sind nur Werte zwischen 1 und 100 zulässig."),
+                                    48, Globals::ProgramFileDescription()}));
+            EXPECT_TRUE(editor.undoGroups.empty());
+        }
+    }
+}
+
+TEST_F(CommitTest, ColourTakenFromTheColourInput)
+{
+    Edit(QStringLiteral("BackColor"));
+    ColorInput cliProperty;
+    cliProperty.SetColor(255);
+    set.ChangeProperty(&cliProperty);
+    EXPECT_EQ(Writes(), QStringList{QStringLiteral("Text1.BACKCOLOR=255")});
+}
+
+TEST_F(CommitTest, InterfaceTypeStoredByItsRegistryName)
+{
+    const QString key = Globals::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
+    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_LOCAL_MACHINE, key);
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_LOCAL_MACHINE, key + QStringLiteral("\\ODBC"), QString(),
+                                      QStringLiteral("ODBC-Datenquelle"));
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_LOCAL_MACHINE, key + QStringLiteral("\\SQLITE"), QString(),
+                                      QStringLiteral("SQLite-Datenbank"));
+    editor.controls[1].selected = false;
+    editor.report[QStringLiteral("CONNTYPE")] = QStringLiteral("ODBC");
+    const struct {
+        const char* shown;
+        const char* written;
+    } cases[] = {
+        {"SQLite-Datenbank", "CONNTYPE=SQLITE"},
+        {"Unbekannt", "CONNTYPE=Unbekannt"}, // no entry shows it: kept as typed
+    };
+    for (const auto& c : cases) {
+        editor.undoGroups.clear();
+        Build();
+        ASSERT_EQ(set.CurrentType(), QStringLiteral("Report"));
+        Edit(QStringLiteral("ConnType"));
+        zcCombo cboProperty;
+        cboProperty.setEditable(true);
+        cboProperty.SetText(QString::fromLatin1(c.shown));
+        set.ChangeProperty(&cboProperty);
+        EXPECT_EQ(Writes(), QStringList{QString::fromLatin1(c.written)}) << c.shown;
+    }
+    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_LOCAL_MACHINE, key);
+}
+
+TEST_F(CommitTest, FailuresEndSilentlyAndLogNoValue)
+{
+    const char* const secret = "geheim-4711";
+    struct Case {
+        const char* name;
+        QString editProp;
+        std::function<std::unique_ptr<QObject>()> source;
+    };
+    const Case cases[] = {
+        {"no such record", QStringLiteral("NOSUCH"), [&] { return std::make_unique<QLineEdit>(secret); }},
+        {"editor without Text", QStringLiteral("CAPTION"), [] { return std::make_unique<QObject>(); }},
+        {"value that cannot be converted", QStringLiteral("SIZE"), [&] { return std::make_unique<QLineEdit>(secret); }},
+        {"list position outside the list", QStringLiteral("BACKSTYLE"),
+         [] { return std::make_unique<LooseEditor>(QStringLiteral("x"), 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        if (set.Item(c.editProp))
+            Edit(c.editProp);
+        set.SetEditProp(c.editProp);
+        const std::unique_ptr<QObject> source = c.source();
+        set.ChangeProperty(source.get());
+        EXPECT_TRUE(dialogs.calls.empty());
+        EXPECT_TRUE(editor.undoGroups.empty());
+    }
+    set.ChangeProperty(nullptr);
+    EXPECT_TRUE(dialogs.calls.empty());
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QLatin1String("Properties.ChangeProperty")));
+    EXPECT_FALSE(log.contains(QLatin1String(secret)));
+}
+
+// The open dialogs of the pickers.
+class PickerTest : public CommitTest {
+protected:
+    void SetUp() override
+    {
+        CommitTest::SetUp();
+        ASSERT_TRUE(Globals::TheUiTexts().LoadText(ReadLanguageFile(QStringLiteral("1/4.xml"))));
+    }
+    std::vector<UtilityGlobal::RecordingDialogProvider::Call> FileDialogs() const
+    {
+        return dialogs.callsOf(QStringLiteral("FileDialog"));
+    }
+};
+
+TEST_F(PickerTest, CancelGivesEachPickersOwnResult)
+{
+    const QString current = QStringLiteral("/data/bilder/logo.png");
+    EXPECT_EQ(set.PickImageFile(current), QString());
+    EXPECT_EQ(set.PickObjectFile(current), current);
+    editor.controls[1].selected = false;
+    editor.report[QStringLiteral("SYSTEMDB")] = QStringLiteral("/data/system.mdw");
+    Build();
+    EXPECT_EQ(set.PickFile(*set.Item(QStringLiteral("SystemDB"))), QStringLiteral("/data/system.mdw"));
+
+    // The dialogs as set up: title, filter, the current value as file name,
+    // an open dialog for an existing file in the value's folder.
+    const auto calls = FileDialogs();
+    ASSERT_EQ(calls.size(), 3u);
+    const QVariantList expected[] = {
+        {Globals::ResText(QStringLiteral("idFilterOpenImage")), Globals::ResText(QStringLiteral("idTitleOpenImage")),
+         current, 0, QStringLiteral("/data/bilder/"), true},
+        {Globals::ResText(QStringLiteral("idFilterOpenObject")), Globals::ResText(QStringLiteral("idTitleOpenObject")),
+         current, 0, QStringLiteral("/data/bilder/"), true},
+        {QStringLiteral("Arbeitsgruppendateien (*.mdw)|*.mdw"), QStringLiteral("SYSTEMDB"),
+         QStringLiteral("/data/system.mdw"), 0, QStringLiteral("/data/"), true},
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].args, expected[i]) << i;
+    EXPECT_FALSE(Globals::ResText(QStringLiteral("idTitleOpenImage")).isEmpty());
+    EXPECT_TRUE(Globals::ResText(QStringLiteral("idFilterOpenImage")).contains(QLatin1String("*.png")));
+}
+
+TEST_F(PickerTest, ChosenFileIsTheResult)
+{
+    dialogs.answer(QStringLiteral("/neu/bild.jpg"));
+    EXPECT_EQ(set.PickImageFile(QString()), QStringLiteral("/neu/bild.jpg"));
+    dialogs.answer(QStringLiteral("/neu/objekt.odt"));
+    EXPECT_EQ(set.PickObjectFile(QStringLiteral("/alt/objekt.odt")), QStringLiteral("/neu/objekt.odt"));
+    editor.controls[1].selected = false;
+    Build();
+    dialogs.answer(QStringLiteral("/neu/system.mdw"));
+    EXPECT_EQ(set.PickFile(*set.Item(QStringLiteral("SystemDB"))), QStringLiteral("/neu/system.mdw"));
+}
+
+TEST_F(PickerTest, EmptyValueStartsInTheCurrentDirectory)
+{
+    editor.controls[1].selected = false;
+    editor.report[QStringLiteral("SYSTEMDB")] = QString();
+    Build();
+    EXPECT_EQ(set.PickFile(*set.Item(QStringLiteral("SystemDB"))), QString());
+    EXPECT_EQ(set.PickImageFile(QString()), QString());
+    const auto calls = FileDialogs();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const auto& call : calls) {
+        EXPECT_EQ(call.args.at(4).toString(), QDir::currentPath());
+        EXPECT_EQ(call.args.at(2).toString(), QString());
+    }
+}
+
+TEST_F(PickerTest, ConnectionThroughTheEnginesDialog)
+{
+    const QString database = QStringLiteral(TABULON_LANG_DIR "/../../../examples/sample.sqlite");
+    ASSERT_TRUE(QFile::exists(database));
+    report->SetProperty(QStringLiteral("Connection"), QStringLiteral("/alt.sqlite"));
+    int asked = 0;
+    std::optional<engine::ConnectionChoice> answer;
+    engine::Report::setConnectDialogProvider([&](engine::Report&, QWidget*) {
+        ++asked;
+        return answer;
+    });
+    TablProperty unused;
+
+    answer = std::nullopt; // cancelled: the connection stays
+    EXPECT_EQ(set.EditConnection(unused), QStringLiteral("/alt.sqlite"));
+    answer = engine::ConnectionChoice{database, QStringLiteral("customers")};
+    EXPECT_EQ(set.EditConnection(unused), database);
+    EXPECT_EQ(asked, 2);
+
+    editor.engineReport = nullptr;
+    EXPECT_EQ(set.EditConnection(unused), QString());
+    EXPECT_EQ(asked, 2);
+    engine::Report::setConnectDialogProvider({});
+}
+
+} // namespace
