@@ -5,9 +5,8 @@
 // Output (ReportRenderer and the files beside it): the preview inside a host
 // widget, printing, PDF and PNG export, the page setup and expressions.
 //
-// Still waiting:
-//  - FillPaperBins / PaperBinName: Qt lists no paper bins on this platform;
-//    an installed printer offers its automatic feed only.
+// Paper bins (FillPaperBins, PaperBinName): Qt lists no paper bins on this
+// platform, so an installed printer offers its automatic feed only.
 
 #include "common/engine/ReportCollections.h"
 
