@@ -6,26 +6,21 @@
 
 namespace {
 
-// A value changed unless it compares equal; a comparison that involves Null
-// never counts as a change. Values that cannot be compared (objects) count
-// as changed, so the change is kept rather than lost.
-bool differs(const QVariant& a, const QVariant& b)
-{
-    try {
-        const std::optional<int> order = vb::compare(a, b);
-        return order.has_value() && *order != 0;
-    } catch (const vb::Error&) {
-        return true;
-    }
-}
+// How a new value stands to an old one. A comparison that involves Null
+// gives no answer: such a change is never recorded. Values that cannot be
+// compared (objects) count as changed, so the change is kept rather than
+// lost.
+enum class Change { Unknown, Same, Differs };
 
-bool sameValue(const QVariant& a, const QVariant& b)
+Change changeOf(const QVariant& oldValue, const QVariant& newValue)
 {
     try {
-        const std::optional<int> order = vb::compare(a, b);
-        return order.has_value() && *order == 0;
+        const std::optional<int> order = vb::compare(newValue, oldValue);
+        if (!order)
+            return Change::Unknown;
+        return *order == 0 ? Change::Same : Change::Differs;
     } catch (const vb::Error&) {
-        return false;
+        return Change::Differs;
     }
 }
 
@@ -97,14 +92,14 @@ bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, q
                 it->ControlName == controlName && it->SectionType == sectionType) {
                 // Merged: the record spans from the group's first old value
                 // to the newest value; back where it began, it has no effect.
-                if (sameValue(newValue, it->OldValue))
-                    group.erase(it);
-                else
-                    it->NewValue = newValue;
-                return true;
+                switch (changeOf(it->OldValue, newValue)) {
+                case Change::Unknown: return false;
+                case Change::Same: group.erase(it); return true;
+                case Change::Differs: it->NewValue = newValue; return true;
+                }
             }
         }
-        if (!differs(newValue, oldValue))
+        if (changeOf(oldValue, newValue) != Change::Differs)
             return false;
     }
     group.push_back(UndoRecord{commandType, controlName, sectionType, propertyName, oldValue, newValue});

@@ -71,10 +71,11 @@ public:
     // Opens a new group, reusing an empty current one, and discards redo.
     void InitNewUndoGroup();
     // Records one change in the current group; false when nothing was
-    // recorded (suspended, no change, or no room). A property change of a
-    // control, band or report already in the group is merged into its
-    // record: the first old value stays, the newest value is taken, and a
-    // record that ends where it began is dropped.
+    // recorded (suspended, no change, a change from or to Null, or no
+    // room). A property change of a control, band or report already in the
+    // group is merged into its record: the first old value stays, the
+    // newest value is taken, and a record that ends where it began is
+    // dropped; a merged change to Null leaves the record as it was.
     bool AddUndoCommand(qint32 commandType, const QString& controlName, qint32 sectionType,
                         const QString& propertyName, const QVariant& oldValue, const QVariant& newValue);
     bool CanUndo() const;

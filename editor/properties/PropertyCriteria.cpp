@@ -133,11 +133,8 @@ std::optional<CriteriaRule> ParseCriteria(const QString& criteria)
     const QStringList parts = criteria.split(QLatin1Char('|'));
     if (parts.size() < 3)
         return std::nullopt;
-    const std::optional<QString> op = DecodeCriteriaOperator(parts[0]);
-    if (!op)
-        return std::nullopt;
     CriteriaRule rule;
-    rule.Operator = *op;
+    rule.Operator = DecodeCriteriaOperator(parts[0]).value_or(QString());
     rule.Compare = parts[1];
     rule.Dependents = parts[2].split(QLatin1Char(';'));
     return rule;

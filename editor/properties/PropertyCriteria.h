@@ -12,7 +12,7 @@
 #include <optional>
 
 struct CriteriaRule {
-    QString Operator;       // decoded: "=", "<>", "<", ">", "<=", ">="
+    QString Operator;       // decoded ("=", "<>", ...); "" when undecodable
     QString Compare;        // the compare value as written
     QStringList Dependents; // property names as written
 };
@@ -21,8 +21,8 @@ struct CriteriaRule {
 // nullopt when the two characters are no hex number.
 std::optional<QString> DecodeCriteriaOperator(const QString& op);
 
-// Splits criteria at "|"; nullopt with fewer than three parts or an
-// undecodable operator.
+// Splits criteria at "|"; nullopt with fewer than three parts. An operator
+// that can't be decoded is left empty, so the rule can't be evaluated.
 std::optional<CriteriaRule> ParseCriteria(const QString& criteria);
 
 // Whether "value op compare" holds, nullopt when the expression could not be

@@ -39,10 +39,11 @@ void TablProperty::ApplyCriteria()
     const std::optional<CriteriaRule> rule = ParseCriteria(Criteria);
     if (!rule)
         return;
+    // A rule that can't be evaluated (no value, Null, a value or compare
+    // value that does not convert, an unknown operator) leaves the
+    // dependents writable.
     const std::optional<bool> holds = EvaluateCriteria(m_value, rule->Operator, rule->Compare);
-    if (!holds)
-        return; // an expression that can't be evaluated changes nothing
-    const bool enabled = !*holds && !ReadOnly;
+    const bool enabled = !holds || (!*holds && !ReadOnly);
     for (const QString& name : rule->Dependents) {
         if (name.isEmpty())
             continue;

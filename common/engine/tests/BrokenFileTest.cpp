@@ -12,13 +12,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -156,20 +158,54 @@ TEST(FailedSave, LeavesTheOldFileUntouched)
     }
 }
 
-TEST(FailedSave, ReadOnlyFolderIsReported)
+// Every file and folder below `root` with its contents ("" for a folder).
+std::map<QString, QByteArray> treeOf(const QString& root)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-    QTemporaryDir dir;
-    const QString path = dir.filePath("report.tlp");
-    ScopedReport report(ReportEngine::instance()->OpenReport());
-    ASSERT_TRUE(report->Save(path));
-    const QByteArray before = testsupport::readFile(path);
-    report->AddControl(SectionDetail, ControlTypeLabel);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_FALSE(report->Save(path));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(testsupport::readFile(path), before);
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        tree[entry.filePath()] = entry.isDir() ? QByteArray() : testsupport::readFile(entry.filePath());
+    }
+    return tree;
+}
+
+// Targets whose folder refuses the file for every user, root included.
+TEST(FailedSave, RefusedTargetIsReported)
+{
+    const struct {
+        const char* name;
+        const char* target;               // below the test folder
+        void (*prepare)(const QDir& dir); // lays down what refuses
+    } cases[] = {
+        {"folder is a regular file", "blocker/report.tlp",
+         [](const QDir& dir) { ASSERT_TRUE(testsupport::writeFile(dir.filePath("blocker"), "not a folder")); }},
+        {"folder does not exist", "missing/deeper/report.tlz", [](const QDir&) {}},
+        {"target is a folder", "folder.tlp", [](const QDir& dir) { ASSERT_TRUE(dir.mkdir("folder.tlp")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        const QDir dir(temp.path());
+        const QString saved = dir.filePath("report.tlp");
+        ScopedReport report(ReportEngine::instance()->OpenReport());
+        ASSERT_TRUE(report->Save(saved));
+        c.prepare(dir);
+        report->AddControl(SectionDetail, ControlTypeLabel);
+        const std::map<QString, QByteArray> before = treeOf(dir.path());
+
+        ErrorRecorder errors;
+        errors.watch(report.report);
+        EXPECT_FALSE(report->Save(dir.filePath(c.target)));
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errSaveFailed);
+        EXPECT_TRUE(errors.errors().front().second.contains(dir.filePath(c.target)))
+            << errors.errors().front().second.toStdString();
+        EXPECT_TRUE(report->Changed());
+        EXPECT_EQ(report->FileName(), saved);
+        EXPECT_EQ(treeOf(dir.path()), before); // nothing written, created or left behind
+    }
 }
 
 } // namespace

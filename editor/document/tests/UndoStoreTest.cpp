@@ -43,6 +43,11 @@ void change(UndoStore& s, const QString& control, const QString& prop, const QVa
     s.AddUndoCommand(UndoPropertyChange, control, band, prop, oldV, newV);
 }
 
+QString text(const QVariant& v)
+{
+    return vb::isNull(v) ? QStringLiteral("Null") : vb::CStr(v);
+}
+
 struct Scenario {
     const char* name;
     std::function<void(UndoStore&)> record;
@@ -69,6 +74,12 @@ TEST(UndoStore, RecordingScenarios)
         {"a change from Null is not recorded",
          [](UndoStore& s) { change(s, "Label1", "Caption", vb::Null(), "a"); },
          0, "-", "-"},
+        {"a change to Null merging into a record leaves the record as it was",
+         [](UndoStore& s) { change(s, "Label1", "Caption", "a", "b"); change(s, "Label1", "Caption", "b", vb::Null()); },
+         1, "a", "b"},
+        {"a merged change from Null compares with the record's first old value",
+         [](UndoStore& s) { change(s, "Label1", "Left", 100, 200); change(s, "Label1", "Left", vb::Null(), 300); },
+         1, "100", "300"},
         {"an unchanged value is not recorded",
          [](UndoStore& s) { change(s, "Label1", "Left", 100, 100); },
          0, "-", "-"},
@@ -89,8 +100,8 @@ TEST(UndoStore, RecordingScenarios)
         ASSERT_EQ(s.RecordCount(s.CurrentGroup()), sc.records) << sc.name;
         if (sc.records > 0 && sc.firstOld != "-") {
             const UndoRecord& r = s.Records(s.CurrentGroup()).front();
-            EXPECT_EQ(vb::CStr(r.OldValue), sc.firstOld) << sc.name;
-            EXPECT_EQ(vb::CStr(r.NewValue), sc.firstNew) << sc.name;
+            EXPECT_EQ(text(r.OldValue), sc.firstOld) << sc.name;
+            EXPECT_EQ(text(r.NewValue), sc.firstNew) << sc.name;
         }
     }
 }

@@ -82,26 +82,32 @@ TEST_F(RuleTest, ScriptLikeValueIsOnlyAText)
     }
 }
 
-TEST_F(RuleTest, FailedEvaluationKeepsTheState)
+TEST_F(RuleTest, FailedEvaluationLeavesDependentsWritable)
 {
+    b->FixedReadOnly = true; // the catalogue's read-only stays
     const struct {
         const char* criteria;
         QVariant value;
     } cases[] = {
-        {"=|5|A", QVariant()},                       // never set: no expression
-        {"=|5|A", QVariant::fromValue(nullptr)},     // Null
-        {"Like|5|A", 5},                             // no such operator
-        {"0xZZ|5|A", 5},                             // no hex code
-        {"0x3C=|5|A", 5},                            // hex stands for one character only
-        {"=|abc|A", 5},                              // a bare word is no literal
-        {"=|a\"b|A", QStringLiteral("x")},           // a quote in the compare text
-        {"=|5,5|A", 5},                              // a number written with a comma
+        {"=|5|A;B", QVariant()},                       // never set: no expression
+        {"=|5|A;B", QVariant::fromValue(nullptr)},     // Null
+        {"Like|5|A;B", 5},                             // no such operator
+        {"0xZZ|5|A;B", 5},                             // no hex code
+        {"0x3C=|5|A;B", 5},                            // hex stands for one character only
+        {"=|abc|A;B", 5},                              // a bare word is no literal
+        {"=|a\"b|A;B", QStringLiteral("x")},           // a quote in the compare text
+        {"=|5,5|A;B", 5},                              // a number written with a comma
     };
     for (const auto& c : cases) {
-        for (bool start : {false, true}) {
-            a->ReadOnly = start;
-            Apply(QString::fromUtf8(c.criteria), c.value);
-            EXPECT_EQ(a->ReadOnly, start) << c.criteria;
+        for (bool holderReadOnly : {false, true}) { // even a read-only holder
+            for (bool start : {false, true}) {
+                rule->ReadOnly = holderReadOnly;
+                a->ReadOnly = start;
+                b->ReadOnly = true;
+                Apply(QString::fromUtf8(c.criteria), c.value);
+                EXPECT_FALSE(a->ReadOnly) << c.criteria << " holder read-only " << holderReadOnly;
+                EXPECT_TRUE(b->ReadOnly) << c.criteria;
+            }
         }
     }
 }
@@ -139,6 +145,9 @@ TEST(CriteriaParse, OperatorsAndParts)
     EXPECT_EQ(rule->Compare, "5");
     EXPECT_EQ(rule->Dependents, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     EXPECT_FALSE(ParseCriteria(QStringLiteral("=|5")));
+    const auto undecodable = ParseCriteria(QStringLiteral("0xZZ|5|A")); // still a rule, one that can't hold
+    ASSERT_TRUE(undecodable);
+    EXPECT_EQ(undecodable->Operator, "");
 }
 
 } // namespace
