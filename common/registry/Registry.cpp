@@ -3,17 +3,25 @@
 #include "common/xml/Xml.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace registry {
 
@@ -47,11 +55,42 @@ struct Key {
     }
 };
 
+// Keys nest a few levels; a file nested deeper than this is damaged. Every
+// walk over a tree is bounded by it.
+constexpr int kMaxDepth = 256;
+
+// Identifies one version of a hive file. Every write replaces the file by a
+// new one, so the inode changes too, not only time and size.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0; // nanoseconds
+    qint64 changed = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& file)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
 struct HiveState {
     bool loaded = false;
     QString file;
-    QDateTime stamp;       // modification time of the file we loaded
-    qint64 size = -1;
+    FileStamp stamp;            // the file version `root` was read from
     QByteArray reportedCorrupt; // content we already complained about
     Key root;
 };
@@ -109,36 +148,58 @@ const char* typeName(ValueType t)
     return "text";
 }
 
-void readKey(const pugi::xml_node& node, Key& key)
+void readValue(const pugi::xml_node& node, Key& key)
 {
-    for (pugi::xml_node child : node.children()) {
-        if (std::string_view(child.name()) == "key") {
-            const QString name = xml::attr(child, "name");
-            if (name.isEmpty() || key.child(name))
-                continue;
-            auto sub = std::make_unique<Key>();
-            sub->name = name;
-            readKey(child, *sub);
-            key.subkeys.push_back(std::move(sub));
-        } else if (std::string_view(child.name()) == "value") {
-            Value v;
-            v.name = xml::attr(child, "name");
-            if (key.value(v.name))
-                continue;
-            const QString type = xml::attr(child, "type");
-            const QString text = xml::text(child);
-            if (type == "int16") {
-                v.type = ValueType::Int16;
-                v.data = QVariant::fromValue<qint16>(qint16(text.toInt()));
-            } else if (type == "int32") {
-                v.type = ValueType::Int32;
-                v.data = QVariant::fromValue<qint32>(qint32(text.toLongLong()));
-            } else {
-                v.data = text;
+    Value v;
+    v.name = xml::attr(node, "name");
+    if (key.value(v.name))
+        return;
+    const QString type = xml::attr(node, "type");
+    const QString text = xml::text(node);
+    if (type == "int16") {
+        v.type = ValueType::Int16;
+        v.data = QVariant::fromValue<qint16>(qint16(text.toInt()));
+    } else if (type == "int32") {
+        v.type = ValueType::Int32;
+        v.data = QVariant::fromValue<qint32>(qint32(text.toLongLong()));
+    } else {
+        v.data = text;
+    }
+    key.values.push_back(std::move(v));
+}
+
+// Reads the keys and values below `node` into `root`, walking the document
+// with a list instead of the call stack; false when keys nest deeper than
+// kMaxDepth.
+bool readTree(const pugi::xml_node& node, Key& root)
+{
+    struct Pending {
+        pugi::xml_node node;
+        Key* key;
+        int depth;
+    };
+    std::vector<Pending> pending{{node, &root, 0}};
+    while (!pending.empty()) {
+        const Pending p = pending.back();
+        pending.pop_back();
+        for (pugi::xml_node child : p.node.children()) {
+            const std::string_view tag = child.name();
+            if (tag == "value") {
+                readValue(child, *p.key);
+            } else if (tag == "key") {
+                if (p.depth >= kMaxDepth)
+                    return false;
+                const QString name = xml::attr(child, "name");
+                if (name.isEmpty() || p.key->child(name))
+                    continue;
+                auto sub = std::make_unique<Key>();
+                sub->name = name;
+                pending.push_back({child, sub.get(), p.depth + 1});
+                p.key->subkeys.push_back(std::move(sub));
             }
-            key.values.push_back(std::move(v));
         }
     }
+    return true;
 }
 
 void writeKey(pugi::xml_node node, const Key& key)
@@ -156,48 +217,125 @@ void writeKey(pugi::xml_node node, const Key& key)
     }
 }
 
-// Loads the hive when first used or when another process changed the file.
+// Reads the hive file into s.root. A damaged file is reported once and read
+// as empty; false when an existing file cannot be read at all (it is then
+// empty for reads until the file changes, and a write fails).
+bool load(HiveState& s)
+{
+    s.loaded = true;
+    s.stamp = stampOf(s.file);
+    s.root = Key();
+    if (!s.stamp.exists)
+        return true;
+
+    QFile f(s.file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        report(QString("Registry: cannot read %1: %2").arg(s.file, f.errorString()));
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFile::NoError) {
+        report(QString("Registry: cannot read %1: %2").arg(s.file, f.errorString()));
+        return false;
+    }
+    pugi::xml_document doc;
+    const xml::LoadResult r = xml::loadBytes(doc, bytes);
+    const pugi::xml_node rootNode = doc.child("registry");
+    QString damage;
+    if (!r.ok)
+        damage = r.error;
+    else if (!rootNode)
+        damage = "no registry root";
+    else if (!readTree(rootNode, s.root))
+        damage = QString("keys nested deeper than %1 levels").arg(kMaxDepth);
+    if (damage.isEmpty())
+        return true;
+
+    // Complain once per broken content, read as empty, leave the file alone
+    // so nothing more is lost until a write sets it aside and replaces it.
+    s.root = Key();
+    if (s.reportedCorrupt != bytes) {
+        s.reportedCorrupt = bytes;
+        report(QString("Registry: %1 is corrupt and is read as empty (%2)").arg(s.file, damage));
+    }
+    return true;
+}
+
+// The hive's state, read when first used or when another process changed
+// the file since.
 HiveState& state(Hive hive)
 {
     HiveState& s = g_hives[hive];
-    const QString file = hiveFolder(hive) + "/" + hiveName(hive) + ".xml";
-    const QFileInfo info(file);
-    const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
-    const qint64 size = info.exists() ? info.size() : -1;
-    if (s.loaded && s.file == file && s.stamp == stamp && s.size == size)
-        return s;
-
-    s.loaded = true;
-    s.file = file;
-    s.stamp = stamp;
-    s.size = size;
-    s.root = Key();
-    if (!info.exists())
-        return s;
-
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        report(QString("Registry: cannot read %1: %2").arg(file, f.errorString()));
-        return s;
+    const QString file = hiveFile(hive);
+    if (!s.loaded || s.file != file || s.stamp != stampOf(file)) {
+        s.file = file;
+        load(s);
     }
-    const QByteArray bytes = f.readAll();
-    pugi::xml_document doc;
-    const xml::LoadResult r = xml::loadBytes(doc, bytes);
-    pugi::xml_node rootNode = doc.child("registry");
-    if (!r.ok || !rootNode) {
-        // Complain once per broken content, read as empty, leave the file
-        // alone so nothing more is lost until a write replaces it.
-        if (s.reportedCorrupt != bytes) {
-            s.reportedCorrupt = bytes;
-            report(QString("Registry: %1 is corrupt and is read as empty (%2)")
-                       .arg(file, r.ok ? QString("no registry root") : r.error));
-        }
-        return s;
-    }
-    readKey(rootNode, s.root);
     return s;
 }
 
+// An exclusive lock on a hive across processes: flock on "<hive file>.lock".
+// Waits while the holder makes progress (the hive keeps changing); a holder
+// that changes nothing for ten seconds is taken as stuck, so it cannot hang
+// this process.
+class HiveLock {
+public:
+    explicit HiveLock(const QString& hiveFile)
+    {
+        const QString path = hiveFile + ".lock";
+        const QByteArray name = QFile::encodeName(path);
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (m_fd < 0 && errno == EACCES) // flock needs no write access
+            m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (m_fd < 0) {
+            m_error = QString("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        using namespace std::chrono;
+        constexpr auto patience = seconds(10);
+        auto deadline = steady_clock::now() + patience;
+        FileStamp seen = stampOf(hiveFile);
+        auto pause = milliseconds(1);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error == EWOULDBLOCK) {
+                if (const FileStamp now = stampOf(hiveFile); now != seen) {
+                    seen = now;
+                    deadline = steady_clock::now() + patience;
+                }
+            }
+            if (error != EWOULDBLOCK || steady_clock::now() >= deadline) {
+                m_error = error == EWOULDBLOCK
+                              ? QString("%1 is held by another process").arg(path)
+                              : QString("cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, milliseconds(10));
+        }
+    }
+    ~HiveLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    HiveLock(const HiveLock&) = delete;
+    HiveLock& operator=(const HiveLock&) = delete;
+
+    bool locked() const { return m_fd >= 0; }
+    const QString& error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    QString m_error;
+};
+
+// Writes s.root to the hive file: the temporary file is renamed over the
+// hive, so a reader sees the old or the new file, never a part.
 bool save(Hive hive, HiveState& s)
 {
     pugi::xml_document doc;
@@ -205,32 +343,53 @@ bool save(Hive hive, HiveState& s)
     rootNode.append_attribute("hive").set_value(hiveName(hive));
     writeKey(rootNode, s.root);
 
-    QDir().mkpath(QFileInfo(s.file).absolutePath());
     if (!s.reportedCorrupt.isEmpty()) {
-        // Keep the unreadable file aside so a user can still recover it.
+        // Keep the unreadable file aside so a user can still recover it; if
+        // that fails the damaged file stays where it is and nothing is written.
         QSaveFile aside(s.file + ".corrupt");
-        if (aside.open(QIODevice::WriteOnly)) {
-            aside.write(s.reportedCorrupt);
-            aside.commit();
+        if (!aside.open(QIODevice::WriteOnly) || aside.write(s.reportedCorrupt) != s.reportedCorrupt.size()
+            || !aside.commit()) {
+            report(QString("Registry: cannot keep the damaged %1 aside: %2").arg(s.file, aside.errorString()));
+            return false;
         }
     }
     QSaveFile out(s.file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        report(QString("Registry: cannot write %1: %2").arg(s.file, out.errorString()));
-        s.loaded = false; // re-read what is on disk next time
-        return false;
-    }
     const QByteArray bytes = xml::toText(doc).toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         report(QString("Registry: cannot write %1: %2").arg(s.file, out.errorString()));
-        s.loaded = false;
         return false;
     }
-    const QFileInfo info(s.file);
-    s.stamp = info.lastModified();
-    s.size = info.size();
+    s.stamp = stampOf(s.file);
     s.reportedCorrupt.clear();
     return true;
+}
+
+// Applies a change to a hive as read-modify-write under the hive's lock: the
+// file is read afresh once the lock is held, so values other processes wrote
+// in the meantime are kept. `change` edits the tree and returns false when
+// there is nothing to write. True only when the changed hive is on disk.
+bool modify(Hive hive, const std::function<bool(Key& root)>& change)
+{
+    std::lock_guard lock(g_mutex);
+    const QString file = hiveFile(hive);
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        report(QString("Registry: cannot write %1: cannot create the folder %2").arg(file, folder));
+        return false;
+    }
+    const HiveLock hiveLock(file);
+    if (!hiveLock.locked()) {
+        report(QString("Registry: cannot write %1: %2").arg(file, hiveLock.error()));
+        return false;
+    }
+    HiveState& s = g_hives[hive];
+    s.file = file;
+    if (!load(s))
+        return false;
+    if (change(s.root) && save(hive, s))
+        return true;
+    s.loaded = false;
+    return false;
 }
 
 Key* findKey(Key& root, const QString& key)
@@ -244,10 +403,17 @@ Key* findKey(Key& root, const QString& key)
     return k;
 }
 
+// The key, made with its parents where missing; null when the path is
+// deeper than a hive may nest.
 Key* makeKey(Key& root, const QString& key)
 {
+    const QStringList parts = splitKey(key);
+    if (parts.size() > kMaxDepth) {
+        report(QString("Registry: the key %1 nests deeper than %2 levels").arg(key).arg(kMaxDepth));
+        return nullptr;
+    }
     Key* k = &root;
-    for (const QString& part : splitKey(key)) {
+    for (const QString& part : parts) {
         Key* next = k->child(part);
         if (!next) {
             auto sub = std::make_unique<Key>();
@@ -328,21 +494,24 @@ bool write(Hive hive, const QString& key, const QString& name, const QVariant& v
 
 bool writeTyped(Hive hive, const QString& key, const QString& name, ValueType type, const QVariant& value)
 {
-    std::lock_guard lock(g_mutex);
-    HiveState& s = state(hive);
-    Key* k = makeKey(s.root, key);
-    Value* v = k->value(name);
-    if (!v) {
-        k->values.push_back(Value{name, type, {}});
-        v = &k->values.back();
-    }
-    v->type = type;
+    QVariant data;
     switch (type) {
-    case ValueType::Int16: v->data = QVariant::fromValue<qint16>(qint16(value.toLongLong())); break;
-    case ValueType::Int32: v->data = QVariant::fromValue<qint32>(qint32(value.toLongLong())); break;
-    case ValueType::Text: v->data = value.toString(); break;
+    case ValueType::Int16: data = QVariant::fromValue<qint16>(qint16(value.toLongLong())); break;
+    case ValueType::Int32: data = QVariant::fromValue<qint32>(qint32(value.toLongLong())); break;
+    case ValueType::Text: data = value.toString(); break;
     }
-    return save(hive, s);
+    return modify(hive, [&](Key& root) {
+        Key* k = makeKey(root, key);
+        if (!k)
+            return false;
+        if (Value* v = k->value(name)) {
+            v->type = type;
+            v->data = data;
+        } else {
+            k->values.push_back(Value{name, type, data});
+        }
+        return true;
+    });
 }
 
 bool keyExists(Hive hive, const QString& key)
@@ -378,38 +547,46 @@ QStringList valueNames(Hive hive, const QString& key)
 
 bool deleteKey(Hive hive, const QString& key)
 {
-    std::lock_guard lock(g_mutex);
     const QStringList parts = splitKey(key);
     if (parts.isEmpty())
         return false; // the hive itself cannot be deleted
-    HiveState& s = state(hive);
-    Key* parent = findKey(s.root, QStringList(parts.mid(0, parts.size() - 1)).join('\\'));
-    if (!parent)
-        return false;
-    auto& subs = parent->subkeys;
-    for (auto it = subs.begin(); it != subs.end(); ++it) {
-        if ((*it)->name.compare(parts.last(), Qt::CaseInsensitive) == 0) {
-            subs.erase(it);
-            return save(hive, s);
-        }
+    {
+        // Nothing to lock and rewrite when the key is not there.
+        std::lock_guard lock(g_mutex);
+        if (!findKey(state(hive).root, key))
+            return false;
     }
-    return false;
+    return modify(hive, [&](Key& root) {
+        Key* parent = findKey(root, QStringList(parts.mid(0, parts.size() - 1)).join('\\'));
+        if (!parent)
+            return false;
+        auto& subs = parent->subkeys;
+        for (auto it = subs.begin(); it != subs.end(); ++it) {
+            if ((*it)->name.compare(parts.last(), Qt::CaseInsensitive) == 0) {
+                subs.erase(it);
+                return true;
+            }
+        }
+        return false;
+    });
 }
 
 bool deleteValue(Hive hive, const QString& key, const QString& name)
 {
-    std::lock_guard lock(g_mutex);
-    HiveState& s = state(hive);
-    Key* k = findKey(s.root, key);
-    if (!k)
-        return false;
-    for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-        if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
-            k->values.erase(it);
-            return save(hive, s);
+    if (!valueExists(hive, key, name))
+        return false; // nothing to lock and rewrite
+    return modify(hive, [&](Key& root) {
+        Key* k = findKey(root, key);
+        if (!k)
+            return false;
+        for (auto it = k->values.begin(); it != k->values.end(); ++it) {
+            if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+                k->values.erase(it);
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 QString hiveFile(Hive hive)

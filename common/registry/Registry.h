@@ -10,9 +10,13 @@
 // Files: HKCU in the user's config folder (<config>/Tabulon/registry/HKCU.xml),
 // HKLM and HKCR beside the installation (<program folder>/registry/).
 // TABULON_REGISTRY_DIR redirects all three hives into one folder; tests set it.
-// Writes are atomic (temporary file, then rename). A corrupt hive file is
-// reported once through the error reporter and read as empty; it is left on
-// disk untouched until the next successful write replaces it.
+// Writes are atomic (temporary file, then rename) and read-modify-write under
+// an exclusive flock on "<hive file>.lock", so processes that write one hive
+// keep each other's values. A corrupt hive file is reported once through the
+// error reporter and read as empty; it is left on disk untouched until the
+// next successful write keeps it as "<hive file>.corrupt" and replaces it.
+// Keys nest at most 256 levels: a file nested deeper is corrupt, and a write
+// that would nest deeper is refused.
 
 #include <QString>
 #include <QStringList>
@@ -44,7 +48,7 @@ std::optional<ValueType> valueType(Hive hive, const QString& key, const QString&
 // Writes create the key and its parents. The stored type follows the value:
 // qint16/short and bool -> Int16 (bool as -1/0); other integers that fit
 // 32 bits -> Int32; everything else -> Text (its text form).
-// Returns false when the hive file could not be written.
+// Returns false (and reports why) when the change is not on disk.
 bool write(Hive hive, const QString& key, const QString& name, const QVariant& value);
 bool writeTyped(Hive hive, const QString& key, const QString& name, ValueType type, const QVariant& value);
 

@@ -164,18 +164,20 @@ QString integerText(const Layout& l, const QString& digits, const QLocale& local
 
 QString fractionText(const Layout& l, const QString& digits, const QLocale& locale)
 {
+    // "#" drops a zero that only trailing zeros follow, i.e. any digit right
+    // of the last significant one.
+    qsizetype lastSignificant = digits.size() - 1;
+    while (lastSignificant >= 0 && digits[lastSignificant] == u'0')
+        --lastSignificant;
     QString out;
-    int index = 0;
+    qsizetype index = 0;
     for (const MaskChar& c : l.fractionPart) {
         if (!isPlaceholder(c)) {
             out += literalText(c, locale);
             continue;
         }
-        const QChar digit = digits[index];
-        // "#" drops a zero that only trailing zeros follow.
-        const bool trailingZero = QStringView(digits).mid(index).count(u'0') == digits.size() - index;
-        if (c.ch == u'0' || !trailingZero)
-            out += digit;
+        if (c.ch == u'0' || index <= lastSignificant)
+            out += digits[index];
         ++index;
     }
     return out;

@@ -4,8 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 using namespace registry;
 
@@ -35,6 +41,30 @@ protected:
 };
 
 const QString kKey = "SOFTWARE\\VORLENK\\Tabulon\\5.0\\Editor";
+
+// The path of `levels` nested keys, each named "k".
+QString nestedKey(int levels)
+{
+    return QStringList(levels, QStringLiteral("k")).join('\\');
+}
+
+// A hive file holding nestedKey(levels) with the value "v" = "deep".
+QByteArray nestedHive(int levels)
+{
+    const QByteArray open = "<key name=\"k\">";
+    const QByteArray close = "</key>";
+    return "<registry>" + open.repeated(levels) + "<value name=\"v\" type=\"text\">deep</value>"
+           + close.repeated(levels) + "</registry>";
+}
+
+// Runs a call on a thread with a small stack, as a worker thread may have.
+void onSmallStack(const std::function<void()>& call)
+{
+    std::unique_ptr<QThread> thread(QThread::create(call));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    thread->wait();
+}
 
 } // namespace
 
@@ -158,4 +188,122 @@ TEST_F(RegistryTest, UnwritableFolderFailsAndIsReported)
     EXPECT_FALSE(write(Hive::CurrentUser, "K", "v", "value"));
     EXPECT_FALSE(m_reports.isEmpty());
     EXPECT_EQ(testsupport::readFile(blocker), QByteArray("x"));
+}
+
+TEST_F(RegistryTest, KeysNestedTooDeeplyMakeADamagedHive)
+{
+    struct Case {
+        int levels;
+        bool readable;
+    };
+    const Case cases[] = {{256, true}, {257, false}, {20000, false}, {200000, false}};
+    const QString file = hiveFile(Hive::CurrentUser);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        reset();
+        m_reports.clear();
+        QFile::remove(file + ".corrupt");
+        const QByteArray hive = nestedHive(c.levels);
+        ASSERT_TRUE(testsupport::writeFile(file, hive));
+
+        std::optional<QVariant> value;
+        bool top = false;
+        onSmallStack([&] {
+            value = read(Hive::CurrentUser, nestedKey(c.levels), "v");
+            top = keyExists(Hive::CurrentUser, "k");
+        });
+        EXPECT_EQ(value, c.readable ? std::optional<QVariant>(QString("deep")) : std::nullopt);
+        EXPECT_EQ(top, c.readable);
+        EXPECT_EQ(m_reports.size(), c.readable ? 0 : 1);
+        if (c.readable)
+            continue;
+
+        bool written = false;
+        onSmallStack([&] { written = write(Hive::CurrentUser, "B", "y", "new"); });
+        EXPECT_TRUE(written);
+        EXPECT_EQ(m_reports.size(), 1);
+        EXPECT_EQ(testsupport::readFile(file + ".corrupt"), hive);
+        reset();
+        EXPECT_EQ(read(Hive::CurrentUser, "B", "y", {}), QVariant("new"));
+    }
+}
+
+TEST_F(RegistryTest, KeysAreNotCreatedDeeperThanAHiveCanBeRead)
+{
+    struct Case {
+        int levels;
+        bool accepted;
+    };
+    const Case cases[] = {{256, true}, {257, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        m_reports.clear();
+        EXPECT_EQ(write(Hive::CurrentUser, nestedKey(c.levels) + "\\", "v", "deep"), c.accepted);
+        EXPECT_EQ(m_reports.size(), c.accepted ? 0 : 1);
+        reset();
+        EXPECT_EQ(valueExists(Hive::CurrentUser, nestedKey(c.levels), "v"), c.accepted);
+        EXPECT_EQ(m_reports.size(), c.accepted ? 0 : 1); // the file stays readable
+    }
+}
+
+TEST_F(RegistryTest, WritesThatCannotBeKeptReportFailure)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file)> spoil;
+    };
+    const Case cases[] = {
+        {"the hive cannot be locked",
+            [](const QString& file) {
+                QFile::remove(file + ".lock");
+                QDir().mkpath(file + ".lock");
+            }},
+        {"a damaged hive cannot be kept aside",
+            [](const QString& file) {
+                testsupport::writeFile(file, "<registry><key");
+                QDir().mkpath(file + ".corrupt");
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        qputenv("TABULON_REGISTRY_DIR", dir.path().toUtf8());
+        reset();
+        ASSERT_TRUE(write(Hive::CurrentUser, "K", "old", "kept"));
+        const QString file = hiveFile(Hive::CurrentUser);
+        c.spoil(file);
+        const QByteArray before = testsupport::readFile(file);
+        m_reports.clear();
+
+        EXPECT_FALSE(write(Hive::CurrentUser, "K", "new", "lost"));
+        EXPECT_FALSE(m_reports.isEmpty());
+        EXPECT_EQ(testsupport::readFile(file), before);
+        EXPECT_FALSE(valueExists(Hive::CurrentUser, "K", "new"));
+    }
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingOneHiveKeepAllTheirValues)
+{
+    constexpr int count = 300;
+    const QStringList prefixes = {"first", "second"};
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const QString& prefix : prefixes) {
+        auto& writer = writers.emplace_back(std::make_unique<QProcess>());
+        writer->setProcessChannelMode(QProcess::ForwardedChannels);
+        writer->start(REGISTRY_TEST_WRITER, {"Shared", prefix, QString::number(count)});
+    }
+    for (const auto& writer : writers) {
+        ASSERT_TRUE(writer->waitForFinished(120000));
+        EXPECT_EQ(writer->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(writer->exitCode(), 0); // every write succeeded
+    }
+
+    reset();
+    QStringList lost;
+    for (const QString& prefix : prefixes)
+        for (int i = 0; i < count; ++i)
+            if (read(Hive::CurrentUser, "Shared", prefix + QString::number(i), {}) != QVariant::fromValue<qint32>(i))
+                lost << prefix + QString::number(i);
+    EXPECT_TRUE(lost.isEmpty()) << lost.size() << " lost, such as " << lost.value(0).toStdString();
+    EXPECT_EQ(valueNames(Hive::CurrentUser, "Shared").size(), prefixes.size() * count);
 }

@@ -5,6 +5,7 @@
 #include "common/vb/Variant.h"
 #include "common/vb/tests/VbTestUtil.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace vb;
@@ -120,6 +121,41 @@ TEST(FormatDate, Masks)
         {when, R"("Day" d)", "Day 5"},
     }, vbtest::english());
     expectAll({{when, "dddd, d. mmmm", "Dienstag, 5. März"}}, vbtest::german());
+}
+
+// Masks far longer than anyone writes still format in time proportional to
+// their length: every kind of mask character, repeated.
+TEST(FormatMask, LongMasksFormatInLinearTime)
+{
+    constexpr int n = 100000;
+    const QString zeros(n, u'0');
+    struct LongCase {
+        const char* what;
+        QVariant value;
+        QString mask;
+        QString expected;
+    };
+    const QDateTime morning(QDate(2024, 3, 5), QTime(9, 5, 0));
+    const QList<LongCase> cases = {
+        {"integer placeholders", 5, zeros, QString(n - 1, u'0') + u'5'},
+        {"grouped placeholders", 1234567, QString("#,").repeated(n) + u'0', QStringLiteral("1,234,567")},
+        {"fraction zeros", 0.5, QStringLiteral("0.") + zeros, QStringLiteral("0.5") + QString(n - 1, u'0')},
+        {"fraction hashes", 0.5, QStringLiteral("0.") + QString(n, u'#'), QStringLiteral("0.5")},
+        {"literals after a digit", 5, u'0' + QString(n, u'x'), u'5' + QString(n, u'x')},
+        {"escaped zeros", 5, QStringLiteral("\\0").repeated(n) + u'0', QString(n, u'0') + u'5'},
+        {"quoted text", 5, u'"' + QString(n, u'q') + QStringLiteral("\"0"), QString(n, u'q') + u'5'},
+        {"sections", 5, u'0' + QString(n, u';'), QStringLiteral("5")},
+        {"date tokens", morning, QStringLiteral("hh:mm ").repeated(n / 6), QStringLiteral("09:05 ").repeated(n / 6)},
+    };
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer timer;
+        timer.start();
+        const QString text = Format(c.value, c.mask, vbtest::english());
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_EQ(text.size(), c.expected.size());
+        EXPECT_TRUE(text == c.expected);
+    }
 }
 
 } // namespace
