@@ -70,6 +70,8 @@ QVariant Report::GetProperty(const QString& name) const
         return QVariant::fromValue<qint32>(ReportWidth());
     if (key == QLatin1String("issubreport"))
         return m_isSubReport;
+    if (key == QLatin1String("oleimagesloaded"))
+        return m_oleImagesLoaded;
     if (key == QLatin1String("changed"))
         return m_changed;
     if (key == QLatin1String("xmlimage"))
@@ -99,7 +101,8 @@ bool Report::SetProperty(const QString& name, const QVariant& value)
     const QString key = name.toLower();
     static const QStringList readOnly = {QStringLiteral("reportid"), QStringLiteral("filename"), QStringLiteral("zippedfile"),
                                          QStringLiteral("fields"), QStringLiteral("fielddescriptions"),
-                                         QStringLiteral("recordsources"), QStringLiteral("conndesc"), QStringLiteral("issubreport")};
+                                         QStringLiteral("recordsources"), QStringLiteral("conndesc"), QStringLiteral("issubreport"),
+                                         QStringLiteral("oleimagesloaded")};
     if (readOnly.contains(key))
         return false;
     if (key == QLatin1String("reportwidth")) {
@@ -160,6 +163,7 @@ bool Report::Save(const QString& fileName)
     }
     m_fileName = QFileInfo(target).absoluteFilePath();
     m_changed = false;
+    m_oleImagesLoaded = false; // the file holds them now
     return true;
 }
 

@@ -62,8 +62,10 @@ public:
     // Report properties by name (also the default member). Besides the table
     // properties: "ReportID", "FileName", "ZippedFile", "Fields",
     // "FieldDescriptions" (joined by "|"), "RecordSources" (QStringList),
-    // "ConnDesc", "IsSubReport", "ReportWidth", "XMLImage"; "!name" the raw attribute;
-    // "#NAME" for a name the report lacks.
+    // "ConnDesc", "IsSubReport", "ReportWidth", "XMLImage", "OLEImagesLoaded"
+    // (read only: the open took pictures of object frames from the
+    // converter's picture side file, which no save has put into a report
+    // file yet); "!name" the raw attribute; "#NAME" for a name the report lacks.
     QVariant GetProperty(const QString& name) const;
     bool SetProperty(const QString& name, const QVariant& value);
     QVariant operator[](const QString& name) const { return GetProperty(name); }
@@ -183,6 +185,8 @@ public:
     // Set for a report read as the sub-report of another ("IsSubReport").
     void setSubReport(bool subReport) { m_isSubReport = subReport; }
     bool isSubReport() const { return m_isSubReport; }
+    // Set by the open when the side file gave object frames their pictures.
+    void setOleImagesLoaded(bool loaded) { m_oleImagesLoaded = loaded; }
     // The controls a drag in the editable preview touched, as one collection
     // owned by the report (replaced by the next drag).
     ReportControls* previewSelection(std::vector<ReportControl*> controls);
@@ -246,6 +250,7 @@ private:
     QPointer<ReportPreviewWidget> m_preview;
     std::unique_ptr<ReportRenderer> m_renderer;
     bool m_isSubReport = false;
+    bool m_oleImagesLoaded = false;
     qsizetype m_reportedRenderErrors = 0;
     QImage m_image;
 };

@@ -95,7 +95,7 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
         return false;
     QFile sideFile(pictureSideFilePath(path));
     if (sideFile.size() <= MaxReportFileBytes && sideFile.open(QIODevice::ReadOnly))
-        applyPictureSideFile(report, sideFile.readAll());
+        report.setOleImagesLoaded(applyPictureSideFile(report, sideFile.readAll()).objectFrames > 0);
     return true;
 }
 

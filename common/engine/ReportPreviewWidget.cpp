@@ -16,6 +16,7 @@
 #include <QRubberBand>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +25,9 @@ namespace engine {
 // The page itself, drawn at the widget's zoom.
 class ReportPageView : public QWidget {
 public:
+    // Grey border around the paper, pixels.
+    static constexpr int Margin = 12;
+
     explicit ReportPageView(ReportPreviewWidget* owner) : QWidget(nullptr), m_owner(owner)
     {
         setMouseTracking(true);
@@ -107,7 +111,6 @@ protected:
     }
 
 private:
-    static constexpr int Margin = 12;
     ReportPreviewWidget* m_owner;
     QPoint m_pressedAt{-1, -1};
     QRubberBand* m_band = nullptr;
@@ -178,16 +181,30 @@ int ReportPreviewWidget::pageCount() const
     return m_report ? m_report->renderer().pageCount() : 0;
 }
 
+QSize ReportPreviewWidget::pageRoom() const
+{
+    // Taken from the widget's own size, which is current in its resize
+    // event also before it is first shown; the scroll area and its viewport
+    // only get theirs after that event. A vertical scroll bar is always
+    // counted, so that the fit stays the same whether the bar shows or not.
+    const int frame = 2 * m_scroll->frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const int toolRow = layout()->itemAt(0)->sizeHint().height();
+    const int margins = 2 * ReportPageView::Margin;
+    return QSize(std::max(MinPageRoom, width() - frame - bar - margins),
+                 std::max(MinPageRoom, height() - toolRow - frame - margins));
+}
+
 double ReportPreviewWidget::scale() const
 {
     if (!m_report)
         return 1.0 / 15;
     const QSize page = m_report->renderer().pageSize();
-    const double available = std::max(100, m_scroll->viewport()->width() - 30);
+    const QSize room = pageRoom();
     if (m_zoom == 0 && page.width() > 0)
-        return available / page.width();
-    if (m_zoom < 0 && page.height() > 0)
-        return std::min(available / page.width(), double(std::max(100, m_scroll->viewport()->height() - 30)) / page.height());
+        return double(room.width()) / page.width();
+    if (m_zoom < 0 && page.width() > 0 && page.height() > 0)
+        return std::min(double(room.width()) / page.width(), double(room.height()) / page.height());
     return m_zoom / 100.0 * logicalDpiX() / 1440.0;
 }
 

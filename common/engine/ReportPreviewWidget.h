@@ -28,7 +28,8 @@ public:
     int pageCount() const;
     // Clamped to the pages there are; writes the report's "PreviewPage".
     void showPage(int page);
-    // 0 fits the page width, -1 the whole page, else a percentage.
+    // 0 fits the page width, -1 the whole page, else a percentage. The two
+    // fits follow the widget's size; a percentage stays.
     void setZoom(int zoom);
     int zoom() const { return m_zoom; }
     // Draws the page anew after the pages changed.
@@ -50,6 +51,9 @@ protected:
 
 private:
     friend class ReportPageView;
+    // Pixels the page may take at a fit zoom (never below MinPageRoom).
+    QSize pageRoom() const;
+    static constexpr int MinPageRoom = 100;
     void updateControls();
     void pick(QPoint twips, bool showInDesign);
     void pickArea(QRect twips);

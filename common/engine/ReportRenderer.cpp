@@ -17,9 +17,15 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
+
+// The error a value fails with when it depends on itself ("invalid
+// procedure call"; callers see its text).
+constexpr int errCircularReference = 5;
 
 // Text that looks like script code rather than an expression: it is shown
 // as text with a marker and never run.
@@ -73,7 +79,18 @@ void ReportRenderer::noteError(const QString& owner, const QString& error)
 
 QVariant ReportRenderer::valueOf(const ReportControl& control, const QString& source, const Scope& scope, bool& failed)
 {
-    failed = false;
+    QString error;
+    const QVariant value = sourceValue(control, source, scope, error);
+    failed = !error.isEmpty();
+    if (!failed)
+        return value;
+    noteError(control.name(), error);
+    return expr::errorMarker();
+}
+
+QVariant ReportRenderer::sourceValue(const ReportControl& control, const QString& source, const Scope& scope, QString& error)
+{
+    error.clear();
     const QString text = source.trimmed();
     if (text.isEmpty())
         return QVariant();
@@ -85,13 +102,10 @@ QVariant ReportRenderer::valueOf(const ReportControl& control, const QString& so
             return QStringLiteral("[Script] ") + text.section(QLatin1Char('\n'), 0, 0).trimmed();
         return text;
     }
-    QString error;
+    m_valueChain.push_back(&control);
     const QVariant value = evaluateFor(text, scope, error);
-    if (error.isEmpty())
-        return value;
-    failed = true;
-    noteError(control.name(), error);
-    return expr::errorMarker();
+    m_valueChain.pop_back();
+    return value;
 }
 
 QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QString& error)
@@ -99,10 +113,20 @@ QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QS
     const std::shared_ptr<const expr::Expression> e = parsed(text, error);
     if (!e)
         return QVariant();
+    if (m_evaluationDepth == 0)
+        m_chainError.clear();
     RenderContext context(m_records, scope, pageCount(), [this](const QString& name, const Scope& at, QVariant& value) {
         return controlValue(name, at, value);
     });
-    return expr::evaluate(*e, context, error);
+    ++m_evaluationDepth;
+    QVariant value = expr::evaluate(*e, context, error);
+    --m_evaluationDepth;
+    // Also where a function of the expression swallowed the error.
+    if (!m_chainError.isEmpty()) {
+        error = m_chainError;
+        value = QVariant();
+    }
+    return value;
 }
 
 bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVariant& value)
@@ -110,16 +134,24 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
     const ReportControl* control = m_report.Controls()->Item(name);
     if (!control || control->controlType() != ControlTypeTextBox)
         return false;
-    // Controls that name each other would never finish.
-    if (m_controlDepth >= 16) {
-        value = vb::Null();
-        return true;
+    constexpr size_t MaxChain = 256;
+    if (const auto seen = std::find(m_valueChain.begin(), m_valueChain.end(), control); seen != m_valueChain.end()) {
+        QStringList circle;
+        for (auto it = seen; it != m_valueChain.end(); ++it)
+            circle << (*it)->name();
+        circle << control->name();
+        m_chainError = QObject::tr("Circular reference: %1").arg(circle.join(QStringLiteral(" -> ")));
+    } else if (m_valueChain.size() >= MaxChain) {
+        m_chainError = QObject::tr("The controls refer to each other more than %1 deep.").arg(MaxChain);
     }
-    ++m_controlDepth;
-    bool failed = false;
-    value = valueOf(*control, control->GetProperty(QStringLiteral("ValueSource")).toString(), scope, failed);
-    --m_controlDepth;
-    if (failed)
+    if (!m_chainError.isEmpty())
+        throw vb::Error(errCircularReference, m_chainError);
+    QString error;
+    value = sourceValue(*control, control->GetProperty(QStringLiteral("ValueSource")).toString(), scope, error);
+    if (!m_chainError.isEmpty())
+        throw vb::Error(errCircularReference, m_chainError);
+    // Another control's failure reads as Null here; it shows its own error.
+    if (!error.isEmpty())
         value = vb::Null();
     return true;
 }

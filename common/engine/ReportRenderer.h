@@ -140,6 +140,9 @@ private:
     // An expression (cached by its text) for the scope; error text when it fails.
     QVariant evaluateFor(const QString& text, const Scope& scope, QString& error);
     bool controlValue(const QString& name, const Scope& scope, QVariant& value);
+    // A control's value source for the scope, with the control on the chain
+    // of values being worked out; error text when it fails.
+    QVariant sourceValue(const ReportControl& control, const QString& text, const Scope& scope, QString& error);
     void pageBackground(int number, std::vector<DrawItem>& out);
     static QString sourceKeyOf(const Report& report);
     void noteError(const QString& owner, const QString& error);
@@ -170,7 +173,13 @@ private:
     std::vector<std::unique_ptr<Report>> m_subReports; // sub-report files read for this report
     bool m_laidOut = false;
     QString m_sourceKey; // connection and record source the records came from
-    int m_controlDepth = 0;
+    // The controls whose values are being worked out, outermost first: a
+    // control that meets itself on this chain refers to itself.
+    std::vector<const ReportControl*> m_valueChain;
+    // Set when a reference closes a circle (or nests too deeply): every value
+    // of the chain fails with it, down to the outermost expression.
+    QString m_chainError;
+    int m_evaluationDepth = 0;
 };
 
 } // namespace engine

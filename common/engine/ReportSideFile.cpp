@@ -1,5 +1,6 @@
 #include "common/engine/ReportSideFile.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 
@@ -15,9 +16,9 @@ QString pictureSideFilePath(const QString& reportPath)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".tlx"));
 }
 
-int applyPictureSideFile(Report& report, const QByteArray& sideFile)
+SideFilePictures applyPictureSideFile(Report& report, const QByteArray& sideFile)
 {
-    int taken = 0;
+    SideFilePictures taken;
     qsizetype pos = 0;
     const auto byteAt = [&sideFile](qsizetype i) { return quint32(quint8(sideFile.at(i))); };
     while (pos < sideFile.size()) {
@@ -39,11 +40,13 @@ int applyPictureSideFile(Report& report, const QByteArray& sideFile)
         if (name == QLatin1String("#REPORT#")) {
             if (report.Image().isNull()) {
                 report.SetImage(image);
-                ++taken;
+                ++taken.taken;
             }
         } else if (ReportControl* control = report.Controls()->Item(name); control && control->embeddedImage().isNull()) {
             control->SetImage(image);
-            ++taken;
+            ++taken.taken;
+            if (control->controlType() == ControlTypeObjectFrame)
+                ++taken.objectFrames;
         }
     }
     return taken;

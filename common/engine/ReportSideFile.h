@@ -18,7 +18,11 @@ namespace engine {
 class Report;
 
 QString pictureSideFilePath(const QString& reportPath);
-// Returns the number of pictures taken over.
-int applyPictureSideFile(Report& report, const QByteArray& sideFile);
+
+struct SideFilePictures {
+    int taken = 0;        // pictures taken over
+    int objectFrames = 0; // of them, pictures of object frames
+};
+SideFilePictures applyPictureSideFile(Report& report, const QByteArray& sideFile);
 
 } // namespace engine

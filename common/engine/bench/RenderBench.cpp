@@ -1,6 +1,6 @@
 // Rendering a long report: 10,000 records with two group levels, laid out
 // and written to PDF page by page. Reports pages per second and the peak
-// memory of the process.
+// memory of the process, and fails when the pages do not read as they should.
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
@@ -83,8 +83,24 @@ Report* salesReport()
     text(r, SectionDetail, "Amount", 4000, "=Format([amount], \"#,##0.00\")");
     text(r, 21, "CitySum", 4000, "=Format(Sum([amount]), \"#,##0.00\")");
     text(r, 22, "RegionSum", 4000, "=Count(*) & \" records\"");
-    text(r, SectionPageFooter, "Page", 6000, "=\"Page \" & [Page] & \" of \" & [Pages]");
+    text(r, SectionPageFooter, "txtPage", 6000, "=\"Page \" & [Page] & \" of \" & [Pages]");
     return r;
+}
+
+// The time counts only for a report that prints what it should: the footer
+// of page 2 reads "Page 2 of" the page count.
+void checkOutput(benchmark::State& state, ReportRenderer& renderer)
+{
+    if (state.error_occurred())
+        return;
+    const QString expected = QStringLiteral("Page 2 of %1").arg(renderer.pageCount());
+    QString printed;
+    for (const DrawItem& item : renderer.page(2).items) {
+        if (item.kind == DrawItem::Kind::Text && item.section == SectionPageFooter)
+            printed = item.text;
+    }
+    if (printed != expected)
+        state.SkipWithError(QStringLiteral("the footer of page 2 reads \"%1\", not \"%2\"").arg(printed, expected).toStdString().c_str());
 }
 
 void BM_LayoutAndPdf(benchmark::State& state)
@@ -101,6 +117,7 @@ void BM_LayoutAndPdf(benchmark::State& state)
             break;
         }
     }
+    checkOutput(state, report->renderer());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["pages"] = pages;
@@ -114,6 +131,7 @@ void BM_LayoutOnly(benchmark::State& state)
     Report* report = salesReport();
     for (auto _ : state)
         benchmark::DoNotOptimize(report->renderer(true).pageCount());
+    checkOutput(state, report->renderer());
     ReportEngine::instance()->CloseReport(report);
 }
 

@@ -18,6 +18,16 @@ using namespace enginetest;
 
 namespace {
 
+// One record of the converter's picture side file.
+QByteArray sideFileRecord(const QByteArray& name, const QByteArray& data)
+{
+    QByteArray r;
+    r.append(char(name.size())).append(name);
+    const quint32 n = quint32(data.size());
+    r.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    return r + data;
+}
+
 TEST(TolerantReading, KeepsUnknownAttributesAndElements)
 {
     QTemporaryDir dir;
@@ -139,20 +149,13 @@ TEST(ConvertedReport, TakesOverThePicturesOfTheSideFile)
     ASSERT_TRUE(testsupport::writeFile(tlp, R"(<report name="Bilder"><section sectiontype="12"/>)"
                                             R"(<control name="Objekt 1" sectiontype="12" controltype="114" olefileid="1"/>)"
                                             R"(<control name="Objekt 2" sectiontype="12" controltype="114" olefileid="2"/></report>)"));
-    const auto record = [](const QByteArray& name, const QByteArray& data) {
-        QByteArray r;
-        r.append(char(name.size())).append(name);
-        const quint32 n = quint32(data.size());
-        r.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-        return r + data;
-    };
     const QImage reportPicture = samplePicture(1);
     const QImage objectPicture = samplePicture(2);
-    QByteArray side = record("#REPORT#", imageToPng(reportPicture)) + record("Objekt 1", imageToPng(objectPicture))
-        + record("Objekt 2", QByteArray())             // a picture the converter could not save
-        + record("Unbekannt", imageToPng(objectPicture)) // no such control
-        + record("Objekt 2", "not a picture");
-    side += record("Objekt 2", imageToPng(objectPicture)).left(12); // damaged tail
+    QByteArray side = sideFileRecord("#REPORT#", imageToPng(reportPicture)) + sideFileRecord("Objekt 1", imageToPng(objectPicture))
+        + sideFileRecord("Objekt 2", QByteArray())             // a picture the converter could not save
+        + sideFileRecord("Unbekannt", imageToPng(objectPicture)) // no such control
+        + sideFileRecord("Objekt 2", "not a picture");
+    side += sideFileRecord("Objekt 2", imageToPng(objectPicture)).left(12); // damaged tail
     ASSERT_TRUE(testsupport::writeFile(dir.filePath("Bilder.tlx"), side));
 
     ScopedReport report(ReportEngine::instance()->OpenReport(tlp));
@@ -167,6 +170,49 @@ TEST(ConvertedReport, TakesOverThePicturesOfTheSideFile)
     ScopedReport reopened(ReportEngine::instance()->OpenReport(tlz));
     ASSERT_TRUE(reopened);
     expectSameReport(*report.report, *reopened.report);
+}
+
+// "OLEImagesLoaded": the open took pictures of object frames from the side
+// file, so the report holds pictures its file does not; a save puts them in.
+TEST(ConvertedReport, TellsWhetherObjectFramePicturesCameFromTheSideFile)
+{
+    const struct {
+        const char* name;
+        QList<QByteArray> records; // names of the side file's records; none: no side file
+        bool frameHoldsPicture;    // the report file already holds the frame's picture
+        bool loaded;
+    } cases[] = {
+        {"no side file", {}, false, false},
+        {"an object frame's picture", {"Objekt"}, false, true},
+        {"the report's own picture", {"#REPORT#"}, false, false},
+        {"an image control's picture", {"Bild"}, false, false},
+        {"a frame whose picture the file holds", {"Objekt"}, true, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString tlp = dir.filePath("Bericht.tlp");
+        {
+            ScopedReport made(ReportEngine::instance()->OpenReport());
+            made->AddControl(SectionDetail, ControlTypeObjectFrame, "Objekt");
+            made->AddControl(SectionDetail, ControlTypeImage, "Bild");
+            if (c.frameHoldsPicture)
+                made->Controls()->Item("Objekt")->SetImage(samplePicture(3));
+            ASSERT_TRUE(made->Save(tlp)) << c.name;
+        }
+        if (!c.records.isEmpty()) {
+            QByteArray side;
+            for (const QByteArray& name : c.records)
+                side += sideFileRecord(name, imageToPng(samplePicture(4)));
+            ASSERT_TRUE(testsupport::writeFile(dir.filePath("Bericht.tlx"), side)) << c.name;
+        }
+        ScopedReport report(ReportEngine::instance()->OpenReport(tlp));
+        ASSERT_TRUE(report) << c.name;
+        EXPECT_EQ(report->GetProperty("OLEImagesLoaded"), QVariant(c.loaded)) << c.name;
+        EXPECT_FALSE(report->SetProperty("OLEImagesLoaded", !c.loaded)) << c.name;
+        EXPECT_EQ(report->GetProperty("OLEImagesLoaded"), QVariant(c.loaded)) << c.name;
+        ASSERT_TRUE(report->Save(dir.filePath("Gespeichert.tlp"))) << c.name;
+        EXPECT_EQ(report->GetProperty("OLEImagesLoaded"), QVariant(false)) << c.name;
+    }
 }
 
 } // namespace

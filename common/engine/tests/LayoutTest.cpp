@@ -1,7 +1,8 @@
 // Where bands and controls land on pages: groups with footers and sums, page
 // headers and footers with page numbers, forced page breaks, groups kept
 // with their first record, two columns, no data, growing controls, print
-// conditions, broken expressions, and a long report laid out quickly.
+// conditions, broken expressions, controls that refer to each other, and a
+// long report laid out quickly.
 
 #include "common/engine/tests/EngineTestSupport.h"
 #include "common/engine/tests/RenderFixtures.h"
@@ -215,6 +216,59 @@ TEST_F(Layout, PrintConditionsVisibilityAndBrokenExpressions)
     EXPECT_EQ(errors.errors().front().first, errStatus);
 }
 
+// A value source may name other text boxes. A control that comes back to
+// itself, directly or through others, is a circle: it shows "#Error" in
+// red, as does every control whose value needs it, never a partly expanded
+// text. Chains without a circle, however long, give their values.
+TEST_F(Layout, ControlsThatReferToEachOther)
+{
+    using Controls = std::vector<std::pair<QString, QString>>; // name, value source; expected text
+    Controls longSources;
+    for (int i = 0; i < 40; ++i)
+        longSources.push_back({QStringLiteral("L%1").arg(i), i < 39 ? QStringLiteral("=[L%1] + 1").arg(i + 1) : QStringLiteral("=1")});
+    Controls longExpected;
+    for (int i = 0; i < 40; ++i)
+        longExpected.push_back({QStringLiteral("L%1").arg(i), QString::number(40 - i)});
+    const struct {
+        const char* name;
+        Controls sources;
+        Controls expected;
+        bool circle;
+    } cases[] = {
+        {"itself", {{"Page", R"(="Page " & [Page] & " of " & [Pages])"}}, {{"Page", "#Error"}}, true},
+        {"itself inside a test for Null", {{"A", R"(=IIf(IsNull([A]), "none", "some"))"}}, {{"A", "#Error"}}, true},
+        {"through another", {{"A", R"(="a" & [B])"}, {"B", R"(="b" & [a])"}}, {{"A", "#Error"}, {"B", "#Error"}}, true},
+        {"a circle of three and a control that needs it",
+         {{"Outside", R"(=[A] & "!")"}, {"A", "=[B]"}, {"B", "=[C]"}, {"C", "=[A] + 1"}},
+         {{"Outside", "#Error"}, {"A", "#Error"}, {"B", "#Error"}, {"C", "#Error"}}, true},
+        {"a chain", {{"A", R"(=[B] & "!")"}, {"B", "=[C] * 2"}, {"C", "=20 + [Page]"}}, {{"A", "42!"}, {"B", "42"}, {"C", "21"}}, false},
+        {"one control twice", {{"Twice", "=[E] & [E]"}, {"E", R"(="e")"}}, {{"Twice", "ee"}, {"E", "e"}}, false},
+        {"a long chain", longSources, longExpected, false},
+    };
+    for (const auto& c : cases) {
+        ScopedReport scoped(ReportEngine::instance()->OpenReport());
+        Report* r = scoped.report;
+        setSection(*r, SectionReportHeader, {{"Height", int(c.sources.size()) * 300}});
+        int top = 0;
+        for (const auto& [name, source] : c.sources) {
+            addControl(*r, SectionReportHeader, ControlTypeTextBox, name, {0, top, 3000, 285}, {{"ValueSource", source}});
+            top += 300;
+        }
+        ReportRenderer& renderer = r->renderer(true);
+        for (const auto& [name, text] : c.expected) {
+            const DrawItem* shown = nullptr;
+            for (const DrawItem& item : renderer.page(1).items) {
+                if (item.kind == DrawItem::Kind::Text && item.control && item.control->name() == name)
+                    shown = &item;
+            }
+            ASSERT_NE(shown, nullptr) << c.name << ": " << name.toStdString();
+            EXPECT_EQ(shown->text.toStdString(), text.toStdString()) << c.name << ": " << name.toStdString();
+            EXPECT_EQ(shown->color == QColor(Qt::red), text == "#Error") << c.name << ": " << name.toStdString();
+        }
+        EXPECT_EQ(renderer.errors().join("\n").contains("Circular reference"), c.circle) << c.name;
+    }
+}
+
 TEST_F(Layout, ALongReportIsLaidOutQuicklyAndDrawnPageByPage)
 {
     Report* r = sales(10000);
@@ -295,7 +349,7 @@ TEST_F(Layout, ExpressionsNameOtherControlsAndThePagePictureLiesBehind)
     const std::vector<Printed> items = printed(renderer);
     // [Net] is no field: the value of the control of that name.
     EXPECT_EQ(sequence(items, {"Double"}).first(), "Double:10");
-    EXPECT_EQ(sequence(items, {"Loop"}).first(), "Loop:") << "a control naming itself ends as Null";
+    EXPECT_EQ(sequence(items, {"Loop"}).first(), "Loop:#Error") << "a control naming itself is a circular reference";
     ASSERT_FALSE(renderer.page(1).items.empty());
     const DrawItem& background = renderer.page(1).items.front();
     EXPECT_EQ(background.kind, DrawItem::Kind::Picture);

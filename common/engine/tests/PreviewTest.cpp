@@ -1,4 +1,4 @@
-// The preview inside a host widget: pages on demand, navigation and the
+// The preview inside a host widget: pages on demand, navigation, the zoom and the
 // page properties, rebuild and repaint, picks in the editable preview
 // (controls, bands, controls of a sub-report) and closing from inside.
 
@@ -12,9 +12,11 @@
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -187,4 +189,50 @@ TEST_F(Preview, ADragPicksTheControlsItTouches)
     for (ReportControl* c : *controls)
         names << c->name();
     EXPECT_EQ(names, QStringList({"Menge", "Betrag"}));
+}
+
+// A preview made while its window has no size yet (a report opened with its
+// preview before the window is shown) fits the page to the size the widget
+// gets, and again after each resize; a percentage zoom keeps its size.
+TEST(PreviewZoom, FollowsTheSizeTheWidgetGets)
+{
+    QTemporaryDir dir;
+    ScopedReport report(openSampleCopy(dir.path()));
+    ASSERT_TRUE(report);
+    const QSize page = report->renderer().pageSize();
+    for (const int zoom : {0, -1, 100}) {
+        QWidget host;
+        report->ShowPreview(&host, true);
+        auto* preview = host.findChild<ReportPreviewWidget*>("EnginePreview");
+        ASSERT_NE(preview, nullptr);
+        preview->setZoom(zoom);
+        auto* scroll = preview->findChild<QScrollArea*>();
+        const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+        int fixedWidth = 0;
+        for (const QSize size : {QSize(900, 700), QSize(600, 1000)}) {
+            host.resize(size);
+            report->ResizePreview();
+            host.show();
+            QApplication::processEvents();
+            const QSize view = scroll->widget()->size();
+            const QSize room = scroll->viewport()->size();
+            const std::string at = std::to_string(zoom) + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+            if (zoom == 0) {
+                EXPECT_LE(view.width(), room.width()) << at;
+                EXPECT_GE(view.width(), room.width() - bar - 2) << at;
+            } else if (zoom < 0) {
+                EXPECT_LE(view.width(), room.width()) << at;
+                EXPECT_LE(view.height(), room.height()) << at;
+                EXPECT_TRUE(view.width() >= room.width() - bar - 2 || view.height() >= room.height() - 2) << at;
+                EXPECT_NEAR(double(view.width() - 24) / (view.height() - 24), double(page.width()) / page.height(), 0.02) << at;
+            } else {
+                if (fixedWidth == 0)
+                    fixedWidth = view.width();
+                EXPECT_EQ(view.width(), fixedWidth) << at;
+                EXPECT_NEAR(view.width() - 24, page.width() * preview->logicalDpiX() / 1440.0, 1) << at;
+            }
+        }
+        report->ClosePreview(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

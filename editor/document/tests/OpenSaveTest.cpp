@@ -3,11 +3,16 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportXml.h"
+#include "common/vb/Variant.h"
+#include "editor/design/TablControl.h"
 #include "editor/document/SubReportProps.h"
+#include "editor/shell/EditorLog.h"
 #include "editor/shell/UiTexts.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +109,65 @@ TEST(OpenReportFile, EveryControlInTheLayoutBandOpensTheLayoutView)
     EditorFixture g;
     ASSERT_NE(g.openSample(), nullptr);
     EXPECT_FALSE(g.editor->IsLayoutView());
+}
+
+// An object frame linked to a document (OLE type 0) hands the document to
+// its design control when the open took the frames' pictures from the
+// converter's side file; the report then counts as changed. No open logs an
+// error.
+TEST(OpenReportFile, LinkedObjectFramesHandTheirDocumentToTheDesignView)
+{
+    const struct {
+        const char* name;
+        bool sideFile;
+        int oleType;
+        bool documentExists;
+        bool takesDocument;
+    } cases[] = {
+        {"side-file picture of a linked frame", true, 0, true, true},
+        {"no side file", false, 0, true, false},
+        {"embedded object", true, 1, true, false},
+        {"missing document", true, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f;
+        QTemporaryDir logDir;
+        EditorLog::instance().SetFolder(logDir.path());
+        const QString document = f.dir.filePath("plan.png");
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        if (c.documentExists)
+            ASSERT_TRUE(picture.save(document)) << c.name;
+        const QString path = f.dir.filePath("frames.tlp");
+        {
+            engine::Report* made = engine::ReportEngine::instance()->OpenReport();
+            engine::ReportControl* frame = made->AddControl(12, 114, "Objekt");
+            frame->SetProperty("OLEType", c.oleType);
+            frame->SetProperty("SourceDocument", document);
+            ASSERT_TRUE(made->Save(path)) << c.name;
+            engine::ReportEngine::instance()->CloseReport(made);
+        }
+        if (c.sideFile) {
+            // One record: name length, name, data length (most significant byte first), data.
+            const QByteArray png = engine::imageToPng(picture);
+            QByteArray record = QByteArray(1, char(6)) + "Objekt";
+            for (int shift : {24, 16, 8, 0})
+                record.append(char(quint32(png.size()) >> shift));
+            QFile side(f.dir.filePath("frames.tlx"));
+            ASSERT_TRUE(side.open(QIODevice::WriteOnly)) << c.name;
+            side.write(record + png);
+        }
+        ASSERT_NE(f.open(path), nullptr) << c.name;
+        engine::ReportControl* frame = f.editor->oReport()->Controls()->Item("Objekt");
+        TablControl* design = f.editor->TablCtl(vb::CInt(frame->GetProperty("EditControlIndex")));
+        ASSERT_NE(design, nullptr) << c.name;
+        EXPECT_EQ(design->SourceDoc(), c.takesDocument ? document : QString()) << c.name;
+        EXPECT_EQ(f.editor->oReport()->Changed(), c.takesDocument) << c.name;
+        QFile log(EditorLog::instance().Path());
+        const QByteArray logged = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        EXPECT_FALSE(logged.contains("ERR")) << c.name << "\n" << logged.toStdString();
+        EditorLog::instance().SetFolder(QString());
+    }
 }
 
 TEST(SaveReport, Matrix)
