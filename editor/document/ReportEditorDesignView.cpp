@@ -22,6 +22,9 @@
 #include "editor/shell/Globals.h"
 #include "editor/shell/WindowServices.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr qint32 White = 16777215;
@@ -53,6 +56,19 @@ bool isGroupBand(int index)
 QVariant sectionValue(const engine::ReportSection* section, const char* name)
 {
     return section->GetProperty(QString::fromLatin1(name), false);
+}
+
+// The height each band's controls need: the lowest bottom edge among them,
+// in one pass over the report's controls.
+std::array<qint32, frmReportEditor::BandCount> controlBottoms(const engine::Report& report)
+{
+    std::array<qint32, frmReportEditor::BandCount> bottoms{};
+    for (const engine::ReportControl* control : *report.Controls()) {
+        const int st = control->sectionType();
+        if (st >= 0 && st < frmReportEditor::BandCount)
+            bottoms[size_t(st)] = std::max(bottoms[size_t(st)], control->intProperty("top") + control->intProperty("height"));
+    }
+    return bottoms;
 }
 
 // Statement by statement: a failing step is skipped.
@@ -265,6 +281,12 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     qint32 bottom = 0;
     if (iMinSection == -1)
         iMinSection = 0;
+    // The engine's heights are the truth: the layout shows them in whole
+    // pixels and never writes them back. A band too low for its controls is
+    // shown as tall as they reach, as the report prints it; its stored
+    // height grows with the user's next change in it (CheckSize).
+    std::array<qint32, BandCount> needed{};
+    tolerant([&] { needed = controlBottoms(*m_oReport); });
     qint32 columnCount = 1;
     qint32 columnWidth = rw;
     tolerant([&] {
@@ -295,7 +317,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
             if (qint32(band->Top()) != top)
                 band->SetTop(float(top));
             tolerant([&] {
-                const qint32 height = vb::CLng(sectionValue(section, "Height"));
+                const qint32 height = std::max(vb::CLng(sectionValue(section, "Height")), needed[size_t(i)]);
                 if (band->SectionHeight() != height)
                     band->SetSectionHeight(height);
             });
@@ -310,6 +332,8 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
             bottom = vb::CLng(double(band->Top()) + band->Height());
     }
 
+    // Band 25 shows the printable page. The engine's section keeps the height
+    // it has; the doors that change the page margins write it.
     SectionControl* layout = m_bands[LayoutBand];
     if (layout->Height() > bottom)
         bottom = vb::CLng(double(layout->Height()));
@@ -322,8 +346,6 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
             layout->SetSectionHeight(height);
         layout->SetIsVisible(true);
         layout->setVisible(true);
-        if (engine::ReportSection* section = m_oReport->Sections()->Item(LayoutBand))
-            section->SetProperty(QStringLiteral("Height"), false, layout->SectionHeight());
     });
 
     qint32 h = vb::CLng((double(bottom) + 1000) * 1.5);
@@ -399,7 +421,11 @@ void frmReportEditor::CheckSize(qint16 SectionType, bool bForceReorg)
         return;
     m_checkSizeRunning = true;
     bool grown = false;
+    // Opening changes nothing in the report: bands too low for their
+    // controls are only shown taller (ReorgSections).
     tolerant([&] {
+        if (m_isOpening)
+            return;
         if (SectionType == -1) {
             for (int i = 0; i < BandCount; ++i)
                 grown = GrowSectionToFit(i) || grown;

@@ -32,6 +32,46 @@ QImage samplePicture(int seed)
     return image;
 }
 
+QByteArray convertedInvoiceReport()
+{
+    return
+        R"(<report name="Rechnung" description="Rechnung" leftmargin="1134" rightmargin="850" topmargin="1134" bottommargin="567" )"
+        R"(pageorientation="1" paperwidth="0" paperheight="0" pagesize="9" pageheader="0" pagefooter="0" printername="HP LaserJet" )"
+        R"(duplex="1" connect="..\daten\kunden.mdb" systemdb="" user="QWxp" password="" recordsource="qryRechnung" pagedataonly="False" )"
+        R"(firstpagepapertray="0" papersource="7" aligntogrid="True" showgrid="True" alignment="0" fontname="Tahoma" fontsize="10" )"
+        R"(fontbold="False" fontitalic="False" fontunderline="False" pagecolumns="1" columnspacing="0" columnheight="0" columnwidth="9638" )"
+        R"(columnlayout="0" rowspacing="0" picture="#NULL#" picturetype="0" picturetiling="False" picturesizemode="2" picturealignment="2" )"
+        R"(picturepages="0" ignoreerrors="True" ignoreemptypages="False">)"
+        R"(<section sectiontype="0" name="GroupLevel0" specialeffect="0" visible="False" backcolor="16777215" backstyle="0" height="0" tag="" )"
+        R"(cangrow="False" canshrink="False" forcenewpage="False" keepsectiontogether="False" newroworcol="False" repeatsection="False"/>)"
+        R"(<section sectiontype="1" name="Seitenkopf" specialeffect="0" visible="True" backcolor="12632256" backstyle="1" height="567" tag="" )"
+        R"(cangrow="False" canshrink="False" forcenewpage="False" newroworcol="False" keepsectiontogether="False" repeatsection="False"/>)"
+        R"(<section sectiontype="2" groupheader="True" groupfooter="False" groupby="0" groupinterval="1" valuesource="KundeNr" )"
+        R"(sortingdesc="False" keeptogether="0" bigsection="True" startatpage="1" name="Gruppenkopf0" specialeffect="0" visible="True" )"
+        R"(backcolor="16777215" backstyle="0" height="400" tag="" cangrow="True" canshrink="False" forcenewpage="0" newroworcol="0" )"
+        R"(keepsectiontogether="True" repeatsection="False"/>)"
+        R"(<section sectiontype="12" name="Detailbereich" specialeffect="0" visible="True" backcolor="16777215" backstyle="0" height="300" )"
+        R"(tag="" cangrow="True" canshrink="True" forcenewpage="0" newroworcol="0" keepsectiontogether="False" repeatsection="False"/>)"
+        R"(<section sectiontype="22" groupheader="True" groupfooter="False" groupby="0" groupinterval="1" valuesource="KundeNr" )"
+        R"(sortingdesc="False" keeptogether="0" name="GroupLevel0" specialeffect="0" visible="False" backcolor="16777215" backstyle="0" )"
+        R"(height="0" tag="" cangrow="False" canshrink="False" forcenewpage="False" keepsectiontogether="False" newroworcol="False" repeatsection="False"/>)"
+        R"(<section sectiontype="23" specialeffect="0" visible="False" backcolor="16777215" backstyle="0" height="0" tag="" cangrow="False" )"
+        R"(canshrink="False" forcenewpage="False" keepsectiontogether="False" newroworcol="False" repeatsection="False"/>)"
+        R"(<section sectiontype="24" specialeffect="0" visible="False" backcolor="16777215" backstyle="0" height="0" tag="" cangrow="False" )"
+        R"(canshrink="False" forcenewpage="False" keepsectiontogether="False" newroworcol="False" repeatsection="False"/>)"
+        R"(<control name="Schaltfläche" backcolor="16777215" backstyle="0"/>)"
+        R"(<control name="Titel" sectiontype="1" borderstyle="0" caption="Rechnung" controltype="100" fontbold="True" fontname="Arial" )"
+        R"(fontsize="14" fontweight="700" forecolor="0" height="400" left="0" specialeffect="0" tag="#NULL#" top="60" visible="True" )"
+        R"(width="4000" backcolor="16777215" backstyle="0"/>)"
+        R"(<control name="Optionen" sectiontype="2" controltype="107" height="600" left="0" top="0" width="2000" backcolor="16777215" backstyle="1"/>)"
+        R"(<control name="Betrag" sectiontype="12" alignment="3" cangrow="False" controltype="109" decimalplaces="-1" format="Currency" )"
+        R"x(height="285" left="6000" runningsum="0" top="0" valuesource="=IIf(IsNull([Betrag]),0,[Betrag])" width="1500" backcolor="16777215" backstyle="0"/>)x"
+        R"(<control name="Unterbericht" sectiontype="12" controltype="112" height="500" left="0" linkchildfields="KundeNr" )"
+        R"(linkmasterfields="KundeNr" sourceobject="Positionen.TLP" top="300" width="5000" backcolor="16777215" backstyle="0"/>)"
+        R"(<control name="Knopf" sectiontype="12" controltype="104" caption="OK" height="300" left="7000" top="0" width="900" backcolor="16777215" backstyle="0"/>)"
+        R"(</report>)";
+}
+
 void setDistinctProperties(ReportControl& control, int seed)
 {
     control.SetProperty("Left", 100 + seed * 7);

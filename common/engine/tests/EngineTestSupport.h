@@ -27,6 +27,12 @@ QImage samplePicture(int seed);
 // unknown attributes on report, sections and controls.
 void fillFullReport(engine::Report& report);
 
+// A definition shaped as the Access converter writes it: typed values in the
+// XML library's spelling, cell values as Access gave them, absent sections
+// with fixed values, a page break marker without type and band, converted
+// control kinds, and controls that reach below their bands.
+QByteArray convertedInvoiceReport();
+
 // Sets a characteristic value on every table property of a control.
 void setDistinctProperties(engine::ReportControl& control, int seed);
 

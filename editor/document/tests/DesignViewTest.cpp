@@ -43,7 +43,7 @@ TEST(DesignView, BandsStackWithOnePixelOverlapAndNoGapForHiddenGroups)
     const qint32 expected = e.oReport()->PageHeight() - e.oReport()->GetProperty("TopMargin").toInt() -
                             e.oReport()->GetProperty("BottomMargin").toInt();
     EXPECT_NEAR(layout->SectionHeight(), expected, 15);
-    EXPECT_EQ(e.oReport()->Sections()->Item(25)->GetProperty("Height").toInt(), layout->SectionHeight());
+    EXPECT_EQ(e.oReport()->Sections()->Item(25)->GetProperty("Height").toInt(), 0) << "the file's value stays";
     EXPECT_GE(e.picReport()->Height(), 2 * e.picForm()->Height());
 }
 

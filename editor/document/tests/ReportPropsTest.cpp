@@ -269,6 +269,9 @@ TEST(ReportDoor, AMarginThroughAnyBandResizesTheLayoutBandBeforeTheRestackAndIts
     d.displaceDetail();
     d.e->SetProperties(QStringLiteral("BottomMargin"), 1500);
     EXPECT_TRUE(d.restacked());
+    EXPECT_EQ(vb::CLng(d.r->Sections()->Item(25)->GetProperty(QStringLiteral("Height"))),
+              d.r->PageHeight() - vb::CLng(d.r->GetProperty(QStringLiteral("TopMargin"))) - 1500)
+        << "the re-stack keeps the exact height";
     ASSERT_GE(d.records().size(), 2u);
     EXPECT_EQ(d.records().front().SectionType, 25);
     EXPECT_EQ(d.records().back().PropertyName, QStringLiteral("BottomMargin"));
