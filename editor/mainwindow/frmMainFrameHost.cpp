@@ -4,6 +4,7 @@
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/zcCombo.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/design/TablControl.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
@@ -85,9 +86,18 @@ void frmMainFrame::SetUpReportWindows()
         if (self)
             self->UpdateRecentFilesMenu();
     };
-    // The font-name box comes with the formatting toolbar; until then the
-    // printer's font cache is brought up to date.
-    hooks.fillFontNames = [](const QString& printerName) { WindowServices::FillPrinterFontList(nullptr, printerName); };
+    // An engine setting changed: every report window that shows its preview
+    // draws it anew.
+    hooks.refreshVisiblePreviews = [self] {
+        if (!self)
+            return;
+        for (frmReportEditor* editor : self->m_reportHost->ReportWindows())
+            if (!editor->IsUnloaded() && editor->PreviewVisible())
+                editor->RefreshPreview();
+    };
+    hooks.fillFontNames = [self](const QString& printerName) {
+        WindowServices::FillPrinterFontList(self ? self->m_cboFontName : nullptr, printerName);
+    };
     app.SetHooks(std::move(hooks));
 
     // Choosing a grouping level selects its header band in the active window.

@@ -211,16 +211,21 @@ void frmMainFrame::ToggleToolbar(int index)
     zcToolbar* bar = m_tlbMain.at(size_t(index));
     m_toolbarWish.at(size_t(index)) = !m_toolbarWish.at(size_t(index));
     bar->setVisible(m_toolbarWish.at(size_t(index)));
-    // Restack: menu bar, toolbar 0, 1, 2 in that order under each other,
-    // whatever edge a toolbar was dragged to; the tab strip stays below.
+    // The toolbars at the top edge stand under the menu bar in their order
+    // 0, 1, 2, one row each, with the tab strip below them; a toolbar the
+    // user docked at another edge stays there.
+    bool firstAtTop = true;
     for (int i = 0; i < 3; ++i) {
         zcToolbar* each = m_tlbMain.at(size_t(i));
         const bool shown = m_toolbarWish.at(size_t(i));
-        removeToolBarBreak(each);
-        removeToolBar(each);
-        if (i > 0)
-            addToolBarBreak(Qt::TopToolBarArea);
-        addToolBar(Qt::TopToolBarArea, each);
+        if (toolBarArea(each) == Qt::TopToolBarArea) {
+            removeToolBarBreak(each);
+            removeToolBar(each);
+            if (!firstAtTop)
+                addToolBarBreak(Qt::TopToolBarArea);
+            addToolBar(Qt::TopToolBarArea, each);
+            firstAtTop = false;
+        }
         each->setVisible(shown);
         if (shown)
             each->Relayout();

@@ -1,5 +1,6 @@
 #include "editor/shell/Application.h"
 
+#include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityResources.h"
 #include "editor/shell/UiTexts.h"
@@ -18,6 +19,10 @@ constexpr qint16 LegacyGerman = 8;
 
 Application::Application(QObject* parent) : QObject(parent)
 {
+    m_hooks.getEngineSetting = [](const QString& name) { return engine::ReportEngine::instance()->GetSetting(name); };
+    m_hooks.setEngineSetting = [](const QString& name, const QVariant& value) {
+        engine::ReportEngine::instance()->SetSetting(name, value);
+    };
     CreationSteps();
 }
 

@@ -23,9 +23,10 @@ enum ReportResultConstants : int { RRNOTREADY = 0, RRSAVE = 1, RRCANCEL = 2 };
 class Application : public QObject {
     Q_OBJECT
 public:
-    // What the options call in other parts of the editor. Members left
-    // empty do nothing, except the engine settings, which then go to the
-    // process's report engine.
+    // What the application calls in other parts of the editor. The engine
+    // settings go to the process's report engine from the start; the main
+    // window installs the members it serves when it loads. A member left
+    // empty does nothing.
     struct Hooks {
         std::function<void()> checkForUpdate;         // the main window's update check
         std::function<void()> updateRecentFilesMenu;  // re-read the recent files under the new maximum
@@ -158,9 +159,20 @@ private:
     QPointer<Application> m_forwardedTo;
 
     Hooks m_hooks;
+    // The work after an opened or refused file that no more files of its
+    // batch follow: status text and busy pointer off, the side panel's
+    // pages and the printer's fonts.
+    void endOpening();
+    // The same when a batch is under way and its last entry opened nothing
+    // new (empty, or a file that is open already).
+    void endPendingBatch();
+    void releaseOpeningBusy();
+
     // The busy pointer and status text an opening switched on and a batch
     // keeps until its last file.
     bool m_openingBusy = false;
+    // Files of a batch were opened and its closing work is still owed.
+    bool m_openingBatch = false;
     EditorOptions m_options = EditorOptions::Defaults();
 };
 

@@ -37,6 +37,15 @@ QWidget* mainWindowWidget(const Application& app)
     return main ? main->Window() : nullptr;
 }
 
+// The log line of an error that ends a step of opening.
+void logOpenError(const std::exception& error)
+{
+    const auto* vbError = dynamic_cast<const vb::Error*>(&error);
+    Globals::WriteLog(QStringLiteral("-> OpenReport - Err '%1': %2")
+                          .arg(vbError ? vbError->number() : 0)
+                          .arg(vbError ? vbError->description() : QString::fromLocal8Bit(error.what())));
+}
+
 } // namespace
 
 ReportWindowApi* Application::ActiveEditor() const
@@ -51,8 +60,10 @@ QList<ReportWindowApi*> Application::ReportWindows() const
 
 bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPreview, QObject* parentReport)
 {
-    if (FileName.isEmpty())
+    if (FileName.isEmpty()) {
+        endPendingBatch();
         return false;
+    }
     Globals::WriteLog(QStringLiteral("Open report '%1'%2%3")
                           .arg(FileName, OpenAsTemplate ? QStringLiteral(" as template") : QString(),
                                ShowPreview ? QStringLiteral(" with preview") : QString()));
@@ -65,24 +76,9 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
             m_hooks.setActiveEditor(window);
         QCoreApplication::processEvents();
         window->ShowReportWindow();
+        endPendingBatch();
         return true;
     }
-
-    // Whatever ends this open (success, refusal or an error) takes back the
-    // status text and the busy pointer, except a successful file that more
-    // files of the same batch follow.
-    struct OpeningScope {
-        Application& app;
-        bool keepForBatch = false;
-        ~OpeningScope()
-        {
-            if (keepForBatch || !app.m_openingBusy)
-                return;
-            app.m_openingBusy = false;
-            Globals::ShowStatusText(QString());
-            UtilityGlobal::SetBusyPointer(mainWindowWidget(app), false);
-        }
-    } scope{*this};
 
     ReportWindowApi* window = nullptr;
     bool opened = false;
@@ -113,34 +109,60 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
             window->ShowReportWindow();
             window->PlaceSectionRulers();
         }
-    } catch (const vb::Error& error) {
-        Globals::WriteLog(QStringLiteral("-> OpenReport - Err '%1': %2").arg(error.number()).arg(error.description()));
-        opened = false;
     } catch (const std::exception& error) {
-        Globals::WriteLog(QStringLiteral("-> OpenReport - Err '0': %1").arg(QString::fromLocal8Bit(error.what())));
+        logOpenError(error);
         opened = false;
     }
 
-    if (!opened) {
+    if (!opened && window) {
         // No half-open window stays behind.
-        if (window) {
-            if (m_hooks.setActiveEditor && ActiveEditor() == window)
-                m_hooks.setActiveEditor(nullptr);
-            try {
-                window->UnloadReportWindow();
-            } catch (...) {
-                Globals::WriteLog(QStringLiteral("-> OpenReport - the report window did not unload."));
-            }
+        if (m_hooks.setActiveEditor && ActiveEditor() == window)
+            m_hooks.setActiveEditor(nullptr);
+        try {
+            window->UnloadReportWindow();
+        } catch (const std::exception& error) {
+            logOpenError(error);
         }
-        return false;
     }
 
     if (BatchOpening) {
-        scope.keepForBatch = true;
-        return true;
+        // More files follow: the closing work waits for the last of them. A
+        // refused file gives the status text and the busy pointer back; the
+        // next file takes them again.
+        m_openingBatch = true;
+        if (!opened)
+            releaseOpeningBusy();
+        return opened;
     }
-    // The work after the last file of a batch: the side-panel pages and the
-    // printer's fonts, once.
+    endOpening();
+    return opened;
+}
+
+void Application::releaseOpeningBusy()
+{
+    if (!m_openingBusy)
+        return;
+    m_openingBusy = false;
+    try {
+        Globals::ShowStatusText(QString());
+    } catch (const std::exception& error) {
+        logOpenError(error);
+    }
+    UtilityGlobal::SetBusyPointer(mainWindowWidget(*this), false);
+}
+
+void Application::endPendingBatch()
+{
+    if (m_openingBatch && !BatchOpening)
+        endOpening();
+}
+
+void Application::endOpening()
+{
+    m_openingBatch = false;
+    releaseOpeningBusy();
+    // The side panel's pages and the printer's fonts, once per batch,
+    // whether its last file opened or not.
     try {
         using namespace UtilityGlobal;
         const qint16 pages = ReadRegistryInteger(HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
@@ -151,18 +173,17 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
             bool replace = false;
             main->SetPanelPages(pages, add, force, replace);
         }
-    } catch (const vb::Error& error) {
-        Globals::WriteLog(QStringLiteral("-> OpenReport - Err '%1': %2").arg(error.number()).arg(error.description()));
+    } catch (const std::exception& error) {
+        logOpenError(error);
     }
     try {
         if (m_hooks.fillFontNames) {
             ReportWindowApi* active = ActiveEditor();
             m_hooks.fillFontNames(active ? active->ReportPrinterName() : QString());
         }
-    } catch (const vb::Error& error) {
-        Globals::WriteLog(QStringLiteral("-> OpenReport - Err '%1': %2").arg(error.number()).arg(error.description()));
+    } catch (const std::exception& error) {
+        logOpenError(error);
     }
-    return true;
 }
 
 void Application::NewReportWindow()

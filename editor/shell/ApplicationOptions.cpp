@@ -1,14 +1,10 @@
 #include "editor/shell/Application.h"
 
-#include "common/engine/ReportEngine.h"
-
 QVariant Application::GetOption(const QString& name) const
 {
     if (const OptionRow* row = FindEditorOption(name))
         return GetEditorOption(m_options, *row);
-    if (m_hooks.getEngineSetting)
-        return m_hooks.getEngineSetting(name);
-    return engine::ReportEngine::instance()->GetSetting(name);
+    return m_hooks.getEngineSetting ? m_hooks.getEngineSetting(name) : QVariant();
 }
 
 void Application::SetOption(const QString& name, const QVariant& value)
@@ -17,8 +13,6 @@ void Application::SetOption(const QString& name, const QVariant& value)
     if (!row) {
         if (m_hooks.setEngineSetting)
             m_hooks.setEngineSetting(name, value);
-        else
-            engine::ReportEngine::instance()->SetSetting(name, value);
         if (m_hooks.refreshVisiblePreviews)
             m_hooks.refreshVisiblePreviews();
         return;

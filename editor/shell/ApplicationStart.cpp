@@ -248,8 +248,11 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     if (!FileName.isEmpty()) {
         OpenReport(FileName, OpenAsTemplate, ShowPreview, nullptr);
         m_startFileName = FileName;
-    } else if (OpenAsTemplate) {
-        NewReportWindow();
+    } else {
+        if (OpenAsTemplate)
+            NewReportWindow();
+        // An empty last entry still ends the batch of the entries before it.
+        endPendingBatch();
     }
 
     const qint16 pages = UtilityGlobal::ReadRegistryInteger(UtilityGlobal::HKEY_CURRENT_USER,

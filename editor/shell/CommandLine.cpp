@@ -2,6 +2,8 @@
 
 #include "common/utility/UtilityText.h"
 
+#include <QDir>
+
 namespace Globals {
 
 QString ParseCommandLine(QString commandLine, const QString& switches, const QList<bool*>& flags)
@@ -64,9 +66,18 @@ QString EditorCommandLine(const QStringList& arguments)
     return words.join(QLatin1Char(' '));
 }
 
-QString OpenReportHandOver(bool showPreview, const QString& fileList)
+QString OpenReportHandOver(bool showPreview, const QString& fileList, const QString& workingFolder)
 {
-    return (showPreview ? QStringLiteral(">") : QString()) + fileList;
+    if (fileList.isEmpty())
+        return QString();
+    const QDir folder(workingFolder);
+    QStringList entries = fileList.split(QLatin1Char('|'));
+    for (QString& entry : entries) {
+        // An empty entry stays empty: the first copy skips it.
+        if (!entry.isEmpty())
+            entry = folder.absoluteFilePath(entry);
+    }
+    return (showPreview ? QStringLiteral(">") : QString()) + entries.join(QLatin1Char('|'));
 }
 
 } // namespace Start

@@ -30,7 +30,9 @@ namespace Start {
 QString EditorCommandLine(const QStringList& arguments);
 
 // The text handed to a running first copy: ">" when the preview switch was
-// given, then the file list.
-QString OpenReportHandOver(bool showPreview, const QString& fileList);
+// given, then the file list with every name made absolute against
+// workingFolder (the first copy runs in a folder of its own). Without files
+// the text is empty: the first copy is only brought to the front.
+QString OpenReportHandOver(bool showPreview, const QString& fileList, const QString& workingFolder);
 
 } // namespace Start

@@ -10,6 +10,7 @@
 #include "editor/shell/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -93,7 +94,7 @@ MainResult Main(const QStringList& arguments)
 
         SingleInstance& server = HandOverServer();
         if (server.Listen() == SingleInstance::ListenResult::SecondCopy) {
-            const QString text = OpenReportHandOver(showPreview, fileList);
+            const QString text = OpenReportHandOver(showPreview, fileList, QDir::currentPath());
             if (SingleInstance::SendHandOver(text) == SingleInstance::SendResult::Delivered)
                 return MainResult::EndProcess;
             // The user's files are not dropped: this copy opens them itself.

@@ -250,25 +250,44 @@ TEST_F(MainWindowTest, TabStripToggleShowsTheStripAtOnce)
     EXPECT_FALSE(item("VIEW|TOOLBARS|TBAR_3").Enabled());
 }
 
-TEST_F(MainWindowTest, ToggledToolbarComesBackBetweenItsNeighbours)
+TEST_F(MainWindowTest, ToggledToolbarsKeepTheirEdges)
 {
-    frmMainFrame& main = start();
-    // Toolbar 2 was dragged to the left edge before.
-    main.tlbMain(2)->SetAlign(3);
-    main.ToggleToolbar(1);
-    EXPECT_FALSE(main.tlbMain(1)->isVisible());
-    main.ToggleToolbar(1);
-    QCoreApplication::processEvents();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(main.toolBarArea(main.tlbMain(i)), Qt::TopToolBarArea) << i;
-    const int y0 = main.tlbMain(0)->geometry().top();
-    const int y1 = main.tlbMain(1)->geometry().top();
-    const int y2 = main.tlbMain(2)->geometry().top();
-    EXPECT_LT(y0, y1);
-    EXPECT_LT(y1, y2);
-    EXPECT_GE(y0, main.menuBar()->geometry().bottom());
-    // The tab strip and the designer area lie below the toolbars.
-    EXPECT_GE(main.centralWidget()->geometry().top(), main.tlbMain(2)->geometry().bottom());
+    // One toolbar was docked at an edge before (1: none moved), then one is
+    // toggled off and on again.
+    const struct {
+        int moved, edge, toggled;
+    } cases[] = {
+        {2, 1, 1}, // nothing moved: toolbar 1 comes back between 0 and 2
+        {2, 3, 1},
+        {0, 4, 1},
+        {1, 2, 0},
+        {2, 2, 2}, // the moved toolbar itself comes back at its edge
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "moved " << c.moved << " to " << c.edge << ", toggled " << c.toggled);
+        frmMainFrame& main = start();
+        main.tlbMain(c.moved)->SetAlign(c.edge);
+        main.ToggleToolbar(c.toggled);
+        EXPECT_FALSE(main.tlbMain(c.toggled)->isVisible());
+        main.ToggleToolbar(c.toggled);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(main.tlbMain(c.toggled)->isVisible());
+        EXPECT_EQ(main.tlbMain(c.moved)->Align(), c.edge);
+
+        // The toolbars at the top stand under the menu bar in their order,
+        // one row each, above the tab strip and the designer area.
+        int previousBottom = main.menuBar()->geometry().bottom();
+        for (int i = 0; i < 3; ++i) {
+            zcToolbar* bar = main.tlbMain(i);
+            if (i == c.moved && c.edge != 1)
+                continue;
+            EXPECT_EQ(bar->Align(), 1) << i;
+            EXPECT_GT(bar->geometry().top(), previousBottom) << i;
+            previousBottom = bar->geometry().bottom();
+        }
+        EXPECT_GT(main.centralWidget()->geometry().top(), previousBottom);
+        m_main.reset();
+    }
 }
 
 TEST_F(MainWindowTest, DroppedToolbarDocksByTheEdgeTable)

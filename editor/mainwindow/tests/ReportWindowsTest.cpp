@@ -1,8 +1,15 @@
 // The main window as home of the report windows: opening the sample report
 // into the designer area, one window per file, closing, the main window's
-// share of the options, and the preview-mode refresh.
+// share of the options, the preview-mode refresh, and what the running
+// main window gives the application: its hooks, the refresh of shown
+// previews and the font-name box.
 
+#include "MainWindowFixture.h"
+
+#include "common/controls/zcCombo.h"
 #include "common/testsupport/TestSupport.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityWindows.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/ReportEditorHost.h"
@@ -12,6 +19,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/shell/Application.h"
+#include "editor/shell/PrinterFonts.h"
 #include "editor/shell/Start.h"
 #include "editor/sidepanel/SidePanel.h"
 
@@ -119,6 +127,97 @@ TEST(MainFrameReports, PreviewModeRefreshWithoutReportWindow)
                                        QStringLiteral("PREVIEW 2"), QStringLiteral("LAYOUT 2"),
                                        QStringLiteral("FILE|PREVIEW 0")}));
     SetDefaultReportEditorHost(nullptr);
+}
+
+class RunningMainWindow : public MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        BatchOpening = false;
+        MainWindowFixture::TearDown();
+    }
+
+    QStringList fontNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < m_main->cboFontName()->ListCount(); ++i)
+            names << m_main->cboFontName()->List(i);
+        return names;
+    }
+};
+
+TEST_F(RunningMainWindow, EveryHookTheProgramHasBuiltIsInstalled)
+{
+    const Application::Hooks& hooks = m_app->GetHooks();
+    const struct {
+        const char* name;
+        bool installed;
+    } members[] = {
+        {"refreshVisiblePreviews", bool(hooks.refreshVisiblePreviews)},
+        {"applyOptions", bool(hooks.applyOptions)},
+        {"getEngineSetting", bool(hooks.getEngineSetting)},
+        {"setEngineSetting", bool(hooks.setEngineSetting)},
+        {"createReportWindow", bool(hooks.createReportWindow)},
+        {"reportWindows", bool(hooks.reportWindows)},
+        {"activeEditor", bool(hooks.activeEditor)},
+        {"setActiveEditor", bool(hooks.setActiveEditor)},
+        {"fillFontNames", bool(hooks.fillFontNames)},
+        // The only members not listed: checkForUpdate, which comes with the
+        // update check, and updateRecentFilesMenu, which comes with the
+        // recent-files menu.
+    };
+    for (const auto& member : members)
+        EXPECT_TRUE(member.installed) << member.name;
+}
+
+TEST_F(RunningMainWindow, EngineSettingRefreshesEveryShownPreview)
+{
+    frmReportEditor* shown = openSample();
+    ASSERT_TRUE(shown);
+    QString other = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
+    ASSERT_TRUE(m_app->OpenReport(other, false, false));
+    frmReportEditor* hidden = m_main->ReportHost()->ReportWindows().value(1);
+    ASSERT_TRUE(hidden);
+    shown->SetPreviewVisible(true);
+    ASSERT_TRUE(shown->PreviewVisible());
+    ASSERT_FALSE(hidden->PreviewVisible());
+    QCoreApplication::processEvents();
+    shown->timRefresh()->stop();
+    hidden->timRefresh()->stop();
+
+    // A name that is no editor option is one of the engine's settings.
+    m_app->SetOption(QStringLiteral("ShowErrorMessages"), m_app->GetOption(QStringLiteral("ShowErrorMessages")));
+    EXPECT_TRUE(shown->timRefresh()->isActive());
+    EXPECT_FALSE(hidden->timRefresh()->isActive());
+    shown->SetPreviewVisible(false);
+}
+
+TEST_F(RunningMainWindow, FontNameBoxHoldsThePrinterFontsAfterEveryBatch)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    ASSERT_TRUE(openSample());
+    ASSERT_FALSE(ThePrinterFontCache().Fonts().isEmpty());
+    EXPECT_EQ(fontNames(), ThePrinterFontCache().Fonts());
+
+    // A batch whose last file does not open still ends as a batch does.
+    const QString broken = m_dir.filePath(QStringLiteral("broken.tlp"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a report");
+    file.close();
+    m_main->cboFontName()->Clear();
+    BatchOpening = true;
+    QString first = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
+    ASSERT_TRUE(m_app->OpenReport(first, false, false));
+    EXPECT_TRUE(fontNames().isEmpty()) << "the fonts wait for the last file";
+    EXPECT_TRUE(UtilityGlobal::IsBusyPointer());
+    BatchOpening = false;
+    QString last = broken;
+    EXPECT_FALSE(m_app->OpenReport(last, false, false));
+    EXPECT_EQ(fontNames(), ThePrinterFontCache().Fonts());
+    EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+    EXPECT_EQ(m_main->StatusText(), QString());
 }
 
 } // namespace

@@ -55,8 +55,9 @@ TEST(CommandLineTest, ParseTable)
     }
 }
 
-TEST(CommandLineTest, HandOverTextCarriesOnlyThePreviewSwitch)
+TEST(CommandLineTest, HandOverTextCarriesThePreviewSwitchAndAbsoluteNames)
 {
+    // The second copy was started in /home/u/reports.
     const struct {
         const char* commandLine;
         const char* handOver;
@@ -64,12 +65,21 @@ TEST(CommandLineTest, HandOverTextCarriesOnlyThePreviewSwitch)
         {"-V /r/a.tlp", ">/r/a.tlp"},
         {"-N /r/a.tlp", "/r/a.tlp"},
         {"/NOSPLASH /r/a.tlp /r/b.tlp", "/r/a.tlp|/r/b.tlp"},
-        {"-V", ">"},
+        // Names as typed in the second copy's folder.
+        {"sample.tlp", "/home/u/reports/sample.tlp"},
+        {"-V sub/a.tlp ../b.tlp", ">/home/u/reports/sub/a.tlp|/home/u/reports/../b.tlp"},
+        {"\"my report.tlp\" /r/c.tlp", "/home/u/reports/my report.tlp|/r/c.tlp"},
+        // An empty entry stays empty.
+        {"a.tlp  b.tlp", "/home/u/reports/a.tlp||/home/u/reports/b.tlp"},
+        // Without files nothing is handed over, with V neither.
+        {"-V", ""},
+        {"", ""},
     };
     for (const auto& c : cases) {
         Flags flags;
         const QString list = parse(QString::fromUtf8(c.commandLine), flags);
-        EXPECT_EQ(Start::OpenReportHandOver(flags.v, list), QString::fromUtf8(c.handOver)) << c.commandLine;
+        EXPECT_EQ(Start::OpenReportHandOver(flags.v, list, QStringLiteral("/home/u/reports")), QString::fromUtf8(c.handOver))
+            << c.commandLine;
     }
 }
 

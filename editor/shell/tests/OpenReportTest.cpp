@@ -130,6 +130,50 @@ TEST_F(OpenReportTest, BatchOfThreeAppliesPagesAndFontsOnceAfterTheLast)
     EXPECT_EQ(app->GetRecentFiles().mid(0, 3), (QStringList{files.at(2), files.at(1), files.at(0)}));
 }
 
+TEST_F(OpenReportTest, BatchEndsWithItsLastEntryWhateverBecomesOfIt)
+{
+    enum class Last { Refused, Throws, OpenAlready, Empty };
+    const struct {
+        Last last;
+        int fontsOf; // the printer of the fonts: 0 none, else the batch's file 1 or 2
+    } cases[] = {
+        {Last::Refused, 0},
+        {Last::Throws, 0},
+        {Last::OpenAlready, 1},
+        {Last::Empty, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.last));
+        const QString prefix = QString::number(int(c.last));
+        const QStringList files{makeFile(prefix + QStringLiteral("-1.tlp")), makeFile(prefix + QStringLiteral("-2.tlp"))};
+        windows.nextOutcome = FakeReportWindow::Outcome::Open;
+        windows.fontNameFills.clear();
+        const qsizetype pagesBefore = pagesApplied();
+        BatchOpening = true;
+        for (QString fileName : files)
+            ASSERT_TRUE(app->OpenReport(fileName, false, false));
+        EXPECT_EQ(pagesApplied(), pagesBefore);
+        EXPECT_TRUE(windows.fontNameFills.isEmpty());
+        EXPECT_TRUE(UtilityGlobal::IsBusyPointer());
+
+        BatchOpening = false;
+        QString last;
+        if (c.last == Last::Refused || c.last == Last::Throws) {
+            windows.nextOutcome = c.last == Last::Refused ? FakeReportWindow::Outcome::Refuse : FakeReportWindow::Outcome::Throw;
+            last = makeFile(prefix + QStringLiteral("-bad.tlp"));
+        } else if (c.last == Last::OpenAlready) {
+            last = files.at(0);
+        }
+        app->OpenReport(last, false, false);
+
+        EXPECT_EQ(pagesApplied(), pagesBefore + 1);
+        const QString printer = c.fontsOf ? QStringLiteral("Printer of ") + files.at(c.fontsOf - 1) : QString();
+        EXPECT_EQ(windows.fontNameFills, QStringList{printer});
+        EXPECT_EQ(statusTexts.value(statusTexts.size() - 1, QStringLiteral("?")), QString());
+        EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+    }
+}
+
 TEST_F(OpenReportTest, FailedOpenLeavesNoWindowAndRestoresStatusAndPointer)
 {
     for (auto outcome : {FakeReportWindow::Outcome::Refuse, FakeReportWindow::Outcome::Throw}) {

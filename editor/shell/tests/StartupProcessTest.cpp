@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -51,7 +52,7 @@ protected:
         return path;
     }
 
-    QProcess* startEditor(const QStringList& arguments)
+    QProcess* startEditor(const QStringList& arguments, const QString& workingFolder = QString())
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -63,6 +64,8 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!workingFolder.isEmpty())
+            process->setWorkingDirectory(workingFolder);
         process->start(QStringLiteral(TLEDT56_PATH), arguments);
         EXPECT_TRUE(process->waitForStarted(3000));
         m_processes.push_back(std::move(process));
@@ -123,6 +126,31 @@ TEST_F(StartupProcessTest, SecondCopyHandsItsFilesToTheFirstAndEnds)
     ASSERT_TRUE(third->waitForFinished(8000));
     EXPECT_TRUE(waitForLog(QStringLiteral("Handed-over file not found: ") + missing));
     EXPECT_FALSE(log().contains(opened(missing)));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(StartupProcessTest, SecondCopyInAnotherFolderHandsOverWhatItsNamesMean)
+{
+    const QString a = report(QStringLiteral("a.tlp"));
+    report(QStringLiteral("b.tlp"));
+    const QString folder = m_dir.filePath(QStringLiteral("reports"));
+    QProcess* first = startEditor({QStringLiteral("-NOSPLASH"), a}, m_dir.path());
+    ASSERT_TRUE(waitForLog(opened(a))) << log().toStdString();
+
+    // Only V, no file: the first copy is brought to the front, nothing is handed over.
+    QProcess* previewOnly = startEditor({QStringLiteral("-V")}, folder);
+    ASSERT_TRUE(previewOnly->waitForFinished(8000));
+    EXPECT_EQ(previewOnly->exitCode(), 0);
+
+    QProcess* relative = startEditor({QStringLiteral("b.tlp")}, folder);
+    ASSERT_TRUE(relative->waitForFinished(8000));
+    EXPECT_EQ(relative->exitCode(), 0);
+    // The second copy's folder as it sees it (no symbolic links).
+    const QString seen = QDir(QFileInfo(folder).canonicalFilePath()).filePath(QStringLiteral("b.tlp"));
+    EXPECT_TRUE(waitForLog(opened(seen))) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("Handed-over file not found")));
+    // Hand-overs arrive in order: the one before has been taken by now.
+    EXPECT_EQ(log().count(QStringLiteral("Hand-over received:")), 1) << log().toStdString();
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
