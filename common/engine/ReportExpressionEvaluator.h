@@ -18,23 +18,25 @@ public:
     virtual ~ExpressionContext() = default;
     // False when there is no such field.
     virtual bool field(const QString& name, QVariant& value) const = 0;
-    virtual int page() const { return 1; }
-    virtual int pageCount() const { return 1; }
+    virtual int page() const = 0;
+    virtual int pageCount() const = 0;
     // Runs `each` once per record that a sum of the current band covers
     // (the group of a group band, else the whole report), with that record
     // made current. False with an error text when sums are not possible.
-    virtual bool forEachRecordInScope(const std::function<bool()>& each, QString& error)
-    {
-        Q_UNUSED(each);
-        error = QStringLiteral("Sums need the records of a report.");
-        return false;
-    }
+    virtual bool forEachRecordInScope(const std::function<bool()>& each, QString& error) = 0;
 };
 
-// Empty context: no fields, page 1 of 1.
+// Empty context: no fields, page 1 of 1, no records to sum.
 class NoDataContext : public ExpressionContext {
 public:
     bool field(const QString&, QVariant&) const override { return false; }
+    int page() const override { return 1; }
+    int pageCount() const override { return 1; }
+    bool forEachRecordInScope(const std::function<bool()>&, QString& error) override
+    {
+        error = QStringLiteral("Sums need the records of a report.");
+        return false;
+    }
 };
 
 QVariant evaluate(const Expression& expression, ExpressionContext& context, QString& error);

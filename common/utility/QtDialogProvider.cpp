@@ -1,5 +1,6 @@
 #include "common/utility/UtilityDialogs.h"
 
+#include "common/utility/UtilityFiles.h"
 #include "common/vb/Units.h"
 
 #include <QApplication>
@@ -168,8 +169,10 @@ bool QtDialogProvider::editText(const QString& title, QString& text, QWidget* ow
 bool QtDialogProvider::fileDialog(FileDialogRequest& request)
 {
     QString start = request.folder;
-    if (start.isEmpty() && !request.fileName.isEmpty())
+    if (start.isEmpty())
         start = request.fileName;
+    else if (!request.fileName.isEmpty() && !request.fileName.contains(QLatin1Char('/')))
+        start = CombinePath(start, request.fileName);
     QFileDialog dialog(request.owner, request.title, start, qtFilter(request.filter));
     if (request.mode == 2) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -178,6 +181,10 @@ bool QtDialogProvider::fileDialog(FileDialogRequest& request)
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.flag ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
+    const QStringList filters = dialog.nameFilters();
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+    dialog.setDefaultSuffix(request.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     request.fileName = dialog.selectedFiles().constFirst();

@@ -78,6 +78,7 @@ bool RecordingDialogProvider::editText(const QString& title, QString& text, QWid
 bool RecordingDialogProvider::fileDialog(FileDialogRequest& r)
 {
     calls.push_back({QStringLiteral("FileDialog"), {r.filter, r.title, r.fileName, r.mode, r.folder, r.flag}});
+    fileRequests.push_back(r);
     const auto answer = nextAnswer();
     if (!answer || !answer->isValid())
         return false;

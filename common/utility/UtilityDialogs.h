@@ -67,7 +67,10 @@ struct ProgressRequest {
 // flag: in mode 0, True requires the chosen file to exist (False lets the
 // user name a new one); in mode 2 it is not used (replacing an existing
 // file is always confirmed). folder "" starts in the current folder, or in
-// the folder of fileName when it has one.
+// the folder of fileName when it has one; a fileName without a folder is
+// proposed in folder. filterIndex picks the filter entry shown first
+// (counted from 1; 0 the first); defaultSuffix (without the dot) is added
+// to a chosen name that has no extension.
 struct FileDialogRequest {
     QString filter;
     QString title;
@@ -76,6 +79,8 @@ struct FileDialogRequest {
     QWidget* owner = nullptr;
     QString folder;
     bool flag = false;
+    int filterIndex = 0;
+    QString defaultSuffix;
 };
 
 class DialogProvider {
@@ -132,6 +137,7 @@ private:
 //   "ShowProgress"   caption, text, position, minimum, maximum
 //   "CloseProgress"  (none)
 //   "ShowError"      number, description, source
+// The file dialogs' whole requests are kept in fileRequests as well.
 // Answers are taken in order by the calls that answer (MessageBox: an int;
 // AskYesNo: a bool; InputText, EditText, FileDialog, BrowseForFolder: a
 // QString, or an invalid QVariant for Cancel). With no answer left:
@@ -144,6 +150,7 @@ public:
         QVariantList args;
     };
     std::vector<Call> calls;
+    std::vector<FileDialogRequest> fileRequests;
     std::deque<QVariant> answers;
     bool progressOpen = false;
 

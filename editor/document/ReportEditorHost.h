@@ -3,8 +3,8 @@
 // area it lives in, the active-editor reference, the report tabs, the save
 // dialog, the busy mark, the side-panel pages, the toolbar and menu state,
 // the property grid, and the recent files. The main window implements it;
-// every member has a harmless default, so a window also runs without one
-// (tests, the benchmark).
+// a window made without a main window (the benchmarks) gets a host of its
+// own that keeps the state a main window would show and asks nobody.
 
 #include <QString>
 
@@ -21,62 +21,65 @@ public:
 
     // The main window's designer area (its "picForm"); report windows are
     // its children. nullptr: the windows stand alone.
-    virtual QWidget* DesignerArea() { return nullptr; }
+    virtual QWidget* DesignerArea() = 0;
 
-    virtual void SetActiveEditor(frmReportEditor* /*editor*/) {}
-    virtual void ClearActiveEditor() {}
-    virtual frmReportEditor* ActiveEditor() { return nullptr; }
+    virtual void SetActiveEditor(frmReportEditor* editor) = 0;
+    virtual void ClearActiveEditor() = 0;
+    virtual frmReportEditor* ActiveEditor() = 0;
 
-    virtual void InsertReportTab(engine::Report* /*report*/) {}
-    virtual void RemoveReportTab(qint32 /*reportId*/) {}
-    virtual void SetReportTabToolTip(qint32 /*reportId*/, const QString& /*text*/) {}
-    virtual void SetReportTabCaption(qint32 /*reportId*/, const QString& /*text*/) {}
+    virtual void InsertReportTab(engine::Report* report) = 0;
+    virtual void RemoveReportTab(qint32 reportId) = 0;
+    virtual void SetReportTabToolTip(qint32 reportId, const QString& text) = 0;
+    virtual void SetReportTabCaption(qint32 reportId, const QString& text) = 0;
 
-    // The chosen path, "" when the user cancelled.
-    virtual QString AskSaveFileName(frmReportEditor* /*editor*/, QString& /*fileName*/, bool& /*zipped*/) { return {}; }
+    // The save dialog for the report of editor: fileName is the proposed
+    // name ("" proposes the report's file name, else its "Name", and is
+    // filled in), zipped the report's "ZippedFile" (a ".tlp" choice then
+    // becomes ".tlz"). The chosen path, "" when the user cancelled.
+    virtual QString AskSaveFileName(frmReportEditor* editor, QString& fileName, bool& zipped) = 0;
     // Nested busy mark.
-    virtual void SetBusy(bool /*busy*/) {}
+    virtual void SetBusy(bool busy) = 0;
 
     // Side-panel page bits (see MainWindowInterface.h).
-    virtual int GetPanelPages() { return 2 | 8; }
-    virtual void SetPanelPages(int /*bits*/, bool /*add*/, bool /*force*/, bool /*replace*/) {}
+    virtual int GetPanelPages() = 0;
+    virtual void SetPanelPages(int bits, bool add, bool force, bool replace) = 0;
 
-    virtual void UpdateEditMenu() {}
-    virtual void UpdateFileMenu() {}
-    virtual void UpdateCommandState() {}
+    virtual void UpdateEditMenu() = 0;
+    virtual void UpdateFileMenu() = 0;
+    virtual void UpdateCommandState() = 0;
     // Main toolbar buttons by command key ("UNDO", "PREVIEW", "LAYOUT" ...).
-    virtual void SetToolbarButtonEnabled(const QString& /*key*/, bool /*enabled*/) {}
-    virtual void SetToolbarButtonValue(const QString& /*key*/, int /*value*/) {}
+    virtual void SetToolbarButtonEnabled(const QString& key, bool enabled) = 0;
+    virtual void SetToolbarButtonValue(const QString& key, int value) = 0;
     // Menu items by key path ("FILE|PREVIEW", "VIEW|LAYOUT").
-    virtual bool MenuChecked(const QString& /*path*/) { return false; }
-    virtual void SetMenuChecked(const QString& /*path*/, bool /*checked*/) {}
+    virtual bool MenuChecked(const QString& path) = 0;
+    virtual void SetMenuChecked(const QString& path, bool checked) = 0;
 
     // The property grid.
-    virtual void CommitPropertyEdit() {}
-    virtual void HidePropertyEditors(bool /*focusGrid*/) {}
+    virtual void CommitPropertyEdit() = 0;
+    virtual void HidePropertyEditors(bool focusGrid) = 0;
     // The property model re-reads the active window's selection.
-    virtual void RefreshProperties(bool bOnlyProps, int SectionIndex);
+    virtual void RefreshProperties(bool bOnlyProps, int SectionIndex) = 0;
     // The side panel's field list is filled again when the report's fields
     // changed (after a connection or record-source write).
-    virtual void RefreshFieldListPane() {}
+    virtual void RefreshFieldListPane() = 0;
 
     // The side panel's groups list: refilled with the item of band Index
     // selected (a footer selects its header's item, -1 none); the text and
     // sort icon ("ASC", "DESC") of its selected item; an item selected by
     // key ("G" + band) together with its band; the focus.
-    virtual void FillGroupList(int /*Index*/) {}
-    virtual void SetSelectedGroupText(const QString& /*text*/) {}
-    virtual void SetSelectedGroupIcon(const QString& /*icon*/) {}
-    virtual void SelectGroupByKey(const QString& /*key*/) {}
-    virtual void FocusGroupList() {}
+    virtual void FillGroupList(int Index) = 0;
+    virtual void SetSelectedGroupText(const QString& text) = 0;
+    virtual void SetSelectedGroupIcon(const QString& icon) = 0;
+    virtual void SelectGroupByKey(const QString& key) = 0;
+    virtual void FocusGroupList() = 0;
 
-    virtual void AddRecentFile(const QString& /*fileName*/) {}
+    virtual void AddRecentFile(const QString& fileName) = 0;
     // A report was saved under fileName (an automation client waiting for
     // the editor learns the outcome from it).
-    virtual void ReportSaved(const QString& /*fileName*/) {}
+    virtual void ReportSaved(const QString& fileName) = 0;
 };
 
 // The host every window uses unless it is given one: the main window once
-// the program installs it, else a host with the defaults.
+// the program installs it, else the host of a window alone.
 ReportEditorHost& DefaultReportEditorHost();
 void SetDefaultReportEditorHost(ReportEditorHost* host);

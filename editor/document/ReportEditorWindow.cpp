@@ -26,9 +26,6 @@ namespace {
 constexpr qint32 AppWorkspaceColor = qint32(vb::vbApplicationWorkspace);
 constexpr int WM_MOUSEWHEEL = 522;
 
-class NullHost : public ReportEditorHost {};
-ReportEditorHost* g_defaultHost = nullptr;
-
 // The one-pixel focus catcher; tells the window when it gets the focus.
 class TabStop : public QWidget {
 public:
@@ -64,22 +61,6 @@ QWidget* resizeBar(const QString& name, QWidget* parent)
 }
 
 } // namespace
-
-void ReportEditorHost::RefreshProperties(bool bOnlyProps, int SectionIndex)
-{
-    TheProperties().RefreshProperties(bOnlyProps, SectionIndex);
-}
-
-ReportEditorHost& DefaultReportEditorHost()
-{
-    static NullHost nullHost;
-    return g_defaultHost ? *g_defaultHost : nullHost;
-}
-
-void SetDefaultReportEditorHost(ReportEditorHost* host)
-{
-    g_defaultHost = host;
-}
 
 frmReportEditor::frmReportEditor(ReportEditorHost* host)
     : QWidget(nullptr), m_host(host ? host : &DefaultReportEditorHost())

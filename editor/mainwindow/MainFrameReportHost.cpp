@@ -1,5 +1,7 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/PreviewModeUi.h"
@@ -29,12 +31,16 @@ void DesignerAreaWidget::resizeEvent(QResizeEvent* event)
 }
 
 MainFrameReportHost::MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area)
-    : QObject(frame), m_frame(frame), m_timActiveChanged(new QTimer(this)), m_area(area)
+    : QObject(frame), m_frame(frame), m_tlbMain(frame->tlbMain(0)), m_mnuMain(frame->mnuMain()),
+      m_timActiveChanged(new QTimer(this)), m_area(area)
 {
     setObjectName(QStringLiteral("reportHost"));
     m_timActiveChanged->setSingleShot(true);
     m_timActiveChanged->setInterval(100);
-    connect(m_timActiveChanged, &QTimer::timeout, this, [] { Globals::UpdatePreviewModeUi(); });
+    connect(m_timActiveChanged, &QTimer::timeout, this, [this] {
+        Globals::UpdatePreviewModeUi();
+        m_frame->SelectActiveReportTab();
+    });
 }
 
 MainFrameReportHost::~MainFrameReportHost()
@@ -52,6 +58,7 @@ void MainFrameReportHost::SetActiveEditor(frmReportEditor* editor)
     for (frmReportEditor* other : ReportWindows())
         if (other != editor)
             other->hide();
+    showUndoState(editor);
 }
 
 void MainFrameReportHost::ClearActiveEditor()
@@ -63,6 +70,31 @@ void MainFrameReportHost::ClearActiveEditor()
 frmReportEditor* MainFrameReportHost::ActiveEditor()
 {
     return m_active && !m_active->IsUnloaded() ? m_active.data() : nullptr;
+}
+
+void MainFrameReportHost::InsertReportTab(engine::Report* report)
+{
+    m_frame->InsertReportTab(report);
+}
+
+void MainFrameReportHost::RemoveReportTab(qint32 reportId)
+{
+    m_frame->RemoveReportTab(reportId);
+}
+
+void MainFrameReportHost::SetReportTabToolTip(qint32 reportId, const QString& text)
+{
+    m_frame->SetReportTabToolTip(reportId, text);
+}
+
+void MainFrameReportHost::SetReportTabCaption(qint32 reportId, const QString& text)
+{
+    m_frame->SetReportTabCaption(reportId, text);
+}
+
+QString MainFrameReportHost::AskSaveFileName(frmReportEditor* editor, QString& fileName, bool& zipped)
+{
+    return m_frame->AskSaveFileName(editor, fileName, zipped);
 }
 
 void MainFrameReportHost::SetBusy(bool busy)
@@ -80,9 +112,70 @@ void MainFrameReportHost::SetPanelPages(int bits, bool add, bool force, bool rep
     m_frame->SetPanelPages(bits, add, force, replace);
 }
 
+void MainFrameReportHost::UpdateEditMenu()
+{
+    m_frame->UpdateEditMenu();
+}
+
+void MainFrameReportHost::UpdateFileMenu()
+{
+    m_frame->UpdateFileMenu();
+}
+
 void MainFrameReportHost::UpdateCommandState()
 {
     m_frame->UpdateCommandState();
+}
+
+ToolbarButton* MainFrameReportHost::mainButton(const QString& key) const
+{
+    return m_tlbMain ? m_tlbMain->Buttons().Find(key) : nullptr;
+}
+
+void MainFrameReportHost::SetToolbarButtonEnabled(const QString& key, bool enabled)
+{
+    if (ToolbarButton* button = mainButton(key))
+        button->SetEnabled(enabled);
+}
+
+void MainFrameReportHost::SetToolbarButtonValue(const QString& key, int value)
+{
+    if (ToolbarButton* button = mainButton(key))
+        button->SetValue(value);
+}
+
+bool MainFrameReportHost::MenuChecked(const QString& path)
+{
+    const MenuItem* item = m_mnuMain ? m_mnuMain->Find(path) : nullptr;
+    return item && item->Checked();
+}
+
+void MainFrameReportHost::SetMenuChecked(const QString& path, bool checked)
+{
+    if (MenuItem* item = m_mnuMain ? m_mnuMain->Find(path) : nullptr)
+        item->SetChecked(checked);
+}
+
+void MainFrameReportHost::showUndoState(frmReportEditor* editor)
+{
+    const bool live = editor && !editor->IsUnloaded();
+    SetToolbarButtonEnabled(QStringLiteral("UNDO"), live && editor->CanUndo());
+    SetToolbarButtonEnabled(QStringLiteral("REDO"), live && editor->CanRedo());
+}
+
+void MainFrameReportHost::CommitPropertyEdit()
+{
+    m_frame->CommitPropertyEdit();
+}
+
+void MainFrameReportHost::HidePropertyEditors(bool focusGrid)
+{
+    m_frame->HidePropertyEditors(focusGrid);
+}
+
+void MainFrameReportHost::RefreshProperties(bool bOnlyProps, int SectionIndex)
+{
+    TheProperties().RefreshProperties(bOnlyProps, SectionIndex);
 }
 
 void MainFrameReportHost::AddRecentFile(const QString& fileName)
@@ -147,6 +240,8 @@ frmReportEditor* MainFrameReportHost::CreateReportWindow()
         const QList<frmReportEditor*> rest = ReportWindows();
         if (!m_active && !rest.isEmpty())
             rest.last()->ShowReportWindow();
+        if (rest.isEmpty())
+            showUndoState(nullptr);
     });
     return editor;
 }

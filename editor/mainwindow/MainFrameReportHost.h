@@ -10,8 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class cZCMenuBar;
 class frmMainFrame;
 class QTimer;
+class ToolbarButton;
+class zcToolbar;
 
 // The designer area: report windows are its children and fill it.
 class DesignerAreaWidget : public QWidget {
@@ -30,16 +33,35 @@ public:
     ~MainFrameReportHost() override;
 
     QWidget* DesignerArea() override { return m_area; }
-    // The activated window is the one shown; the others step behind it.
+    // The activated window is the one shown; the others step behind it. The
+    // UNDO and REDO buttons follow the activated window's undo store.
     void SetActiveEditor(frmReportEditor* editor) override;
     void ClearActiveEditor() override;
     frmReportEditor* ActiveEditor() override;
+    // The report tabs.
+    void InsertReportTab(engine::Report* report) override;
+    void RemoveReportTab(qint32 reportId) override;
+    void SetReportTabToolTip(qint32 reportId, const QString& text) override;
+    void SetReportTabCaption(qint32 reportId, const QString& text) override;
+    QString AskSaveFileName(frmReportEditor* editor, QString& fileName, bool& zipped) override;
     void SetBusy(bool busy) override;
     int GetPanelPages() override;
     void SetPanelPages(int bits, bool add, bool force, bool replace) override;
+    // Menus and the buttons of the first main toolbar; a key or path the
+    // toolbar or menu does not hold is passed over (reads as unchecked).
+    void UpdateEditMenu() override;
+    void UpdateFileMenu() override;
     void UpdateCommandState() override;
+    void SetToolbarButtonEnabled(const QString& key, bool enabled) override;
+    void SetToolbarButtonValue(const QString& key, int value) override;
+    bool MenuChecked(const QString& path) override;
+    void SetMenuChecked(const QString& path, bool checked) override;
+    // The property grid and the property model.
+    void CommitPropertyEdit() override;
+    void HidePropertyEditors(bool focusGrid) override;
+    void RefreshProperties(bool bOnlyProps, int SectionIndex) override;
     void AddRecentFile(const QString& fileName) override;
-    // The side panel's groups list.
+    // The side panel's field list and groups list.
     void RefreshFieldListPane() override;
     void FillGroupList(int Index) override;
     void SetSelectedGroupText(const QString& text) override;
@@ -58,7 +80,16 @@ public:
     QTimer* timActiveChanged() const { return m_timActiveChanged; }
 
 private:
+    // UNDO and REDO as the window's undo store answers; both disabled
+    // without a window.
+    void showUndoState(frmReportEditor* editor);
+    ToolbarButton* mainButton(const QString& key) const;
+
     frmMainFrame* m_frame;
+    // The first main toolbar and the menu bar; they go before the report
+    // windows when the main window is destroyed.
+    QPointer<zcToolbar> m_tlbMain;
+    QPointer<cZCMenuBar> m_mnuMain;
     QTimer* m_timActiveChanged;
     QPointer<DesignerAreaWidget> m_area;
     QPointer<frmReportEditor> m_active;

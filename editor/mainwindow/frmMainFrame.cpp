@@ -112,6 +112,7 @@ void frmMainFrame::createControls()
     m_tbsReports->setObjectName(QStringLiteral("tbsReports"));
     m_tbsReports->setExpanding(false);
     m_tbsReports->setDocumentMode(true);
+    connect(m_tbsReports, &QTabBar::currentChanged, this, &frmMainFrame::reportTabChosen);
     strip->addWidget(m_tbsReports);
     strip->addStretch(1);
     m_picTabStrip->hide();

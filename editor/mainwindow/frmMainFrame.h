@@ -10,7 +10,9 @@
 // frmMainFrameStartup.cpp (load, start-up, resize, close and unload),
 // frmMainFrameToolbars.cpp, frmMainFrameMenus.cpp, frmMainFrameCommands.cpp,
 // frmMainFrameStatus.cpp, frmMainFramePanel.cpp, frmMainFrameOptions.cpp,
-// frmMainFrameHost.cpp (report windows), frmMainFrameHandOver.cpp.
+// frmMainFrameHost.cpp (report windows), frmMainFrameTabs.cpp (report
+// tabs), frmMainFrameFiles.cpp (save dialog, File menu),
+// frmMainFrameHandOver.cpp.
 
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/MainWindowStartup.h"
@@ -44,6 +46,10 @@ class ToolbarButton;
 class cZCMenuBar;
 class frmReportEditor;
 class zcCombo;
+
+namespace engine {
+class Report;
+}
 class zcToolbar;
 
 class frmMainFrame : public QMainWindow, public MainWindowInterface, public MainWindowStartup {
@@ -183,11 +189,36 @@ public:
     void tlbGroupsRelayout() override;
     // In-place editors of the property grid; none are shown yet.
     void HidePropertyEditors(bool keepFocus);
+    // Ends a pending edit of the property grid: the edit flag is cleared and
+    // the in-place editors are hidden; nothing when no edit is pending.
+    void CommitPropertyEdit();
+    // The status text that names the selection of the active report window.
+    void ShowSelectionStatus() override;
 
     // --- Report windows (frmMainFrameHost.cpp) ---
     QWidget* picForm() const;
     MainFrameReportHost* ReportHost() const { return m_reportHost; }
     void ApplyOptionsToMainWindow();
+
+    // --- Report tabs (frmMainFrameTabs.cpp) ---
+    // One tab per report, keyed "R" + its "ReportID": caption the report's
+    // "Name", tooltip its file name. Choosing a tab brings its window
+    // forward; the strip shows while tabs exist.
+    void InsertReportTab(engine::Report* report);
+    void RemoveReportTab(qint32 reportId);
+    void SetReportTabCaption(qint32 reportId, const QString& text);
+    void SetReportTabToolTip(qint32 reportId, const QString& text);
+    // The tab of the active report window becomes the selected one.
+    void SelectActiveReportTab();
+    // The index of the tab with key "R" + reportId, -1 when none.
+    int ReportTabIndex(qint32 reportId) const;
+
+    // --- File commands (frmMainFrameFiles.cpp) ---
+    // The save dialog for the report of Editor: FileName is the proposed
+    // name ("" proposes the report's file name, else its "Name", and is
+    // filled in), Zipped its "ZippedFile", which turns a ".tlp" choice into
+    // ".tlz". The chosen path, "" when the user cancelled.
+    QString AskSaveFileName(frmReportEditor* Editor, QString& FileName, bool& Zipped);
 
     // --- Hand-over of reports from a second start (frmMainFrameHandOver.cpp) ---
     // Holds "{TLEDT_OPENREPORT}" at rest; a text set from outside is queued
@@ -266,6 +297,7 @@ private:
     void commandPatterns(const QString& key, bool& handled, const QString& tag);
     void dropColorList(const QString& key, ToolbarButton* button, zcToolbar* toolbar);
     void applyEditInPreviewFromRegistry();
+    void reportTabChosen(int index);
     using StepRunner = std::function<void(const std::function<void()>&)>;
     void loadMenuDefinition();
     void showLanguageItems(const StepRunner& runStep);

@@ -112,12 +112,10 @@ void frmMainFrame::UpdateViewMenu()
 
 void frmMainFrame::UpdateEditMenu()
 {
-    // The Edit menu's states come with the command state.
-}
-
-void frmMainFrame::UpdateFileMenu()
-{
-    // The File menu's states come with the file commands.
+    // Undo and redo follow the active window's undo store.
+    frmReportEditor* editor = activeEditor();
+    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("EDIT|UNDO")).SetEnabled(editor && editor->CanUndo()); });
+    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("EDIT|REDO")).SetEnabled(editor && editor->CanRedo()); });
 }
 
 void frmMainFrame::UpdateMenus()

@@ -122,6 +122,14 @@ QPixmap frmMainFrame::CategoryPicture(bool open)
     return picture;
 }
 
+void frmMainFrame::CommitPropertyEdit()
+{
+    if (!m_propertyEditDirty)
+        return;
+    m_propertyEditDirty = false;
+    HidePropertyEditors(false);
+}
+
 ExpressionEditor* frmMainFrame::oExprEdit()
 {
     return m_oExpEdt.data();

@@ -301,6 +301,9 @@ void frmMainFrame::saveSettings()
 {
     const QString editor = editorKey();
     const QString positions = positionsKey();
+    // The menu item holds the switch; the copy is for a menu being rebuilt.
+    if (const MenuItem* item = m_mnuMain->Find(QStringLiteral("EDIT|EDITPREVIEW")))
+        m_editInPreviewChecked = item->Checked();
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editor, QStringLiteral("EditInPreview"),
                                       QString::fromLatin1(m_editInPreviewChecked ? "YES" : "NO"));
     HelpViewer::CloseHelp();

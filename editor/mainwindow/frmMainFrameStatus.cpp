@@ -8,6 +8,9 @@
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityWindows.h"
 #include "editor/design/DesignTimer.h"
+#include "editor/design/TablControl.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/properties/PropertyCatalog.h"
 
 #include <QApplication>
 #include <QDate>
@@ -53,6 +56,48 @@ void frmMainFrame::RestoreStatusText()
     // A copy: the setter overwrites the remembered text it is given.
     const QString previous = m_previousStatusText;
     SetStatusText(previous);
+}
+
+void frmMainFrame::ShowSelectionStatus()
+{
+    frmReportEditor* editor = activeEditor();
+    if (!editor) {
+        SetStatusText(QString());
+        return;
+    }
+    // One control selected names it; none or several keep the text.
+    if (editor->SelCount() != 1)
+        return;
+    const TablControl* control = editor->TablCtl(editor->FirstSelectedControl());
+    if (!control)
+        return;
+    const qint32 type = control->ControlType();
+    QString text;
+    switch (type) {
+    case 100: // label
+    case 109: // text box
+        text = control->Text();
+        break;
+    case 112: // sub-report
+        text = control->Text().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        break;
+    case 103: // image
+        text = control->Picture();
+        break;
+    case 114: // object frame
+        text = control->SourceDoc();
+        break;
+    case 101: // rectangle
+    case 102: // line
+    case 118: // page break
+    case -1:
+        text = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("ctltype_%1").arg(type), QStringLiteral("desc"))
+            + QStringLiteral(" \"") + control->Tag() + QLatin1Char('"');
+        break;
+    default:
+        break;
+    }
+    SetStatusText(text);
 }
 
 void frmMainFrame::SetHourglassTimer(std::unique_ptr<DesignTimer> timer)

@@ -213,7 +213,3 @@ void TablProperties::FillPropertyGrid()
     grid->Refresh();
 }
 
-QPixmap MainWindowInterface::CategoryPicture(bool)
-{
-    return QPixmap();
-}

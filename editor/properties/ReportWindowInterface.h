@@ -50,17 +50,17 @@ public:
     // Picks the GROUPBY record's list by the type of the grouped field.
     virtual void SetGroupByListName(TablProperty& property) = 0;
 
-    // The window's engine report (nullptr in fakes without one).
-    virtual engine::Report* EngineReport() const { return nullptr; }
+    // The window's engine report.
+    virtual engine::Report* EngineReport() const = 0;
     // Fills a list control with the report's fields.
-    virtual void FillFieldListControl(QObject* /*list*/) {}
+    virtual void FillFieldListControl(QObject* list) = 0;
     // The type common to the selected controls as the last SelCount left
     // it (0 when none is selected, -1 when the types differ).
-    virtual qint32 SelectedControlType() const { return 0; }
+    virtual qint32 SelectedControlType() const = 0;
     // The window itself and its first selected design control (nullptr
     // when none), as the structure selector shows them.
-    virtual QObject* WindowObject() { return nullptr; }
-    virtual QObject* FirstSelectedDesignControl() { return nullptr; }
+    virtual QObject* WindowObject() = 0;
+    virtual QObject* FirstSelectedDesignControl() = 0;
 };
 
 // The report window whose selection the property model shows, or none.

@@ -2,8 +2,12 @@
 #include "common/utility/UtilityErrors.h"
 #include "common/utility/UtilityWindows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -146,4 +150,47 @@ TEST(QtDialogs, ProgressWindowOpensUpdatesAndCloses)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FindWindowByPattern(nullptr, "QDialog", "Analysing References ..."), nullptr);
     CloseProgress(); // none open: nothing
+}
+
+TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
+{
+    QTemporaryDir dir;
+    QtDialogProvider qt;
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Berichte|*.tlp;*.tlz|Komprimierter Bericht|*.tlz|Berichtsdefinition|*.tlp");
+    request.title = QStringLiteral("Bericht speichern unter");
+    request.fileName = QStringLiteral("Quartal");
+    request.mode = 2;
+    request.folder = dir.path() + QLatin1Char('/');
+    request.filterIndex = 3;
+    request.defaultSuffix = QStringLiteral("tlp");
+
+    // The dialog as the user meets it; the user takes the proposed name.
+    QString folder, name, filter, suffix;
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++tries > 500)
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        folder = dialog->directory().absolutePath();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name = edit->text();
+        filter = dialog->selectedNameFilter();
+        suffix = dialog->defaultSuffix();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        // A dialog without a usable name stays open; the test then ends it.
+        QTimer::singleShot(2000, dialog, [dialog] { QMetaObject::invokeMethod(dialog, "reject"); });
+    });
+    poll.start(10);
+    ASSERT_TRUE(qt.fileDialog(request));
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(name, QStringLiteral("Quartal"));
+    EXPECT_EQ(filter, QStringLiteral("Berichtsdefinition (*.tlp)"));
+    EXPECT_EQ(suffix, QStringLiteral("tlp"));
+    EXPECT_EQ(request.fileName, dir.filePath(QStringLiteral("Quartal.tlp")));
 }

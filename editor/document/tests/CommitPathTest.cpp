@@ -13,14 +13,15 @@
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/properties/tests/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // A main window whose side panel shows the properties page.
-struct PropertiesPageOpen : MainWindowInterface {
-    int GetPanelPages(int) override { return PanelPropertiesPage; }
+struct PropertiesPageOpen : proptest::FakeMainWindow {
+    PropertiesPageOpen() { pages = PanelPropertiesPage; }
 };
 
 struct CommitPath {

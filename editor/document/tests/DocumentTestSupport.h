@@ -6,6 +6,7 @@
 #include "editor/document/ReportEditorHost.h"
 #include "editor/document/frmReportEditor.h"
 
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -15,6 +16,19 @@ struct RecordingHost : ReportEditorHost {
     QStringList calls;
     QString saveAnswer; // what the save dialog returns
     int panelPages = 2 | 8;
+    QMap<QString, bool> menuChecks; // menu checks by key path
+
+    QWidget* DesignerArea() override { return nullptr; }
+    frmReportEditor* ActiveEditor() override { return nullptr; }
+    void SetReportTabToolTip(qint32, const QString&) override {}
+    void SetBusy(bool) override {}
+    void UpdateEditMenu() override {}
+    void UpdateFileMenu() override {}
+    void UpdateCommandState() override {}
+    bool MenuChecked(const QString& path) override { return menuChecks.value(path); }
+    void SetMenuChecked(const QString& path, bool checked) override { menuChecks[path] = checked; }
+    void CommitPropertyEdit() override {}
+    void HidePropertyEditors(bool) override {}
 
     void SetActiveEditor(frmReportEditor*) override { calls << "SetActiveEditor"; }
     void ClearActiveEditor() override { calls << "ClearActiveEditor"; }

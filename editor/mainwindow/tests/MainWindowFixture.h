@@ -38,13 +38,14 @@ protected:
     }
 
     // The sample report (with its database and sub-report) in a window of
-    // the main window; nullptr when it does not open.
-    frmReportEditor* openSample()
+    // the main window, with its preview shown on request; nullptr when it
+    // does not open.
+    frmReportEditor* openSample(bool showPreview = false)
     {
         for (const char* name : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
             QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), m_dir.filePath(QLatin1String(name)));
         QString fileName = m_dir.filePath(QStringLiteral("sample.tlp"));
-        if (!m_app->OpenReport(fileName, false, false))
+        if (!m_app->OpenReport(fileName, false, showPreview))
             return nullptr;
         return m_main->ReportHost()->ReportWindows().value(0);
     }

@@ -14,6 +14,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/document/tests/DocumentTestSupport.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/PreviewModeUi.h"
 #include "editor/mainwindow/frmMainFrame.h"
@@ -102,8 +103,7 @@ TEST(MainFrameReports, FontOptionsKeepFontOnABadStringAndStayShared)
     app.SetOption(QStringLiteral("ListFont"), saved);
 }
 
-struct ButtonHost : ReportEditorHost {
-    QStringList calls;
+struct ButtonHost : RecordingHost {
     void UpdateCommandState() override { calls << QStringLiteral("UpdateCommandState"); }
     void SetToolbarButtonValue(const QString& key, int value) override { calls << QStringLiteral("%1 %2").arg(key).arg(value); }
     bool MenuChecked(const QString& path) override { return path == QLatin1String("FILE|PREVIEW"); }

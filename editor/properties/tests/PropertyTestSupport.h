@@ -6,6 +6,7 @@
 #include "editor/properties/ReportWindowInterface.h"
 
 #include <QMap>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,7 +42,10 @@ public:
     void InitNewUndoGroup() override;
     void SetGroupByListName(TablProperty& property) override;
     engine::Report* EngineReport() const override { return engineReport; }
+    void FillFieldListControl(QObject*) override {}
     qint32 SelectedControlType() const override { return selectedControlType; }
+    QObject* WindowObject() override { return nullptr; }
+    QObject* FirstSelectedDesignControl() override { return nullptr; }
 
     // Adds a design control (index = position, element 0 is the template).
     FakeControl& AddControl(int type, const QString& tag, bool selected);
@@ -61,14 +65,34 @@ private:
     void Record(const QString& name, const QVariant& value);
 };
 
+// A main window without side-panel controls, grid or colour strip: what
+// the model would show there goes nowhere.
 class FakeMainWindow : public MainWindowInterface {
 public:
+    QWidget* fraProps() override { return nullptr; }
     int GetPanelPages(int) override { return pages; }
     int lvwGroupsSelectedIndex() override { return groupsSelected; }
     int lvwGroupsCount() override { return groupsCount; }
     void tlbGroupsSetEnabled(const QString& key, bool enabled) override { buttons[key] = enabled; }
     void UpdateCommandState() override { ++commandStateUpdates; }
+    QWidget* lvwFieldList() override { return nullptr; }
+    void lvwGroupsClear() override {}
+    void lvwGroupsAdd(int, const QString&, bool) override {}
+    void lvwGroupsSelect(const QString&) override {}
+    void tlbGroupsRelayout() override {}
     ExpressionEditor* oExprEdit() override { return exprEdit; }
+    FlexGrid* flxProperties() override { return nullptr; }
+    void SetPropertyGridBusy(bool) override {}
+    void ColorStripReset(int) override {}
+    void ColorStripSetColor(int, qint32) override {}
+    void ShowColorStrip() override {}
+    QPixmap CategoryPicture(bool) override { return QPixmap(); }
+    void LayoutPropertyGrid() override {}
+    void ApplyPanelPages() override {}
+    void SetStructureSelection(QObject*) override {}
+    void ShowStructureTree(const QString&) override {}
+    void ShowSelectionStatus() override {}
+    ReportWindowInterface* ActiveFormReportWindow() override { return nullptr; }
 
     int pages = PanelPropertiesPage;
     int groupsSelected = 0;

@@ -1,0 +1,92 @@
+// The host of a report window made without a main window (the benchmarks,
+// a window on its own): the window is a top-level window, there is no tab
+// strip, menu, side panel or recent-files list to update, and nobody to ask
+// for a file name. The menu checks the window sets are kept, so that it
+// reads back what it wrote.
+
+#include "editor/document/ReportEditorHost.h"
+
+#include "editor/document/frmReportEditor.h"
+#include "editor/properties/MainWindowInterface.h"
+#include "editor/properties/TablProperties.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace {
+
+class StandaloneHost final : public ReportEditorHost {
+public:
+    QWidget* DesignerArea() override { return nullptr; }
+
+    void SetActiveEditor(frmReportEditor* editor) override { m_active = editor; }
+    void ClearActiveEditor() override { m_active = nullptr; }
+    frmReportEditor* ActiveEditor() override { return m_active && !m_active->IsUnloaded() ? m_active.data() : nullptr; }
+
+    // No tab strip.
+    void InsertReportTab(engine::Report*) override {}
+    void RemoveReportTab(qint32) override {}
+    void SetReportTabToolTip(qint32, const QString&) override {}
+    void SetReportTabCaption(qint32, const QString&) override {}
+
+    // Nobody to ask: a window alone saves only under a name it is given.
+    QString AskSaveFileName(frmReportEditor*, QString&, bool&) override { return QString(); }
+    // No main window whose pointer would show it.
+    void SetBusy(bool) override {}
+
+    int GetPanelPages() override { return m_panelPages; }
+    void SetPanelPages(int bits, bool add, bool, bool replace) override
+    {
+        m_panelPages = add && !replace ? (m_panelPages | bits) : bits;
+    }
+
+    // No menus and no toolbars to show a state on.
+    void UpdateEditMenu() override {}
+    void UpdateFileMenu() override {}
+    void UpdateCommandState() override {}
+    void SetToolbarButtonEnabled(const QString&, bool) override {}
+    void SetToolbarButtonValue(const QString&, int) override {}
+    bool MenuChecked(const QString& path) override { return m_checked.value(path, false); }
+    void SetMenuChecked(const QString& path, bool checked) override { m_checked.insert(path, checked); }
+
+    // No property grid of its own: the property model is refreshed, there
+    // is no edit pending and no editor shown.
+    void CommitPropertyEdit() override {}
+    void HidePropertyEditors(bool) override {}
+    void RefreshProperties(bool bOnlyProps, int SectionIndex) override
+    {
+        TheProperties().RefreshProperties(bOnlyProps, SectionIndex);
+    }
+
+    // No side panel.
+    void RefreshFieldListPane() override {}
+    void FillGroupList(int) override {}
+    void SetSelectedGroupText(const QString&) override {}
+    void SetSelectedGroupIcon(const QString&) override {}
+    void SelectGroupByKey(const QString&) override {}
+    void FocusGroupList() override {}
+
+    // No recent-files list and no automation client.
+    void AddRecentFile(const QString&) override {}
+    void ReportSaved(const QString&) override {}
+
+private:
+    QPointer<frmReportEditor> m_active;
+    int m_panelPages = PanelPropertiesPage | PanelObjectLibraryPage;
+    QHash<QString, bool> m_checked;
+};
+
+ReportEditorHost* g_defaultHost = nullptr;
+
+} // namespace
+
+ReportEditorHost& DefaultReportEditorHost()
+{
+    static StandaloneHost standalone;
+    return g_defaultHost ? *g_defaultHost : standalone;
+}
+
+void SetDefaultReportEditorHost(ReportEditorHost* host)
+{
+    g_defaultHost = host;
+}
