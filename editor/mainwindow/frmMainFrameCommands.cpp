@@ -11,6 +11,7 @@
 #include "common/utility/UtilityValues.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Like.h"
+#include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
@@ -26,8 +27,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 bool matches(const QString& key, const char* pattern)
 {
@@ -122,9 +121,9 @@ void frmMainFrame::dropColorList(const QString& key, ToolbarButton* button, zcTo
     const QVariant value = TheProperties().Properties(key);
     const qint32 color = UtilityGlobal::ConvertValue(3, value).toInt();
     // Left edge of the clicked button on its toolbar, twips.
-    const int left = int(std::lround(double(TwipsPerPixel) * button->Left()));
+    const int left = int(std::lround(double(vb::TwipsPerPixel) * button->Left()));
     connect(m_ccbColProp, &ColorCombo::CloseUp, this, [this] { m_propertyGridBusy = false; }, Qt::SingleShotConnection);
-    m_ccbColProp->DropDown(this, color, toolbar, false, key, left / TwipsPerPixel);
+    m_ccbColProp->DropDown(this, color, toolbar, false, key, left / vb::TwipsPerPixel);
 }
 
 void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cancel, QString& Tag)

@@ -11,6 +11,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/utility/UtilityResources.h"
+#include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "common/engine/Report.h"
 #include "editor/document/frmReportEditor.h"
@@ -47,8 +48,6 @@ namespace {
 
 using UtilityGlobal::HKEY_CURRENT_USER;
 using UtilityGlobal::HKEY_LOCAL_MACHINE;
-
-constexpr int TwipsPerPixel = 15;
 
 std::function<QObject*(QObject*)>& updateCheckerFactory()
 {
@@ -150,8 +149,8 @@ void frmMainFrame::InitMainWindow()
     });
     startupStep([&] {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const int screenTwips = screen ? screen->geometry().height() * TwipsPerPixel : 0;
-        const int topTwips = m_picInfo->geometry().top() * TwipsPerPixel;
+        const int screenTwips = screen ? screen->geometry().height() * vb::TwipsPerPixel : 0;
+        const int topTwips = m_picInfo->geometry().top() * vb::TwipsPerPixel;
         const int byDefault = int(std::lround((screenTwips - topTwips) / 2.0));
         SetPanelSplit(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsSplit"), byDefault, true));
     });

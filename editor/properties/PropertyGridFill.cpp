@@ -14,6 +14,7 @@
 #include "common/controls/FlexGrid.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Colors.h"
+#include "common/vb/Units.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int ColumnCount = 14;
 const QString Indent = QString(10, QLatin1Char(' '));
 
@@ -38,7 +38,7 @@ int standardRowHeight(const FlexGrid& grid)
 QString colorGap(const FlexGrid& grid)
 {
     const QFontMetrics metrics(grid.font());
-    const int needed = standardRowHeight(grid) / TwipsPerPixel;
+    const int needed = standardRowHeight(grid) / vb::TwipsPerPixel;
     QString gap = QStringLiteral(" ");
     while (metrics.horizontalAdvance(gap) < needed && gap.size() < 64)
         gap += QLatin1Char(' ');
