@@ -2,7 +2,7 @@
 
 #include "editor/design/TablControl.h"
 
-#include "editor/design/PropertyBag.h"
+#include "editor/design/DesignControlSettings.h"
 
 #include <QHash>
 
@@ -39,7 +39,7 @@ QVariant bagDefault(const QString& key, const QFont& currentFont)
 
 } // namespace
 
-void TablControl::ReadProperties(const PropertyBag& bag)
+void TablControl::ReadProperties(const DesignControlSettings& bag)
 {
     m_SuspendDraw = true;
     auto keys = TablControlBag::Keys;
@@ -75,7 +75,7 @@ void TablControl::ReadProperties(const PropertyBag& bag)
     Redraw();
 }
 
-void TablControl::WriteProperties(PropertyBag& bag)
+void TablControl::WriteProperties(DesignControlSettings& bag)
 {
     m_SuspendDraw = true;
     for (const auto& key : TablControlBag::Keys) {
