@@ -4,6 +4,7 @@
 
 #include "editor/document/frmReportEditor.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -28,26 +29,21 @@ constexpr qint32 White = 16777215;
 
 int helpContextOf(int index)
 {
-    if (index == 0)
+    if (index == engine::SectionReportHeader)
         return 681;
-    if (index == 1)
+    if (index == engine::SectionPageHeader)
         return 712;
-    if (index <= 11)
+    if (engine::isGroupHeader(index))
         return 7046;
-    if (index == 12)
+    if (index == engine::SectionDetail)
         return 713;
-    if (index <= 22)
+    if (engine::isGroupFooter(index))
         return 7047;
-    if (index == 23)
+    if (index == engine::SectionPageFooter)
         return 714;
-    if (index == 24)
+    if (index == engine::SectionReportFooter)
         return 715;
     return 794;
-}
-
-bool isGroupBand(int index)
-{
-    return (index >= 2 && index <= 11) || (index >= 13 && index <= 22);
 }
 
 QVariant sectionValue(const engine::ReportSection* section, const char* name)
@@ -158,9 +154,9 @@ bool frmReportEditor::RefreshReport()
             band->SetSectionName(vb::CStr(sectionValue(section, "Name")));
             band->SetBackColor(vb::CLng(sectionValue(section, "BackColor")));
             bool shown = true;
-            if (st >= 2 && st <= 11)
+            if (engine::isGroupHeader(st))
                 shown = vb::CBool(sectionValue(section, "GroupHeader"));
-            else if (st >= 13 && st <= 22)
+            else if (engine::isGroupFooter(st))
                 shown = vb::CBool(sectionValue(section, "GroupFooter"));
             band->setVisible(shown);
         }
@@ -272,13 +268,13 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
         columnWidth = vb::CLng(m_oReport->GetProperty(QStringLiteral("ColumnWidth")));
     });
 
-    for (int i = 0; i <= 24; ++i) {
+    for (int i = 0; i <= engine::SectionReportFooter; ++i) {
         SectionControl* band = m_bands[size_t(i)];
         engine::ReportSection* section = m_oReport->Sections()->Item(i);
         bool shown = false;
         if (section) {
             shown = true;
-            if (isGroupBand(i))
+            if (engine::isGroupSection(i))
                 tolerant([&] { shown = vb::CBool(sectionValue(section, "IsGroup")); });
         }
         if (shown) {

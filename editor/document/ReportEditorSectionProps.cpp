@@ -83,8 +83,8 @@ QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
         } else if (upper == QLatin1String("REPORTHEIGHT")) {
             result = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_oReport));
         } else if (isGroupProperty(upper) && upper != QLatin1String("ISGROUP")) {
-            const int header = Index > 12 ? Globals::PartnerSectionIndex(Index) : Index;
-            const engine::ReportSection* section = header >= 2 && header <= 11 ? m_oReport->Sections()->Item(header) : nullptr;
+            const int header = engine::groupHeaderOf(Index);
+            const engine::ReportSection* section = engine::isGroupHeader(header) ? m_oReport->Sections()->Item(header) : nullptr;
             result = section ? section->GetProperty(sPropName, false) : QVariant(QString());
         } else {
             const engine::ReportSection* section = m_oReport->Sections()->Item(Index);
@@ -117,10 +117,10 @@ void frmReportEditor::SetSectionProps(int Index, const QString& sPropName, const
 void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue)
 {
     const QString upper = sPropName.toUpper();
-    const int header = Index > 12 ? Globals::PartnerSectionIndex(Index) : Index;
-    if (header < 2 || header > 11)
+    const int header = engine::groupHeaderOf(Index);
+    if (!engine::isGroupHeader(header))
         return;
-    const int footer = Globals::PartnerSectionIndex(header);
+    const int footer = engine::partnerSection(header);
     engine::ReportSection* headerSection = m_oReport->Sections()->Item(header);
     engine::ReportSection* footerSection = m_oReport->Sections()->Item(footer);
     if (!headerSection)

@@ -8,6 +8,7 @@
 
 #include "editor/shell/EditorLog.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Variant.h"
 
@@ -34,10 +35,10 @@ QStringList ListEntries(const QString& listName)
 // group footers that of band 22.
 QString SectionListName(int section)
 {
-    if (section >= 2 && section <= 11)
-        section = 2;
-    else if (section >= 13 && section <= 22)
-        section = 22;
+    if (engine::isGroupHeader(section))
+        section = engine::SectionFirstGroupHeader;
+    else if (engine::isGroupFooter(section))
+        section = engine::SectionLastGroupFooter;
     return QStringLiteral("section_%1").arg(section);
 }
 
