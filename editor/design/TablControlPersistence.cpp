@@ -2,6 +2,7 @@
 
 #include "editor/design/TablControl.h"
 
+#include "common/vb/ResumeNext.h"
 #include "editor/design/DesignControlSettings.h"
 
 #include <QHash>
@@ -68,6 +69,7 @@ void TablControl::ReadProperties(const DesignControlSettings& bag)
             } else if (name == QLatin1String("MarkPointBack")) setMarkPointBack(vb::CLng(value));
             else if (name == QLatin1String("MarkPointBorder")) setMarkPointBorder(vb::CLng(value));
         } catch (const vb::Error&) {
+            vb::ResumeNext(QStringLiteral("TablControl.ReadProperties")).handleCaught();
         }
     }
     computeHandleMargin();

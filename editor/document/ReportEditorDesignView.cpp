@@ -10,6 +10,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/Like.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/Ruler.h"
@@ -49,16 +50,6 @@ int helpContextOf(int index)
 QVariant sectionValue(const engine::ReportSection* section, const char* name)
 {
     return section->GetProperty(QString::fromLatin1(name), false);
-}
-
-// Statement by statement: a failing step is skipped.
-template <typename Step>
-void tolerant(Step&& run)
-{
-    try {
-        run();
-    } catch (const vb::Error&) {
-    }
 }
 
 } // namespace
@@ -199,10 +190,11 @@ void frmReportEditor::unloadDesignControl(int index)
 
 TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oControl)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CreateDesignControl"));
     if (!oControl)
         return nullptr;
     qint16 idx = 0;
-    tolerant([&] {
+    goOn([&] {
         idx = vb::CInt(oControl->GetProperty(QStringLiteral("EditControlIndex")));
         (void)oControl->GetProperty(QStringLiteral("ControlType"));
     });
@@ -250,20 +242,21 @@ void frmReportEditor::renameDefaultGroupSection(engine::ReportSection* section)
 
 void frmReportEditor::ReorgSections(qint16 iMinSection)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ReorgSections"));
     if (!m_oReport || !m_bands[1])
         return;
     const bool wasVisible = IsDrawingVisible(true);
     if (wasVisible)
         SetDrawingVisible(true, false);
     qint32 rw = 0;
-    tolerant([&] { rw = m_oReport->ReportWidth(); });
+    goOn([&] { rw = m_oReport->ReportWidth(); });
     qint32 top = 0;
     qint32 bottom = 0;
     if (iMinSection == -1)
         iMinSection = 0;
     qint32 columnCount = 1;
     qint32 columnWidth = rw;
-    tolerant([&] {
+    goOn([&] {
         columnCount = vb::CLng(m_oReport->GetProperty(QStringLiteral("ColumnCount")));
         columnWidth = vb::CLng(m_oReport->GetProperty(QStringLiteral("ColumnWidth")));
     });
@@ -275,13 +268,13 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
         if (section) {
             shown = true;
             if (engine::isGroupSection(i))
-                tolerant([&] { shown = vb::CBool(sectionValue(section, "IsGroup")); });
+                goOn([&] { shown = vb::CBool(sectionValue(section, "IsGroup")); });
         }
         if (shown) {
-            tolerant([&] { renameDefaultGroupSection(section); });
-            tolerant([&] { band->SetCaption(WindowServices::SectionDescription(i, sectionValue(section, "ValueSource"))); });
-            tolerant([&] { band->SetSectionName(vb::CStr(sectionValue(section, "Name"))); });
-            tolerant([&] {
+            goOn([&] { renameDefaultGroupSection(section); });
+            goOn([&] { band->SetCaption(WindowServices::SectionDescription(i, sectionValue(section, "ValueSource"))); });
+            goOn([&] { band->SetSectionName(vb::CStr(sectionValue(section, "Name"))); });
+            goOn([&] {
                 const qint32 back = vb::CLng(sectionValue(section, "BackStyle")) == 1
                                         ? vb::CLng(sectionValue(section, "BackColor"))
                                         : White;
@@ -290,7 +283,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
             });
             if (qint32(band->Top()) != top)
                 band->SetTop(float(top));
-            tolerant([&] {
+            goOn([&] {
                 const qint32 height = vb::CLng(sectionValue(section, "Height"));
                 if (band->SectionHeight() != height)
                     band->SetSectionHeight(height);
@@ -309,7 +302,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     SectionControl* layout = m_bands[LayoutBand];
     if (layout->Height() > bottom)
         bottom = vb::CLng(double(layout->Height()));
-    tolerant([&] {
+    goOn([&] {
         if (layout->SectionWidth() != rw)
             layout->SetSectionWidth(rw);
         const qint32 height = m_oReport->PageHeight() - vb::CLng(m_oReport->GetProperty(QStringLiteral("TopMargin"))) -
@@ -334,7 +327,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
         TablControl* control = m_tablCtl[i];
         if (!control || control->SectionType() < iMinSection)
             continue;
-        tolerant([&] {
+        goOn([&] {
             const engine::ReportControl* engineControl = engineControlOf(control);
             if (!engineControl)
                 return;
@@ -358,11 +351,12 @@ engine::ReportControl* frmReportEditor::engineControlOf(const TablControl* contr
 
 void frmReportEditor::SyncControlTops(qint16 iMinSection)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SyncControlTops"));
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {
         TablControl* control = m_tablCtl[i];
         if (!control || control->SectionType() < iMinSection)
             continue;
-        tolerant([&] {
+        goOn([&] {
             const engine::ReportControl* engineControl = engineControlOf(control);
             if (!engineControl)
                 return;
@@ -391,11 +385,12 @@ bool frmReportEditor::GrowSectionToFit(int Index)
 
 void frmReportEditor::CheckSize(qint16 SectionType, bool bForceReorg)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CheckSize"));
     if (m_checkSizeRunning || m_undo.Suspended())
         return;
     m_checkSizeRunning = true;
     bool grown = false;
-    tolerant([&] {
+    goOn([&] {
         if (SectionType == -1) {
             for (int i = 0; i < BandCount; ++i)
                 grown = GrowSectionToFit(i) || grown;

@@ -14,6 +14,7 @@
 #include "common/controls/FlexGrid.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Colors.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/Application.h"
@@ -87,12 +88,8 @@ void TablProperties::FillPropertyGrid()
     const qint32 groupFore = options ? options->PropertyGroupForeColor : qint32(vb::vbButtonText);
     const qint32 grayText = qint32(vb::vbGrayText);
 
-    QString expanded;
-    try {
-        expanded = ExpandedCategories(m_currentType);
-    } catch (...) {
-        // Unreadable: every category closed.
-    }
+    QString expanded; // unreadable: every category closed
+    vb::ResumeNext(QStringLiteral("Properties.FillPropertyGrid"))([&] { expanded = ExpandedCategories(m_currentType); });
 
     const int topRow = grid->TopRow();
     grid->SetRedraw(false);

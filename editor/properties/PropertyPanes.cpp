@@ -8,6 +8,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/ReportWindowInterface.h"
@@ -76,6 +77,7 @@ void TablProperties::FillGroupList(int SectionIndex)
         main->tlbGroupsRelayout();
     } catch (...) {
         // The selection and the buttons are a convenience.
+        vb::ResumeNext(QStringLiteral("TablProperties.FillGroupList")).handleCaught();
     }
 }
 

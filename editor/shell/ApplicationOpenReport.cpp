@@ -8,6 +8,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
@@ -126,11 +127,7 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
         if (window) {
             if (m_hooks.setActiveEditor && ActiveEditor() == window)
                 m_hooks.setActiveEditor(nullptr);
-            try {
-                window->UnloadReportWindow();
-            } catch (...) {
-                Globals::WriteLog(QStringLiteral("-> OpenReport - the report window did not unload."));
-            }
+            vb::ResumeNext(QStringLiteral("Application.OpenReport"))([&] { window->UnloadReportWindow(); });
         }
         return false;
     }
