@@ -1,6 +1,7 @@
 #include "common/controls/zcCombo.h"
 
 #include "common/controls/KeyCodes.h"
+#include "common/vb/Units.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int ItemDataRole = Qt::UserRole + 1;
-constexpr int TwipsPerPixel = 15;
 
 } // namespace
 
@@ -114,7 +114,7 @@ void zcCombo::applyColumnLayout()
         const int twips = column < widths.size() ? widths.at(column).trimmed().toInt(&ok) : 0;
         if (ok && twips > 0) {
             m_view->header()->setSectionResizeMode(column, QHeaderView::Interactive);
-            m_view->setColumnWidth(column, twips / TwipsPerPixel);
+            m_view->setColumnWidth(column, twips / vb::TwipsPerPixel);
         } else {
             m_view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
         }

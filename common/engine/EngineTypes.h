@@ -53,8 +53,23 @@ constexpr int MaxGroupLevels = 10;
 
 inline bool isGroupSection(int index) { return index >= SectionFirstGroupHeader && index <= SectionLastGroupFooter && index != SectionDetail; }
 inline bool isGroupHeader(int index) { return index >= SectionFirstGroupHeader && index <= SectionLastGroupHeader; }
+inline bool isGroupFooter(int index) { return index >= SectionFirstGroupFooter && index <= SectionLastGroupFooter; }
+// Group bands and the detail band lie in the page's columns; the others span
+// the report width.
+inline bool isColumnBand(int index) { return index >= SectionFirstGroupHeader && index <= SectionLastGroupFooter; }
+// The band that closes what a band opens and back: report header <-> report
+// footer, page header <-> page footer, a group header <-> the footer of its
+// level; the detail band is its own. -1 for the page layout band and numbers
+// outside the bands.
+inline int pairedSection(int index) { return index >= SectionReportHeader && index <= SectionReportFooter ? SectionReportFooter - index : -1; }
 // Header <-> footer of the same group level; other bands map to themselves.
-inline int partnerSection(int index) { return isGroupSection(index) ? 24 - index : index; }
+inline int partnerSection(int index) { return isGroupSection(index) ? pairedSection(index) : index; }
+// The header of a group band's level (a footer names its header); other
+// bands map to themselves.
+inline int groupHeaderOf(int index) { return isGroupFooter(index) ? partnerSection(index) : index; }
+// The level of a group band, 0 (bands 2 and 22, the outermost) to 9; -1 for
+// other bands.
+inline int groupLevelOf(int index) { return isGroupSection(index) ? groupHeaderOf(index) - SectionFirstGroupHeader : -1; }
 // The bands every report has, whatever its file says.
 bool isFixedSection(int index);
 

@@ -59,6 +59,7 @@ const std::vector<PropertyDef>& reportDefs()
         {"FontItalic", "fontitalic", VK::Boolean, B(false)},
         {"FontUnderline", "fontunderline", VK::Boolean, B(false)},
         {"PageColumns", "pagecolumns", VK::Integer, I(1)},
+        {"ColumnCount", "pagecolumns", VK::Integer, I(1)}, // the design view's name for it
         {"ColumnSpacing", "columnspacing", VK::Long, L(0), PropTwips},
         {"ColumnHeight", "columnheight", VK::Long, L(0), PropTwips},
         {"ColumnWidth", "columnwidth", VK::Long, L(0), PropTwips},

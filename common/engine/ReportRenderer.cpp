@@ -244,7 +244,7 @@ void ReportRenderer::readSections()
 
 bool ReportRenderer::isColumnBand(int section) const
 {
-    return m_columns > 1 && section >= SectionFirstGroupHeader && section <= SectionLastGroupFooter;
+    return m_columns > 1 && engine::isColumnBand(section);
 }
 
 ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)

@@ -8,6 +8,7 @@
 #include "common/richtext/RtfWriter.h"
 #include "common/richtext/TextLines.h"
 #include "common/vb/Colors.h"
+#include "common/vb/Units.h"
 
 #include <QPalette>
 #include <QSaveFile>
@@ -298,7 +299,7 @@ void RichTextBox::SetRightMargin(int twips)
         m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
     } else {
         m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
-        m_edit->setLineWrapColumnOrWidth(std::max(1, int(std::lround(m_rightMargin / TwipsPerPixel))));
+        m_edit->setLineWrapColumnOrWidth(std::max(1, int(std::lround(m_rightMargin / double(vb::TwipsPerPixel)))));
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // What the reader stores in a QTextDocument beyond Qt's own formats, so that
-// the writer gives a font back the charset and family it was read with, and
-// the one unit conversion both sides share.
+// the writer gives a font back the charset and family it was read with.
 
 #include <QTextFormat>
 
@@ -12,10 +11,6 @@ namespace richtext {
 // none). Changing a selection's font sets both back to "none".
 constexpr int FontCharsetProperty = QTextFormat::UserProperty + 0x5201;
 constexpr int FontKindProperty = QTextFormat::UserProperty + 0x5202;
-
-// Indents and tab stops are twips in rich text and pixels (96 dpi) in the
-// document: 15 twips a pixel.
-constexpr double TwipsPerPixel = 15.0;
 
 // Limits that keep damaged input from asking for absurd layouts.
 constexpr int MaxHalfPoints = 3276;  // 1638 pt

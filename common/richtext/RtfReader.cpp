@@ -5,6 +5,7 @@
 #include "common/richtext/RtfCodePage.h"
 #include "common/richtext/RtfFormat.h"
 #include "common/richtext/RtfTokenizer.h"
+#include "common/vb/Units.h"
 
 #include <QColor>
 #include <QFont>
@@ -392,7 +393,7 @@ bool Reader::paragraphWord(QStringView w, const RtfToken& t)
         p.nextTabType = QTextOption::DelimiterTab;
     else if (w == u"tx" || w == u"tb") {
         const int twips = std::clamp(t.param, 0, MaxTwips);
-        QTextOption::Tab tab(twips / TwipsPerPixel, p.nextTabType,
+        QTextOption::Tab tab(twips / double(vb::TwipsPerPixel), p.nextTabType,
                              p.nextTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
         p.nextTabType = QTextOption::LeftTab;
         const auto at = std::find_if(p.tabs.begin(), p.tabs.end(),
@@ -591,11 +592,11 @@ QTextBlockFormat Reader::blockFormat() const
     const ParaState& p = m_state.para;
     QTextBlockFormat f;
     f.setAlignment(p.alignment);
-    f.setLeftMargin(p.leftIndent / TwipsPerPixel);
-    f.setRightMargin(p.rightIndent / TwipsPerPixel);
-    f.setTextIndent(p.firstIndent / TwipsPerPixel);
-    f.setTopMargin(p.spaceBefore / TwipsPerPixel);
-    f.setBottomMargin(p.spaceAfter / TwipsPerPixel);
+    f.setLeftMargin(p.leftIndent / double(vb::TwipsPerPixel));
+    f.setRightMargin(p.rightIndent / double(vb::TwipsPerPixel));
+    f.setTextIndent(p.firstIndent / double(vb::TwipsPerPixel));
+    f.setTopMargin(p.spaceBefore / double(vb::TwipsPerPixel));
+    f.setBottomMargin(p.spaceAfter / double(vb::TwipsPerPixel));
     if (!p.tabs.isEmpty())
         f.setTabPositions(p.tabs);
     return f;

@@ -3,6 +3,7 @@
 #include "common/richtext/EffectiveFormat.h"
 #include "common/richtext/RtfCodePage.h"
 #include "common/richtext/RtfFormat.h"
+#include "common/vb/Units.h"
 
 #include <QList>
 #include <QTextBlock>
@@ -50,7 +51,7 @@ bool isSymbolFamily(const QString& family)
 
 int toTwips(qreal pixels)
 {
-    return int(std::lround(pixels * TwipsPerPixel));
+    return int(std::lround(pixels * vb::TwipsPerPixel));
 }
 
 ParaProps paraProps(const QTextBlockFormat& f)

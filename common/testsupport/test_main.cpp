@@ -1,6 +1,6 @@
 // Shared main() of every test executable: an offscreen QApplication, and a
-// private folder for registry hives and settings so no test ever touches the
-// user's real configuration.
+// private folder for registry hives, settings and logs so no test ever
+// touches the user's real configuration.
 
 #include "common/testsupport/TestSupport.h"
 
@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", dir + "/config");
     qputenv("XDG_DATA_HOME", dir + "/data");
     qputenv("XDG_CACHE_HOME", dir + "/cache");
+    qputenv("XDG_STATE_HOME", dir + "/state");
     QStandardPaths::setTestModeEnabled(true);
 
     QApplication app(argc, argv);

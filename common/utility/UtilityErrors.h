@@ -1,16 +1,16 @@
 #pragma once
 // Silent error reports. LogError never shows anything: it hands the error to
-// a replaceable sink (the programs route it into their log file). The
-// default sink writes a qWarning line.
+// the sink of recorded errors (vb::setErrorSink; the editor routes it into
+// its log file).
+
+#include "common/vb/ResumeNext.h"
 
 #include <QString>
-
-#include <functional>
 
 namespace UtilityGlobal {
 
 // number, description, source
-using ErrorSink = std::function<void(int, const QString&, const QString&)>;
+using ErrorSink = vb::ErrorSink;
 
 // Replaces the sink; an empty function restores the default. Returns the
 // previous sink so a test can put it back.

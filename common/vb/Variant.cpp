@@ -73,7 +73,7 @@ const char* Error::what() const noexcept
     try {
         m_what = QStringLiteral("Error %1: %2").arg(m_number).arg(m_description).toStdString();
         return m_what.c_str();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return "vb::Error";
     }
 }

@@ -3,7 +3,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
-#include "editor/design/PropertyBag.h"
+#include "editor/design/DesignControlSettings.h"
 
 #include <QPainter>
 
@@ -51,14 +51,14 @@ void GridControl::SetGridSize(qint16 value)
     emit PropertyChanged("GridSize");
 }
 
-void GridControl::ReadProperties(const PropertyBag& bag)
+void GridControl::ReadProperties(const DesignControlSettings& bag)
 {
     SetGridSize(vb::CInt(bag.ReadProperty("GridSize", kDefaultStep)));
     SetGridColor(vb::CLng(bag.ReadProperty("GridColor", kDefaultGridColor)));
     SetBorder(bag.ReadProperty("Border", true).toBool());
 }
 
-void GridControl::WriteProperties(PropertyBag& bag) const
+void GridControl::WriteProperties(DesignControlSettings& bag) const
 {
     bag.WriteProperty("Border", m_border);
     bag.WriteProperty("GridColor", m_GridColor);

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QWidget>
 
-class PropertyBag;
+class DesignControlSettings;
 
 class GridControl : public QWidget {
     Q_OBJECT
@@ -23,8 +23,8 @@ public:
     qint16 GridSize() const;
     void SetGridSize(qint16 value);
 
-    void ReadProperties(const PropertyBag& bag);
-    void WriteProperties(PropertyBag& bag) const;
+    void ReadProperties(const DesignControlSettings& bag);
+    void WriteProperties(DesignControlSettings& bag) const;
 
     // Inner size in millimetres (the control's scale).
     double ScaleWidth() const;

@@ -1,8 +1,8 @@
 #include "editor/design/RectMarker.h"
 
 #include "common/vb/Colors.h"
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/DesignPainting.h"
-#include "editor/design/PropertyBag.h"
 
 #include <QPainter>
 
@@ -71,13 +71,13 @@ void RectMarker::Refresh()
 
 void RectMarker::InitProperties() { m_rectSelected = false; }
 
-void RectMarker::ReadProperties(const PropertyBag& bag)
+void RectMarker::ReadProperties(const DesignControlSettings& bag)
 {
     SetSelected(bag.ReadProperty("Selected", false).toBool());
     SetRepaint(true);
 }
 
-void RectMarker::WriteProperties(PropertyBag& bag) const { bag.WriteProperty("Selected", m_rectSelected, false); }
+void RectMarker::WriteProperties(DesignControlSettings& bag) const { bag.WriteProperty("Selected", m_rectSelected, false); }
 
 void RectMarker::resizeEvent(QResizeEvent* event)
 {

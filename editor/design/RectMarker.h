@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QWidget>
 
-class PropertyBag;
+class DesignControlSettings;
 
 class RectMarker : public QWidget {
     Q_OBJECT
@@ -29,8 +29,8 @@ public:
     void SetSelected(bool value);
 
     void InitProperties();
-    void ReadProperties(const PropertyBag& bag);
-    void WriteProperties(PropertyBag& bag) const;
+    void ReadProperties(const DesignControlSettings& bag);
+    void WriteProperties(DesignControlSettings& bag) const;
 
     Line EdgeLine(Edge edge) const { return m_lines[edge]; }
 

@@ -3,8 +3,8 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/DesignInput.h"
-#include "editor/design/PropertyBag.h"
 #include "editor/shell/SharedRoutines.h"
 
 #include <QLocale>
@@ -75,7 +75,7 @@ void Ruler::SetForeColor(qint32 value)
     emit PropertyChanged("ForeColor");
 }
 
-void Ruler::ReadProperties(const PropertyBag& bag)
+void Ruler::ReadProperties(const DesignControlSettings& bag)
 {
     m_backColor = vb::CLng(bag.ReadProperty("BackColor", kBackDefault));
     m_foreColor = vb::CLng(bag.ReadProperty("ForeColor", kForeDefault));
@@ -83,7 +83,7 @@ void Ruler::ReadProperties(const PropertyBag& bag)
     update();
 }
 
-void Ruler::WriteProperties(PropertyBag& bag) const
+void Ruler::WriteProperties(DesignControlSettings& bag) const
 {
     bag.WriteProperty("BackColor", m_backColor, kBackDefault);
     bag.WriteProperty("ForeColor", m_foreColor, kForeDefault);

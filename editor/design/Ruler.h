@@ -10,7 +10,7 @@
 #include <QString>
 #include <QWidget>
 
-class PropertyBag;
+class DesignControlSettings;
 
 class Ruler : public QWidget {
     Q_OBJECT
@@ -51,8 +51,8 @@ public:
     qint32 ForeColor() const { return m_foreColor; }
     void SetForeColor(qint32 value);
 
-    void ReadProperties(const PropertyBag& bag);
-    void WriteProperties(PropertyBag& bag) const;
+    void ReadProperties(const DesignControlSettings& bag);
+    void WriteProperties(DesignControlSettings& bag) const;
 
     bool Marked() const { return m_marked; }
     MarkRectangle MarkRect() const { return m_markRect; }

@@ -5,10 +5,10 @@
 
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/DesignHost.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/design/GridControl.h"
-#include "editor/design/PropertyBag.h"
 #include "editor/design/SectionControlParts.h"
 
 #include <QApplication>
@@ -272,7 +272,7 @@ void SectionControl::InitProperties()
     m_repaint = true;
 }
 
-void SectionControl::ReadProperties(const PropertyBag& bag)
+void SectionControl::ReadProperties(const DesignControlSettings& bag)
 {
     m_repaint = false;
     SetSelected(bag.ReadProperty("Selected", false).toBool());
@@ -293,7 +293,7 @@ void SectionControl::ReadProperties(const PropertyBag& bag)
     Refresh();
 }
 
-void SectionControl::WriteProperties(PropertyBag& bag) const
+void SectionControl::WriteProperties(DesignControlSettings& bag) const
 {
     bag.WriteProperty("Selected", Selected(), false);
     bag.WriteProperty("Moveable", m_moveable, true);

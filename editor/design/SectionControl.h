@@ -24,7 +24,7 @@
 class DesignHost;
 class DesignTimer;
 class GridControl;
-class PropertyBag;
+class DesignControlSettings;
 class QMimeData;
 class SectionAreaSurface;
 class SectionHeaderSurface;
@@ -109,8 +109,8 @@ public:
 
     // --- persisted settings ---
     void InitProperties();                 // a band created without settings
-    void ReadProperties(const PropertyBag& bag);
-    void WriteProperties(PropertyBag& bag) const;
+    void ReadProperties(const DesignControlSettings& bag);
+    void WriteProperties(DesignControlSettings& bag) const;
 
     // --- the parts, for the designer window and for inspection ---
     QWidget* SectionArea() const;        // labSection

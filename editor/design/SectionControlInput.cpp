@@ -2,6 +2,7 @@
 // host, the resize zone at the lower edge with its pointer, and flashing.
 
 #include "editor/design/SectionControl.h"
+#include "common/engine/EngineTypes.h"
 #include "common/vb/Colors.h"
 
 #include "common/vb/Units.h"
@@ -12,7 +13,6 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/design/GridControl.h"
 #include "editor/design/SectionControlParts.h"
-#include "editor/shell/SharedRoutines.h"
 
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -236,9 +236,9 @@ void SectionControl::dropEvent(QDropEvent* event)
 
 SectionControl* SectionControl::partner() const
 {
-    // The footer of a group header and back; the detail band is its own.
-    const int index = Globals::PartnerSectionIndex(m_index);
-    if (!m_host || index < 0 || index > 25)
+    // The footer of a header band and back; the detail band is its own.
+    const int index = engine::pairedSection(m_index);
+    if (!m_host || index < 0)
         return nullptr;
     return m_host->TablSectionCtrl(index);
 }

@@ -3,6 +3,7 @@
 
 #include "editor/design/SectionControl.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/vb/Colors.h"
 #include "editor/design/DesignPainting.h"
 #include "common/vb/Variant.h"
@@ -28,6 +29,7 @@ constexpr qint32 k3DHighlight = qint32(vb::vb3DHighlight);
 constexpr qint32 k3DDarkShadow = qint32(vb::vb3DDKShadow);
 
 constexpr int kBandGlyph = 201;
+constexpr int kFirstLevelGlyph = 140; // the circled 1 of the outermost group level
 
 // The symbol font's characters the glyph uses, as the desktop's own
 // characters: the filled circled numbers of the group levels and the
@@ -96,10 +98,8 @@ void SectionControl::ArrangeSection()
 
 QList<int> SectionControl::GlyphCodes() const
 {
-    if (m_index >= 2 && m_index <= 11)
-        return {m_index + 138, ' ', kBandGlyph};
-    if (m_index >= 13 && m_index <= 22)
-        return {162 - m_index, ' ', kBandGlyph};
+    if (engine::isGroupSection(m_index))
+        return {kFirstLevelGlyph + engine::groupLevelOf(m_index), ' ', kBandGlyph};
     return {kBandGlyph};
 }
 

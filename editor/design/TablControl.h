@@ -27,7 +27,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class PropertyBag;
+class DesignControlSettings;
 
 namespace engine {
 class ReportControl;
@@ -191,8 +191,8 @@ public:
     void ApplyDimension(engine::ReportControl* control);
 
     // --- Persistence and drawing -------------------------------------------
-    void ReadProperties(const PropertyBag& bag);
-    void WriteProperties(PropertyBag& bag);
+    void ReadProperties(const DesignControlSettings& bag);
+    void WriteProperties(DesignControlSettings& bag);
     // Lays the items out (the resize handler); does nothing while suspended.
     void Redraw();
     bool SuspendDraw() const { return m_SuspendDraw; }

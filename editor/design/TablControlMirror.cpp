@@ -7,6 +7,7 @@
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
+#include "common/vb/ResumeNext.h"
 
 using namespace TablControlTypes;
 
@@ -24,16 +25,6 @@ void write(engine::ReportControl* control, const char* name, const QVariant& val
     if (!control->SetProperty(QString::fromLatin1(name), value))
         throw vb::Error(vb::errInvalidCall,
                         QStringLiteral("The report control refused the value of \"%1\".").arg(QLatin1String(name)));
-}
-
-// A picture step: a failure leaves the control without that part.
-template <typename Step>
-void tolerant(Step step)
-{
-    try {
-        step();
-    } catch (const vb::Error&) {
-    }
 }
 
 QImage barcodeSample(const engine::ReportControl* control)
@@ -72,6 +63,7 @@ void TablControl::ApplyProperties(engine::ReportControl* control, qint32 addTop)
 
 void TablControl::applyPropertiesSteps(engine::ReportControl* control, qint32 addTop)
 {
+    const vb::ResumeNext goOn(QStringLiteral("TablControl.ApplyProperties"));
     setControlType(vb::CInt(read(control, "ControlType")));
     const qint32 type = m_ControlType;
     write(control, "EditControlIndex", qint32(m_Index));
@@ -126,12 +118,12 @@ void TablControl::applyPropertiesSteps(engine::ReportControl* control, qint32 ad
         setText(vb::CStr(read(control, "ValueSource")));
         break;
     case ControlTypeImage:
-        tolerant([&] { setImage(control->Image()); });
-        tolerant([&] { setPicture(vb::CStr(read(control, "Picture"))); });
-        tolerant([&] { setSizeMode(vb::CLng(read(control, "SizeMode"))); });
-        tolerant([&] { setFlipHorizontal(vb::CBool(read(control, "FlipHorizontal"))); });
-        tolerant([&] { setFlipVertical(vb::CBool(read(control, "FlipVertical"))); });
-        tolerant([&] { setPictureAlignment(vb::CLng(read(control, "PictureAlignment"))); });
+        goOn([&] { setImage(control->Image()); });
+        goOn([&] { setPicture(vb::CStr(read(control, "Picture"))); });
+        goOn([&] { setSizeMode(vb::CLng(read(control, "SizeMode"))); });
+        goOn([&] { setFlipHorizontal(vb::CBool(read(control, "FlipHorizontal"))); });
+        goOn([&] { setFlipVertical(vb::CBool(read(control, "FlipVertical"))); });
+        goOn([&] { setPictureAlignment(vb::CLng(read(control, "PictureAlignment"))); });
         break;
     case ControlTypeSubReport:
         setText(vb::CStr(read(control, "Name")) + QStringLiteral("\r\n[") + vb::CStr(read(control, "SourceObject")) +
@@ -139,26 +131,26 @@ void TablControl::applyPropertiesSteps(engine::ReportControl* control, qint32 ad
         break;
     case ControlTypeObjectFrame:
         setSizeMode(vb::CLng(read(control, "SizeMode")));
-        tolerant([&] { setImage(control->Image()); });
-        tolerant([&] { setFlipHorizontal(vb::CBool(read(control, "FlipHorizontal"))); });
-        tolerant([&] { setFlipVertical(vb::CBool(read(control, "FlipVertical"))); });
-        tolerant([&] { setPictureAlignment(vb::CLng(read(control, "PictureAlignment"))); });
+        goOn([&] { setImage(control->Image()); });
+        goOn([&] { setFlipHorizontal(vb::CBool(read(control, "FlipHorizontal"))); });
+        goOn([&] { setFlipVertical(vb::CBool(read(control, "FlipVertical"))); });
+        goOn([&] { setPictureAlignment(vb::CLng(read(control, "PictureAlignment"))); });
         break;
     case ControlTypeBarcode:
         setSizeMode(vb::CLng(read(control, "SizeMode")));
         setText(QStringLiteral("Barcode\r\n") + vb::CStr(read(control, "ValueSource")));
-        tolerant([&] { setImage(barcodeSample(control)); });
+        goOn([&] { setImage(barcodeSample(control)); });
         break;
     case ControlTypeRichText:
         setAlignment(vb::CLng(read(control, "Alignment")));
         setForeColor(vb::CLng(read(control, "ForeColor")));
-        tolerant([&] { setImage(control->Image()); });
+        goOn([&] { setImage(control->Image()); });
         break;
     default: break;
     }
 
     if (typeShowsPicture(type))
-        tolerant([&] { setVisible(vb::CBool(read(control, "VisibleInEditor"))); });
+        goOn([&] { setVisible(vb::CBool(read(control, "VisibleInEditor"))); });
     else
         setVisible(vb::CBool(read(control, "VisibleInEditor")));
 }

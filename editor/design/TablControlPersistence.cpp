@@ -2,7 +2,8 @@
 
 #include "editor/design/TablControl.h"
 
-#include "editor/design/PropertyBag.h"
+#include "common/vb/ResumeNext.h"
+#include "editor/design/DesignControlSettings.h"
 
 #include <QHash>
 
@@ -39,7 +40,7 @@ QVariant bagDefault(const QString& key, const QFont& currentFont)
 
 } // namespace
 
-void TablControl::ReadProperties(const PropertyBag& bag)
+void TablControl::ReadProperties(const DesignControlSettings& bag)
 {
     m_SuspendDraw = true;
     auto keys = TablControlBag::Keys;
@@ -68,6 +69,7 @@ void TablControl::ReadProperties(const PropertyBag& bag)
             } else if (name == QLatin1String("MarkPointBack")) setMarkPointBack(vb::CLng(value));
             else if (name == QLatin1String("MarkPointBorder")) setMarkPointBorder(vb::CLng(value));
         } catch (const vb::Error&) {
+            vb::ResumeNext(QStringLiteral("TablControl.ReadProperties")).handleCaught();
         }
     }
     computeHandleMargin();
@@ -75,7 +77,7 @@ void TablControl::ReadProperties(const PropertyBag& bag)
     Redraw();
 }
 
-void TablControl::WriteProperties(PropertyBag& bag)
+void TablControl::WriteProperties(DesignControlSettings& bag)
 {
     m_SuspendDraw = true;
     for (const auto& key : TablControlBag::Keys) {

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr qint32 kOutlineColor = 0x00808080;
-constexpr qint32 kTwipsPerPixel = vb::TwipsPerPixel;
 
 } // namespace
 
@@ -26,7 +25,7 @@ movControl::movControl(QWidget* parent) : QWidget(parent)
     hide();
 }
 
-qint32 movControl::GroupRight() const { return m_left + m_width - kTwipsPerPixel; }
+qint32 movControl::GroupRight() const { return m_left + m_width - vb::TwipsPerPixel; }
 
 qint32 movControl::snapped(double position, int direction) const
 {
@@ -74,12 +73,12 @@ void movControl::AddControl(const MovableControl* control)
         m_smallestTop = ToLong(top);
 
     bool grown = false;
-    if (left + width > m_width - kTwipsPerPixel) {
-        m_width = ToLong(left + width + kTwipsPerPixel);
+    if (left + width > m_width - vb::TwipsPerPixel) {
+        m_width = ToLong(left + width + vb::TwipsPerPixel);
         grown = true;
     }
-    if (top + height > m_height - kTwipsPerPixel) {
-        m_height = ToLong(top + height + kTwipsPerPixel);
+    if (top + height > m_height - vb::TwipsPerPixel) {
+        m_height = ToLong(top + height + vb::TwipsPerPixel);
         grown = true;
     }
     if (grown) {
@@ -126,7 +125,7 @@ void movControl::MoveControls(qint32 X, qint32 Y, qint32 MaxRight)
     if (GroupLeft() + X < 0)
         m_offsetX = -m_smallestLeft; // the group's left edge stops at 0
     else if (GroupRight() + X > MaxRight)
-        m_offsetX = MaxRight - (m_width - kTwipsPerPixel);
+        m_offsetX = MaxRight - (m_width - vb::TwipsPerPixel);
     else
         m_offsetX += X;
 

@@ -1,23 +1,9 @@
 #pragma once
-// Statement by statement: the property doors go on after a step that
-// fails (a value that does not convert, a control or band that is gone).
+// What the property doors share: whether a write changes a value.
 
 #include "common/vb/Variant.h"
 
-#include <exception>
-
 namespace ReportDocument {
-
-template <typename Step>
-bool tolerant(Step&& run)
-{
-    try {
-        run();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 // Two values differ unless they compare equal; a comparison with Null never
 // counts as a difference, and values that cannot be compared differ.

@@ -5,12 +5,12 @@
 
 #include "common/engine/Report.h"
 #include "common/vb/Colors.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/OptionStep.h"
 
 QString frmReportEditor::ReportFileName() const
 {
@@ -37,10 +37,11 @@ void frmReportEditor::ShowReportWindow()
 
 void frmReportEditor::ApplyOptionsToWindow()
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ApplyOptionsToWindow"));
     const EditorOptions& options = TheApplication().Options();
     // Rulers shown and placed, or hidden with the design area at the corner.
-    Globals::RunOptionStep([this] { ApplyEditorOptions(); });
-    Globals::RunOptionStep([&] {
+    goOn([this] { ApplyEditorOptions(); });
+    goOn([&] {
         for (SectionControl* band : m_bands) {
             if (!band)
                 continue;
@@ -48,7 +49,7 @@ void frmReportEditor::ApplyOptionsToWindow()
             band->SetSelectedTextColor(options.SectionSelectionTextColor);
         }
     });
-    Globals::RunOptionStep([&] {
+    goOn([&] {
         for (TablControl* control : m_tablCtl) {
             if (!control)
                 continue;
@@ -56,13 +57,13 @@ void frmReportEditor::ApplyOptionsToWindow()
             control->setMarkPointBack(options.ControlSelectionColor);
         }
     });
-    Globals::RunOptionStep([&] {
+    goOn([&] {
         const QColor border = vb::oleToColor(options.SectionSelectionColor, palette());
         m_shpHighlight->setStyleSheet(QStringLiteral("#shpHighlight { border: 3px solid %1; background: transparent; }")
                                           .arg(border.name()));
     });
-    Globals::RunOptionStep([this] { ApplyGridSettings(); });
-    Globals::RunOptionStep([this] {
+    goOn([this] { ApplyGridSettings(); });
+    goOn([this] {
         if (PreviewVisible() && m_oReport)
             m_oReport->RepaintPreview();
     });

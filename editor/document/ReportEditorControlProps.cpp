@@ -11,6 +11,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/richtext/RichTextBox.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/ControlConversion.h"
@@ -25,7 +26,6 @@
 #include <functional>
 #include <optional>
 
-using ReportDocument::tolerant;
 using ReportDocument::valuesDiffer;
 
 namespace {
@@ -113,11 +113,12 @@ richtext::RichTextBox* frmReportEditor::rtfControl()
 
 QVariant frmReportEditor::ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ControlProps"));
     if (!m_oReport)
         return {};
     QVariant result;
     if (!sControlName.isEmpty()) {
-        tolerant([&] {
+        goOn([&] {
             if (const engine::ReportControl* control = m_oReport->Controls()->Item(sControlName))
                 result = control->GetProperty(sPropName);
         });
@@ -127,7 +128,7 @@ QVariant frmReportEditor::ControlProps(const QString& sPropName, bool bOnlyFirst
         const TablControl* design = m_tablCtl[i];
         if (!design || !design->Selected() || design->Tag().isEmpty())
             continue;
-        tolerant([&] {
+        goOn([&] {
             const engine::ReportControl* control = engineControlOf(design);
             if (!control)
                 return;
@@ -146,10 +147,11 @@ QVariant frmReportEditor::ControlProps(const QString& sPropName, bool bOnlyFirst
 void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
                                       const QVariant& vNewValue)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
     const bool filterWasActive = m_msgFilterActive;
     m_msgFilterActive = false;
     if (m_oReport && !sControlName.isEmpty()) {
-        tolerant([&] {
+        goOn([&] {
             engine::ReportControl* control = m_oReport->Controls()->Item(sControlName);
             TablControl* design = nullptr;
             if (control)
@@ -160,7 +162,7 @@ void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstC
             TablControl* design = m_tablCtl[i];
             if (!design || !design->Selected())
                 continue;
-            tolerant([&] {
+            goOn([&] {
                 engine::ReportControl* control = nullptr;
                 SetControlProperty(design, control, sPropName, vNewValue);
             });
@@ -177,6 +179,7 @@ void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstC
 void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::ReportControl*& EngineControl,
                                          const QString& PropertyName, QVariant NewValue)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
     if (!m_oReport)
         return;
     if (!EngineControl && DesignControl)
@@ -184,7 +187,7 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
     if (!EngineControl)
         return;
     if (!DesignControl) {
-        tolerant([&] {
+        goOn([&] {
             TablControl* linked = TablCtl(vb::CInt(EngineControl->GetProperty(QStringLiteral("EditControlIndex"))));
             // A stale link never reaches the hidden template or another control.
             if (linked && linked->Index() > 0 && linked->Tag().compare(EngineControl->name(), Qt::CaseInsensitive) == 0)
@@ -200,7 +203,7 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
 
     if (upper == QLatin1String("NAME")) {
         bool ok = false;
-        tolerant([&] { m_oReport->RenameControl(vb::CStr(oldValue), vb::CStr(NewValue), ok); });
+        goOn([&] { m_oReport->RenameControl(vb::CStr(oldValue), vb::CStr(NewValue), ok); });
         if (ok) {
             if (DesignControl)
                 DesignControl->setTag(control->name());
@@ -211,19 +214,19 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
             NewValue = oldValue;
         }
     } else if (upper == QLatin1String("CONTROLTYPE")) {
-        tolerant([&] { convertControlType(DesignControl, EngineControl, vb::CLng(NewValue), pendingSourceDocument); });
+        goOn([&] { convertControlType(DesignControl, EngineControl, vb::CLng(NewValue), pendingSourceDocument); });
     } else if (const auto row = controlRows().constFind(upper); row != controlRows().constEnd()) {
         if (DesignControl && row->mirror)
-            tolerant([&] { row->mirror(*DesignControl, NewValue); });
+            goOn([&] { row->mirror(*DesignControl, NewValue); });
         rebuild = row->rebuild;
         if (upper == QLatin1String("BORDERCOLOR")) {
             // A border colour shows only with a border.
-            tolerant([&] {
+            goOn([&] {
                 if (vb::CLng(control->GetProperty(QStringLiteral("BorderStyle"))) == 0)
                     SetControlProperty(DesignControl, EngineControl, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
             });
         } else if (upper == QLatin1String("VALUESOURCE")) {
-            tolerant([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
+            goOn([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
         } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
             forced = true;
         }
@@ -231,16 +234,16 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
 
     if (!forced && !valuesDiffer(NewValue, oldValue))
         return;
-    tolerant([&] { control->SetProperty(PropertyName, NewValue); });
+    goOn([&] { control->SetProperty(PropertyName, NewValue); });
     if (upper == QLatin1String("FONTBOLD"))
-        tolerant([&] { control->SetProperty(QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(vb::CBool(NewValue) ? 700 : 400)); });
+        goOn([&] { control->SetProperty(QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(vb::CBool(NewValue) ? 700 : 400)); });
     else if (upper == QLatin1String("FONTWEIGHT"))
-        tolerant([&] { control->SetProperty(QStringLiteral("FontBold"), vb::CLng(NewValue) == 700); });
+        goOn([&] { control->SetProperty(QStringLiteral("FontBold"), vb::CLng(NewValue) == 700); });
     if (DesignControl)
-        tolerant([&] { DesignControl->ApplyProperties(control, -1); });
+        goOn([&] { DesignControl->ApplyProperties(control, -1); });
 
     if (isGeometry(upper)) {
-        tolerant([&] { CheckSize(qint16(control->sectionType()), false); });
+        goOn([&] { CheckSize(qint16(control->sectionType()), false); });
     } else if (upper == QLatin1String("CONTROLTYPE")) {
         if (pendingSourceDocument) {
             SetControlProperty(DesignControl, EngineControl, QStringLiteral("OLEType"), QVariant::fromValue<qint32>(0));
@@ -251,11 +254,11 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
             DesignControl->setSelected(false);
             DesignControl->setSelected(true);
         }
-        tolerant([&] { m_host->RefreshProperties(false, -1); });
+        goOn([&] { m_host->RefreshProperties(false, -1); });
     } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
         // The document's picture is what the frame shows and what the
         // engine keeps with it.
-        tolerant([&] {
+        goOn([&] {
             const QString path = m_oReport->ResolvePath(vb::CStr(NewValue));
             const QImage picture = path.isEmpty() ? QImage() : QImage(path);
             if (picture.isNull())
@@ -275,6 +278,7 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
 void frmReportEditor::convertControlType(TablControl*& design, engine::ReportControl*& control, qint32 newType,
                                          std::optional<QString>& pendingSourceDocument)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ConvertControlType"));
     const qint32 oldType = control->controlType();
     const auto write = [&](const char* name, const QVariant& value) {
         SetControlProperty(design, control, QString::fromLatin1(name), value);
@@ -303,10 +307,10 @@ void frmReportEditor::convertControlType(TablControl*& design, engine::ReportCon
         }
         bool bold = false, italic = false, underline = false;
         qint32 color = 0;
-        tolerant([&] { bold = vb::CBool(control->GetProperty(QStringLiteral("FontBold"))); });
-        tolerant([&] { italic = vb::CBool(control->GetProperty(QStringLiteral("FontItalic"))); });
-        tolerant([&] { underline = vb::CBool(control->GetProperty(QStringLiteral("FontUnderline"))); });
-        tolerant([&] { color = vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))); });
+        goOn([&] { bold = vb::CBool(control->GetProperty(QStringLiteral("FontBold"))); });
+        goOn([&] { italic = vb::CBool(control->GetProperty(QStringLiteral("FontItalic"))); });
+        goOn([&] { underline = vb::CBool(control->GetProperty(QStringLiteral("FontUnderline"))); });
+        goOn([&] { color = vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))); });
         write("ValueSource", ReportDocument::RichTextOf(*rtfControl(), source, text(*control, "FontName"),
                                                         control->GetProperty(QStringLiteral("FontSize")), bold, italic,
                                                         underline, color));
@@ -317,6 +321,7 @@ void frmReportEditor::convertControlType(TablControl*& design, engine::ReportCon
 
 void frmReportEditor::takeOverRichTextFormat(TablControl*& design, engine::ReportControl*& control)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TakeOverRichTextFormat"));
     const ReportDocument::RichTextFormat format =
         ReportDocument::DetectRichTextFormat(*rtfControl(), text(*control, "ValueSource"));
     const std::pair<const char*, QVariant> writes[] = {
@@ -324,7 +329,7 @@ void frmReportEditor::takeOverRichTextFormat(TablControl*& design, engine::Repor
         {"FontItalic", format.FontItalic}, {"FontUnderline", format.FontUnderline}, {"ForeColor", format.ForeColor},
     };
     for (const auto& [name, value] : writes)
-        tolerant([&] { SetControlProperty(design, control, QString::fromLatin1(name), value); });
+        goOn([&] { SetControlProperty(design, control, QString::fromLatin1(name), value); });
     // The plain text is read from the whole box afterwards.
     rtfControl()->SetSelStart(0);
 }

@@ -4,11 +4,13 @@
 
 #include "editor/document/frmReportEditor.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/Like.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/Ruler.h"
@@ -31,26 +33,21 @@ constexpr qint32 White = 16777215;
 
 int helpContextOf(int index)
 {
-    if (index == 0)
+    if (index == engine::SectionReportHeader)
         return 681;
-    if (index == 1)
+    if (index == engine::SectionPageHeader)
         return 712;
-    if (index <= 11)
+    if (engine::isGroupHeader(index))
         return 7046;
-    if (index == 12)
+    if (index == engine::SectionDetail)
         return 713;
-    if (index <= 22)
+    if (engine::isGroupFooter(index))
         return 7047;
-    if (index == 23)
+    if (index == engine::SectionPageFooter)
         return 714;
-    if (index == 24)
+    if (index == engine::SectionReportFooter)
         return 715;
     return 794;
-}
-
-bool isGroupBand(int index)
-{
-    return (index >= 2 && index <= 11) || (index >= 13 && index <= 22);
 }
 
 QVariant sectionValue(const engine::ReportSection* section, const char* name)
@@ -69,16 +66,6 @@ std::array<qint32, frmReportEditor::BandCount> controlBottoms(const engine::Repo
             bottoms[size_t(st)] = std::max(bottoms[size_t(st)], control->intProperty("top") + control->intProperty("height"));
     }
     return bottoms;
-}
-
-// Statement by statement: a failing step is skipped.
-template <typename Step>
-void tolerant(Step&& run)
-{
-    try {
-        run();
-    } catch (const vb::Error&) {
-    }
 }
 
 } // namespace
@@ -174,9 +161,9 @@ bool frmReportEditor::RefreshReport()
             band->SetSectionName(vb::CStr(sectionValue(section, "Name")));
             band->SetBackColor(vb::CLng(sectionValue(section, "BackColor")));
             bool shown = true;
-            if (st >= 2 && st <= 11)
+            if (engine::isGroupHeader(st))
                 shown = vb::CBool(sectionValue(section, "GroupHeader"));
-            else if (st >= 13 && st <= 22)
+            else if (engine::isGroupFooter(st))
                 shown = vb::CBool(sectionValue(section, "GroupFooter"));
             band->setVisible(shown);
         }
@@ -219,10 +206,11 @@ void frmReportEditor::unloadDesignControl(int index)
 
 TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oControl)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CreateDesignControl"));
     if (!oControl)
         return nullptr;
     qint16 idx = 0;
-    tolerant([&] {
+    goOn([&] {
         idx = vb::CInt(oControl->GetProperty(QStringLiteral("EditControlIndex")));
         (void)oControl->GetProperty(QStringLiteral("ControlType"));
     });
@@ -270,13 +258,14 @@ void frmReportEditor::renameDefaultGroupSection(engine::ReportSection* section)
 
 void frmReportEditor::ReorgSections(qint16 iMinSection)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ReorgSections"));
     if (!m_oReport || !m_bands[1])
         return;
     const bool wasVisible = IsDrawingVisible(true);
     if (wasVisible)
         SetDrawingVisible(true, false);
     qint32 rw = 0;
-    tolerant([&] { rw = m_oReport->ReportWidth(); });
+    goOn([&] { rw = m_oReport->ReportWidth(); });
     qint32 top = 0;
     qint32 bottom = 0;
     if (iMinSection == -1)
@@ -286,28 +275,28 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     // shown as tall as they reach, as the report prints it; its stored
     // height grows with the user's next change in it (CheckSize).
     std::array<qint32, BandCount> needed{};
-    tolerant([&] { needed = controlBottoms(*m_oReport); });
+    goOn([&] { needed = controlBottoms(*m_oReport); });
     qint32 columnCount = 1;
     qint32 columnWidth = rw;
-    tolerant([&] {
+    goOn([&] {
         columnCount = vb::CLng(m_oReport->GetProperty(QStringLiteral("ColumnCount")));
         columnWidth = vb::CLng(m_oReport->GetProperty(QStringLiteral("ColumnWidth")));
     });
 
-    for (int i = 0; i <= 24; ++i) {
+    for (int i = 0; i <= engine::SectionReportFooter; ++i) {
         SectionControl* band = m_bands[size_t(i)];
         engine::ReportSection* section = m_oReport->Sections()->Item(i);
         bool shown = false;
         if (section) {
             shown = true;
-            if (isGroupBand(i))
-                tolerant([&] { shown = vb::CBool(sectionValue(section, "IsGroup")); });
+            if (engine::isGroupSection(i))
+                goOn([&] { shown = vb::CBool(sectionValue(section, "IsGroup")); });
         }
         if (shown) {
-            tolerant([&] { renameDefaultGroupSection(section); });
-            tolerant([&] { band->SetCaption(WindowServices::SectionDescription(i, sectionValue(section, "ValueSource"))); });
-            tolerant([&] { band->SetSectionName(vb::CStr(sectionValue(section, "Name"))); });
-            tolerant([&] {
+            goOn([&] { renameDefaultGroupSection(section); });
+            goOn([&] { band->SetCaption(WindowServices::SectionDescription(i, sectionValue(section, "ValueSource"))); });
+            goOn([&] { band->SetSectionName(vb::CStr(sectionValue(section, "Name"))); });
+            goOn([&] {
                 const qint32 back = vb::CLng(sectionValue(section, "BackStyle")) == 1
                                         ? vb::CLng(sectionValue(section, "BackColor"))
                                         : White;
@@ -316,12 +305,13 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
             });
             if (qint32(band->Top()) != top)
                 band->SetTop(float(top));
-            tolerant([&] {
+            goOn([&] {
                 const qint32 height = std::max(vb::CLng(sectionValue(section, "Height")), needed[size_t(i)]);
                 if (band->SectionHeight() != height)
                     band->SetSectionHeight(height);
             });
-            const qint32 width = columnCount > 1 && i > 1 && i < 23 ? columnWidth : rw;
+            // A column width never set (0) leaves the bands at the report width.
+            const qint32 width = columnCount > 1 && columnWidth > 0 && engine::isColumnBand(i) ? columnWidth : rw;
             if (band->SectionWidth() != width)
                 band->SetSectionWidth(width);
             top = vb::CLng(double(band->Height()) + top - vb::TwipsPerPixel);
@@ -337,7 +327,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     SectionControl* layout = m_bands[LayoutBand];
     if (layout->Height() > bottom)
         bottom = vb::CLng(double(layout->Height()));
-    tolerant([&] {
+    goOn([&] {
         if (layout->SectionWidth() != rw)
             layout->SetSectionWidth(rw);
         const qint32 height = m_oReport->PageHeight() - vb::CLng(m_oReport->GetProperty(QStringLiteral("TopMargin"))) -
@@ -360,7 +350,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
         TablControl* control = m_tablCtl[i];
         if (!control || control->SectionType() < iMinSection)
             continue;
-        tolerant([&] {
+        goOn([&] {
             const engine::ReportControl* engineControl = engineControlOf(control);
             if (!engineControl)
                 return;
@@ -384,11 +374,12 @@ engine::ReportControl* frmReportEditor::engineControlOf(const TablControl* contr
 
 void frmReportEditor::SyncControlTops(qint16 iMinSection)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SyncControlTops"));
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {
         TablControl* control = m_tablCtl[i];
         if (!control || control->SectionType() < iMinSection)
             continue;
-        tolerant([&] {
+        goOn([&] {
             const engine::ReportControl* engineControl = engineControlOf(control);
             if (!engineControl)
                 return;
@@ -417,13 +408,14 @@ bool frmReportEditor::GrowSectionToFit(int Index)
 
 void frmReportEditor::CheckSize(qint16 SectionType, bool bForceReorg)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CheckSize"));
     if (m_checkSizeRunning || m_undo.Suspended())
         return;
     m_checkSizeRunning = true;
     bool grown = false;
     // Opening changes nothing in the report: bands too low for their
     // controls are only shown taller (ReorgSections).
-    tolerant([&] {
+    goOn([&] {
         if (m_isOpening)
             return;
         if (SectionType == -1) {

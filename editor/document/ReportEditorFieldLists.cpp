@@ -9,9 +9,9 @@
 #include "common/controls/zcCombo.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportData.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
-#include "editor/document/DoorSteps.h"
 #include "editor/document/FieldEntries.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/properties/TablProperties.h"
@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QStyle>
 
-using ReportDocument::tolerant;
 
 namespace {
 
@@ -36,6 +35,7 @@ void pumpOnce()
 
 void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.FillFieldList"));
     if (!list)
         return;
     if (!report)
@@ -51,30 +51,30 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
         else
             ListControls::ReplaceItems(list, {});
     };
-    tolerant(empty);
+    goOn(empty);
     if (auto* widget = qobject_cast<QWidget*>(list))
         widget->update();
     pumpOnce();
 
     QString fields;
     QString descriptions;
-    tolerant([&] {
+    goOn([&] {
         if (report)
             fields = vb::CStr(report->GetProperty(QStringLiteral("Fields")));
     });
     if (fields.isEmpty())
         return;
-    tolerant([&] { descriptions = vb::CStr(report->GetProperty(QStringLiteral("FieldDescriptions"))); });
+    goOn([&] { descriptions = vb::CStr(report->GetProperty(QStringLiteral("FieldDescriptions"))); });
     const std::vector<ReportDocument::FieldEntry> entries = ReportDocument::FieldEntries(fields, descriptions);
 
-    tolerant(empty);
+    goOn(empty);
     if (listView) {
         for (const ReportDocument::FieldEntry& entry : entries) {
             if (ListItem* item = listView->ListItems().Add(entry.name, entry.name))
                 item->SetSubItems(1, entry.description);
         }
         pumpOnce();
-        tolerant([&] {
+        goOn([&] {
             if (listView->ColumnHeaderCount() < 2)
                 return;
             const qint32 scrollBar = listView->VerticalScrollBarShown()
@@ -83,7 +83,7 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
             listView->SetColumnHeaderWidth(1, listView->WidthTwips() - listView->ColumnHeaderWidth(2) - scrollBar);
         });
     } else if (makerCombo) {
-        tolerant([&] {
+        goOn([&] {
             ListControls::MakerSetColumnCount(list, 1);
             for (const ReportDocument::FieldEntry& entry : entries)
                 ListControls::MakerAddItem(list, entry.name);
@@ -92,7 +92,7 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
         QStringList names;
         for (const ReportDocument::FieldEntry& entry : entries)
             names << entry.name;
-        tolerant([&] { ListControls::ReplaceItems(list, names); });
+        goOn([&] { ListControls::ReplaceItems(list, names); });
     }
 }
 
@@ -116,11 +116,13 @@ void frmReportEditor::FillRecordSourceList(zcCombo* combo)
         combo->AddItems(m_recordSourceCache);
     } catch (const std::exception&) {
         // The combo keeps what it got so far.
+        vb::ResumeNext(QStringLiteral("ReportEditor.FillRecordSourceList")).handleCaught();
     }
 }
 
 void frmReportEditor::MoveGroupLevel(qint16 Level, bool Up)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
     if (!m_oReport)
         return;
     const int target = Up ? Level - 1 : Level + 1;
@@ -128,7 +130,7 @@ void frmReportEditor::MoveGroupLevel(qint16 Level, bool Up)
     // band, so undoing older records needs the move undone in its place.
     InitNewUndoGroup();
     bool moved = false;
-    tolerant([&] {
+    goOn([&] {
         moveGroupLevel(Level, target);
         moved = true;
     });
@@ -147,21 +149,23 @@ void frmReportEditor::MoveGroupLevelTo(int from, int to)
 // Throws when the engine refuses the move (no such level or neighbour).
 void frmReportEditor::moveGroupLevel(int from, int to)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
     if (!m_oReport || !m_oReport->MoveGroup(from, to < from))
         throw vb::Error(5, QStringLiteral("The grouping level %1 cannot be moved to %2.").arg(from).arg(to),
                         QStringLiteral("MoveGroupLevel"));
-    tolerant([&] { ReorgSections(-1); });
-    tolerant([&] {
+    goOn([&] { ReorgSections(-1); });
+    goOn([&] {
         m_host->FillGroupList(to);
         m_host->FocusGroupList();
     });
     RequestPreviewRebuild();
-    tolerant([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    goOn([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
 }
 
 void frmReportEditor::SetGroupByListName(TablProperty& property)
 {
-    tolerant([&] {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupByListName"));
+    goOn([&] {
         const TablProperty* valueSource = TheProperties().Item(QStringLiteral("ValueSource"));
         const QString field = valueSource ? vb::CStr(valueSource->AbsValue()) : QString();
         if (field.isEmpty() || !m_oReport)

@@ -11,6 +11,7 @@
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/ReportEditorHost.h"
@@ -30,17 +31,6 @@ const QString SaveProcName = QStringLiteral("ReportEditor.SaveReport");
 qint32 VersionStamp()
 {
     return Globals::ProgramMajorVersion() * 100000 + Globals::ProgramMinorVersion() * 1000 + Globals::ProgramRevision();
-}
-
-// One step of a procedure that goes on after an error: the error is logged.
-template <typename Step>
-void step(const char* procName, Step&& run)
-{
-    try {
-        run();
-    } catch (const vb::Error& error) {
-        Globals::LogProcError(QString::fromLatin1(procName), error);
-    }
 }
 
 // Engine errors while a file loads are not shown: the open reports failure
@@ -64,6 +54,7 @@ private:
 
 bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.OpenReportFile"));
     m_msgFilterActive = false;
     m_isOpening = true;
     bool result = false;
@@ -78,7 +69,7 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     }
     connectEngineEvents();
 
-    step("ReportEditor.OpenReportFile", [&] { passToSubProps(ParentReport); });
+    goOn([&] { passToSubProps(ParentReport); });
     m_oReport->SetDesignMode(true);
     m_isNewReport = IsNew;
     if (IsNew)
@@ -89,11 +80,11 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     UpdateCaption();
 
     bool tookDocument = false;
-    step("ReportEditor.OpenReportFile", [&] {
+    goOn([&] {
         if (!vb::CBool(m_oReport->GetProperty(QStringLiteral("OLEImagesLoaded"))))
             return;
         for (engine::ReportControl* control : *m_oReport->Controls()) {
-            step("ReportEditor.OpenReportFile", [&] {
+            goOn([&] {
                 if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) != ControlTypeObjectFrame ||
                     vb::CLng(control->GetProperty(QStringLiteral("OLEType"))) != 0)
                     return;
@@ -109,7 +100,7 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     });
 
     CheckSize(-1, true);
-    step("ReportEditor.OpenReportFile", [&] { m_oReport->Data(); });
+    goOn([&] { m_oReport->Data(); });
     m_oReport->SetChanged(IsNew || tookDocument);
     update();
     SetDrawingVisible(false, false);
@@ -133,7 +124,7 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     if (m_host->GetPanelPages() == 1)
         m_host->SetPanelPages(2, true, false, false);
     m_host->InsertReportTab(m_oReport);
-    step("ReportEditor.OpenReportFile", [&] {
+    goOn([&] {
         const int count = m_oReport->Controls()->Count();
         const engine::ReportSection* layout = m_oReport->Sections()->Item(LayoutBand);
         if (count >= 1 && layout && vb::CLng(layout->GetProperty(QStringLiteral("ControlCount"), false)) == count)
@@ -206,8 +197,8 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
     }
     if (ask) {
         bool zipped = false;
-        step(SaveProcName.toLatin1().constData(),
-             [&] { zipped = vb::CBool(m_oReport->GetProperty(QStringLiteral("ZippedFile"))); });
+        const vb::ResumeNext goOn(SaveProcName);
+        goOn([&] { zipped = vb::CBool(m_oReport->GetProperty(QStringLiteral("ZippedFile"))); });
         QString suggested;
         fileName = m_host->AskSaveFileName(this, suggested, zipped);
     }

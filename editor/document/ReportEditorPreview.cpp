@@ -11,6 +11,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityGlobal.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
@@ -36,16 +37,6 @@ constexpr int MessageWidthCm = 10;
 const QString PreviewCommand = QStringLiteral("PREVIEW");
 const QString PreviewMenu = QStringLiteral("FILE|PREVIEW");
 const QString EngineSource = QStringLiteral("TabulonEngine.Report");
-
-// Statement by statement: a failing step does not stop the handler.
-template <typename F>
-void ignoring(F&& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 qint64 steadyMilliseconds()
 {
@@ -101,21 +92,22 @@ void frmReportEditor::connectEngineEvents()
 
 void frmReportEditor::SetPreviewVisible(bool value)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetPreviewVisible"));
     if (value == m_previewVisible)
         return;
     if (m_previewVisible) {
-        ignoring([&] {
+        goOn([&] {
             if (m_oReport)
                 m_oReport->ClosePreview(false);
         });
     } else {
-        ignoring([&] { m_host->CommitPropertyEdit(); });
-        ignoring([&] { m_host->RefreshProperties(false, -1); });
-        ignoring([&] {
+        goOn([&] { m_host->CommitPropertyEdit(); });
+        goOn([&] { m_host->RefreshProperties(false, -1); });
+        goOn([&] {
             if (m_oReport)
                 m_oReport->ShowPreview(this, true);
         });
-        ignoring([&] {
+        goOn([&] {
             if (m_oReport)
                 m_oReport->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("EDIT|EDITPREVIEW")));
         });
@@ -125,7 +117,8 @@ void frmReportEditor::SetPreviewVisible(bool value)
 
 void frmReportEditor::RefreshPreview(bool bForceRefresh, bool bForceReset)
 {
-    ignoring([&] {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RefreshPreview"));
+    goOn([&] {
         if (!m_oReport)
             return;
         // The refreshed preview stays on the page shown.
@@ -143,6 +136,7 @@ void frmReportEditor::RefreshPreview(bool bForceRefresh, bool bForceReset)
 
 void frmReportEditor::timRefresh_Timer()
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.timRefresh_Timer"));
     m_timRefresh->stop();
     // A hidden preview keeps a pending rebuild for the first tick that
     // finds it shown.
@@ -151,10 +145,10 @@ void frmReportEditor::timRefresh_Timer()
     if (m_previewRebuildPending) {
         QWidget* mainWindow = m_host->DesignerArea() ? m_host->DesignerArea()->window() : window();
         UtilityGlobal::SetBusyPointer(mainWindow, true);
-        ignoring([&] { m_oReport->RebuildPreview(); });
+        goOn([&] { m_oReport->RebuildPreview(); });
         UtilityGlobal::SetBusyPointer(mainWindow, false);
     } else {
-        ignoring([&] { m_oReport->RepaintPreview(); });
+        goOn([&] { m_oReport->RepaintPreview(); });
     }
     m_previewRebuildPending = false;
 }
@@ -173,8 +167,9 @@ void frmReportEditor::SetEngineErrorClock(std::function<qint64()> clock)
 
 void frmReportEditor::OnError(qint32 Number, const QString& Description)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.OnError"));
     if (Number == engine::errStatus) {
-        ignoring([&] { Globals::ShowStatusText(Description); });
+        goOn([&] { Globals::ShowStatusText(Description); });
         return;
     }
     if (m_isOpening)
@@ -184,7 +179,7 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
         return;
 
     QString text;
-    ignoring([&] {
+    goOn([&] {
         if (Number >= std::numeric_limits<qint16>::min() && Number <= std::numeric_limits<qint16>::max() && Number != -1)
             text = Globals::ResText(QStringLiteral("error"), qint16(Number));
         if (text.isEmpty())
@@ -193,15 +188,15 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
     const QString title = Globals::ProgramFileDescription();
     if (text.contains(QLatin1Char('~'))) {
         const QStringList parts = text.split(QLatin1Char('~'));
-        ignoring([&] {
+        goOn([&] {
             UtilityGlobal::ShowMessage(parts.at(0), parts.at(1), InformationIcon, title, 0, MessageWidthCm, true);
         });
     } else if (!text.isEmpty()) {
-        ignoring([&] {
+        goOn([&] {
             UtilityGlobal::ShowMessageBox(text, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation, title);
         });
     } else {
-        ignoring([&] {
+        goOn([&] {
             UtilityGlobal::ShowMessage(RuntimeErrorBox::Heading(Number), RuntimeErrorBox::Text(Number, Description, EngineSource),
                                        CriticalIcon, title, ErrorBoxStyle, ErrorBoxWidthCm, false);
         });
@@ -248,6 +243,7 @@ int frmReportEditor::designIndexOfPreviewControl(engine::ReportControl* control,
 
 void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sValue*/)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MouseOverPreviewControl"));
     try {
         auto* control = qobject_cast<engine::ReportControl*>(oObject);
         auto* section = qobject_cast<engine::ReportSection*>(oObject);
@@ -290,20 +286,19 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
             }
             SetLastSelectedControl(reference == -1 ? FirstSelectedControl() : reference);
         }
-    } catch (const vb::Error& error) {
-        UtilityGlobal::LogError(error.number(), error.description(), error.source());
-    } catch (const std::exception& error) {
-        UtilityGlobal::LogError(5, QString::fromLocal8Bit(error.what()), QStringLiteral("ReportEditor.MouseOverPreviewControl"));
+    } catch (...) {
+        goOn.handleCaught();
     }
-    ignoring([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { m_host->RefreshProperties(false, -1); });
 }
 
 void frmReportEditor::releasePreviewCommand()
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ReleasePreviewCommand"));
     // The button and the menu item are only ever on or off; turning an
     // off one off changes nothing.
-    ignoring([&] { m_host->SetToolbarButtonValue(PreviewCommand, 0); });
-    ignoring([&] {
+    goOn([&] { m_host->SetToolbarButtonValue(PreviewCommand, 0); });
+    goOn([&] {
         if (m_host->MenuChecked(PreviewMenu))
             m_host->SetMenuChecked(PreviewMenu, false);
     });
@@ -311,14 +306,16 @@ void frmReportEditor::releasePreviewCommand()
 
 void frmReportEditor::OnPreviewClosed(bool& bCancel)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.PreviewClosed"));
     releasePreviewCommand();
-    ignoring([&] { SetPreviewVisible(false); });
+    goOn([&] { SetPreviewVisible(false); });
     bCancel = true;
-    ignoring([&] { m_host->UpdateCommandState(); });
+    goOn([&] { m_host->UpdateCommandState(); });
 }
 
 void frmReportEditor::OnSectionDropped(int Index)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SectionDropped"));
     std::vector<int> dropped;
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {
         const TablControl* control = m_tablCtl[i];
@@ -326,13 +323,14 @@ void frmReportEditor::OnSectionDropped(int Index)
             dropped.push_back(int(i));
     }
     for (int index : dropped)
-        ignoring([&] { unloadDesignControl(index); });
+        goOn([&] { unloadDesignControl(index); });
 }
 
 void frmReportEditor::OnShowDesignControl(QObject* oObject)
 {
-    ignoring([&] { m_host->CommitPropertyEdit(); });
-    ignoring([&] {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ShowDesignControl"));
+    goOn([&] { m_host->CommitPropertyEdit(); });
+    goOn([&] {
         if (auto* control = qobject_cast<engine::ReportControl*>(oObject); control && m_oReport) {
             showViewOfSection(vb::CInt(control->GetProperty(QStringLiteral("SectionType"))));
             const int index = designIndexOfPreviewControl(control, false);
@@ -348,7 +346,7 @@ void frmReportEditor::OnShowDesignControl(QObject* oObject)
                 EnsureVisible(band);
         }
     });
-    ignoring([&] { m_host->RefreshProperties(false, -1); });
-    ignoring([&] { SetPreviewVisible(false); });
+    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { SetPreviewVisible(false); });
     releasePreviewCommand();
 }

@@ -8,6 +8,7 @@
 #include "common/engine/Report.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/DoorSteps.h"
 #include "editor/document/ReportEditorHost.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <limits>
 
-using ReportDocument::tolerant;
 
 namespace {
 
@@ -51,11 +51,12 @@ bool isOneOf(const QString& upper, std::initializer_list<const char*> names)
 
 QVariant frmReportEditor::Properties(const QString& sPropName)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Properties"));
     if (!m_oReport)
         return {};
     const QString upper = sPropName.toUpper();
     QVariant result;
-    tolerant([&] {
+    goOn([&] {
         if (upper == QLatin1String("FIRSTPAGEPAPERTRAY"))
             result = QVariant::fromValue<qint16>(FirstPagePaperTray());
         else if (upper == QLatin1String("NAME"))
@@ -76,6 +77,7 @@ QVariant frmReportEditor::Properties(const QString& sPropName)
 
 void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vNewValue)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetProperties"));
     if (!m_oReport)
         return;
     const QString upper = sPropName.toUpper();
@@ -90,34 +92,34 @@ void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vN
     const QVariant oldValue = Properties(sPropName);
     QVariant recorded = vNewValue;
     ReportRow row;
-    const auto write = [&](const QString& name) { tolerant([&] { m_oReport->SetProperty(name, vNewValue); }); };
+    const auto write = [&](const QString& name) { goOn([&] { m_oReport->SetProperty(name, vNewValue); }); };
 
     if (upper == QLatin1String("CONNTYPE")) {
         write(QLatin1Char('!') + sPropName);
         connectionChanged();
         row.rebuild = true;
     } else if (upper == QLatin1String("RECORDSOURCE")) {
-        tolerant([&] { m_oReport->ResetData(); });
-        tolerant([&] { m_oReport->SetProperty(QStringLiteral("RecordSource"), vb::CStr(vNewValue)); });
-        tolerant([&] { m_oReport->Data(); });
-        tolerant([&] { m_host->RefreshFieldListPane(); });
+        goOn([&] { m_oReport->ResetData(); });
+        goOn([&] { m_oReport->SetProperty(QStringLiteral("RecordSource"), vb::CStr(vNewValue)); });
+        goOn([&] { m_oReport->Data(); });
+        goOn([&] { m_host->RefreshFieldListPane(); });
         row.rebuild = true;
     } else if (upper == QLatin1String("FILTER")) {
-        tolerant([&] { m_oReport->SetProperty(QStringLiteral("Filter"), vb::CStr(vNewValue)); });
+        goOn([&] { m_oReport->SetProperty(QStringLiteral("Filter"), vb::CStr(vNewValue)); });
         row.rebuild = true;
     } else if (upper == QLatin1String("FIRSTPAGEPAPERTRAY")) {
-        tolerant([&] { SetFirstPagePaperTray(vb::CInt(vNewValue)); });
+        goOn([&] { SetFirstPagePaperTray(vb::CInt(vNewValue)); });
         recorded = Properties(sPropName); // a bin the printer lacks is stored as -1
     } else if (upper == QLatin1String("DESCRIPTION")) {
         write(QStringLiteral("Description"));
-        tolerant([&] { UpdateCaption(); });
+        goOn([&] { UpdateCaption(); });
     } else if (upper == QLatin1String("NAME")) {
-        tolerant([&] {
+        goOn([&] {
             SetReportName(vb::CStr(vNewValue));
             m_host->SetReportTabCaption(m_oReport->ReportID(), vb::CStr(vNewValue));
         });
     } else if (upper == QLatin1String("REPORTWIDTH") || upper == QLatin1String("WIDTH")) {
-        tolerant([&] { SetReportWidth(vb::CLng(vNewValue)); });
+        goOn([&] { SetReportWidth(vb::CLng(vNewValue)); });
         recorded = QVariant::fromValue<qint32>(GetReportWidth()); // clamped to the limits
     } else if (isOneOf(upper, {"REPEATCOUNT", "CLOSEONNODATA", "PICTURE", "PICTURETYPE", "PICTUREALIGNMENT",
                                "PICTURESIZEMODE", "PICTURETILING", "PICTUREPAGES"})) {
@@ -131,21 +133,21 @@ void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vN
         resizeLayoutBandToPage();
         row = {true, true};
     } else if (upper == QLatin1String("SHOWPREVIEWMARGINS")) {
-        tolerant([&] {
+        goOn([&] {
             UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, previewKey(), MarginsValue,
                                               qint16(vb::CBool(vNewValue) ? 1 : 0));
         });
         row.rebuild = true;
     } else if (upper == QLatin1String("FONTWEIGHT")) {
-        tolerant([&] { m_oReport->SetProperty(QStringLiteral("FontBold"), vb::CLng(vNewValue) == 700); });
+        goOn([&] { m_oReport->SetProperty(QStringLiteral("FontBold"), vb::CLng(vNewValue) == 700); });
     } else {
         write(sPropName);
         if (upper == QLatin1String("SHOWGRID"))
-            tolerant([&] { ApplyGridSettings(); });
+            goOn([&] { ApplyGridSettings(); });
     }
 
     if (row.restack)
-        tolerant([&] { ReorgSections(-1); });
+        goOn([&] { ReorgSections(-1); });
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, recorded);
     if (row.rebuild)
         RequestPreviewRebuild();
@@ -156,8 +158,9 @@ void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vN
 // less the top and bottom margins.
 void frmReportEditor::resizeLayoutBandToPage()
 {
-    tolerant([&] { SetSectionProps(LayoutBand, QStringLiteral("Width"), QVariant::fromValue<qint32>(m_oReport->ReportWidth())); });
-    tolerant([&] {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeLayoutBandToPage"));
+    goOn([&] { SetSectionProps(LayoutBand, QStringLiteral("Width"), QVariant::fromValue<qint32>(m_oReport->ReportWidth())); });
+    goOn([&] {
         const qint32 height = m_oReport->PageHeight() - vb::CLng(m_oReport->GetProperty(QStringLiteral("TopMargin"))) -
                               vb::CLng(m_oReport->GetProperty(QStringLiteral("BottomMargin")));
         SetSectionProps(LayoutBand, QStringLiteral("Height"), QVariant::fromValue<qint32>(height));
@@ -168,11 +171,12 @@ void frmReportEditor::resizeLayoutBandToPage()
 
 void frmReportEditor::rememberConnection()
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RememberConnection"));
     m_knownConnection.clear();
     if (!m_oReport)
         return;
     for (const char* name : {"Connect", "Connection"})
-        tolerant([&] { m_knownConnection.insert(QString::fromLatin1(name).toUpper(), m_oReport->GetProperty(QString::fromLatin1(name))); });
+        goOn([&] { m_knownConnection.insert(QString::fromLatin1(name).toUpper(), m_oReport->GetProperty(QString::fromLatin1(name))); });
 }
 
 // The engine's connection dialog has usually set the new connection before
@@ -182,13 +186,14 @@ void frmReportEditor::rememberConnection()
 // never logged.
 void frmReportEditor::setConnection(const QString& sPropName, const QVariant& vNewValue)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetConnection"));
     const QString upper = sPropName.toUpper();
     QVariant held;
-    tolerant([&] { held = m_oReport->GetProperty(sPropName); });
+    goOn([&] { held = m_oReport->GetProperty(sPropName); });
     QVariant newValue = vNewValue;
     // What this door reads for "Connection" is the description; written back
     // unchanged it stands for the connection the engine holds.
-    tolerant([&] {
+    goOn([&] {
         if (upper == QLatin1String("CONNECTION") && vNewValue.typeId() == QMetaType::QString &&
             ReportDocument::valuesDiffer(vNewValue, held) &&
             vNewValue.toString() == m_oReport->GetProperty(QStringLiteral("ConnDesc")).toString())
@@ -196,9 +201,9 @@ void frmReportEditor::setConnection(const QString& sPropName, const QVariant& vN
     });
     const QVariant oldValue = m_knownConnection.value(upper, held);
     if (ReportDocument::valuesDiffer(newValue, held))
-        tolerant([&] { m_oReport->SetProperty(sPropName, newValue); });
-    tolerant([&] { m_oReport->ResetConnection(); });
-    tolerant([&] { m_knownConnection.insert(upper, m_oReport->GetProperty(sPropName)); });
+        goOn([&] { m_oReport->SetProperty(sPropName, newValue); });
+    goOn([&] { m_oReport->ResetConnection(); });
+    goOn([&] { m_knownConnection.insert(upper, m_oReport->GetProperty(sPropName)); });
     connectionChanged();
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, newValue);
     RequestPreviewRebuild();
@@ -207,7 +212,8 @@ void frmReportEditor::setConnection(const QString& sPropName, const QVariant& vN
 
 void frmReportEditor::connectionChanged()
 {
-    tolerant([&] { m_host->RefreshFieldListPane(); });
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ConnectionChanged"));
+    goOn([&] { m_host->RefreshFieldListPane(); });
     m_recordSourceCacheValid = false;
 }
 
@@ -228,15 +234,16 @@ void frmReportEditor::SetReportName(const QString& name)
 
 QString frmReportEditor::NameOfReport() const
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.NameOfReport"));
     QString name;
-    tolerant([&] { name = ReportName(); });
+    goOn([&] { name = ReportName(); });
     // A report that was never named goes by its file.
     if (name.isEmpty() && m_oReport) {
         UtilityGlobal::PathParts parts;
         if (UtilityGlobal::SplitPath(m_oReport->FileName(), parts))
             name = parts.BaseName;
         if (name.isEmpty())
-            tolerant([&] { name = vb::CStr(m_oReport->GetProperty(QStringLiteral("Description"))); });
+            goOn([&] { name = vb::CStr(m_oReport->GetProperty(QStringLiteral("Description"))); });
     }
     if (name.size() > NameDisplayLength)
         name = name.left(NameDisplayLength - 3) + QStringLiteral("...");
@@ -250,11 +257,12 @@ qint32 frmReportEditor::GetReportWidth() const
 
 void frmReportEditor::SetReportWidth(qint32 Width)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetReportWidth"));
     if (!m_oReport || Width == m_oReport->ReportWidth())
         return;
     const qint32 lower = m_oReport->MinReportWidth();
     qint32 upper = std::numeric_limits<qint32>::max();
-    tolerant([&] {
+    goOn([&] {
         const double columns = std::max(1.0, vb::CDbl(m_oReport->GetProperty(QStringLiteral("PageColumns"))));
         const double room = double(m_oReport->PageWidth()) - vb::CDbl(m_oReport->GetProperty(QStringLiteral("LeftMargin"))) -
                             vb::CDbl(m_oReport->GetProperty(QStringLiteral("ColumnSpacing")));

@@ -5,6 +5,7 @@
 
 #include "common/controls/zcResize.h"
 #include "common/engine/Report.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/Ruler.h"
@@ -77,6 +78,7 @@ void frmReportEditor::MouseWheel(qint64 wParam)
         if (target >= 0)
             OnVerticalScroll(target);
     } catch (const vb::Error&) {
+        vb::ResumeNext(QStringLiteral("ReportEditor.MouseWheel")).handleCaught();
     }
 }
 

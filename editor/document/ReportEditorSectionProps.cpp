@@ -10,6 +10,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
@@ -20,7 +21,6 @@
 #include "editor/shell/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 
-using ReportDocument::tolerant;
 using ReportDocument::valuesDiffer;
 
 namespace {
@@ -63,11 +63,12 @@ qint32 pageHeightInsideMargins(const engine::Report& report)
 
 QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SectionProps"));
     if (!m_oReport)
         return {};
     const QString upper = sPropName.toUpper();
     QVariant result;
-    tolerant([&] {
+    goOn([&] {
         if (isPageSetting(upper)) {
             result = m_oReport->GetProperty(sPropName);
         } else if (upper == QLatin1String("NAME")) {
@@ -83,8 +84,8 @@ QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
         } else if (upper == QLatin1String("REPORTHEIGHT")) {
             result = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_oReport));
         } else if (isGroupProperty(upper) && upper != QLatin1String("ISGROUP")) {
-            const int header = Index > 12 ? Globals::PartnerSectionIndex(Index) : Index;
-            const engine::ReportSection* section = header >= 2 && header <= 11 ? m_oReport->Sections()->Item(header) : nullptr;
+            const int header = engine::groupHeaderOf(Index);
+            const engine::ReportSection* section = engine::isGroupHeader(header) ? m_oReport->Sections()->Item(header) : nullptr;
             result = section ? section->GetProperty(sPropName, false) : QVariant(QString());
         } else {
             const engine::ReportSection* section = m_oReport->Sections()->Item(Index);
@@ -96,12 +97,13 @@ QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
 
 void frmReportEditor::SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetSectionProps"));
     if (m_oReport) {
         const QString upper = sPropName.toUpper();
         if (isPageSetting(upper)) {
             QVariant oldValue;
-            tolerant([&] { oldValue = m_oReport->GetProperty(sPropName); });
-            tolerant([&] { m_oReport->SetProperty(sPropName, vNewValue); });
+            goOn([&] { oldValue = m_oReport->GetProperty(sPropName); });
+            goOn([&] { m_oReport->SetProperty(sPropName, vNewValue); });
             RequestPreviewRebuild();
             resizeLayoutBandToPage();
             AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, vNewValue);
@@ -116,11 +118,12 @@ void frmReportEditor::SetSectionProps(int Index, const QString& sPropName, const
 
 void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupProperty"));
     const QString upper = sPropName.toUpper();
-    const int header = Index > 12 ? Globals::PartnerSectionIndex(Index) : Index;
-    if (header < 2 || header > 11)
+    const int header = engine::groupHeaderOf(Index);
+    if (!engine::isGroupHeader(header))
         return;
-    const int footer = Globals::PartnerSectionIndex(header);
+    const int footer = engine::partnerSection(header);
     engine::ReportSection* headerSection = m_oReport->Sections()->Item(header);
     engine::ReportSection* footerSection = m_oReport->Sections()->Item(footer);
     if (!headerSection)
@@ -129,9 +132,9 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
     if (!valuesDiffer(vNewValue, oldValue))
         return;
 
-    const auto controlCount = [](const engine::ReportSection* section) {
+    const auto controlCount = [&](const engine::ReportSection* section) {
         qint32 count = 0;
-        tolerant([&] { count = section ? vb::CLng(section->GetProperty(QStringLiteral("ControlCount"), false)) : 0; });
+        goOn([&] { count = section ? vb::CLng(section->GetProperty(QStringLiteral("ControlCount"), false)) : 0; });
         return count;
     };
     // A band switched off loses its controls, after the user agreed.
@@ -144,10 +147,11 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
 
     std::vector<int> removed;
     bool switchedOn = false;
-    tolerant([&] { switchedOn = vb::CBool(vNewValue); });
+    if (upper != QLatin1String("VALUESOURCE")) // the one group property that is a text, no switch
+        goOn([&] { switchedOn = vb::CBool(vNewValue); });
     if (upper == QLatin1String("VALUESOURCE")) {
-        tolerant([&] { TablSectionCtrl(header)->SetCaption(WindowServices::SectionDescription(header, vNewValue)); });
-        tolerant([&] { TablSectionCtrl(footer)->SetCaption(WindowServices::SectionDescription(footer, vNewValue)); });
+        goOn([&] { TablSectionCtrl(header)->SetCaption(WindowServices::SectionDescription(header, vNewValue)); });
+        goOn([&] { TablSectionCtrl(footer)->SetCaption(WindowServices::SectionDescription(footer, vNewValue)); });
     } else if (upper == QLatin1String("ISGROUP")) {
         if (switchedOn) {
             SetSectionProps(header, QStringLiteral("Name"), bandDescription(header));
@@ -168,19 +172,19 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
         }
     }
 
-    tolerant([&] { headerSection->SetProperty(sPropName, false, vNewValue); });
-    tolerant([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    goOn([&] { headerSection->SetProperty(sPropName, false, vNewValue); });
+    goOn([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
     RequestPreviewRebuild();
     if (footerSection)
-        tolerant([&] { footerSection->SetProperty(sPropName, false, vNewValue); });
+        goOn([&] { footerSection->SetProperty(sPropName, false, vNewValue); });
 
     if (upper == QLatin1String("VALUESOURCE")) {
-        tolerant([&] { m_host->SetSelectedGroupText(vb::CStr(vNewValue)); });
+        goOn([&] { m_host->SetSelectedGroupText(vb::CStr(vNewValue)); });
     } else if (upper == QLatin1String("SORTINGDESC")) {
         m_host->SetSelectedGroupIcon(switchedOn ? QStringLiteral("DESC") : QStringLiteral("ASC"));
     } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") ||
                upper == QLatin1String("ISGROUP")) {
-        tolerant([&] { ReorgSections(-1); });
+        goOn([&] { ReorgSections(-1); });
         m_host->SelectGroupByKey(QStringLiteral("G%1").arg(header));
     }
 
@@ -199,6 +203,7 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
 // group record is written.
 bool frmReportEditor::removeControlsOfBands(int first, int second, std::vector<int>& removed)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RemoveControlsOfBands"));
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {
         TablControl* design = m_tablCtl[i];
         if (!design)
@@ -206,7 +211,7 @@ bool frmReportEditor::removeControlsOfBands(int first, int second, std::vector<i
         const qint32 band = design->SectionType();
         if (band != first && band != second)
             continue;
-        tolerant([&] {
+        goOn([&] {
             engine::ReportControl* control = engineControlOf(design);
             if (!control)
                 return;
@@ -222,16 +227,17 @@ bool frmReportEditor::removeControlsOfBands(int first, int second, std::vector<i
 
 void frmReportEditor::setBandProperty(int Index, const QString& sPropName, QVariant vNewValue)
 {
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetBandProperty"));
     engine::ReportSection* section = m_oReport->Sections()->Item(Index);
     if (!section)
         return;
     const QString upper = sPropName.toUpper();
     SectionControl* band = TablSectionCtrl(Index);
     const QVariant oldValue = section->GetProperty(sPropName, false);
-    tolerant([&] { section->SetProperty(sPropName, false, vNewValue); });
+    goOn([&] { section->SetProperty(sPropName, false, vNewValue); });
 
     if (upper == QLatin1String("BACKCOLOR") || upper == QLatin1String("BACKSTYLE")) {
-        tolerant([&] {
+        goOn([&] {
             const qint32 back = vb::CLng(section->GetProperty(QStringLiteral("BackStyle"), false)) == 1
                                     ? vb::CLng(section->GetProperty(QStringLiteral("BackColor"), false))
                                     : White;
@@ -239,17 +245,17 @@ void frmReportEditor::setBandProperty(int Index, const QString& sPropName, QVari
                 band->SetBackColor(back);
         });
     } else if (upper == QLatin1String("BORDERCOLOR")) {
-        tolerant([&] {
+        goOn([&] {
             if (vb::CLng(section->GetProperty(QStringLiteral("BorderStyle"), false)) == 0)
                 SetSectionProps(Index, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
         });
     } else if (upper == QLatin1String("NAME")) {
-        tolerant([&] {
+        goOn([&] {
             if (band)
                 band->SetSectionName(vb::CStr(section->GetProperty(QStringLiteral("Name"), false)));
         });
     } else if (upper == QLatin1String("HEIGHT")) {
-        tolerant([&] {
+        goOn([&] {
             if (Index == LayoutBand) {
                 // The page layout band is always the printable page.
                 vNewValue = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_oReport));

@@ -2,6 +2,7 @@
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/document/DesignSurface.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/document/frmReportEditor.h"
@@ -60,12 +61,13 @@ void UpdatePreviewModeUi()
     } catch (...) {
         // The first error goes on from the active window's part with the
         // state as it stands; a second one ends the pass.
-        try {
+        const vb::ResumeNext goOn(QStringLiteral("Globals.UpdatePreviewModeUi"));
+        goOn.handleCaught();
+        goOn([&] {
             syncActiveWindow(host, state);
             host.RefreshProperties(false, -1);
             syncButtonsAndMenus(host, state);
-        } catch (...) {
-        }
+        });
     }
 }
 

@@ -11,6 +11,8 @@
 #include "common/utility/UtilityValues.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Like.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
@@ -18,7 +20,6 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/ContextHelp.h"
 #include "editor/shell/HelpViewer.h"
-#include "editor/shell/OptionStep.h"
 #include "editor/shell/frmAbout.h"
 
 #include <QDesktopServices>
@@ -26,8 +27,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 bool matches(const QString& key, const char* pattern)
 {
@@ -81,8 +80,9 @@ void frmMainFrame::MenuItemClick(MenuItem* item)
 
 void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
 {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.ToolbarButtonClick"));
     zcToolbar* toolbar = m_tlbMain.at(size_t(index));
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         UtilityGlobal::SetBusyPointer(this, true);
         toolbar->SetEnabled(false);
     });
@@ -90,11 +90,11 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
     const bool checked = button->Value() == 1;
     bool cancel = false;
     if (matches(key, "CONTROLTYPE_*")) {
-        Globals::SkipFailedStep([&] { SetInsertControlType(int(std::lround(vb::Val(button->Tag())))); });
+        goOn([&] { SetInsertControlType(int(std::lround(vb::Val(button->Tag())))); });
     } else if (key == QLatin1String("BACKCOLOR") || key == QLatin1String("FORECOLOR") || key == QLatin1String("BORDERCOLOR")) {
-        Globals::SkipFailedStep([&] { dropColorList(key, button, toolbar); });
+        goOn([&] { dropColorList(key, button, toolbar); });
     } else {
-        Globals::SkipFailedStep([&] {
+        goOn([&] {
             bool isChecked = checked;
             QString tag;
             ExecuteCommand(key, isChecked, cancel, tag);
@@ -108,7 +108,7 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
         });
         return;
     }
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         if (!m_reportHost || !m_reportHost->timActiveChanged()->isActive())
             UpdateCommandState();
     });
@@ -122,9 +122,9 @@ void frmMainFrame::dropColorList(const QString& key, ToolbarButton* button, zcTo
     const QVariant value = TheProperties().Properties(key);
     const qint32 color = UtilityGlobal::ConvertValue(3, value).toInt();
     // Left edge of the clicked button on its toolbar, twips.
-    const int left = int(std::lround(double(TwipsPerPixel) * button->Left()));
+    const int left = int(std::lround(double(vb::TwipsPerPixel) * button->Left()));
     connect(m_ccbColProp, &ColorCombo::CloseUp, this, [this] { m_propertyGridBusy = false; }, Qt::SingleShotConnection);
-    m_ccbColProp->DropDown(this, color, toolbar, false, key, left / TwipsPerPixel);
+    m_ccbColProp->DropDown(this, color, toolbar, false, key, left / vb::TwipsPerPixel);
 }
 
 void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cancel, QString& Tag)
@@ -214,7 +214,8 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
         bool handled = false;
         commandPatterns(Key, handled, Tag);
     } catch (...) {
-        // A failing command ends silently; Cancel keeps its value.
+        // A failing command ends, logged; Cancel keeps its value.
+        vb::ResumeNext(QStringLiteral("frmMainFrame.ExecuteCommand")).handleCaught();
     }
 }
 

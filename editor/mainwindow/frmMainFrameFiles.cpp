@@ -7,8 +7,8 @@
 #include "common/engine/Report.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/document/frmReportEditor.h"
-#include "editor/shell/OptionStep.h"
 #include "editor/shell/UiTexts.h"
 
 namespace {
@@ -25,8 +25,9 @@ constexpr int FirstFilter = 1;
 
 QString frmMainFrame::AskSaveFileName(frmReportEditor* Editor, QString& FileName, bool& Zipped)
 {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.AskSaveFileName"));
     engine::Report* report = Editor ? Editor->oReport() : nullptr;
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         if (FileName.isEmpty() && report)
             FileName = report->FileName();
         if (FileName.isEmpty() && report)
@@ -66,10 +67,11 @@ QString frmMainFrame::AskSaveFileName(frmReportEditor* Editor, QString& FileName
 
 void frmMainFrame::UpdateFileMenu()
 {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateFileMenu"));
     frmReportEditor* editor = activeEditor();
     const char* const items[] = {"FILE|PRINT", "FILE|EXPORT", "FILE|PREVIEW", "FILE|SETUP", "FILE|SAVE",
                                  "FILE|SAVEAS", "FILE|CLOSE", "FILE|SAVEALL", "FILE|CLOSEALL"};
     for (const char* path : items)
-        Globals::SkipFailedStep([&] { m_mnuMain->Item(QLatin1String(path)).SetEnabled(editor != nullptr); });
-    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("FILE|PREVIEW")).SetChecked(editor && editor->PreviewVisible()); });
+        goOn([&] { m_mnuMain->Item(QLatin1String(path)).SetEnabled(editor != nullptr); });
+    goOn([&] { m_mnuMain->Item(QStringLiteral("FILE|PREVIEW")).SetChecked(editor && editor->PreviewVisible()); });
 }

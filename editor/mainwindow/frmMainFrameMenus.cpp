@@ -9,13 +9,13 @@
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityResources.h"
 #include "common/expredit/ExpressionEditor.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "common/engine/Report.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
-#include "editor/shell/OptionStep.h"
 
 #include <QDockWidget>
 #include <QTabBar>
@@ -43,19 +43,21 @@ void frmMainFrame::showLanguageItems(const StepRunner& runStep)
 
 void frmMainFrame::BuildMenu()
 {
-    Globals::SkipFailedStep([&] { loadMenuDefinition(); });
-    showLanguageItems([](const std::function<void()>& step) { Globals::SkipFailedStep(step); });
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.BuildMenu"));
+    goOn([&] { loadMenuDefinition(); });
+    showLanguageItems([&](const std::function<void()>& step) { goOn(step); });
     // Switches the menu items hold come back on the new items.
-    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("EDIT|EDITPREVIEW")).SetChecked(m_editInPreviewChecked); });
-    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("EDIT|SHOWGRID")).SetChecked(m_showGridChecked); });
+    goOn([&] { m_mnuMain->Item(QStringLiteral("EDIT|EDITPREVIEW")).SetChecked(m_editInPreviewChecked); });
+    goOn([&] { m_mnuMain->Item(QStringLiteral("EDIT|SHOWGRID")).SetChecked(m_showGridChecked); });
     for (int i = 0; i < 3; ++i)
-        Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("VIEW|TOOLBARS|TBAR_%1").arg(i)).SetChecked(m_toolbarWish[size_t(i)]); });
+        goOn([&] { m_mnuMain->Item(QStringLiteral("VIEW|TOOLBARS|TBAR_%1").arg(i)).SetChecked(m_toolbarWish[size_t(i)]); });
 }
 
 void frmMainFrame::SetLanguage(int LanguageId)
 {
-    Globals::SkipFailedStep([&] { TheApplication().SetLanguage(qint16(LanguageId)); });
-    Globals::SkipFailedStep([&] {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SetLanguage"));
+    goOn([&] { TheApplication().SetLanguage(qint16(LanguageId)); });
+    goOn([&] {
         // The switch runs from a menu item's own click: keep the switches
         // the old items hold before they go.
         if (MenuItem* item = m_mnuMain->Find(QStringLiteral("EDIT|EDITPREVIEW")))
@@ -65,62 +67,68 @@ void frmMainFrame::SetLanguage(int LanguageId)
         m_mnuMain->Clear();
     });
     BuildMenu();
-    Globals::SkipFailedStep([&] { UpdateRecentFilesMenu(); });
-    Globals::SkipFailedStep([&] { LoadPanelTabs(); });
+    goOn([&] { UpdateRecentFilesMenu(); });
+    goOn([&] { LoadPanelTabs(); });
     for (frmReportEditor* editor : reportWindows())
-        Globals::SkipFailedStep([&] {
+        goOn([&] {
             if (editor->oReport())
                 editor->oReport()->SetProperty(QStringLiteral("Language"), LanguageId);
         });
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         if (m_oExpEdt)
             m_oExpEdt->SetProperty(QStringLiteral("Language"), LanguageId);
     });
-    Globals::SkipFailedStep([&] { TheProperties().RefreshProperties(false, -1); });
+    goOn([&] { TheProperties().RefreshProperties(false, -1); });
 }
 
 void frmMainFrame::UpdateViewMenu()
 {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateViewMenu"));
     frmReportEditor* editor = activeEditor();
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         MenuItem& layout = m_mnuMain->Item(QStringLiteral("VIEW|LAYOUT"));
         layout.SetEnabled(editor != nullptr);
         layout.SetChecked(editor ? editor->IsLayoutView() : false);
     });
-    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("VIEW|PROPWINDOW|TBALIGNLEFT")).SetChecked(m_panelAlign == 3); });
-    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("VIEW|PROPWINDOW|TBALIGNRIGHT")).SetChecked(m_panelAlign == 4); });
+    goOn([&] { m_mnuMain->Item(QStringLiteral("VIEW|PROPWINDOW|TBALIGNLEFT")).SetChecked(m_panelAlign == 3); });
+    goOn([&] { m_mnuMain->Item(QStringLiteral("VIEW|PROPWINDOW|TBALIGNRIGHT")).SetChecked(m_panelAlign == 4); });
     const char* const panes[] = {"TBNONE", "TBTOP", "TBBOTTOM", "TBBOTH"};
     for (int mode = 0; mode < 4; ++mode)
-        Globals::SkipFailedStep([&] {
+        goOn([&] {
             m_mnuMain->Item(QStringLiteral("VIEW|PROPWINDOW|") + QLatin1String(panes[mode])).SetChecked(m_panelLayout == mode);
         });
     for (int i = 0; i < 3; ++i)
-        Globals::SkipFailedStep([&] {
+        goOn([&] {
             MenuItem& item = m_mnuMain->Item(QStringLiteral("VIEW|TOOLBARS|TBAR_%1").arg(i));
             item.SetChecked(m_toolbarWish[size_t(i)]);
             item.SetEnabled(m_tlbMain[size_t(i)]->isVisibleTo(this) == m_toolbarWish[size_t(i)]);
         });
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         MenuItem& item = m_mnuMain->Item(QStringLiteral("VIEW|TOOLBARS|TBAR_3"));
         item.SetChecked(m_tabStripWish);
         item.SetEnabled(m_picTabStrip->isVisibleTo(this) == m_tabStripWish);
     });
     const int language = TheApplication().Language();
-    for (int id = 0; id <= 5; ++id)
-        Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("VIEW|LANG|LANG_%1").arg(id)).SetChecked(id == language); });
+    for (int id = 0; id <= 5; ++id) {
+        // Only the languages the menu offers have an item.
+        if (MenuItem* item = m_mnuMain->Find(QStringLiteral("VIEW|LANG|LANG_%1").arg(id)))
+            goOn([&] { item->SetChecked(id == language); });
+    }
 }
 
 void frmMainFrame::UpdateEditMenu()
 {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateEditMenu"));
     // Undo and redo follow the active window's undo store.
     frmReportEditor* editor = activeEditor();
-    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("EDIT|UNDO")).SetEnabled(editor && editor->CanUndo()); });
-    Globals::SkipFailedStep([&] { m_mnuMain->Item(QStringLiteral("EDIT|REDO")).SetEnabled(editor && editor->CanRedo()); });
+    goOn([&] { m_mnuMain->Item(QStringLiteral("EDIT|UNDO")).SetEnabled(editor && editor->CanUndo()); });
+    goOn([&] { m_mnuMain->Item(QStringLiteral("EDIT|REDO")).SetEnabled(editor && editor->CanRedo()); });
 }
 
 void frmMainFrame::UpdateMenus()
 {
-    Globals::SkipFailedStep([&] { UpdateFileMenu(); });
-    Globals::SkipFailedStep([&] { UpdateEditMenu(); });
-    Globals::SkipFailedStep([&] { UpdateViewMenu(); });
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateMenus"));
+    goOn([&] { UpdateFileMenu(); });
+    goOn([&] { UpdateEditMenu(); });
+    goOn([&] { UpdateViewMenu(); });
 }

@@ -10,9 +10,9 @@
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/FontString.h"
-#include "editor/shell/OptionStep.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/sidepanel/SidePanel.h"
 
@@ -57,16 +57,17 @@ void shareFont(QWidget* from, std::initializer_list<QWidget*> to)
 
 void frmMainFrame::ApplyOptionsToMainWindow()
 {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.ApplyOptionsToMainWindow"));
     const EditorOptions& options = TheApplication().Options();
     SidePanel* panel = m_sidePanel;
     if (!panel)
         return;
-    Globals::RunOptionStep([&] {
+    goOn([&] {
         setBackColor(panel->shpProps(), options.PropertyGroupBackColor);
         for (QWidget* widget : {static_cast<QWidget*>(m_fraProps), panel->fraAll(), panel->picTop(), panel->picBottom()})
             setBackColor(widget, options.PropertyGroupBackColor);
     });
-    Globals::RunOptionStep([&] {
+    goOn([&] {
         const QPalette& p = m_mnuMain->palette();
         m_mnuMain->IconBarColorLeft = vb::oleToColor(options.MenuLeftCol, p);
         m_mnuMain->IconBarColorRight = vb::oleToColor(options.MenuRightCol, p);
@@ -77,36 +78,36 @@ void frmMainFrame::ApplyOptionsToMainWindow()
         applyFont(m_mnuMain, options.MenuFont);
         m_mnuMain->Repaint();
     });
-    Globals::RunOptionStep([&] { m_flxProperties->SetBackColorBkg(options.PropertyGroupBackColor); });
-    Globals::RunOptionStep([&] { applyFont(m_fraProps, options.PropFont); });
-    Globals::RunOptionStep([&] { applyFont(m_flxProperties, options.PropFont); });
-    Globals::RunOptionStep([&] {
+    goOn([&] { m_flxProperties->SetBackColorBkg(options.PropertyGroupBackColor); });
+    goOn([&] { applyFont(m_fraProps, options.PropFont); });
+    goOn([&] { applyFont(m_flxProperties, options.PropFont); });
+    goOn([&] {
         // One line of the grid's font and four pixels.
         const int rowHeight = (QFontMetrics(m_flxProperties->font()).height() + 4) * 15;
         m_flxProperties->SetRowHeightMin(rowHeight);
         if (m_flxProperties->Rows() > 0)
             m_flxProperties->SetRowHeight(0, rowHeight);
     });
-    Globals::RunOptionStep([&] { m_cctProps->Repaint(); });
-    Globals::RunOptionStep([&] { applyFont(panel->tbsObjects(), options.TabFont); });
-    Globals::RunOptionStep([&] { applyFont(panel->tvwObjectList(), options.ListFont); });
-    Globals::RunOptionStep([&] { shareFont(panel->tvwObjectList(), {panel->stcControls(), panel->lvwFieldList(), panel->lvwGroups()}); });
-    Globals::RunOptionStep([&] { shareFont(panel->tbsObjects(), {panel->tbsProps(), m_tbsReports}); });
+    goOn([&] { m_cctProps->Repaint(); });
+    goOn([&] { applyFont(panel->tbsObjects(), options.TabFont); });
+    goOn([&] { applyFont(panel->tvwObjectList(), options.ListFont); });
+    goOn([&] { shareFont(panel->tvwObjectList(), {panel->stcControls(), panel->lvwFieldList(), panel->lvwGroups()}); });
+    goOn([&] { shareFont(panel->tbsObjects(), {panel->tbsProps(), m_tbsReports}); });
     for (zcToolbar* bar : m_tlbMain)
-        Globals::RunOptionStep([&] {
+        goOn([&] {
             bar->SetColors(vb::oleToColor(options.ToolbarBackColor, bar->palette()),
                            vb::oleToColor(options.ToolbarForeColor, bar->palette()));
             bar->Relayout();
         });
     for (QFrame* frame : m_fraToolbar)
-        Globals::RunOptionStep([&] { setBackColor(frame, options.ToolbarBackColor); });
+        goOn([&] { setBackColor(frame, options.ToolbarBackColor); });
     for (zcToolbar* bar : {panel->tlbGroups(), panel->tlbObjects()})
-        Globals::RunOptionStep([&] {
+        goOn([&] {
             bar->SetColors(vb::oleToColor(options.PropsTBBackColor, bar->palette()),
                            vb::oleToColor(options.PropsTBForeColor, bar->palette()));
         });
-    Globals::RunOptionStep([&] { RefreshPanelLayout(); });
-    Globals::RunOptionStep([&] {
+    goOn([&] { RefreshPanelLayout(); });
+    goOn([&] {
         tlbGroups()->Relayout();
         tlbObjects()->Relayout();
     });

@@ -5,16 +5,11 @@
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/zcToolbar.h"
+#include "common/vb/Units.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QDockWidget>
 #include <QTreeWidget>
-
-namespace {
-
-constexpr int TwipsPerPixel = 15;
-
-} // namespace
 
 int frmMainFrame::GetPanelPages(int unused)
 {
@@ -37,7 +32,7 @@ void frmMainFrame::SetPanelLayout(int mode)
 {
     m_panelLayout = mode & 3;
     m_picInfo->setVisible(m_panelLayout != 0);
-    m_sidePanel->SetPaneLayout(m_panelLayout, m_panelSplit / TwipsPerPixel);
+    m_sidePanel->SetPaneLayout(m_panelLayout, m_panelSplit / vb::TwipsPerPixel);
     UpdateViewMenu();
 }
 
@@ -45,7 +40,7 @@ void frmMainFrame::RefreshPanelLayout()
 {
     if (!m_sidePanel)
         return;
-    m_sidePanel->SetPaneLayout(m_panelLayout, m_panelSplit / TwipsPerPixel);
+    m_sidePanel->SetPaneLayout(m_panelLayout, m_panelSplit / vb::TwipsPerPixel);
     m_sidePanel->RefreshPanelLayout();
     // With both panes hidden a shown window opens the default pages.
     if (isVisible() && m_panelLayout == 0) {
@@ -82,15 +77,15 @@ int frmMainFrame::PanelWidth() const
 {
     // Until the window has laid the panel out, the width asked for counts.
     // A width the user has not changed keeps its twips exactly.
-    if (m_picInfo->isVisible() && isVisible() && m_picInfo->width() != m_panelWidth / TwipsPerPixel)
-        return m_picInfo->width() * TwipsPerPixel;
+    if (m_picInfo->isVisible() && isVisible() && m_picInfo->width() != m_panelWidth / vb::TwipsPerPixel)
+        return m_picInfo->width() * vb::TwipsPerPixel;
     return m_panelWidth;
 }
 
 void frmMainFrame::SetPanelWidth(int twips)
 {
     m_panelWidth = twips;
-    const int pixels = std::max(80, twips / TwipsPerPixel);
+    const int pixels = std::max(80, twips / vb::TwipsPerPixel);
     m_picInfo->resize(pixels, m_picInfo->height());
     resizeDocks({m_picInfo}, {pixels}, Qt::Horizontal);
 }
@@ -98,7 +93,7 @@ void frmMainFrame::SetPanelWidth(int twips)
 void frmMainFrame::SetPanelSplit(int twips)
 {
     m_panelSplit = twips;
-    m_sidePanel->SetPaneLayout(m_panelLayout, m_panelSplit / TwipsPerPixel);
+    m_sidePanel->SetPaneLayout(m_panelLayout, m_panelSplit / vb::TwipsPerPixel);
 }
 
 void frmMainFrame::LoadPanelTabs()

@@ -7,6 +7,7 @@
 
 #include "common/controls/FlexGrid.h"
 #include "common/expredit/ExpressionEditor.h"
+#include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int GridColumns = 14;
-constexpr int TwipsPerPixel = 15;
 
 } // namespace
 
@@ -72,7 +72,7 @@ void frmMainFrame::LayoutPropertyGrid()
     if (!grid)
         return;
     const int rest = grid->ClientWidth() - grid->ColPos(3);
-    grid->SetColWidth(3, std::max(TwipsPerPixel * 20, rest));
+    grid->SetColWidth(3, std::max(vb::TwipsPerPixel * 20, rest));
     m_cctProps->setGeometry(grid->viewport()->rect());
     m_cctProps->update();
 }

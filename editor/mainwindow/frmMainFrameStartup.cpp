@@ -11,6 +11,8 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/utility/UtilityResources.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "common/engine/Report.h"
 #include "editor/document/frmReportEditor.h"
@@ -19,7 +21,6 @@
 #include "editor/shell/ContextHelp.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/HelpViewer.h"
-#include "editor/shell/OptionStep.h"
 #include "editor/shell/Resources.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/SharedRoutines.h"
@@ -48,8 +49,6 @@ namespace {
 using UtilityGlobal::HKEY_CURRENT_USER;
 using UtilityGlobal::HKEY_LOCAL_MACHINE;
 
-constexpr int TwipsPerPixel = 15;
-
 std::function<QObject*(QObject*)>& updateCheckerFactory()
 {
     static std::function<QObject*(QObject*)> factory;
@@ -68,16 +67,9 @@ QString positionsKey()
 
 // A start-up step that fails shows the runtime-error box; the start-up
 // goes on with the next step.
-template <typename Step>
-void startupStep(Step&& step)
+void showStartupError(const vb::Error& error, const QString& source)
 {
-    try {
-        step();
-    } catch (const vb::Error& error) {
-        Globals::ShowRuntimeError(error, QStringLiteral("frmMainFrame.InitMainWindow"));
-    } catch (const std::exception& error) {
-        Globals::ShowRuntimeError(5, QString::fromLocal8Bit(error.what()), QStringLiteral("frmMainFrame.InitMainWindow"));
-    }
+    Globals::ShowRuntimeError(error, source);
 }
 
 } // namespace
@@ -118,13 +110,14 @@ void frmMainFrame::LoadStartupControls()
 
 void frmMainFrame::Load()
 {
-    Globals::SkipFailedStep([&] { m_txtOpenReport->setText(QString::fromLatin1(OpenReportMarker)); });
-    Globals::SkipFailedStep([&] {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.Load"));
+    goOn([&] { m_txtOpenReport->setText(QString::fromLatin1(OpenReportMarker)); });
+    goOn([&] {
         while (m_tbsReports->count() > 0)
             m_tbsReports->removeTab(0);
     });
-    Globals::SkipFailedStep([&] { Globals::SetWindowIcons(this, QStringLiteral("A00")); });
-    Globals::SkipFailedStep([&] {
+    goOn([&] { Globals::SetWindowIcons(this, QStringLiteral("A00")); });
+    goOn([&] {
         // The update notice: its object comes from the update library when
         // the program has one.
         if (updateCheckerFactory())
@@ -134,46 +127,47 @@ void frmMainFrame::Load()
 
 void frmMainFrame::InitMainWindow()
 {
-    startupStep([&] {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.InitMainWindow"), showStartupError);
+    goOn([&] {
         setWindowTitle(UtilityGlobal::ReadRegistryString(HKEY_LOCAL_MACHINE, editorKey(), QStringLiteral("Name"),
                                                          Globals::ResText(QStringLiteral("idPrgDescription1")), false));
     });
-    startupStep([&] { loadMenuDefinition(); });
-    startupStep([&] { CreateToolbars(); });
-    startupStep([&] { InitPropertyGrid(); });
-    startupStep([&] { LoadObjectLibrary(); });
-    startupStep([&] {
+    goOn([&] { loadMenuDefinition(); });
+    goOn([&] { CreateToolbars(); });
+    goOn([&] { InitPropertyGrid(); });
+    goOn([&] { LoadObjectLibrary(); });
+    goOn([&] {
         SetPanelWidth(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsWidth"), 4400, true));
     });
-    startupStep([&] {
+    goOn([&] {
         SetPanelAlign(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsAlign"), 3, true));
     });
-    startupStep([&] {
+    goOn([&] {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const int screenTwips = screen ? screen->geometry().height() * TwipsPerPixel : 0;
-        const int topTwips = m_picInfo->geometry().top() * TwipsPerPixel;
+        const int screenTwips = screen ? screen->geometry().height() * vb::TwipsPerPixel : 0;
+        const int topTwips = m_picInfo->geometry().top() * vb::TwipsPerPixel;
         const int byDefault = int(std::lround((screenTwips - topTwips) / 2.0));
         SetPanelSplit(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsSplit"), byDefault, true));
     });
-    startupStep([&] {
+    goOn([&] {
         SetPanelLayout(UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("Layout"), 3, true));
     });
-    startupStep([&] { HidePropertyEditors(false); });
-    startupStep([&] { LoadPanelTabs(); });
-    startupStep([&] { UpdateCommandState(); });
-    startupStep([&] {
+    goOn([&] { HidePropertyEditors(false); });
+    goOn([&] { LoadPanelTabs(); });
+    goOn([&] { UpdateCommandState(); });
+    goOn([&] {
         // The colour list floats above every window until the unload takes
         // it back.
         m_ccbColProp->setParent(nullptr, m_ccbColProp->windowFlags() | Qt::WindowStaysOnTopHint);
     });
-    startupStep([&] {
+    goOn([&] {
         UtilityGlobal::SetListViewStyle(m_sidePanel->lvwFieldList(), 33, true);
         UtilityGlobal::SetListViewStyle(m_sidePanel->lvwFieldList(), 24, false);
     });
     // The language items of the menu build; a language without an item
     // shows the error box and the others still show.
-    showLanguageItems([](const std::function<void()>& step) { startupStep(step); });
-    startupStep([&] {
+    showLanguageItems([&](const std::function<void()>& step) { goOn(step); });
+    goOn([&] {
         m_fraToolbar[0]->setFixedHeight(m_ctlStruct->sizeHint().height());
         m_fraToolbar[1]->setFixedHeight(m_cboFontName->sizeHint().height());
         m_fraToolbar[3]->setFixedHeight(m_imgToolbar[0]->height());
@@ -182,7 +176,7 @@ void frmMainFrame::InitMainWindow()
         m_tlbMain[2]->AttachControl(m_fraToolbar[3], QStringLiteral("SHOWPOS"));
     });
     for (int i = 0; i < 3; ++i) {
-        startupStep([&] {
+        goOn([&] {
             m_tlbMain[size_t(i)]->Relayout();
             m_tlbMain[size_t(i)]->SetRedraw(true);
             SetToolbarVisible(i, UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, editorKey(),
@@ -190,22 +184,22 @@ void frmMainFrame::InitMainWindow()
                                      == 1);
         });
     }
-    startupStep([&] {
+    goOn([&] {
         m_tabStripWish = UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, editorKey(), QStringLiteral("TabStripVisible"), 1, true) == 1;
         UpdateTabStrip(false);
     });
-    startupStep([&] {
+    goOn([&] {
         tlbGroups()->SetRedraw(true);
         tlbObjects()->SetRedraw(true);
     });
-    startupStep([&] {
+    goOn([&] {
         m_oExpEdt = new ExpressionEditor(this);
         m_oExpEdt->SetProperty(QStringLiteral("Language"), TheApplication().Language());
     });
-    startupStep([&] { applyEditInPreviewFromRegistry(); });
-    startupStep([&] { Globals::HelpFilePath(); });
-    startupStep([&] { Resize(); });
-    startupStep([&] { TheApplication().ApplyOptions(); });
+    goOn([&] { applyEditInPreviewFromRegistry(); });
+    goOn([&] { Globals::HelpFilePath(); });
+    goOn([&] { Resize(); });
+    goOn([&] { TheApplication().ApplyOptions(); });
 }
 
 void frmMainFrame::applyEditInPreviewFromRegistry()
@@ -236,23 +230,19 @@ void frmMainFrame::resizeEvent(QResizeEvent* event)
 
 void frmMainFrame::Resize()
 {
-    Globals::SkipFailedStep([&] { HidePropertyEditors(false); });
-    Globals::SkipFailedStep([&] { RefreshPanelLayout(); });
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.Resize"));
+    goOn([&] { HidePropertyEditors(false); });
+    goOn([&] { RefreshPanelLayout(); });
 }
 
 bool frmMainFrame::QueryUnload()
 {
     bool cancel = false;
-    const auto closeStep = [&](auto&& step) {
-        try {
-            step();
-        } catch (const std::exception& error) {
-            const QString text = dynamic_cast<const vb::Error*>(&error)
-                ? static_cast<const vb::Error&>(error).description()
-                : QString::fromLocal8Bit(error.what());
-            QMessageBox::critical(this, QStringLiteral("TLEditor:frmMainFrame:QueryUnload"), text);
-        }
-    };
+    // A step of closing that fails is shown; a failed question is logged.
+    const vb::ResumeNext closeStep(QStringLiteral("frmMainFrame.QueryUnload"), [this](const vb::Error& error, const QString&) {
+        QMessageBox::critical(this, QStringLiteral("TLEditor:frmMainFrame:QueryUnload"), error.description());
+    });
+    const vb::ResumeNext ask(QStringLiteral("frmMainFrame.QueryUnload"));
     closeStep([&] {
         if (m_oExpEdt)
             m_oExpEdt->Hide();
@@ -260,14 +250,10 @@ bool frmMainFrame::QueryUnload()
     BatchOpening = true;
     const QList<frmReportEditor*> windows = reportWindows();
     for (frmReportEditor* editor : windows) {
-        bool goOn = false;
-        try {
-            goOn = editor->CheckForSave();
-        } catch (...) {
-            // A failed question counts as "do not close".
-            goOn = false;
-        }
-        if (!goOn) {
+        // A failed question counts as "do not close".
+        bool mayClose = false;
+        ask([&] { mayClose = editor->CheckForSave(); });
+        if (!mayClose) {
             cancel = true;
             break;
         }
@@ -333,25 +319,26 @@ void frmMainFrame::closeEvent(QCloseEvent* event)
 
 void frmMainFrame::Unload()
 {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.Unload"));
     m_unloaded = true;
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         delete m_oExpEdt.data();
         m_oExpEdt = nullptr;
     });
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         // The colour list goes away with the window again.
         m_ccbColProp->hide();
         m_ccbColProp->setParent(this, m_ccbColProp->windowFlags());
     });
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         delete m_oUpd.data();
         m_oUpd = nullptr;
     });
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         if (Application* app = TheApplicationIfAny())
             app->MainWindowUnloaded();
     });
-    Globals::SkipFailedStep([&] { QCoreApplication::processEvents(); });
+    goOn([&] { QCoreApplication::processEvents(); });
 }
 
 frmReportEditor* frmMainFrame::activeEditor() const

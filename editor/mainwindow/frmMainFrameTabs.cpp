@@ -7,9 +7,9 @@
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/engine/Report.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
-#include "editor/shell/OptionStep.h"
 
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -34,21 +34,23 @@ int frmMainFrame::ReportTabIndex(qint32 reportId) const
 
 void frmMainFrame::InsertReportTab(engine::Report* report)
 {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.InsertReportTab"));
     if (!report)
         return;
-    Globals::SkipFailedStep([&] {
+    goOn([&] {
         const QSignalBlocker quiet(m_tbsReports);
         const int index = m_tbsReports->addTab(report->GetProperty(QStringLiteral("Name")).toString());
         m_tbsReports->setTabData(index, tabKey(report->ReportID()));
         m_tbsReports->setTabToolTip(index, report->FileName());
         m_tbsReports->setCurrentIndex(index);
     });
-    Globals::SkipFailedStep([&] { UpdateTabStrip(m_tbsReports->count() > 0); });
+    goOn([&] { UpdateTabStrip(m_tbsReports->count() > 0); });
 }
 
 void frmMainFrame::RemoveReportTab(qint32 reportId)
 {
-    Globals::SkipFailedStep([&] {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.RemoveReportTab"));
+    goOn([&] {
         const int index = reportId != 0 ? ReportTabIndex(reportId) : -1;
         if (index < 0)
             return;
@@ -60,7 +62,7 @@ void frmMainFrame::RemoveReportTab(qint32 reportId)
         if (next >= 0)
             m_tbsReports->setCurrentIndex(next);
     });
-    Globals::SkipFailedStep([&] { UpdateTabStrip(m_tbsReports->count() > 0); });
+    goOn([&] { UpdateTabStrip(m_tbsReports->count() > 0); });
 }
 
 void frmMainFrame::SetReportTabCaption(qint32 reportId, const QString& text)

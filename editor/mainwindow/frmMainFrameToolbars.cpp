@@ -7,6 +7,7 @@
 
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
+#include "common/vb/Units.h"
 #include "editor/shell/ContextHelp.h"
 #include "editor/sidepanel/SidePanel.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 using Style = ToolbarButtonStyle;
 constexpr int Default = -1;
-constexpr int TwipsPerPixel = 15;
 
 struct ButtonSpec {
     const char* key;
@@ -249,7 +249,7 @@ void frmMainFrame::DockDroppedToolbar(QObject* source, int X, int Y)
     if (!bar)
         return;
     const QSize outer = frameGeometry().size();
-    const int edge = DockEdgeForDrop(X, Y, outer.width() * TwipsPerPixel, outer.height() * TwipsPerPixel);
+    const int edge = DockEdgeForDrop(X, Y, outer.width() * vb::TwipsPerPixel, outer.height() * vb::TwipsPerPixel);
     static constexpr int opposite[] = {0, 2, 1, 4, 3};
     // Through the opposite edge first, so a bar already at that edge is
     // docked anew (at the end of the edge).
@@ -300,5 +300,5 @@ void frmMainFrame::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     // The position counts from the window's outer corner, as its size does.
     const QPoint inWindow = event->position().toPoint() + (geometry().topLeft() - frameGeometry().topLeft());
-    DockDroppedToolbar(bar, inWindow.x() * TwipsPerPixel, inWindow.y() * TwipsPerPixel);
+    DockDroppedToolbar(bar, inWindow.x() * vb::TwipsPerPixel, inWindow.y() * vb::TwipsPerPixel);
 }

@@ -15,6 +15,7 @@
 #include "common/engine/Report.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
 #include <QComboBox>
@@ -158,13 +159,7 @@ void TablProperties::ChangeProperty(QObject* oSource)
     } catch (...) {
         // The user sees nothing; the log keeps the number and the property,
         // never the value (it may be a connection or a password).
-        int number = vb::errInvalidCall;
-        try {
-            throw;
-        } catch (const vb::Error& error) {
-            number = error.number();
-        } catch (...) {
-        }
+        const int number = vb::caughtError(std::current_exception()).number();
         Globals::LogProcError(QString::fromLatin1(CommitProc), number,
                               QStringLiteral("commit of property %1 stopped").arg(recordName));
     }

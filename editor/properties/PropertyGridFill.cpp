@@ -14,6 +14,8 @@
 #include "common/controls/FlexGrid.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Colors.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int ColumnCount = 14;
 const QString Indent = QString(10, QLatin1Char(' '));
 
@@ -38,7 +39,7 @@ int standardRowHeight(const FlexGrid& grid)
 QString colorGap(const FlexGrid& grid)
 {
     const QFontMetrics metrics(grid.font());
-    const int needed = standardRowHeight(grid) / TwipsPerPixel;
+    const int needed = standardRowHeight(grid) / vb::TwipsPerPixel;
     QString gap = QStringLiteral(" ");
     while (metrics.horizontalAdvance(gap) < needed && gap.size() < 64)
         gap += QLatin1Char(' ');
@@ -87,12 +88,8 @@ void TablProperties::FillPropertyGrid()
     const qint32 groupFore = options ? options->PropertyGroupForeColor : qint32(vb::vbButtonText);
     const qint32 grayText = qint32(vb::vbGrayText);
 
-    QString expanded;
-    try {
-        expanded = ExpandedCategories(m_currentType);
-    } catch (...) {
-        // Unreadable: every category closed.
-    }
+    QString expanded; // unreadable: every category closed
+    vb::ResumeNext(QStringLiteral("Properties.FillPropertyGrid"))([&] { expanded = ExpandedCategories(m_currentType); });
 
     const int topRow = grid->TopRow();
     grid->SetRedraw(false);

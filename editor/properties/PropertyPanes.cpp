@@ -3,10 +3,12 @@
 
 #include "editor/properties/TablProperties.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/ReportWindowInterface.h"
@@ -29,9 +31,9 @@ QList<GroupLevel> groupLevels(engine::Report* report)
     QList<GroupLevel> levels;
     for (engine::ReportSection* section : *report->Sections()) {
         const int type = vb::CInt(section->GetProperty(QStringLiteral("SectionType")));
-        if (type >= 12)
+        if (type >= engine::SectionDetail)
             break;
-        if (type < 2 || levels.size() >= 10)
+        if (type < engine::SectionFirstGroupHeader || levels.size() >= engine::MaxGroupLevels)
             continue;
         levels.append({section->GetProperty(QStringLiteral("ValueSource")).toString(),
                        vb::CBool(section->GetProperty(QStringLiteral("SortingDesc")))});
@@ -67,16 +69,15 @@ void TablProperties::FillGroupList(int SectionIndex)
     try {
         if (SectionIndex == -1)
             main->lvwGroupsSelect(QString());
-        else if (SectionIndex >= 2 && SectionIndex <= 11)
-            main->lvwGroupsSelect(QStringLiteral("G%1").arg(SectionIndex));
-        else if (SectionIndex >= 13 && SectionIndex <= 22)
-            main->lvwGroupsSelect(QStringLiteral("G%1").arg(24 - SectionIndex));
+        else if (engine::isGroupSection(SectionIndex))
+            main->lvwGroupsSelect(QStringLiteral("G%1").arg(engine::groupHeaderOf(SectionIndex)));
         const bool selected = main->lvwGroupsSelectedIndex() > 0;
         main->tlbGroupsSetEnabled(QStringLiteral("ADD"), editor && main->lvwGroupsCount() < 10);
         main->tlbGroupsSetEnabled(QStringLiteral("REMOVE"), editor && selected);
         main->tlbGroupsRelayout();
     } catch (...) {
         // The selection and the buttons are a convenience.
+        vb::ResumeNext(QStringLiteral("TablProperties.FillGroupList")).handleCaught();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "common/engine/Report.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
+#include "common/vb/ResumeNext.h"
 
 #include <QDir>
 
@@ -39,6 +40,7 @@ QString PickExistingFile(const QString& title, const QString& filter, const QStr
             return cancelResult;
         return fileName;
     } catch (...) {
+        vb::ResumeNext(QStringLiteral("Properties.PickExistingFile")).handleCaught();
         return cancelResult;
     }
 }
@@ -76,6 +78,7 @@ QString TablProperties::EditConnection(const TablProperty& /*property*/)
         report->Connect(true, connected);
         return PropertyValueText(report->GetProperty(QStringLiteral("Connection")));
     } catch (...) {
+        vb::ResumeNext(QStringLiteral("Properties.EditConnection")).handleCaught();
         return QString();
     }
 }

@@ -10,6 +10,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/ReportWindowInterface.h"
@@ -77,29 +78,19 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
     // A failing step is logged and the cycle goes on with the next step, or
     // starts over once when it had no report window to work for. The user
     // sees one error box per refresh at the most, not one per step.
-    const auto step = [&](const auto& work) {
-        if (stop || restart)
-            return;
-        int number = 0;
-        QString description;
-        try {
-            work();
-            return;
-        } catch (const vb::Error& error) {
-            number = error.number();
-            description = error.description();
-        } catch (const std::exception& error) {
-            number = 5;
-            description = QString::fromLocal8Bit(error.what());
-        }
-        Globals::LogProcError(ProcName, number, description);
+    const vb::ResumeNext goOn(ProcName, [&](const vb::Error& error, const QString& source) {
+        Globals::LogProcError(source, error.number(), error.description());
         if (!failedOnce)
-            Globals::ShowRuntimeError(number, description, ProcName);
+            Globals::ShowRuntimeError(error.number(), error.description(), source);
         if (!TheApplicationIfAny())
             stop = true;
         else if (!ActiveEditor() && !failedOnce)
             restart = true;
         failedOnce = true;
+    });
+    const auto step = [&](const auto& work) {
+        if (!stop && !restart)
+            goOn(work);
     };
 
     do {

@@ -2,13 +2,14 @@
 
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/PropertyCatalog.h"
-#include "editor/properties/PropertySteps.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/shell/EditorLog.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/utility/UtilityValues.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
 #include <QSet>
@@ -17,8 +18,6 @@
 #include <limits>
 
 namespace {
-
-const char* const ProcName = "Properties.CheckProperties";
 
 QString Attribute(const QString& itemType, const QString& name, const char* attribute)
 {
@@ -34,10 +33,10 @@ QStringList ListEntries(const QString& listName)
 // group footers that of band 22.
 QString SectionListName(int section)
 {
-    if (section >= 2 && section <= 11)
-        section = 2;
-    else if (section >= 13 && section <= 22)
-        section = 22;
+    if (engine::isGroupHeader(section))
+        section = engine::SectionFirstGroupHeader;
+    else if (engine::isGroupFooter(section))
+        section = engine::SectionLastGroupFooter;
     return QStringLiteral("section_%1").arg(section);
 }
 
@@ -53,14 +52,15 @@ qint32 HelpIdOf(const QString& text)
 
 void TablProperties::CheckProperties()
 {
+    const vb::ResumeNext goOn(QStringLiteral("Properties.CheckProperties"));
     int pages = 0;
-    PropertySteps::Logged(ProcName, [&] { Clear(); });
-    PropertySteps::Logged(ProcName, [&] {
+    goOn([&] { Clear(); });
+    goOn([&] {
         if (MainWindowInterface* main = MainFrame())
             if (QWidget* frame = main->fraProps())
                 frame->setEnabled(true);
     });
-    PropertySteps::Logged(ProcName, [&] {
+    goOn([&] {
         if (MainWindowInterface* main = MainFrame())
             pages = main->GetPanelPages(0);
         if (pages & PanelProgramPage) {
@@ -72,13 +72,13 @@ void TablProperties::CheckProperties()
             SelectionCount = editor ? editor->SelCount() : 0;
         }
     });
-    PropertySteps::Logged(ProcName, [&] {
+    goOn([&] {
         if (pages & PanelGroupsPage)
             UpdateGroupButtons();
     });
     m_currentType.clear();
     QStringList entries;
-    PropertySteps::Logged(ProcName, [&] { entries = ChooseEntries(pages); });
+    goOn([&] { entries = ChooseEntries(pages); });
     AddEntries(entries);
 }
 
@@ -146,10 +146,11 @@ QStringList TablProperties::ChooseEntries(int pages)
 
 void TablProperties::AddEntries(const QStringList& entries)
 {
+    const vb::ResumeNext goOn(QStringLiteral("Properties.CheckProperties"));
     QString group;
     QString groupDesc;
     for (const QString& entry : entries) {
-        PropertySteps::Logged(ProcName, [&] {
+        goOn([&] {
             if (entry.startsWith(QLatin1Char('#'))) {
                 group = entry.mid(1);
                 groupDesc = Attribute(QStringLiteral("propgroup"), group, "desc");

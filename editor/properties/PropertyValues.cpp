@@ -2,22 +2,32 @@
 // options, the report, a band or the selected report controls.
 
 #include "editor/properties/MainWindowInterface.h"
-#include "editor/properties/PropertySteps.h"
 #include "editor/properties/PropertyUnits.h"
 #include "editor/properties/PropertyVariant.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/shell/Application.h"
+#include "editor/shell/RuntimeErrorBox.h"
 
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Like.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
 namespace {
 
-const char* const ReadProc = "Properties.ReadProperties";
-const char* const WriteProc = "Properties.WriteProperties";
+constexpr int ErrBadDllCallingConvention = 49; // logged, never shown by writes
+
+// A failed write step is shown in the runtime-error box under the source of
+// the error, else that of the step.
+void showWriteError(const vb::Error& error, const QString& source)
+{
+    if (error.number() == ErrBadDllCallingConvention)
+        vb::logError(error.number(), error.description(), source);
+    else
+        Globals::ShowRuntimeError(error.number(), error.description(), error.source().isEmpty() ? source : error.source());
+}
 
 // What the engine answers for a property the object does not have.
 bool IsMissingProperty(const QVariant& value)
@@ -74,12 +84,13 @@ void TablProperties::WriteRoute(const TablProperty& record, const QVariant& valu
 
 void TablProperties::ReadProperties(const QString& sPropName)
 {
+    const vb::ResumeNext goOn(QStringLiteral("Properties.ReadProperties"));
     // The rules of the records may touch other records, never the set itself.
     const std::vector<std::shared_ptr<TablProperty>> records = m_records;
     for (const auto& record : records) {
         if (!sPropName.isEmpty() && record->Name != sPropName)
             continue;
-        PropertySteps::Logged(ReadProc, [&] {
+        goOn([&] {
             QVariant value = ReadRoute(*record);
             if (IsMissingProperty(value)) {
                 value = QString();
@@ -99,7 +110,7 @@ void TablProperties::ReadProperties(const QString& sPropName)
     for (const auto& record : records) {
         if (!sPropName.isEmpty() && record->Name != sPropName)
             continue;
-        PropertySteps::Logged(ReadProc, [&] { CompareSelectedControls(*record); });
+        goOn([&] { CompareSelectedControls(*record); });
     }
 }
 
@@ -122,13 +133,14 @@ void TablProperties::CompareSelectedControls(TablProperty& record)
 
 void TablProperties::WriteProperties(const QString& sPropName)
 {
-    PropertySteps::Shown(WriteProc, [&] {
+    const vb::ResumeNext goOn(QStringLiteral("Properties.WriteProperties"), showWriteError);
+    goOn([&] {
         if (ReportWindowInterface* editor = ActiveEditor())
             editor->InitNewUndoGroup();
     });
     const QString pattern = sPropName.toLower();
     bool patternUsable = true;
-    PropertySteps::Shown(WriteProc, [&] {
+    goOn([&] {
         patternUsable = false;
         vb::Like(QString(), pattern); // a malformed pattern is reported once
         patternUsable = true;
@@ -141,7 +153,7 @@ void TablProperties::WriteProperties(const QString& sPropName)
         if (!selected)
             continue;
         QVariant value;
-        PropertySteps::Shown(WriteProc, [&] {
+        goOn([&] {
             value = record->AbsValue();
             if (!record->HasTextFormat()) {
                 value = UtilityGlobal::ParseDouble(PropertyValueText(value));
@@ -149,14 +161,14 @@ void TablProperties::WriteProperties(const QString& sPropName)
                     value = CentimetresToTwips(value.toDouble());
             }
         });
-        PropertySteps::Shown(WriteProc, [&] { WriteRoute(*record, value); });
-        PropertySteps::Shown(WriteProc, [&] { ReadProperties(record->Name); });
+        goOn([&] { WriteRoute(*record, value); });
+        goOn([&] { ReadProperties(record->Name); });
     }
-    PropertySteps::Shown(WriteProc, [&] {
+    goOn([&] {
         if (MainWindowInterface* main = MainFrame())
             main->UpdateCommandState();
     });
-    PropertySteps::Shown(WriteProc, [&] { RefreshProperties(!ProgramPageOpen(), CurrentSection); });
+    goOn([&] { RefreshProperties(!ProgramPageOpen(), CurrentSection); });
 }
 
 QVariant TablProperties::Properties(const QString& sPropName) const

@@ -2,13 +2,13 @@
 
 #include "common/controls/FlexGrid.h"
 #include "common/vb/Colors.h"
+#include "common/vb/Units.h"
 
 #include <QEvent>
 #include <QPainter>
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 // The value column of the property grid.
 constexpr int ValueColumn = 3;
 
@@ -57,11 +57,11 @@ QRect ColorControl::SquareRect(int row) const
     const int gridRow = row - 1;
     if (!Color(row) || gridRow >= m_grid->Rows() || !m_grid->RowIsVisible(gridRow))
         return {};
-    const int height = m_grid->RowHeight(gridRow) / TwipsPerPixel;
+    const int height = m_grid->RowHeight(gridRow) / vb::TwipsPerPixel;
     if (height < 6)
         return {};
-    const int top = m_grid->RowPos(gridRow) / TwipsPerPixel;
-    const int left = m_grid->ColPos(ValueColumn) / TwipsPerPixel;
+    const int top = m_grid->RowPos(gridRow) / vb::TwipsPerPixel;
+    const int left = m_grid->ColPos(ValueColumn) / vb::TwipsPerPixel;
     return QRect(left + 2, top + 2, height - 4, height - 4);
 }
 

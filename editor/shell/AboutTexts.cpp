@@ -1,6 +1,7 @@
 #include "editor/shell/AboutTexts.h"
 
 #include "common/engine/ReportEngine.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/shell/ProgramInfo.h"
 #include "editor/shell/UiTexts.h"
 
@@ -21,12 +22,11 @@ QString VersionLine(int major, int minor, int revision, const QString& engineVer
 
 QString ProgramVersionLine()
 {
+    // An engine that does not answer leaves the parentheses empty.
     QString engineVersion;
-    try {
+    vb::ResumeNext(QStringLiteral("About.ProgramVersionLine"))([&] {
         engineVersion = engine::ReportEngine::instance()->GetSetting(QStringLiteral("Version")).toString();
-    } catch (...) {
-        // An engine that does not answer leaves the parentheses empty.
-    }
+    });
     return VersionLine(ProgramMajorVersion(), ProgramMinorVersion(), ProgramRevision(), engineVersion);
 }
 

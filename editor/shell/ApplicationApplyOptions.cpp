@@ -5,20 +5,21 @@
 
 #include "editor/shell/Application.h"
 
-#include "editor/shell/OptionStep.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/shell/ReportWindowApi.h"
 
 void Application::ApplyOptions()
 {
+    const vb::ResumeNext goOn(QStringLiteral("Application.ApplyOptions"));
     QList<ReportWindowApi*> windows;
-    Globals::RunOptionStep([&] { windows = ReportWindows(); });
+    goOn([&] { windows = ReportWindows(); });
     for (ReportWindowApi* window : windows) {
-        Globals::RunOptionStep([window] {
+        goOn([window] {
             if (window)
                 window->ApplyOptionsToWindow();
         });
     }
-    Globals::RunOptionStep([this] {
+    goOn([this] {
         if (m_hooks.applyOptions)
             m_hooks.applyOptions();
     });

@@ -8,6 +8,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
@@ -118,11 +119,7 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
         // No half-open window stays behind.
         if (m_hooks.setActiveEditor && ActiveEditor() == window)
             m_hooks.setActiveEditor(nullptr);
-        try {
-            window->UnloadReportWindow();
-        } catch (const std::exception& error) {
-            logOpenError(error);
-        }
+        vb::ResumeNext(QStringLiteral("Application.OpenReport"))([&] { window->UnloadReportWindow(); });
     }
 
     if (BatchOpening) {

@@ -1,5 +1,7 @@
 #include "editor/shell/Application.h"
 
+#include "common/vb/ResumeNext.h"
+
 QVariant Application::GetOption(const QString& name) const
 {
     if (const OptionRow* row = FindEditorOption(name))
@@ -43,14 +45,8 @@ void Application::LoadOptions()
 void Application::SaveOptions()
 {
     // One failing value must not keep the others from being written.
-    for (const OptionRow& row : EditorOptionTable()) {
-        try {
-            WriteEditorOption(m_options, row);
-        } catch (...) {
-        }
-    }
-    try {
-        ApplyOptions();
-    } catch (...) {
-    }
+    const vb::ResumeNext goOn(QStringLiteral("Application.SaveOptions"));
+    for (const OptionRow& row : EditorOptionTable())
+        goOn([&] { WriteEditorOption(m_options, row); });
+    goOn([this] { ApplyOptions(); });
 }

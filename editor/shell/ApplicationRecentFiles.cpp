@@ -7,6 +7,7 @@
 
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/shell/MainWindowStartup.h"
 
 namespace {
@@ -37,6 +38,7 @@ QStringList Application::GetRecentFiles() const
         }
     } catch (...) {
         // What was read stays; an unreadable list is an empty one.
+        vb::ResumeNext(QStringLiteral("Application.GetRecentFiles")).handleCaught();
     }
     return files;
 }
@@ -60,6 +62,7 @@ void Application::SetRecentFiles(const QStringList& Files)
         }
         WriteRegistryValue(HKEY_CURRENT_USER, key, QString(), counter);
     } catch (...) {
+        vb::ResumeNext(QStringLiteral("Application.SetRecentFiles")).handleCaught();
     }
 }
 
@@ -74,11 +77,10 @@ void Application::AddRecentFile(const QString& FileName)
             files.append(old);
     }
     SetRecentFiles(files);
-    try {
+    vb::ResumeNext(QStringLiteral("Application.AddRecentFile"))([&] {
         if (MainWindowStartup* main = MainWindow())
             main->UpdateRecentFilesMenu();
         else if (m_hooks.updateRecentFilesMenu)
             m_hooks.updateRecentFilesMenu();
-    } catch (...) {
-    }
+    });
 }

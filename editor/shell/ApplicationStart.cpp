@@ -6,6 +6,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/Colors.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
@@ -51,16 +52,6 @@ bool versionBelow(const QString& version, const QString& reference)
             return x < y;
     }
     return false;
-}
-
-template <typename Step>
-void skipErrors(Step&& step)
-{
-    try {
-        step();
-    } catch (...) {
-        // Each step of the set-up stands alone: a failing one is skipped.
-    }
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -132,35 +123,40 @@ MainWindowStartup* Application::MainWindow() const
 
 void Application::CreationSteps()
 {
-    skipErrors([] { engine::ReportEngine::instance()->SetSetting(QStringLiteral("ShowErrorMessages"), true); });
-    skipErrors([] { UtilityGlobal::SetLanguageKey(Globals::ProductRegistryKey(false)); });
+    // From here on, errors recorded without being shown go to the log.
+    Globals::RouteRecordedErrorsToLog();
+    const vb::ResumeNext goOn(QStringLiteral("Application.CreationSteps"));
+    goOn([] { engine::ReportEngine::instance()->SetSetting(QStringLiteral("ShowErrorMessages"), true); });
+    goOn([] { UtilityGlobal::SetLanguageKey(Globals::ProductRegistryKey(false)); });
     if (!TheApplicationIfAny())
         SetTheApplication(this);
-    skipErrors([this] { Initialize(); });
+    goOn([this] { Initialize(); });
 }
 
 void Application::Initialize()
 {
+    const vb::ResumeNext goOn(QStringLiteral("Application.Initialize"));
     if (m_settingsDone)
         return;
     m_settingsDone = true;
     InitializeSettings();
-    skipErrors([] { g_defaultPrinterName = QPrinterInfo::defaultPrinter().printerName(); });
+    goOn([] { g_defaultPrinterName = QPrinterInfo::defaultPrinter().printerName(); });
 }
 
 void Application::InitializeSettings()
 {
+    const vb::ResumeNext goOn(QStringLiteral("Application.InitializeSettings"));
     using namespace UtilityGlobal;
     const QString key = editorKey();
-    skipErrors([&] {
+    goOn([&] {
         const QString version = ReadRegistryString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Version"), QStringLiteral("5.0"));
         if (Globals::VersionBelow(version, QStringLiteral("5.0")))
             WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Version"), QStringLiteral("5.0"));
     });
-    skipErrors([&] {
+    goOn([&] {
         g_extMessageDebug = ReadRegistryInteger(HKEY_CURRENT_USER, key, QStringLiteral("ExtMessageDebug"), 0, true) == 1;
     });
-    skipErrors([&] {
+    goOn([&] {
         // The defaults stay in the key for the main window's first placement.
         const QString positions = key + QStringLiteral("\\Positions\\Forms\\frmMainFrame");
         if (RegistryKeyExists(HKEY_CURRENT_USER, positions))
@@ -170,9 +166,9 @@ void Application::InitializeSettings()
         for (int i = 0; i < 6; ++i)
             ReadRegistryValue(HKEY_CURRENT_USER, positions, QString::fromLatin1(names[i]), defaults[i], true);
     });
-    skipErrors([this] { LoadOptions(); });
-    skipErrors([&] { ReadRegistryLong(HKEY_CURRENT_USER, key, QStringLiteral("AvailableMemory"), 8388608, true); });
-    skipErrors([] { Globals::LoadDocuments(); });
+    goOn([this] { LoadOptions(); });
+    goOn([&] { ReadRegistryLong(HKEY_CURRENT_USER, key, QStringLiteral("AvailableMemory"), 8388608, true); });
+    goOn([] { Globals::LoadDocuments(); });
 }
 
 void Application::ReleaseDocuments()
@@ -199,6 +195,7 @@ void Application::Start(int Modal, QString& FileName, bool NoSplash, bool OpenAs
 
 void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool OpenAsTemplate, bool ShowPreview)
 {
+    const vb::ResumeNext goOn(QStringLiteral("Application.StartSteps"));
     if (!TheApplicationIfAny())
         SetTheApplication(this);
     if (TheApplicationIfAny() != this) {
@@ -237,7 +234,7 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
         m_running = true;
         m_initialised = true;
         SetupMainWindow();
-        skipErrors([] { g_mainWindow->UpdateRecentFilesMenu(); });
+        goOn([] { g_mainWindow->UpdateRecentFilesMenu(); });
         QCoreApplication::processEvents();
     }
     m_running = true;
@@ -290,10 +287,11 @@ void Application::SetupMainWindow()
 {
     if (!m_initialised || !MainWindow())
         return;
+    const vb::ResumeNext goOn(QStringLiteral("Application.SetupMainWindow"));
     MainWindowStartup* main = g_mainWindow;
     QWidget* window = g_mainWindowWidget;
-    skipErrors([main] { main->InitMainWindow(); });
-    skipErrors([this, main] {
+    goOn([main] { main->InitMainWindow(); });
+    goOn([this, main] {
         if (QWidget* shape = main->shpProps()) {
             QPalette palette = shape->palette();
             palette.setColor(QPalette::Window, vb::oleToColor(Options().PropertyGroupBackColor, palette));
@@ -301,17 +299,17 @@ void Application::SetupMainWindow()
             shape->setAutoFillBackground(true);
         }
     });
-    skipErrors([main] {
+    goOn([main] {
         if (QComboBox* combo = main->cboFontSize())
             WindowServices::FillListControl(combo, QStringLiteral("fontsize"));
     });
-    skipErrors([window] {
+    goOn([window] {
         UtilityGlobal::RestoreWindowPlacement(window, QStringLiteral("frmMainFrame"), UtilityGlobal::HKEY_CURRENT_USER,
                                               editorKey(), false);
         if (UtilityGlobal::GetStateValue(QStringLiteral("Maximized")))
             UtilityGlobal::MaximizeWindow(window);
     });
-    skipErrors([main] { main->RefreshPanelLayout(); });
+    goOn([main] { main->RefreshPanelLayout(); });
     window->show();
     QCoreApplication::processEvents();
 }

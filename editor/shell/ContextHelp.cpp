@@ -1,5 +1,6 @@
 #include "editor/shell/ContextHelp.h"
 
+#include "common/engine/EngineTypes.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/HelpViewer.h"
 #include "editor/shell/SharedRoutines.h"
@@ -49,16 +50,16 @@ qint32 SectionHelpContextId(int sectionIndex)
 {
     // The single bands before the ranges of the group bands.
     switch (sectionIndex) {
-    case 0: return 711;
-    case 1: return 712;
-    case 12: return 713;
-    case 23: return 714;
-    case 24: return 715;
+    case engine::SectionReportHeader: return 711;
+    case engine::SectionPageHeader: return 712;
+    case engine::SectionDetail: return 713;
+    case engine::SectionPageFooter: return 714;
+    case engine::SectionReportFooter: return 715;
     default: break;
     }
-    if (sectionIndex >= 2 && sectionIndex <= 11)
+    if (engine::isGroupHeader(sectionIndex))
         return 7046;
-    if (sectionIndex >= 13 && sectionIndex <= 22)
+    if (engine::isGroupFooter(sectionIndex))
         return 7047;
     return 716;
 }

@@ -1,5 +1,6 @@
 #include "editor/shell/EditorLog.h"
 
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/shell/PrivateFolder.h"
 #include "editor/shell/ProgramInfo.h"
@@ -126,6 +127,13 @@ void LogProcError(const QString& procName, int number, const QString& descriptio
 void LogProcError(const QString& procName, const vb::Error& error)
 {
     LogProcError(procName, error.number(), error.description());
+}
+
+std::function<void(int, const QString&, const QString&)> RouteRecordedErrorsToLog()
+{
+    return vb::setErrorSink([](int number, const QString& description, const QString& source) {
+        LogProcError(source, number, description);
+    });
 }
 
 } // namespace Globals

@@ -64,4 +64,10 @@ QString ProcErrorText(const QString& procName, int number, const QString& descri
 void LogProcError(const QString& procName, int number, const QString& description);
 void LogProcError(const QString& procName, const vb::Error& error);
 
+// Routes the errors recorded without being shown (vb::logError: steps that
+// went on after an error, registry and dialog errors) into the log as
+// procedure error lines. The application object does so when it is created.
+// Returns the sink it replaces.
+std::function<void(int, const QString&, const QString&)> RouteRecordedErrorsToLog();
+
 } // namespace Globals

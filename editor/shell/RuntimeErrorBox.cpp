@@ -1,6 +1,7 @@
 #include "editor/shell/RuntimeErrorBox.h"
 
 #include "common/utility/UtilityGlobal.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/shell/ProgramInfo.h"
 #include "editor/shell/UiTexts.h"
@@ -57,22 +58,18 @@ void RuntimeErrorBox::Show(int number, const QString& description, const QString
         return;
     // Each step on its own: a failing one must not keep the box or the
     // Ctrl+Alt exit from running.
-    try {
-        UtilityGlobal::CloseProgress();
-    } catch (...) {
-    }
+    const vb::ResumeNext goOn(QStringLiteral("RuntimeErrorBox.Show"));
+    goOn([] { UtilityGlobal::CloseProgress(); });
     QString heading;
     QString text;
-    try {
+    goOn([&] {
         heading = Heading(number);
         text = Text(number, description, source);
-    } catch (...) {
-    }
-    try {
+    });
+    goOn([&] {
         UtilityGlobal::ShowMessage(heading, text, CriticalIcon, Globals::ProgramFileDescription(), ErrorBoxStyle,
                                    ErrorBoxWidthCm, false);
-    } catch (...) {
-    }
+    });
     if (keyDown(UtilityGlobal::vkControl) && keyDown(UtilityGlobal::vkMenu)) {
         if (hooks().terminate)
             hooks().terminate();

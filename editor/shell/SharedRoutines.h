@@ -47,10 +47,4 @@ bool SnapIfNear(const QVariant& value, QVariant& target, qint16 tolerance);
 bool GetCheckValue(const QWidget* control);
 void SetCheckValue(QWidget* control, bool checked);
 
-// The band that pairs with a group band: header 2..11 <-> footer 22..13.
-constexpr int PartnerSectionIndex(int index)
-{
-    return 24 - index;
-}
-
 } // namespace Globals

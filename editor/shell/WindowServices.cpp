@@ -2,6 +2,7 @@
 
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityValues.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/shell/ListControls.h"
 #include "editor/shell/PrinterFonts.h"
 #include "editor/shell/StatusText.h"
@@ -130,28 +131,22 @@ void FillPrinterFontList(QObject* target, const QString& reportPrinterName)
 
 void ShowStatusText(const QString& text)
 {
-    try {
-        Globals::ShowStatusText(text);
-    } catch (const std::exception&) {
-    }
+    vb::ResumeNext(QStringLiteral("WindowServices.ShowStatusText"))([&] { Globals::ShowStatusText(text); });
 }
 
 void ShowStatusTextId(qint16 textId)
 {
-    try {
-        ShowStatusText(Globals::ResText(QString::number(textId)));
-    } catch (const std::exception&) {
-    }
+    vb::ResumeNext(QStringLiteral("WindowServices.ShowStatusTextId"))([&] { ShowStatusText(Globals::ResText(QString::number(textId))); });
 }
 
 ToolboxIndex InsertControlType()
 {
-    try {
+    ToolboxIndex index = 0;
+    vb::ResumeNext(QStringLiteral("WindowServices.InsertControlType"))([&] {
         if (hooks().insertControlType)
-            return hooks().insertControlType();
-    } catch (const std::exception&) {
-    }
-    return 0;
+            index = hooks().insertControlType();
+    });
+    return index;
 }
 
 } // namespace WindowServices

@@ -10,7 +10,7 @@ target_sources(tabulon_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ContextHelp.h ${CMAKE_CURRENT_LIST_DIR}/ContextHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertyHelpPages.h ${CMAKE_CURRENT_LIST_DIR}/PropertyHelpPages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HelpViewer.h ${CMAKE_CURRENT_LIST_DIR}/HelpViewer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReportWindowApi.h ${CMAKE_CURRENT_LIST_DIR}/OptionStep.h
+  ${CMAKE_CURRENT_LIST_DIR}/ReportWindowApi.h
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationOpenReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationRecentFiles.cpp)
 target_link_libraries(tabulon_shell PUBLIC tabulon_editor_help Qt6::PrintSupport)

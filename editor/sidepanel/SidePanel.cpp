@@ -3,6 +3,7 @@
 #include "common/controls/ListView.h"
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/UiTexts.h"
@@ -142,6 +143,7 @@ void SidePanel::SetPanelPages(int pages, bool& add, bool& force, bool& replace)
                                               QStringLiteral("Properties"), qint32(merged));
     } catch (...) {
         // The pages are a convenience: a failure leaves the panel as it is.
+        vb::ResumeNext(QStringLiteral("SidePanel.SetPanelPages")).handleCaught();
     }
 }
 
@@ -160,10 +162,7 @@ void SidePanel::ApplyPanelPages()
     m_tvwObjectList->setVisible(m_panelPages & 8);
     m_lvwFieldList->setVisible(m_panelPages & 16);
     m_stcControls->setVisible(m_panelPages & 32);
-    try {
-        TheProperties().RefreshProperties(false, -1);
-    } catch (...) {
-    }
+    vb::ResumeNext(QStringLiteral("SidePanel.ApplyPanelPages"))([] { TheProperties().RefreshProperties(false, -1); });
     selectTab(m_tbsProps, m_panelPages & PanelPages::PropertiesGroup);
     selectTab(m_tbsObjects, m_panelPages & PanelPages::ObjectsGroup);
     m_applyingPanelPages = false;
@@ -204,12 +203,11 @@ void SidePanel::SetPropertyFrame(QFrame* frame)
 
 void SidePanel::RefreshPanelLayout()
 {
-    try {
+    vb::ResumeNext(QStringLiteral("SidePanel.RefreshPanelLayout"))([this] {
         if (layout())
             layout()->activate();
         updateGeometry();
-    } catch (...) {
-    }
+    });
 }
 
 void SidePanel::SetPaneLayout(int mode, int topHeight)

@@ -4,6 +4,8 @@
 
 #include "editor/sidepanel/SidePanel.h"
 
+#include "common/engine/EngineTypes.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QTreeWidget>
@@ -34,9 +36,7 @@ int headerBandOfKey(const QString& key)
     int band = key.mid(1).toInt(&ok);
     if (!ok)
         return -1;
-    if (band >= 13 && band <= 22)
-        band = 24 - band;
-    return band >= 2 && band <= 11 ? band : -1;
+    return engine::isGroupSection(band) ? engine::groupHeaderOf(band) : -1;
 }
 
 } // namespace

@@ -111,6 +111,16 @@ TEST_F(ObjectModel, MissingPropertiesReadAsName)
     EXPECT_EQ(label->GetProperty("mynote").toString(), "x");
 }
 
+TEST_F(ObjectModel, ColumnCountIsTheNumberOfPageColumns)
+{
+    // The design view asks for "ColumnCount"; the file keeps one attribute.
+    EXPECT_EQ(report->GetProperty("ColumnCount").toInt(), 1);
+    report->SetProperty("ColumnCount", 3);
+    EXPECT_EQ(report->GetProperty("PageColumns").toInt(), 3);
+    report->SetProperty("PageColumns", 2);
+    EXPECT_EQ(report->GetProperty("ColumnCount").toInt(), 2);
+}
+
 TEST_F(ObjectModel, PositionsAreWholeTwipsAndNeverNegative)
 {
     ReportControl* c = report->AddControl(SectionDetail, ControlTypeLabel);

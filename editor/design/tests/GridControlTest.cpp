@@ -1,5 +1,5 @@
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/GridControl.h"
-#include "editor/design/PropertyBag.h"
 #include "editor/design/tests/DesignTestSupport.h"
 
 #include <QSignalSpy>
@@ -39,12 +39,12 @@ int pixelsFor(double mm) { return GridControl::MillimetresToPixels(mm); }
 TEST(GridControl, EmptySettingsGiveFiveMillimetresGreyLinesAndFrame)
 {
     GridControl grid;
-    grid.ReadProperties(PropertyBag());
+    grid.ReadProperties(DesignControlSettings());
     EXPECT_EQ(grid.GridSize(), 5);
     EXPECT_EQ(grid.GridColor(), 0xE0E0E0);
     EXPECT_TRUE(grid.Border());
 
-    PropertyBag zero;
+    DesignControlSettings zero;
     zero.WriteProperty("GridSize", 0);
     GridControl other;
     other.ReadProperties(zero);
@@ -99,7 +99,7 @@ TEST(GridControl, BorderIsSilentButPersisted)
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(QColor(render(&grid).pixel(0, 10)), QColor(Qt::white));
 
-    PropertyBag bag;
+    DesignControlSettings bag;
     grid.WriteProperties(bag);
     EXPECT_EQ(bag.Keys(), (QStringList{"Border", "GridColor", "GridSize"}));
     EXPECT_FALSE(bag.ReadProperty("Border").toBool());

@@ -1,4 +1,4 @@
-#include "editor/design/PropertyBag.h"
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/RectMarker.h"
 #include "editor/design/tests/DesignTestSupport.h"
 
@@ -42,7 +42,7 @@ TEST(RectMarker, SelectedSwapsTheColoursAndRepeatsAreSilent)
     EXPECT_EQ(marker.EdgeLine(RectMarker::Left).color, qint32(0x80000010));
     EXPECT_EQ(marker.EdgeLine(RectMarker::Right).color, qint32(0x80000014));
 
-    PropertyBag bag;
+    DesignControlSettings bag;
     marker.WriteProperties(bag);
     RectMarker reader;
     reader.resize(100, 20);

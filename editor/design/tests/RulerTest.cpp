@@ -1,4 +1,4 @@
-#include "editor/design/PropertyBag.h"
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/tests/DesignTestSupport.h"
 
@@ -182,7 +182,7 @@ TEST(RulerMembers, SettingsAndNotes)
     ruler.SetHorizontal(true);
     EXPECT_EQ(notes.count(), 1);
 
-    PropertyBag bag;
+    DesignControlSettings bag;
     ruler.WriteProperties(bag);
     EXPECT_EQ(bag.Keys(), QStringList{"Horizontal"}) << "colours at their defaults are left out";
     Ruler reader;

@@ -1,5 +1,5 @@
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/GridControl.h"
-#include "editor/design/PropertyBag.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/tests/DesignTestSupport.h"
 
@@ -160,14 +160,14 @@ INSTANTIATE_TEST_SUITE_P(Table, SectionGlyph,
 TEST(SectionControlSettings, GridColourReadsBackAsWritten)
 {
     SectionControl missing;
-    missing.ReadProperties(PropertyBag());
+    missing.ReadProperties(DesignControlSettings());
     EXPECT_EQ(missing.GridColor(), qint32(0x80000015));
 
     for (qint32 colour : {qint32(0x80000010), qint32(0x80000015), qint32(0x00C0C0C0)}) {
         SectionControl writer;
         writer.InitProperties();
         writer.SetGridColor(colour);
-        PropertyBag bag;
+        DesignControlSettings bag;
         writer.WriteProperties(bag);
         SectionControl reader;
         reader.ReadProperties(bag);
@@ -189,7 +189,7 @@ TEST(SectionControlSettings, RoundTripKeepsEverySetting)
     writer.SetSelectedBarColor(0x00804000);
     writer.SetCaption("Detailbereich");
     writer.SetSectionName("Detail");
-    PropertyBag bag;
+    DesignControlSettings bag;
     writer.WriteProperties(bag);
 
     SectionControl reader(12);

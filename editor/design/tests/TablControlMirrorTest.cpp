@@ -29,7 +29,7 @@ protected:
         ASSERT_NE(report, nullptr);
         design = std::make_unique<TablControl>();
         design->setIndex(7);
-        design->ReadProperties(PropertyBag());
+        design->ReadProperties(DesignControlSettings());
     }
     void TearDown() override
     {
@@ -315,7 +315,7 @@ TEST_F(Mirror, GlyphFollowsTheFontSize)
     design->ApplyProperties(small, BandTop);
     const QRect smallGlyph = design->GlyphRect();
     TablControl other;
-    other.ReadProperties(PropertyBag());
+    other.ReadProperties(DesignControlSettings());
     other.ApplyProperties(large, BandTop);
     const QRect largeGlyph = other.GlyphRect();
     EXPECT_GT(smallGlyph.height(), 0);

@@ -190,7 +190,7 @@ TEST(TablControlModel, ExistingPictureIsTakenAndAnnounced)
 TEST(TablControlModel, EmptyBagGivesAPlainLabel)
 {
     TablControl control;
-    control.ReadProperties(PropertyBag());
+    control.ReadProperties(DesignControlSettings());
     EXPECT_EQ(control.ControlType(), 100);
     EXPECT_EQ(control.BorderStyle(), 1);
     EXPECT_EQ(control.BorderWidth(), 1);
@@ -238,7 +238,7 @@ TEST(TablControlModel, BagRoundTripKeepsTheStateAndWritesEveryKeyInOrder)
     source->setMarkPointBack(0x00FFFF);
     source->setMarkPointBorder(0xFF0000);
 
-    PropertyBag bag;
+    DesignControlSettings bag;
     source->WriteProperties(bag);
     QStringList expectedKeys;
     for (const auto& key : TablControlBag::Keys)
@@ -266,7 +266,7 @@ TEST(TablControlModel, BagRoundTripKeepsTheStateAndWritesEveryKeyInOrder)
 TEST(TablControlModel, BagIsReadInItsOwnOrder)
 {
     // BorderStyle 0 is read before BorderWidth: the stored width wins.
-    PropertyBag bag;
+    DesignControlSettings bag;
     bag.WriteProperty("BorderStyle", 0);
     bag.WriteProperty("BorderWidth", 3);
     TablControl control;

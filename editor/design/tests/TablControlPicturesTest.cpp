@@ -132,7 +132,7 @@ TEST(TablControlPictures, OneForEveryTypeAndEffect)
         band.setPalette(palette);
         TablControl design(&band);
         design.setIndex(1);
-        design.ReadProperties(PropertyBag());
+        design.ReadProperties(DesignControlSettings());
         design.ApplyProperties(control, 0);
         design.setSelected(shot.selected);
         design.show();

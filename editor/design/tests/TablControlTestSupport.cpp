@@ -8,7 +8,7 @@ std::unique_ptr<TablControl> makeControl(int type, double width, double height, 
 {
     auto control = std::make_unique<TablControl>();
     control->setIndex(index);
-    control->ReadProperties(PropertyBag());
+    control->ReadProperties(DesignControlSettings());
     control->setControlType(type);
     control->Move(0, 0, width, height);
     return control;

@@ -1,8 +1,8 @@
 #pragma once
-// Shared set-up of the report-control tests: a control loaded from an empty
-// property bag, and a recorder of the property names it announces.
+// Shared set-up of the report-control tests: a control loaded from empty
+// settings, and a recorder of the property names it announces.
 
-#include "editor/design/PropertyBag.h"
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/TablControl.h"
 
 #include <QStringList>

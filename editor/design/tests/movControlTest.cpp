@@ -1,4 +1,4 @@
-#include "editor/design/PropertyBag.h"
+#include "editor/design/DesignControlSettings.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/design/movControl.h"
@@ -142,7 +142,7 @@ TEST_F(Outlines, ReportControlsMoveAsAGroup)
     host.step = 100;
     TablControl a(&container), b(&container);
     const auto place = [](TablControl& control, double left, double top, double width, double height) {
-        control.ReadProperties(PropertyBag());
+        control.ReadProperties(DesignControlSettings());
         control.setIndex(1);
         control.setSectionType(1785, 12);
         control.setControlLeft(left);

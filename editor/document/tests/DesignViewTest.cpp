@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
@@ -49,18 +50,27 @@ TEST(DesignView, BandsStackWithOnePixelOverlapAndNoGapForHiddenGroups)
 
 TEST(DesignView, ColumnWidthsFollowTheColumnCount)
 {
-    EditorFixture f;
-    ASSERT_NE(f.openSample(), nullptr);
-    frmReportEditor& e = *f.editor;
-    e.oReport()->SetProperty("ColumnCount", 2);
-    e.oReport()->SetProperty("ColumnWidth", 3000);
-    e.ReorgSections(-1);
-    for (int i : {0, 1, 12, 24}) {
-        const SectionControl* band = e.TablSectionCtrl(i);
-        if (!band->IsVisible())
-            continue;
-        const int expected = (i > 1 && i < 23) ? 3000 : e.oReport()->ReportWidth();
-        EXPECT_NEAR(band->SectionWidth(), expected, 15) << i;
+    // The file stores the columns as "PageColumns"; a width never set keeps
+    // every band at the report width.
+    const struct {
+        int columns, columnWidth, expectedColumnBand;
+    } cases[] = {{2, 3000, 3000}, {1, 3000, -1}, {3, 0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns of " << c.columnWidth);
+        EditorFixture f;
+        ASSERT_NE(f.openSample(), nullptr);
+        frmReportEditor& e = *f.editor;
+        e.oReport()->SetProperty("PageColumns", c.columns);
+        e.oReport()->SetProperty("ColumnWidth", c.columnWidth);
+        e.ReorgSections(-1);
+        for (int i : {0, 1, 12, 24}) {
+            const SectionControl* band = e.TablSectionCtrl(i);
+            if (!band->IsVisible())
+                continue;
+            const int expected = engine::isColumnBand(i) && c.expectedColumnBand > 0 ? c.expectedColumnBand
+                                                                                     : e.oReport()->ReportWidth();
+            EXPECT_NEAR(band->SectionWidth(), expected, 15) << i;
+        }
     }
 }
 

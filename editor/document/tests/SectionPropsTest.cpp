@@ -4,6 +4,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
@@ -173,7 +174,13 @@ TEST(SectionDoor, AValueSourceSetsBothCaptionsAndResetsTheGrouping)
         d.section(band)->SetProperty(QStringLiteral("GroupBy"), false, 3);
         d.section(band)->SetProperty(QStringLiteral("GroupInterval"), false, 5);
     }
+    QStringList logged; // a text is no switch: nothing fails on the way
+    const vb::ErrorSink sink = vb::setErrorSink([&](int number, const QString&, const QString& source) {
+        logged << QStringLiteral("%1 %2").arg(source).arg(number);
+    });
     d.e->SetSectionProps(22, QStringLiteral("ValueSource"), QStringLiteral("city"));
+    vb::setErrorSink(sink);
+    EXPECT_TRUE(logged.isEmpty()) << logged.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(d.e->TablSectionCtrl(2)->Caption(), WindowServices::SectionDescription(2, QStringLiteral("city")));
     EXPECT_EQ(d.e->TablSectionCtrl(22)->Caption(), WindowServices::SectionDescription(22, QStringLiteral("city")));
     EXPECT_TRUE(d.e->TablSectionCtrl(2)->Caption().startsWith(QStringLiteral("city - ")));

@@ -9,6 +9,7 @@
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
@@ -248,6 +249,18 @@ TEST_F(MainWindowTest, TabStripToggleShowsTheStripAtOnce)
     main.UpdateTabStrip(false);
     EXPECT_FALSE(main.picTabStrip()->isVisible());
     EXPECT_FALSE(item("VIEW|TOOLBARS|TBAR_3").Enabled());
+}
+
+TEST_F(MainWindowTest, TheViewMenuUpdatesWithoutRecordedErrors)
+{
+    frmMainFrame& main = start();
+    QStringList logged;
+    const vb::ErrorSink sink = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
+        logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
+    });
+    main.UpdateViewMenu(); // languages the menu does not offer have no item to check
+    vb::setErrorSink(sink);
+    EXPECT_TRUE(logged.isEmpty()) << logged.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowTest, ToggledToolbarsKeepTheirEdges)

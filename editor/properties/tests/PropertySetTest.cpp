@@ -4,6 +4,8 @@
 
 #include "editor/shell/EditorLog.h"
 
+#include "common/vb/ResumeNext.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -45,8 +47,13 @@ protected:
         LoadCatalog(QString::fromUtf8(Catalog));
         ASSERT_TRUE(logDir.isValid());
         EditorLog::instance().SetFolder(logDir.path());
+        previousSink = Globals::RouteRecordedErrorsToLog(); // as the program does
     }
-    void TearDown() override { EditorLog::instance().SetFolder(QString()); }
+    void TearDown() override
+    {
+        vb::setErrorSink(std::move(previousSink));
+        EditorLog::instance().SetFolder(QString());
+    }
 
     QStringList Layout()
     {
@@ -62,6 +69,7 @@ protected:
     }
 
     QTemporaryDir logDir;
+    vb::ErrorSink previousSink;
     FakeReportWindow editor;
     FakeMainWindow main;
     ScopedWindows windows{&editor, &main};

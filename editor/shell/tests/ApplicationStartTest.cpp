@@ -5,11 +5,15 @@
 
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/shell/EditorLog.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/UiTexts.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -46,6 +50,24 @@ TEST_F(ApplicationStartTest, LanguageTable)
     }
     clearValue(Hive::CurrentUser, productKey, QStringLiteral("Language"));
     clearValue(Hive::LocalMachine, productKey, QStringLiteral("DefaultLanguage"));
+}
+
+TEST_F(ApplicationStartTest, CreationRoutesRecordedErrorsIntoTheLog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EditorLog::instance().SetFolder(folder.path());
+    const vb::ErrorSink before = vb::setErrorSink({});
+    {
+        Application app;
+        vb::ResumeNext(QStringLiteral("Report.Apply"))([] { throw vb::Error(13); });
+    }
+    vb::setErrorSink(before);
+    QFile file(EditorLog::instance().Path());
+    const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    EditorLog::instance().SetFolder(QString());
+    EXPECT_TRUE(text.contains(Globals::ProcErrorText(QStringLiteral("Report.Apply"), 13, vb::Error::standardDescription(13))))
+        << text.toStdString();
 }
 
 TEST_F(ApplicationStartTest, CreationLaysDownTheSettings)

@@ -1,6 +1,8 @@
 #include "editor/shell/EditorLog.h"
 
 #include "common/testsupport/TestSupport.h"
+#include "common/utility/UtilityErrors.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/shell/PrivateFolder.h"
 
@@ -71,6 +73,23 @@ TEST_F(EditorLogTest, ProcErrorLinePadsOrCutsTheNameAt40)
     Globals::LogProcError(QStringLiteral("ReportEditor.SaveReport"), vb::Error(6));
     EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 -> ReportEditor.SaveReport                  ERR '6': ")
                               + vb::Error::standardDescription(6).toUtf8() + "\r\n");
+}
+
+TEST_F(EditorLogTest, RecordedErrorsBecomeProcedureErrorLines)
+{
+    vb::ErrorSink previous = Globals::RouteRecordedErrorsToLog();
+    bool next = false;
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ApplyOptions"));
+    goOn([] { throw vb::Error(13); });
+    goOn([&] { next = true; });
+    UtilityGlobal::LogError(-1, QStringLiteral("registry locked"), QStringLiteral("UtilityRegistry"));
+    vb::setErrorSink(std::move(previous));
+    vb::logError(5, QStringLiteral("after the route"), QStringLiteral("Elsewhere")); // no longer routed
+
+    EXPECT_TRUE(next);
+    EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 -> ReportEditor.ApplyOptions                ERR '13': ")
+                              + vb::Error::standardDescription(13).toUtf8() + "\r\n"
+                              + "13-12-2026 08:34:40 -> UtilityRegistry                          ERR '-1': registry locked\r\n");
 }
 
 TEST_F(EditorLogTest, UnwritableFolderReturnsNormally)

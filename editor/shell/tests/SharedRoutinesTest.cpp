@@ -102,14 +102,6 @@ TEST(SharedRoutinesTest, CheckValuesByControlType)
     EXPECT_FALSE(plain.isChecked());
 }
 
-TEST(SharedRoutinesTest, PartnerSectionIndex)
-{
-    EXPECT_EQ(Globals::PartnerSectionIndex(2), 22);
-    EXPECT_EQ(Globals::PartnerSectionIndex(11), 13);
-    EXPECT_EQ(Globals::PartnerSectionIndex(12), 12);
-    EXPECT_EQ(Globals::PartnerSectionIndex(22), 2);
-}
-
 } // namespace
 
 #include "SharedRoutinesTest.moc"

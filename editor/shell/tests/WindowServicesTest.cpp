@@ -1,3 +1,4 @@
+#include "common/vb/ResumeNext.h"
 #include "editor/shell/StatusText.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/shell/WindowServices.h"
@@ -164,6 +165,11 @@ TEST_F(WindowServicesTest, StatusTextsAndInsertType)
     WindowServices::ShowStatusTextId(99); // no such text: an empty status
     EXPECT_EQ(shown, (QStringList{QStringLiteral("plain"), QStringLiteral("by number"), QString()}));
 
+    // A failure goes no further, and leaves its trace in the log.
+    QStringList logged;
+    const vb::ErrorSink sink = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
+        logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
+    });
     Globals::SetStatusTextHooks({[](const QString&) { throw std::runtime_error("status bar gone"); }, {}});
     EXPECT_NO_THROW(WindowServices::ShowStatusText(QStringLiteral("x")));
     Globals::SetStatusTextHooks(previous);
@@ -173,6 +179,9 @@ TEST_F(WindowServicesTest, StatusTextsAndInsertType)
     EXPECT_EQ(WindowServices::InsertControlType(), 7);
     WindowServices::SetHooks({{}, []() -> ToolboxIndex { throw std::runtime_error("no answer"); }});
     EXPECT_EQ(WindowServices::InsertControlType(), 0);
+    vb::setErrorSink(sink);
+    EXPECT_EQ(logged, (QStringList{QStringLiteral("WindowServices.ShowStatusText 5 status bar gone"),
+                                   QStringLiteral("WindowServices.InsertControlType 5 no answer")}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "editor/design/PropertyBag.h"
+#include "editor/design/DesignControlSettings.h"
 
-qsizetype PropertyBag::find(const QString& name) const
+qsizetype DesignControlSettings::find(const QString& name) const
 {
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         if (m_items[i].first.compare(name, Qt::CaseInsensitive) == 0)
@@ -9,13 +9,13 @@ qsizetype PropertyBag::find(const QString& name) const
     return -1;
 }
 
-QVariant PropertyBag::ReadProperty(const QString& name, const QVariant& defaultValue) const
+QVariant DesignControlSettings::ReadProperty(const QString& name, const QVariant& defaultValue) const
 {
     const qsizetype i = find(name);
     return i < 0 ? defaultValue : m_items[i].second;
 }
 
-void PropertyBag::WriteProperty(const QString& name, const QVariant& value)
+void DesignControlSettings::WriteProperty(const QString& name, const QVariant& value)
 {
     const qsizetype i = find(name);
     if (i < 0)
@@ -24,7 +24,7 @@ void PropertyBag::WriteProperty(const QString& name, const QVariant& value)
         m_items[i].second = value;
 }
 
-void PropertyBag::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
+void DesignControlSettings::WriteProperty(const QString& name, const QVariant& value, const QVariant& defaultValue)
 {
     if (value == defaultValue) {
         const qsizetype i = find(name);
@@ -35,9 +35,9 @@ void PropertyBag::WriteProperty(const QString& name, const QVariant& value, cons
     WriteProperty(name, value);
 }
 
-bool PropertyBag::Contains(const QString& name) const { return find(name) >= 0; }
+bool DesignControlSettings::Contains(const QString& name) const { return find(name) >= 0; }
 
-QStringList PropertyBag::Keys() const
+QStringList DesignControlSettings::Keys() const
 {
     QStringList keys;
     for (const auto& item : m_items)

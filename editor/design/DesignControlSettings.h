@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
-class PropertyBag {
+class DesignControlSettings {
 public:
     // The stored value, or defaultValue when the key is not stored.
     QVariant ReadProperty(const QString& name, const QVariant& defaultValue = {}) const;
