@@ -1,7 +1,7 @@
 #pragma once
 // The paper bins of a printer as the report sees them. Qt lists no bins on
-// this platform, so a list can be put in their place (tests, and a later
-// printer layer that knows the bins).
+// this platform, so a list can be put in their place (tests, or a printer
+// layer that knows the bins).
 
 #include <QString>
 #include <QStringList>

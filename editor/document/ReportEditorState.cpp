@@ -1,5 +1,5 @@
-// Questions about the document and its selection, and the selection in
-// its least form (the selection gestures come with the interaction).
+// Questions about the document and its selection, and the plain selection
+// calls: none, one control, or one band.
 
 #include "editor/document/frmReportEditor.h"
 

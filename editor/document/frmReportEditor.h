@@ -193,8 +193,8 @@ public:
     qint16 LastSelectedControl() const;
     // The reference control of the selection (kept by the selection code).
     void SetLastSelectedControl(qint16 index) { m_lastSelectedControl = index; }
-    // Selection in its least form: deselect all (index -1) or one control;
-    // select band index alone (-1: none).
+    // Deselects all (index -1) or selects or deselects one control; selects
+    // band index alone (-1: none).
     void SelectControls(bool select, int index);
     void SelectSectionBand(bool add, int index);
 

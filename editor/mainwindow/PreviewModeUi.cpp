@@ -23,7 +23,7 @@ void syncActiveWindow(ReportEditorHost& host, ViewState& state)
 {
     auto* editor = dynamic_cast<frmReportEditor*>(::ActiveEditor());
     if (!editor || editor->IsUnloaded())
-        return; // the expression editor comes with the main window's own parts
+        return; // no designer window: nothing to focus or mirror
     UtilityGlobal::SetFocusTo(editor->picReport());
     editor->update();
     state.preview = editor->PreviewVisible();

@@ -187,7 +187,8 @@ public:
     void lvwGroupsSelect(const QString& key) override;
     void tlbGroupsSetEnabled(const QString& key, bool enabled) override;
     void tlbGroupsRelayout() override;
-    // In-place editors of the property grid; none are shown yet.
+    // Hides the property grid's in-place editors; the grid edits values in
+    // its cells, so it shows none of its own.
     void HidePropertyEditors(bool keepFocus);
     // Ends a pending edit of the property grid: the edit flag is cleared and
     // the in-place editors are hidden; nothing when no edit is pending.
@@ -227,7 +228,8 @@ public:
     QTimer* timOpenReport() const { return m_timOpenReport; }
     static constexpr const char* OpenReportMarker = "{TLEDT_OPENREPORT}";
 
-    // --- Commands of later parts: they reach the dispatcher and do nothing yet ---
+    // --- Commands the dispatcher routes that have no work here: each is
+    // accepted and changes nothing ---
     void NewReport() {}
     void OpenReportDialog() {}
     void SaveActiveReport() {}

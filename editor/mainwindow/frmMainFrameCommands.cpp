@@ -312,8 +312,7 @@ void frmMainFrame::SetInsertControlType(int value)
 
 void frmMainFrame::UpdateCommandState()
 {
-    // The enabled and pressed states come with the command state; the
-    // toolbox choice already follows the active window.
+    // The toolbox choice follows the active window.
     if (activeEditor())
         SetInsertControlType(m_insertControlType);
 }

@@ -103,8 +103,7 @@ void frmMainFrame::LoadPanelTabs()
 
 void frmMainFrame::LoadObjectLibrary()
 {
-    // The object library's file and its tree come with the library page;
-    // until then the tree is an empty library.
+    // The side panel shows no object library file: its tree is empty.
     m_sidePanel->tvwObjectList()->clear();
 }
 

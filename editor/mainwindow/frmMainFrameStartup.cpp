@@ -214,12 +214,12 @@ void frmMainFrame::applyEditInPreviewFromRegistry()
 
 void frmMainFrame::UpdateRecentFilesMenu()
 {
-    // The recent-file items come with the file commands.
+    // The File menu lists no recent files: nothing to refresh.
 }
 
 void frmMainFrame::HidePropertyEditors(bool)
 {
-    // The grid's in-place editors come with the property grid.
+    // The grid edits in its cells: there is no in-place editor to hide.
 }
 
 void frmMainFrame::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's status bar as the shell's services use it. The main
-// window installs the hooks when it is set up; until then nothing is shown.
+// window installs the hooks when it is set up; without them nothing is shown.
 
 #include <QString>
 
