@@ -5,9 +5,7 @@
 
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorLog.h"
-#include "editor/shell/Start.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -39,26 +37,8 @@ void frmMainFrame::openHandedOverReports()
     while (!m_handOverQueue.isEmpty()) {
         const QStringList entries = m_handOverQueue.split(QLatin1Char('|'));
         m_handOverQueue.clear();
-        // Only existing regular files are opened; an empty entry opens
-        // nothing, as at a start without a file. The batch ends with the last
-        // file that opens, so its busy pointer and status text go with it.
-        QStringList files;
-        for (const QString& fileName : entries) {
-            if (fileName.isEmpty())
-                continue;
-            if (!QFileInfo(fileName).isFile()) {
-                Globals::WriteLog(QStringLiteral("Handed-over file not found: ") + fileName);
-                continue;
-            }
-            files.append(fileName);
-        }
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            BatchOpening = i < files.size() - 1;
-            QString fileName = files.at(i);
-            if (Application* app = TheApplicationIfAny())
-                app->OpenReport(fileName, false, m_handOverPreview, nullptr);
-        }
-        BatchOpening = false;
+        if (Application* app = TheApplicationIfAny())
+            app->OpenHandedOverReports(entries, m_handOverPreview);
     }
     setEnabled(true);
     if (isMinimized())

@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class MainWindowStartup;
 class ReportWindowApi;
@@ -109,8 +110,15 @@ public:
     void SetupMainWindow();
 
     // Opening a report (an open file only brings its window forward) and a
-    // new report window; see ApplicationOpenReport.cpp.
+    // new report window; see ApplicationOpenReport.cpp. A file that cannot
+    // be opened is logged with the reason and told to the user in one
+    // message per batch, after its last file (an automation client's Start
+    // raises it instead).
     bool OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPreview, QObject* parentReport = nullptr);
+    // Opens the names of a hand-over one after the other as one batch. Empty
+    // names are skipped; names of no file are logged in one line and told to
+    // the user together with the files that fail to open.
+    void OpenHandedOverReports(const QStringList& names, bool showPreview);
     void NewReportWindow();
     // The report window the side panel and the grid show, or none.
     ReportWindowApi* ActiveEditor() const;
@@ -167,6 +175,27 @@ private:
     // new (empty, or a file that is open already).
     void endPendingBatch();
     void releaseOpeningBusy();
+
+    // Files that could not be opened and the reason the engine or the
+    // window gave.
+    struct OpenFailure {
+        QString fileName;
+        qint32 number = 0;
+        QString reason;
+    };
+    void noteOpenFailure(const OpenFailure& failure);
+    // Shows the failures noted since the last message in one message.
+    void tellOpenFailures();
+    static QString openFailureText(const QList<OpenFailure>& failures);
+    QList<OpenFailure> m_openFailures;
+    // The failure of the last OpenReport call, if it failed.
+    std::optional<OpenFailure> m_lastOpenFailure;
+    // The Start of an automation client raises the failure of its file
+    // instead of telling the user twice.
+    bool m_raiseOpenFailures = false;
+    // While Start shows the splash and sets the window up, failures wait to
+    // be told over the enabled editor.
+    bool m_deferOpenFailures = false;
 
     // The busy pointer and status text an opening switched on and a batch
     // keeps until its last file.

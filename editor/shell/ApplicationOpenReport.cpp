@@ -4,7 +4,10 @@
 
 #include "editor/shell/Application.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportEngine.h"
+#include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityWindows.h"
@@ -12,6 +15,7 @@
 #include "common/vb/Variant.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
+#include "editor/shell/ProgramInfo.h"
 #include "editor/shell/ReportWindowApi.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/StatusText.h"
@@ -47,6 +51,48 @@ void logOpenError(const std::exception& error)
                           .arg(vbError ? vbError->description() : QString::fromLocal8Bit(error.what())));
 }
 
+// The first error the engine raises while a file opens: a report window
+// only answers whether it opened the file, the engine says why not.
+class EngineErrorCapture {
+public:
+    EngineErrorCapture()
+        : m_connection(QObject::connect(engine::ReportEngine::instance(), &engine::ReportEngine::Error,
+                                        [this](qint32 number, const QString& description) {
+                                            if (!m_caught) {
+                                                m_caught = true;
+                                                m_number = number;
+                                                m_description = description;
+                                            }
+                                        }))
+    {
+    }
+    ~EngineErrorCapture() { QObject::disconnect(m_connection); }
+    EngineErrorCapture(const EngineErrorCapture&) = delete;
+    EngineErrorCapture& operator=(const EngineErrorCapture&) = delete;
+
+    bool caught() const { return m_caught; }
+    qint32 number() const { return m_number; }
+    const QString& description() const { return m_description; }
+
+private:
+    bool m_caught = false;
+    qint32 m_number = 0;
+    QString m_description;
+    QMetaObject::Connection m_connection;
+};
+
+// The text part of an engine error's language text ("heading~text"), or
+// fallback when the language texts do not have it.
+QString engineErrorText(qint32 number, const QString& fallback)
+{
+    const QString text = Globals::ResText(QStringLiteral("error"), qint16(number));
+    const qsizetype tilde = text.indexOf(QLatin1Char('~'));
+    return tilde >= 0 && tilde + 1 < text.size() ? text.mid(tilde + 1) : fallback;
+}
+
+// A message names this many failures; the rest are counted only.
+constexpr qsizetype FailuresNamed = 10;
+
 } // namespace
 
 ReportWindowApi* Application::ActiveEditor() const
@@ -61,6 +107,7 @@ QList<ReportWindowApi*> Application::ReportWindows() const
 
 bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPreview, QObject* parentReport)
 {
+    m_lastOpenFailure.reset();
     if (FileName.isEmpty()) {
         endPendingBatch();
         return false;
@@ -81,8 +128,10 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
         return true;
     }
 
+    const QString given = FileName;
     ReportWindowApi* window = nullptr;
     bool opened = false;
+    OpenFailure failure{given, engine::errFileRead, QString()};
     try {
         Globals::ShowStatusText(
             UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idMsgOpenReport")), QStringList{FileName, QString()}));
@@ -102,7 +151,14 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
             m_hooks.setActiveEditor(window);
 
         auto* parent = qobject_cast<engine::Report*>(parentReport);
-        opened = window->OpenReportFile(FileName, OpenAsTemplate, ShowPreview, parent);
+        {
+            EngineErrorCapture engineError;
+            opened = window->OpenReportFile(FileName, OpenAsTemplate, ShowPreview, parent);
+            if (!opened && engineError.caught()) {
+                failure.number = engineError.number();
+                failure.reason = engineError.description();
+            }
+        }
         if (opened) {
             FileName = window->ReportFileName();
             AddRecentFile(FileName);
@@ -113,6 +169,17 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
     } catch (const std::exception& error) {
         logOpenError(error);
         opened = false;
+        if (const auto* vbError = dynamic_cast<const vb::Error*>(&error)) {
+            failure.number = vbError->number();
+            failure.reason = vbError->description();
+        } else {
+            failure.reason = QString::fromLocal8Bit(error.what());
+        }
+    }
+    if (!opened) {
+        if (failure.reason.isEmpty())
+            failure.reason = engineErrorText(failure.number, QStringLiteral("The report file could not be read."));
+        noteOpenFailure(failure);
     }
 
     if (!opened && window) {
@@ -150,8 +217,12 @@ void Application::releaseOpeningBusy()
 
 void Application::endPendingBatch()
 {
-    if (m_openingBatch && !BatchOpening)
+    if (BatchOpening)
+        return;
+    if (m_openingBatch)
         endOpening();
+    else
+        tellOpenFailures();
 }
 
 void Application::endOpening()
@@ -181,6 +252,78 @@ void Application::endOpening()
     } catch (const std::exception& error) {
         logOpenError(error);
     }
+    // Last, so the editor is complete behind the message.
+    tellOpenFailures();
+}
+
+void Application::OpenHandedOverReports(const QStringList& names, bool showPreview)
+{
+    // Only existing regular files are opened; an empty name opens nothing,
+    // as at a start without a file. The batch ends with the last file that
+    // opens, so its busy pointer and status text go with it.
+    QStringList files;
+    QStringList missing;
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        (QFileInfo(name).isFile() ? files : missing).append(name);
+    }
+    if (!missing.isEmpty()) {
+        Globals::WriteLog(missing.size() == 1 ? QStringLiteral("Handed-over file not found: ") + missing.first()
+                                              : QStringLiteral("Handed-over files not found (%1): %2")
+                                                    .arg(missing.size())
+                                                    .arg(missing.join(QLatin1Char('|'))));
+        const QString reason =
+            engineErrorText(engine::errFileNotFound, QStringLiteral("The report file could not be found."));
+        for (const QString& name : std::as_const(missing))
+            m_openFailures.append({name, engine::errFileNotFound, reason});
+    }
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        BatchOpening = i < files.size() - 1;
+        QString fileName = files.at(i);
+        OpenReport(fileName, false, showPreview, nullptr);
+    }
+    BatchOpening = false;
+    tellOpenFailures();
+}
+
+void Application::noteOpenFailure(const OpenFailure& failure)
+{
+    Globals::WriteLog(QStringLiteral("Cannot open report '%1' (Err %2): %3")
+                          .arg(failure.fileName)
+                          .arg(failure.number)
+                          .arg(failure.reason));
+    m_lastOpenFailure = failure;
+    if (!m_raiseOpenFailures)
+        m_openFailures.append(failure);
+}
+
+void Application::tellOpenFailures()
+{
+    if (m_openFailures.isEmpty() || m_deferOpenFailures)
+        return;
+    const QList<OpenFailure> failures = std::exchange(m_openFailures, {});
+    UtilityGlobal::ShowMessageBox(openFailureText(failures), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                  Globals::ProgramFileDescription());
+}
+
+QString Application::openFailureText(const QList<OpenFailure>& failures)
+{
+    if (failures.size() == 1) {
+        QString text = Globals::ResText(QStringLiteral("idMsgCannotOpenReport"));
+        if (text.isEmpty())
+            text = QStringLiteral("The report '%s' cannot be opened.\n\n%s");
+        return UtilityGlobal::FormatText(text, QStringList{failures.first().fileName, failures.first().reason});
+    }
+    QStringList lines;
+    for (qsizetype i = 0; i < failures.size() && i < FailuresNamed; ++i)
+        lines << failures.at(i).fileName + QStringLiteral(": ") + failures.at(i).reason;
+    if (failures.size() > FailuresNamed)
+        lines << QStringLiteral("...");
+    QString text = Globals::ResText(QStringLiteral("idMsgCannotOpenReports"));
+    if (text.isEmpty())
+        text = QStringLiteral("%s reports cannot be opened:\n\n%s");
+    return UtilityGlobal::FormatText(text, QStringList{QString::number(failures.size()), lines.join(QLatin1Char('\n'))});
 }
 
 void Application::NewReportWindow()

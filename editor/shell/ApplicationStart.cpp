@@ -10,6 +10,7 @@
 #include "common/vb/Variant.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
+#include "editor/shell/Start.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 #include "editor/shell/frmSplash.h"
@@ -242,8 +243,23 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     g_mainWindowWidget->show();
     QCoreApplication::processEvents();
 
+    // A file that cannot be opened is told once the splash is gone and the
+    // editor is enabled; a client learns of it from the error this Start
+    // raises then, which the user sees in the error box.
+    struct Restore {
+        bool& flag;
+        bool old;
+        ~Restore() { flag = old; }
+    } deferring{m_deferOpenFailures, std::exchange(m_deferOpenFailures, true)};
+    std::optional<OpenFailure> failed;
     if (!FileName.isEmpty()) {
-        OpenReport(FileName, OpenAsTemplate, ShowPreview, nullptr);
+        const bool automation = StartedByAutomation();
+        {
+            Restore raising{m_raiseOpenFailures, std::exchange(m_raiseOpenFailures, automation)};
+            OpenReport(FileName, OpenAsTemplate, ShowPreview, nullptr);
+        }
+        if (automation)
+            failed = m_lastOpenFailure;
         m_startFileName = FileName;
     } else {
         if (OpenAsTemplate)
@@ -266,6 +282,11 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
         CloseSplash();
     if (g_mainWindowWidget)
         g_mainWindowWidget->setEnabled(true);
+    m_deferOpenFailures = deferring.old;
+    if (failed)
+        throw vb::Error(failed->number, openFailureText({*failed}));
+    if (!BatchOpening)
+        tellOpenFailures();
 
     if (Modal == 1 && m_running) {
         // Waits in the event loop; Quit (the editor closing) ends it.

@@ -80,4 +80,36 @@ QString OpenReportHandOver(bool showPreview, const QString& fileList, const QStr
     return (showPreview ? QStringLiteral(">") : QString()) + entries.join(QLatin1Char('|'));
 }
 
+QStringList SplitHandOver(const QString& text, qsizetype maxSize, HandOverMeasure measure)
+{
+    const bool preview = text.startsWith(QLatin1Char('>'));
+    const QString prefix = preview ? QStringLiteral(">") : QString();
+    const QStringList names = text.mid(preview ? 1 : 0).split(QLatin1Char('|'));
+    const auto size = [measure](const QString& part) {
+        return measure == HandOverMeasure::Utf8Bytes ? part.toUtf8().size() : part.size();
+    };
+
+    QStringList parts;
+    QString part;
+    qsizetype partSize = 0;
+    bool open = false; // part holds at least one name (an empty one too)
+    for (const QString& name : names) {
+        const qsizetype nameSize = size(name);
+        if (open && partSize + 1 + nameSize > maxSize) {
+            parts << part;
+            open = false;
+        }
+        if (!open) {
+            part = prefix + name;
+            partSize = size(prefix) + nameSize;
+            open = true;
+        } else {
+            part += QLatin1Char('|') + name;
+            partSize += 1 + nameSize;
+        }
+    }
+    parts << part;
+    return parts;
+}
+
 } // namespace Start

@@ -35,4 +35,14 @@ QString EditorCommandLine(const QStringList& arguments);
 // the text is empty: the first copy is only brought to the front.
 QString OpenReportHandOver(bool showPreview, const QString& fileList, const QString& workingFolder);
 
+// How the parts of a hand-over text are measured: characters, or the bytes
+// of their UTF-8 form.
+enum class HandOverMeasure { Characters, Utf8Bytes };
+// Cuts a hand-over text into parts no longer than maxSize, only between
+// names: each part is a hand-over text of its own (with the leading ">" of
+// the whole) and together they name every file once, in order. A name too
+// long for any part gets a part of its own, longer than maxSize. An empty
+// text gives one empty part.
+QStringList SplitHandOver(const QString& text, qsizetype maxSize, HandOverMeasure measure);
+
 } // namespace Start

@@ -54,6 +54,29 @@ bool FindPreviousInstance(bool activate)
     return SingleInstance::SendHandOver(QString()) == SingleInstance::SendResult::Delivered;
 }
 
+bool HandOverToFirstCopy(const QString& text, QString& notDelivered)
+{
+    notDelivered.clear();
+    const QStringList messages = SplitHandOver(text, SingleInstance::MaxTextBytes, HandOverMeasure::Utf8Bytes);
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        const SingleInstance::SendResult result = SingleInstance::SendHandOver(messages.at(i));
+        if (result == SingleInstance::SendResult::Delivered)
+            continue;
+        if (result == SingleInstance::SendResult::OtherUser)
+            Globals::WriteLog(QStringLiteral("The hand-over socket belongs to another user."));
+        else if (result == SingleInstance::SendResult::Refused)
+            Globals::WriteLog(QStringLiteral("The running copy refused the hand-over."));
+        QStringList rest;
+        for (qsizetype j = i; j < messages.size(); ++j) {
+            const QString& message = messages.at(j);
+            rest << (message.startsWith(QLatin1Char('>')) ? message.mid(1) : message);
+        }
+        notDelivered = rest.join(QLatin1Char('|'));
+        return false;
+    }
+    return true;
+}
+
 bool DeliverHandOver(const QString& text)
 {
     Application* app = TheApplicationIfAny();
@@ -65,8 +88,18 @@ bool DeliverHandOver(const QString& text)
         window->showNormal();
     window->raise();
     window->activateWindow();
-    if (!text.isEmpty() && main->txtOpenReport())
-        main->txtOpenReport()->setText(text);
+    QLineEdit* box = main->txtOpenReport();
+    if (text.isEmpty() || !box)
+        return true;
+    // The box holds a limited number of characters: a longer text goes in
+    // parts, each of whole names.
+    for (const QString& part : SplitHandOver(text, box->maxLength(), HandOverMeasure::Characters)) {
+        if (part.size() > box->maxLength()) {
+            Globals::WriteLog(QStringLiteral("Handed-over name too long: ") + part.left(box->maxLength()));
+            continue;
+        }
+        box->setText(part);
+    }
     return true;
 }
 
@@ -95,10 +128,14 @@ MainResult Main(const QStringList& arguments)
         SingleInstance& server = HandOverServer();
         if (server.Listen() == SingleInstance::ListenResult::SecondCopy) {
             const QString text = OpenReportHandOver(showPreview, fileList, QDir::currentPath());
-            if (SingleInstance::SendHandOver(text) == SingleInstance::SendResult::Delivered)
+            QString notDelivered;
+            if (HandOverToFirstCopy(text, notDelivered))
                 return MainResult::EndProcess;
-            // The user's files are not dropped: this copy opens them itself.
+            // The user's files are not dropped: this copy opens what did not
+            // arrive itself.
             Globals::WriteLog(QStringLiteral("Cannot activate previous instance."));
+            if (!text.isEmpty())
+                fileList = notDelivered;
             server.Listen();
         }
         server.SetReceiver(&DeliverHandOver);

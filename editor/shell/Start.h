@@ -41,8 +41,14 @@ bool FindPreviousInstance(bool activate);
 // The process's hand-over socket (listening in the first copy).
 SingleInstance& HandOverServer();
 
-// Hands a received text to the main window's hand-over box and brings the
-// window to the front; false while no main window is loaded.
+// Sends a hand-over text to the first copy, in as many messages as its size
+// needs. True when all of it arrived; otherwise notDelivered holds the file
+// list (names joined by "|") of what did not, for this copy to open.
+bool HandOverToFirstCopy(const QString& text, QString& notDelivered);
+
+// Hands a received text to the main window's hand-over box, in parts the
+// box takes whole, and brings the window to the front; false while no main
+// window is loaded.
 bool DeliverHandOver(const QString& text);
 
 } // namespace Start

@@ -22,6 +22,7 @@ endif()
 target_sources(shell_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/StartupTestSupport.h ${CMAKE_CURRENT_LIST_DIR}/tests/StartupTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandLineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SingleInstanceTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ApplicationStartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AutomationTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FadesAboutTest.cpp)

@@ -3,6 +3,7 @@
 
 #include "common/registry/Registry.h"
 #include "common/testsupport/TestSupport.h"
+#include "common/utility/UtilityDialogs.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorLog.h"
@@ -52,6 +53,8 @@ protected:
 
 TEST_F(MainFrameStartupTest, HandOverIsQueuedAndOpenedAfterTheTimer)
 {
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
     Application app;
     frmMainFrame main;
     const QString marker = QString::fromLatin1(frmMainFrame::OpenReportMarker);
@@ -72,6 +75,10 @@ TEST_F(MainFrameStartupTest, HandOverIsQueuedAndOpenedAfterTheTimer)
     const QString text = log();
     EXPECT_EQ(text.count(QStringLiteral("Open report '") + existing + QStringLiteral("' with preview")), 1) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Handed-over file not found: ") + missing));
+    // The user hears of the missing file once.
+    const auto messages = dialogs.callsOf(QStringLiteral("MessageBox"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].args.at(0).toString().contains(missing)) << messages[0].args.at(0).toString().toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Open report ''")));
     EXPECT_TRUE(main.isEnabled());
 }

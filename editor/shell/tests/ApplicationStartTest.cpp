@@ -3,6 +3,8 @@
 
 #include "editor/shell/tests/StartupTestSupport.h"
 
+#include "editor/shell/tests/FakeReportWindow.h"
+
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/ResumeNext.h"
@@ -215,8 +217,6 @@ TEST_F(ApplicationStartTest, QuitEndsAModalStartOfAForwardingObject)
 
 TEST_F(ApplicationStartTest, StartErrorsAreShownLoggedAndRaisedForAutomation)
 {
-    UtilityGlobal::RecordingDialogProvider dialogs;
-    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
     Application::SetMainWindowFactory([]() -> MainWindowStartup* { return nullptr; });
     Application app;
     QString none;
@@ -232,6 +232,59 @@ TEST_F(ApplicationStartTest, StartErrorsAreShownLoggedAndRaisedForAutomation)
     } catch (const vb::Error& error) {
         EXPECT_EQ(quint32(error.number()), 0x8004005Bu);
         EXPECT_EQ(error.source(), QStringLiteral("Editor:Start"));
+    }
+}
+
+// Records, with each message box, whether the editor was ready behind it.
+class ReadinessRecorder : public UtilityGlobal::RecordingDialogProvider {
+public:
+    int messageBox(const QString& prompt, int buttons, const QString& title) override
+    {
+        QWidget* main = TheApplicationIfAny() && TheApplicationIfAny()->MainWindow()
+            ? TheApplicationIfAny()->MainWindow()->Window()
+            : nullptr;
+        readyBehind.push_back(!SplashIsShown() && main && main->isVisible() && main->isEnabled());
+        return RecordingDialogProvider::messageBox(prompt, buttons, title);
+    }
+    std::vector<bool> readyBehind;
+};
+
+TEST_F(ApplicationStartTest, AFileThatCannotBeOpenedIsToldOnceAndRaisedForAutomation)
+{
+    const QString missing = QStringLiteral("/nonexistent/x.tlp");
+    for (const bool automation : {false, true}) {
+        SCOPED_TRACE(automation);
+        Application::SetStartedByAutomation(automation);
+        ReadinessRecorder recorder;
+        UtilityGlobal::ScopedDialogProvider scoped(&recorder);
+        auto app = std::make_unique<Application>();
+        FakeReportWindows windows;
+        windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+        windows.Install(*app);
+        QString fileName = missing;
+        bool raised = false;
+        try {
+            app->Start(0, fileName, false);
+        } catch (const vb::Error& error) {
+            raised = true;
+            EXPECT_EQ(quint32(error.number()), 0x80040000u + 30001u);
+            EXPECT_EQ(error.source(), QStringLiteral("Editor:Start"));
+            EXPECT_TRUE(error.description().contains(missing)) << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(QStringLiteral("does not exist"))) << error.description().toStdString();
+        }
+        EXPECT_EQ(raised, automation);
+        EXPECT_EQ(fileName, missing);
+        const auto boxes = recorder.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].args.at(0).toString().contains(missing)) << boxes[0].args.at(0).toString().toStdString();
+        EXPECT_EQ(recorder.readyBehind, std::vector<bool>{true}) << "told over the enabled editor, the splash gone";
+        // The editor is usable all the same.
+        ASSERT_TRUE(mainWindow());
+        EXPECT_TRUE(mainWindow()->isVisible());
+        EXPECT_TRUE(mainWindow()->isEnabled());
+        EXPECT_EQ(windows.Loaded(), 0);
+        mainWindow()->close();
+        app.reset();
     }
 }
 

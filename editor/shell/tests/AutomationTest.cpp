@@ -2,6 +2,8 @@
 
 #include "editor/shell/tests/StartupTestSupport.h"
 
+#include "editor/shell/tests/FakeReportWindow.h"
+
 #include "common/registry/Registry.h"
 #include "editor/shell/AutomationAdaptor.h"
 #include "editor/shell/AutomationRegistration.h"
@@ -94,8 +96,6 @@ TEST_F(AutomationTest, StartErrorsReachTheClientAsObjectErrors)
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
     Application::SetMainWindowFactory([]() -> MainWindowStartup* { return nullptr; });
     Application::SetStartedByAutomation(true);
-    UtilityGlobal::RecordingDialogProvider dialogs;
-    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
     Application app;
     ASSERT_TRUE(registerService(&app, server));
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("startup-client2"));
@@ -108,6 +108,40 @@ TEST_F(AutomationTest, StartErrorsReachTheClientAsObjectErrors)
     server.unregisterObject(QLatin1String(AutomationRegistration::ObjectPath));
     server.unregisterService(QLatin1String(AutomationRegistration::ServiceName));
     QDBusConnection::disconnectFromBus(QStringLiteral("startup-client2"));
+}
+
+TEST_F(AutomationTest, StartOfAFileThatCannotBeOpenedIsAnError)
+{
+    QDBusConnection server = QDBusConnection::sessionBus();
+    if (!server.isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    Application::SetStartedByAutomation(true);
+    Application app;
+    FakeReportWindows windows;
+    windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+    windows.Install(app);
+    ASSERT_TRUE(registerService(&app, server));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("startup-client3"));
+    const QString missing = QStringLiteral("/nonexistent/x.tlp");
+    for (const int modal : {0, 1}) {
+        SCOPED_TRACE(modal);
+        dialogs.calls.clear();
+        QDBusPendingCall start = client.asyncCall(call(QStringLiteral("Start"), {modal, missing, true, false, false}));
+        ASSERT_TRUE(waitFor([&] { return start.isFinished(); }));
+        ASSERT_TRUE(start.isError()) << start.reply().arguments().value(0).toString().toStdString();
+        EXPECT_EQ(start.error().name(), QLatin1String(AutomationAdaptor::ErrorName));
+        // 30001: the engine's "file not found", as an object error.
+        EXPECT_TRUE(start.error().message().startsWith(QStringLiteral("Editor:Start: error 0x80047531: ")))
+            << start.error().message().toStdString();
+        EXPECT_TRUE(start.error().message().contains(missing));
+        const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].args.at(0).toString().contains(missing));
+    }
+    EXPECT_EQ(windows.Loaded(), 0);
+    server.unregisterObject(QLatin1String(AutomationRegistration::ObjectPath));
+    server.unregisterService(QLatin1String(AutomationRegistration::ServiceName));
+    QDBusConnection::disconnectFromBus(QStringLiteral("startup-client3"));
 }
 
 TEST(AutomationRegistrationTest, RegisterAndUnregister)

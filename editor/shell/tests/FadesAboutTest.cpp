@@ -177,8 +177,6 @@ TEST_F(AboutBoxTest, AboutBoxFillsItsTextsAndFadesOutOnEveryClose)
 
 TEST_F(AboutBoxTest, SystemInformation)
 {
-    UtilityGlobal::RecordingDialogProvider dialogs;
-    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
     const QString msinfo = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
     registry::deleteKey(registry::Hive::LocalMachine, msinfo);
     Application app;

@@ -1,8 +1,10 @@
 #pragma once
 // A report window for the application's tests: it records what it is
-// asked and opens, refuses or throws as the test sets it. FakeReportWindows
+// asked and opens, refuses or throws as the test sets it, or opens the file
+// through the report engine as the editor's window does. FakeReportWindows
 // installs the window hooks on an Application and keeps the windows.
 
+#include "common/engine/ReportEngine.h"
 #include "common/vb/Variant.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/ReportWindowApi.h"
@@ -14,7 +16,7 @@
 
 class FakeReportWindow : public QWidget, public ReportWindowApi {
 public:
-    enum class Outcome { Open, Refuse, Throw };
+    enum class Outcome { Open, Refuse, Throw, Engine };
 
     QWidget* ReportWindow() override { return this; }
     QString ReportFileName() const override { return fileName; }
@@ -28,6 +30,18 @@ public:
             throw vb::Error(53, QStringLiteral("File not found"));
         if (outcome == Outcome::Refuse)
             return false;
+        if (outcome == Outcome::Engine) {
+            // Like the editor's window: the engine's message is not shown,
+            // the open reports failure by its result.
+            engine::ReportEngine* engine = engine::ReportEngine::instance();
+            const auto quiet = QObject::connect(engine, &engine::ReportEngine::Error, [](qint32, const QString&) {});
+            engine::Report* report = engine->OpenReport(FileName);
+            QObject::disconnect(quiet);
+            if (!report)
+                return false;
+            FileName = report->FileName();
+            engine->CloseReport(report);
+        }
         fileName = FileName;
         return true;
     }

@@ -5,6 +5,7 @@
 #include "editor/shell/tests/StartupTestSupport.h"
 
 #include "common/utility/UtilityWindows.h"
+#include "editor/shell/EditorLog.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/StatusText.h"
 
@@ -31,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        EditorLog::instance().SetFolder(QString());
         BatchOpening = false;
         Globals::SetStatusTextHooks(previousStatusHooks);
         StartupTest::TearDown();
@@ -44,6 +46,35 @@ protected:
         return path;
     }
     qsizetype pagesApplied() const { return mainWindow()->panelPages.size() - pagesAtStart; }
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = makeFile(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    // The prompts of the message boxes shown so far.
+    QStringList messages() const
+    {
+        QStringList prompts;
+        for (const auto& call : dialogs.callsOf(QStringLiteral("MessageBox")))
+            prompts << call.args.at(0).toString();
+        return prompts;
+    }
+    // The log written from now on (a folder of this test's own).
+    QString startLog()
+    {
+        EditorLog::instance().SetFolder(dir.filePath(QStringLiteral("log")));
+        QDir().mkpath(dir.filePath(QStringLiteral("log")));
+        EditorLog::instance().Write(QStringLiteral("start"), true);
+        return EditorLog::instance().Path();
+    }
+    static QString readLog()
+    {
+        QFile file(EditorLog::instance().Path());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<Application> app;
@@ -229,6 +260,97 @@ TEST_F(OpenReportTest, ApplyOptionsReachesEveryWindowWhateverFails)
     // Any single option change re-applies everything.
     app->SetOption(QStringLiteral("MaxRecentFiles"), 5);
     EXPECT_EQ(windows.windows.back()->optionRuns, before + 2);
+}
+
+TEST_F(OpenReportTest, AReportThatCannotBeOpenedIsToldOnceWithItsReason)
+{
+    startLog();
+    windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+    const struct {
+        const char* name;
+        const char* content; // nullptr: no such file
+        const char* reason;
+    } cases[] = {
+        {"empty.tlp", "", "not well-formed XML"},
+        {"text.tlp", "this is no report", "not well-formed XML"},
+        {"cut.tlp", "<report><section", "not well-formed XML"},
+        {"missing.tlp", nullptr, "does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.calls.clear();
+        QString fileName = c.content ? writeFile(QLatin1String(c.name), QByteArray(c.content))
+                                     : dir.filePath(QLatin1String(c.name));
+        const QString given = fileName;
+        EXPECT_FALSE(app->OpenReport(fileName, false, false));
+        EXPECT_EQ(fileName, given);
+        const QStringList shown = messages();
+        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(shown.first().contains(given)) << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().contains(QLatin1String(c.reason))) << shown.first().toStdString();
+        EXPECT_TRUE(readLog().contains(QStringLiteral("Cannot open report '") + given)) << readLog().toStdString();
+        EXPECT_EQ(windows.Loaded(), 0);
+    }
+
+    // A report that opens says nothing.
+    dialogs.calls.clear();
+    QString good = writeFile(QStringLiteral("good.tlp"), "<report/>");
+    EXPECT_TRUE(app->OpenReport(good, false, false));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(OpenReportTest, FailuresOfABatchAreToldInOneMessageAfterItsLastFile)
+{
+    windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+    const QStringList files{writeFile(QStringLiteral("1.tlp"), ""), writeFile(QStringLiteral("2.tlp"), "<report/>"),
+                            dir.filePath(QStringLiteral("3.tlp")), writeFile(QStringLiteral("4.tlp"), "<report/>")};
+    Start::StartEach(files.join(QLatin1Char('|')), [&](QString& fileName) {
+        app->OpenReport(fileName, false, false);
+        if (BatchOpening) {
+            EXPECT_TRUE(messages().isEmpty()) << "told before the batch ends";
+        }
+    });
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.first().contains(files.at(0)));
+    EXPECT_TRUE(shown.first().contains(files.at(2)));
+    EXPECT_FALSE(shown.first().contains(files.at(1)));
+    EXPECT_EQ(windows.Loaded(), 2);
+}
+
+TEST_F(OpenReportTest, AHandOverOfManyMissingFilesWritesOneLogLineAndOneMessage)
+{
+    startLog();
+    windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+    QStringList names;
+    for (int i = 0; i < 250; ++i)
+        names << dir.filePath(QStringLiteral("missing-%1.tlp").arg(i));
+    const QString existing = writeFile(QStringLiteral("there.tlp"), "<report/>");
+    const QString broken = writeFile(QStringLiteral("broken.tlp"), "no report");
+    names.insert(100, existing);
+    names.insert(7, QString());
+    names.append(broken);
+
+    app->OpenHandedOverReports(names, true);
+
+    EXPECT_EQ(windows.Loaded(), 1);
+    EXPECT_TRUE(windows.windows.front()->openedWithPreview);
+    const QString log = readLog();
+    EXPECT_EQ(log.count(QStringLiteral("Handed-over file")), 1) << log.left(2000).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Handed-over files not found (250): ")));
+    EXPECT_TRUE(log.contains(names.at(0) + QLatin1Char('|') + names.at(1) + QLatin1Char('|')));
+    EXPECT_TRUE(log.contains(QLatin1Char('|') + dir.filePath(QStringLiteral("missing-249.tlp")) + QStringLiteral("\r\n")));
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("251 "))) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains(names.at(0)));
+    EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+
+    // Only missing files: still one message.
+    dialogs.calls.clear();
+    app->OpenHandedOverReports({names.at(0)}, false);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains(names.at(0)));
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,7 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"registry", "runtime", "state", "config", "data", "reports"})
+        for (const char* sub : {"registry", "runtime", "state", "config", "data", "reports", "tmp"})
             QDir().mkpath(m_dir.filePath(QLatin1String(sub)));
         QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -58,7 +60,12 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TABULON_REGISTRY_DIR"), m_dir.filePath(QStringLiteral("registry")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        if (m_withoutRuntimeFolder) {
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            env.insert(QStringLiteral("TMPDIR"), m_dir.filePath(QStringLiteral("tmp")));
+        } else {
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        }
         env.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.filePath(QStringLiteral("state")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
@@ -102,6 +109,8 @@ protected:
 
     QTemporaryDir m_dir;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    // The editors started find no runtime folder, only a temporary folder.
+    bool m_withoutRuntimeFolder = false;
 };
 
 TEST_F(StartupProcessTest, SecondCopyHandsItsFilesToTheFirstAndEnds)
@@ -182,6 +191,53 @@ TEST_F(StartupProcessTest, StaleSocketOfACrashedCopyIsRecovered)
     ASSERT_TRUE(handing->waitForFinished(8000));
     EXPECT_EQ(handing->exitCode(), 0);
     EXPECT_TRUE(waitForLog(QStringLiteral("Hand-over received: ") + d));
+}
+
+TEST_F(StartupProcessTest, WithoutRuntimeFolderTheHandOverGoesThroughAPrivateTemporaryFolder)
+{
+    m_withoutRuntimeFolder = true;
+    const QString a = report(QStringLiteral("a.tlp"));
+    const QString b = report(QStringLiteral("b.tlp"));
+    QProcess* first = startEditor({QStringLiteral("-NOSPLASH"), a});
+    ASSERT_TRUE(waitForLog(opened(a))) << log().toStdString();
+
+    QProcess* second = startEditor({b});
+    ASSERT_TRUE(second->waitForFinished(8000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(waitForLog(QStringLiteral("Hand-over received: ") + b)) << log().toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // The socket lies in a folder of the user's own that nobody else may enter.
+    const QString folder = m_dir.filePath(QStringLiteral("tmp/tledt56-")) + QString::number(getuid());
+    const QFileInfo info(folder);
+    EXPECT_TRUE(info.isDir() && !info.isSymLink());
+    EXPECT_EQ(int(info.permissions() & 0x0077), 0);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.sock")}, QDir::System).size(), 1);
+    EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("tmp"))).entryList({QStringLiteral("*.sock")}, QDir::System).isEmpty());
+}
+
+TEST_F(StartupProcessTest, AHandOverOf250LongNamesArrivesWhole)
+{
+    const QString a = report(QStringLiteral("a.tlp"));
+    QProcess* first = startEditor({QStringLiteral("-NOSPLASH"), a});
+    ASSERT_TRUE(waitForLog(opened(a))) << log().toStdString();
+
+    // 250 names of files that are not there, 45,000 characters in all.
+    QStringList names;
+    for (int i = 0; i < 250; ++i) {
+        QString name = m_dir.filePath(QStringLiteral("reports/%1-").arg(i, 3, 10, QLatin1Char('0')));
+        name += QString(180 - name.size() - 4, QLatin1Char('x')) + QStringLiteral(".tlp");
+        names << name;
+    }
+    QProcess* second = startEditor(names);
+    ASSERT_TRUE(second->waitForFinished(8000));
+    EXPECT_EQ(second->exitCode(), 0);
+
+    const QString line = QStringLiteral("Handed-over files not found (250): ") + names.join(QLatin1Char('|')) + QStringLiteral("\r\n");
+    ASSERT_TRUE(waitForLog(line)) << log().right(3000).toStdString();
+    EXPECT_EQ(log().count(QStringLiteral("Handed-over file")), 1);
+    EXPECT_GE(log().count(QStringLiteral("Hand-over received: ")), 2) << "the hand-over box takes it in parts";
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 QDBusMessage automationCall(const QString& member, const QVariantList& args)

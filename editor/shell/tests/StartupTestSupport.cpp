@@ -61,6 +61,7 @@ QWidget* ShownSplash()
 
 void StartupTest::SetUp()
 {
+    m_scopedDialogs = std::make_unique<UtilityGlobal::ScopedDialogProvider>(&dialogs);
     SetTheApplication(nullptr);
     Application::SetStartedByAutomation(false);
     Application::SetMainWindowFactory([] {
@@ -82,6 +83,7 @@ void StartupTest::TearDown()
     SetTheApplication(nullptr);
     Application::SetStartedByAutomation(false);
     Application::SetMainWindowFactory({});
+    m_scopedDialogs.reset();
 }
 
 FakeMainWindow* StartupTest::mainWindow() const

@@ -2,6 +2,7 @@
 // A main window for the start-up tests: it records what the start asks of
 // it and closes like the real one (its unload reaches the application).
 
+#include "common/utility/UtilityDialogs.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/MainWindowStartup.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -47,6 +49,7 @@ private:
 
 // Every test starts without an application object or main window and with
 // the fake main window as the factory's product; the last made is kept.
+// Dialogs are recorded, never shown.
 class StartupTest : public ::testing::Test {
 public:
     // Runs the event loop for ms.
@@ -64,6 +67,11 @@ protected:
     static bool waitFor(const std::function<bool()>& done, int ms = 5000);
 
     static FakeMainWindow* s_last;
+
+    UtilityGlobal::RecordingDialogProvider dialogs;
+
+private:
+    std::unique_ptr<UtilityGlobal::ScopedDialogProvider> m_scopedDialogs;
 };
 
 // The splash window while it is shown, else nullptr.
