@@ -40,56 +40,63 @@ QVariant wholeOrDouble(double result, bool whole)
     return result;
 }
 
-QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b)
+QVariant arithmetic(BinaryOp op, const QVariant& a, const QVariant& b)
 {
     if (vb::isNull(a) || vb::isNull(b))
         return vb::Null();
     const bool aText = a.typeId() == QMetaType::QString;
     const bool bText = b.typeId() == QMetaType::QString;
-    if (op == QLatin1String("+") && aText && bText)
-        return a.toString() + b.toString();
+    if (op == BinaryOp::Add && aText && bText) {
+        const QString x = a.toString();
+        const QString y = b.toString();
+        checkTextLength(qint64(x.size()) + y.size());
+        return x + y;
+    }
     const bool whole = isWhole(a) && isWhole(b);
     const bool aDate = a.typeId() == QMetaType::QDateTime;
     const double x = toNumber(a);
     const double y = toNumber(b);
-    const QChar c = op.at(0);
-    if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
-        const double r = c == QLatin1Char('+') ? x + y : x - y;
+    switch (op) {
+    case BinaryOp::Add:
+    case BinaryOp::Subtract: {
+        const double r = op == BinaryOp::Add ? x + y : x - y;
         // A date plus or minus days stays a date.
         if (aDate && b.typeId() != QMetaType::QDateTime)
             return vb::fromOleDate(r);
         return wholeOrDouble(r, whole);
     }
-    if (c == QLatin1Char('*'))
+    case BinaryOp::Multiply:
         return wholeOrDouble(x * y, whole);
-    if (c == QLatin1Char('^'))
+    case BinaryOp::Power:
         return std::pow(x, y);
-    if (c == QLatin1Char('/')) {
+    case BinaryOp::Divide:
         if (y == 0)
             throw vb::Error(11, tr("Division by zero"));
         return x / y;
+    default:
+        break;
     }
     // \ and Mod work on whole numbers rounded half to even.
     const double xi = vb::roundHalfEven(x);
     const double yi = vb::roundHalfEven(y);
     if (yi == 0)
         throw vb::Error(11, tr("Division by zero"));
-    if (c == QLatin1Char('\\'))
+    if (op == BinaryOp::IntDivide)
         return wholeOrDouble(std::trunc(xi / yi), true);
     return wholeOrDouble(std::fmod(xi, yi), true);
 }
 
 // Three-valued logic: Null where the answer depends on the unknown side.
-QVariant logic(const QString& op, const QVariant& a, const QVariant& b)
+QVariant logic(BinaryOp op, const QVariant& a, const QVariant& b)
 {
     const bool aNull = vb::isNull(a);
     const bool bNull = vb::isNull(b);
-    if (op == QLatin1String("xor")) {
+    if (op == BinaryOp::Xor) {
         if (aNull || bNull)
             return vb::Null();
         return vb::CBool(a) != vb::CBool(b);
     }
-    const bool isAnd = op == QLatin1String("and");
+    const bool isAnd = op == BinaryOp::And;
     const std::optional<bool> x = aNull ? std::nullopt : std::optional<bool>(vb::CBool(a));
     const std::optional<bool> y = bNull ? std::nullopt : std::optional<bool>(vb::CBool(b));
     if (isAnd) {
@@ -108,11 +115,11 @@ QVariant logic(const QString& op, const QVariant& a, const QVariant& b)
 
 // A field value compared with a literal: a text that reads as a number
 // compares as a number, as the report language does for field values.
-QVariant comparison(const QString& op, QVariant a, QVariant b)
+QVariant comparison(BinaryOp op, QVariant a, QVariant b)
 {
     if (vb::isNull(a) || vb::isNull(b))
         return vb::Null();
-    if (op == QLatin1String("like"))
+    if (op == BinaryOp::Like)
         return vb::Like(vb::CStr(a), vb::CStr(b), vb::CompareMode::Text);
     const bool aText = a.typeId() == QMetaType::QString;
     const bool bText = b.typeId() == QMetaType::QString;
@@ -126,17 +133,40 @@ QVariant comparison(const QString& op, QVariant a, QVariant b)
     const std::optional<int> r = vb::compare(a, b, vb::CompareMode::Text);
     if (!r)
         return vb::Null();
-    if (op == QLatin1String("="))
-        return *r == 0;
-    if (op == QLatin1String("<>"))
-        return *r != 0;
-    if (op == QLatin1String("<"))
-        return *r < 0;
-    if (op == QLatin1String(">"))
-        return *r > 0;
-    if (op == QLatin1String("<="))
-        return *r <= 0;
-    return *r >= 0;
+    switch (op) {
+    case BinaryOp::Equal: return *r == 0;
+    case BinaryOp::NotEqual: return *r != 0;
+    case BinaryOp::Less: return *r < 0;
+    case BinaryOp::Greater: return *r > 0;
+    case BinaryOp::LessEqual: return *r <= 0;
+    default: return *r >= 0;
+    }
+}
+
+QVariant binary(BinaryOp op, const QVariant& a, const QVariant& b)
+{
+    switch (op) {
+    case BinaryOp::Or:
+    case BinaryOp::Xor:
+    case BinaryOp::And:
+        return logic(op, a, b);
+    case BinaryOp::Equal:
+    case BinaryOp::NotEqual:
+    case BinaryOp::Less:
+    case BinaryOp::Greater:
+    case BinaryOp::LessEqual:
+    case BinaryOp::GreaterEqual:
+    case BinaryOp::Like:
+        return comparison(op, a, b);
+    default:
+        return arithmetic(op, a, b);
+    }
+}
+
+// "&" takes Null as "".
+QString concatText(const QVariant& v)
+{
+    return vb::isNull(v) ? QString() : vb::CStr(v);
 }
 
 class Evaluator : public FunctionHost {
@@ -162,20 +192,8 @@ public:
             }
             return wholeOrDouble(-toNumber(v), isWhole(v));
         }
-        case Node::Kind::Binary: {
-            const QString& op = n.name;
-            const QVariant a = eval(*n.args[0]);
-            const QVariant b = eval(*n.args[1]);
-            if (op == QLatin1String("&"))
-                return (vb::isNull(a) ? QString() : vb::CStr(a)) + (vb::isNull(b) ? QString() : vb::CStr(b));
-            if (op == QLatin1String("and") || op == QLatin1String("or") || op == QLatin1String("xor"))
-                return logic(op, a, b);
-            if (op.at(0).isLetter() && op != QLatin1String("mod"))
-                return comparison(op, a, b);
-            if (QStringLiteral("=<>").contains(op.at(0)))
-                return comparison(op, a, b);
-            return arithmetic(op == QLatin1String("mod") ? QStringLiteral("m") : op, a, b);
-        }
+        case Node::Kind::Chain:
+            return chain(n);
         case Node::Kind::Call:
             return callFunction(n, *this);
         case Node::Kind::Star:
@@ -190,6 +208,37 @@ public:
     }
 
 private:
+    // Operators of one level from the left. A run of "&", or of "+" on
+    // texts, grows one text rather than copying it at every step.
+    QVariant chain(const Node& n)
+    {
+        if (n.ops.front() == BinaryOp::Concat) {
+            QString text = concatText(eval(*n.args[0]));
+            for (size_t i = 1; i < n.args.size(); ++i)
+                append(text, concatText(eval(*n.args[i])));
+            return text;
+        }
+        QVariant value = eval(*n.args[0]);
+        for (size_t i = 0; i < n.ops.size(); ++i) {
+            const QVariant operand = eval(*n.args[i + 1]);
+            if (n.ops[i] == BinaryOp::Add && value.typeId() == QMetaType::QString && operand.typeId() == QMetaType::QString) {
+                QString text = value.toString();
+                value = QVariant();
+                append(text, operand.toString());
+                value = std::move(text);
+            } else {
+                value = binary(n.ops[i], value, operand);
+            }
+        }
+        return value;
+    }
+
+    static void append(QString& text, const QString& piece)
+    {
+        checkTextLength(qint64(text.size()) + piece.size());
+        text += piece;
+    }
+
     QVariant lookup(const QString& name, bool bracketed)
     {
         QVariant value;
@@ -217,12 +266,22 @@ private:
 
 } // namespace
 
+void checkTextLength(qint64 length)
+{
+    if (length > MaxTextLength)
+        throw vb::Error(14, tr("Out of string space: a text would be longer than %1 characters.").arg(MaxTextLength));
+}
+
 QVariant evaluate(const Expression& expression, ExpressionContext& context, QString& error)
 {
     error.clear();
     Evaluator evaluator(context);
     try {
-        return evaluator.eval(expression.root());
+        QVariant value = evaluator.eval(expression.root());
+        // A field may hold a text longer than any expression may give.
+        if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
+            checkTextLength(value.typeId() == QMetaType::QString ? value.toString().size() : value.toByteArray().size());
+        return value;
     } catch (const vb::Error& e) {
         error = e.description().isEmpty() ? vb::Error::standardDescription(e.number()) : e.description();
     } catch (const std::exception& e) {

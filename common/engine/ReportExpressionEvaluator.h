@@ -2,7 +2,8 @@
 // Evaluates a parsed report expression against a record. Values follow the
 // Variant rules of common/vb (Null propagates through arithmetic and
 // comparisons, "&" takes Null as ""); every failure comes back as an error
-// text, never as an exception.
+// text, never as an exception. A text longer than MaxTextLength is an error
+// as soon as it would be made.
 
 #include "common/engine/ReportExpressionParser.h"
 
@@ -38,6 +39,14 @@ public:
         return false;
     }
 };
+
+// The longest text an expression may give or build on the way, in
+// characters.
+constexpr qsizetype MaxTextLength = 16 * 1024 * 1024;
+
+// Throws "Out of string space" (error 14) when a text of `length` characters
+// would be longer than MaxTextLength; called before such a text is made.
+void checkTextLength(qint64 length);
 
 QVariant evaluate(const Expression& expression, ExpressionContext& context, QString& error);
 

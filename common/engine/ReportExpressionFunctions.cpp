@@ -1,9 +1,12 @@
 #include "common/engine/ReportExpressionFunctions.h"
 
+#include "common/engine/ReportExpressionEvaluator.h"
+
 #include "common/vb/Format.h"
 #include "common/vb/Variant.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <cmath>
 #include <unordered_map>
@@ -61,6 +64,54 @@ QDateTime dateArg(const Node& call, FunctionHost& host)
     if (vb::isNull(v))
         throw vb::Error(vb::errInvalidUseOfNull);
     return vb::CDate(v);
+}
+
+// Every match of `find` in `s` replaced by `with`: from the left, not
+// overlapping, in any letter case. Linear in the result (QString::replace
+// turns quadratic with many matches), and an error as soon as the result
+// would pass MaxTextLength.
+QString replaced(const QString& s, const QString& find, const QString& with)
+{
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = s.indexOf(find, 0, Qt::CaseInsensitive); at >= 0; at = s.indexOf(find, from, Qt::CaseInsensitive)) {
+        checkTextLength(qint64(out.size()) + (at - from) + with.size() + (s.size() - at - find.size()));
+        out.append(QStringView(s).mid(from, at - from));
+        out.append(with);
+        from = at + find.size();
+    }
+    out.append(QStringView(s).mid(from));
+    return out;
+}
+
+// The upper or lower case of a text as QString::toUpper and toLower give it,
+// in linear time: those slow down to quadratic on texts full of characters
+// whose case is longer than they are ("ß" becomes "SS"). The case of a
+// character does not depend on its neighbours, so each one is mapped once.
+QString changeCase(const QString& s, bool upper)
+{
+    QString out;
+    out.reserve(s.size());
+    QHash<char32_t, QString> mapped;
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s.at(i);
+        if (c.unicode() < 0x80) {
+            out += upper ? c.toUpper() : c.toLower();
+            ++i;
+            continue;
+        }
+        const qsizetype length = c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const char32_t code = length == 2 ? QChar::surrogateToUcs4(c, s.at(i + 1)) : c.unicode();
+        auto it = mapped.constFind(code);
+        if (it == mapped.cend()) {
+            const QString one = s.mid(i, length);
+            it = mapped.insert(code, upper ? one.toUpper() : one.toLower());
+        }
+        checkTextLength(qint64(out.size()) + it->size());
+        out += *it;
+        i += length;
+    }
+    return out;
 }
 
 // Sum, Avg, Min, Max and Count over the records of the current scope.
@@ -135,6 +186,8 @@ const std::unordered_map<std::string, Function>& functions()
              needArgs(c, 1, 2);
              const QVariant v = arg(c, h, 0);
              const QString mask = c.args.size() > 1 ? vb::CStr(arg(c, h, 1)) : QString();
+             if (mask.size() > MaxFormatMask)
+                 throw vb::Error(vb::errInvalidCall, tr("Format: the mask has %1 characters, more than %2.").arg(mask.size()).arg(MaxFormatMask));
              return vb::Format(v, mask);
          }},
         {"left", [](const Node& c, FunctionHost& h) -> QVariant {
@@ -169,8 +222,8 @@ const std::unordered_map<std::string, Function>& functions()
              needArgs(c, 1, 1);
              return onText(c, h, [](QString s) { while (s.endsWith(QLatin1Char(' '))) s.chop(1); return s; });
          }},
-        {"ucase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [](const QString& s) { return s.toUpper(); }); }},
-        {"lcase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [](const QString& s) { return s.toLower(); }); }},
+        {"ucase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [](const QString& s) { return changeCase(s, true); }); }},
+        {"lcase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [](const QString& s) { return changeCase(s, false); }); }},
         {"instr", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 2, 2);
              const QVariant a = arg(c, h, 0);
@@ -183,11 +236,13 @@ const std::unordered_map<std::string, Function>& functions()
              needArgs(c, 3, 3);
              const QString find = vb::CStr(arg(c, h, 1));
              const QString with = vb::CStr(arg(c, h, 2));
-             return onText(c, h, [&](QString s) { return find.isEmpty() ? s : s.replace(find, with, Qt::CaseInsensitive); });
+             return onText(c, h, [&](const QString& s) { return find.isEmpty() ? s : replaced(s, find, with); });
          }},
         {"space", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 1);
-             return QString(std::min<qint32>(wholeArg(c, h, 0, 0), 65536), QLatin1Char(' '));
+             const qint32 n = wholeArg(c, h, 0, 0);
+             checkTextLength(n);
+             return QString(n, QLatin1Char(' '));
          }},
         {"date", [](const Node& c, FunctionHost&) -> QVariant { needArgs(c, 0, 0); return QDateTime(QDate::currentDate(), QTime(0, 0)); }},
         {"now", [](const Node& c, FunctionHost&) -> QVariant {
@@ -248,7 +303,12 @@ QVariant callFunction(const Node& call, FunctionHost& host)
     const auto it = table.find(call.name.toLower().toStdString());
     if (it == table.end())
         throw vb::Error(2425, tr("The function \"%1\" is unknown.").arg(call.name));
-    return it->second(call, host);
+    QVariant value = it->second(call, host);
+    // Texts that can grow by a bounded factor (UCase of "ß" is "SS") are
+    // checked once made.
+    if (value.typeId() == QMetaType::QString)
+        checkTextLength(value.toString().size());
+    return value;
 }
 
 } // namespace engine::expr

@@ -18,6 +18,11 @@ public:
     virtual bool forEachRecord(const std::function<bool()>& each, QString& error) = 0;
 };
 
+// The longest mask Format takes. One character of a mask can make a few
+// dozen (a "c" becomes a whole date and time), so longer masks could make a
+// text longer than MaxTextLength before it can be checked.
+constexpr qsizetype MaxFormatMask = 256 * 1024;
+
 // Throws vb::Error for an unknown function, a wrong argument count or a value
 // the function cannot take; the evaluator turns that into the error text.
 QVariant callFunction(const Node& call, FunctionHost& host);

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 namespace engine::expr {
 
 namespace {
@@ -78,30 +80,73 @@ bool readNumber(const QString& s, int& i, QVariant& value)
 
 } // namespace
 
+QString errorText(const QString& message, const QString& what, int position)
+{
+    QString out;
+    out.reserve(message.size() + what.size() + 10);
+    for (qsizetype i = 0; i < message.size(); ++i) {
+        const QChar c = message.at(i);
+        const QChar n = i + 1 < message.size() ? message.at(i + 1) : QChar();
+        if (c == QLatin1Char('%') && (n == QLatin1Char('1') || n == QLatin1Char('2'))) {
+            out += n == QLatin1Char('1') ? what : QString::number(position + 1);
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool tokenize(const QString& s, std::vector<Token>& tokens, QString& error)
 {
     tokens.clear();
     int i = 0;
+    // Positions count characters, so a surrogate pair is one. Asked for in
+    // increasing order, they are counted in one pass over the text.
+    qsizetype counted = 0;
+    int pairs = 0;
+    const auto characterAt = [&](qsizetype index) {
+        for (; counted < index; ++counted) {
+            if (counted > 0 && s.at(counted).isLowSurrogate() && s.at(counted - 1).isHighSurrogate())
+                ++pairs;
+        }
+        return int(index - pairs);
+    };
+    // The message's %1 is the character at the index, %2 its position.
     const auto fail = [&](const QString& message, int at) {
-        error = message.arg(at + 1);
+        const bool pair = s.at(at).isHighSurrogate() && at + 1 < s.size() && s.at(at + 1).isLowSurrogate();
+        error = errorText(message, s.mid(at, pair ? 2 : 1), characterAt(at));
         return false;
     };
+    // Positions are ints; a text that long is no expression anyone wrote.
+    if (s.size() >= std::numeric_limits<int>::max()) {
+        error = errorText(tr("The expression is too long (at position %2): it has more than %1 names, values and operators."),
+                          QString::number(MaxTokens), std::numeric_limits<int>::max() - 1);
+        return false;
+    }
+    int lastEnd = 0;
     while (i < s.size()) {
         const QChar c = s.at(i);
         if (c.isSpace()) {
             ++i;
             continue;
         }
+        if (tokens.size() >= size_t(MaxTokens)) {
+            error = errorText(tr("The expression is too long (at position %2): it has more than %1 names, values and operators."),
+                              QString::number(MaxTokens), characterAt(i));
+            return false;
+        }
         Token t;
-        t.position = i;
+        const int start = i;
+        t.position = characterAt(i);
         if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < s.size() && s.at(i + 1).isDigit())
             || (c == QLatin1Char('&') && i + 1 < s.size() && QStringLiteral("HhOo").contains(s.at(i + 1))
                 && i + 2 < s.size() && s.at(i + 2).isLetterOrNumber())) {
             t.kind = TokenKind::Number;
             if (!readNumber(s, i, t.value))
-                return fail(tr("A number at position %1 is malformed."), t.position);
+                return fail(tr("A number at position %2 is malformed."), start);
             if (i < s.size() && isNameStart(s.at(i)))
-                return fail(tr("A number at position %1 runs into a name."), t.position);
+                return fail(tr("A number at position %2 runs into a name."), start);
         } else if (c == QLatin1Char('"')) {
             QString text;
             ++i;
@@ -120,32 +165,31 @@ bool tokenize(const QString& s, std::vector<Token>& tokens, QString& error)
                 text += s.at(i++);
             }
             if (!closed)
-                return fail(tr("The text that starts at position %1 is not closed."), t.position);
+                return fail(tr("The text that starts at position %2 is not closed."), start);
             t.kind = TokenKind::Text;
             t.value = text;
         } else if (c == QLatin1Char('#')) {
             const int end = s.indexOf(QLatin1Char('#'), i + 1);
             if (end < 0)
-                return fail(tr("The date that starts at position %1 is not closed."), t.position);
+                return fail(tr("The date that starts at position %2 is not closed."), start);
             const QString text = s.mid(i + 1, end - i - 1).trimmed();
             try {
                 t.value = vb::CDate(text);
             } catch (const vb::Error&) {
-                return fail(tr("The date at position %1 is not a valid date."), t.position);
+                return fail(tr("The date at position %2 is not a valid date."), start);
             }
             t.kind = TokenKind::Date;
             i = end + 1;
         } else if (c == QLatin1Char('[')) {
             const int end = s.indexOf(QLatin1Char(']'), i + 1);
             if (end < 0)
-                return fail(tr("The field name that starts at position %1 is not closed."), t.position);
+                return fail(tr("The field name that starts at position %2 is not closed."), start);
             t.kind = TokenKind::Field;
             t.text = s.mid(i + 1, end - i - 1).trimmed();
             if (t.text.isEmpty())
-                return fail(tr("The brackets at position %1 name no field."), t.position);
+                return fail(tr("The brackets at position %2 name no field."), start);
             i = end + 1;
         } else if (isNameStart(c)) {
-            const int start = i;
             while (i < s.size() && isNamePart(s.at(i)))
                 ++i;
             t.text = s.mid(start, i - start);
@@ -175,14 +219,16 @@ bool tokenize(const QString& s, std::vector<Token>& tokens, QString& error)
                 t.text = c;
                 ++i;
             } else {
-                return fail(tr("The character \"%2\" at position %1 is not allowed here.").replace(QLatin1String("%2"), c), t.position);
+                return fail(tr("The character \"%1\" at position %2 is not allowed here."), start);
             }
         }
         tokens.push_back(std::move(t));
+        lastEnd = i;
     }
+    // The end lies right after the last token, whatever blanks follow.
     Token end;
     end.kind = TokenKind::End;
-    end.position = int(s.size());
+    end.position = characterAt(lastEnd);
     tokens.push_back(end);
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The syntax tree of a report expression and the parser that builds it.
 // Operators bind as in the report language: ^, unary -, * /, \, Mod, + -,
-// &, comparisons and Like, Not, And, Or / Xor.
+// &, comparisons and Like, Not, And, Or / Xor; binary operators of one level
+// group from the left.
 
 #include "common/engine/ReportExpressionLexer.h"
 
@@ -13,12 +14,28 @@
 
 namespace engine::expr {
 
+// The deepest nesting an expression may have: parentheses, calls and prefix
+// operators open at one place, and levels of its tree. With MaxTokens this
+// turns any text into a value or an error, and evaluating and freeing the
+// tree stay within a small stack.
+constexpr int MaxNesting = 200;
+
+enum class BinaryOp : quint8 {
+    Or, Xor, And, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Like,
+    Concat, Add, Subtract, Mod, IntDivide, Multiply, Divide, Power
+};
+
 struct Node {
-    enum class Kind { Literal, Field, Name, Unary, Binary, Call, Star };
+    enum class Kind { Literal, Field, Name, Unary, Chain, Call, Star };
     Kind kind = Kind::Literal;
     QVariant value;    // Literal
-    QString name;      // Field, Name, Call (as written); operator of Unary/Binary (lower case)
+    QString name;      // Field, Name, Call (as written); operator of Unary ("-" or "not")
+    // Operands of Unary and Chain, arguments of Call.
     std::vector<std::unique_ptr<Node>> args;
+    // Chain: binary operators of one level, applied from the left; ops[i]
+    // joins args[i + 1] to the value of the operands before it. A long run
+    // such as 1 + 2 - 3 + ... is one node, not one per operator.
+    std::vector<BinaryOp> ops;
 };
 
 class Expression {

@@ -5,12 +5,17 @@
 #include "common/engine/tests/EngineTestSupport.h"
 
 #include "common/engine/ReportExpressionEvaluator.h"
+#include "common/engine/ReportExpressionFunctions.h"
 
 #include "common/vb/Variant.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace engine;
 using namespace enginetest;
@@ -66,6 +71,33 @@ QString shown(const QVariant& v)
     return vb::CStr(v);
 }
 
+// Runs a call on a thread with a small stack, as a worker thread may have:
+// anything that recursed once per term of a long chain would overflow it.
+void onSmallStack(const std::function<void()>& call)
+{
+    std::unique_ptr<QThread> thread(QThread::create(call));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    thread->wait();
+}
+
+// The text head + open x count + middle + close x count + tail.
+struct LongCase {
+    const char* head = "";
+    const char* open = "";
+    int count = 0;
+    const char* middle = "";
+    const char* close = "";
+    const char* tail = "";
+    const char* expected = ""; // value as in Case, or "!" and a part of the error text
+
+    QString text() const
+    {
+        return QString::fromUtf8(head) + QString::fromUtf8(open).repeated(count) + QString::fromUtf8(middle)
+               + QString::fromUtf8(close).repeated(count) + QString::fromUtf8(tail);
+    }
+};
+
 class Expressions : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale::c()); }
@@ -76,6 +108,21 @@ protected:
         if (!parsed)
             return QVariant();
         return expr::evaluate(*parsed, context, error);
+    }
+
+    // Checks the value or the error a case expects.
+    void expectOutcome(const QString& text, const char* expected, const std::string& label)
+    {
+        QString error;
+        QVariant value;
+        EXPECT_NO_THROW(value = run(text, error)) << label;
+        if (expected[0] == '!') {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(expected + 1))) << label << " gave: " << error.toStdString();
+            EXPECT_FALSE(value.isValid()) << label;
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << label << ": " << error.toStdString();
+            EXPECT_EQ(shown(value), QString::fromUtf8(expected)) << label;
+        }
     }
 
     TableContext context;
@@ -128,6 +175,7 @@ TEST_F(Expressions, ValuesOfValidExpressions)
         {"Trim(\"  x  \") & \"|\"", "x|"},
         {"UCase([city])", "BREMEN"},
         {"LCase(\"ABC\")", "abc"},
+        {"UCase(\"Straße ﬀ\") & LCase(\"ÄÖÜ\")", "STRASSE FFäöü"},
         {"Year([day])", "2024"},
         {"Month([day])", "1"},
         {"Day([day])", "8"},
@@ -221,4 +269,109 @@ TEST(ReportEvaluate, UsesTheFirstRecordAndSumsOverTheReport)
     EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(empty->Evaluate("[customer]", error).isValid());
     EXPECT_TRUE(error.contains("unknown")) << error.toStdString();
+}
+
+TEST_F(Expressions, LongChainsAndDeepNestingGiveAValueOrAClearError)
+{
+    constexpr int depth = expr::MaxNesting;
+    constexpr int terms = expr::MaxTokens / 2; // "1+" repeated: the longest chain within the bound
+    const LongCase cases[] = {
+        {.open = "1+", .count = 11999, .middle = "1", .expected = "12000"},
+        {.open = "1+", .count = terms - 1, .middle = "1", .expected = "50000"},
+        {.open = "1+", .count = 199999, .middle = "1", .expected = "!too long"},
+        {.open = "1 - ", .count = 11999, .middle = "1", .expected = "-11998"},
+        {.open = "2 * 3 + ", .count = 11999, .middle = "2 * 3", .expected = "72000"},
+        {.head = "Len(", .open = "\"ab\" & ", .count = 11999, .middle = "\"ab\"", .tail = ")", .expected = "24000"},
+        {.head = "Len(", .open = "\"ab\" & ", .count = 199999, .middle = "\"ab\"", .tail = ")", .expected = "!too long"},
+        {.head = "Len(", .open = "\"ab\" + ", .count = terms - 3, .middle = "\"ab\"", .tail = ")", .expected = "99996"},
+        {.open = "1 ^ ", .count = 11999, .middle = "1", .expected = "1"},
+        {.open = "1 ^ ", .count = 199999, .middle = "1", .expected = "!too long"},
+        {.open = "True And ", .count = 11999, .middle = "True", .expected = "True"},
+        {.open = "True And ", .count = 199999, .middle = "True", .expected = "!too long"},
+        {.open = "False Or ", .count = 11999, .middle = "False", .expected = "False"},
+        {.open = "0 = ", .count = 11999, .middle = "0", .expected = "True"},
+        {.open = "0 = ", .count = 199999, .middle = "0", .expected = "!too long"},
+        {.open = "-", .count = 12000, .middle = "1", .expected = "!nested too deeply"},
+        {.open = "-", .count = 200000, .middle = "1", .expected = "!too long"},
+        {.open = "Not ", .count = 12000, .middle = "0", .expected = "!nested too deeply"},
+        {.open = "(", .count = 12000, .middle = "1", .close = ")", .expected = "!nested too deeply"},
+        {.open = "(", .count = 200000, .middle = "1", .close = ")", .expected = "!too long"},
+        {.open = "Len(", .count = 12000, .middle = "1", .close = ")", .expected = "!nested too deeply"},
+        // The deepest nesting allowed still evaluates, also on a small stack.
+        {.open = "-", .count = depth, .middle = "1", .expected = "1"},
+        {.open = "Not ", .count = depth, .middle = "0", .expected = "0"},
+        {.open = "(", .count = depth, .middle = "1", .close = ")", .expected = "1"},
+        {.open = "Len(", .count = depth, .middle = "1", .close = ")", .expected = "1"},
+        {.open = "IIf(True, -(", .count = depth / 3, .middle = "1", .close = "), 0)", .expected = "1"},
+        {.open = "(1 Or (2 And (3 = (4 & (5 + (6 Mod (72 \\ (8 * (9 ^ ", .count = depth / 9, .middle = "1",
+         .close = ")))))))))", .expected = "True"},
+    };
+    onSmallStack([&] {
+        for (const LongCase& c : cases)
+            expectOutcome(c.text(), c.expected, QStringLiteral("%1 x %2").arg(c.open).arg(c.count).toStdString());
+    });
+}
+
+TEST_F(Expressions, ParseErrorsNameTheCharacterWhereTheyLie)
+{
+    const LongCase cases[] = {
+        {.head = "1 +", .expected = "!(end of expression at position 4)"},
+        {.head = "=1 +", .expected = "!(end of expression at position 5)"},
+        {.head = "  = 1 2", .expected = "!Unexpected \"2\" at position 7."},
+        {.head = "=(1 + 2", .expected = "!missing before \"end of expression\" at position 8."},
+        {.head = "=1 + * 2", .expected = "!Unexpected \"*\" at position 6."},
+        {.head = "=1)", .expected = "!Unexpected \")\" at position 3."},
+        {.head = "=(1, 2)", .expected = "!missing before \",\" at position 4."},
+        {.head = "=Left(1,)", .expected = "!Unexpected \")\" at position 9."},
+        {.head = "=Count(* + 1)", .expected = "!missing before \"+\" at position 10."},
+        {.head = "=\"%1\" 2", .expected = "!Unexpected \"2\" at position 7."},
+        {.head = "=[a] + #2024-13-45#", .expected = "!date at position 8 is not a valid date"},
+        {.head = "=1 $ 2", .expected = "!\"$\" at position 4 is not allowed"},
+        // Positions count characters, not UTF-16 units.
+        {.head = "=\"\U0001F600\" 2", .expected = "!Unexpected \"2\" at position 6."},
+        {.head = "=1 \U0001F600", .expected = "!\"\U0001F600\" at position 4 is not allowed"},
+        {.head = "= 12abc", .expected = "!number at position 3 runs into a name"},
+        {.head = "=\"abc", .expected = "!starts at position 2 is not closed"},
+        {.head = "=Sum(Sum(1))", .expected = "!inside another sum (position 6)"},
+        {.open = "(", .count = 250, .middle = "1", .close = ")", .expected = "!nested too deeply (at position 201)"},
+        {.head = "=", .open = "-", .count = 250, .middle = "1", .expected = "!nested too deeply (at position 202)"},
+        {.open = "Len(", .count = 250, .middle = "1", .close = ")", .expected = "!nested too deeply (at position 801)"},
+        {.open = "1+", .count = 100000, .middle = "1", .expected = "!too long (at position 100001)"},
+    };
+    for (const LongCase& c : cases)
+        expectOutcome(c.text(), c.expected, c.text().left(40).toStdString());
+}
+
+TEST_F(Expressions, TextsLongerThanTheLimitAreAnErrorBeforeTheyAreMade)
+{
+    const QString limit = QString::number(expr::MaxTextLength);
+    const QString half = QString::number(expr::MaxTextLength / 2);
+    const QString overHalf = QString::number(expr::MaxTextLength / 2 + 1);
+    const QString root = QString::number(qsizetype(std::sqrt(double(expr::MaxTextLength))));
+    const struct {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"Replace(Space(65536), \" \", Space(65536))", "!Out of string space"},
+        {"Space(" + QString::number(expr::MaxTextLength + 1) + ")", "!Out of string space"},
+        {"Space(" + half + ") & Space(" + overHalf + ")", "!Out of string space"},
+        {"Space(" + half + ") + Space(" + overHalf + ")", "!Out of string space"},
+        {"Len(Space(" + half + ") & \"a\" & Space(" + half + "))", "!Out of string space"},
+        {"Format(Now, Replace(Space(" + half + "), \" \", \"c \"))", "!more than " + QString::number(expr::MaxFormatMask)},
+        {"UCase(Replace(Space(" + overHalf + "), \" \", \"\u00df\"))", "!Out of string space"},
+        // Right at the limit everything still works.
+        {"Len(Space(" + limit + "))", limit},
+        {"Len(Replace(Space(" + root + "), \" \", Space(" + root + ")))", limit},
+        {"Len(Space(" + half + ") & Space(" + half + "))", limit},
+        {"Len(Replace(Space(" + half + "), \" \", \"ab\"))", limit},
+        {"Len(Space(100000))", "100000"},
+        {"Len(Format(#2024-01-08#, Replace(Space(" + QString::number(expr::MaxFormatMask / 2) + "), \" \", \"d \")))",
+         QString::number(expr::MaxFormatMask)},
+    };
+    for (const auto& c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        expectOutcome(c.text, c.expected.toUtf8().constData(), c.text.toStdString());
+        EXPECT_LT(timer.elapsed(), 5000) << c.text.toStdString();
+    }
 }
