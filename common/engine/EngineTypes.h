@@ -92,6 +92,10 @@ enum EngineError : int {
     errConnectionFailed = 30020,
     errRecordSourceFailed = 30021,
     errGroupRefused = 30030,
+    errSubReportCycle = 30040,
+    errSubReportTooDeep = 30041,
+    errPicturesNotShown = 30050,
+    errCancelled = 30060,
 };
 
 // The prefix NewControlName numbers for a kind ("Label1", "Text2" ...).

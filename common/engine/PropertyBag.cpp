@@ -2,6 +2,9 @@
 
 #include "common/vb/Variant.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 const QVariant* PropertyBag::find(std::string_view attribute) const
@@ -45,6 +48,13 @@ void PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const
         return;
     }
     bool ok = false;
+    if (def->flags & PropTwips) {
+        const double d = text.trimmed().toDouble(&ok);
+        if (ok && std::isfinite(d)) {
+            set(attribute, QVariant::fromValue<qint32>(qint32(std::clamp(vb::roundHalfEven(d), 0.0, double(MaxTwips)))));
+            return;
+        }
+    }
     QVariant v = valueFromText(def->kind, text, &ok);
     set(attribute, ok ? v : QVariant(text));
 }
@@ -90,7 +100,7 @@ PropertyBag::WriteResult PropertyBag::write(ObjectKind kind, const QString& name
         // Positions arrive as Single from the designer; the engine keeps whole twips.
         try {
             const double d = vb::CDbl(value);
-            typed = QVariant::fromValue<qint32>(qint32(std::clamp(vb::roundHalfEven(d), 0.0, 2147483647.0)));
+            typed = QVariant::fromValue<qint32>(qint32(std::clamp(vb::roundHalfEven(d), 0.0, double(MaxTwips))));
         } catch (const vb::Error&) {
             ok = false;
         }

@@ -29,7 +29,8 @@ public:
     void reserve(size_t n) { m_entries.reserve(n); }
 
     // The value of a file attribute: typed when the table knows it and the
-    // text fits; "#NULL#" means "not set" and is dropped.
+    // text fits; "#NULL#" means "not set" and is dropped. A position or size
+    // is rounded to whole twips within 0..MaxTwips.
     void setFromFile(ObjectKind kind, std::string_view attribute, const QString& text);
 
     // Named read: a "!" prefix reads the raw attribute (Empty when missing);
@@ -39,7 +40,7 @@ public:
 
     enum class WriteResult { Changed, Transient, Refused };
     // Named write with the table's type; "!" writes the raw attribute as
-    // given. Twips properties are rounded to whole twips and kept >= 0.
+    // given. Twips properties are rounded to whole twips within 0..MaxTwips.
     // Null or Empty resets a table property to its default.
     WriteResult write(ObjectKind kind, const QString& name, const QVariant& value);
 

@@ -23,9 +23,13 @@ enum PropertyFlag : unsigned {
     // Held for the running session only: never written to a file and a
     // write does not mark the report changed (editor links, preview state).
     PropTransient = 1,
-    // Positions and sizes: whole twips, never negative.
+    // Positions and sizes: whole twips from 0 to MaxTwips.
     PropTwips = 2,
 };
+
+// The largest position or size: 22 inches, the most a section of an Access
+// report may measure. Larger values in a file or a write are read as this.
+inline constexpr qint32 MaxTwips = 31680;
 
 struct PropertyDef {
     const char* name;      // spelling returned to callers

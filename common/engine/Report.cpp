@@ -75,7 +75,9 @@ QVariant Report::GetProperty(const QString& name) const
     if (key == QLatin1String("changed"))
         return m_changed;
     if (key == QLatin1String("xmlimage"))
-        return pictureToText(m_image);
+        return pictureToText(m_picture);
+    if (key == QLatin1String("picturesnotshown"))
+        return QVariant::fromValue<qint32>(picturesNotShown());
     if (key == QLatin1String("fields") || key == QLatin1String("fielddescriptions")) {
         ReportData* data = const_cast<Report*>(this)->Data();
         QStringList parts;
@@ -102,7 +104,7 @@ bool Report::SetProperty(const QString& name, const QVariant& value)
     static const QStringList readOnly = {QStringLiteral("reportid"), QStringLiteral("filename"), QStringLiteral("zippedfile"),
                                          QStringLiteral("fields"), QStringLiteral("fielddescriptions"),
                                          QStringLiteral("recordsources"), QStringLiteral("conndesc"), QStringLiteral("issubreport"),
-                                         QStringLiteral("oleimagesloaded")};
+                                         QStringLiteral("oleimagesloaded"), QStringLiteral("picturesnotshown")};
     if (readOnly.contains(key))
         return false;
     if (key == QLatin1String("reportwidth")) {
@@ -113,10 +115,12 @@ bool Report::SetProperty(const QString& name, const QVariant& value)
         return ok;
     }
     if (key == QLatin1String("xmlimage")) {
-        QImage image;
-        if (!pictureFromText(value.toString(), image))
+        ReportPicture picture;
+        if (!pictureFromText(value.toString(), m_pictureDecoder, picture))
             return false;
-        SetImage(image);
+        setPicture(picture);
+        if (picture.isPlaceholder())
+            tellPicturesNotShown(1);
         return true;
     }
     if (key == QLatin1String("changed")) {
@@ -140,8 +144,28 @@ bool Report::SetProperty(const QString& name, const QVariant& value)
 
 void Report::SetImage(const QImage& image)
 {
-    m_image = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    setPicture(ReportPicture::fromImage(image));
+}
+
+void Report::setPicture(const ReportPicture& picture)
+{
+    m_picture = picture;
     m_changed = true;
+}
+
+int Report::picturesNotShown() const
+{
+    int count = m_picture.isPlaceholder() ? 1 : 0;
+    for (const ReportControl* control : *m_controls)
+        count += control->picture().isPlaceholder() ? 1 : 0;
+    return count;
+}
+
+void Report::tellPicturesNotShown(int count)
+{
+    raiseError(errPicturesNotShown, tr("Pictures not shown: %1 of the report's pictures are beyond the memory set aside "
+                                       "for pictures. They are kept unchanged and shown as placeholders.")
+                                        .arg(count));
 }
 
 // ---- files --------------------------------------------------------------

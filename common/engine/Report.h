@@ -9,7 +9,9 @@
 // platform, so an installed printer offers its automatic feed only.
 
 #include "common/engine/ReportCollections.h"
+#include "common/engine/ReportPicture.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -23,6 +25,7 @@
 
 class QComboBox;
 class QPrinter;
+class QProgressDialog;
 class QWidget;
 
 namespace engine {
@@ -54,6 +57,20 @@ using ExportDialogProvider = std::function<QString(Report& report, const QString
 struct ExportSettings;
 using ExportSettingsDialogProvider = std::function<bool(Report& report, ExportSettings& settings, QWidget* parent)>;
 
+// How far a long layout, export or print of a report has come. The handler
+// that receives it may cancel the work, which then fails with errCancelled.
+struct RenderProgress {
+    enum class Stage { Layout, Output };
+    Stage stage = Stage::Layout;
+    int pages = 0; // laid out (Layout) or written (Output) so far
+    int total = 0; // pages to write (Output); 0 while laying out
+    bool cancel = false;
+};
+// Called now and then while a report is laid out, exported or printed (tests
+// replace it). An empty handler puts back the real one: a progress window
+// that shows when the work lasts longer than a moment, with a Cancel button.
+using RenderProgressHandler = std::function<void(Report& report, RenderProgress& progress)>;
+
 class Report : public QObject {
     Q_OBJECT
 public:
@@ -65,7 +82,10 @@ public:
     // "ConnDesc", "IsSubReport", "ReportWidth", "XMLImage", "OLEImagesLoaded"
     // (read only: the open took pictures of object frames from the
     // converter's picture side file, which no save has put into a report
-    // file yet); "!name" the raw attribute; "#NAME" for a name the report lacks.
+    // file yet), "PicturesNotShown" (read only: how many of the report's
+    // embedded pictures show a placeholder, being beyond the decoding
+    // budget; they are kept unchanged); "!name" the raw attribute; "#NAME"
+    // for a name the report lacks.
     QVariant GetProperty(const QString& name) const;
     bool SetProperty(const QString& name, const QVariant& value);
     QVariant operator[](const QString& name) const { return GetProperty(name); }
@@ -178,10 +198,22 @@ public:
     static void setPageSetupDialogProvider(PageSetupDialogProvider provider);
     static void setExportDialogProvider(ExportDialogProvider provider);
     static void setExportSettingsDialogProvider(ExportSettingsDialogProvider provider);
+    static void setRenderProgressHandler(RenderProgressHandler handler);
+    // How long a layout or output runs before the progress window shows.
+    static constexpr int ProgressDelayMs = 500;
 
     // The renderer of the last layout; made and laid out when needed (or
     // again with `rebuild`). Never null; its errors go to the Error event.
+    // A cancelled layout leaves a renderer without pages (errCancelled).
+    // While a layout or output runs (its progress window lets events
+    // through), a call gets the renderer in force and lays out nothing.
     ReportRenderer& renderer(bool rebuild = false);
+    // A layout or output of this report is running.
+    bool isRendering() const { return m_layingOut || m_writing; }
+    // Closed while a layout or output runs (from an event its progress
+    // window let through): the run is cancelled and the report deleted
+    // when the run has ended. Used by ReportEngine::CloseReport.
+    bool closeWhenIdle();
     // Set for a report read as the sub-report of another ("IsSubReport").
     void setSubReport(bool subReport) { m_isSubReport = subReport; }
     bool isSubReport() const { return m_isSubReport; }
@@ -195,9 +227,17 @@ public:
     void reportRenderErrors();
 
     // The report's own embedded picture (the page background a converted
-    // report brings along); "XMLImage" gives it as base64 PNG text.
-    QImage Image() const { return m_image; }
+    // report brings along); "XMLImage" gives it as base64 text.
+    QImage Image() const { return m_picture.image(); }
     void SetImage(const QImage& image);
+    const ReportPicture& picture() const { return m_picture; }
+    void setPicture(const ReportPicture& picture);
+    // Decodes the pictures of this report within its budget.
+    PictureDecoder& pictureDecoder() { return m_pictureDecoder; }
+    // Embedded pictures (the report's and its controls') that show the placeholder.
+    int picturesNotShown() const;
+    // Raises the Error that says `count` pictures were kept but are not shown.
+    void tellPicturesNotShown(int count);
 
     // Engine side.
     const PropertyBag& properties() const;
@@ -252,7 +292,31 @@ private:
     bool m_isSubReport = false;
     bool m_oleImagesLoaded = false;
     qsizetype m_reportedRenderErrors = 0;
-    QImage m_image;
+    ReportPicture m_picture;
+    PictureDecoder m_pictureDecoder;
+
+    // One layout or output of the report. The outermost run starts the clock
+    // of the progress window and closes the window at its end.
+    class RenderRun {
+    public:
+        explicit RenderRun(Report& report);
+        ~RenderRun();
+        RenderRun(const RenderRun&) = delete;
+        RenderRun& operator=(const RenderRun&) = delete;
+
+    private:
+        Report& m_report;
+    };
+    void showProgress(RenderProgress& progress);
+    void reportProgress(RenderProgress& progress);
+    int m_renderRuns = 0;
+    bool m_cancelRequested = false; // in the present run
+    bool m_closePending = false;
+    bool m_layingOut = false;
+    bool m_writing = false;
+    QElapsedTimer m_runClock;
+    QElapsedTimer m_progressShown;
+    QPointer<QProgressDialog> m_progressDialog;
 };
 
 } // namespace engine

@@ -1,6 +1,9 @@
 #include "common/engine/ReportArchive.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <zip.h>
 
@@ -125,10 +128,12 @@ bool writeZip(const std::vector<std::pair<QString, QByteArray>>& entries, QByteA
             ok = false;
             break;
         }
-        // Pictures are PNG already; deflating them again only costs time. The
-        // document is deflated at a fast level: repetitive XML shrinks nearly
-        // as well as at the default level, at a third of the time.
-        if (name.endsWith(QLatin1String(".png")))
+        // Compressed pictures are stored; deflating them again only costs
+        // time. The document is deflated at a fast level: repetitive XML
+        // shrinks nearly as well as at the default level, at a third of the time.
+        static const QStringList compressed = {QStringLiteral(".png"), QStringLiteral(".jpeg"), QStringLiteral(".jpg"),
+                                               QStringLiteral(".gif"), QStringLiteral(".webp")};
+        if (std::any_of(compressed.begin(), compressed.end(), [&name](const QString& suffix) { return name.endsWith(suffix); }))
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
         else
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);

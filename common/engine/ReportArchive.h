@@ -1,7 +1,8 @@
 #pragma once
 // ".tlz" files are zip archives (libzip): the entry "report.xml" holds the
-// report definition document, the entries under "pictures/" the PNG pictures
-// its controls embed (named by their `imagefile` attribute). Zip was chosen
+// report definition document, the entries under "pictures/" the picture
+// files the report and its controls embed (named by their `imagefile`
+// attribute). Zip was chosen
 // over a bare zlib stream because it carries several files, names them, and
 // checks every entry with a CRC; any zip tool can open a ".tlz".
 

@@ -46,7 +46,7 @@ QVariant ReportControl::GetProperty(const QString& name) const
     if (key == QLatin1String("xmlstream"))
         return xmlStream();
     if (key == QLatin1String("xmlimage"))
-        return pictureToText(m_image);
+        return pictureToText(m_picture);
     return m_props.read(ObjectKind::Control, name);
 }
 
@@ -79,10 +79,13 @@ bool ReportControl::SetProperty(const QString& name, const QVariant& value)
         return false;
     }
     if (key == QLatin1String("xmlimage")) {
-        QImage image;
-        if (!pictureFromText(value.toString(), image))
+        ReportPicture picture;
+        PictureDecoder spare;
+        if (!pictureFromText(value.toString(), m_report ? m_report->pictureDecoder() : spare, picture))
             return false;
-        SetImage(image);
+        setPicture(picture);
+        if (picture.isPlaceholder() && m_report)
+            m_report->tellPicturesNotShown(1);
         return true;
     }
     const PropertyBag::WriteResult result = m_props.write(ObjectKind::Control, name, value);
@@ -93,8 +96,8 @@ bool ReportControl::SetProperty(const QString& name, const QVariant& value)
 
 QImage ReportControl::Image() const
 {
-    if (!m_image.isNull())
-        return m_image;
+    if (!m_picture.isNull())
+        return m_picture.image();
     if (m_type == ControlTypeBarcode && m_report) {
         // The bars of the value for the first record (or of the text itself).
         const QString source = m_props.read(ObjectKind::Control, QStringLiteral("ValueSource")).toString().trimmed();
@@ -107,12 +110,17 @@ QImage ReportControl::Image() const
     if (picture.isEmpty() || !m_report)
         return QImage();
     const QString path = m_report->ResolvePath(picture);
-    return QFileInfo(path).isFile() ? QImage(path) : QImage();
+    return QFileInfo(path).isFile() ? PictureDecoder::readFile(path) : QImage();
 }
 
 void ReportControl::SetImage(const QImage& image)
 {
-    m_image = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    setPicture(ReportPicture::fromImage(image));
+}
+
+void ReportControl::setPicture(const ReportPicture& picture)
+{
+    m_picture = picture;
     markChanged();
 }
 
@@ -157,7 +165,8 @@ bool ReportControl::setXmlStream(const QString& text, QString* error)
     }
     ReportXmlReader::ControlBody body;
     LoadFailure failure;
-    if (!ReportXmlReader::readControlBody(element, nullptr, body, failure)) {
+    PictureDecoder spare;
+    if (!ReportXmlReader::readControlBody(element, nullptr, m_report ? m_report->pictureDecoder() : spare, body, failure)) {
         if (error)
             *error = failure.message;
         return false;
@@ -178,9 +187,11 @@ bool ReportControl::setXmlStream(const QString& text, QString* error)
     if (body.hasType)
         m_type = body.type;
     m_props = std::move(rebuilt);
-    m_image = body.image;
+    m_picture = body.picture;
     m_foreign = body.foreign;
     markChanged();
+    if (m_picture.isPlaceholder() && m_report)
+        m_report->tellPicturesNotShown(1);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // its embedded picture and its place in the drawing order.
 
 #include "common/engine/PropertyBag.h"
+#include "common/engine/ReportPicture.h"
 
 #include <QImage>
 #include <QObject>
@@ -23,14 +24,15 @@ public:
     //  a write rebuilds type and properties, keeping name and band),
     //  "XMLImage" (the embedded picture as base64 PNG text, "" for none),
     //  "!name" the raw attribute. A name the control lacks reads "#NAME".
-    // A written "Top", "Left", "Width" or "Height" is kept in whole twips,
-    // never negative; read it back to see what was stored.
+    // A written "Top", "Left", "Width" or "Height" is kept in whole twips
+    // from 0 to MaxTwips; read it back to see what was stored.
     QVariant GetProperty(const QString& name) const;
     bool SetProperty(const QString& name, const QVariant& value);
 
-    // The picture of the control's design view: the embedded picture, else
-    // the "Picture" file resolved against the report's folder; a barcode
-    // control without picture gives the bars of its value.
+    // The picture of the control's design view: the embedded picture (the
+    // placeholder for one too large to decode), else the "Picture" file
+    // resolved against the report's folder; a barcode control without
+    // picture gives the bars of its value.
     QImage Image() const;
     void SetImage(const QImage& image);
     // 0 to the front (drawn last), 1 to the back.
@@ -49,7 +51,9 @@ public:
     qint32 intProperty(std::string_view attribute, qint32 fallback = 0) const;
     const PropertyBag& properties() const { return m_props; }
     PropertyBag& properties() { return m_props; }
-    const QImage& embeddedImage() const { return m_image; }
+    const QImage& embeddedImage() const { return m_picture.image(); }
+    const ReportPicture& picture() const { return m_picture; }
+    void setPicture(const ReportPicture& picture);
     const QStringList& foreignChildren() const { return m_foreign; }
     QString xmlStream() const;
     bool setXmlStream(const QString& text, QString* error);
@@ -65,7 +69,7 @@ private:
     int m_type;
     int m_section;
     PropertyBag m_props;
-    QImage m_image;
+    ReportPicture m_picture;
     QStringList m_foreign; // unknown child elements, kept as XML text
 };
 

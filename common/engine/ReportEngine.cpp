@@ -100,6 +100,12 @@ Report* ReportEngine::OpenReport(const QString& fileName)
     }
     report->SetChanged(false);
     m_list.m_reports.push_back(report);
+    // Opened, but not all of it can be shown: said once, here.
+    if (const int notShown = report->picturesNotShown(); notShown > 0)
+        reportError(errPicturesNotShown, tr("The report \"%1\" opened, but %2 of its pictures are beyond the memory set "
+                                            "aside for pictures. They are kept unchanged and shown as placeholders.")
+                                             .arg(fileName)
+                                             .arg(notShown));
     return report;
 }
 
@@ -124,7 +130,8 @@ void ReportEngine::CloseReport(Report* report)
     if (it == reports.end())
         return;
     reports.erase(it);
-    delete report;
+    if (!report->closeWhenIdle())
+        delete report;
 }
 
 void ReportEngine::Shutdown()

@@ -46,8 +46,12 @@ public:
     void SetSetting(const QString& name, const QVariant& value);
 
     // A report from a file, or a new empty report when the name is empty;
-    // nullptr (and Error) when the file cannot be loaded.
+    // nullptr (and Error) when the file cannot be loaded. A report some of
+    // whose pictures are beyond the decoding budget opens with those
+    // pictures as placeholders, and one Error (errPicturesNotShown) says how many.
     Report* OpenReport(const QString& fileName = QString());
+    // A report closed while it is laid out or written (from an event that
+    // its progress window let through) goes when that work has ended.
     void CloseReport(Report* report);
     // A report read for printing inside another (a sub-report): not listed
     // among the open reports; the caller deletes it. nullptr and an error

@@ -84,15 +84,31 @@ QFileDevice::Permissions permissionsFor(const QString& target)
     return permissions;
 }
 
+// Tells the renderer's progress handler how many of the pages are written;
+// true when it cancels.
+bool outputCancelled(ReportRenderer& renderer, int written, int from, int to)
+{
+    return renderer.progress(RenderProgress::Stage::Output, written, to - from + 1);
+}
+
+QString cancelledText()
+{
+    return QObject::tr("The output of the report was cancelled.");
+}
+
+enum class Painted { All, Failed, Cancelled };
+
 // Paints the pages onto a paged device whose page starts at the paper corner.
-bool paintPages(ReportRenderer& renderer, QPagedPaintDevice& device, QPainter& painter, int from, int to, double dpi)
+Painted paintPages(ReportRenderer& renderer, QPagedPaintDevice& device, QPainter& painter, int from, int to, double dpi)
 {
     for (int page = from; page <= to; ++page) {
+        if (outputCancelled(renderer, page - from, from, to))
+            return Painted::Cancelled;
         if (page > from && !device.newPage())
-            return false;
+            return Painted::Failed;
         paintPage(painter, renderer.page(page), dpi / 1440.0);
     }
-    return true;
+    return Painted::All;
 }
 
 } // namespace
@@ -118,10 +134,10 @@ bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, 
             file.cancelWriting();
             return false;
         }
-        const bool ok = paintPages(renderer, writer, painter, fromPage, toPage, writer.resolution());
+        const Painted painted = paintPages(renderer, writer, painter, fromPage, toPage, writer.resolution());
         painter.end();
-        if (!ok) {
-            error = QObject::tr("The PDF file \"%1\" cannot be completed.").arg(fileName);
+        if (painted != Painted::All) {
+            error = painted == Painted::Cancelled ? cancelledText() : QObject::tr("The PDF file \"%1\" cannot be completed.").arg(fileName);
             file.cancelWriting();
             return false;
         }
@@ -154,6 +170,10 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
     // half-written picture behind (the temporary files remove themselves).
     std::vector<std::unique_ptr<QTemporaryFile>> written;
     for (int page = fromPage; page <= toPage; ++page) {
+        if (outputCancelled(renderer, page - fromPage, fromPage, toPage)) {
+            error = cancelledText();
+            return false;
+        }
         const QString& target = targets.at(page - fromPage);
         QImage image(int(twips.width() * scale), int(twips.height() * scale), QImage::Format_RGB32);
         if (image.isNull()) {
@@ -200,11 +220,15 @@ bool printPages(ReportRenderer& renderer, QPrinter& printer, int fromPage, int t
         error = QObject::tr("The printer \"%1\" cannot be used.").arg(printer.printerName());
         return false;
     }
-    const bool ok = paintPages(renderer, printer, painter, fromPage, toPage, printer.resolution());
+    const Painted painted = paintPages(renderer, printer, painter, fromPage, toPage, printer.resolution());
+    if (painted == Painted::Cancelled)
+        printer.abort();
     painter.end();
-    if (!ok)
+    if (painted == Painted::Cancelled)
+        error = cancelledText();
+    else if (painted == Painted::Failed)
         error = QObject::tr("The printer stopped before the last page.");
-    return ok;
+    return painted == Painted::All;
 }
 
 bool normalizeExportFormat(QString& format)

@@ -46,8 +46,10 @@ bool resolveExportPages(const ExportSettings& settings, int& from, int& to, QStr
 // The files an export of pages from..to writes.
 QStringList exportTargets(const ExportSettings& settings, int from, int to);
 // Checks the settings (format, name, folder, pages, existing files) and
-// writes the pages; nothing is written when a check fails, and a failed
-// write leaves no part of the export behind.
+// writes the pages; nothing is written when a check fails, and a failed or
+// cancelled write leaves no part of the export behind. The writers below
+// tell the renderer's progress handler (ReportRenderer::progress) before
+// each page, which may cancel them.
 bool exportReport(ReportRenderer& renderer, ExportSettings settings, QString& error);
 
 // Pages fromPage..toPage (1-based; 0 means the first / the last).

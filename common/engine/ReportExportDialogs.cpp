@@ -26,6 +26,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QUrl>
 
@@ -294,7 +295,17 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
         raiseError(errSaveFailed, tr("The page numbers %1 to %2 are no pages.").arg(fromPage).arg(toPage));
         return false;
     }
+    if (isRendering()) {
+        raiseError(errSaveFailed, tr("The report is being laid out or written; print it when that is done."));
+        return false;
+    }
+    RenderRun run(*this);
     ReportRenderer& pages = renderer(true);
+    if (pages.cancelled())
+        return false; // told by the layout
+    // These pages stay in force through the dialog and the output.
+    m_writing = true;
+    const auto writing = qScopeGuard([this] { m_writing = false; });
     const int count = pages.pageCount();
     if (mode == 2) {
         fromPage = std::clamp(m_props->read(ObjectKind::Report, QStringLiteral("PreviewPage")).toInt(), 1, std::max(1, count));
@@ -335,10 +346,11 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
         return false;
     }
     QString error;
+    m_runClock.start(); // the dialog's time is the user's
     const bool ok = printPages(pages, printer, fromPage, toPage, error);
     reportRenderErrors();
     if (!ok)
-        raiseError(errSaveFailed, error);
+        raiseError(m_cancelRequested ? errCancelled : errSaveFailed, error);
     return ok;
 }
 
@@ -378,7 +390,17 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
         raiseError(errSaveFailed, error);
         return false;
     }
+    if (isRendering()) {
+        raiseError(errSaveFailed, tr("The report is being laid out or written; export it when that is done."));
+        return false;
+    }
+    RenderRun run(*this);
     ReportRenderer& pages = renderer(refresh || !m_renderer || !m_renderer->readsCurrentSource());
+    if (pages.cancelled())
+        return false; // told by the layout
+    // These pages stay in force through the dialog and the output.
+    m_writing = true;
+    const auto writing = qScopeGuard([this] { m_writing = false; });
     settings.pageCount = pages.pageCount();
     settings.previewPage = m_props->read(ObjectKind::Report, QStringLiteral("PreviewPage")).toInt();
     if (showDialog) {
@@ -387,10 +409,11 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
         if (!exportProvider()(*this, settings, QApplication::activeWindow()))
             return false;
     }
+    m_runClock.start(); // the dialog's time is the user's
     const bool ok = exportReport(pages, settings, error);
     reportRenderErrors();
     if (!ok) {
-        raiseError(errSaveFailed, error);
+        raiseError(m_cancelRequested ? errCancelled : errSaveFailed, error);
         return false;
     }
     if (showDialog && settings.openAfter) {

@@ -107,9 +107,9 @@ bool saveReportFile(const Report& report, const QString& path, QString& error)
         PictureList pictures;
         writeReportDocument(report, doc, &pictures);
         std::vector<std::pair<QString, QByteArray>> entries;
-        entries.reserve(pictures.size() + 1);
+        entries.reserve(pictures.entries.size() + 1);
         entries.emplace_back(QString::fromLatin1(ArchiveDocumentEntry), serialize(doc));
-        for (auto& picture : pictures)
+        for (auto& picture : pictures.entries)
             entries.push_back(std::move(picture));
         if (!writeZip(entries, bytes, error))
             return false;

@@ -9,8 +9,12 @@
 #include "common/engine/ReportPreviewWidget.h"
 #include "common/engine/ReportRenderer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPrinterInfo>
+#include <QProgressDialog>
+
+#include <algorithm>
 
 namespace engine {
 
@@ -28,22 +32,119 @@ QStringList paperBins(const QString& printerName)
     return {QObject::tr("Automatic")};
 }
 
+RenderProgressHandler& progressHandler()
+{
+    static RenderProgressHandler handler;
+    return handler;
+}
+
 } // namespace
+
+Report::RenderRun::RenderRun(Report& report)
+    : m_report(report)
+{
+    if (m_report.m_renderRuns++ == 0) {
+        m_report.m_runClock.start();
+        m_report.m_cancelRequested = false;
+    }
+}
+
+Report::RenderRun::~RenderRun()
+{
+    if (--m_report.m_renderRuns > 0)
+        return;
+    if (m_report.m_progressDialog)
+        delete m_report.m_progressDialog.data();
+    if (m_report.m_closePending)
+        m_report.deleteLater();
+}
+
+bool Report::closeWhenIdle()
+{
+    if (m_renderRuns == 0)
+        return false;
+    m_closePending = true;
+    return true;
+}
+
+void Report::setRenderProgressHandler(RenderProgressHandler handler)
+{
+    progressHandler() = std::move(handler);
+}
+
+void Report::reportProgress(RenderProgress& progress)
+{
+    if (progressHandler())
+        progressHandler()(*this, progress);
+    else
+        showProgress(progress);
+    m_cancelRequested = m_cancelRequested || progress.cancel || m_closePending;
+    progress.cancel = m_cancelRequested;
+}
+
+void Report::showProgress(RenderProgress& progress)
+{
+    // Only a program with windows shows one, and only for work that lasts.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || m_runClock.elapsed() < ProgressDelayMs)
+        return;
+    if (m_progressDialog && m_progressShown.isValid() && m_progressShown.elapsed() < 100)
+        return;
+    if (!m_progressDialog) {
+        QWidget* parent = m_preview ? m_preview->window() : QApplication::activeWindow();
+        auto* dialog = new QProgressDialog(parent);
+        dialog->setObjectName(QStringLiteral("ReportProgress"));
+        dialog->setWindowTitle(GetProperty(QStringLiteral("Name")).toString());
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setAutoReset(false);
+        dialog->setAutoClose(false);
+        dialog->setMinimumDuration(0);
+        dialog->setCancelButtonText(tr("Cancel"));
+        m_progressDialog = dialog;
+        dialog->show();
+    }
+    QProgressDialog* dialog = m_progressDialog.data();
+    if (progress.stage == RenderProgress::Stage::Layout) {
+        dialog->setLabelText(tr("Laying out the report: %1 pages so far").arg(progress.pages));
+        dialog->setRange(0, 0);
+    } else {
+        dialog->setLabelText(tr("Writing page %1 of %2").arg(progress.pages + 1).arg(progress.total));
+        dialog->setRange(0, std::max(1, progress.total));
+        dialog->setValue(std::min(progress.pages, progress.total));
+    }
+    // The window's own events, and the Cancel button's.
+    QCoreApplication::processEvents();
+    m_progressShown.start();
+    if (!m_progressDialog || m_progressDialog->wasCanceled())
+        progress.cancel = true;
+}
 
 ReportRenderer& Report::renderer(bool rebuild)
 {
-    if (!m_renderer || rebuild) {
-        m_renderer = std::make_unique<ReportRenderer>(*this);
-        m_reportedRenderErrors = 0;
-        QString error;
-        if (!m_renderer->layout(error))
-            raiseError(errRecordSourceFailed, error);
-        m_renderer->page(1); // the page shown first; its expression errors are told now
-        reportRenderErrors();
-        // A preview on show follows the new pages (a print or export rebuilds too).
-        if (m_preview)
-            m_preview->pagesChanged();
+    if (m_renderer && !rebuild)
+        return *m_renderer;
+    // Asked while a layout or output of this report runs: the pages in
+    // force (none yet, when this is the first layout) serve until it ends.
+    if (isRendering()) {
+        if (!m_renderer)
+            m_renderer = std::make_unique<ReportRenderer>(*this);
+        return *m_renderer;
     }
+    RenderRun run(*this);
+    auto laidOut = std::make_unique<ReportRenderer>(*this);
+    laidOut->setProgressHandler([this](RenderProgress& progress) { reportProgress(progress); });
+    QString error;
+    m_layingOut = true;
+    const bool ok = laidOut->layout(error);
+    m_layingOut = false;
+    m_renderer = std::move(laidOut);
+    m_reportedRenderErrors = 0;
+    if (!ok)
+        raiseError(m_renderer->cancelled() ? errCancelled : errRecordSourceFailed, error);
+    m_renderer->page(1); // the page shown first; its expression errors are told now
+    reportRenderErrors();
+    // A preview on show follows the new pages (a print or export rebuilds too).
+    if (m_preview)
+        m_preview->pagesChanged();
     return *m_renderer;
 }
 
@@ -53,8 +154,10 @@ void Report::reportRenderErrors()
     if (!m_renderer)
         return;
     const QStringList& errors = m_renderer->errors();
-    for (qsizetype i = m_reportedRenderErrors; i < errors.size(); ++i)
-        raiseError(errStatus, tr("Expression error in %1").arg(errors.at(i)));
+    for (qsizetype i = m_reportedRenderErrors; i < errors.size(); ++i) {
+        const qint32 number = m_renderer->errorNumber(i);
+        raiseError(number, number == errStatus ? tr("Expression error in %1").arg(errors.at(i)) : errors.at(i));
+    }
     m_reportedRenderErrors = errors.size();
 }
 

@@ -70,11 +70,43 @@ std::shared_ptr<const expr::Expression> ReportRenderer::parsed(const QString& te
     return e;
 }
 
-void ReportRenderer::noteError(const QString& owner, const QString& error)
+bool ReportRenderer::progress(RenderProgress::Stage stage, int done, int total)
 {
+    if (m_cancelled)
+        return true;
+    // Pages drawn after the layout may flow sub-reports: no progress there.
+    if (!m_progress || (stage == RenderProgress::Stage::Layout && !m_inLayout))
+        return false;
+    RenderProgress step;
+    step.stage = stage;
+    step.pages = done;
+    step.total = total;
+    m_progress(step);
+    // A cancelled layout stays cancelled until the next one starts.
+    if (step.cancel && stage == RenderProgress::Stage::Layout)
+        m_cancelled = true;
+    return step.cancel;
+}
+
+bool ReportRenderer::stopRequested()
+{
+    ReportRenderer* main = this;
+    while (main->m_parent)
+        main = main->m_parent;
+    return main->progress(RenderProgress::Stage::Layout, int(main->m_pages.size()));
+}
+
+void ReportRenderer::noteError(const QString& owner, const QString& error, qint32 number)
+{
+    if (m_parent) {
+        m_parent->noteError(QFileInfo(m_report.FileName()).fileName() + QStringLiteral(": ") + owner, error, number);
+        return;
+    }
     const QString entry = owner + QStringLiteral(": ") + error;
-    if (m_errors.size() < 100 && !m_errors.contains(entry))
+    if (m_errors.size() < 100 && !m_errors.contains(entry)) {
         m_errors << entry;
+        m_errorNumbers << number;
+    }
 }
 
 QVariant ReportRenderer::valueOf(const ReportControl& control, const QString& source, const Scope& scope, bool& failed)
@@ -213,7 +245,7 @@ void ReportRenderer::readSections()
         info.section = s;
         info.present = true;
         info.visible = s->GetProperty(QStringLiteral("Visible")).toBool();
-        info.height = std::max(0, s->GetProperty(QStringLiteral("Height")).toInt());
+        info.height = std::clamp(s->GetProperty(QStringLiteral("Height")).toInt(), 0, MaxTwips);
         info.canShrink = s->GetProperty(QStringLiteral("CanShrink")).toBool();
         info.measure = s->GetProperty(QStringLiteral("CanGrow")).toBool() || info.canShrink;
         info.forceNewPage = s->GetProperty(QStringLiteral("ForceNewPage")).toInt();
@@ -254,10 +286,33 @@ ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
     m_subRenderers[&control] = nullptr;
     const QString source = control.GetProperty(QStringLiteral("SourceObject")).toString();
     const QString path = m_report.ResolvePath(source);
-    // A report that names itself would render forever.
-    if (source.isEmpty() || !QFileInfo(path).isFile()
-        || QFileInfo(path).absoluteFilePath() == QFileInfo(m_report.FileName()).absoluteFilePath()) {
+    if (source.isEmpty() || !QFileInfo(path).isFile()) {
         noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be found.").arg(source));
+        return nullptr;
+    }
+    // A report that is being printed further up the chain would print itself
+    // without end: its place stays empty.
+    const QString file = QFileInfo(path).canonicalFilePath();
+    std::vector<const ReportRenderer*> chain; // this report's, then those above it
+    for (const ReportRenderer* r = this; r; r = r->m_parent)
+        chain.push_back(r);
+    const auto repeated = std::find_if(chain.begin(), chain.end(), [&file](const ReportRenderer* r) {
+        return !r->m_report.FileName().isEmpty() && QFileInfo(r->m_report.FileName()).canonicalFilePath() == file;
+    });
+    if (repeated != chain.end()) {
+        QStringList circle;
+        for (auto it = std::make_reverse_iterator(repeated + 1); it != chain.rend(); ++it)
+            circle << QFileInfo((*it)->m_report.FileName()).fileName();
+        circle << QFileInfo(path).fileName();
+        noteError(control.name(), QObject::tr("The sub-reports contain each other: %1").arg(circle.join(QStringLiteral(" -> "))),
+                  errSubReportCycle);
+        return nullptr;
+    }
+    if (m_depth >= MaxSubReportDepth) {
+        noteError(control.name(), QObject::tr("The sub-report \"%1\" is left out: sub-reports nest no more than %2 levels deep.")
+                                      .arg(source)
+                                      .arg(MaxSubReportDepth),
+                  errSubReportTooDeep);
         return nullptr;
     }
     QString error;
@@ -269,6 +324,8 @@ ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
     sub->setSubReport(true);
     m_subReports.emplace_back(sub);
     auto renderer = std::make_unique<ReportRenderer>(*sub);
+    renderer->m_parent = this;
+    renderer->m_depth = m_depth + 1;
     if (!loadRecords(*sub, renderer->m_records, error))
         noteError(control.name(), error);
     renderer->m_allRows = renderer->m_records.rows;

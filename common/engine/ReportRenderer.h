@@ -9,6 +9,7 @@
 // or shrink, so a long report is laid out quickly; the draw items of a page
 // are made when the page is asked for (page()) and kept in a small cache.
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportPages.h"
 #include "common/engine/ReportRendererData.h"
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -41,8 +43,18 @@ public:
     ReportRenderer(const ReportRenderer&) = delete;
     ReportRenderer& operator=(const ReportRenderer&) = delete;
 
-    // False with an error text when the records cannot be read.
+    // False with an error text when the records cannot be read or the
+    // progress handler cancelled the layout (then there are no pages).
     bool layout(QString& error);
+    // Long work: the handler hears how far a layout has come, now and then,
+    // and may cancel it. Sub-reports report through their main report.
+    using ProgressHandler = std::function<void(RenderProgress& progress)>;
+    void setProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
+    // Tells the handler how far the work has come (an output tells pages
+    // written of `total`); true when it cancels.
+    bool progress(RenderProgress::Stage stage, int done, int total = 0);
+    // The last layout was cancelled.
+    bool cancelled() const { return m_cancelled; }
     int pageCount() const { return int(m_pages.size()); }
     QSize pageSize() const { return m_pageSize; } // twips
     // 1-based; an empty page outside the range.
@@ -54,7 +66,9 @@ public:
     // linked to the record of its main report).
     void setLinkFilter(const QStringList& childFields, const std::vector<QVariant>& values);
     // The report's bands one below the other without pages (a sub-report
-    // inside a control); items relative to the top left corner.
+    // inside a control); items relative to the top left corner. Kept until
+    // the link filter changes, as a sub-report is measured and drawn for
+    // each record of its main report.
     std::vector<DrawItem> flow(qint32& height);
 
     const RecordSet& records() const { return m_records; }
@@ -64,8 +78,17 @@ public:
     // After edits that keep the layout: the controls are read again and the
     // pages drawn anew.
     void refreshItems();
-    // Expression errors met while rendering: "control: error", each once.
+    // Errors met while rendering: "control: error", each once; those of a
+    // sub-report are told by the renderer of the main report, their control
+    // named after the sub-report's file ("sub.tlp: control: error").
     const QStringList& errors() const { return m_errors; }
+    // The Error number of errors()[i]: errStatus for an expression that
+    // failed, another number for what keeps a part of the report from
+    // printing (a sub-report that contains itself).
+    qint32 errorNumber(qsizetype i) const { return m_errorNumbers.value(i, errStatus); }
+
+    // Sub-reports print inside sub-reports this many levels deep, no deeper.
+    static constexpr int MaxSubReportDepth = 7;
 
     // Engine side: parts used by the files of the renderer.
     struct Scope {
@@ -145,12 +168,20 @@ private:
     QVariant sourceValue(const ReportControl& control, const QString& text, const Scope& scope, QString& error);
     void pageBackground(int number, std::vector<DrawItem>& out);
     static QString sourceKeyOf(const Report& report);
-    void noteError(const QString& owner, const QString& error);
+    void noteError(const QString& owner, const QString& error, qint32 number = errStatus);
+    // Asks the handler of the main report whether to go on with a layout.
+    bool stopRequested();
     bool isColumnBand(int section) const;
 
     Report& m_report;
     RecordSet m_records;
     std::vector<std::vector<QVariant>> m_allRows; // a sub-report's records before the link filter
+    QStringList m_linkFields;          // the link filter in force
+    std::vector<QVariant> m_linkValues;
+    bool m_linked = false;
+    bool m_flowed = false;             // the last flow, valid for the link filter in force
+    std::vector<DrawItem> m_flowItems;
+    qint32 m_flowHeight = 0;
     std::map<const ReportControl*, std::vector<double>> m_runningSums; // per record, from the first
     void applyFilter();
 
@@ -167,10 +198,18 @@ private:
     QHash<QString, std::shared_ptr<const expr::Expression>> m_parsed;
     QHash<QString, QString> m_parseErrors;
     QStringList m_errors;
+    QList<qint32> m_errorNumbers;
     std::map<int, ReportPage> m_cache;
     std::list<int> m_cacheOrder;
     std::map<const ReportControl*, std::unique_ptr<ReportRenderer>> m_subRenderers;
     std::vector<std::unique_ptr<Report>> m_subReports; // sub-report files read for this report
+    // The renderer of the report that shows this one as a sub-report, and
+    // how many such levels lie above it.
+    ReportRenderer* m_parent = nullptr;
+    int m_depth = 0;
+    ProgressHandler m_progress;
+    bool m_inLayout = false;
+    bool m_cancelled = false;
     bool m_laidOut = false;
     QString m_sourceKey; // connection and record source the records came from
     // The controls whose values are being worked out, outermost first: a

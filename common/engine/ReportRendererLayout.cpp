@@ -69,6 +69,12 @@ QVariant groupKey(const QVariant& v, int groupBy, int interval)
 
 void ReportRenderer::setLinkFilter(const QStringList& childFields, const std::vector<QVariant>& values)
 {
+    if (m_linked && childFields == m_linkFields && values == m_linkValues)
+        return;
+    m_linked = true;
+    m_linkFields = childFields;
+    m_linkValues = values;
+    m_flowed = false;
     std::vector<int> columns;
     for (const QString& f : childFields)
         columns.push_back(m_records.column(f.trimmed()));
@@ -102,7 +108,9 @@ bool ReportRenderer::layout(QString& error)
     m_cache.clear();
     m_cacheOrder.clear();
     m_errors.clear();
+    m_errorNumbers.clear();
     m_laidOut = false;
+    m_cancelled = false;
     m_sourceKey = sourceKeyOf(m_report);
     if (!loadRecords(m_report, m_records, error))
         return false;
@@ -120,9 +128,21 @@ bool ReportRenderer::layout(QString& error)
     if (m_columns > 1 && (m_columnWidth <= 0 || m_columnWidth * m_columns > m_printable.width()))
         m_columnWidth = (m_printable.width() - m_columnSpacing * (m_columns - 1)) / m_columns;
     readSections();
+    m_inLayout = true;
     applyFilter();
-    buildInstances();
-    paginate();
+    if (!m_cancelled)
+        buildInstances();
+    if (!m_cancelled)
+        paginate();
+    m_inLayout = false;
+    if (m_cancelled) {
+        m_pages.clear();
+        m_instances.clear();
+        m_subRenderers.clear();
+        m_subReports.clear();
+        error = QObject::tr("The layout of the report was cancelled.");
+        return false;
+    }
     m_laidOut = true;
     return true;
 }
@@ -136,6 +156,8 @@ void ReportRenderer::applyFilter()
         return;
     std::vector<std::vector<QVariant>> kept;
     for (size_t r = 0; r < m_records.rows.size(); ++r) {
+        if (stopRequested())
+            return;
         Scope scope;
         scope.row = int(r);
         if (conditionHolds(filter, scope, QObject::tr("Filter")))
@@ -193,7 +215,7 @@ void ReportRenderer::sortAndGroup(std::vector<int>& changeLevel)
         groupBy[size_t(level)] = s->GetProperty(QStringLiteral("GroupBy")).toInt();
         interval[size_t(level)] = s->GetProperty(QStringLiteral("GroupInterval")).toInt();
         descending[size_t(level)] = s->GetProperty(QStringLiteral("SortingDesc")).toBool();
-        for (size_t r = 0; r < n; ++r) {
+        for (size_t r = 0; r < n && !stopRequested(); ++r) {
             Scope scope;
             scope.row = int(r);
             values[r][size_t(level)] = groupValue(source, scope);
@@ -267,6 +289,8 @@ void ReportRenderer::buildInstances()
     if (n == 0)
         add(SectionDetail, whole);
     for (int i = 0; i < n; ++i) {
+        if (stopRequested())
+            return;
         const int k = changeLevel[size_t(i)];
         if (i > 0) {
             for (int level = m_levels - 1; level >= k; --level)

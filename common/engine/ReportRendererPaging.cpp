@@ -133,6 +133,8 @@ void ReportRenderer::paginate()
     // Page bands are appended to the instances while the pages are made.
     const int bodyCount = int(m_instances.size());
     for (int i = 0; i < bodyCount; ++i) {
+        if (stopRequested())
+            return;
         const Instance inst = m_instances[size_t(i)];
         if (inst.section == SectionPageHeader || inst.section == SectionPageFooter)
             continue;
@@ -215,6 +217,8 @@ void ReportRenderer::paginate()
         for (qint32 breakAt : breaks) {
             breakAt = std::min(breakAt, inst.height);
             while (sliceTop < breakAt) {
+                if (stopRequested())
+                    return;
                 qint32 room = pageBottom - y;
                 if (room <= 0) {
                     newPage();
@@ -311,6 +315,10 @@ void ReportRenderer::dropEmptyPages()
 
 std::vector<DrawItem> ReportRenderer::flow(qint32& height)
 {
+    if (m_flowed) {
+        height = m_flowHeight;
+        return m_flowItems;
+    }
     m_instances.clear();
     m_printable = QRect(0, 0, m_report.ReportWidth(), 1 << 28);
     buildInstances();
@@ -324,6 +332,9 @@ std::vector<DrawItem> ReportRenderer::flow(qint32& height)
         y += inst.height;
     }
     height = y;
+    m_flowItems = items;
+    m_flowHeight = y;
+    m_flowed = true;
     return items;
 }
 

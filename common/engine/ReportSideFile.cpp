@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 
 namespace engine {
 
@@ -34,16 +33,18 @@ SideFilePictures applyPictureSideFile(Report& report, const QByteArray& sideFile
         const QByteArray data = sideFile.mid(pos, qsizetype(dataLength));
         pos += qsizetype(dataLength);
 
-        QImage image;
-        if (data.isEmpty() || !image.loadFromData(data))
+        const bool forReport = name == QLatin1String("#REPORT#");
+        ReportControl* control = forReport ? nullptr : report.Controls()->Item(name);
+        if (forReport ? !report.picture().isNull() : (!control || !control->picture().isNull()))
             continue;
-        if (name == QLatin1String("#REPORT#")) {
-            if (report.Image().isNull()) {
-                report.SetImage(image);
-                ++taken.taken;
-            }
-        } else if (ReportControl* control = report.Controls()->Item(name); control && control->embeddedImage().isNull()) {
-            control->SetImage(image);
+        ReportPicture picture;
+        if (report.pictureDecoder().decode(data, picture) == PictureDecoder::Result::Unreadable)
+            continue;
+        if (forReport) {
+            report.setPicture(picture);
+            ++taken.taken;
+        } else {
+            control->setPicture(picture);
             ++taken.taken;
             if (control->controlType() == ControlTypeObjectFrame)
                 ++taken.objectFrames;

@@ -6,9 +6,11 @@
 // report's own picture; any other name is the control of that name.
 //
 // When a ".tlp" is opened its side file is read, so that the pictures reach
-// the report and are embedded by its next save. A picture the report already
-// holds is kept; records that are empty, unreadable or name no control are
-// skipped, and a damaged tail ends the reading without harming the report.
+// the report and are embedded by its next save, byte for byte. A picture the
+// report already holds is kept; records that are empty, unreadable or name no
+// control are skipped, and a damaged tail ends the reading without harming
+// the report. Pictures are decoded within the report's budget: one beyond it
+// keeps its bytes and shows the placeholder (ReportPicture.h).
 
 #include <QByteArray>
 #include <QString>

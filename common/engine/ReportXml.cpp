@@ -120,29 +120,32 @@ bool isPictureAttribute(const char* attr)
     return std::strcmp(attr, "imagedata") == 0 || std::strcmp(attr, "imagefile") == 0;
 }
 
-// `imagedata` holds the PNG inline, `imagefile` names an archive entry.
-bool readPicture(const pugi::xml_attribute& a, const PictureReader* pictures, QImage& image)
+// `imagedata` holds the picture file inline, `imagefile` names an archive entry.
+bool readPicture(const pugi::xml_attribute& a, const PictureReader* pictures, PictureDecoder& decoder, ReportPicture& picture)
 {
-    QByteArray png;
     if (std::strcmp(a.name(), "imagedata") == 0) {
         if (*a.value() == '\0')
             return true; // no picture
-        return imageFromPng(QByteArray::fromBase64(QByteArray(a.value())), image);
+        return decoder.decode(QByteArray::fromBase64(QByteArray(a.value())), picture) != PictureDecoder::Result::Unreadable;
     }
-    return pictures && (*pictures)(qs(a.value()), png) && imageFromPng(png, image);
+    QByteArray bytes;
+    return pictures && (*pictures)(qs(a.value()), bytes) && decoder.decode(bytes, picture) != PictureDecoder::Result::Unreadable;
 }
 
-void writePicture(pugi::xml_node element, const QImage& image, PictureList* pictures)
+void writePicture(pugi::xml_node element, const ReportPicture& picture, PictureList* pictures)
 {
-    if (image.isNull())
+    if (picture.isNull())
         return;
-    const QByteArray png = imageToPng(image);
+    const QByteArray& bytes = picture.bytes();
     if (pictures) {
-        const QString entry = QStringLiteral("pictures/%1.png").arg(pictures->size() + 1);
-        pictures->emplace_back(entry, png);
+        QString& entry = pictures->entryOf[bytes];
+        if (entry.isEmpty()) {
+            entry = QStringLiteral("pictures/%1.%2").arg(pictures->entries.size() + 1).arg(picture.suffix());
+            pictures->entries.emplace_back(entry, bytes);
+        }
         element.append_attribute("imagefile").set_value(entry.toUtf8().constData());
     } else {
-        element.append_attribute("imagedata").set_value(png.toBase64().constData());
+        element.append_attribute("imagedata").set_value(bytes.toBase64().constData());
     }
 }
 
@@ -157,28 +160,19 @@ QByteArray imageToPng(const QImage& image)
     return bytes;
 }
 
-bool imageFromPng(const QByteArray& bytes, QImage& image)
+QString pictureToText(const ReportPicture& picture)
 {
-    QImage loaded;
-    if (!loaded.loadFromData(bytes, "PNG"))
-        return false;
-    image = loaded.convertToFormat(QImage::Format_ARGB32);
-    return true;
+    return picture.isNull() ? QString() : QString::fromLatin1(picture.bytes().toBase64());
 }
 
-QString pictureToText(const QImage& image)
+bool pictureFromText(const QString& text, PictureDecoder& decoder, ReportPicture& picture)
 {
-    return image.isNull() ? QString() : QString::fromLatin1(imageToPng(image).toBase64());
+    picture = ReportPicture();
+    return text.isEmpty() || decoder.decode(QByteArray::fromBase64(text.toLatin1()), picture) != PictureDecoder::Result::Unreadable;
 }
 
-bool pictureFromText(const QString& text, QImage& image)
-{
-    image = QImage();
-    return text.isEmpty() || imageFromPng(QByteArray::fromBase64(text.toLatin1()), image);
-}
-
-bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const PictureReader* pictures, ControlBody& body,
-                                      LoadFailure& failure)
+bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const PictureReader* pictures, PictureDecoder& decoder,
+                                      ControlBody& body, LoadFailure& failure)
 {
     const QString name = qs(element.attribute("name").value());
     for (const pugi::xml_attribute& a : element.attributes()) {
@@ -206,7 +200,7 @@ bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const Pictu
             body.section = *section;
             body.hasSection = true;
         } else if (isPictureAttribute(attr)) {
-            if (!readPicture(a, pictures, body.image)) {
+            if (!readPicture(a, pictures, decoder, body.picture)) {
                 failure = {errBadStructure, tr("The picture of the control \"%1\" cannot be read.").arg(name)};
                 return false;
             }
@@ -235,7 +229,7 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             return false;
         if (!isPictureAttribute(a.name())) {
             bag.setFromFile(ObjectKind::Report, a.name(), qs(a.value()));
-        } else if (!readPicture(a, pictures, report.m_image)) {
+        } else if (!readPicture(a, pictures, report.pictureDecoder(), report.m_picture)) {
             failure = {errBadStructure, tr("The picture of the report cannot be read.")};
             return false;
         }
@@ -265,13 +259,13 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
                 return false;
             }
             ControlBody body;
-            if (!readControlBody(child, pictures, body, failure))
+            if (!readControlBody(child, pictures, report.pictureDecoder(), body, failure))
                 return false;
             ReportControl* control = report.createControl(name, body.type, body.section);
             control->m_props.reserve(body.attributes.size());
             for (const auto& [attr, text] : body.attributes)
                 control->m_props.setFromFile(ObjectKind::Control, attr, text);
-            control->m_image = body.image;
+            control->m_picture = body.picture;
             control->m_foreign = body.foreign;
             report.appendControl(control);
         } else {
@@ -307,7 +301,7 @@ void writeControlElement(const ReportControl& control, pugi::xml_node element, P
     element.append_attribute("sectiontype").set_value(control.sectionType());
     element.append_attribute("controltype").set_value(control.controlType());
     writeBag(element, ObjectKind::Control, control.properties());
-    writePicture(element, control.embeddedImage(), pictures);
+    writePicture(element, control.picture(), pictures);
     appendForeign(element, control.foreignChildren());
 }
 
@@ -316,7 +310,7 @@ void writeReportDocument(const Report& report, pugi::xml_document& doc, PictureL
     doc.reset();
     pugi::xml_node root = doc.append_child("report");
     writeBag(root, ObjectKind::Report, report.properties());
-    writePicture(root, report.Image(), pictures);
+    writePicture(root, report.picture(), pictures);
     for (const ReportSection* section : *report.Sections()) {
         pugi::xml_node element = root.append_child("section");
         element.append_attribute("sectiontype").set_value(section->index());

@@ -3,11 +3,16 @@
 // attributes, then `section` and `control` elements with lower-case attribute
 // names. Unknown attributes and elements are kept and written back.
 //
-// Pictures the report and its controls hold (Image) are written inline as the
-// attribute `imagedata` (base64 PNG) in ".tlp"/".tlt" and in "XMLStream", and
-// as a zip entry named by the attribute `imagefile` in ".tlz".
+// Pictures the report and its controls hold (ReportPicture.h) are written
+// inline as the attribute `imagedata` (the base64 picture file) in
+// ".tlp"/".tlt" and in "XMLStream", and as a zip entry named by the attribute
+// `imagefile` in ".tlz"; identical pictures share one entry. A picture file
+// is PNG unless it came in another format Qt reads; it is written back as read.
+
+#include "common/engine/ReportPicture.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -31,8 +36,11 @@ struct LoadFailure {
 
 // Reads an archive entry for `imagefile`; false when it cannot.
 using PictureReader = std::function<bool(const QString& entry, QByteArray& bytes)>;
-// Pictures collected while writing a ".tlz": entry name and PNG bytes.
-using PictureList = std::vector<std::pair<QString, QByteArray>>;
+// Pictures collected while writing a ".tlz": entry name and picture file.
+struct PictureList {
+    std::vector<std::pair<QString, QByteArray>> entries;
+    QHash<QByteArray, QString> entryOf; // picture file -> its entry
+};
 
 // Largest attribute value a file may hold; pictures may be larger.
 constexpr qsizetype MaxAttributeBytes = 4 * 1024 * 1024;
@@ -41,7 +49,8 @@ constexpr qsizetype MaxPictureBytes = 64 * 1024 * 1024;
 class ReportXmlReader {
 public:
     // Fills an empty report from a parsed document; false with the reason
-    // when the document is not a report the engine can hold.
+    // when the document is not a report the engine can hold. Pictures are
+    // decoded within the report's budget (Report::pictureDecoder).
     static bool load(Report& report, const pugi::xml_document& doc, const PictureReader* pictures, LoadFailure& failure);
 
     // What a `control` element says about a control besides its name and
@@ -52,10 +61,11 @@ public:
         int section = 0;
         bool hasSection = false;
         std::vector<std::pair<std::string, QString>> attributes;
-        QImage image;
+        ReportPicture picture;
         QStringList foreign;
     };
-    static bool readControlBody(const pugi::xml_node& element, const PictureReader* pictures, ControlBody& body, LoadFailure& failure);
+    static bool readControlBody(const pugi::xml_node& element, const PictureReader* pictures, PictureDecoder& decoder,
+                                ControlBody& body, LoadFailure& failure);
 };
 
 // Writes the whole report; with `pictures` set, control pictures go into the
@@ -64,9 +74,9 @@ void writeReportDocument(const Report& report, pugi::xml_document& doc, PictureL
 void writeControlElement(const ReportControl& control, pugi::xml_node element, PictureList* pictures);
 
 QByteArray imageToPng(const QImage& image);
-bool imageFromPng(const QByteArray& bytes, QImage& image);
-// "XMLImage": a picture as base64 PNG text, "" for none.
-QString pictureToText(const QImage& image);
-bool pictureFromText(const QString& text, QImage& image);
+// "XMLImage": a picture as its base64 picture file, "" for none. Reading
+// decodes within the decoder's budget; false when the text is no picture.
+QString pictureToText(const ReportPicture& picture);
+bool pictureFromText(const QString& text, PictureDecoder& decoder, ReportPicture& picture);
 
 } // namespace engine

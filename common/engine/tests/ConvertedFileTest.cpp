@@ -18,16 +18,6 @@ using namespace enginetest;
 
 namespace {
 
-// One record of the converter's picture side file.
-QByteArray sideFileRecord(const QByteArray& name, const QByteArray& data)
-{
-    QByteArray r;
-    r.append(char(name.size())).append(name);
-    const quint32 n = quint32(data.size());
-    r.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-    return r + data;
-}
-
 TEST(TolerantReading, KeepsUnknownAttributesAndElements)
 {
     QTemporaryDir dir;

@@ -72,6 +72,15 @@ QByteArray convertedInvoiceReport()
         R"(</report>)";
 }
 
+QByteArray sideFileRecord(const QByteArray& name, const QByteArray& data)
+{
+    QByteArray r;
+    r.append(char(name.size())).append(name);
+    const quint32 n = quint32(data.size());
+    r.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    return r + data;
+}
+
 void setDistinctProperties(ReportControl& control, int seed)
 {
     control.SetProperty("Left", 100 + seed * 7);

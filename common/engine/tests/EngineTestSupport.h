@@ -22,6 +22,9 @@ std::vector<int> allControlTypes();
 // A small picture with distinct pixels.
 QImage samplePicture(int seed);
 
+// One record of the converter's picture side file.
+QByteArray sideFileRecord(const QByteArray& name, const QByteArray& data);
+
 // Fills a new report: all 26 bands (ten group levels), one control of each
 // kind in each band with kind-specific settings, pictures on image controls,
 // unknown attributes on report, sections and controls.

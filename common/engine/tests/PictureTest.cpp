@@ -1,0 +1,298 @@
+// Embedded pictures are decoded within a budget per report: identical
+// pictures are decoded once, a picture beyond the budget shows a placeholder
+// (never nothing) and the open says so, and every picture keeps the bytes it
+// was read with, which a save writes back unchanged.
+
+#include "common/engine/tests/EngineTestSupport.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportArchive.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportRenderer.h"
+#include "common/engine/ReportXml.h"
+#include "common/testsupport/TestSupport.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageWriter>
+#include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+// A picture file of one colour, as Qt writes it: a palette PNG, or a JPEG.
+QByteArray pictureFile(int width, int height, QRgb colour, const char* format = "PNG")
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    image.setColorTable({colour});
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(QByteArray(format) == "PNG" ? image : image.convertToFormat(QImage::Format_RGB32)));
+    return bytes;
+}
+
+struct Shown {
+    QString control;
+    QByteArray bytes;
+};
+
+// A report whose image controls show the pictures, as ".tlp" (inline),
+// ".tlz" (one archive entry per distinct picture) or ".tlx" (a ".tlp" of
+// object frames with the converter's side file beside it). Returns the
+// file to open.
+QString writeReport(const QString& folder, const QString& kind, const std::vector<Shown>& pictures)
+{
+    const bool side = kind == ".tlx";
+    QString xml = R"(<report name="Pictures"><section sectiontype="12" height="3000"/>)";
+    std::vector<std::pair<QString, QByteArray>> entries;
+    QByteArray sideFile;
+    int left = 0;
+    for (const Shown& p : pictures) {
+        QString picture;
+        if (kind == ".tlp") {
+            picture = QStringLiteral(R"( imagedata="%1")").arg(QString::fromLatin1(p.bytes.toBase64()));
+        } else if (kind == ".tlz") {
+            auto entry = std::find_if(entries.begin(), entries.end(), [&p](const auto& e) { return e.second == p.bytes; });
+            if (entry == entries.end())
+                entry = entries.insert(entries.end(), {QStringLiteral("pictures/%1.png").arg(entries.size() + 1), p.bytes});
+            picture = QStringLiteral(R"( imagefile="%1")").arg(entry->first);
+        } else {
+            sideFile += sideFileRecord(p.control.toLatin1(), p.bytes);
+        }
+        xml += QStringLiteral(R"(<control name="%1" sectiontype="12" controltype="%2" left="%3" top="0" width="500" height="500"%4/>)")
+                   .arg(p.control)
+                   .arg(side ? ControlTypeObjectFrame : ControlTypeImage)
+                   .arg(left)
+                   .arg(picture);
+        left += 550;
+    }
+    xml += "</report>";
+    const QString file = folder + "/pictures" + (side ? QStringLiteral(".tlp") : kind);
+    if (kind == ".tlz") {
+        entries.insert(entries.begin(), {QString::fromLatin1(ArchiveDocumentEntry), xml.toUtf8()});
+        QByteArray zip;
+        QString error;
+        EXPECT_TRUE(writeZip(entries, zip, error)) << error.toStdString();
+        EXPECT_TRUE(testsupport::writeFile(file, zip));
+    } else {
+        EXPECT_TRUE(testsupport::writeFile(file, xml.toUtf8()));
+    }
+    if (side) {
+        EXPECT_TRUE(testsupport::writeFile(folder + "/pictures.tlx", sideFile));
+    }
+    return file;
+}
+
+// The picture file of each control as a saved report holds it, and how many
+// picture entries a saved archive has.
+QMap<QString, QByteArray> savedPictures(const QString& file, int* archiveEntries = nullptr)
+{
+    const QByteArray bytes = testsupport::readFile(file);
+    ZipReader zip;
+    QByteArray document = bytes;
+    QString error;
+    const bool archive = file.endsWith(".tlz");
+    if (archive) {
+        EXPECT_TRUE(zip.open(bytes, error) && zip.read(ArchiveDocumentEntry, document, error)) << error.toStdString();
+    }
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(document.constData(), size_t(document.size())));
+    QMap<QString, QByteArray> out;
+    QSet<QString> entries;
+    for (const pugi::xml_node& control : doc.document_element().children("control")) {
+        const QString name = QString::fromUtf8(control.attribute("name").value());
+        if (archive) {
+            const QString entry = QString::fromUtf8(control.attribute("imagefile").value());
+            entries.insert(entry);
+            EXPECT_TRUE(zip.read(entry, out[name], error)) << error.toStdString();
+        } else {
+            out[name] = QByteArray::fromBase64(control.attribute("imagedata").value());
+        }
+    }
+    if (archiveEntries)
+        *archiveEntries = int(entries.size());
+    return out;
+}
+
+// Every control's picture file is the one it was read with, byte for byte.
+void expectSameBytes(const QMap<QString, QByteArray>& saved, const std::vector<Shown>& pictures)
+{
+    EXPECT_EQ(saved.size(), qsizetype(pictures.size()));
+    for (const Shown& p : pictures) {
+        const QByteArray written = saved.value(p.control);
+        EXPECT_TRUE(written == p.bytes) << p.control.toStdString() << ": " << written.size() << " bytes written for "
+                                        << p.bytes.size() << " read";
+    }
+}
+
+// The largest amount of memory the process held since the last reset.
+qint64 peakKilobytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    void TearDown() override { PictureDecoder::setPixelBudget(0); }
+    QTemporaryDir dir;
+};
+
+// 100 image controls showing one stored 5000 x 5000 picture: one decoded
+// image for all of them, and a save writes the one picture file back as it was.
+TEST_F(Pictures, OneHugePictureShownManyTimesIsDecodedOnceAndSavedAsItWas)
+{
+    const QByteArray huge = pictureFile(5000, 5000, qRgb(32, 128, 192));
+    std::vector<Shown> pictures;
+    for (int i = 0; i < 100; ++i)
+        pictures.push_back({QStringLiteral("Bild%1").arg(i), huge});
+    const QString file = writeReport(dir.path(), ".tlz", pictures);
+    std::cout << "[ info ] the archive: " << QFileInfo(file).size() / 1024 << " KB, the picture " << huge.size() / 1024 << " KB\n";
+
+    ErrorRecorder errors;
+    resetPeak();
+    const qint64 before = peakKilobytes();
+    QElapsedTimer timer;
+    timer.start();
+    ScopedReport report(ReportEngine::instance()->OpenReport(file));
+    const qint64 openMs = timer.elapsed();
+    const qint64 peak = peakKilobytes();
+    ASSERT_TRUE(report);
+    std::cout << "[ info ] opened in " << openMs << " ms, peak memory " << peak / 1024 << " MB (" << before / 1024
+              << " MB before)\n";
+    EXPECT_LT(openMs, 10000);
+    if (peak > 0) {
+        EXPECT_LT(peak - before, 600 * 1024) << "one decoded picture, not a hundred";
+    }
+
+    QSet<qint64> images;
+    for (const ReportControl* control : *report->Controls()) {
+        EXPECT_FALSE(control->picture().isPlaceholder());
+        EXPECT_EQ(control->Image().size(), QSize(5000, 5000));
+        images.insert(control->Image().cacheKey());
+    }
+    EXPECT_EQ(images.size(), 1) << "one image shared by every control";
+    EXPECT_EQ(report->GetProperty("PicturesNotShown").toInt(), 0);
+    EXPECT_TRUE(errors.errors().empty());
+
+    const QString saved = dir.filePath("saved.tlz");
+    ASSERT_TRUE(report->Save(saved));
+    int entries = 0;
+    const QMap<QString, QByteArray> written = savedPictures(saved, &entries);
+    EXPECT_EQ(entries, 1) << "the shared picture is stored once";
+    expectSameBytes(written, pictures);
+}
+
+// Beyond the budget a picture keeps its bytes and shows a placeholder; the
+// open succeeds and says how many; a save loses nothing, and with room
+// enough the saved report shows every picture. Pictures within the budget
+// decode and show as always.
+TEST_F(Pictures, BeyondTheBudgetAPictureShowsAPlaceholderAndKeepsItsBytes)
+{
+    const QByteArray red = pictureFile(100, 100, qRgb(255, 0, 0));
+    const QByteArray green = pictureFile(100, 100, qRgb(0, 255, 0), "JPEG");
+    const QByteArray blue = pictureFile(200, 200, qRgb(0, 0, 255));
+    const QByteArray grey = pictureFile(120, 120, qRgb(128, 128, 128));
+    const std::vector<Shown> pictures = {{"Red", red}, {"RedAgain", red}, {"Green", green}, {"Blue", blue}, {"Grey", grey}};
+    // Red and green: 20,000 pixels; blue (40,000) and grey (14,400) do not fit any more.
+    const QMap<QString, QRgb> decoded = {{"Red", qRgb(255, 0, 0)}, {"RedAgain", qRgb(255, 0, 0)}, {"Green", qRgb(0, 255, 0)}};
+    const QMap<QString, QRgb> all = {{"Red", qRgb(255, 0, 0)},
+                                     {"RedAgain", qRgb(255, 0, 0)},
+                                     {"Green", qRgb(0, 255, 0)},
+                                     {"Blue", qRgb(0, 0, 255)},
+                                     {"Grey", qRgb(128, 128, 128)}};
+    const auto expectShown = [](Report& report, const QMap<QString, QRgb>& shown) {
+        for (const ReportControl* control : *report.Controls()) {
+            SCOPED_TRACE(control->name().toStdString());
+            const QImage image = control->Image();
+            ASSERT_FALSE(image.isNull()) << "never an empty picture";
+            if (!shown.contains(control->name())) {
+                EXPECT_TRUE(control->picture().isPlaceholder());
+                EXPECT_EQ(image, ReportPicture::placeholder());
+                continue;
+            }
+            EXPECT_FALSE(control->picture().isPlaceholder());
+            const QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
+            const QRgb expected = shown.value(control->name());
+            // JPEG is close, not exact.
+            EXPECT_LE(std::abs(qRed(pixel) - qRed(expected)) + std::abs(qGreen(pixel) - qGreen(expected))
+                          + std::abs(qBlue(pixel) - qBlue(expected)),
+                      12);
+        }
+        EXPECT_EQ(report.GetProperty("PicturesNotShown").toInt(), report.Controls()->Count() - int(shown.size()));
+    };
+
+    for (const char* kind : {".tlp", ".tlz", ".tlx"}) {
+        SCOPED_TRACE(kind);
+        PictureDecoder::setPixelBudget(25000);
+        QTemporaryDir folder;
+        ErrorRecorder errors;
+        ScopedReport report(ReportEngine::instance()->OpenReport(writeReport(folder.path(), kind, pictures)));
+        ASSERT_TRUE(report);
+        expectShown(*report.report, decoded);
+        EXPECT_EQ(report->Controls()->Item("Red")->Image().cacheKey(), report->Controls()->Item("RedAgain")->Image().cacheKey());
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errPicturesNotShown);
+        EXPECT_TRUE(errors.errors().front().second.contains(" 2 ")) << errors.errors().front().second.toStdString();
+
+        // The preview draws the placeholders where the pictures would be.
+        int drawn = 0;
+        for (const DrawItem& item : report->renderer(true).page(1).items) {
+            if (item.kind == DrawItem::Kind::Picture && item.control) {
+                EXPECT_FALSE(item.image.isNull());
+                ++drawn;
+            }
+        }
+        EXPECT_EQ(drawn, 5);
+
+        // A paste of a placeholder's control is still beyond the budget: said again.
+        errors.watch(report.report);
+        errors.clear();
+        ReportControl* pasted = report->AddControl(SectionDetail, ControlTypeNone, "Pasted");
+        ASSERT_TRUE(pasted->SetProperty("XMLStream", report->Controls()->Item("Blue")->GetProperty("XMLStream")));
+        EXPECT_TRUE(pasted->picture().isPlaceholder());
+        EXPECT_EQ(pasted->picture().bytes(), blue);
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errPicturesNotShown);
+        ASSERT_TRUE(report->RemoveControl("Pasted"));
+
+        for (const char* savedKind : {".tlp", ".tlz"}) {
+            SCOPED_TRACE(savedKind);
+            const QString saved = folder.filePath(QStringLiteral("saved") + savedKind);
+            ASSERT_TRUE(report->Save(saved));
+            expectSameBytes(savedPictures(saved), pictures);
+            PictureDecoder::setPixelBudget(0);
+            ScopedReport reopened(ReportEngine::instance()->OpenReport(saved));
+            ASSERT_TRUE(reopened);
+            expectShown(*reopened.report, all);
+            PictureDecoder::setPixelBudget(25000);
+        }
+    }
+}
+
+} // namespace

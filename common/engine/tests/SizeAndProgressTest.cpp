@@ -1,0 +1,237 @@
+// Positions and sizes beyond 22 inches are read as 22 inches, so an absurd
+// band height gives a few pages, not hundreds of thousands. Long layouts and
+// outputs tell their progress; the handler (by default a progress window)
+// may cancel them, and a cancelled run is an error that leaves no file.
+
+#include "common/engine/tests/EngineTestSupport.h"
+#include "common/engine/tests/RenderFixtures.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportRenderer.h"
+#include "common/engine/ReportSection.h"
+#include "common/testsupport/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+QString oneBandReport(const QString& height, const QString& left, const QString& top, const QString& width, const QString& controlHeight)
+{
+    return QStringLiteral(R"(<report name="Big"><section sectiontype="12" height="%1"/>)"
+                          R"(<control name="C" sectiontype="12" controltype="100" caption="x" left="%2" top="%3" width="%4" height="%5"/></report>)")
+        .arg(height, left, top, width, controlHeight);
+}
+
+Report* openText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    return ReportEngine::instance()->OpenReport(path);
+}
+
+TEST(SizeLimits, PositionsAndSizesBeyondTwentyTwoInchesAreReadAsTheLimit)
+{
+    ASSERT_EQ(MaxTwips, 31680);
+    const struct {
+        const char* stored;
+        qint32 read;
+    } cases[] = {
+        {"1000", 1000},      {"0", 0},           {"31680", 31680},      {"31681", 31680},  {"2147483647", 31680},
+        {"4294967295", 31680}, {"99999999999", 31680}, {"1e9", 31680}, {"-5", 0},          {"-2147483648", 0},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString value = QString::fromLatin1(c.stored);
+        // Each of the five in turn; the others stay reasonable.
+        for (int which = 0; which < 5; ++which) {
+            QString values[5] = {"500", "100", "100", "1000", "285"};
+            values[which] = value;
+            ScopedReport report(openText(dir.filePath("big.tlp"), oneBandReport(values[0], values[1], values[2], values[3], values[4])));
+            ASSERT_TRUE(report);
+            const ReportControl* control = report->Controls()->Item("C");
+            const qint32 read[5] = {report->Sections()->Item(SectionDetail)->GetProperty("Height").toInt(),
+                                    control->GetProperty("Left").toInt(), control->GetProperty("Top").toInt(),
+                                    control->GetProperty("Width").toInt(), control->GetProperty("Height").toInt()};
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(read[i], i == which ? c.read : values[i].toInt()) << "property " << i << " with " << which << " changed";
+        }
+    }
+    // A write beyond the limit is read back as the limit, too.
+    ScopedReport report(ReportEngine::instance()->OpenReport());
+    ReportControl* label = report->AddControl(SectionDetail, ControlTypeLabel);
+    ASSERT_TRUE(label->SetProperty("Top", 2147483647.0));
+    EXPECT_EQ(label->GetProperty("Top").toInt(), MaxTwips);
+    ASSERT_TRUE(report->Sections()->Item(SectionDetail)->SetProperty("Height", false, 1e12));
+    EXPECT_EQ(report->Sections()->Item(SectionDetail)->GetProperty("Height").toInt(), MaxTwips);
+}
+
+TEST(SizeLimits, AnAbsurdBandHeightGivesAFewPages)
+{
+    QTemporaryDir dir;
+    ScopedReport report(openText(dir.filePath("tall.tlp"), oneBandReport("2147483647", "0", "0", "1000", "285")));
+    ASSERT_TRUE(report);
+    ReportRenderer& renderer = report->renderer(true);
+    // 22 inches on A4 with 2 cm margins: three pages.
+    EXPECT_EQ(renderer.pageCount(), 3);
+    ASSERT_TRUE(report->Save(dir.filePath("saved.tlp")));
+    EXPECT_TRUE(testsupport::readFile(dir.filePath("saved.tlp")).contains(R"(height="31680")"));
+}
+
+// A report of many tall records: thousands of pages.
+class Progress : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        report.report = salesReport(makeSalesDatabase(dir.filePath("sales.sqlite"), 2000));
+        report->Sections()->Item(SectionDetail)->SetProperty("Height", false, MaxTwips);
+        errors.watch(report.report);
+    }
+    void TearDown() override { Report::setRenderProgressHandler(nullptr); }
+
+    std::vector<std::pair<qint32, QString>> failures() const
+    {
+        std::vector<std::pair<qint32, QString>> out;
+        for (const auto& e : errors.errors()) {
+            if (e.first != errStatus)
+                out.push_back(e);
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    ScopedReport report;
+    ErrorRecorder errors;
+};
+
+TEST_F(Progress, TheHandlerHearsTheLayoutAndMayCancelIt)
+{
+    ReportRenderer renderer(*report.report);
+    std::vector<int> heard;
+    renderer.setProgressHandler([&](RenderProgress& progress) {
+        EXPECT_EQ(progress.stage, RenderProgress::Stage::Layout);
+        heard.push_back(progress.pages);
+        progress.cancel = progress.pages >= 40;
+    });
+    QString error;
+    EXPECT_FALSE(renderer.layout(error));
+    EXPECT_TRUE(renderer.cancelled());
+    EXPECT_TRUE(error.contains("cancelled")) << error.toStdString();
+    EXPECT_EQ(renderer.pageCount(), 0);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(heard.back(), 40) << "the layout stops when it is told";
+
+    // Without a cancel the same layout completes.
+    renderer.setProgressHandler([](RenderProgress&) {});
+    ASSERT_TRUE(renderer.layout(error)) << error.toStdString();
+    EXPECT_FALSE(renderer.cancelled());
+    EXPECT_GT(renderer.pageCount(), 4000);
+}
+
+TEST_F(Progress, ACancelledLayoutOrOutputIsAnErrorAndWritesNothing)
+{
+    const struct {
+        const char* name;
+        RenderProgress::Stage stage; // cancelled at the 20th page of it
+        const char* format;
+    } cases[] = {
+        {"layout, PDF", RenderProgress::Stage::Layout, "PDF"},
+        {"output, PDF", RenderProgress::Stage::Output, "PDF"},
+        {"output, PNG", RenderProgress::Stage::Output, "PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        int outputTotal = 0;
+        Report::setRenderProgressHandler([&](Report& r, RenderProgress& progress) {
+            EXPECT_EQ(&r, report.report);
+            if (progress.stage == RenderProgress::Stage::Output)
+                outputTotal = progress.total;
+            progress.cancel = progress.stage == c.stage && progress.pages >= 20;
+        });
+        const QString target = dir.filePath(QStringLiteral("out.") + QString::fromLatin1(c.format).toLower());
+        EXPECT_FALSE(report->Export(c.format, target, "Resolution=36", false));
+        const auto told = failures();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().first, errCancelled);
+        EXPECT_TRUE(told.front().second.contains("cancelled")) << told.front().second.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList({"out*", ".out*"}, QDir::Files | QDir::Hidden), QStringList()) << "no file, no part of one";
+        if (c.stage == RenderProgress::Stage::Output) {
+            EXPECT_GT(outputTotal, 4000);
+        }
+    }
+    // A layout cancelled for the preview leaves no pages.
+    errors.clear();
+    Report::setRenderProgressHandler([](Report&, RenderProgress& progress) { progress.cancel = true; });
+    EXPECT_EQ(report->renderer(true).pageCount(), 0);
+    ASSERT_EQ(failures().size(), 1u);
+    EXPECT_EQ(failures().front().first, errCancelled);
+}
+
+// The progress window lets events through: one of them may close the
+// report. The run stops, and the report goes once the run has ended.
+TEST_F(Progress, AReportClosedDuringItsRunGoesWhenTheRunEnds)
+{
+    QPointer<Report> closed = report.report;
+    int heardAfterClose = 0;
+    bool closeCalled = false;
+    Report::setRenderProgressHandler([&](Report& r, RenderProgress&) {
+        if (closeCalled) {
+            ++heardAfterClose;
+            return;
+        }
+        closeCalled = true;
+        ReportEngine::instance()->CloseReport(&r);
+        EXPECT_FALSE(ReportEngine::instance()->Reports().Item(r.ReportID())) << "no longer listed";
+    });
+    EXPECT_FALSE(report->Export("PDF", dir.filePath("out.pdf"), "", false));
+    ASSERT_FALSE(closed.isNull()) << "still there while its export unwinds";
+    EXPECT_LE(heardAfterClose, 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull()) << "gone once the run ended";
+    report.report = nullptr;
+}
+
+// The program's own handler: a progress window after a short delay, whose
+// Cancel button stops the export.
+TEST_F(Progress, TheProgressWindowShowsAfterAMomentAndCancels)
+{
+    ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    QString label;
+    bool shown = false;
+    QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
+                shown = dialog->isVisible();
+                label = dialog->labelText();
+                dialog->cancel();
+            }
+        }
+    });
+    const QString target = dir.filePath("out.pdf");
+    EXPECT_FALSE(report->Export("PDF", target, "", false));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(label.startsWith("Writing page")) << label.toStdString();
+    ASSERT_EQ(failures().size(), 1u);
+    EXPECT_EQ(failures().front().first, errCancelled);
+    EXPECT_FALSE(QFile::exists(target));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget)) << "the window is gone with the run";
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// Sub-reports inside sub-reports: a report that is being printed further up
+// the chain is not printed again (its place stays empty and one Error names
+// the circle), the same sub-report may show several times, and nesting stops
+// at a fixed depth. The rest of the report prints in every case.
+
+#include "common/engine/tests/EngineTestSupport.h"
+#include "common/engine/tests/RenderFixtures.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportRenderer.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+struct File {
+    QString name;
+    QStringList subReports; // file names, in the order of their controls
+};
+
+// Each file prints the label "in <file>" and below it its sub-reports.
+void writeReports(const QString& folder, const std::vector<File>& files)
+{
+    for (const File& file : files) {
+        ScopedReport report(ReportEngine::instance()->OpenReport());
+        addControl(*report.report, SectionDetail, ControlTypeLabel, "Label", {0, 0, 3000, 285}, {{"Caption", "in " + file.name}});
+        int top = 300;
+        for (const QString& sub : file.subReports) {
+            addControl(*report.report, SectionDetail, ControlTypeSubReport, QStringLiteral("Sub%1").arg(top), {200, top, 6000, 300},
+                       {{"SourceObject", sub}});
+            top += 400;
+        }
+        ASSERT_TRUE(report->Save(QDir(folder).filePath(file.name)));
+    }
+}
+
+// How often each label text is printed over all pages.
+QMap<QString, int> labelsPrinted(ReportRenderer& renderer)
+{
+    QMap<QString, int> counts;
+    for (int p = 1; p <= renderer.pageCount(); ++p) {
+        for (const DrawItem& item : renderer.page(p).items) {
+            if (item.kind == DrawItem::Kind::Text && item.text.startsWith("in "))
+                ++counts[item.text.mid(3)];
+        }
+    }
+    return counts;
+}
+
+std::vector<File> chainOf(int files)
+{
+    std::vector<File> chain;
+    for (int i = 0; i < files; ++i)
+        chain.push_back({QStringLiteral("r%1.tlp").arg(i), i + 1 < files ? QStringList{QStringLiteral("r%1.tlp").arg(i + 1)} : QStringList{}});
+    return chain;
+}
+
+QMap<QString, int> once(const QStringList& names)
+{
+    QMap<QString, int> counts;
+    for (const QString& name : names)
+        counts[name] = 1;
+    return counts;
+}
+
+TEST(SubReports, ACircleLeavesItsPlaceEmptyAndIsToldOnce)
+{
+    const struct {
+        const char* name;
+        std::vector<File> files; // the first is opened
+        QMap<QString, int> printed;
+        qint32 error;         // 0 none
+        QString errorText;
+    } cases[] = {
+        {"a -> b -> a", {{"a.tlp", {"b.tlp"}}, {"b.tlp", {"a.tlp"}}}, once({"a.tlp", "b.tlp"}), errSubReportCycle, "a.tlp -> b.tlp -> a.tlp"},
+        {"a -> a", {{"a.tlp", {"a.tlp"}}}, once({"a.tlp"}), errSubReportCycle, "a.tlp -> a.tlp"},
+        {"a -> b -> c -> b", {{"a.tlp", {"b.tlp"}}, {"b.tlp", {"c.tlp"}}, {"c.tlp", {"b.tlp"}}}, once({"a.tlp", "b.tlp", "c.tlp"}),
+         errSubReportCycle, "b.tlp -> c.tlp -> b.tlp"},
+        {"a -> b twice", {{"a.tlp", {"b.tlp", "b.tlp"}}, {"b.tlp", {}}}, {{"a.tlp", 1}, {"b.tlp", 2}}, 0, ""},
+        {"a -> b -> c and a -> c", {{"a.tlp", {"b.tlp", "c.tlp"}}, {"b.tlp", {"c.tlp"}}, {"c.tlp", {}}},
+         {{"a.tlp", 1}, {"b.tlp", 1}, {"c.tlp", 2}}, 0, ""},
+        {"seven levels below the main report", chainOf(8), once({"r0.tlp", "r1.tlp", "r2.tlp", "r3.tlp", "r4.tlp", "r5.tlp", "r6.tlp", "r7.tlp"}),
+         0, ""},
+        {"eight levels below the main report", chainOf(10),
+         once({"r0.tlp", "r1.tlp", "r2.tlp", "r3.tlp", "r4.tlp", "r5.tlp", "r6.tlp", "r7.tlp"}), errSubReportTooDeep, "r8.tlp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        writeReports(dir.path(), c.files);
+        ScopedReport report(ReportEngine::instance()->OpenReport(dir.filePath(c.files.front().name)));
+        ASSERT_TRUE(report);
+        ErrorRecorder errors;
+        errors.watch(report.report);
+
+        ReportRenderer& renderer = report->renderer(true);
+        ASSERT_GE(renderer.pageCount(), 1);
+        EXPECT_EQ(labelsPrinted(renderer), c.printed);
+        std::vector<QString> told;
+        for (const auto& [number, text] : errors.errors()) {
+            if (number != errStatus)
+                told.push_back(QString::number(number) + " " + text);
+        }
+        if (c.error == 0) {
+            EXPECT_TRUE(told.empty()) << told.front().toStdString();
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(told.front().startsWith(QString::number(c.error))) << told.front().toStdString();
+            EXPECT_TRUE(told.front().contains(c.errorText)) << told.front().toStdString();
+        }
+        // An export lays the report out anew and writes it.
+        EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), "", false));
+        EXPECT_TRUE(QFileInfo(dir.filePath("out.pdf")).size() > 0);
+    }
+}
+
+} // namespace
