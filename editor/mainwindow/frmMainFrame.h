@@ -355,6 +355,8 @@ private:
     bool m_editInPreviewChecked = false;
     bool m_showGridChecked = false;
     bool m_unloaded = false;
+    // The start-up has made the window's menu, buttons and frames.
+    bool m_built = false;
     QPointer<QObject> m_oUpd;
     QPointer<ExpressionEditor> m_oExpEdt;
     FlexGrid* m_flxProperties = nullptr;

@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 using UtilityGlobal::HKEY_CURRENT_USER;
@@ -65,11 +67,12 @@ QString positionsKey()
     return editorKey() + QStringLiteral("\\Positions");
 }
 
-// A start-up step that fails shows the runtime-error box; the start-up
-// goes on with the next step.
+// A start-up step that fails goes to the application (the runtime-error
+// box, or the error of an automation client's Start); the start-up goes on
+// with the next step.
 void showStartupError(const vb::Error& error, const QString& source)
 {
-    Globals::ShowRuntimeError(error, source);
+    TheApplication().StartupStepFailed(error, source);
 }
 
 } // namespace
@@ -128,14 +131,21 @@ void frmMainFrame::Load()
 void frmMainFrame::InitMainWindow()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.InitMainWindow"), showStartupError);
+    // The menu, the buttons, the grid's columns, the floating colour list
+    // and the frames on their placeholders are made once per window. A
+    // later start-up of the same window (a Start after the application's
+    // Quit) reads the settings and applies them again.
+    const bool build = !std::exchange(m_built, true);
     goOn([&] {
         setWindowTitle(UtilityGlobal::ReadRegistryString(HKEY_LOCAL_MACHINE, editorKey(), QStringLiteral("Name"),
                                                          Globals::ResText(QStringLiteral("idPrgDescription1")), false));
     });
-    goOn([&] { loadMenuDefinition(); });
-    goOn([&] { CreateToolbars(); });
-    goOn([&] { InitPropertyGrid(); });
-    goOn([&] { LoadObjectLibrary(); });
+    if (build) {
+        goOn([&] { loadMenuDefinition(); });
+        goOn([&] { CreateToolbars(); });
+        goOn([&] { InitPropertyGrid(); });
+        goOn([&] { LoadObjectLibrary(); });
+    }
     goOn([&] {
         SetPanelWidth(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsWidth"), 4400, true));
     });
@@ -155,11 +165,13 @@ void frmMainFrame::InitMainWindow()
     goOn([&] { HidePropertyEditors(false); });
     goOn([&] { LoadPanelTabs(); });
     goOn([&] { UpdateCommandState(); });
-    goOn([&] {
-        // The colour list floats above every window until the unload takes
-        // it back.
-        m_ccbColProp->setParent(nullptr, m_ccbColProp->windowFlags() | Qt::WindowStaysOnTopHint);
-    });
+    if (build) {
+        goOn([&] {
+            // The colour list floats above every window until the unload
+            // takes it back.
+            m_ccbColProp->setParent(nullptr, m_ccbColProp->windowFlags() | Qt::WindowStaysOnTopHint);
+        });
+    }
     goOn([&] {
         UtilityGlobal::SetListViewStyle(m_sidePanel->lvwFieldList(), 33, true);
         UtilityGlobal::SetListViewStyle(m_sidePanel->lvwFieldList(), 24, false);
@@ -167,14 +179,16 @@ void frmMainFrame::InitMainWindow()
     // The language items of the menu build; a language without an item
     // shows the error box and the others still show.
     showLanguageItems([&](const std::function<void()>& step) { goOn(step); });
-    goOn([&] {
-        m_fraToolbar[0]->setFixedHeight(m_ctlStruct->sizeHint().height());
-        m_fraToolbar[1]->setFixedHeight(m_cboFontName->sizeHint().height());
-        m_fraToolbar[3]->setFixedHeight(m_imgToolbar[0]->height());
-        m_tlbMain[0]->AttachControl(m_fraToolbar[0], QStringLiteral("COMBOS"));
-        m_tlbMain[1]->AttachControl(m_fraToolbar[1], QStringLiteral("FONT"));
-        m_tlbMain[2]->AttachControl(m_fraToolbar[3], QStringLiteral("SHOWPOS"));
-    });
+    if (build) {
+        goOn([&] {
+            m_fraToolbar[0]->setFixedHeight(m_ctlStruct->sizeHint().height());
+            m_fraToolbar[1]->setFixedHeight(m_cboFontName->sizeHint().height());
+            m_fraToolbar[3]->setFixedHeight(m_imgToolbar[0]->height());
+            m_tlbMain[0]->AttachControl(m_fraToolbar[0], QStringLiteral("COMBOS"));
+            m_tlbMain[1]->AttachControl(m_fraToolbar[1], QStringLiteral("FONT"));
+            m_tlbMain[2]->AttachControl(m_fraToolbar[3], QStringLiteral("SHOWPOS"));
+        });
+    }
     for (int i = 0; i < 3; ++i) {
         goOn([&] {
             m_tlbMain[size_t(i)]->Relayout();
@@ -186,14 +200,17 @@ void frmMainFrame::InitMainWindow()
     }
     goOn([&] {
         m_tabStripWish = UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, editorKey(), QStringLiteral("TabStripVisible"), 1, true) == 1;
-        UpdateTabStrip(false);
+        // Hidden until the first report tab; the reports open when the
+        // window is set up again keep their tabs in view.
+        UpdateTabStrip(m_tbsReports->count() > 0);
     });
     goOn([&] {
         tlbGroups()->SetRedraw(true);
         tlbObjects()->SetRedraw(true);
     });
     goOn([&] {
-        m_oExpEdt = new ExpressionEditor(this);
+        if (!m_oExpEdt)
+            m_oExpEdt = new ExpressionEditor(this);
         m_oExpEdt->SetProperty(QStringLiteral("Language"), TheApplication().Language());
     });
     goOn([&] { applyEditInPreviewFromRegistry(); });

@@ -17,6 +17,9 @@
 
 class MainWindowStartup;
 class ReportWindowApi;
+namespace vb {
+class Error;
+}
 
 // What a modal Start tells its client when the editor was closed.
 enum ReportResultConstants : int { RRNOTREADY = 0, RRSAVE = 1, RRCANCEL = 2 };
@@ -85,8 +88,9 @@ public:
     // report; FileName then holds the name the engine reports. Modal 1
     // returns only when the editor was closed or Quit was called. A call on
     // another object than TheApplication is passed on to it without splash.
-    // Errors are shown and logged; for a process started by an automation
-    // client they are thrown again as vb::Error with source "Editor:Start".
+    // Errors are shown and logged; in a process started by an automation
+    // client they are logged and thrown again as vb::Error with source
+    // "Editor:Start" instead of shown, so no box holds the client's call.
     void Start(int Modal, QString& FileName, bool NoSplash = false, bool OpenAsTemplate = false,
                bool ShowPreview = false);
     // Ends a modal Start and marks the main window for a fresh set-up.
@@ -98,6 +102,11 @@ public:
     ReportResultConstants Result() const;
     // The report windows tell the application a report was saved.
     void ReportSaved(const QString& fileName);
+    // A step of the main window's start-up failed: the runtime-error box
+    // shows it. During the Start of an automation client, whose call no box
+    // may hold up, it is logged instead and that Start raises the first
+    // such error once the editor is shown.
+    void StartupStepFailed(const vb::Error& error, const QString& source);
 
     bool IsRunning() const { return m_running; }
     bool IsInitialised() const { return m_initialised; }
@@ -196,6 +205,14 @@ private:
     // While Start shows the splash and sets the window up, failures wait to
     // be told over the enabled editor.
     bool m_deferOpenFailures = false;
+    // The start-up step errors of an automation client's Start, raised by
+    // it: collecting while true, the first one kept.
+    struct StepFailure {
+        qint32 number = 0;
+        QString description;
+    };
+    bool m_collectStepFailures = false;
+    std::optional<StepFailure> m_stepFailure;
 
     // The busy pointer and status text an opening switched on and a batch
     // keeps until its last file.

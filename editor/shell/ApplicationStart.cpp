@@ -10,6 +10,7 @@
 #include "common/vb/Variant.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
+#include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/shell/WindowServices.h"
@@ -54,6 +55,13 @@ bool versionBelow(const QString& version, const QString& reference)
     }
     return false;
 }
+
+// Puts a flag back to its value when the scope ends.
+struct Restore {
+    bool& flag;
+    bool old;
+    ~Restore() { flag = old; }
+};
 
 bool sameFile(const QString& a, const QString& b)
 {
@@ -185,7 +193,10 @@ void Application::Start(int Modal, QString& FileName, bool NoSplash, bool OpenAs
     } catch (const vb::Error& error) {
         const int number = error.number();
         const QString description = error.description();
-        UtilityGlobal::ShowMessageBox(description, UtilityGlobal::mbOKOnly, QString::number(number));
+        // An automation client hears of the error from its call, which a
+        // box would hold up until someone closes it.
+        if (!StartedByAutomation())
+            UtilityGlobal::ShowMessageBox(description, UtilityGlobal::mbOKOnly, QString::number(number));
         if (!NoSplash)
             CloseSplash();
         Globals::WriteLog(QStringLiteral("Editor.Start (Err %1, %2)").arg(number).arg(description));
@@ -208,6 +219,9 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     }
 
     m_forwardedTo = nullptr;
+    const bool automation = StartedByAutomation();
+    Restore collecting{m_collectStepFailures, std::exchange(m_collectStepFailures, automation)};
+    m_stepFailure.reset();
     m_result = RRNOTREADY;
     m_startReportSaved = false;
     m_startFileName = FileName;
@@ -245,15 +259,10 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
 
     // A file that cannot be opened is told once the splash is gone and the
     // editor is enabled; a client learns of it from the error this Start
-    // raises then, which the user sees in the error box.
-    struct Restore {
-        bool& flag;
-        bool old;
-        ~Restore() { flag = old; }
-    } deferring{m_deferOpenFailures, std::exchange(m_deferOpenFailures, true)};
+    // raises then.
+    Restore deferring{m_deferOpenFailures, std::exchange(m_deferOpenFailures, true)};
     std::optional<OpenFailure> failed;
     if (!FileName.isEmpty()) {
-        const bool automation = StartedByAutomation();
         {
             Restore raising{m_raiseOpenFailures, std::exchange(m_raiseOpenFailures, automation)};
             OpenReport(FileName, OpenAsTemplate, ShowPreview, nullptr);
@@ -283,8 +292,11 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     if (g_mainWindowWidget)
         g_mainWindowWidget->setEnabled(true);
     m_deferOpenFailures = deferring.old;
+    m_collectStepFailures = collecting.old;
     if (failed)
         throw vb::Error(failed->number, openFailureText({*failed}));
+    if (const std::optional<StepFailure> step = std::exchange(m_stepFailure, std::nullopt))
+        throw vb::Error(step->number, step->description);
     if (!BatchOpening)
         tellOpenFailures();
 
@@ -345,6 +357,17 @@ void Application::Quit()
     m_running = false;
     m_initialised = false;
     emit Stopped();
+}
+
+void Application::StartupStepFailed(const vb::Error& error, const QString& source)
+{
+    if (!m_collectStepFailures) {
+        Globals::ShowRuntimeError(error, source);
+        return;
+    }
+    vb::logError(error.number(), error.description(), source);
+    if (!m_stepFailure)
+        m_stepFailure = StepFailure{error.number(), error.description()};
 }
 
 void Application::ReportSaved(const QString& fileName)

@@ -1,6 +1,10 @@
 // The main window's part in the start: the hand-over box and its timer,
 // the side-panel pages, and the unload that ends the application's start.
 
+#include "common/controls/FlexGrid.h"
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcToolbar.h"
+#include "common/expredit/ExpressionEditor.h"
 #include "common/registry/Registry.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
@@ -11,15 +15,23 @@
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -115,6 +127,93 @@ TEST_F(MainFrameStartupTest, UnloadEndsTheStartAndWritesLastReport)
     EXPECT_EQ(registry::read(registry::Hive::CurrentUser, key, QStringLiteral("LastReport"), {}).toString(), QStringLiteral("/r/old.tlp"));
     waitFor([&] { return window.isNull(); });
     EXPECT_TRUE(window.isNull());
+    Application::SetMainWindowFactory({});
+}
+
+int menuItemCount(const std::vector<std::unique_ptr<MenuItem>>& items)
+{
+    int count = 0;
+    for (const auto& item : items)
+        count += 1 + menuItemCount(item->Items());
+    return count;
+}
+
+// What the start-up makes in a main window, one line per part.
+std::string madeParts(frmMainFrame& main)
+{
+    QStringList parts;
+    const QList<zcToolbar*> toolbars{main.tlbMain(0), main.tlbMain(1), main.tlbMain(2), main.tlbGroups(), main.tlbObjects()};
+    for (zcToolbar* bar : toolbars) {
+        QStringList keys;
+        for (const auto& button : bar->Buttons())
+            keys << button->Key();
+        parts << bar->objectName() + QLatin1Char(':') + keys.join(QLatin1Char(','));
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << parts.last().toStdString();
+    }
+    parts << QStringLiteral("menu items %1").arg(menuItemCount(main.mnuMain()->TopItems()));
+    parts << QStringLiteral("expression editors %1").arg(main.findChildren<ExpressionEditor*>().size());
+    parts << QStringLiteral("timers %1").arg(main.findChildren<QTimer*>().size());
+    parts << QStringLiteral("status panels %1").arg(main.statusBar()->findChildren<QLabel*>().size());
+    parts << QStringLiteral("font sizes %1").arg(main.cboFontSize()->count());
+    parts << QStringLiteral("frames on placeholders %1/%2/%3")
+                 .arg(main.fraToolbar(0)->parentWidget() == main.tlbMain(0)->Buttons().Item(QStringLiteral("COMBOS")).Widget())
+                 .arg(main.fraToolbar(1)->parentWidget() == main.tlbMain(1)->Buttons().Item(QStringLiteral("FONT")).Widget())
+                 .arg(main.fraToolbar(3)->parentWidget() == main.tlbMain(2)->Buttons().Item(QStringLiteral("SHOWPOS")).Widget());
+    return parts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainFrameStartupTest, AStartAfterQuitSetsTheSameWindowUpAgainWithoutMakingItsPartsTwice)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    Application::SetMainWindowFactory([] { return new frmMainFrame; });
+    for (const bool automation : {false, true}) {
+        SCOPED_TRACE(automation);
+        SetTheApplication(nullptr);
+        Application::SetStartedByAutomation(automation);
+        Application app;
+        QString none;
+        app.Start(0, none, true);
+        auto* main = dynamic_cast<frmMainFrame*>(app.MainWindow());
+        ASSERT_TRUE(main);
+        const std::string parts = madeParts(*main);
+        const QPointer<MenuItem> quitItem = main->mnuMain()->Find(QStringLiteral("FILE|QUIT"));
+        ASSERT_TRUE(quitItem);
+        // As with a report open: rows in the grid and a report tab.
+        main->flxProperties()->SetRows(4);
+        main->tbsReports()->addTab(QStringLiteral("Report"));
+        main->UpdateTabStrip(true);
+
+        app.Quit();
+        dialogs.calls.clear();
+        app.Start(0, none, false);
+        for (const auto& call : dialogs.calls)
+            ADD_FAILURE() << call.kind.toStdString() << ": " << call.args.value(1).toString().toStdString();
+        EXPECT_TRUE(app.IsRunning());
+        ASSERT_EQ(app.MainWindow(), main);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(main->isEnabled());
+        EXPECT_EQ(madeParts(*main), parts);
+        EXPECT_TRUE(quitItem) << "the menu is not made anew";
+        EXPECT_EQ(main->flxProperties()->Rows(), 4) << "the grid keeps what it shows";
+        EXPECT_TRUE(main->picTabStrip()->isVisibleTo(main)) << "the report tabs stay in view";
+
+        // The window works: a click on a toolbar button reaches the dispatcher.
+        QStringList commands;
+        QObject::connect(main, &frmMainFrame::BeforeCommand, [&](const QString& key, const QString&, bool& intercept) {
+            commands << key;
+            intercept = true;
+        });
+        auto* quit = qobject_cast<QAbstractButton*>(main->tlbMain(0)->Buttons().Item(QStringLiteral("QUIT")).Widget());
+        ASSERT_TRUE(quit);
+        quit->click();
+        EXPECT_EQ(commands, QStringList{QStringLiteral("QUIT")});
+
+        QPointer<QWidget> window = main;
+        main->close();
+        waitFor([&] { return window.isNull(); });
+    }
+    Application::SetStartedByAutomation(false);
     Application::SetMainWindowFactory({});
 }
 

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 using registry::Hive;
@@ -233,6 +235,57 @@ TEST_F(ApplicationStartTest, StartErrorsAreShownLoggedAndRaisedForAutomation)
         EXPECT_EQ(quint32(error.number()), 0x8004005Bu);
         EXPECT_EQ(error.source(), QStringLiteral("Editor:Start"));
     }
+    // The client hears of it; no box holds its call up.
+    EXPECT_EQ(dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
+}
+
+TEST_F(ApplicationStartTest, AFailedStartupStepIsShownOrRaisedForAutomationWhenTheEditorIsUp)
+{
+    const vb::Error failure(35602, QStringLiteral("Key 'QUIT' is not unique in the toolbar"));
+    for (const bool automation : {false, true}) {
+        SCOPED_TRACE(automation);
+        Application::SetStartedByAutomation(automation);
+        Application app;
+        QString none;
+        app.Start(0, none, true);
+        ASSERT_TRUE(mainWindow());
+        // The same window is set up again after Quit, now with a failing step.
+        app.Quit();
+        mainWindow()->startupStep = [&] { throw failure; };
+        mainWindow()->panelPages.clear();
+        dialogs.calls.clear();
+        QStringList logged;
+        const vb::ErrorSink sink = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
+            logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
+        });
+        std::optional<vb::Error> raised;
+        try {
+            app.Start(0, none, true);
+        } catch (const vb::Error& error) {
+            raised = error;
+        }
+        vb::setErrorSink(sink);
+
+        EXPECT_EQ(mainWindow()->initCalls, 2);
+        EXPECT_EQ(mainWindow()->panelPages, std::vector<int>{9}) << "the start goes on after the step";
+        EXPECT_TRUE(mainWindow()->isVisible());
+        EXPECT_TRUE(mainWindow()->isEnabled());
+        const auto boxes = dialogs.callsOf(QStringLiteral("ShowMessage"));
+        EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+        ASSERT_EQ(raised.has_value(), automation);
+        if (automation) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(quint32(raised->number()), 0x80040000u + 35602u);
+            EXPECT_EQ(raised->source(), QStringLiteral("Editor:Start"));
+            EXPECT_EQ(raised->description(), failure.description());
+            EXPECT_TRUE(logged.contains(QStringLiteral("frmMainFrame.InitMainWindow 35602 ") + failure.description()))
+                << logged.join(QLatin1Char('\n')).toStdString();
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(boxes[0].args.at(1).toString().contains(failure.description()));
+        }
+        mainWindow()->close();
+    }
 }
 
 // Records, with each message box, whether the editor was ready behind it.
@@ -274,10 +327,13 @@ TEST_F(ApplicationStartTest, AFileThatCannotBeOpenedIsToldOnceAndRaisedForAutoma
         }
         EXPECT_EQ(raised, automation);
         EXPECT_EQ(fileName, missing);
+        // A client hears of it from its call, which no box may hold up.
         const auto boxes = recorder.callsOf(QStringLiteral("MessageBox"));
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].args.at(0).toString().contains(missing)) << boxes[0].args.at(0).toString().toStdString();
-        EXPECT_EQ(recorder.readyBehind, std::vector<bool>{true}) << "told over the enabled editor, the splash gone";
+        ASSERT_EQ(boxes.size(), automation ? 0u : 1u);
+        if (!automation) {
+            EXPECT_TRUE(boxes[0].args.at(0).toString().contains(missing)) << boxes[0].args.at(0).toString().toStdString();
+            EXPECT_EQ(recorder.readyBehind, std::vector<bool>{true}) << "told over the enabled editor, the splash gone";
+        }
         // The editor is usable all the same.
         ASSERT_TRUE(mainWindow());
         EXPECT_TRUE(mainWindow()->isVisible());

@@ -134,9 +134,8 @@ TEST_F(AutomationTest, StartOfAFileThatCannotBeOpenedIsAnError)
         EXPECT_TRUE(start.error().message().startsWith(QStringLiteral("Editor:Start: error 0x80047531: ")))
             << start.error().message().toStdString();
         EXPECT_TRUE(start.error().message().contains(missing));
-        const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].args.at(0).toString().contains(missing));
+        // The error goes to the client alone: a box would hold its call up.
+        EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty());
     }
     EXPECT_EQ(windows.Loaded(), 0);
     server.unregisterObject(QLatin1String(AutomationRegistration::ObjectPath));

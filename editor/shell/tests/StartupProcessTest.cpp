@@ -107,6 +107,28 @@ protected:
 
     static QString opened(const QString& path) { return QStringLiteral("Open report '") + path + QLatin1Char('\''); }
 
+    // An editor started for automation clients that holds the service
+    // name; nullptr when none got it. Other tests on the same bus may hold
+    // the name for a moment.
+    QProcess* startAutomationServer(QDBusConnection& bus)
+    {
+        const QString service = QStringLiteral("TLEditor.Application");
+        QDeadlineTimer deadline(8000);
+        while (!deadline.hasExpired()) {
+            QProcess* server = startEditor({QStringLiteral("--automation")});
+            QDeadlineTimer registered(2000);
+            while (!registered.hasExpired() && server->state() == QProcess::Running
+                   && bus.interface()->servicePid(service).value() != uint(server->processId()))
+                QThread::msleep(20);
+            if (bus.interface()->servicePid(service).value() == uint(server->processId()))
+                return server;
+            server->kill();
+            server->waitForFinished(2000);
+            QThread::msleep(200);
+        }
+        return nullptr;
+    }
+
     QTemporaryDir m_dir;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     // The editors started find no runtime folder, only a temporary folder.
@@ -255,24 +277,7 @@ TEST_F(StartupProcessTest, AutomationClientWaitsForAModalStartUntilQuit)
     if (!bus.isConnected())
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
     const QString service = QStringLiteral("TLEditor.Application");
-
-    // Other tests on the same bus may hold the name for a moment.
-    QProcess* server = nullptr;
-    QDeadlineTimer deadline(8000);
-    while (!deadline.hasExpired()) {
-        server = startEditor({QStringLiteral("--automation")});
-        QDeadlineTimer registered(2000);
-        while (!registered.hasExpired() && server->state() == QProcess::Running
-               && bus.interface()->servicePid(service).value() != uint(server->processId()))
-            QThread::msleep(20);
-        if (bus.interface()->servicePid(service).value() == uint(server->processId()))
-            break;
-        server->kill();
-        server->waitForFinished(2000);
-        server = nullptr;
-        QThread::msleep(200);
-    }
-    ASSERT_TRUE(server) << "the automation server did not register";
+    ASSERT_TRUE(startAutomationServer(bus)) << "the automation server did not register";
     // Started for a client, the entry routine opened nothing.
     EXPECT_FALSE(log().contains(QStringLiteral("Open report")));
 
@@ -296,6 +301,35 @@ TEST_F(StartupProcessTest, AutomationClientWaitsForAModalStartUntilQuit)
     ASSERT_EQ(result.type(), QDBusMessage::ReplyMessage) << result.errorMessage().toStdString();
     // Quit alone does not close the editor: no outcome yet.
     EXPECT_EQ(qvariant_cast<QDBusVariant>(result.arguments().value(0)).variant().toInt(), 0);
+}
+
+TEST_F(StartupProcessTest, AutomationStartAfterQuitAnswersAtOnceAndOpensTheReport)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QProcess* server = startAutomationServer(bus);
+    ASSERT_TRUE(server) << "the automation server did not register";
+
+    // Start, Quit and Start again, with the splash and without; every call
+    // is answered without anyone closing a box.
+    const struct {
+        const char* report;
+        bool noSplash;
+    } starts[] = {{"a.tlp", false}, {"b.tlp", false}, {"c.tlp", true}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.report);
+        const QString path = report(QLatin1String(start.report));
+        const QDBusMessage started = bus.call(automationCall(QStringLiteral("Start"), {0, path, start.noSplash, false, false}),
+                                              QDBus::Block, 10000);
+        ASSERT_EQ(started.type(), QDBusMessage::ReplyMessage) << started.errorMessage().toStdString();
+        EXPECT_EQ(started.arguments().value(0).toString(), path);
+        EXPECT_TRUE(waitForLog(opened(path))) << log().toStdString();
+        const QDBusMessage quit = bus.call(automationCall(QStringLiteral("Quit"), {}), QDBus::Block, 5000);
+        ASSERT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
+    }
+    EXPECT_EQ(server->state(), QProcess::Running);
+    EXPECT_FALSE(log().contains(QStringLiteral("Editor.Start (Err"))) << log().toStdString();
 }
 
 } // namespace

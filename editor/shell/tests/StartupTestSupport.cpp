@@ -1,6 +1,7 @@
 #include "editor/shell/tests/StartupTestSupport.h"
 
 #include "common/registry/Registry.h"
+#include "common/vb/ResumeNext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,6 +34,10 @@ void FakeMainWindow::InitMainWindow()
     splashSeenAtInit = SplashIsShown();
     splashEnabledAtInit = SplashIsShown() && ShownSplash()->isEnabled();
     enabledAtInit = isEnabled();
+    if (startupStep)
+        vb::ResumeNext(QStringLiteral("frmMainFrame.InitMainWindow"), [](const vb::Error& error, const QString& source) {
+            TheApplication().StartupStepFailed(error, source);
+        })(startupStep);
 }
 
 void FakeMainWindow::SetPanelPages(int pages, bool& add, bool& force, bool& replace)

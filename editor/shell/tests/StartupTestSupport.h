@@ -30,6 +30,8 @@ public:
     QWidget* shpProps() override { return m_shpProps; }
     QComboBox* cboFontSize() override { return m_cboFontSize; }
 
+    // Run as a step of the start-up, which fails when it throws.
+    std::function<void()> startupStep;
     int initCalls = 0;
     int recentMenuUpdates = 0;
     int panelLayouts = 0;
