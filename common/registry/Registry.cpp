@@ -53,11 +53,14 @@ struct HiveState {
     QDateTime stamp;       // modification time of the file we loaded
     qint64 size = -1;
     QByteArray reportedCorrupt; // content we already complained about
+    bool dirty = false;         // changed in memory, its file not yet written (a batch runs)
+    QByteArray onDisk;          // the file's text for what was last read or written
     Key root;
 };
 
 std::recursive_mutex g_mutex;
 std::map<Hive, HiveState> g_hives;
+int g_batchDepth = 0; // open SaveBatch scopes
 std::function<void(const QString&)> g_reporter;
 
 void report(const QString& text)
@@ -156,11 +159,24 @@ void writeKey(pugi::xml_node node, const Key& key)
     }
 }
 
+// The file's text for the keys and values of a hive.
+QByteArray fileText(Hive hive, const Key& root)
+{
+    pugi::xml_document doc;
+    pugi::xml_node rootNode = doc.append_child("registry");
+    rootNode.append_attribute("hive").set_value(hiveName(hive));
+    writeKey(rootNode, root);
+    return xml::toText(doc).toUtf8();
+}
+
 // Loads the hive when first used or when another process changed the file.
 HiveState& state(Hive hive)
 {
     HiveState& s = g_hives[hive];
     const QString file = hiveFolder(hive) + "/" + hiveName(hive) + ".xml";
+    // Changes waiting for the end of a batch are the newest state.
+    if (s.loaded && s.dirty && s.file == file)
+        return s;
     const QFileInfo info(file);
     const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
     const qint64 size = info.exists() ? info.size() : -1;
@@ -168,10 +184,12 @@ HiveState& state(Hive hive)
         return s;
 
     s.loaded = true;
+    s.dirty = false;
     s.file = file;
     s.stamp = stamp;
     s.size = size;
     s.root = Key();
+    s.onDisk.clear();
     if (!info.exists())
         return s;
 
@@ -195,15 +213,18 @@ HiveState& state(Hive hive)
         return s;
     }
     readKey(rootNode, s.root);
+    s.onDisk = fileText(hive, s.root);
     return s;
 }
 
-bool save(Hive hive, HiveState& s)
+bool writeFile(Hive hive, HiveState& s)
 {
-    pugi::xml_document doc;
-    pugi::xml_node rootNode = doc.append_child("registry");
-    rootNode.append_attribute("hive").set_value(hiveName(hive));
-    writeKey(rootNode, s.root);
+    s.dirty = false;
+    const QByteArray bytes = fileText(hive, s.root);
+    // Changes that cancel out (a list deleted and written again as it was)
+    // leave the file alone.
+    if (bytes == s.onDisk && s.reportedCorrupt.isEmpty())
+        return true;
 
     QDir().mkpath(QFileInfo(s.file).absolutePath());
     if (!s.reportedCorrupt.isEmpty()) {
@@ -220,7 +241,6 @@ bool save(Hive hive, HiveState& s)
         s.loaded = false; // re-read what is on disk next time
         return false;
     }
-    const QByteArray bytes = xml::toText(doc).toUtf8();
     if (out.write(bytes) != bytes.size() || !out.commit()) {
         report(QString("Registry: cannot write %1: %2").arg(s.file, out.errorString()));
         s.loaded = false;
@@ -230,7 +250,28 @@ bool save(Hive hive, HiveState& s)
     s.stamp = info.lastModified();
     s.size = info.size();
     s.reportedCorrupt.clear();
+    s.onDisk = bytes;
     return true;
+}
+
+// Writes the hive's file now, or marks it for the end of the running batch.
+bool save(Hive hive, HiveState& s)
+{
+    if (g_batchDepth > 0) {
+        s.dirty = true;
+        return true;
+    }
+    return writeFile(hive, s);
+}
+
+QVariant storedForm(ValueType type, const QVariant& value)
+{
+    switch (type) {
+    case ValueType::Int16: return QVariant::fromValue<qint16>(qint16(value.toLongLong()));
+    case ValueType::Int32: return QVariant::fromValue<qint32>(qint32(value.toLongLong()));
+    case ValueType::Text: break;
+    }
+    return value.toString();
 }
 
 Key* findKey(Key& root, const QString& key)
@@ -330,18 +371,17 @@ bool writeTyped(Hive hive, const QString& key, const QString& name, ValueType ty
 {
     std::lock_guard lock(g_mutex);
     HiveState& s = state(hive);
+    const QVariant data = storedForm(type, value);
     Key* k = makeKey(s.root, key);
     Value* v = k->value(name);
+    if (v && v->type == type && v->data == data)
+        return true; // already stored: the file stays as it is
     if (!v) {
         k->values.push_back(Value{name, type, {}});
         v = &k->values.back();
     }
     v->type = type;
-    switch (type) {
-    case ValueType::Int16: v->data = QVariant::fromValue<qint16>(qint16(value.toLongLong())); break;
-    case ValueType::Int32: v->data = QVariant::fromValue<qint32>(qint32(value.toLongLong())); break;
-    case ValueType::Text: v->data = value.toString(); break;
-    }
+    v->data = data;
     return save(hive, s);
 }
 
@@ -415,6 +455,22 @@ bool deleteValue(Hive hive, const QString& key, const QString& name)
 QString hiveFile(Hive hive)
 {
     return hiveFolder(hive) + "/" + hiveName(hive) + ".xml";
+}
+
+SaveBatch::SaveBatch()
+{
+    std::lock_guard lock(g_mutex);
+    ++g_batchDepth;
+}
+
+SaveBatch::~SaveBatch()
+{
+    std::lock_guard lock(g_mutex);
+    if (--g_batchDepth > 0)
+        return;
+    for (auto& [hive, s] : g_hives)
+        if (s.dirty)
+            writeFile(hive, s);
 }
 
 void reset()

@@ -4,6 +4,7 @@
 #include "editor/shell/Application.h"
 
 #include "common/engine/ReportEngine.h"
+#include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/Colors.h"
 #include "common/vb/Variant.h"
@@ -20,6 +21,8 @@
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -132,6 +135,8 @@ MainWindowStartup* Application::MainWindow() const
 
 void Application::CreationSteps()
 {
+    // The settings laid down here reach the registry file in one write.
+    registry::SaveBatch settings;
     skipErrors([] { engine::ReportEngine::instance()->SetSetting(QStringLiteral("ShowErrorMessages"), true); });
     skipErrors([] { UtilityGlobal::SetLanguageKey(Globals::ProductRegistryKey(false)); });
     if (!TheApplicationIfAny())
@@ -209,6 +214,9 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
         return;
     }
 
+    // What the start writes to the registry reaches its file in one write,
+    // before a modal start waits.
+    std::optional<registry::SaveBatch> settings(std::in_place);
     m_forwardedTo = nullptr;
     m_result = RRNOTREADY;
     m_startReportSaved = false;
@@ -267,6 +275,7 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     if (g_mainWindowWidget)
         g_mainWindowWidget->setEnabled(true);
 
+    settings.reset();
     if (Modal == 1 && m_running) {
         // Waits in the event loop; Quit (the editor closing) ends it.
         QEventLoop wait;
