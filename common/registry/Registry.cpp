@@ -87,16 +87,25 @@ FileStamp stampOf(const QString& file)
     return stamp;
 }
 
+// One change to a hive's tree: it changed the tree, found it as it should
+// be already, or cannot be made (nothing to delete, a key too deep).
+enum class Outcome { Changed, Same, Refused };
+using Change = std::function<Outcome(Key& root)>;
+
 struct HiveState {
     bool loaded = false;
     QString file;
     FileStamp stamp;            // the file version `root` was read from
     QByteArray reportedCorrupt; // content we already complained about
     Key root;
+    // Changes a running batch holds for the file: already in `root`, and
+    // applied again to the file's newest content when the batch ends.
+    std::vector<Change> pending;
 };
 
 std::recursive_mutex g_mutex;
 std::map<Hive, HiveState> g_hives;
+int g_batchDepth = 0; // open SaveBatch scopes
 std::function<void(const QString&)> g_reporter;
 
 void report(const QString& text)
@@ -267,6 +276,9 @@ HiveState& state(Hive hive)
 {
     HiveState& s = g_hives[hive];
     const QString file = hiveFile(hive);
+    // Changes a batch holds are the newest state until the batch ends.
+    if (s.loaded && s.file == file && !s.pending.empty())
+        return s;
     if (!s.loaded || s.file != file || s.stamp != stampOf(file)) {
         s.file = file;
         load(s);
@@ -336,12 +348,17 @@ private:
 
 // Writes s.root to the hive file: the temporary file is renamed over the
 // hive, so a reader sees the old or the new file, never a part.
-bool save(Hive hive, HiveState& s)
+QByteArray fileText(Hive hive, const Key& root)
 {
     pugi::xml_document doc;
     pugi::xml_node rootNode = doc.append_child("registry");
     rootNode.append_attribute("hive").set_value(hiveName(hive));
-    writeKey(rootNode, s.root);
+    writeKey(rootNode, root);
+    return xml::toText(doc).toUtf8();
+}
+
+bool save(Hive hive, HiveState& s)
+{
 
     if (!s.reportedCorrupt.isEmpty()) {
         // Keep the unreadable file aside so a user can still recover it; if
@@ -354,7 +371,7 @@ bool save(Hive hive, HiveState& s)
         }
     }
     QSaveFile out(s.file);
-    const QByteArray bytes = xml::toText(doc).toUtf8();
+    const QByteArray bytes = fileText(hive, s.root);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         report(QString("Registry: cannot write %1: %2").arg(s.file, out.errorString()));
         return false;
@@ -364,11 +381,12 @@ bool save(Hive hive, HiveState& s)
     return true;
 }
 
-// Applies a change to a hive as read-modify-write under the hive's lock: the
+// Applies changes to a hive as read-modify-write under the hive's lock: the
 // file is read afresh once the lock is held, so values other processes wrote
-// in the meantime are kept. `change` edits the tree and returns false when
-// there is nothing to write. True only when the changed hive is on disk.
-bool modify(Hive hive, const std::function<bool(Key& root)>& change)
+// in the meantime are kept. Changes that leave the tree as it was (the same
+// value again, a key deleted and written again) leave the file alone. True
+// only when the hive on disk holds the changes.
+bool commit(Hive hive, const std::vector<Change>& changes)
 {
     std::lock_guard lock(g_mutex);
     const QString file = hiveFile(hive);
@@ -384,12 +402,37 @@ bool modify(Hive hive, const std::function<bool(Key& root)>& change)
     }
     HiveState& s = g_hives[hive];
     s.file = file;
+    s.pending.clear();
     if (!load(s))
         return false;
-    if (change(s.root) && save(hive, s))
-        return true;
+    const QByteArray before = s.reportedCorrupt.isEmpty() ? fileText(hive, s.root) : QByteArray();
+    bool changed = false;
+    bool refused = false;
+    for (const Change& change : changes) {
+        const Outcome outcome = change(s.root);
+        changed = changed || outcome == Outcome::Changed;
+        refused = refused || outcome == Outcome::Refused;
+    }
+    if (!changed || (!before.isEmpty() && fileText(hive, s.root) == before))
+        return !refused;
+    if (save(hive, s))
+        return !refused;
     s.loaded = false;
     return false;
+}
+
+// One change: written at once, or, while a batch runs, applied to the cached
+// hive (reads see it) and kept for the batch's end.
+bool modify(Hive hive, Change change)
+{
+    std::lock_guard lock(g_mutex);
+    if (g_batchDepth == 0)
+        return commit(hive, {std::move(change)});
+    HiveState& s = state(hive);
+    if (change(s.root) == Outcome::Refused)
+        return false;
+    s.pending.push_back(std::move(change));
+    return true;
 }
 
 Key* findKey(Key& root, const QString& key)
@@ -500,17 +543,19 @@ bool writeTyped(Hive hive, const QString& key, const QString& name, ValueType ty
     case ValueType::Int32: data = QVariant::fromValue<qint32>(qint32(value.toLongLong())); break;
     case ValueType::Text: data = value.toString(); break;
     }
-    return modify(hive, [&](Key& root) {
+    return modify(hive, [=](Key& root) {
         Key* k = makeKey(root, key);
         if (!k)
-            return false;
+            return Outcome::Refused;
         if (Value* v = k->value(name)) {
+            if (v->type == type && v->data == data)
+                return Outcome::Same;
             v->type = type;
             v->data = data;
         } else {
             k->values.push_back(Value{name, type, data});
         }
-        return true;
+        return Outcome::Changed;
     });
 }
 
@@ -556,18 +601,18 @@ bool deleteKey(Hive hive, const QString& key)
         if (!findKey(state(hive).root, key))
             return false;
     }
-    return modify(hive, [&](Key& root) {
+    return modify(hive, [=](Key& root) {
         Key* parent = findKey(root, QStringList(parts.mid(0, parts.size() - 1)).join('\\'));
         if (!parent)
-            return false;
+            return Outcome::Refused;
         auto& subs = parent->subkeys;
         for (auto it = subs.begin(); it != subs.end(); ++it) {
             if ((*it)->name.compare(parts.last(), Qt::CaseInsensitive) == 0) {
                 subs.erase(it);
-                return true;
+                return Outcome::Changed;
             }
         }
-        return false;
+        return Outcome::Refused;
     });
 }
 
@@ -575,23 +620,44 @@ bool deleteValue(Hive hive, const QString& key, const QString& name)
 {
     if (!valueExists(hive, key, name))
         return false; // nothing to lock and rewrite
-    return modify(hive, [&](Key& root) {
+    return modify(hive, [=](Key& root) {
         Key* k = findKey(root, key);
         if (!k)
-            return false;
+            return Outcome::Refused;
         for (auto it = k->values.begin(); it != k->values.end(); ++it) {
             if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
                 k->values.erase(it);
-                return true;
+                return Outcome::Changed;
             }
         }
-        return false;
+        return Outcome::Refused;
     });
 }
 
 QString hiveFile(Hive hive)
 {
     return hiveFolder(hive) + "/" + hiveName(hive) + ".xml";
+}
+
+SaveBatch::SaveBatch()
+{
+    std::lock_guard lock(g_mutex);
+    ++g_batchDepth;
+}
+
+SaveBatch::~SaveBatch()
+{
+    std::lock_guard lock(g_mutex);
+    if (--g_batchDepth > 0)
+        return;
+    for (auto& [hive, s] : g_hives) {
+        if (s.pending.empty())
+            continue;
+        const std::vector<Change> changes = std::move(s.pending);
+        s.pending.clear();
+        if (!commit(hive, changes))
+            s.loaded = false; // reads go back to what the file holds
+    }
 }
 
 void reset()

@@ -48,7 +48,8 @@ std::optional<ValueType> valueType(Hive hive, const QString& key, const QString&
 // Writes create the key and its parents. The stored type follows the value:
 // qint16/short and bool -> Int16 (bool as -1/0); other integers that fit
 // 32 bits -> Int32; everything else -> Text (its text form).
-// Returns false (and reports why) when the change is not on disk.
+// Returns false (and reports why) when the change is not on disk. A write of
+// what is already stored (same type and value) leaves the file untouched.
 bool write(Hive hive, const QString& key, const QString& name, const QVariant& value);
 bool writeTyped(Hive hive, const QString& key, const QString& name, ValueType type, const QVariant& value);
 
@@ -60,9 +61,25 @@ QStringList valueNames(Hive hive, const QString& key); // "" stands for the defa
 bool deleteKey(Hive hive, const QString& key);
 bool deleteValue(Hive hive, const QString& key, const QString& name);
 
+// While a batch lives, writes and deletes change the cached hives at once
+// (every read sees them), and their files are written when the outermost
+// batch ends: once per changed hive, read afresh under its lock so that
+// what other processes wrote meanwhile is kept. For runs of many writes,
+// such as the editor's start. A write inside a batch returns true; a file
+// that then cannot be written is reported through the error reporter.
+// Batches nest.
+class SaveBatch {
+public:
+    SaveBatch();
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+};
+
 // The file a hive lives in (after the redirect is applied).
 QString hiveFile(Hive hive);
-// Forgets cached hives and re-reads the folders (tests change the redirect).
+// Forgets cached hives and re-reads the folders (tests change the redirect);
+// changes a batch still holds are dropped.
 void reset();
 
 // Where problems (a corrupt hive, a failed write) are reported; by default

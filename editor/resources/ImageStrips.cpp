@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +11,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 namespace ImageStrips {
 
@@ -141,8 +144,75 @@ const Entry* find(Strip strip, int index)
     return nullptr;
 }
 
-// Rendered icons by SVG file, so a picture used by several buttons is drawn
-// once. Cleared when the application object goes, before pixmaps lose their
+// Our own picture: the SVG drawn at one of kSizes when that size is first
+// asked for, so a picture shown only in a toolbar costs one drawing and one
+// in a closed menu none. Every size counts as available; the drawn sizes
+// live in a plain icon, which also makes the disabled and selected looks.
+class SvgStripEngine : public QIconEngine {
+public:
+    explicit SvgStripEngine(std::shared_ptr<QSvgRenderer> svg) : m_svg(std::move(svg)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        draw(rect.size() * ratio);
+        m_drawn.paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        draw(size);
+        return m_drawn.pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        QSize actual(sizeFor(size), sizeFor(size));
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int size : kSizes)
+            sizes.append(QSize(size, size));
+        return sizes;
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("ImageStrips"); }
+    QIconEngine* clone() const override { return new SvgStripEngine(*this); }
+
+    // The size drawn for a request: the smallest that covers it, else the
+    // largest (as a plain icon with every size picks).
+    static int sizeFor(const QSize& request)
+    {
+        for (int size : kSizes)
+            if (qint64(size) * size >= qint64(request.width()) * request.height())
+                return size;
+        return kSizes[std::size(kSizes) - 1];
+    }
+
+private:
+    void draw(const QSize& request)
+    {
+        const int size = sizeFor(request);
+        if (m_sizesDrawn.contains(size))
+            return;
+        m_sizesDrawn.append(size);
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        m_svg->render(&painter, QRectF(0, 0, size, size));
+        painter.end();
+        m_drawn.addPixmap(QPixmap::fromImage(image));
+    }
+
+    std::shared_ptr<QSvgRenderer> m_svg;
+    QIcon m_drawn;
+    QList<int> m_sizesDrawn;
+};
+
+// Icons by SVG file, so a picture used by several buttons is drawn once.
+// Cleared when the application object goes, before pixmaps lose their
 // platform.
 QHash<QString, QIcon>& cache()
 {
@@ -155,23 +225,14 @@ QHash<QString, QIcon>& cache()
     return icons;
 }
 
-QIcon render(const QString& resourcePath)
+QIcon ownIcon(const QString& resourcePath)
 {
-    QSvgRenderer renderer(resourcePath);
-    if (!renderer.isValid()) {
+    auto svg = std::make_shared<QSvgRenderer>(resourcePath);
+    if (!svg->isValid()) {
         qWarning("ImageStrips: cannot read %s", qPrintable(resourcePath));
         return QIcon();
     }
-    QIcon icon;
-    for (int size : kSizes) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter, QRectF(0, 0, size, size));
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
+    return QIcon(new SvgStripEngine(std::move(svg)));
 }
 
 // Pixmaps need a GUI application and its thread; elsewhere there is no icon.
@@ -225,7 +286,7 @@ QIcon OwnIcon(Strip strip, int index)
     QHash<QString, QIcon>& icons = cache();
     auto it = icons.constFind(path);
     if (it == icons.constEnd())
-        it = icons.insert(path, render(path));
+        it = icons.insert(path, ownIcon(path));
     return *it;
 }
 

@@ -4,6 +4,7 @@
 #include "editor/shell/Application.h"
 
 #include "common/engine/ReportEngine.h"
+#include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
@@ -23,6 +24,8 @@
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -134,6 +137,8 @@ void Application::CreationSteps()
 {
     // From here on, errors recorded without being shown go to the log.
     Globals::RouteRecordedErrorsToLog();
+    // The settings laid down here reach the registry file in one write.
+    registry::SaveBatch settings;
     const vb::ResumeNext goOn(QStringLiteral("Application.CreationSteps"));
     goOn([] { engine::ReportEngine::instance()->SetSetting(QStringLiteral("ShowErrorMessages"), true); });
     goOn([] { UtilityGlobal::SetLanguageKey(Globals::ProductRegistryKey(false)); });
@@ -218,6 +223,9 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
         return;
     }
 
+    // What the start writes to the registry reaches its file in one write,
+    // before a modal start waits.
+    std::optional<registry::SaveBatch> settings(std::in_place);
     m_forwardedTo = nullptr;
     const bool automation = StartedByAutomation();
     Restore collecting{m_collectStepFailures, std::exchange(m_collectStepFailures, automation)};
@@ -300,6 +308,7 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     if (!BatchOpening)
         tellOpenFailures();
 
+    settings.reset();
     if (Modal == 1 && m_running) {
         // Waits in the event loop; Quit (the editor closing) ends it.
         QEventLoop wait;

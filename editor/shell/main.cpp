@@ -1,13 +1,10 @@
 // tledt56: the Tabulon report editor.
 
-#include "editor/mainwindow/frmMainFrame.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/mainwindow/EditorProgram.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/AutomationAdaptor.h"
 #include "editor/shell/EditorLog.h"
-#include "editor/shell/Resources.h"
 #include "editor/shell/Start.h"
-#include "editor/shell/WindowServices.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,18 +12,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("VORLENK"));
-    QApplication::setApplicationName(QStringLiteral("tledt56"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tabulon Editor"));
-    QApplication::setWindowIcon(Globals::LoadResIcon(QStringLiteral("A00")));
-
-    Application::SetMainWindowFactory([] { return new frmMainFrame; });
-    Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
-    WindowServices::SetHooks({&Globals::GetCatalogAttribute, []() -> ToolboxIndex {
-                                  Application* app = TheApplicationIfAny();
-                                  auto* main = app ? dynamic_cast<frmMainFrame*>(app->MainWindow()) : nullptr;
-                                  return main ? main->InsertControlType() : ToolboxIndex(0);
-                              }});
+    EditorProgram::Install();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const bool automation = arguments.contains(QLatin1String(Start::AutomationFlag));

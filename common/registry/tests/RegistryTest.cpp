@@ -307,3 +307,95 @@ TEST_F(RegistryTest, TwoProcessesWritingOneHiveKeepAllTheirValues)
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " lost, such as " << lost.value(0).toStdString();
     EXPECT_EQ(valueNames(Hive::CurrentUser, "Shared").size(), prefixes.size() * count);
 }
+
+// Inside a batch every write is read back at once, but the file is written
+// only when the outermost batch ends.
+TEST_F(RegistryTest, BatchWritesTheFileOnceAtItsEnd)
+{
+    ASSERT_TRUE(write(Hive::CurrentUser, "K", "before", "1"));
+    const QByteArray atStart = testsupport::readFile(hiveFile(Hive::CurrentUser));
+    {
+        SaveBatch outer;
+        EXPECT_TRUE(write(Hive::CurrentUser, "K", "a", "x"));
+        {
+            SaveBatch inner;
+            EXPECT_TRUE(write(Hive::CurrentUser, "K\\Sub", "b", 2));
+            EXPECT_TRUE(deleteValue(Hive::CurrentUser, "K", "before"));
+        }
+        EXPECT_EQ(read(Hive::CurrentUser, "K", "a", {}), QVariant("x"));
+        EXPECT_EQ(read(Hive::CurrentUser, "K\\Sub", "b", {}), QVariant::fromValue<qint32>(2));
+        EXPECT_FALSE(valueExists(Hive::CurrentUser, "K", "before"));
+        EXPECT_EQ(testsupport::readFile(hiveFile(Hive::CurrentUser)), atStart);
+    }
+    reset(); // read from the file again
+    EXPECT_EQ(read(Hive::CurrentUser, "K", "a", {}), QVariant("x"));
+    EXPECT_EQ(read(Hive::CurrentUser, "K\\Sub", "b", {}), QVariant::fromValue<qint32>(2));
+    EXPECT_FALSE(valueExists(Hive::CurrentUser, "K", "before"));
+    EXPECT_TRUE(m_reports.isEmpty());
+}
+
+// Writes that leave the stored values as they were do not touch the file:
+// the same value again, or a key deleted and written again as it was. A
+// marker comment that only the file has shows whether it was rewritten.
+TEST_F(RegistryTest, UnchangedValuesLeaveTheFileAlone)
+{
+    ASSERT_TRUE(write(Hive::CurrentUser, "Recent", "1", "a.tlp"));
+    ASSERT_TRUE(write(Hive::CurrentUser, "Recent", "", QVariant::fromValue<qint16>(1)));
+    const QString file = hiveFile(Hive::CurrentUser);
+    const QByteArray marked = testsupport::readFile(file) + "<!-- marker -->\n";
+    ASSERT_TRUE(testsupport::writeFile(file, marked));
+
+    EXPECT_TRUE(write(Hive::CurrentUser, "Recent", "1", "a.tlp"));
+    EXPECT_TRUE(write(Hive::CurrentUser, "recent", "", QVariant::fromValue<qint16>(1)));
+    EXPECT_EQ(testsupport::readFile(file), marked);
+    {
+        SaveBatch batch;
+        EXPECT_TRUE(deleteKey(Hive::CurrentUser, "Recent"));
+        EXPECT_TRUE(write(Hive::CurrentUser, "Recent", "1", "a.tlp"));
+        EXPECT_TRUE(write(Hive::CurrentUser, "Recent", "", QVariant::fromValue<qint16>(1)));
+    }
+    EXPECT_EQ(testsupport::readFile(file), marked);
+
+    // Another type is another value.
+    EXPECT_TRUE(write(Hive::CurrentUser, "Recent", "", QVariant::fromValue<qint32>(1)));
+    EXPECT_NE(testsupport::readFile(file), marked);
+    reset();
+    EXPECT_EQ(valueType(Hive::CurrentUser, "Recent", ""), ValueType::Int32);
+}
+
+// A batch whose file cannot be written reports it when the batch ends.
+TEST_F(RegistryTest, BatchThatCannotWriteReportsAtItsEnd)
+{
+    const QString blocker = m_dir.path() + "/blocker";
+    ASSERT_TRUE(testsupport::writeFile(blocker, "x"));
+    qputenv("TABULON_REGISTRY_DIR", (blocker + "/registry").toUtf8());
+    reset();
+    {
+        SaveBatch batch;
+        EXPECT_TRUE(write(Hive::CurrentUser, "K", "v", "value"));
+        EXPECT_TRUE(m_reports.isEmpty());
+    }
+    EXPECT_FALSE(m_reports.isEmpty());
+    EXPECT_EQ(testsupport::readFile(blocker), QByteArray("x"));
+}
+
+// A batch's end applies its changes to what the file holds then: values
+// another process wrote while the batch ran are kept.
+TEST_F(RegistryTest, BatchKeepsWhatAnotherProcessWroteMeanwhile)
+{
+    ASSERT_TRUE(write(Hive::CurrentUser, "Shared", "mine", "old"));
+    {
+        SaveBatch batch;
+        EXPECT_TRUE(write(Hive::CurrentUser, "Shared", "mine", "new"));
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.start(REGISTRY_TEST_WRITER, {"Shared", "other", "5"});
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        EXPECT_EQ(writer.exitCode(), 0);
+    }
+    reset();
+    EXPECT_EQ(read(Hive::CurrentUser, "Shared", "mine", {}), QVariant("new"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(read(Hive::CurrentUser, "Shared", "other" + QString::number(i), {}), QVariant::fromValue<qint32>(i));
+    EXPECT_TRUE(m_reports.isEmpty());
+}

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,54 @@ TEST(ImageStrips, EveryIndexHasItsOwnDistinctPicture)
             seen.emplace(index, image);
         }
     }
+}
+
+// Our SVG drawn at that size, as a toolbar of that size shows it.
+QImage svgAt(const QString& path, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QSvgRenderer(path).render(&painter, QRectF(0, 0, size, size));
+    return image;
+}
+
+// However a picture is first asked for, it answers as one with every size
+// drawn: each size drawn from the SVG itself, a size in between scaled from
+// the next larger one, none larger than the largest, the disabled look,
+// and painting into a button's rectangle.
+TEST(ImageStrips, OwnPictureAnswersLikeOneWithEverySizeDrawn)
+{
+    const QString path = ImageStrips::detail::SvgPath(Strip::Main, 2);
+    const QIcon icon = ImageStrips::OwnIcon(Strip::Main, 2);
+    ASSERT_FALSE(icon.isNull());
+    const struct {
+        int asked;
+        int drawn; // the size of the answer
+    } cases[] = {{64, 48}, {32, 32}, {18, 18}, {16, 16}, {40, 40}, {24, 24}, {20, 20}, {48, 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(icon.actualSize(QSize(c.asked, c.asked)), QSize(c.drawn, c.drawn));
+        const QImage image = imageAt(icon, c.asked);
+        EXPECT_EQ(image.size(), QSize(c.drawn, c.drawn));
+        if (c.asked == c.drawn && QList<int>{16, 20, 24, 32, 48}.contains(c.asked))
+            EXPECT_EQ(image, svgAt(path, c.asked));
+        else
+            EXPECT_GE(coveredPixels(image), c.drawn);
+    }
+
+    const QImage normal = imageAt(icon, 16);
+    const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(disabled.size(), QSize(16, 16));
+    EXPECT_GE(coveredPixels(disabled), 12);
+    EXPECT_NE(disabled, normal);
+
+    QImage button(24, 24, QImage::Format_ARGB32_Premultiplied);
+    button.fill(Qt::transparent);
+    QPainter painter(&button);
+    icon.paint(&painter, QRect(0, 0, 24, 24));
+    painter.end();
+    EXPECT_EQ(button, svgAt(path, 24));
 }
 
 // The toolbox's alignment and sizing buttons show exactly the main strip's.

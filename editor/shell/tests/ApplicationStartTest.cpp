@@ -189,6 +189,41 @@ TEST_F(ApplicationStartTest, ModalStartReturnsWhenTheEditorCloses)
     }
 }
 
+// What the creation and the start lay down is in the registry's file once
+// the start is done, also while a modal start waits for the editor to close.
+TEST_F(ApplicationStartTest, SettingsAreInTheFileWhenTheStartIsDone)
+{
+    const QString positions = editorKey + QStringLiteral("\\Positions\\Forms\\frmMainFrame");
+    const QString openAuto = editorKey + QStringLiteral("\\OpenAuto");
+    const auto inFile = [&] {
+        registry::reset(); // what follows is read from the file
+        return registry::read(Hive::CurrentUser, positions, QStringLiteral("Maximized"), -1).toInt() == 1
+            && registry::read(Hive::CurrentUser, openAuto, QStringLiteral("Properties"), -1).toInt() == 9;
+    };
+    for (const int modal : {0, 1}) {
+        SCOPED_TRACE(modal);
+        registry::deleteKey(Hive::CurrentUser, editorKey);
+        ASSERT_FALSE(inFile());
+        Application app;
+        QString none;
+        bool inFileWhileWaiting = false;
+        QTimer poll;
+        if (modal == 1) {
+            whenStartDone(poll, [&] {
+                inFileWhileWaiting = inFile();
+                mainWindow()->close();
+            });
+        }
+        app.Start(modal, none, true);
+        if (modal == 1) {
+            EXPECT_TRUE(inFileWhileWaiting);
+        } else {
+            EXPECT_TRUE(inFile());
+            mainWindow()->close();
+        }
+    }
+}
+
 TEST_F(ApplicationStartTest, ForwardingObjectReportsTheOutcome)
 {
     Application first;

@@ -1,0 +1,29 @@
+#include "editor/mainwindow/EditorProgram.h"
+
+#include "editor/mainwindow/frmMainFrame.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/Resources.h"
+#include "editor/shell/WindowServices.h"
+
+#include <QApplication>
+
+namespace EditorProgram {
+
+void Install()
+{
+    QApplication::setOrganizationName(QStringLiteral("VORLENK"));
+    QApplication::setApplicationName(QStringLiteral("tledt56"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tabulon Editor"));
+    QApplication::setWindowIcon(Globals::LoadResIcon(QStringLiteral("A00")));
+
+    Application::SetMainWindowFactory([] { return new frmMainFrame; });
+    Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+    WindowServices::SetHooks({&Globals::GetCatalogAttribute, []() -> ToolboxIndex {
+                                  Application* app = TheApplicationIfAny();
+                                  auto* main = app ? dynamic_cast<frmMainFrame*>(app->MainWindow()) : nullptr;
+                                  return main ? main->InsertControlType() : ToolboxIndex(0);
+                              }});
+}
+
+} // namespace EditorProgram

@@ -1,0 +1,11 @@
+#pragma once
+// The program's own wiring, done once before its start: the application's
+// names and icon, the main window the start loads, the property
+// catalogue's loader and the window services the shell asks of the main
+// window.
+
+namespace EditorProgram {
+
+void Install();
+
+} // namespace EditorProgram
