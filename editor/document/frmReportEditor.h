@@ -21,6 +21,7 @@
 
 #include <QtGlobal>
 
+#include "common/engine/EngineTypes.h"
 #include "editor/design/DesignHost.h"
 #include "editor/document/UndoStore.h"
 #include "editor/properties/ReportWindowInterface.h"
@@ -65,8 +66,8 @@ class frmReportEditor : public QWidget,
                         private UndoReplay {
     Q_OBJECT
 public:
-    static constexpr int BandCount = 26;
-    static constexpr int LayoutBand = 25;
+    static constexpr int BandCount = engine::SectionCount;
+    static constexpr int LayoutBand = engine::SectionPageLayout;
 
     // host: the main window; nullptr takes DefaultReportEditorHost(). The
     // window enters the host's designer area at once (the form's load).
