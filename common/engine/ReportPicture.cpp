@@ -1,5 +1,7 @@
 #include "common/engine/ReportPicture.h"
 
+#include "common/engine/ReportXml.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
@@ -13,15 +15,6 @@ namespace engine {
 namespace {
 
 std::atomic<qint64> budget{PictureDecoder::DefaultPixelBudget};
-
-QByteArray encodePng(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The size a reader's header gives; an invalid size when it gives none.
 qint64 pixelsOf(const QSize& size)
@@ -37,7 +30,7 @@ ReportPicture ReportPicture::fromImage(const QImage& image)
     if (image.isNull())
         return picture;
     picture.m_image = image.convertToFormat(QImage::Format_ARGB32);
-    picture.m_bytes = encodePng(picture.m_image);
+    picture.m_bytes = imageToPng(picture.m_image);
     picture.m_format = "png";
     if (picture.m_bytes.isEmpty())
         picture.m_image = QImage();

@@ -207,10 +207,7 @@ TEST_F(CommandsTest, FontStyleAlignmentAndVisibilityWriteTheSelection)
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
     // The first label of the report, alone in the selection.
-    int label = -1;
-    for (int i = 1; i <= editor->TablCtlUBound() && label < 0; ++i)
-        if (TablControl* control = editor->TablCtl(i); control && control->ControlType() == 100)
-            label = i;
+    const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
     editor->SelectControls(true, label);
     BatchOpening = false;

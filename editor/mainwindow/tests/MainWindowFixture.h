@@ -2,6 +2,7 @@
 // A started main window with the program's documents and catalogue, and
 // the sample report opened into it on request.
 
+#include "editor/design/TablControl.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
@@ -48,6 +49,16 @@ protected:
         if (!m_app->OpenReport(fileName, false, showPreview))
             return nullptr;
         return m_main->ReportHost()->ReportWindows().value(0);
+    }
+
+    // The index of the report window's first design control of a type, -1
+    // when it has none.
+    static int firstControlOfType(frmReportEditor& editor, int type)
+    {
+        for (int i = 1; i <= editor.TablCtlUBound(); ++i)
+            if (TablControl* control = editor.TablCtl(i); control && control->ControlType() == type)
+                return i;
+        return -1;
     }
 
     QTemporaryDir m_dir;
