@@ -64,6 +64,9 @@ struct RenderProgress {
     Stage stage = Stage::Layout;
     int pages = 0; // laid out (Layout) or written (Output) so far
     int total = 0; // pages to write (Output); 0 while laying out
+    // A layout starts with reading the records: how many arrived so far
+    // while the record source runs; -1 once they are read.
+    int records = -1;
     bool cancel = false;
 };
 // Called now and then while a report is laid out, exported or printed (tests

@@ -40,6 +40,10 @@ ReportData* Report::Data()
 {
     if (m_dataState != DataState::Unknown)
         return m_dataState == DataState::Ready ? m_data : nullptr;
+    // Asked from an event let through while the records are read: the
+    // connection is busy, and the record source is read when next asked.
+    if (m_data && m_data->busy())
+        return nullptr;
     if (!m_data)
         m_data = new ReportData();
 

@@ -3,13 +3,16 @@
 #include "common/vb/Variant.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <atomic>
+#include <memory>
 
 namespace engine {
 
@@ -17,22 +20,9 @@ namespace {
 
 std::atomic<int> g_connectionCounter{0};
 
-int varTypeForMetaType(int typeId)
+QString busyText()
 {
-    switch (typeId) {
-    case QMetaType::Bool: return vb::vbBoolean;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong: return vb::vbLong;
-    case QMetaType::Double:
-    case QMetaType::Float: return vb::vbDouble;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime: return vb::vbDate;
-    case QMetaType::QByteArray: return 8209; // byte array
-    default: return vb::vbString;
-    }
+    return ReportData::tr("The database is busy reading the records of the report.");
 }
 
 } // namespace
@@ -50,6 +40,12 @@ ReportData::~ReportData()
 
 void ReportData::close()
 {
+    if (busy()) {
+        // The statement under way belongs to the connection: it goes first.
+        m_closeAfterRead = true;
+        return;
+    }
+    m_closeAfterRead = false;
     clearRecordSource();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
@@ -63,6 +59,10 @@ void ReportData::close()
 
 bool ReportData::open(const QString& databasePath, QString& error)
 {
+    if (busy()) {
+        error = busyText();
+        return false;
+    }
     close();
     m_path = databasePath;
     const QFileInfo info(databasePath);
@@ -95,6 +95,11 @@ QStringList ReportData::recordSources(QString* error) const
     QStringList names;
     if (!m_open)
         return names;
+    if (busy()) {
+        if (error)
+            *error = busyText();
+        return names;
+    }
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"))) {
@@ -126,17 +131,39 @@ bool ReportData::loadRecordSource(const QString& recordSource, QString& error)
         error = tr("The report has no record source.");
         return false;
     }
+    if (busy()) {
+        error = busyText();
+        return false;
+    }
     if (isSelectStatement(source)) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(source)) {
-            error = tr("The record source cannot be read: %1").arg(q.lastError().text());
+        // SQLite knows a statement's columns once it is prepared; preparing
+        // runs none of it, however long the statement would take.
+        sqlite3* db = handle();
+        if (!db) {
+            error = tr("No database is connected.");
             return false;
         }
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) {
-            const QSqlField f = rec.field(i);
-            m_fields.push_back({f.name(), QString::fromLatin1(f.metaType().name()), varTypeForMetaType(f.metaType().id())});
+        const QByteArray sql = source.toUtf8();
+        sqlite3_stmt* prepared = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &prepared, &tail);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(prepared, sqlite3_finalize);
+        if (rc != SQLITE_OK || !statement) {
+            error = tr("The record source cannot be read: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+            return false;
+        }
+        if (tail && !QByteArray(tail).trimmed().isEmpty()) {
+            error = tr("The record source cannot be read: it must be a single statement.");
+            return false;
+        }
+        if (!sqlite3_stmt_readonly(statement.get()) || sqlite3_column_count(statement.get()) == 0) {
+            error = tr("The record source cannot be read: the statement must only read records.");
+            return false;
+        }
+        for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
+            // Columns of a table keep their declared type; a computed column has none.
+            const QString declared = QString::fromUtf8(sqlite3_column_decltype(statement.get(), i));
+            m_fields.push_back({QString::fromUtf8(sqlite3_column_name(statement.get(), i)), declared, varTypeForDeclaredType(declared)});
         }
         m_hasSource = true;
         return true;
@@ -162,6 +189,65 @@ bool ReportData::loadRecordSource(const QString& recordSource, QString& error)
     }
     m_hasSource = true;
     return true;
+}
+
+sqlite3* ReportData::handle() const
+{
+    if (!m_open)
+        return nullptr;
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+void ReportData::watch(Read* read)
+{
+    m_read = read;
+    if (sqlite3* db = handle()) {
+        // Every thousand steps of SQLite's machine: often enough to stop
+        // at once, seldom enough to cost nothing worth measuring.
+        if (read)
+            sqlite3_progress_handler(db, 1000, &Read::poll, read);
+        else
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    }
+}
+
+ReportData::Read::Read(ReportData& data, std::function<bool()> stop)
+    : m_data(data)
+    , m_stop(std::move(stop))
+{
+    Q_ASSERT(!data.busy());
+    m_clock.start();
+    m_data.watch(this);
+}
+
+ReportData::Read::~Read()
+{
+    if (m_busyPointer)
+        QGuiApplication::restoreOverrideCursor();
+    m_data.watch(nullptr);
+    if (m_data.m_closeAfterRead)
+        m_data.close();
+}
+
+int ReportData::Read::poll(void* self)
+{
+    auto* read = static_cast<Read*>(self);
+    if (read->m_stopped)
+        return 1;
+    const qint64 now = read->m_clock.elapsed();
+    if (read->m_lastPoll >= 0 && now - read->m_lastPoll < PollIntervalMs)
+        return 0;
+    read->m_lastPoll = now;
+    if (!read->m_busyPointer && now >= BusyPointerDelayMs && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        read->m_busyPointer = true;
+    }
+    read->m_stopped = read->m_data.m_closeAfterRead || (read->m_stop && read->m_stop());
+    return read->m_stopped ? 1 : 0;
 }
 
 int ReportData::FieldType(const QString& fieldName) const

@@ -4,13 +4,19 @@
 //
 // Table and view names are always quoted as SQL identifiers; the one piece of
 // SQL run as given is a SELECT statement the user typed as record source,
-// and that runs on the read-only connection.
+// and that runs on the read-only connection. Its columns are learnt by
+// preparing it, never by running it: a slow or endless statement costs
+// nothing until its records are read, and that read can be stopped.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
+
+struct sqlite3;
 
 namespace engine {
 
@@ -40,11 +46,42 @@ public:
 
     // Tables and views, by name; internal tables left out.
     QStringList recordSources(QString* error = nullptr) const;
-    // Reads the columns of a table, a view or a SELECT statement.
+    // Reads the columns of a table, a view or a SELECT statement (prepared,
+    // not run). A statement must be one statement that only reads.
     bool loadRecordSource(const QString& recordSource, QString& error);
     const std::vector<FieldInfo>& fields() const { return m_fields; }
     bool hasRecordSource() const { return m_hasSource; }
     void clearRecordSource();
+
+    // While a Read lives, the statements of the connection ask `stop` now
+    // and then (at most every PollIntervalMs) whether to go on; the one
+    // running when it answers true ends as interrupted. `stop` may let
+    // events through: meanwhile the connection is busy() and takes no other
+    // work (no second Read either), and a close() waits for the end of the
+    // Read. A read that lasts shows the busy pointer.
+    class Read {
+    public:
+        Read(ReportData& data, std::function<bool()> stop);
+        ~Read();
+        Read(const Read&) = delete;
+        Read& operator=(const Read&) = delete;
+        // Stopped: `stop` answered true, or the connection was closed meanwhile.
+        bool stopped() const { return m_stopped; }
+
+    private:
+        friend class ReportData;
+        static int poll(void* read);
+        ReportData& m_data;
+        std::function<bool()> m_stop;
+        QElapsedTimer m_clock;
+        qint64 m_lastPoll = -1;
+        bool m_stopped = false;
+        bool m_busyPointer = false;
+    };
+    static constexpr int PollIntervalMs = 20;
+    // How long a read runs before the busy pointer shows.
+    static constexpr int BusyPointerDelayMs = 100;
+    bool busy() const { return m_read != nullptr; }
 
     static QString quoteIdentifier(const QString& name);
     static bool isSelectStatement(const QString& recordSource);
@@ -52,11 +89,16 @@ public:
     static int varTypeForDeclaredType(const QString& declared);
 
 private:
+    sqlite3* handle() const;
+    void watch(Read* read);
+
     QString m_connectionName;
     QString m_path;
     bool m_open = false;
     bool m_hasSource = false;
     std::vector<FieldInfo> m_fields;
+    Read* m_read = nullptr; // the read under way
+    bool m_closeAfterRead = false;
 };
 
 } // namespace engine

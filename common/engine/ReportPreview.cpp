@@ -103,7 +103,10 @@ void Report::showProgress(RenderProgress& progress)
         dialog->show();
     }
     QProgressDialog* dialog = m_progressDialog.data();
-    if (progress.stage == RenderProgress::Stage::Layout) {
+    if (progress.stage == RenderProgress::Stage::Layout && progress.records >= 0) {
+        dialog->setLabelText(tr("Reading the records: %1 so far").arg(progress.records));
+        dialog->setRange(0, 0);
+    } else if (progress.stage == RenderProgress::Stage::Layout) {
         dialog->setLabelText(tr("Laying out the report: %1 pages so far").arg(progress.pages));
         dialog->setRange(0, 0);
     } else {

@@ -81,6 +81,7 @@ bool ReportRenderer::progress(RenderProgress::Stage stage, int done, int total)
     step.stage = stage;
     step.pages = done;
     step.total = total;
+    step.records = m_readingRecords;
     m_progress(step);
     // A cancelled layout stays cancelled until the next one starts.
     if (step.cancel && stage == RenderProgress::Stage::Layout)
@@ -326,7 +327,8 @@ ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
     auto renderer = std::make_unique<ReportRenderer>(*sub);
     renderer->m_parent = this;
     renderer->m_depth = m_depth + 1;
-    if (!loadRecords(*sub, renderer->m_records, error))
+    bool stopped = false;
+    if (!loadRecords(*sub, renderer->m_records, error, [this](int) { return stopRequested(); }, &stopped) && !stopped)
         noteError(control.name(), error);
     renderer->m_allRows = renderer->m_records.rows;
     renderer->readSections();

@@ -209,6 +209,7 @@ private:
     int m_depth = 0;
     ProgressHandler m_progress;
     bool m_inLayout = false;
+    int m_readingRecords = -1; // records read so far while the layout reads them
     bool m_cancelled = false;
     bool m_laidOut = false;
     QString m_sourceKey; // connection and record source the records came from

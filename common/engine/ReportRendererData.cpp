@@ -49,9 +49,11 @@ QVariant reportValue(const QVariant& value, int varType)
     return value;
 }
 
-bool loadRecords(Report& report, RecordSet& records, QString& error)
+bool loadRecords(Report& report, RecordSet& records, QString& error, const RecordReadStop& stop, bool* stopped)
 {
     records = RecordSet();
+    if (stopped)
+        *stopped = false;
     const QString connection = report.GetProperty(QStringLiteral("Connection")).toString();
     const QString source = report.GetProperty(QStringLiteral("RecordSource")).toString().trimmed();
     if (connection.trimmed().isEmpty() || source.isEmpty())
@@ -61,6 +63,15 @@ bool loadRecords(Report& report, RecordSet& records, QString& error)
         error = QObject::tr("The record source \"%1\" of the report cannot be read.").arg(source);
         return false;
     }
+    if (data->busy()) {
+        error = QObject::tr("The records of the report are being read already.");
+        return false;
+    }
+    // The read may be stopped between any two steps of SQLite's machine,
+    // inside a long statement as much as between records. Declared before
+    // the query, so the statement is gone before the read ends.
+    const ReportData::Read read(*data, stop ? std::function<bool()>([&stop, &records] { return stop(int(records.rows.size())); })
+                                            : std::function<bool()>());
     QSqlQuery q(QSqlDatabase::database(data->connectionName(), false));
     q.setForwardOnly(true);
     // A name is quoted as an identifier; a SELECT statement typed as the
@@ -68,10 +79,15 @@ bool loadRecords(Report& report, RecordSet& records, QString& error)
     const QString sql = ReportData::isSelectStatement(source)
         ? source
         : QStringLiteral("SELECT * FROM %1").arg(ReportData::quoteIdentifier(source));
-    if (!q.exec(sql)) {
-        error = QObject::tr("The records cannot be read: %1").arg(q.lastError().text());
+    const auto fail = [&](const QString& text) {
+        records = RecordSet();
+        if (stopped)
+            *stopped = read.stopped();
+        error = read.stopped() ? QObject::tr("The reading of the records was cancelled.") : text;
         return false;
-    }
+    };
+    if (!q.exec(sql))
+        return fail(QObject::tr("The records cannot be read: %1").arg(q.lastError().text()));
     const QSqlRecord rec = q.record();
     std::vector<int> types;
     for (int i = 0; i < rec.count(); ++i) {
@@ -86,6 +102,9 @@ bool loadRecords(Report& report, RecordSet& records, QString& error)
             row.push_back(reportValue(q.value(i), types[size_t(i)]));
         records.rows.push_back(std::move(row));
     }
+    // next() ends the same way at the last record and at a failure.
+    if (read.stopped() || q.lastError().isValid())
+        return fail(QObject::tr("The records cannot be read: %1").arg(q.lastError().text()));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -27,8 +28,12 @@ private:
 
 // Reads every record of the report's record source. False with an error text
 // when the report has a connection that fails; a report without connection
-// gives an empty set and True.
-bool loadRecords(Report& report, RecordSet& records, QString& error);
+// gives an empty set and True. `stop`, when given, is asked now and then
+// while the statement runs and the records arrive (with how many arrived so
+// far); when it answers true the read ends: False, no records, and
+// `stopped` set.
+using RecordReadStop = std::function<bool(int recordsRead)>;
+bool loadRecords(Report& report, RecordSet& records, QString& error, const RecordReadStop& stop = {}, bool* stopped = nullptr);
 
 // A field value as the report sees it: texts of date columns become dates,
 // integers of Boolean columns Booleans, 64-bit integers Longs where they fit.

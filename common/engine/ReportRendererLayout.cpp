@@ -112,8 +112,19 @@ bool ReportRenderer::layout(QString& error)
     m_laidOut = false;
     m_cancelled = false;
     m_sourceKey = sourceKeyOf(m_report);
-    if (!loadRecords(m_report, m_records, error))
+    // The read is the first part of the layout, stopped as the rest is.
+    m_inLayout = true;
+    const bool read = loadRecords(m_report, m_records, error, [this](int records) {
+        m_readingRecords = records;
+        return progress(RenderProgress::Stage::Layout, 0);
+    });
+    m_readingRecords = -1;
+    m_inLayout = false;
+    if (!read) {
+        if (m_cancelled)
+            error = QObject::tr("The layout of the report was cancelled.");
         return false;
+    }
     const qint32 left = m_report.GetProperty(QStringLiteral("LeftMargin")).toInt();
     const qint32 right = m_report.GetProperty(QStringLiteral("RightMargin")).toInt();
     const qint32 top = m_report.GetProperty(QStringLiteral("TopMargin")).toInt();

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 namespace testsupport {
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -21,6 +25,28 @@ QByteArray readFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+Deadline::Deadline(int seconds, const char* what)
+    : m_watch([this, seconds, what] {
+        std::unique_lock lock(m_mutex);
+        if (!m_ended.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+            std::fprintf(stderr, "Still running after %d s: %s\n", seconds, what);
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+    })
+{
+}
+
+Deadline::~Deadline()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_done = true;
+    }
+    m_ended.notify_all();
+    m_watch.join();
 }
 
 } // namespace testsupport

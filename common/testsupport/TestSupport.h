@@ -4,6 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace testsupport {
 
 // The private folder the test run keeps its registry hives and settings in;
@@ -13,5 +17,21 @@ QString privateConfigDir();
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// Ends the test process with a message when its scope lasts longer than
+// `seconds`: work that must end soon fails at once instead of hanging.
+class Deadline {
+public:
+    Deadline(int seconds, const char* what);
+    ~Deadline();
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_watch;
+};
 
 } // namespace testsupport

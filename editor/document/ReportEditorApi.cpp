@@ -28,6 +28,17 @@ QString frmReportEditor::ReportPrinterName() const
     }
 }
 
+int frmReportEditor::ReportPicturesNotShown() const
+{
+    if (!m_oReport)
+        return 0;
+    try {
+        return vb::CLng(m_oReport->GetProperty(QStringLiteral("PicturesNotShown")));
+    } catch (const vb::Error&) {
+        return 0;
+    }
+}
+
 void frmReportEditor::ShowReportWindow()
 {
     show();

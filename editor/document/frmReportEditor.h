@@ -124,6 +124,7 @@ public:
     QWidget* ReportWindow() override { return this; }
     QString ReportFileName() const override;
     QString ReportPrinterName() const override;
+    int ReportPicturesNotShown() const override;
     void ShowReportWindow() override;
     void UnloadReportWindow() override { Unload(); }
     // Rulers and layout, band and control selection colours, highlight,

@@ -193,10 +193,19 @@ private:
         QString reason;
     };
     void noteOpenFailure(const OpenFailure& failure);
-    // Shows the failures noted since the last message in one message.
+    // Shows the failures noted since the last message in one message, and
+    // the reports that opened with pictures not shown in another.
     void tellOpenFailures();
     static QString openFailureText(const QList<OpenFailure>& failures);
     QList<OpenFailure> m_openFailures;
+    // Reports that opened with pictures shown as placeholders, and how many.
+    struct PicturesNotShown {
+        QString fileName;
+        int count = 0;
+    };
+    void notePicturesNotShown(const PicturesNotShown& note);
+    static QString picturesNotShownText(const QList<PicturesNotShown>& notes);
+    QList<PicturesNotShown> m_picturesNotShown;
     // The failure of the last OpenReport call, if it failed.
     std::optional<OpenFailure> m_lastOpenFailure;
     // The Start of an automation client raises the failure of its file

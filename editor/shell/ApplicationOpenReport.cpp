@@ -90,7 +90,7 @@ QString engineErrorText(qint32 number, const QString& fallback)
     return tilde >= 0 && tilde + 1 < text.size() ? text.mid(tilde + 1) : fallback;
 }
 
-// A message names this many failures; the rest are counted only.
+// A message names this many files; the rest are counted only.
 constexpr qsizetype FailuresNamed = 10;
 
 } // namespace
@@ -165,6 +165,10 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
             ApplyOptions();
             window->ShowReportWindow();
             window->PlaceSectionRulers();
+            // The window opens quietly; that some pictures only show their
+            // placeholders is told with the other news of the opening.
+            if (const int notShown = window->ReportPicturesNotShown(); notShown > 0)
+                notePicturesNotShown({FileName, notShown});
         }
     } catch (const std::exception& error) {
         logOpenError(error);
@@ -298,13 +302,49 @@ void Application::noteOpenFailure(const OpenFailure& failure)
         m_openFailures.append(failure);
 }
 
+void Application::notePicturesNotShown(const PicturesNotShown& note)
+{
+    Globals::WriteLog(QStringLiteral("Report '%1' opened with %2 pictures not shown (beyond the memory for pictures)")
+                          .arg(note.fileName)
+                          .arg(note.count));
+    m_picturesNotShown.append(note);
+}
+
 void Application::tellOpenFailures()
 {
-    if (m_openFailures.isEmpty() || m_deferOpenFailures)
+    if (m_deferOpenFailures)
         return;
-    const QList<OpenFailure> failures = std::exchange(m_openFailures, {});
-    UtilityGlobal::ShowMessageBox(openFailureText(failures), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                  Globals::ProgramFileDescription());
+    if (!m_openFailures.isEmpty()) {
+        const QList<OpenFailure> failures = std::exchange(m_openFailures, {});
+        UtilityGlobal::ShowMessageBox(openFailureText(failures), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                      Globals::ProgramFileDescription());
+    }
+    if (!m_picturesNotShown.isEmpty()) {
+        const QList<PicturesNotShown> notes = std::exchange(m_picturesNotShown, {});
+        UtilityGlobal::ShowMessageBox(picturesNotShownText(notes), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                      Globals::ProgramFileDescription());
+    }
+}
+
+QString Application::picturesNotShownText(const QList<PicturesNotShown>& notes)
+{
+    if (notes.size() == 1) {
+        QString text = Globals::ResText(QStringLiteral("idMsgPicturesNotShown"));
+        if (text.isEmpty())
+            text = QStringLiteral("The report '%s' opened, but %s of its pictures are beyond the memory set aside for "
+                                  "pictures. They are kept unchanged and shown as placeholders.");
+        return UtilityGlobal::FormatText(text, QStringList{notes.first().fileName, QString::number(notes.first().count)});
+    }
+    QStringList lines;
+    for (qsizetype i = 0; i < notes.size() && i < FailuresNamed; ++i)
+        lines << notes.at(i).fileName + QStringLiteral(": ") + QString::number(notes.at(i).count);
+    if (notes.size() > FailuresNamed)
+        lines << QStringLiteral("...");
+    QString text = Globals::ResText(QStringLiteral("idMsgPicturesNotShownReports"));
+    if (text.isEmpty())
+        text = QStringLiteral("Pictures of %s reports are beyond the memory set aside for pictures. They are kept "
+                              "unchanged and shown as placeholders:\n\n%s");
+    return UtilityGlobal::FormatText(text, QStringList{QString::number(notes.size()), lines.join(QLatin1Char('\n'))});
 }
 
 QString Application::openFailureText(const QList<OpenFailure>& failures)

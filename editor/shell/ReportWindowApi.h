@@ -23,6 +23,9 @@ public:
     virtual QString ReportFileName() const = 0;
     // The report's "PrinterName"; "" without a report.
     virtual QString ReportPrinterName() const = 0;
+    // The report's "PicturesNotShown": how many of its pictures show a
+    // placeholder, as they are beyond the memory set aside; 0 without a report.
+    virtual int ReportPicturesNotShown() const = 0;
 
     // True when the engine opened the report and the window built its
     // design view; on False the caller unloads the window.

@@ -1,17 +1,24 @@
 // The data side: the sample database's record sources, fields and types,
-// injected names, and databases that cannot be used.
+// injected names, and databases that cannot be used. A statement's columns
+// come without running it; reading its records can be stopped.
 
 #include "common/engine/tests/EngineTestSupport.h"
+#include "common/engine/tests/RenderFixtures.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportData.h"
+#include "common/engine/ReportRenderer.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -172,6 +179,187 @@ TEST(SampleReport, ConnectsThroughItsRelativePath)
         EXPECT_TRUE(kinds.contains(type)) << type;
     EXPECT_EQ(sample->ResolvePath(sample->Controls()->Item("Kunden")->GetProperty("SourceObject").toString()),
               examplesDir() + "/sample_customers.tlp");
+}
+
+// Counts numbers that never end: the statement never finishes.
+const char* const EndlessStatement =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) AS total, max(i) AS highest FROM n";
+
+TEST_F(Data, AStatementGivesItsColumnsWithoutRunning)
+{
+    const testsupport::Deadline deadline(30, "the columns of a record source");
+    const struct {
+        const char* source;
+        const char* fields;       // "" when refused
+        const char* descriptions;
+        const char* typedField;
+        int type;
+    } cases[] = {
+        {EndlessStatement, "total|highest", "|", "total", vb::vbVariant},
+        // Columns of a table keep their declared types, as those of a view do.
+        {"SELECT name, credit AS limit_, since FROM customers", "name|limit_|since", "TEXT|REAL|DATE", "since", vb::vbDate},
+        {"SELECT 1 AS a; SELECT 2 AS b", "", "", "a", vb::vbEmpty},
+        {"SELECT * FROM nonexistent", "", "", "id", vb::vbEmpty},
+        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) DELETE FROM orders WHERE id IN n", "", "", "id", vb::vbEmpty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        errors.clear();
+        use(QString::fromUtf8(c.source));
+        EXPECT_EQ(report->GetProperty("Fields").toString(), c.fields);
+        EXPECT_EQ(report->GetProperty("FieldDescriptions").toString(), c.descriptions);
+        EXPECT_EQ(report->Data()->FieldType(c.typedField), c.type);
+        const bool refused = *c.fields == 0;
+        ASSERT_EQ(errors.errors().size(), refused ? 1u : 0u);
+        if (refused) {
+            EXPECT_EQ(errors.errors().front().first, errRecordSourceFailed);
+        }
+    }
+}
+
+// A report in a folder with a copy of the sample database, whose record
+// source is a statement and whose detail band shows its two columns.
+class StatementReport : public ::testing::Test {
+protected:
+    void TearDown() override { Report::setRenderProgressHandler(nullptr); }
+
+    QString write(const QString& statement)
+    {
+        EXPECT_TRUE(QFile::copy(examplesDir() + "/sample.sqlite", dir.filePath("sample.sqlite")));
+        ScopedReport made(ReportEngine::instance()->OpenReport());
+        made->SetProperty("Connection", "sample.sqlite");
+        made->SetProperty("RecordSource", statement);
+        addControl(*made.report, SectionDetail, ControlTypeTextBox, "Total", QRect(0, 0, 2000, 300), {{"ValueSource", "total"}});
+        addControl(*made.report, SectionDetail, ControlTypeTextBox, "Highest", QRect(2000, 0, 2000, 300), {{"ValueSource", "highest"}});
+        const QString file = dir.filePath("statement.tlp");
+        EXPECT_TRUE(made->Save(file));
+        return file;
+    }
+
+    // Opens the report written for the statement, its errors recorded.
+    void open(const QString& statement)
+    {
+        report.report = ReportEngine::instance()->OpenReport(write(statement));
+        ASSERT_TRUE(report);
+        errors.watch(report.report);
+    }
+
+    std::vector<std::pair<qint32, QString>> failures() const
+    {
+        std::vector<std::pair<qint32, QString>> out;
+        for (const auto& e : errors.errors()) {
+            if (e.first != errStatus)
+                out.push_back(e);
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    ScopedReport report;
+    ErrorRecorder errors;
+};
+
+TEST_F(StatementReport, AnEndlessStatementOpensAtOnceAndItsReadIsCancelled)
+{
+    const testsupport::Deadline deadline(60, "a report of an endless statement");
+    open(EndlessStatement);
+    EXPECT_EQ(report->GetProperty("Fields").toString(), "total|highest");
+    EXPECT_TRUE(errors.errors().empty());
+
+    enum class Run { Preview, Export, ProgressWindow };
+    const struct {
+        const char* name;
+        Run run;
+    } cases[] = {
+        {"the preview's layout, cancelled by the handler", Run::Preview},
+        {"an export, cancelled by the handler", Run::Export},
+        {"the preview's layout, Esc in the progress window", Run::ProgressWindow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        int heard = 0;
+        QString label;
+        bool busyPointer = false;
+        if (c.run == Run::ProgressWindow) {
+            Report::setRenderProgressHandler(nullptr);
+            QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
+                busyPointer = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
+                        label = dialog->labelText();
+                        QTest::keyClick(dialog, Qt::Key_Escape);
+                    }
+                }
+            });
+        } else {
+            // Told while the statement runs, before any record arrived.
+            Report::setRenderProgressHandler([&](Report&, RenderProgress& progress) {
+                EXPECT_EQ(progress.records, 0);
+                progress.cancel = ++heard == 3;
+            });
+        }
+        const QString target = dir.filePath("out.pdf");
+        if (c.run == Run::Export) {
+            EXPECT_FALSE(report->Export("PDF", target, "", false));
+            EXPECT_FALSE(QFile::exists(target));
+        } else {
+            EXPECT_EQ(report->renderer(true).pageCount(), 0);
+        }
+        if (c.run == Run::ProgressWindow) {
+            EXPECT_TRUE(label.startsWith("Reading the records")) << label.toStdString();
+            EXPECT_TRUE(busyPointer);
+        } else {
+            EXPECT_EQ(heard, 3);
+        }
+        const auto told = failures();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().first, errCancelled);
+        EXPECT_TRUE(told.front().second.contains("cancelled")) << told.front().second.toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer goes with the read";
+    }
+    // The report stays usable: its columns are still known.
+    EXPECT_EQ(report->GetProperty("Fields").toString(), "total|highest");
+}
+
+TEST_F(StatementReport, AStatementThatEndsShowsItsRecords)
+{
+    open("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3) SELECT i AS total, i * 10 AS highest FROM n");
+    Report::setRenderProgressHandler([](Report&, RenderProgress&) {});
+    QStringList shown;
+    for (const DrawItem& item : report->renderer(true).page(1).items) {
+        if (item.kind == DrawItem::Kind::Text && item.control)
+            shown << item.text;
+    }
+    EXPECT_EQ(shown, (QStringList{"1", "10", "2", "20", "3", "30"}));
+    EXPECT_TRUE(failures().empty());
+}
+
+// The progress handler lets events through while the statement runs; what
+// they ask of the connection waits for the end of the read.
+TEST_F(StatementReport, TheConnectionIsLeftAloneWhileItsRecordsAreRead)
+{
+    const testsupport::Deadline deadline(60, "a report of an endless statement");
+    open(EndlessStatement);
+    int heard = 0;
+    Report::setRenderProgressHandler([&](Report& r, RenderProgress& progress) {
+        if (++heard > 1)
+            return;
+        EXPECT_EQ(r.GetProperty("RecordSources").toStringList(), QStringList());
+        r.SetProperty("Connection", "sample.sqlite"); // closes the connection once the read ends
+        r.SetProperty("RecordSource", "customers");
+        EXPECT_EQ(r.GetProperty("Fields").toString(), "");
+        progress.cancel = true;
+    });
+    EXPECT_EQ(report->renderer(true).pageCount(), 0);
+    EXPECT_EQ(heard, 1);
+    ASSERT_EQ(failures().size(), 1u);
+    EXPECT_EQ(failures().front().first, errCancelled);
+
+    Report::setRenderProgressHandler(nullptr);
+    EXPECT_EQ(report->GetProperty("Fields").toString(), "id|name|city|since|credit");
+    EXPECT_GE(report->renderer(true).pageCount(), 1);
+    EXPECT_EQ(failures().size(), 1u);
 }
 
 TEST(SqlIdentifiers, AreQuotedWithDoubledQuotes)

@@ -4,8 +4,10 @@
 #include "common/controls/zcCombo.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
+#include "common/engine/ReportEngine.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/Units.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/FieldEntries.h"
@@ -121,6 +123,32 @@ TEST(FieldLists, EveryKindOfListGetsTheFields)
     EXPECT_EQ(view.ListItems().Count(), 0);
     EXPECT_EQ(maker.ListCount(), 0);
     e->FillFieldList(nullptr); // nothing to fill
+}
+
+// A record source that never ends: opening its report and listing its
+// fields only prepare the statement, so both are done at once.
+TEST(FieldLists, AnEndlessRecordSourceOpensAndListsItsColumnsAtOnce)
+{
+    EditorFixture f;
+    f.copyExample(QStringLiteral("sample.tlp"));
+    const QString path = f.dir.filePath(QStringLiteral("endless.tlp"));
+    {
+        engine::Report* made = engine::ReportEngine::instance()->OpenReport();
+        made->SetProperty(QStringLiteral("Connection"), QStringLiteral("sample.sqlite"));
+        made->SetProperty(QStringLiteral("RecordSource"),
+                          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                         "SELECT count(*) AS total, max(i) AS highest FROM n"));
+        ASSERT_TRUE(made->Save(path));
+        engine::ReportEngine::instance()->CloseReport(made);
+    }
+    const testsupport::Deadline deadline(60, "opening a report of an endless record source");
+    frmReportEditor* e = f.open(path);
+    ASSERT_TRUE(e);
+    QComboBox combo;
+    e->FillFieldList(&combo);
+    ASSERT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("total"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("highest"));
 }
 
 TEST(FieldLists, TheFirstColumnLeavesRoomForAShownScrollBar)

@@ -1,7 +1,8 @@
 #pragma once
 // A report window for the application's tests: it records what it is
 // asked and opens, refuses or throws as the test sets it, or opens the file
-// through the report engine as the editor's window does. FakeReportWindows
+// through the report engine as the editor's window does (and keeps how many
+// of its pictures are not shown). FakeReportWindows
 // installs the window hooks on an Application and keeps the windows.
 
 #include "common/engine/ReportEngine.h"
@@ -21,6 +22,7 @@ public:
     QWidget* ReportWindow() override { return this; }
     QString ReportFileName() const override { return fileName; }
     QString ReportPrinterName() const override { return QStringLiteral("Printer of ") + fileName; }
+    int ReportPicturesNotShown() const override { return picturesNotShown; }
     bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report*) override
     {
         ++openCalls;
@@ -40,6 +42,7 @@ public:
             if (!report)
                 return false;
             FileName = report->FileName();
+            picturesNotShown = report->GetProperty(QStringLiteral("PicturesNotShown")).toInt();
             engine->CloseReport(report);
         }
         fileName = FileName;
@@ -59,6 +62,7 @@ public:
     Outcome outcome = Outcome::Open;
     bool throwOnOptions = false;
     QString fileName;
+    int picturesNotShown = 0;
     bool openedAsNew = false;
     bool openedWithPreview = false;
     bool unloaded = false;

@@ -4,13 +4,17 @@
 #include "editor/shell/tests/FakeReportWindow.h"
 #include "editor/shell/tests/StartupTestSupport.h"
 
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportPicture.h"
 #include "common/utility/UtilityWindows.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/StatusText.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace {
@@ -32,6 +36,7 @@ protected:
     }
     void TearDown() override
     {
+        engine::PictureDecoder::setPixelBudget(0);
         EditorLog::instance().SetFolder(QString());
         BatchOpening = false;
         Globals::SetStatusTextHooks(previousStatusHooks);
@@ -74,6 +79,28 @@ protected:
     {
         QFile file(EditorLog::instance().Path());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // A report of image controls, each with a picture of its own of
+    // side x side pixels.
+    QString pictureReport(const QString& name, int pictures, int side)
+    {
+        QByteArray xml = R"(<report name="Pictures"><section sectiontype="12" height="3000"/>)";
+        for (int i = 0; i < pictures; ++i) {
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(qRgb(10 * i, 100, 200));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            EXPECT_TRUE(image.save(&buffer, "PNG"));
+            xml += QStringLiteral(R"(<control name="P%1" sectiontype="12" controltype="%2" left="%3" top="0" width="500" height="500" imagedata="%4"/>)")
+                       .arg(i)
+                       .arg(engine::ControlTypeImage)
+                       .arg(i * 550)
+                       .arg(QString::fromLatin1(png.toBase64()))
+                       .toUtf8();
+        }
+        return writeFile(name, xml + "</report>");
     }
 
     QTemporaryDir dir;
@@ -297,6 +324,61 @@ TEST_F(OpenReportTest, AReportThatCannotBeOpenedIsToldOnceWithItsReason)
     QString good = writeFile(QStringLiteral("good.tlp"), "<report/>");
     EXPECT_TRUE(app->OpenReport(good, false, false));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// The report window opens quietly; pictures beyond the memory set aside
+// for them show placeholders, and the user hears of it once.
+TEST_F(OpenReportTest, PicturesNotShownAreToldOnceAfterTheOpen)
+{
+    startLog();
+    windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+    engine::PictureDecoder::setPixelBudget(25000); // a 150 x 150 picture, not two
+    const struct {
+        const char* name;
+        int pictures;
+        const char* told; // the count the message gives; nullptr: no message
+    } cases[] = {
+        {"one.tlp", 1, nullptr},
+        {"three.tlp", 3, " 2 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.calls.clear();
+        QString fileName = pictureReport(QLatin1String(c.name), c.pictures, 150);
+        const QString given = fileName;
+        EXPECT_TRUE(app->OpenReport(fileName, false, false));
+        const QStringList shown = messages();
+        if (!c.told) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(shown.first().contains(given)) << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().contains(QLatin1String(c.told))) << shown.first().toStdString();
+        EXPECT_TRUE(readLog().contains(QStringLiteral("Report '%1' opened with 2 pictures not shown").arg(given)))
+            << readLog().toStdString();
+        // Once: bringing the open report to the front says nothing more.
+        dialogs.calls.clear();
+        EXPECT_TRUE(app->OpenReport(fileName, false, false));
+        EXPECT_TRUE(messages().isEmpty());
+    }
+
+    // A batch: one message after its last file, naming each report.
+    dialogs.calls.clear();
+    const QStringList files{pictureReport(QStringLiteral("a.tlp"), 2, 150), pictureReport(QStringLiteral("b.tlp"), 1, 150),
+                            pictureReport(QStringLiteral("c.tlp"), 4, 150)};
+    Start::StartEach(files.join(QLatin1Char('|')), [&](QString& fileName) {
+        app->OpenReport(fileName, false, false);
+        if (BatchOpening) {
+            EXPECT_TRUE(messages().isEmpty()) << "told before the batch ends";
+        }
+    });
+    const QStringList shown = messages();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.first().section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral(" 2 "))) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains(files.at(0) + QStringLiteral(": 1")));
+    EXPECT_TRUE(shown.first().contains(files.at(2) + QStringLiteral(": 3")));
+    EXPECT_FALSE(shown.first().contains(files.at(1)));
 }
 
 TEST_F(OpenReportTest, FailuresOfABatchAreToldInOneMessageAfterItsLastFile)
