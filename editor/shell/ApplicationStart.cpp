@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -305,8 +306,14 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
         throw vb::Error(failed->number, openFailureText({*failed}));
     if (const std::optional<StepFailure> step = std::exchange(m_stepFailure, std::nullopt))
         throw vb::Error(step->number, step->description);
-    if (!BatchOpening)
-        tellOpenFailures();
+    if (!BatchOpening) {
+        // A client's call must not wait for a box: what is left to tell (an
+        // open's notices) shows once the call has answered.
+        if (automation)
+            QTimer::singleShot(0, this, [this] { tellOpenFailures(); });
+        else
+            tellOpenFailures();
+    }
 
     settings.reset();
     if (Modal == 1 && m_running) {

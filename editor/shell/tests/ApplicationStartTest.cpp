@@ -5,6 +5,7 @@
 
 #include "editor/shell/tests/FakeReportWindow.h"
 
+#include "common/engine/ReportPicture.h"
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/ResumeNext.h"
@@ -14,6 +15,7 @@
 #include "editor/shell/UiTexts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -336,6 +338,41 @@ public:
     }
     std::vector<bool> readyBehind;
 };
+
+// Pictures an open leaves as placeholders are told over the enabled editor;
+// a client's Start answers first and the box follows.
+TEST_F(ApplicationStartTest, PicturesNotShownAreToldAfterAnAutomationStartHasAnswered)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("pictures.tlp"));
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PictureReportXml(2, 150));
+    file.close();
+    const qint64 budget = engine::PictureDecoder::pixelBudget();
+    engine::PictureDecoder::setPixelBudget(25000); // one 150 x 150 picture, not two
+    for (const bool automation : {false, true}) {
+        SCOPED_TRACE(automation);
+        Application::SetStartedByAutomation(automation);
+        ReadinessRecorder recorder;
+        UtilityGlobal::ScopedDialogProvider scoped(&recorder);
+        auto app = std::make_unique<Application>();
+        FakeReportWindows windows;
+        windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+        windows.Install(*app);
+        QString fileName = report;
+        app->Start(0, fileName, false);
+        EXPECT_EQ(recorder.callsOf(QStringLiteral("MessageBox")).size(), automation ? 0u : 1u) << "during the call";
+        QCoreApplication::processEvents();
+        const auto boxes = recorder.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].args.at(0).toString().contains(report)) << boxes[0].args.at(0).toString().toStdString();
+        EXPECT_EQ(recorder.readyBehind, std::vector<bool>{true}) << "told over the enabled editor, the splash gone";
+        mainWindow()->close();
+        app.reset();
+    }
+    engine::PictureDecoder::setPixelBudget(budget);
+}
 
 TEST_F(ApplicationStartTest, AFileThatCannotBeOpenedIsToldOnceAndRaisedForAutomation)
 {

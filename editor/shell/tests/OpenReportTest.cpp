@@ -81,26 +81,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    // A report of image controls, each with a picture of its own of
-    // side x side pixels.
     QString pictureReport(const QString& name, int pictures, int side)
     {
-        QByteArray xml = R"(<report name="Pictures"><section sectiontype="12" height="3000"/>)";
-        for (int i = 0; i < pictures; ++i) {
-            QImage image(side, side, QImage::Format_RGB32);
-            image.fill(qRgb(10 * i, 100, 200));
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            EXPECT_TRUE(image.save(&buffer, "PNG"));
-            xml += QStringLiteral(R"(<control name="P%1" sectiontype="12" controltype="%2" left="%3" top="0" width="500" height="500" imagedata="%4"/>)")
-                       .arg(i)
-                       .arg(engine::ControlTypeImage)
-                       .arg(i * 550)
-                       .arg(QString::fromLatin1(png.toBase64()))
-                       .toUtf8();
-        }
-        return writeFile(name, xml + "</report>");
+        return writeFile(name, PictureReportXml(pictures, side));
     }
 
     QTemporaryDir dir;
