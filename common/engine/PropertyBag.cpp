@@ -56,6 +56,9 @@ void PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const
         }
     }
     QVariant v = valueFromText(def->kind, text, &ok);
+    // Other texts that convert ("True" is -1) are bound like numbers.
+    if (ok && (def->flags & PropTwips))
+        v = QVariant::fromValue<qint32>(qint32(std::clamp<qint64>(v.toLongLong(), 0, MaxTwips)));
     set(attribute, ok ? v : QVariant(text));
 }
 

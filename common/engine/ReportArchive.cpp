@@ -89,8 +89,16 @@ bool ZipReader::read(const QString& entry, QByteArray& out, QString& error) cons
             break;
         total += n;
     }
-    // A short or failed read includes a CRC mismatch at the end of the entry.
-    const bool ok = total == zip_int64_t(st.size) && zip_fclose(file) == 0;
+    // The checksum is compared once a read reaches the end of the entry, so
+    // a whole entry is read once more: it must give nothing, not an error.
+    bool whole = total == zip_int64_t(st.size);
+    if (whole) {
+        char probe;
+        whole = zip_fread(file, &probe, 1) == 0;
+    }
+    // The entry is closed whatever the read gave, so a damaged one leaks nothing.
+    const bool closed = zip_fclose(file) == 0;
+    const bool ok = whole && closed;
     if (!ok) {
         error = tr("the entry \"%1\" is damaged").arg(entry);
         out.clear();
@@ -133,7 +141,7 @@ bool writeZip(const std::vector<std::pair<QString, QByteArray>>& entries, QByteA
         // shrinks nearly as well as at the default level, at a third of the time.
         static const QStringList compressed = {QStringLiteral(".png"), QStringLiteral(".jpeg"), QStringLiteral(".jpg"),
                                                QStringLiteral(".gif"), QStringLiteral(".webp")};
-        if (std::any_of(compressed.begin(), compressed.end(), [&name](const QString& suffix) { return name.endsWith(suffix); }))
+        if (std::any_of(compressed.begin(), compressed.end(), [&entryName = name](const QString& suffix) { return entryName.endsWith(suffix); }))
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
         else
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);

@@ -55,6 +55,15 @@ const BrokenCase brokenCases[] = {
     {"wrong_root", ".tlp", [] { return QByteArray("<rapport><section sectiontype=\"12\"/></rapport>"); }, errNotReport},
     {"bad_zip", ".tlz", [] { return QByteArray("PK\x03\x04 this is not really a zip archive"); }, errBadArchive},
     {"truncated_zip", ".tlz", [] { const QByteArray z = zipOf(validReport()); return z.left(z.size() - 30); }, errBadArchive},
+    {"damaged_zip_entry", ".tlz",
+     [] {
+         // The document entry's compressed data is spoilt past its header.
+         QByteArray z = zipOf(validReport());
+         const int data = 30 + int(quint8(z[26])) + 256 * int(quint8(z[27])) + int(quint8(z[28])) + 256 * int(quint8(z[29]));
+         z[data + 4] = char(z[data + 4] ^ 0x5a);
+         return z;
+     },
+     errBadArchive},
     {"zip_without_document", ".tlz", [] { return zipOf(validReport(), "other.xml"); }, errBadArchive},
     {"zip_with_broken_document", ".tlz", [] { return zipOf("<report><section"); }, errNotXml},
     {"unknown_control_type", ".tlp",

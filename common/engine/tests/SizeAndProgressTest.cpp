@@ -51,6 +51,7 @@ TEST(SizeLimits, PositionsAndSizesBeyondTwentyTwoInchesAreReadAsTheLimit)
     } cases[] = {
         {"1000", 1000},      {"0", 0},           {"31680", 31680},      {"31681", 31680},  {"2147483647", 31680},
         {"4294967295", 31680}, {"99999999999", 31680}, {"1e9", 31680}, {"-5", 0},          {"-2147483648", 0},
+        {"True", 0}, // a Boolean text converts to -1 and is bound like any number
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
