@@ -42,16 +42,66 @@ function(tabulon_pch_tier out)
   set(${out} ${tier} PARENT_SCOPE)
 endfunction()
 
+# The Qt modules a target links, itself or through the project's own
+# libraries.
+function(tabulon_linked_qt_modules target out)
+  set(seen "")
+  set(queue ${target})
+  set(modules "")
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(links ${current} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      if(link MATCHES "^Qt6::(.+)$")
+        list(APPEND modules ${CMAKE_MATCH_1})
+      elseif(TARGET ${link})
+        get_target_property(imported ${link} IMPORTED)
+        if(NOT imported)
+          list(APPEND queue ${link})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES modules)
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when a target links a Qt module beyond the
+# allowed ones (given without "Qt6::").
+function(tabulon_check_qt_modules target)
+  tabulon_linked_qt_modules(${target} modules)
+  set(beyond ${modules})
+  list(REMOVE_ITEM beyond ${ARGN})
+  if(beyond)
+    list(JOIN ARGN ", " allowed)
+    list(JOIN beyond ", " linked)
+    message(FATAL_ERROR "${target} may link Qt ${allowed} only, but links ${linked}.")
+  endif()
+endfunction()
+
 # A library links what its DEPS name and nothing more: every Qt module it
-# includes must be among them.
+# includes must be among them. QT_ONLY names the Qt modules (without
+# "Qt6::") the library may reach at all, through its DEPS too; checked once
+# every folder has added its targets.
 function(tabulon_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;QT_ONLY" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${TABULON_WARNINGS})
   tabulon_pch_tier(carrier ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM ${carrier})
+  if(ARG_QT_ONLY)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tabulon_check_qt_modules [[${name}]] ${ARG_QT_ONLY})")
+  endif()
 endfunction()
 
 # Every test executable gets the shared main(), which creates a QApplication

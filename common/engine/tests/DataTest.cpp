@@ -137,7 +137,7 @@ TEST_F(Data, UnusableDatabasesLeaveTheReportUsable)
 TEST_F(Data, ConnectWithTheDialogStoresTheChoice)
 {
     int asked = 0;
-    Report::setConnectDialogProvider([&](Report&, QWidget*) -> std::optional<ConnectionChoice> {
+    Report::setConnectDialogProvider([&](Report&) -> std::optional<ConnectionChoice> {
         ++asked;
         return ConnectionChoice{database, "customers"};
     });
@@ -150,7 +150,7 @@ TEST_F(Data, ConnectWithTheDialogStoresTheChoice)
     EXPECT_EQ(report->GetProperty("ConnDesc").toString(), "SQLite: sample.sqlite");
     EXPECT_TRUE(report->Changed());
 
-    Report::setConnectDialogProvider([](Report&, QWidget*) { return std::nullopt; }); // cancelled
+    Report::setConnectDialogProvider([](Report&) { return std::nullopt; }); // cancelled
     report->Connect(true, connected);
     EXPECT_FALSE(connected);
     EXPECT_EQ(report->GetProperty("RecordSource").toString(), "customers");

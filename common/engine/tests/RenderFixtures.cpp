@@ -7,9 +7,13 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportSection.h"
 
+#include "common/testsupport/TestSupport.h"
+
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,40 @@ void SampleReportTest::SetUp()
 void SampleReportTest::TearDown()
 {
     QLocale::setDefault(QLocale::c());
+}
+
+void LongReportTest::SetUp()
+{
+    report.report = salesReport(makeSalesDatabase(dir.filePath("sales.sqlite"), 2000));
+    report->Sections()->Item(SectionDetail)->SetProperty("Height", false, MaxTwips);
+    errors.watch(report.report);
+}
+
+std::vector<std::pair<qint32, QString>> LongReportTest::failures() const
+{
+    std::vector<std::pair<qint32, QString>> out;
+    for (const auto& e : errors.errors()) {
+        if (e.first != errStatus)
+            out.push_back(e);
+    }
+    return out;
+}
+
+QString pdfText(const QString& path)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        return QString();
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(20000);
+    // Ligatures ("ff") come back as their letters.
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+int pdfPages(const QString& path)
+{
+    const QByteArray bytes = testsupport::readFile(path);
+    return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
 }
 
 QString makeSalesDatabase(const QString& path, int rows)
