@@ -1,6 +1,6 @@
 #pragma once
 // Writing a rendered report: PDF through QPdfWriter, PNG pictures of the
-// pages, and the pieces any paged device (a printer) is written with.
+// pages, and the parts any paged device (a printer) is written with.
 
 #include <QPageLayout>
 #include <QString>

@@ -355,6 +355,6 @@ TEST_F(Unattended, NothingWaitsOnAUser)
     EXPECT_EQ(errors.errors().front().first, errSaveFailed);
     EXPECT_TRUE(errors.errors().front().second.contains("no printer")) << errors.errors().front().second.toStdString();
 
-    // What needs no user still works.
+    // What needs no user works as ever.
     EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), "", false, 1, false));
 }
