@@ -1,31 +1,107 @@
 # Build helpers shared by every folder: one static library per folder,
 # one test executable per area, benchmarks built but not run by ctest.
 
-set(TABULON_PCH_HEADERS
-  <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
-  <QtCore/QObject> <QtGui/QColor> <QtWidgets/QWidget>)
-
 set(TABULON_WARNINGS -Wall -Wextra -Winvalid-pch)
 
-# Two shared precompiled headers (libraries, tests) instead of one per target:
-# every target reuses them, so the Qt headers are parsed twice per build.
-file(WRITE ${CMAKE_BINARY_DIR}/pch_stub.cpp "// precompiled header carrier\n")
-add_library(tabulon_pch OBJECT ${CMAKE_BINARY_DIR}/pch_stub.cpp)
-target_link_libraries(tabulon_pch PUBLIC Qt6::Widgets)
-target_compile_options(tabulon_pch PRIVATE ${TABULON_WARNINGS})
-target_precompile_headers(tabulon_pch PRIVATE ${TABULON_PCH_HEADERS})
-add_library(tabulon_test_pch OBJECT ${CMAKE_BINARY_DIR}/pch_stub.cpp)
-target_link_libraries(tabulon_test_pch PUBLIC Qt6::Widgets GTest::gtest)
-target_compile_options(tabulon_test_pch PRIVATE ${TABULON_WARNINGS})
-target_precompile_headers(tabulon_test_pch PRIVATE ${TABULON_PCH_HEADERS} <gtest/gtest.h>)
+# Precompiled headers in tiers by the Qt modules a library may use. A library
+# reuses the tier of the highest Qt module its DEPS name, so a library that
+# links Qt6::Core only never sees a header of Qt GUI or Qt Widgets: an
+# include of one fails to compile instead of slipping through the carrier.
+set(TABULON_PCH_CORE_HEADERS
+  <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <QtCore/QObject>)
+set(TABULON_PCH_GUI_HEADERS ${TABULON_PCH_CORE_HEADERS} <QtGui/QColor>)
+set(TABULON_PCH_WIDGETS_HEADERS ${TABULON_PCH_GUI_HEADERS} <QtWidgets/QWidget>)
 
+file(WRITE ${CMAKE_BINARY_DIR}/pch_stub.cpp "// precompiled header carrier\n")
+function(tabulon_pch_carrier name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LINK" ${ARGN})
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/pch_stub.cpp)
+  target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  target_compile_options(${name} PRIVATE ${TABULON_WARNINGS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+tabulon_pch_carrier(tabulon_pch_core HEADERS ${TABULON_PCH_CORE_HEADERS} LINK Qt6::Core)
+tabulon_pch_carrier(tabulon_pch_gui HEADERS ${TABULON_PCH_GUI_HEADERS} LINK Qt6::Gui)
+# The Widgets tier (also the program's).
+tabulon_pch_carrier(tabulon_pch HEADERS ${TABULON_PCH_WIDGETS_HEADERS} LINK Qt6::Widgets)
+tabulon_pch_carrier(tabulon_test_pch HEADERS ${TABULON_PCH_WIDGETS_HEADERS} <gtest/gtest.h> LINK Qt6::Widgets GTest::gtest)
+
+# The carrier for a list of dependencies: Widgets for Qt6::Widgets (and
+# Qt6::PrintSupport, which builds on it), Gui for the modules on Qt GUI,
+# Core otherwise.
+function(tabulon_pch_tier out)
+  set(tier tabulon_pch_core)
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^Qt6::(Widgets|PrintSupport)$")
+      set(${out} tabulon_pch PARENT_SCOPE)
+      return()
+    elseif(dep MATCHES "^Qt6::(Gui|Svg)$")
+      set(tier tabulon_pch_gui)
+    endif()
+  endforeach()
+  set(${out} ${tier} PARENT_SCOPE)
+endfunction()
+
+# The Qt modules a target links, itself or through the project's own
+# libraries.
+function(tabulon_linked_qt_modules target out)
+  set(seen "")
+  set(queue ${target})
+  set(modules "")
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(links ${current} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      if(link MATCHES "^Qt6::(.+)$")
+        list(APPEND modules ${CMAKE_MATCH_1})
+      elseif(TARGET ${link})
+        get_target_property(imported ${link} IMPORTED)
+        if(NOT imported)
+          list(APPEND queue ${link})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES modules)
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when a target links a Qt module beyond the
+# allowed ones (given without "Qt6::").
+function(tabulon_check_qt_modules target)
+  tabulon_linked_qt_modules(${target} modules)
+  set(beyond ${modules})
+  list(REMOVE_ITEM beyond ${ARGN})
+  if(beyond)
+    list(JOIN ARGN ", " allowed)
+    list(JOIN beyond ", " linked)
+    message(FATAL_ERROR "${target} may link Qt ${allowed} only, but links ${linked}.")
+  endif()
+endfunction()
+
+# A library links what its DEPS name and nothing more: every Qt module it
+# includes must be among them. QT_ONLY names the Qt modules (without
+# "Qt6::") the library may reach at all, through its DEPS too; checked once
+# every folder has added its targets.
 function(tabulon_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;QT_ONLY" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} Qt6::Widgets)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${TABULON_WARNINGS})
-  target_precompile_headers(${name} REUSE_FROM tabulon_pch)
+  tabulon_pch_tier(carrier ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM ${carrier})
+  if(ARG_QT_ONLY)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tabulon_check_qt_modules [[${name}]] ${ARG_QT_ONLY})")
+  endif()
 endfunction()
 
 # Every test executable gets the shared main(), which creates a QApplication

@@ -2,10 +2,12 @@
 // One open report: its properties, bands and controls, its file, its data
 // connection and the events it raises.
 //
-// Output (ReportRenderer and the files beside it): the preview inside a host
-// widget, printing, PDF and PNG export, the page setup and expressions.
+// Output (ReportRenderer and the files beside it): the preview inside a host,
+// printing, PDF and PNG export, the page setup and expressions. What needs a
+// user interface (dialogs, the preview, the progress window, the printer)
+// goes through the front end the program installs (ReportFrontEnd.h).
 //
-// Paper bins (FillPaperBins, PaperBinName): Qt lists no paper bins on this
+// Paper bins (PaperBins, PaperBinName): Qt lists no paper bins on this
 // platform, so an installed printer offers its automatic feed only.
 
 #include "common/engine/ReportCollections.h"
@@ -23,17 +25,12 @@
 #include <memory>
 #include <optional>
 
-class QComboBox;
-class QPrinter;
-class QProgressDialog;
-class QWidget;
-
 namespace engine {
 
 class PropertyBag;
 class ReportControl;
 class ReportData;
-class ReportPreviewWidget;
+class ReportPreviewView;
 class ReportRenderer;
 class ReportSection;
 
@@ -42,20 +39,16 @@ struct ConnectionChoice {
     QString databasePath;
     QString recordSource; // a table or view name, or a SELECT statement
 };
-// Shows the connection dialog (tests replace it); nullopt when cancelled.
-using ConnectDialogProvider = std::function<std::optional<ConnectionChoice>(Report& report, QWidget* parent)>;
-
-// The dialogs of printing, export and page setup (tests replace them). The
-// print and page-setup hooks configure the printer and answer whether the
-// user confirmed; the export hook answers the file name ("" cancels). An
-// empty hook puts the real dialog back.
-using PrintDialogProvider = std::function<bool(QPrinter& printer, QWidget* parent)>;
-using PageSetupDialogProvider = std::function<bool(QPrinter& printer, QWidget* parent)>;
-using ExportDialogProvider = std::function<QString(Report& report, const QString& format, QWidget* parent)>;
+// The dialogs of the connection and of export, in place of the front end's
+// (tests replace them); an empty hook puts the front end's dialog back.
+// The connection hook answers nullopt when cancelled; the export hook the
+// file name ("" cancels).
+using ConnectDialogProvider = std::function<std::optional<ConnectionChoice>(Report& report)>;
+using ExportDialogProvider = std::function<QString(Report& report, const QString& format)>;
 // The full export dialog: shows the settings (ReportExport.h), lets the
 // user change them and answers whether they confirmed.
 struct ExportSettings;
-using ExportSettingsDialogProvider = std::function<bool(Report& report, ExportSettings& settings, QWidget* parent)>;
+using ExportSettingsDialogProvider = std::function<bool(Report& report, ExportSettings& settings)>;
 
 // How far a long layout, export or print of a report has come. The handler
 // that receives it may cancel the work, which then fails with errCancelled.
@@ -70,7 +63,7 @@ struct RenderProgress {
     bool cancel = false;
 };
 // Called now and then while a report is laid out, exported or printed (tests
-// replace it). An empty handler puts back the real one: a progress window
+// replace it). An empty handler puts back the front end's: a progress window
 // that shows when the work lasts longer than a moment, with a Cancel button.
 using RenderProgressHandler = std::function<void(Report& report, RenderProgress& progress)>;
 
@@ -127,9 +120,12 @@ public:
     qint32 PageHeight() const;
     // Paper bins of the report's printer; "" when there is no such bin.
     QString PaperBinName(int index) const;
-    void FillPaperBins(QComboBox* combo, const QString& printerName = QString(), int selected = 0, bool clear = true) const;
-    // Lists the bins of a printer in place of the platform's (an empty
-    // provider puts the platform's list back).
+    // The bins of a printer ("" the report's "PrinterName"), as the front
+    // end knows them; none without a front end. engine::FillPaperBins (the
+    // engine UI library) puts them into a list control.
+    QStringList PaperBins(const QString& printerName = QString()) const;
+    // Lists the bins of a printer in place of the front end's (an empty
+    // provider puts the front end's list back).
     static void setPaperBinProvider(std::function<QStringList(const QString& printerName)> provider);
 
     // Groups: level is the header band (2..11). AddGroup takes the number of
@@ -156,24 +152,28 @@ public:
     static void setConnectDialogProvider(ConnectDialogProvider provider);
 
     // Preview, print, export, expressions: see the note at the top.
-    // ShowPreview draws the pages inside `host` (embedded) or in a window of
-    // its own; the page shown is "PreviewPage". RebuildPreview reads the data
-    // and lays the pages out again, then shows "PageAfterRefresh";
-    // RepaintPreview draws the current page anew from the controls.
-    void ShowPreview(QWidget* host, bool embedded = true);
+    // ShowPreview draws the pages inside `host` (embedded; for the front
+    // end's preview a widget) or in a window of its own; the page shown is
+    // "PreviewPage". RebuildPreview reads the data and lays the pages out
+    // again, then shows "PageAfterRefresh"; RepaintPreview draws the current
+    // page anew from the controls.
+    void ShowPreview(QObject* host, bool embedded = true);
     void ClosePreview(bool cancel = false);
     void RebuildPreview();
     void RepaintPreview();
     void ResizePreview();
     bool PreviewVisible() const;
+    // The preview on show; nullptr when there is none.
+    ReportPreviewView* previewView() const;
     // Printing. fromPage/toPage: 1-based, 0 the first / the last page.
     // showDialog: the print dialog, started from these values, chooses the
     // printer and may change them. copies: below 1 counts as 1. collate:
     // whole copies one after the other. mode: 1 the pages fromPage..toPage,
     // 2 only the page the preview shows ("PreviewPage"); any other value is
     // an error. The report's "PrinterName" and "Duplex" go to the printer.
-    // Pages are laid out anew from the data. False (and Error) on failure;
-    // False without Error when the dialog was cancelled.
+    // Pages are laid out anew from the data. False (and Error) on failure,
+    // also when no front end offers a printer; False without Error when the
+    // dialog was cancelled.
     bool PrintOut(int fromPage = 0, bool showDialog = true, int toPage = 0, int copies = 1, bool collate = true, int mode = 1);
     // Export to PDF or PNG pictures (ExportSettings in ReportExport.h).
     // format: "PDF", "PNG", "" by the file's extension (else PDF).
@@ -193,12 +193,12 @@ public:
     // without Error when the dialog was cancelled.
     bool Export(const QString& format = QString(), const QString& fileName = QString(), const QString& options = QString(),
                 bool showDialog = true, int range = 1, bool openAfter = true, int page = 0, bool overwrite = true, bool refresh = true);
+    // The page-setup dialog of the front end; ok False when cancelled (or
+    // without a front end).
     void PageSetup(bool& ok);
     // The value of an expression for the first record (sums over all
     // records); an invalid expression gives Empty and the error text.
     QVariant Evaluate(const QString& expression, QString& errorText) const;
-    static void setPrintDialogProvider(PrintDialogProvider provider);
-    static void setPageSetupDialogProvider(PageSetupDialogProvider provider);
     static void setExportDialogProvider(ExportDialogProvider provider);
     static void setExportSettingsDialogProvider(ExportSettingsDialogProvider provider);
     static void setRenderProgressHandler(RenderProgressHandler handler);
@@ -290,7 +290,9 @@ private:
     // of "Fields", until the connection or the record source is reset.
     enum class DataState { Unknown, Ready, Failed } m_dataState = DataState::Unknown;
     QStringList m_foreign;
-    QPointer<ReportPreviewWidget> m_preview;
+    // The view of ShowPreview; m_previewObject ends with it.
+    QPointer<QObject> m_previewObject;
+    ReportPreviewView* m_previewView = nullptr;
     std::unique_ptr<ReportRenderer> m_renderer;
     bool m_isSubReport = false;
     bool m_oleImagesLoaded = false;
@@ -310,7 +312,6 @@ private:
     private:
         Report& m_report;
     };
-    void showProgress(RenderProgress& progress);
     void reportProgress(RenderProgress& progress);
     int m_renderRuns = 0;
     bool m_cancelRequested = false; // in the present run
@@ -318,8 +319,7 @@ private:
     bool m_layingOut = false;
     bool m_writing = false;
     QElapsedTimer m_runClock;
-    QElapsedTimer m_progressShown;
-    QPointer<QProgressDialog> m_progressDialog;
+    QElapsedTimer m_progressShown; // valid while the front end shows progress
 };
 
 } // namespace engine

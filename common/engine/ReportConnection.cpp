@@ -2,13 +2,13 @@
 // (a SQLite file, relative paths against the report's folder), the record
 // source in "RecordSource", and the connection dialog.
 
-#include "common/engine/ConnectDialog.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/PropertyBag.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportData.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportFrontEnd.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,15 +18,17 @@ namespace {
 
 ConnectDialogProvider& dialogProvider()
 {
-    static ConnectDialogProvider provider = [](Report& report, QWidget* parent) -> std::optional<ConnectionChoice> {
-        ConnectDialog dialog(parent);
-        dialog.setChoice({report.ResolvePath(report.GetProperty(QStringLiteral("Connection")).toString()),
-                          report.GetProperty(QStringLiteral("RecordSource")).toString()});
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.choice();
-    };
+    static ConnectDialogProvider provider;
     return provider;
+}
+
+std::optional<ConnectionChoice> chooseConnection(Report& report)
+{
+    if (dialogProvider())
+        return dialogProvider()(report);
+    if (ReportFrontEnd* frontEnd = ReportEngine::frontEnd())
+        return frontEnd->chooseConnection(report);
+    return std::nullopt;
 }
 
 } // namespace
@@ -82,8 +84,7 @@ void Report::Connect(bool showDialog, bool& result)
 {
     result = false;
     if (showDialog) {
-        QWidget* parent = QApplication::activeWindow();
-        const std::optional<ConnectionChoice> choice = dialogProvider()(*this, parent);
+        const std::optional<ConnectionChoice> choice = chooseConnection(*this);
         if (!choice)
             return;
         m_props->write(ObjectKind::Report, QStringLiteral("Connection"), choice->databasePath);

@@ -7,9 +7,8 @@
 #include "common/vb/Colors.h"
 #include "common/xml/Xml.h"
 
-#include <QWidget>
-
 #include <QFileInfo>
+#include <QMetaObject>
 
 namespace engine {
 
@@ -130,7 +129,7 @@ void ReportControl::ZOrder(int position)
         m_report->bringToFront(this, position == 0);
 }
 
-bool ReportControl::DrawBarcode(QWidget* pictureBox, const QString& sample, QImage& picture) const
+bool ReportControl::DrawBarcode(QObject* pictureBox, const QString& sample, QImage& picture) const
 {
     QString error;
     const QColor color = vb::oleToColor(GetProperty(QStringLiteral("ForeColor")).toLongLong());
@@ -140,8 +139,8 @@ bool ReportControl::DrawBarcode(QWidget* pictureBox, const QString& sample, QIma
             m_report->raiseError(errStatus, tr("The barcode of \"%1\" cannot be drawn: %2").arg(m_name, error));
         return false;
     }
-    if (pictureBox)
-        pictureBox->update();
+    if (pictureBox && pictureBox->metaObject()->indexOfMethod("update()") >= 0)
+        QMetaObject::invokeMethod(pictureBox, "update");
     return true;
 }
 

@@ -9,8 +9,6 @@
 #include <QObject>
 #include <QStringList>
 
-class QWidget;
-
 namespace engine {
 
 class Report;
@@ -41,8 +39,9 @@ public:
     Report* Parent() const { return m_report; }
     // Barcode picture of the control's "BarcodeType" and colour for a sample
     // value; False, no picture and a status text when the value does not fit
-    // the type. The picture box, when given, is asked to redraw.
-    bool DrawBarcode(QWidget* pictureBox, const QString& sample, QImage& picture) const;
+    // the type. The picture box, when given, is asked to redraw through its
+    // update() slot (a widget has one).
+    bool DrawBarcode(QObject* pictureBox, const QString& sample, QImage& picture) const;
 
     // Engine side.
     const QString& name() const { return m_name; }

@@ -2,6 +2,7 @@
 
 #include "common/vb/Variant.h"
 
+#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSqlDatabase>

@@ -2,11 +2,11 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportFile.h"
+#include "common/engine/ReportFrontEnd.h"
 #include "common/registry/Registry.h"
 
-#include <QApplication>
+#include <QDebug>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMetaMethod>
 
 #include <algorithm>
@@ -17,12 +17,24 @@ namespace {
 
 ReportEngine::MessageHook& messageHook()
 {
-    static ReportEngine::MessageHook hook = [](qint32 number, const QString& description) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QMessageBox::warning(QApplication::activeWindow(), QObject::tr("Report engine"),
-                                 QStringLiteral("%1 (%2)").arg(description).arg(number));
-    };
+    static ReportEngine::MessageHook hook;
     return hook;
+}
+
+ReportFrontEnd*& installedFrontEnd()
+{
+    static ReportFrontEnd* frontEnd = nullptr;
+    return frontEnd;
+}
+
+void showMessage(qint32 number, const QString& description)
+{
+    if (messageHook())
+        messageHook()(number, description);
+    else if (ReportFrontEnd* frontEnd = installedFrontEnd())
+        frontEnd->showMessage(number, description);
+    else
+        qWarning().noquote() << QStringLiteral("Report engine: %1 (%2)").arg(description).arg(number);
 }
 
 bool isSessionSetting(const QString& key)
@@ -52,6 +64,16 @@ void ReportEngine::setMessageHook(MessageHook hook)
     messageHook() = std::move(hook);
 }
 
+void ReportEngine::setFrontEnd(ReportFrontEnd* frontEnd)
+{
+    installedFrontEnd() = frontEnd;
+}
+
+ReportFrontEnd* ReportEngine::frontEnd()
+{
+    return installedFrontEnd();
+}
+
 QVariant ReportEngine::GetSetting(const QString& name) const
 {
     const QString key = name.toLower();
@@ -79,7 +101,7 @@ void ReportEngine::reportError(qint32 number, const QString& description)
     const bool handled = isSignalConnected(QMetaMethod::fromSignal(&ReportEngine::Error));
     Q_EMIT Error(number, description);
     if (!handled && GetSetting(QStringLiteral("ShowErrorMessages")).toBool())
-        messageHook()(number, description);
+        showMessage(number, description);
 }
 
 Report* ReportEngine::OpenReport(const QString& fileName)

@@ -10,7 +10,11 @@
 //
 // OpenReport raises Error on this object, since no report exists yet when a
 // file cannot be loaded. With "ShowErrorMessages" True and nothing connected
-// to Error, the message is shown through the message hook.
+// to Error, the message is shown through the message hook, else the front
+// end's message box, else the log.
+//
+// The front end (ReportFrontEnd.h) is the program's user interface for the
+// engine: installed once by the program, not owned by the engine.
 
 #include "common/engine/Report.h"
 
@@ -23,6 +27,8 @@
 #include <vector>
 
 namespace engine {
+
+class ReportFrontEnd;
 
 class ReportList {
 public:
@@ -61,8 +67,14 @@ public:
     // Closes every open report; the engine stays usable.
     void Shutdown();
 
+    // Shows a message in place of the front end (tests); empty puts the
+    // front end's back.
     using MessageHook = std::function<void(qint32 number, const QString& description)>;
     static void setMessageHook(MessageHook hook);
+
+    // nullptr runs the engine without a user interface.
+    static void setFrontEnd(ReportFrontEnd* frontEnd);
+    static ReportFrontEnd* frontEnd();
 
     static constexpr const char* SettingsKey = "SOFTWARE\\VORLENK\\Tabulon\\5.0\\Engine";
 

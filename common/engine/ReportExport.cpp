@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -25,35 +24,6 @@ namespace {
 
 const QString Pdf = QStringLiteral("PDF");
 const QString Png = QStringLiteral("PNG");
-
-QPageSize pageSizeOf(const ReportRenderer& renderer)
-{
-    const QSize twips = renderer.pageSize();
-    // Portrait size with the orientation set apart, as printers expect.
-    const QSizeF points(std::min(twips.width(), twips.height()) / 20.0, std::max(twips.width(), twips.height()) / 20.0);
-    return QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
-}
-
-QPageLayout::Orientation orientationOf(const ReportRenderer& renderer)
-{
-    return renderer.pageSize().width() > renderer.pageSize().height() ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
-
-bool pageRange(ReportRenderer& renderer, int& from, int& to, QString& error)
-{
-    const int count = renderer.pageCount();
-    from = from <= 0 ? 1 : from;
-    to = to <= 0 ? count : std::min(to, count);
-    if (count == 0) {
-        error = QObject::tr("The report has no pages to write.");
-        return false;
-    }
-    if (from > to) {
-        error = QObject::tr("The report has %1 pages; there is no page %2.").arg(count).arg(from);
-        return false;
-    }
-    return true;
-}
 
 // New files get the permissions the user's umask allows, as QSaveFile gives
 // them; a replaced file keeps its own.
@@ -91,14 +61,37 @@ bool outputCancelled(ReportRenderer& renderer, int written, int from, int to)
     return renderer.progress(RenderProgress::Stage::Output, written, to - from + 1);
 }
 
-QString cancelledText()
+} // namespace
+
+QPageLayout pageLayoutOf(const ReportRenderer& renderer)
+{
+    const QSize twips = renderer.pageSize();
+    const QSizeF points(std::min(twips.width(), twips.height()) / 20.0, std::max(twips.width(), twips.height()) / 20.0);
+    const QPageLayout::Orientation orientation = twips.width() > twips.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch), orientation, QMarginsF(0, 0, 0, 0));
+}
+
+bool outputPageRange(ReportRenderer& renderer, int& from, int& to, QString& error)
+{
+    const int count = renderer.pageCount();
+    from = from <= 0 ? 1 : from;
+    to = to <= 0 ? count : std::min(to, count);
+    if (count == 0) {
+        error = QObject::tr("The report has no pages to write.");
+        return false;
+    }
+    if (from > to) {
+        error = QObject::tr("The report has %1 pages; there is no page %2.").arg(count).arg(from);
+        return false;
+    }
+    return true;
+}
+
+QString outputCancelledText()
 {
     return QObject::tr("The output of the report was cancelled.");
 }
 
-enum class Painted { All, Failed, Cancelled };
-
-// Paints the pages onto a paged device whose page starts at the paper corner.
 Painted paintPages(ReportRenderer& renderer, QPagedPaintDevice& device, QPainter& painter, int from, int to, double dpi)
 {
     for (int page = from; page <= to; ++page) {
@@ -111,11 +104,9 @@ Painted paintPages(ReportRenderer& renderer, QPagedPaintDevice& device, QPainter
     return Painted::All;
 }
 
-} // namespace
-
 bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, int toPage, const QString& title, QString& error)
 {
-    if (!pageRange(renderer, fromPage, toPage, error))
+    if (!outputPageRange(renderer, fromPage, toPage, error))
         return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -127,7 +118,7 @@ bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, 
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tabulon"));
         writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(pageSizeOf(renderer), orientationOf(renderer), QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(pageLayoutOf(renderer));
         QPainter painter;
         if (!painter.begin(&writer)) {
             error = QObject::tr("The PDF file \"%1\" cannot be started.").arg(fileName);
@@ -137,7 +128,7 @@ bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, 
         const Painted painted = paintPages(renderer, writer, painter, fromPage, toPage, writer.resolution());
         painter.end();
         if (painted != Painted::All) {
-            error = painted == Painted::Cancelled ? cancelledText() : QObject::tr("The PDF file \"%1\" cannot be completed.").arg(fileName);
+            error = painted == Painted::Cancelled ? outputCancelledText() : QObject::tr("The PDF file \"%1\" cannot be completed.").arg(fileName);
             file.cancelWriting();
             return false;
         }
@@ -151,7 +142,7 @@ bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, 
 
 bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, int toPage, int dpi, QString& error)
 {
-    if (!pageRange(renderer, fromPage, toPage, error))
+    if (!outputPageRange(renderer, fromPage, toPage, error))
         return false;
     ExportSettings settings;
     settings.format = Png;
@@ -171,7 +162,7 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
     std::vector<std::unique_ptr<QTemporaryFile>> written;
     for (int page = fromPage; page <= toPage; ++page) {
         if (outputCancelled(renderer, page - fromPage, fromPage, toPage)) {
-            error = cancelledText();
+            error = outputCancelledText();
             return false;
         }
         const QString& target = targets.at(page - fromPage);
@@ -207,28 +198,6 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
         file.setAutoRemove(false);
     }
     return true;
-}
-
-bool printPages(ReportRenderer& renderer, QPrinter& printer, int fromPage, int toPage, QString& error)
-{
-    if (!pageRange(renderer, fromPage, toPage, error))
-        return false;
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(pageSizeOf(renderer), orientationOf(renderer), QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        error = QObject::tr("The printer \"%1\" cannot be used.").arg(printer.printerName());
-        return false;
-    }
-    const Painted painted = paintPages(renderer, printer, painter, fromPage, toPage, printer.resolution());
-    if (painted == Painted::Cancelled)
-        printer.abort();
-    painter.end();
-    if (painted == Painted::Cancelled)
-        error = cancelledText();
-    else if (painted == Painted::Failed)
-        error = QObject::tr("The printer stopped before the last page.");
-    return painted == Painted::All;
 }
 
 bool normalizeExportFormat(QString& format)

@@ -1,12 +1,13 @@
 #pragma once
 // Writing a rendered report: PDF through QPdfWriter, PNG pictures of the
-// pages, and any QPrinter (a real printer or a PDF file).
+// pages, and the parts any paged device (a printer) is written with.
 
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
 class QPagedPaintDevice;
-class QPrinter;
+class QPainter;
 
 namespace engine {
 
@@ -60,6 +61,19 @@ bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, 
 // "<name>-<page>.png" beside it. All pages are written to temporary files
 // first and renamed into place only when every page was written.
 bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, int toPage, int dpi, QString& error);
-bool printPages(ReportRenderer& renderer, QPrinter& printer, int fromPage, int toPage, QString& error);
+
+// For paged devices: the report's paper without margins (portrait size,
+// the orientation set apart, as printers expect).
+QPageLayout pageLayoutOf(const ReportRenderer& renderer);
+// fromPage..toPage (1-based; 0 the first / the last) checked against the
+// pages there are; false and an error text when there is nothing to write.
+bool outputPageRange(ReportRenderer& renderer, int& fromPage, int& toPage, QString& error);
+enum class Painted { All, Failed, Cancelled };
+// Paints the pages onto a paged device whose page starts at the paper
+// corner, at `dpi` device pixels an inch, telling the renderer's progress
+// handler before each page.
+Painted paintPages(ReportRenderer& renderer, QPagedPaintDevice& device, QPainter& painter, int from, int to, double dpi);
+// The error text of an output that was cancelled.
+QString outputCancelledText();
 
 } // namespace engine

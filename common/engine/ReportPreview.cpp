@@ -1,36 +1,18 @@
-// Report members of the preview and of expressions: the embedded preview
-// that follows its host widget, its rebuilds and repaints, and Evaluate.
+// Report members of the preview, of the progress of long work and of
+// expressions: the preview the front end shows for the report, its rebuilds
+// and repaints, the progress of layouts and outputs, and Evaluate.
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/PropertyBag.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
-#include "common/engine/ReportPaperBins.h"
-#include "common/engine/ReportPreviewWidget.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportFrontEnd.h"
 #include "common/engine/ReportRenderer.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QPrinterInfo>
-#include <QProgressDialog>
-
-#include <algorithm>
 
 namespace engine {
 
 namespace {
-
-// Qt offers no paper-bin list on this platform; an installed printer has its
-// automatic feed, a missing printer no bin at all.
-QStringList paperBins(const QString& printerName)
-{
-    if (std::optional<QStringList> provided = providedPaperBins(printerName))
-        return *provided;
-    const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
-    if (info.isNull())
-        return {};
-    return {QObject::tr("Automatic")};
-}
 
 RenderProgressHandler& progressHandler()
 {
@@ -53,8 +35,11 @@ Report::RenderRun::~RenderRun()
 {
     if (--m_report.m_renderRuns > 0)
         return;
-    if (m_report.m_progressDialog)
-        delete m_report.m_progressDialog.data();
+    if (m_report.m_progressShown.isValid()) {
+        m_report.m_progressShown.invalidate();
+        if (ReportFrontEnd* frontEnd = ReportEngine::frontEnd())
+            frontEnd->endProgress(m_report);
+    }
     if (m_report.m_closePending)
         m_report.deleteLater();
 }
@@ -74,51 +59,19 @@ void Report::setRenderProgressHandler(RenderProgressHandler handler)
 
 void Report::reportProgress(RenderProgress& progress)
 {
-    if (progressHandler())
+    if (progressHandler()) {
         progressHandler()(*this, progress);
-    else
-        showProgress(progress);
+    } else if (ReportFrontEnd* frontEnd = ReportEngine::frontEnd()) {
+        // Only work that lasts shows progress, and the window is told at
+        // most every 100 ms.
+        const bool due = m_runClock.elapsed() >= ProgressDelayMs && !(m_progressShown.isValid() && m_progressShown.elapsed() < 100);
+        if (due) {
+            frontEnd->showProgress(*this, progress);
+            m_progressShown.start();
+        }
+    }
     m_cancelRequested = m_cancelRequested || progress.cancel || m_closePending;
     progress.cancel = m_cancelRequested;
-}
-
-void Report::showProgress(RenderProgress& progress)
-{
-    // Only a program with windows shows one, and only for work that lasts.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || m_runClock.elapsed() < ProgressDelayMs)
-        return;
-    if (m_progressDialog && m_progressShown.isValid() && m_progressShown.elapsed() < 100)
-        return;
-    if (!m_progressDialog) {
-        QWidget* parent = m_preview ? m_preview->window() : QApplication::activeWindow();
-        auto* dialog = new QProgressDialog(parent);
-        dialog->setObjectName(QStringLiteral("ReportProgress"));
-        dialog->setWindowTitle(GetProperty(QStringLiteral("Name")).toString());
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->setAutoReset(false);
-        dialog->setAutoClose(false);
-        dialog->setMinimumDuration(0);
-        dialog->setCancelButtonText(tr("Cancel"));
-        m_progressDialog = dialog;
-        dialog->show();
-    }
-    QProgressDialog* dialog = m_progressDialog.data();
-    if (progress.stage == RenderProgress::Stage::Layout && progress.records >= 0) {
-        dialog->setLabelText(tr("Reading the records: %1 so far").arg(progress.records));
-        dialog->setRange(0, 0);
-    } else if (progress.stage == RenderProgress::Stage::Layout) {
-        dialog->setLabelText(tr("Laying out the report: %1 pages so far").arg(progress.pages));
-        dialog->setRange(0, 0);
-    } else {
-        dialog->setLabelText(tr("Writing page %1 of %2").arg(progress.pages + 1).arg(progress.total));
-        dialog->setRange(0, std::max(1, progress.total));
-        dialog->setValue(std::min(progress.pages, progress.total));
-    }
-    // The window's own events, and the Cancel button's.
-    QCoreApplication::processEvents();
-    m_progressShown.start();
-    if (!m_progressDialog || m_progressDialog->wasCanceled())
-        progress.cancel = true;
 }
 
 ReportRenderer& Report::renderer(bool rebuild)
@@ -146,8 +99,8 @@ ReportRenderer& Report::renderer(bool rebuild)
     m_renderer->page(1); // the page shown first; its expression errors are told now
     reportRenderErrors();
     // A preview on show follows the new pages (a print or export rebuilds too).
-    if (m_preview)
-        m_preview->pagesChanged();
+    if (ReportPreviewView* preview = previewView())
+        preview->pagesChanged();
     return *m_renderer;
 }
 
@@ -172,63 +125,67 @@ ReportControls* Report::previewSelection(std::vector<ReportControl*> controls)
     return m_previewSelection;
 }
 
-void Report::ShowPreview(QWidget* host, bool embedded)
+ReportPreviewView* Report::previewView() const
 {
-    if (m_preview)
+    return m_previewObject ? m_previewView : nullptr;
+}
+
+void Report::ShowPreview(QObject* host, bool embedded)
+{
+    ReportFrontEnd* frontEnd = ReportEngine::frontEnd();
+    if (previewView() || !frontEnd)
         return;
-    auto* preview = new ReportPreviewWidget(this, embedded ? host : nullptr);
-    if (!embedded) {
-        preview->setAttribute(Qt::WA_DeleteOnClose, false);
-        preview->resize(900, 1000);
-    }
-    m_preview = preview;
+    ReportPreviewView* preview = frontEnd->createPreview(*this, host, embedded);
+    if (!preview)
+        return;
+    m_previewView = preview;
+    m_previewObject = preview->viewObject();
     const int page = m_props->read(ObjectKind::Report, QStringLiteral("PreviewPage")).toInt();
     renderer();
     preview->showPage(page);
     ResizePreview();
-    preview->show();
+    preview->reveal();
 }
 
 void Report::ClosePreview(bool cancel)
 {
     Q_UNUSED(cancel);
-    if (!m_preview)
-        return;
-    ReportPreviewWidget* preview = m_preview.data();
-    m_preview = nullptr;
-    // The close may come from inside the preview's own click handler.
-    preview->detach();
-    preview->setParent(nullptr);
-    preview->deleteLater();
+    ReportPreviewView* preview = previewView();
+    m_previewObject = nullptr;
+    m_previewView = nullptr;
+    if (preview)
+        preview->discard();
 }
 
 void Report::RebuildPreview()
 {
     renderer(true);
-    if (!m_preview)
+    ReportPreviewView* preview = previewView();
+    if (!preview)
         return;
-    m_preview->showPage(m_props->read(ObjectKind::Report, QStringLiteral("PageAfterRefresh")).toInt());
-    m_preview->pagesChanged();
+    preview->showPage(m_props->read(ObjectKind::Report, QStringLiteral("PageAfterRefresh")).toInt());
+    preview->pagesChanged();
 }
 
 void Report::RepaintPreview()
 {
-    if (!m_preview)
+    ReportPreviewView* preview = previewView();
+    if (!preview)
         return;
     renderer().refreshItems();
-    m_preview->showPage(m_props->read(ObjectKind::Report, QStringLiteral("PageAfterRefresh")).toInt());
-    m_preview->update();
+    preview->showPage(m_props->read(ObjectKind::Report, QStringLiteral("PageAfterRefresh")).toInt());
+    preview->repaintPage();
 }
 
 void Report::ResizePreview()
 {
-    if (m_preview && m_preview->parentWidget())
-        m_preview->setGeometry(m_preview->parentWidget()->rect());
+    if (ReportPreviewView* preview = previewView())
+        preview->fitToHost();
 }
 
 bool Report::PreviewVisible() const
 {
-    return m_preview != nullptr;
+    return previewView() != nullptr;
 }
 
 QVariant Report::Evaluate(const QString& expression, QString& errorText) const
@@ -239,24 +196,6 @@ QVariant Report::Evaluate(const QString& expression, QString& errorText) const
         return m_renderer->evaluate(expression, errorText);
     ReportRenderer renderer(const_cast<Report&>(*this));
     return renderer.evaluate(expression, errorText);
-}
-
-QString Report::PaperBinName(int index) const
-{
-    const QStringList bins = paperBins(m_props->read(ObjectKind::Report, QStringLiteral("PrinterName")).toString());
-    return index >= 0 && index < bins.size() ? bins.at(index) : QString();
-}
-
-void Report::FillPaperBins(QComboBox* combo, const QString& printerName, int selected, bool clear) const
-{
-    if (!combo)
-        return;
-    if (clear)
-        combo->clear();
-    const QString printer = printerName.isEmpty() ? m_props->read(ObjectKind::Report, QStringLiteral("PrinterName")).toString() : printerName;
-    combo->addItems(paperBins(printer));
-    if (selected >= 0 && selected < combo->count())
-        combo->setCurrentIndex(selected);
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "editor/mainwindow/EditorProgram.h"
 
+#include "common/engine/ui/ReportUi.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/Application.h"
@@ -16,6 +17,9 @@ void Install()
     QApplication::setApplicationName(QStringLiteral("tledt56"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tabulon Editor"));
     QApplication::setWindowIcon(Globals::LoadResIcon(QStringLiteral("A00")));
+
+    // The engine's dialogs, preview, progress window and printer.
+    engine::ReportUi::install();
 
     Application::SetMainWindowFactory([] { return new frmMainFrame; });
     Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });

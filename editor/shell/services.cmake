@@ -13,7 +13,7 @@ target_sources(tabulon_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReportWindowApi.h
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationOpenReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ApplicationRecentFiles.cpp)
-target_link_libraries(tabulon_shell PUBLIC tabulon_editor_help Qt6::PrintSupport)
+target_link_libraries(tabulon_shell PUBLIC tabulon_editor_help)
 
 target_sources(shell_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/ControlPropertyNamesTest.cpp

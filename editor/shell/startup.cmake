@@ -14,7 +14,7 @@ target_sources(tabulon_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmSplash.h ${CMAKE_CURRENT_LIST_DIR}/frmSplash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmAbout.h ${CMAKE_CURRENT_LIST_DIR}/frmAbout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmLicense.h ${CMAKE_CURRENT_LIST_DIR}/frmLicense.cpp)
-target_link_libraries(tabulon_shell PUBLIC Qt6::DBus Qt6::Network Qt6::PrintSupport tabulon_richtext)
+target_link_libraries(tabulon_shell PUBLIC tabulon_richtext)
 if(TARGET tabulon_editor_media)
   target_link_libraries(tabulon_shell PUBLIC tabulon_editor_media)
 endif()

@@ -12,13 +12,10 @@
 #include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProgressDialog>
+#include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -144,7 +141,7 @@ TEST_F(Data, UnusableDatabasesLeaveTheReportUsable)
 TEST_F(Data, ConnectWithTheDialogStoresTheChoice)
 {
     int asked = 0;
-    Report::setConnectDialogProvider([&](Report&, QWidget*) -> std::optional<ConnectionChoice> {
+    Report::setConnectDialogProvider([&](Report&) -> std::optional<ConnectionChoice> {
         ++asked;
         return ConnectionChoice{database, "customers"};
     });
@@ -157,7 +154,7 @@ TEST_F(Data, ConnectWithTheDialogStoresTheChoice)
     EXPECT_EQ(report->GetProperty("ConnDesc").toString(), "SQLite: sample.sqlite");
     EXPECT_TRUE(report->Changed());
 
-    Report::setConnectDialogProvider([](Report&, QWidget*) { return std::nullopt; }); // cancelled
+    Report::setConnectDialogProvider([](Report&) { return std::nullopt; }); // cancelled
     report->Connect(true, connected);
     EXPECT_FALSE(connected);
     EXPECT_EQ(report->GetProperty("RecordSource").toString(), "customers");
@@ -180,10 +177,6 @@ TEST(SampleReport, ConnectsThroughItsRelativePath)
     EXPECT_EQ(sample->ResolvePath(sample->Controls()->Item("Kunden")->GetProperty("SourceObject").toString()),
               examplesDir() + "/sample_customers.tlp");
 }
-
-// Counts numbers that never end: the statement never finishes.
-const char* const EndlessStatement =
-    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) AS total, max(i) AS highest FROM n";
 
 TEST_F(Data, AStatementGivesItsColumnsWithoutRunning)
 {
@@ -217,48 +210,6 @@ TEST_F(Data, AStatementGivesItsColumnsWithoutRunning)
     }
 }
 
-// A report in a folder with a copy of the sample database, whose record
-// source is a statement and whose detail band shows its two columns.
-class StatementReport : public ::testing::Test {
-protected:
-    void TearDown() override { Report::setRenderProgressHandler(nullptr); }
-
-    QString write(const QString& statement)
-    {
-        EXPECT_TRUE(QFile::copy(examplesDir() + "/sample.sqlite", dir.filePath("sample.sqlite")));
-        ScopedReport made(ReportEngine::instance()->OpenReport());
-        made->SetProperty("Connection", "sample.sqlite");
-        made->SetProperty("RecordSource", statement);
-        addControl(*made.report, SectionDetail, ControlTypeTextBox, "Total", QRect(0, 0, 2000, 300), {{"ValueSource", "total"}});
-        addControl(*made.report, SectionDetail, ControlTypeTextBox, "Highest", QRect(2000, 0, 2000, 300), {{"ValueSource", "highest"}});
-        const QString file = dir.filePath("statement.tlp");
-        EXPECT_TRUE(made->Save(file));
-        return file;
-    }
-
-    // Opens the report written for the statement, its errors recorded.
-    void open(const QString& statement)
-    {
-        report.report = ReportEngine::instance()->OpenReport(write(statement));
-        ASSERT_TRUE(report);
-        errors.watch(report.report);
-    }
-
-    std::vector<std::pair<qint32, QString>> failures() const
-    {
-        std::vector<std::pair<qint32, QString>> out;
-        for (const auto& e : errors.errors()) {
-            if (e.first != errStatus)
-                out.push_back(e);
-        }
-        return out;
-    }
-
-    QTemporaryDir dir;
-    ScopedReport report;
-    ErrorRecorder errors;
-};
-
 TEST_F(StatementReport, AnEndlessStatementOpensAtOnceAndItsReadIsCancelled)
 {
     const testsupport::Deadline deadline(60, "a report of an endless statement");
@@ -266,39 +217,24 @@ TEST_F(StatementReport, AnEndlessStatementOpensAtOnceAndItsReadIsCancelled)
     EXPECT_EQ(report->GetProperty("Fields").toString(), "total|highest");
     EXPECT_TRUE(errors.errors().empty());
 
-    enum class Run { Preview, Export, ProgressWindow };
+    // The progress window with Esc is tested with the engine's front end.
+    enum class Run { Preview, Export };
     const struct {
         const char* name;
         Run run;
     } cases[] = {
         {"the preview's layout, cancelled by the handler", Run::Preview},
         {"an export, cancelled by the handler", Run::Export},
-        {"the preview's layout, Esc in the progress window", Run::ProgressWindow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         errors.clear();
         int heard = 0;
-        QString label;
-        bool busyPointer = false;
-        if (c.run == Run::ProgressWindow) {
-            Report::setRenderProgressHandler(nullptr);
-            QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
-                busyPointer = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
-                for (QWidget* widget : QApplication::topLevelWidgets()) {
-                    if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
-                        label = dialog->labelText();
-                        QTest::keyClick(dialog, Qt::Key_Escape);
-                    }
-                }
-            });
-        } else {
-            // Told while the statement runs, before any record arrived.
-            Report::setRenderProgressHandler([&](Report&, RenderProgress& progress) {
-                EXPECT_EQ(progress.records, 0);
-                progress.cancel = ++heard == 3;
-            });
-        }
+        // Told while the statement runs, before any record arrived.
+        Report::setRenderProgressHandler([&](Report&, RenderProgress& progress) {
+            EXPECT_EQ(progress.records, 0);
+            progress.cancel = ++heard == 3;
+        });
         const QString target = dir.filePath("out.pdf");
         if (c.run == Run::Export) {
             EXPECT_FALSE(report->Export("PDF", target, "", false));
@@ -306,12 +242,7 @@ TEST_F(StatementReport, AnEndlessStatementOpensAtOnceAndItsReadIsCancelled)
         } else {
             EXPECT_EQ(report->renderer(true).pageCount(), 0);
         }
-        if (c.run == Run::ProgressWindow) {
-            EXPECT_TRUE(label.startsWith("Reading the records")) << label.toStdString();
-            EXPECT_TRUE(busyPointer);
-        } else {
-            EXPECT_EQ(heard, 3);
-        }
+        EXPECT_EQ(heard, 3);
         const auto told = failures();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told.front().first, errCancelled);

@@ -1,5 +1,6 @@
-// Export to PDF and PNG, printing and the page setup, with the dialogs
-// replaced so that nothing waits on a user.
+// Export to PDF and PNG and barcodes, with the export dialog replaced so
+// that nothing waits on a user. Printing and the page setup are the engine
+// UI's (ui/tests/PrintTest.cpp).
 
 #include "common/engine/tests/EngineTestSupport.h"
 #include "common/engine/tests/RenderFixtures.h"
@@ -7,21 +8,12 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportExport.h"
-#include "common/engine/ReportExportDialog.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/testsupport/TestSupport.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLineEdit>
-#include <QSpinBox>
-#include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,31 +22,12 @@ using namespace enginetest;
 
 namespace {
 
-QString pdfText(const QString& path)
-{
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        return QString();
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(20000);
-    // Ligatures ("ff") come back as their letters.
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
-int pdfPages(const QString& path)
-{
-    const QByteArray bytes = testsupport::readFile(path);
-    return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
-}
-
 class Output : public SampleReportTest {
 protected:
     void TearDown() override
     {
         SampleReportTest::TearDown();
-        // Back to the real dialogs.
-        Report::setPrintDialogProvider(nullptr);
-        Report::setPageSetupDialogProvider(nullptr);
+        // Back to the front end's dialog.
         Report::setExportDialogProvider(nullptr);
     }
     // The files of the test folder besides the sample's own.
@@ -88,7 +61,7 @@ TEST_F(Output, PdfHoldsTheReportText)
 TEST_F(Output, ExportChoosesTheFileThroughTheDialogHookAndKnowsItsFormats)
 {
     QString askedFormat;
-    Report::setExportDialogProvider([&](Report&, const QString& format, QWidget*) {
+    Report::setExportDialogProvider([&](Report&, const QString& format) {
         askedFormat = format;
         return dir.filePath("chosen.png");
     });
@@ -99,7 +72,7 @@ TEST_F(Output, ExportChoosesTheFileThroughTheDialogHookAndKnowsItsFormats)
     EXPECT_NEAR(page1.width(), 11906 * 150 / 1440, 1);
     EXPECT_TRUE(QFile::exists(dir.filePath("chosen-2.png")));
 
-    Report::setExportDialogProvider([](Report&, const QString&, QWidget*) { return QString(); });
+    Report::setExportDialogProvider([](Report&, const QString&) { return QString(); });
     EXPECT_FALSE(report->Export("", "", "", true, 1, false)) << "a cancelled dialog writes nothing";
     errors.clear();
     EXPECT_FALSE(report->Export("DOCX", dir.filePath("x.docx"), "", false, 1, false));
@@ -127,54 +100,6 @@ TEST_F(Output, AFailedExportKeepsTheOldFile)
     EXPECT_EQ(testsupport::readFile(existing), "old content");
 }
 
-TEST_F(Output, PrintOutPaintsEveryPageOnThePrinterTheDialogChose)
-{
-    const QString pdf = dir.filePath("printed.pdf");
-    int asked = 0;
-    Report::setPrintDialogProvider([&](QPrinter& printer, QWidget*) {
-        ++asked;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    ASSERT_TRUE(report->PrintOut(0, true, 0, 1, true, 1));
-    EXPECT_EQ(asked, 1);
-    const QString text = pdfText(pdf);
-    EXPECT_TRUE(testsupport::readFile(pdf).startsWith("%PDF-"));
-    if (!text.isEmpty()) {
-        EXPECT_TRUE(text.contains("Summe Kunde:"));
-    }
-
-    Report::setPrintDialogProvider([](QPrinter&, QWidget*) { return false; });
-    EXPECT_FALSE(report->PrintOut(0, true, 0, 1, true, 1)) << "a cancelled print dialog prints nothing";
-}
-
-TEST_F(Output, PageSetupWritesTheReportsPageSettings)
-{
-    Report::setPageSetupDialogProvider([](QPrinter& printer, QWidget*) {
-        // The dialog opens with the report's own settings.
-        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
-        EXPECT_NEAR(printer.pageLayout().margins(QPageLayout::Point).left(), 1134 / 20.0, 0.1);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(36, 36, 36, 36), QPageLayout::Point));
-        return true;
-    });
-    bool ok = false;
-    report->PageSetup(ok);
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(report->GetProperty("PageOrientation").toInt(), 2);
-    EXPECT_EQ(report->GetProperty("PageSize").toInt(), 1);
-    EXPECT_EQ(report->GetProperty("LeftMargin").toInt(), 720);
-    EXPECT_EQ(report->PageWidth(), 15840);
-    EXPECT_EQ(report->PageHeight(), 12240);
-    EXPECT_TRUE(report->Changed());
-    EXPECT_EQ(report->renderer(true).pageSize(), QSize(15840, 12240));
-
-    Report::setPageSetupDialogProvider([](QPrinter&, QWidget*) { return false; });
-    report->PageSetup(ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(report->GetProperty("PageOrientation").toInt(), 2);
-}
-
 TEST(Barcodes, DrawBarcodeGivesThePictureOfTheValue)
 {
     ScopedReport report(ReportEngine::instance()->OpenReport());
@@ -193,6 +118,34 @@ TEST(Barcodes, DrawBarcodeGivesThePictureOfTheValue)
     // Type 0 is Code 128, which takes any text.
     c->SetProperty("BarcodeType", 0);
     EXPECT_TRUE(c->DrawBarcode(nullptr, "ABC-123", picture));
+}
+
+namespace {
+
+// A picture box as the design view offers one: it counts the redraws it is
+// asked for.
+class PictureBox : public QObject {
+    Q_OBJECT
+public:
+    int updates = 0;
+public Q_SLOTS:
+    void update() { ++updates; }
+};
+
+} // namespace
+
+TEST(Barcodes, ThePictureBoxIsAskedToRedraw)
+{
+    ScopedReport report(ReportEngine::instance()->OpenReport());
+    ReportControl* c = addControl(*report.report, SectionDetail, ControlTypeBarcode, "Code", {0, 0, 3000, 600}, {{"BarcodeType", 13}});
+    PictureBox box;
+    QImage picture;
+    ASSERT_TRUE(c->DrawBarcode(&box, "4006381333931", picture));
+    EXPECT_EQ(box.updates, 1);
+    EXPECT_FALSE(c->DrawBarcode(&box, "not digits", picture));
+    EXPECT_EQ(box.updates, 1) << "nothing drawn, nothing to redraw";
+    QObject plain;
+    EXPECT_TRUE(c->DrawBarcode(&plain, "4006381333931", picture)) << "a box without update() is not asked";
 }
 
 // Export without a dialog: the arguments alone choose format, pages and
@@ -312,7 +265,7 @@ TEST_F(Output, TheDialogStartsFromTheArgumentsAndItsChoiceIsWritten)
 {
     ExportSettings seen;
     int asked = 0;
-    Report::setExportSettingsDialogProvider([&](Report&, ExportSettings& settings, QWidget*) {
+    Report::setExportSettingsDialogProvider([&](Report&, ExportSettings& settings) {
         ++asked;
         seen = settings;
         settings.fileName = dir.filePath(QString("chosen%1.png").arg(asked));
@@ -351,11 +304,11 @@ TEST_F(Output, TheDialogStartsFromTheArgumentsAndItsChoiceIsWritten)
 
     // A cancelled dialog writes nothing and is no error; a choice that
     // cannot be written is one.
-    Report::setExportSettingsDialogProvider([](Report&, ExportSettings&, QWidget*) { return false; });
+    Report::setExportSettingsDialogProvider([](Report&, ExportSettings&) { return false; });
     errors.clear();
     EXPECT_FALSE(report->Export("", "", "", true, 1, true, 0, true, true));
     EXPECT_TRUE(errors.errors().empty());
-    Report::setExportSettingsDialogProvider([&](Report&, ExportSettings& settings, QWidget*) {
+    Report::setExportSettingsDialogProvider([&](Report&, ExportSettings& settings) {
         settings.fileName = dir.filePath("gone/x.pdf");
         settings.openAfter = false;
         return true;
@@ -366,85 +319,4 @@ TEST_F(Output, TheDialogStartsFromTheArgumentsAndItsChoiceIsWritten)
     EXPECT_EQ(written(), QStringList({"chosen1.png", "chosen2.png"}));
 }
 
-TEST_F(Output, TheExportDialogShowsAndHandsBackTheSettings)
-{
-    ExportSettings given;
-    given.fileName = dir.filePath("report.pdf");
-    given.range = ExportSettings::OnePage;
-    given.previewPage = 2;
-    given.pageCount = 3;
-    given.resolution = 5000; // out of range: shown at the limit
-    given.openAfter = true;
-    ReportExportDialog dialog(given);
-    EXPECT_EQ(dialog.formatBox()->currentData().toString(), "PDF") << "from the extension";
-    EXPECT_EQ(dialog.rangeGroup()->checkedId(), ExportSettings::OnePage);
-    EXPECT_EQ(dialog.pageSpin()->value(), 2) << "the preview's page";
-    EXPECT_EQ(dialog.pageSpin()->maximum(), 3);
-    EXPECT_TRUE(dialog.pageSpin()->isEnabled());
-    EXPECT_FALSE(dialog.resolutionSpin()->isEnabled()) << "a PDF has no resolution";
-    EXPECT_EQ(dialog.resolutionSpin()->value(), MaxExportResolution);
-    EXPECT_TRUE(dialog.openAfterBox()->isChecked());
-
-    // The file's extension follows the format.
-    dialog.formatBox()->setCurrentIndex(dialog.formatBox()->findData("PNG"));
-    EXPECT_EQ(dialog.fileEdit()->text(), dir.filePath("report.png"));
-    EXPECT_TRUE(dialog.resolutionSpin()->isEnabled());
-    dialog.fileEdit()->setText(dir.filePath("plain"));
-    dialog.formatBox()->setCurrentIndex(dialog.formatBox()->findData("PDF"));
-    EXPECT_EQ(dialog.fileEdit()->text(), dir.filePath("plain.pdf"));
-
-    dialog.rangeGroup()->button(ExportSettings::AllPages)->click();
-    EXPECT_FALSE(dialog.pageSpin()->isEnabled());
-    dialog.openAfterBox()->setChecked(false);
-    const ExportSettings chosen = dialog.settings();
-    EXPECT_EQ(chosen.fileName, dir.filePath("plain.pdf"));
-    EXPECT_EQ(chosen.format, "PDF");
-    EXPECT_EQ(chosen.range, ExportSettings::AllPages);
-    EXPECT_EQ(chosen.page, 0);
-    EXPECT_FALSE(chosen.openAfter);
-    EXPECT_EQ(chosen.pageCount, 3) << "facts pass through";
-
-    given.format = "PNG";
-    given.range = ExportSettings::FromPage;
-    given.page = 0;
-    ReportExportDialog fromDialog(given);
-    EXPECT_EQ(fromDialog.formatBox()->currentData().toString(), "PNG");
-    EXPECT_EQ(fromDialog.pageSpin()->value(), 1) << "from the first page";
-}
-
-TEST_F(Output, PrintOutModesChooseThePages)
-{
-    struct Case {
-        const char* name;
-        int from;
-        int to;
-        int mode;
-        int previewPage;
-        int pages; // printed
-    } cases[] = {
-        {"all pages", 0, 0, 1, 1, 2},
-        {"from page 2", 2, 0, 1, 1, 1},
-        {"up to page 1", 0, 1, 1, 1, 1},
-        {"the preview's page", 0, 0, 2, 2, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString pdf = dir.filePath(QString("printed-%1.pdf").arg(c.name).replace(' ', '-'));
-        report->SetProperty("PreviewPage", c.previewPage);
-        std::pair<int, int> shown;
-        Report::setPrintDialogProvider([&](QPrinter& printer, QWidget*) {
-            shown = {printer.fromPage(), printer.toPage()};
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            return true;
-        });
-        ASSERT_TRUE(report->PrintOut(c.from, true, c.to, 1, true, c.mode));
-        EXPECT_EQ(pdfPages(pdf), c.pages);
-        if (c.from > 0 || c.to > 0 || c.mode == 2)
-            EXPECT_EQ(shown.second - shown.first + 1, c.pages) << "the dialog starts with the range";
-    }
-    errors.clear();
-    EXPECT_FALSE(report->PrintOut(0, true, 0, 1, true, 5));
-    ASSERT_EQ(errors.errors().size(), 1u);
-    EXPECT_TRUE(errors.errors().front().second.contains("print mode 5"));
-}
+#include "OutputTest.moc"

@@ -7,9 +7,13 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportSection.h"
 
+#include "common/testsupport/TestSupport.h"
+
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,75 @@ void SampleReportTest::SetUp()
 void SampleReportTest::TearDown()
 {
     QLocale::setDefault(QLocale::c());
+}
+
+void LongReportTest::SetUp()
+{
+    report.report = salesReport(makeSalesDatabase(dir.filePath("sales.sqlite"), 2000));
+    report->Sections()->Item(SectionDetail)->SetProperty("Height", false, MaxTwips);
+    errors.watch(report.report);
+}
+
+void StatementReport::TearDown()
+{
+    Report::setRenderProgressHandler(nullptr);
+}
+
+QString StatementReport::write(const QString& statement)
+{
+    EXPECT_TRUE(QFile::copy(examplesDir() + "/sample.sqlite", dir.filePath("sample.sqlite")));
+    ScopedReport made(ReportEngine::instance()->OpenReport());
+    made->SetProperty("Connection", "sample.sqlite");
+    made->SetProperty("RecordSource", statement);
+    addControl(*made.report, SectionDetail, ControlTypeTextBox, "Total", QRect(0, 0, 2000, 300), {{"ValueSource", "total"}});
+    addControl(*made.report, SectionDetail, ControlTypeTextBox, "Highest", QRect(2000, 0, 2000, 300), {{"ValueSource", "highest"}});
+    const QString file = dir.filePath("statement.tlp");
+    EXPECT_TRUE(made->Save(file));
+    return file;
+}
+
+void StatementReport::open(const QString& statement)
+{
+    report.report = ReportEngine::instance()->OpenReport(write(statement));
+    ASSERT_TRUE(report);
+    errors.watch(report.report);
+}
+
+std::vector<std::pair<qint32, QString>> StatementReport::failures() const
+{
+    return failuresOf(errors);
+}
+
+std::vector<std::pair<qint32, QString>> failuresOf(const ErrorRecorder& errors)
+{
+    std::vector<std::pair<qint32, QString>> out;
+    for (const auto& e : errors.errors()) {
+        if (e.first != errStatus)
+            out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<std::pair<qint32, QString>> LongReportTest::failures() const
+{
+    return failuresOf(errors);
+}
+
+QString pdfText(const QString& path)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        return QString();
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(20000);
+    // Ligatures ("ff") come back as their letters.
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+int pdfPages(const QString& path)
+{
+    const QByteArray bytes = testsupport::readFile(path);
+    return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
 }
 
 QString makeSalesDatabase(const QString& path, int rows)

@@ -33,6 +33,49 @@ protected:
     ErrorRecorder errors;
 };
 
+// A report of many tall records (the sales report over 2000 records, each
+// detail 22 inches high): thousands of pages, so its layouts and outputs run
+// long enough to show progress. Its Error events are recorded.
+class LongReportTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // The recorded errors other than status texts.
+    std::vector<std::pair<qint32, QString>> failures() const;
+
+    QTemporaryDir dir;
+    ScopedReport report;
+    ErrorRecorder errors;
+};
+
+// The recorded errors other than status texts.
+std::vector<std::pair<qint32, QString>> failuresOf(const ErrorRecorder& errors);
+
+// Counts numbers that never end: the statement never finishes.
+inline constexpr const char* EndlessStatement =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) AS total, max(i) AS highest FROM n";
+
+// A report in a folder with a copy of the sample database, whose record
+// source is a statement and whose detail band shows its two columns.
+class StatementReport : public ::testing::Test {
+protected:
+    void TearDown() override;
+    // Writes the report for the statement; its file name.
+    QString write(const QString& statement);
+    // Opens the report written for the statement, its errors recorded.
+    void open(const QString& statement);
+    // The recorded errors other than status texts.
+    std::vector<std::pair<qint32, QString>> failures() const;
+
+    QTemporaryDir dir;
+    ScopedReport report;
+    ErrorRecorder errors;
+};
+
+// The text of a PDF file through pdftotext; "" when it is not installed.
+QString pdfText(const QString& path);
+// The pages of a PDF file as its page objects count them.
+int pdfPages(const QString& path);
+
 // A table "sales" (region, city, amount, n) with `rows` records: regions
 // "North"/"South"/"West" in turn, two cities each, amount = n % 10 + 0.5.
 QString makeSalesDatabase(const QString& path, int rows);

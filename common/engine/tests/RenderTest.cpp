@@ -11,7 +11,6 @@
 #include "common/engine/ReportSection.h"
 
 #include <QDir>
-#include <QWidget>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -65,8 +64,4 @@ TEST_F(SampleRender, ExportsPngPagesToLookAt)
     EXPECT_TRUE(QFile::exists(out + "/sample-1.png"));
     EXPECT_TRUE(QFile::exists(out + "/sample-2.png"));
     ASSERT_TRUE(report->Export("PDF", out + "/sample.pdf", "", false, 1, false));
-    QWidget host;
-    host.resize(800, 700);
-    report->ShowPreview(&host, true);
-    EXPECT_TRUE(host.grab().save(out + "/preview.png"));
 }

@@ -1,7 +1,8 @@
 // Positions and sizes beyond 22 inches are read as 22 inches, so an absurd
 // band height gives a few pages, not hundreds of thousands. Long layouts and
-// outputs tell their progress; the handler (by default a progress window)
-// may cancel them, and a cancelled run is an error that leaves no file.
+// outputs tell their progress; the handler (by default the front end's
+// progress window, ui/tests/ProgressWindowTest.cpp) may cancel them, and a
+// cancelled run is an error that leaves no file.
 
 #include "common/engine/tests/EngineTestSupport.h"
 #include "common/engine/tests/RenderFixtures.h"
@@ -12,13 +13,11 @@
 #include "common/engine/ReportSection.h"
 #include "common/testsupport/TestSupport.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -92,30 +91,9 @@ TEST(SizeLimits, AnAbsurdBandHeightGivesAFewPages)
     EXPECT_TRUE(testsupport::readFile(dir.filePath("saved.tlp")).contains(R"(height="31680")"));
 }
 
-// A report of many tall records: thousands of pages.
-class Progress : public ::testing::Test {
+class Progress : public LongReportTest {
 protected:
-    void SetUp() override
-    {
-        report.report = salesReport(makeSalesDatabase(dir.filePath("sales.sqlite"), 2000));
-        report->Sections()->Item(SectionDetail)->SetProperty("Height", false, MaxTwips);
-        errors.watch(report.report);
-    }
     void TearDown() override { Report::setRenderProgressHandler(nullptr); }
-
-    std::vector<std::pair<qint32, QString>> failures() const
-    {
-        std::vector<std::pair<qint32, QString>> out;
-        for (const auto& e : errors.errors()) {
-            if (e.first != errStatus)
-                out.push_back(e);
-        }
-        return out;
-    }
-
-    QTemporaryDir dir;
-    ScopedReport report;
-    ErrorRecorder errors;
 };
 
 TEST_F(Progress, TheHandlerHearsTheLayoutAndMayCancelIt)
@@ -206,33 +184,6 @@ TEST_F(Progress, AReportClosedDuringItsRunGoesWhenTheRunEnds)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull()) << "gone once the run ended";
     report.report = nullptr;
-}
-
-// The program's own handler: a progress window after a short delay, whose
-// Cancel button stops the export.
-TEST_F(Progress, TheProgressWindowShowsAfterAMomentAndCancels)
-{
-    ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()));
-    QString label;
-    bool shown = false;
-    QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
-                shown = dialog->isVisible();
-                label = dialog->labelText();
-                dialog->cancel();
-            }
-        }
-    });
-    const QString target = dir.filePath("out.pdf");
-    EXPECT_FALSE(report->Export("PDF", target, "", false));
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(label.startsWith("Writing page")) << label.toStdString();
-    ASSERT_EQ(failures().size(), 1u);
-    EXPECT_EQ(failures().front().first, errCancelled);
-    EXPECT_FALSE(QFile::exists(target));
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget)) << "the window is gone with the run";
 }
 
 } // namespace

@@ -292,7 +292,7 @@ TEST(Connection, APickedDatabaseUndoesAndRedoesForReal)
 
     // The engine's picker, answered as a user would.
     int picked = 0;
-    engine::Report::setConnectDialogProvider([&](engine::Report&, QWidget*) -> std::optional<engine::ConnectionChoice> {
+    engine::Report::setConnectDialogProvider([&](engine::Report&) -> std::optional<engine::ConnectionChoice> {
         ++picked;
         return engine::ConnectionChoice{second, QStringLiteral("customer_orders")};
     });

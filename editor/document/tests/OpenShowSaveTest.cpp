@@ -10,7 +10,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
-#include "common/engine/ReportPreviewWidget.h"
+#include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/engine/ReportSection.h"
 #include "common/engine/tests/EngineTestSupport.h"
 #include "common/testsupport/TestSupport.h"

@@ -10,7 +10,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportPages.h"
-#include "common/engine/ReportPreviewWidget.h"
+#include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/utility/UtilityDialogs.h"
 #include "editor/design/TablControl.h"

@@ -429,7 +429,7 @@ TEST_F(PickerTest, ConnectionThroughTheEnginesDialog)
     report->SetProperty(QStringLiteral("Connection"), QStringLiteral("/alt.sqlite"));
     int asked = 0;
     std::optional<engine::ConnectionChoice> answer;
-    engine::Report::setConnectDialogProvider([&](engine::Report&, QWidget*) {
+    engine::Report::setConnectDialogProvider([&](engine::Report&) {
         ++asked;
         return answer;
     });

@@ -7,6 +7,8 @@
 // collection (MouseOverPreviewControl); a double click asks the design view
 // to show the object (ShowDesignControl).
 
+#include "common/engine/ReportFrontEnd.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -19,7 +21,7 @@ namespace engine {
 class Report;
 class ReportPageView;
 
-class ReportPreviewWidget : public QWidget {
+class ReportPreviewWidget : public QWidget, public ReportPreviewView {
     Q_OBJECT
 public:
     ReportPreviewWidget(Report* report, QWidget* parent);
@@ -27,15 +29,22 @@ public:
     int currentPage() const { return m_page; }
     int pageCount() const;
     // Clamped to the pages there are; writes the report's "PreviewPage".
-    void showPage(int page);
+    void showPage(int page) override;
     // 0 fits the page width, -1 the whole page, else a percentage. The two
     // fits follow the widget's size; a percentage stays.
     void setZoom(int zoom);
     int zoom() const { return m_zoom; }
     // Draws the page anew after the pages changed.
-    void pagesChanged();
+    void pagesChanged() override;
     // The report is going away: the widget draws nothing more.
     void detach();
+
+    // The report's side of the view.
+    QObject* viewObject() override { return this; }
+    void repaintPage() override { update(); }
+    void fitToHost() override;
+    void reveal() override { show(); }
+    void discard() override;
     Report* report() const { return m_report; }
 
     // The object at a point of the shown page (twips): a control, else a

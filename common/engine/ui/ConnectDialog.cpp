@@ -1,4 +1,4 @@
-#include "common/engine/ConnectDialog.h"
+#include "common/engine/ui/ConnectDialog.h"
 
 #include "common/engine/ReportData.h"
 

@@ -1,4 +1,4 @@
-#include "common/engine/ReportPreviewWidget.h"
+#include "common/engine/ui/ReportPreviewWidget.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -244,6 +244,20 @@ void ReportPreviewWidget::detach()
 {
     m_report = nullptr;
     hide();
+}
+
+void ReportPreviewWidget::fitToHost()
+{
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+}
+
+void ReportPreviewWidget::discard()
+{
+    // The close may come from inside the preview's own click handler.
+    detach();
+    setParent(nullptr);
+    deleteLater();
 }
 
 void ReportPreviewWidget::keyPressEvent(QKeyEvent* event)

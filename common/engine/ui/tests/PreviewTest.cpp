@@ -8,7 +8,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
-#include "common/engine/ReportPreviewWidget.h"
+#include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
 
@@ -189,6 +189,19 @@ TEST_F(Preview, ADragPicksTheControlsItTouches)
     for (ReportControl* c : *controls)
         names << c->name();
     EXPECT_EQ(names, QStringList({"Menge", "Betrag"}));
+}
+
+// The preview of the sample, as a picture to look at (beside the exported
+// pages of RenderTest).
+using SamplePreview = SampleReportTest;
+
+TEST_F(SamplePreview, PictureToLookAt)
+{
+    const QString out = qEnvironmentVariable("TABULON_RENDER_OUT", dir.path());
+    QWidget host;
+    host.resize(800, 700);
+    report->ShowPreview(&host, true);
+    EXPECT_TRUE(host.grab().save(out + "/preview.png"));
 }
 
 // A preview made while its window has no size yet (a report opened with its

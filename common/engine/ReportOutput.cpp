@@ -1,0 +1,257 @@
+// Report members of printing, export and page setup. The dialogs and the
+// printer are the front end's, behind hooks that tests replace so that no
+// test waits on a modal dialog.
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/PropertyBag.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportExport.h"
+#include "common/engine/ReportFrontEnd.h"
+#include "common/engine/ReportRenderer.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QScopeGuard>
+#include <QUrl>
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+ExportSettingsDialogProvider& exportProvider()
+{
+    static ExportSettingsDialogProvider provider;
+    return provider;
+}
+
+// The export dialog of the hook, else of the front end; without either the
+// dialog counts as cancelled.
+bool chooseExport(Report& report, ExportSettings& settings)
+{
+    if (exportProvider())
+        return exportProvider()(report, settings);
+    if (ReportFrontEnd* frontEnd = ReportEngine::frontEnd())
+        return frontEnd->chooseExport(report, settings);
+    return false;
+}
+
+// The name the export dialog proposes: beside the report file with its
+// name, else the report's "Name" in the home folder.
+QString proposedExportName(const Report& report, const QString& format)
+{
+    const QString suffix = format == QLatin1String("PNG") ? QStringLiteral(".png") : QStringLiteral(".pdf");
+    if (!report.FileName().isEmpty()) {
+        const QFileInfo file(report.FileName());
+        return file.dir().filePath(file.completeBaseName() + suffix);
+    }
+    QString name = report.GetProperty(QStringLiteral("Name")).toString().trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name = QStringLiteral("report");
+    return QDir::home().filePath(name + suffix);
+}
+
+// Paper size codes of the report for the sizes a page-setup dialog offers.
+int paperCode(QPageSize::PageSizeId id)
+{
+    switch (id) {
+    case QPageSize::Letter: return 1;
+    case QPageSize::Legal: return 5;
+    case QPageSize::A3: return 8;
+    case QPageSize::A5: return 11;
+    case QPageSize::B5: return 13;
+    default: return 9;
+    }
+}
+
+} // namespace
+
+// The older hook chooses only the file name; the rest of the settings stay
+// as the caller gave them.
+void Report::setExportDialogProvider(ExportDialogProvider provider)
+{
+    if (!provider) {
+        exportProvider() = nullptr;
+        return;
+    }
+    exportProvider() = [provider = std::move(provider)](Report& report, ExportSettings& settings) {
+        QString format = settings.format;
+        if (!normalizeExportFormat(format) || format.isEmpty())
+            format = QStringLiteral("PDF");
+        const QString fileName = provider(report, format);
+        if (fileName.isEmpty())
+            return false;
+        settings.fileName = fileName;
+        return true;
+    };
+}
+
+void Report::setExportSettingsDialogProvider(ExportSettingsDialogProvider provider)
+{
+    exportProvider() = std::move(provider);
+}
+
+bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, bool collate, int mode)
+{
+    if (mode != 1 && mode != 2) {
+        raiseError(errSaveFailed, tr("The print mode %1 is unknown: 1 a range of pages, 2 the page of the preview.").arg(mode));
+        return false;
+    }
+    if (fromPage < 0 || toPage < 0) {
+        raiseError(errSaveFailed, tr("The page numbers %1 to %2 are no pages.").arg(fromPage).arg(toPage));
+        return false;
+    }
+    if (isRendering()) {
+        raiseError(errSaveFailed, tr("The report is being laid out or written; print it when that is done."));
+        return false;
+    }
+    RenderRun run(*this);
+    ReportRenderer& pages = renderer(true);
+    if (pages.cancelled())
+        return false; // told by the layout
+    // These pages stay in force through the dialog and the output.
+    m_writing = true;
+    const auto writing = qScopeGuard([this] { m_writing = false; });
+    const int count = pages.pageCount();
+    if (mode == 2) {
+        fromPage = std::clamp(m_props->read(ObjectKind::Report, QStringLiteral("PreviewPage")).toInt(), 1, std::max(1, count));
+        toPage = fromPage;
+    }
+    ReportFrontEnd* frontEnd = ReportEngine::frontEnd();
+    if (!frontEnd) {
+        raiseError(errSaveFailed, tr("There is no printer to print on."));
+        return false;
+    }
+    PrintJob job;
+    job.printerName = m_props->read(ObjectKind::Report, QStringLiteral("PrinterName")).toString();
+    job.duplex = m_props->read(ObjectKind::Report, QStringLiteral("Duplex")).toInt();
+    job.documentName = GetProperty(QStringLiteral("Name")).toString();
+    job.copies = std::max(1, copies);
+    job.collate = collate;
+    job.fromPage = fromPage;
+    job.toPage = toPage;
+    job.pageCount = count;
+    job.showDialog = showDialog;
+    job.outputStarts = [this] { m_runClock.start(); };
+    QString error;
+    const ReportFrontEnd::PrintResult result = frontEnd->print(*this, pages, job, error);
+    if (result == ReportFrontEnd::PrintResult::Cancelled)
+        return false;
+    reportRenderErrors();
+    if (result == ReportFrontEnd::PrintResult::Failed) {
+        raiseError(m_cancelRequested ? errCancelled : errSaveFailed, error);
+        return false;
+    }
+    return true;
+}
+
+bool Report::Export(const QString& format, const QString& fileName, const QString& options, bool showDialog, int range,
+                    bool openAfter, int page, bool overwrite, bool refresh)
+{
+    ExportSettings settings;
+    settings.format = format;
+    settings.fileName = fileName;
+    settings.range = range;
+    settings.page = page;
+    settings.openAfter = openAfter;
+    settings.overwrite = overwrite;
+    settings.title = GetProperty(QStringLiteral("Description")).toString();
+    if (settings.title.isEmpty())
+        settings.title = GetProperty(QStringLiteral("Name")).toString();
+    // What the caller got wrong is told before any dialog or layout.
+    const auto checkArguments = [&](QString& error) {
+        if (!normalizeExportFormat(settings.format)) {
+            error = tr("The export format \"%1\" is unknown; PDF and PNG are offered.").arg(format);
+            return false;
+        }
+        if (!parseExportOptions(options, settings, error))
+            return false;
+        if (range < ExportSettings::AllPages || range > ExportSettings::FromPage || page < 0) {
+            error = tr("The page range %1 with page %2 is unknown: 1 all pages, 2 one page, 3 from a page to the last.").arg(range).arg(page);
+            return false;
+        }
+        if (!showDialog && fileName.trimmed().isEmpty()) {
+            error = tr("The export has no file name.");
+            return false;
+        }
+        return true;
+    };
+    QString error;
+    if (!checkArguments(error)) {
+        raiseError(errSaveFailed, error);
+        return false;
+    }
+    if (isRendering()) {
+        raiseError(errSaveFailed, tr("The report is being laid out or written; export it when that is done."));
+        return false;
+    }
+    RenderRun run(*this);
+    ReportRenderer& pages = renderer(refresh || !m_renderer || !m_renderer->readsCurrentSource());
+    if (pages.cancelled())
+        return false; // told by the layout
+    // These pages stay in force through the dialog and the output.
+    m_writing = true;
+    const auto writing = qScopeGuard([this] { m_writing = false; });
+    settings.pageCount = pages.pageCount();
+    settings.previewPage = m_props->read(ObjectKind::Report, QStringLiteral("PreviewPage")).toInt();
+    if (showDialog) {
+        if (settings.fileName.trimmed().isEmpty())
+            settings.fileName = proposedExportName(*this, settings.format.isEmpty() ? QStringLiteral("PDF") : settings.format);
+        if (!chooseExport(*this, settings))
+            return false;
+    }
+    m_runClock.start(); // the dialog's time is the user's
+    const bool ok = exportReport(pages, settings, error);
+    reportRenderErrors();
+    if (!ok) {
+        raiseError(m_cancelRequested ? errCancelled : errSaveFailed, error);
+        return false;
+    }
+    if (showDialog && settings.openAfter) {
+        int from = 0;
+        int to = 0;
+        QString ignored;
+        resolveExportPages(settings, from, to, ignored);
+        if (settings.format.isEmpty())
+            settings.format = QFileInfo(settings.fileName).suffix().toUpper() == QLatin1String("PNG") ? QStringLiteral("PNG") : QStringLiteral("PDF");
+        QDesktopServices::openUrl(QUrl::fromLocalFile(exportTargets(settings, from, to).value(0)));
+    }
+    return true;
+}
+
+void Report::PageSetup(bool& ok)
+{
+    ok = false;
+    ReportFrontEnd* frontEnd = ReportEngine::frontEnd();
+    if (!frontEnd)
+        return;
+    const auto [width, height] = pageSize();
+    const bool landscape = m_props->read(ObjectKind::Report, QStringLiteral("PageOrientation")).toInt() == 2;
+    const QSizeF portrait(std::min(width, height) / 20.0, std::max(width, height) / 20.0);
+    const auto margin = [this](const char* name) { return m_props->read(ObjectKind::Report, QString::fromLatin1(name)).toInt() / 20.0; };
+    QPageLayout layout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(margin("LeftMargin"), margin("TopMargin"), margin("RightMargin"), margin("BottomMargin")),
+                       QPageLayout::Point);
+    ok = frontEnd->choosePageLayout(*this, layout);
+    if (!ok)
+        return;
+    const QSizeF paper = layout.pageSize().size(QPageSize::Point);
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    const auto twips = [](double points) { return QVariant::fromValue<qint32>(qint32(std::lround(points * 20))); };
+    SetProperty(QStringLiteral("PageOrientation"), QVariant::fromValue<qint16>(layout.orientation() == QPageLayout::Landscape ? 2 : 1));
+    SetProperty(QStringLiteral("PageSize"), QVariant::fromValue<qint16>(qint16(paperCode(layout.pageSize().id()))));
+    SetProperty(QStringLiteral("PaperWidth"), double(std::lround(paper.width() * 20)));
+    SetProperty(QStringLiteral("PaperHeight"), double(std::lround(paper.height() * 20)));
+    SetProperty(QStringLiteral("LeftMargin"), twips(margins.left()));
+    SetProperty(QStringLiteral("TopMargin"), twips(margins.top()));
+    SetProperty(QStringLiteral("RightMargin"), twips(margins.right()));
+    SetProperty(QStringLiteral("BottomMargin"), twips(margins.bottom()));
+}
+
+} // namespace engine

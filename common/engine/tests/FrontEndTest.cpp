@@ -1,0 +1,360 @@
+// The engine's side of its front end: what a report asks of the user
+// interface (dialogs, printer, preview, progress, paper bins, messages),
+// with a recording front end in place of the engine UI, and what happens
+// without any front end.
+
+#include "common/engine/tests/EngineTestSupport.h"
+#include "common/engine/tests/RenderFixtures.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportExport.h"
+#include "common/engine/ReportFrontEnd.h"
+#include "common/engine/ReportRenderer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPageSize>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+// A preview view that writes down what the report asks of it.
+class RecordingView : public QObject, public ReportPreviewView {
+public:
+    explicit RecordingView(QStringList& calls) : m_calls(calls) {}
+    QObject* viewObject() override { return this; }
+    void showPage(int page) override { m_calls << QStringLiteral("showPage %1").arg(page); }
+    void pagesChanged() override { m_calls << "pagesChanged"; }
+    void repaintPage() override { m_calls << "repaintPage"; }
+    void fitToHost() override { m_calls << "fitToHost"; }
+    void reveal() override { m_calls << "reveal"; }
+    void discard() override
+    {
+        m_calls << "discard";
+        deleteLater();
+    }
+
+private:
+    QStringList& m_calls;
+};
+
+class RecordingFrontEnd : public ReportFrontEnd {
+public:
+    std::optional<ConnectionChoice> chooseConnection(Report&) override
+    {
+        calls << "chooseConnection";
+        return connection;
+    }
+    bool chooseExport(Report&, ExportSettings& settings) override
+    {
+        calls << "chooseExport";
+        if (exportName.isEmpty())
+            return false;
+        settings.fileName = exportName;
+        return true;
+    }
+    bool choosePageLayout(Report&, QPageLayout& layout) override
+    {
+        calls << "choosePageLayout";
+        shownLayout = layout;
+        if (!chosenLayout)
+            return false;
+        layout = *chosenLayout;
+        return true;
+    }
+    PrintResult print(Report&, ReportRenderer& pages, PrintJob& job, QString& error) override
+    {
+        calls << "print";
+        printed = job;
+        printedPages = pages.pageCount();
+        error = printError;
+        if (job.outputStarts)
+            job.outputStarts();
+        return printResult;
+    }
+    void showProgress(Report&, RenderProgress& progress) override
+    {
+        progressHeard.push_back(progress.pages);
+        progress.cancel = cancelProgress;
+    }
+    void endProgress(Report&) override { ++progressEnded; }
+    ReportPreviewView* createPreview(Report&, QObject* host, bool embedded) override
+    {
+        calls << QStringLiteral("createPreview %1 %2").arg(host ? host->objectName() : QStringLiteral("none")).arg(embedded);
+        view = new RecordingView(calls);
+        return view;
+    }
+    QStringList paperBins(const QString& printerName) override
+    {
+        binsAskedFor << printerName;
+        return {"Upper " + printerName, "Lower " + printerName};
+    }
+    void showMessage(qint32 number, const QString&) override { messages.push_back(number); }
+
+    QStringList calls;
+    std::optional<ConnectionChoice> connection;
+    QString exportName;
+    QPageLayout shownLayout;
+    std::optional<QPageLayout> chosenLayout;
+    PrintJob printed;
+    int printedPages = -1;
+    PrintResult printResult = PrintResult::Printed;
+    QString printError;
+    std::vector<int> progressHeard;
+    bool cancelProgress = false;
+    int progressEnded = 0;
+    QPointer<RecordingView> view;
+    QStringList binsAskedFor;
+    std::vector<qint32> messages;
+};
+
+// The sample report with the recording front end installed.
+class FrontEnd : public SampleReportTest {
+protected:
+    void SetUp() override
+    {
+        SampleReportTest::SetUp();
+        ReportEngine::setFrontEnd(&ui);
+    }
+    void TearDown() override
+    {
+        ReportEngine::setFrontEnd(nullptr);
+        SampleReportTest::TearDown();
+    }
+    RecordingFrontEnd ui;
+};
+
+} // namespace
+
+TEST_F(FrontEnd, ThePreviewIsTheFrontEndsViewAndFollowsTheReport)
+{
+    QObject host;
+    host.setObjectName("host");
+    report->SetProperty("PreviewPage", 2);
+    report->ShowPreview(&host, true);
+    ASSERT_TRUE(report->PreviewVisible());
+    EXPECT_EQ(report->previewView(), ui.view.data());
+    EXPECT_EQ(ui.calls, QStringList({"createPreview host 1", "pagesChanged", "showPage 2", "fitToHost", "reveal"}))
+        << "the view follows the first layout";
+
+    ui.calls.clear();
+    report->ShowPreview(&host, true);
+    EXPECT_TRUE(ui.calls.isEmpty()) << "one preview a report";
+    report->SetProperty("PageAfterRefresh", 1);
+    report->RebuildPreview();
+    EXPECT_EQ(ui.calls, QStringList({"pagesChanged", "showPage 1", "pagesChanged"})) << "the new layout, then the page after the refresh";
+    ui.calls.clear();
+    report->RepaintPreview();
+    report->ResizePreview();
+    EXPECT_EQ(ui.calls, QStringList({"showPage 1", "repaintPage", "fitToHost"}));
+
+    ui.calls.clear();
+    report->ClosePreview(false);
+    EXPECT_FALSE(report->PreviewVisible());
+    EXPECT_EQ(ui.calls, QStringList({"discard"}));
+    report->ClosePreview(false);
+    EXPECT_EQ(ui.calls, QStringList({"discard"})) << "closed once";
+
+    // A view its host deleted is no longer the report's.
+    report->ShowPreview(nullptr, false);
+    ASSERT_TRUE(ui.view);
+    EXPECT_TRUE(ui.calls.contains("createPreview none 0"));
+    delete ui.view.data();
+    EXPECT_FALSE(report->PreviewVisible());
+    EXPECT_EQ(report->previewView(), nullptr);
+    ui.calls.clear();
+    report->RebuildPreview();
+    report->ClosePreview(false);
+    EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(FrontEnd, PrintOutHandsThePrinterAJobOfTheReportsSettings)
+{
+    report->SetProperty("PrinterName", "Office");
+    report->SetProperty("Duplex", 2);
+    ASSERT_TRUE(report->PrintOut(2, true, 0, 3, false, 1));
+    EXPECT_EQ(ui.printed.printerName, "Office");
+    EXPECT_EQ(ui.printed.duplex, 2);
+    EXPECT_EQ(ui.printed.documentName, report->GetProperty("Name").toString());
+    EXPECT_EQ(ui.printed.copies, 3);
+    EXPECT_FALSE(ui.printed.collate);
+    EXPECT_EQ(ui.printed.fromPage, 2);
+    EXPECT_EQ(ui.printed.toPage, 0);
+    EXPECT_EQ(ui.printed.pageCount, 2);
+    EXPECT_EQ(ui.printedPages, 2);
+    EXPECT_TRUE(ui.printed.showDialog);
+    EXPECT_TRUE(errors.errors().empty());
+
+    // Mode 2 prints the preview's page; below one copy is one.
+    report->SetProperty("PreviewPage", 2);
+    ASSERT_TRUE(report->PrintOut(0, false, 0, 0, true, 2));
+    EXPECT_EQ(ui.printed.fromPage, 2);
+    EXPECT_EQ(ui.printed.toPage, 2);
+    EXPECT_EQ(ui.printed.copies, 1);
+    EXPECT_FALSE(ui.printed.showDialog);
+
+    // A cancelled dialog is no error; a failed print is one.
+    ui.printResult = ReportFrontEnd::PrintResult::Cancelled;
+    EXPECT_FALSE(report->PrintOut(0, true, 0, 1, true, 1));
+    EXPECT_TRUE(errors.errors().empty());
+    ui.printResult = ReportFrontEnd::PrintResult::Failed;
+    ui.printError = "The printer is out of paper.";
+    EXPECT_FALSE(report->PrintOut(0, true, 0, 1, true, 1));
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(errors.errors().front(), std::make_pair(qint32(errSaveFailed), QString("The printer is out of paper.")));
+}
+
+TEST_F(FrontEnd, PageSetupStartsFromTheReportsPageAndKeepsTheChoice)
+{
+    bool ok = true;
+    report->PageSetup(ok);
+    EXPECT_FALSE(ok) << "cancelled";
+    EXPECT_EQ(ui.shownLayout.orientation(), QPageLayout::Portrait);
+    EXPECT_NEAR(ui.shownLayout.margins(QPageLayout::Point).left(), 1134 / 20.0, 0.1);
+    EXPECT_EQ(ui.shownLayout.pageSize().id(), QPageSize::A4);
+    EXPECT_FALSE(report->Changed());
+
+    ui.chosenLayout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(18, 36, 18, 36), QPageLayout::Point);
+    report->PageSetup(ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(report->GetProperty("PageOrientation").toInt(), 2);
+    EXPECT_EQ(report->GetProperty("PageSize").toInt(), 11);
+    EXPECT_EQ(report->GetProperty("LeftMargin").toInt(), 360);
+    EXPECT_EQ(report->GetProperty("TopMargin").toInt(), 720);
+    EXPECT_TRUE(report->Changed());
+}
+
+// A hook a test installs comes before the front end's dialog, and an empty
+// hook gives the front end's dialog back.
+TEST_F(FrontEnd, DialogHooksComeBeforeTheFrontEnd)
+{
+    const QString database = QDir(dir.path()).filePath("sample.sqlite");
+    ui.connection = ConnectionChoice{database, "customers"};
+    Report::setConnectDialogProvider([](Report&) { return std::nullopt; });
+    bool connected = true;
+    report->Connect(true, connected);
+    EXPECT_FALSE(connected);
+    EXPECT_FALSE(ui.calls.contains("chooseConnection"));
+    Report::setConnectDialogProvider({});
+    report->Connect(true, connected);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(ui.calls.contains("chooseConnection"));
+    EXPECT_EQ(report->GetProperty("RecordSource").toString(), "customers");
+
+    ui.exportName = dir.filePath("chosen.pdf");
+    Report::setExportDialogProvider([&](Report&, const QString&) { return dir.filePath("hooked.pdf"); });
+    ASSERT_TRUE(report->Export("PDF", "", "", true, 1, false));
+    EXPECT_TRUE(QFile::exists(dir.filePath("hooked.pdf")));
+    EXPECT_FALSE(ui.calls.contains("chooseExport"));
+    Report::setExportDialogProvider(nullptr);
+    ASSERT_TRUE(report->Export("PDF", "", "", true, 1, false));
+    EXPECT_TRUE(ui.calls.contains("chooseExport"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("chosen.pdf")));
+}
+
+TEST_F(FrontEnd, PaperBinsAreTheFrontEndsForTheReportsPrinter)
+{
+    report->SetProperty("PrinterName", "Office");
+    EXPECT_EQ(report->PaperBins(), QStringList({"Upper Office", "Lower Office"}));
+    EXPECT_EQ(report->PaperBins("Hall"), QStringList({"Upper Hall", "Lower Hall"}));
+    EXPECT_EQ(report->PaperBinName(1), "Lower Office");
+    EXPECT_EQ(report->PaperBinName(2), "");
+    EXPECT_EQ(report->PaperBinName(-1), "");
+    EXPECT_EQ(ui.binsAskedFor, QStringList({"Office", "Hall", "Office", "Office", "Office"}));
+
+    Report::setPaperBinProvider([](const QString&) { return QStringList{"Only"}; });
+    EXPECT_EQ(report->PaperBins(), QStringList({"Only"}));
+    Report::setPaperBinProvider({});
+    EXPECT_EQ(report->PaperBinName(0), "Upper Office");
+}
+
+TEST(FrontEndMessages, AnUnhandledErrorGoesToTheHookElseTheFrontEnd)
+{
+    RecordingFrontEnd ui;
+    ReportEngine::setFrontEnd(&ui);
+    ReportEngine* engine = ReportEngine::instance();
+    engine->SetSetting("ShowErrorMessages", true);
+    EXPECT_EQ(engine->OpenReport("/no/such/file.tlp"), nullptr);
+    EXPECT_EQ(ui.messages, std::vector<qint32>({errFileNotFound}));
+
+    std::vector<qint32> hooked;
+    ReportEngine::setMessageHook([&](qint32 number, const QString&) { hooked.push_back(number); });
+    EXPECT_EQ(engine->OpenReport("/no/such/file.tlp"), nullptr);
+    ReportEngine::setMessageHook({});
+    EXPECT_EQ(hooked, std::vector<qint32>({errFileNotFound}));
+    EXPECT_EQ(ui.messages.size(), 1u);
+
+    engine->SetSetting("ShowErrorMessages", false);
+    ReportEngine::setFrontEnd(nullptr);
+}
+
+// The front end hears the progress of work that lasts, not of every short
+// layout, and is told once when the work has ended.
+class FrontEndProgress : public LongReportTest {
+protected:
+    void SetUp() override
+    {
+        LongReportTest::SetUp();
+        ReportEngine::setFrontEnd(&ui);
+    }
+    void TearDown() override { ReportEngine::setFrontEnd(nullptr); }
+    RecordingFrontEnd ui;
+};
+
+TEST_F(FrontEndProgress, ShowsAfterTheDelayAndMayCancel)
+{
+    ui.cancelProgress = true;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(report->Export("PDF", dir.filePath("out.pdf"), "", false));
+    ASSERT_FALSE(ui.progressHeard.empty());
+    EXPECT_GE(clock.elapsed(), Report::ProgressDelayMs);
+    EXPECT_EQ(ui.progressEnded, 1);
+    ASSERT_EQ(failures().size(), 1u);
+    EXPECT_EQ(failures().front().first, errCancelled);
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
+
+    // A short layout shows nothing.
+    ui.progressHeard.clear();
+    Report* small = ReportEngine::instance()->OpenReport();
+    ScopedReport closing(small);
+    small->renderer(true);
+    EXPECT_TRUE(ui.progressHeard.empty());
+    EXPECT_EQ(ui.progressEnded, 1);
+}
+
+// Without a front end the engine runs unattended: a dialog counts as
+// cancelled, no preview shows, no printer and no paper bin is known.
+using Unattended = SampleReportTest;
+
+TEST_F(Unattended, NothingWaitsOnAUser)
+{
+    ASSERT_EQ(ReportEngine::frontEnd(), nullptr);
+    const QString connection = report->GetProperty("Connection").toString();
+    bool connected = true;
+    report->Connect(true, connected);
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(report->GetProperty("Connection").toString(), connection);
+    EXPECT_FALSE(report->Export("PDF", "", "", true, 1, false));
+    bool ok = true;
+    report->PageSetup(ok);
+    EXPECT_FALSE(ok);
+    QObject host;
+    report->ShowPreview(&host, true);
+    EXPECT_FALSE(report->PreviewVisible());
+    EXPECT_TRUE(report->PaperBins().isEmpty());
+    EXPECT_EQ(report->PaperBinName(0), "");
+    EXPECT_TRUE(errors.errors().empty()) << "cancelled dialogs are no errors";
+
+    EXPECT_FALSE(report->PrintOut(0, false, 0, 1, true, 1));
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(errors.errors().front().first, errSaveFailed);
+    EXPECT_TRUE(errors.errors().front().second.contains("no printer")) << errors.errors().front().second.toStdString();
+
+    // What needs no user works as ever.
+    EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), "", false, 1, false));
+}
