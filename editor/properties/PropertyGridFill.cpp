@@ -12,7 +12,6 @@
 #include "editor/properties/TablProperties.h"
 
 #include "common/controls/FlexGrid.h"
-#include "common/utility/UtilityRegistry.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
@@ -59,22 +58,6 @@ bool categoryOpen(const QString& expanded, const QString& name)
 
 } // namespace
 
-QString TablProperties::ExpandedCategories(const QString& currentType)
-{
-    return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_CURRENT_USER,
-                                             Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"),
-                                             currentType, QStringLiteral("*"), false);
-}
-
-void TablProperties::StoreExpandedCategories(const QString& currentType, const QStringList& openCategories)
-{
-    QString text = QStringLiteral("|");
-    for (const QString& name : openCategories)
-        text += name + QLatin1Char('|');
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER,
-                                      Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"), currentType, text);
-}
-
 void TablProperties::FillPropertyGrid()
 {
     MainWindowInterface* main = MainFrame();
@@ -103,14 +86,8 @@ void TablProperties::FillPropertyGrid()
     grid->SetBackColor(backColor);
     grid->SetForeColor(foreColor);
 
-    int rows = 0;
-    QString group;
-    for (const auto& record : m_records) {
-        if (record->Group != group)
-            ++rows;
-        group = record->Group;
-        ++rows;
-    }
+    const std::vector<PropertyGridRow> gridRows = GridRows();
+    const int rows = int(gridRows.size());
     grid->SetRows(rows);
     grid->SetMergeCells(1);
     main->ColorStripReset(rows);
@@ -123,59 +100,54 @@ void TablProperties::FillPropertyGrid()
         grid->SetCellForeColor(fore);
     };
 
-    int r = 0;
-    group.clear();
-    for (const auto& record : m_records) {
-        if (r < rows)
-            paint(r, 1, groupBack, groupFore);
-        if (record->Group != group) {
-            grid->SetTextMatrix(r, 1, Indent + record->Group);
+    for (int r = 0; r < rows; ++r) {
+        const PropertyGridRow& row = gridRows[size_t(r)];
+        TablProperty& record = *row.Record;
+        paint(r, 1, groupBack, groupFore);
+        grid->SetTextMatrix(r, 1, Indent + record.Group);
+        if (row.Category) {
             grid->SetTextMatrix(r, 2, QString());
-            grid->SetTextMatrix(r, 5, record->Group);
-            grid->SetTextMatrix(r, 6, record->GroupDesc);
+            grid->SetTextMatrix(r, 5, record.Group);
+            grid->SetTextMatrix(r, 6, record.GroupDesc);
             grid->SetTextMatrix(r, 7, QStringLiteral("GROUP"));
-            ++r;
-            paint(r, 1, groupBack, groupFore);
+            continue;
         }
-        group = record->Group;
-        grid->SetTextMatrix(r, 1, Indent + record->Group);
-        grid->SetTextMatrix(r, 2, record->Caption);
-        const QString type = record->PType();
-        const QString format = record->Format.toUpper();
+        grid->SetTextMatrix(r, 2, record.Caption);
+        const QString type = record.PType();
+        const QString format = record.Format.toUpper();
         if (type == QLatin1String("CODE")) {
-            grid->SetTextMatrix(r, 13, record->FormattedValue());
+            grid->SetTextMatrix(r, 13, record.FormattedValue());
             // A code value never shows in the clear.
             grid->SetTextMatrix(r, 3, QString(10, QLatin1Char('*')));
         } else if (type == QLatin1String("COLOR")) {
-            main->ColorStripSetColor(r + 1, qint32(record->Value().toLongLong()));
-            grid->SetTextMatrix(r, 3, gap + hexColor(record->Value()));
+            main->ColorStripSetColor(r + 1, qint32(record.Value().toLongLong()));
+            grid->SetTextMatrix(r, 3, gap + hexColor(record.Value()));
         } else if (type == QLatin1String("TREEVIEW") && (format == QLatin1String("RTFTEXT") || format == QLatin1String("JAVASCRIPT"))) {
-            grid->SetTextMatrix(r, 13, record->FormattedValue());
+            grid->SetTextMatrix(r, 13, record.FormattedValue());
             grid->SetTextMatrix(r, 3, format == QLatin1String("RTFTEXT") ? QStringLiteral("(Formatierter Text)")
                                                                          : QStringLiteral("(Javascript)"));
             grid->SetRow(r);
             grid->SetCol(3);
             grid->SetCellForeColor(grayText);
         } else {
-            grid->SetTextMatrix(r, 3, record->FormattedValue());
+            grid->SetTextMatrix(r, 3, record.FormattedValue());
         }
-        grid->SetTextMatrix(r, 5, record->Name);
-        grid->SetTextMatrix(r, 12, QString::number(record->HelpID));
-        grid->SetTextMatrix(r, 4, record->ReadOnly ? QStringLiteral("RO") : QStringLiteral("RW"));
-        ++r;
+        grid->SetTextMatrix(r, 5, record.Name);
+        grid->SetTextMatrix(r, 12, QString::number(record.HelpID));
+        grid->SetTextMatrix(r, 4, record.ReadOnly ? QStringLiteral("RO") : QStringLiteral("RW"));
     }
 
     const int current = grid->Rows() > 0 ? grid->Row() : 0;
     const int standard = standardRowHeight(*grid);
     int height = standard;
-    size_t k = 0;
-    for (int i = 0; i < grid->Rows(); ++i) {
-        if (grid->TextMatrix(i, 7) == QLatin1String("GROUP")) {
+    for (int i = 0; i < rows; ++i) {
+        const PropertyGridRow& row = gridRows[size_t(i)];
+        if (row.Category) {
             grid->SetRow(i);
             grid->SetCol(1);
             grid->SetCellForeColor(backColor);
             grid->SetRowHeight(i, standard);
-            const bool open = categoryOpen(expanded, grid->TextMatrix(i, 5));
+            const bool open = categoryOpen(expanded, row.Record->Group);
             grid->SetCellPicture(main->CategoryPicture(open));
             // On the category's own row, not in the middle of its block.
             grid->SetCellPictureAlignment(0);
@@ -184,18 +156,17 @@ void TablProperties::FillPropertyGrid()
             for (int col : {2, 3}) {
                 paint(i, col, groupBack, groupFore);
                 grid->SetCellFontBold(true);
-                grid->SetTextMatrix(i, col, grid->TextMatrix(i, 6));
+                grid->SetTextMatrix(i, col, row.Record->GroupDesc);
             }
             grid->SetMergeRow(i, true);
         } else {
             grid->SetRowHeight(i, height);
-            if (k < m_records.size() && m_records[k]->ReadOnly)
+            if (row.Record->ReadOnly)
                 for (int col : {3, 2}) {
                     grid->SetRow(i);
                     grid->SetCol(col);
                     grid->SetCellForeColor(grayText);
                 }
-            ++k;
         }
     }
     grid->SetMergeCol(1, true);

@@ -178,12 +178,10 @@ void TablProperties::SelectCurrentProp()
         grid->SetCol(0);
         if (grid->Rows() > 0)
             grid->SetRow(0);
-        for (int row = 0; row < grid->Rows(); ++row) {
-            if (grid->TextMatrix(row, 5).toLower() == remembered) {
-                found = row;
-                break;
-            }
-        }
+        // The row as the set lays it out, within what the grid holds.
+        const int row = GridRowOf(remembered);
+        if (row >= 0 && row < grid->Rows())
+            found = row;
         grid->SetCol(2);
     } catch (const vb::Error& error) {
         Globals::LogProcError(QStringLiteral("SelectCurrentProp"), error.number(), error.description());

@@ -126,6 +126,38 @@ TEST_F(PropertySetTest, BandsShareTheGroupLists)
     }
 }
 
+// The grid rows the set lays out: a category row before each run of one
+// group, none before records that have no group; the row of a name is the
+// first row that stands for it, a category before a record.
+TEST_F(PropertySetTest, GridRowsFollowTheGroups)
+{
+    const auto keys = [this] {
+        QStringList out;
+        for (const PropertyGridRow& row : set.GridRows())
+            out << (row.Category ? QStringLiteral("#") : QString()) + row.Key();
+        return out;
+    };
+    editor.AddControl(109, QStringLiteral("Text1"), true);
+    set.CheckProperties();
+    EXPECT_EQ(keys(), (QStringList{"#Name", "NAME", "#A", "Y", "X"}));
+    EXPECT_EQ(set.GridRows()[2].Record, set.Item(QStringLiteral("Y")));
+    const struct {
+        const char* name;
+        int row;
+    } cases[] = {{"name", 0}, {"a", 2}, {"y", 3}, {"x", 4}, {"X", -1}, {"nosuch", -1}, {"", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(set.GridRowOf(QString::fromLatin1(c.name)), c.row) << c.name;
+
+    SetActiveEditor(nullptr);
+    set.CurrentSection = 5; // its list has no category
+    set.CheckProperties();
+    EXPECT_EQ(keys(), QStringList{"Y"});
+    EXPECT_EQ(set.GridRowOf(QStringLiteral("y")), 0);
+    set.Clear();
+    EXPECT_TRUE(set.GridRows().empty());
+    EXPECT_EQ(set.GridRowOf(QStringLiteral("y")), -1);
+}
+
 TEST_F(PropertySetTest, ProgramPageWinsOverSelectedControls)
 {
     editor.AddControl(109, QStringLiteral("Text1"), true);
