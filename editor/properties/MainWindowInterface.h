@@ -4,12 +4,11 @@
 // the command state. The main window implements it; tests use a small fake.
 
 class ExpressionEditor;
-class FlexGrid;
 class QObject;
-class QPixmap;
 class QWidget;
 class QString;
 class ReportWindowInterface;
+class TablProperties;
 
 // Side-panel page bits.
 enum PanelPageBits : int {
@@ -25,18 +24,35 @@ class MainWindowInterface {
 public:
     virtual ~MainWindowInterface() = default;
 
-    // The frame that holds the property grid; enabled at every build.
-    virtual QWidget* fraProps() = 0;
     // The open side-panel pages (PanelPageBits); the argument is ignored.
     virtual int GetPanelPages(int unused = 0) = 0;
+    // Shows the side panel's pages and refreshes the grid (not re-entered).
+    virtual void ApplyPanelPages() = 0;
+    // The report window active on the screen, when the model has none.
+    virtual ReportWindowInterface* ActiveFormReportWindow() = 0;
+
+    // The property grid takes input (at every build of the set).
+    virtual void EnablePropertyGrid() = 0;
+    // Set while the model rebuilds the set and the grid: the grid's
+    // handlers then do nothing.
+    virtual void SetPropertyGridBusy(bool busy) = 0;
+    // Shows the set's records in the property grid, as the set lays them
+    // out in rows (TablProperties::GridRows).
+    virtual void ShowProperties(const TablProperties& set) = 0;
+    // Makes the row of the set's ExpressionProperty the grid's current row
+    // (row 0 when the set has none); the set keeps its ExpressionProperty
+    // while the grid moves, and entering that row hands it over again.
+    virtual void ShowCurrentProperty(TablProperties& set) = 0;
+    // Gives the property grid the focus.
+    virtual void FocusPropertyGrid() = 0;
+    // Shows the colour squares beside the grid's values.
+    virtual void ShowColorStrip() = 0;
+
     // Groups list: the selected row counted from 1 (0 none), and the rows.
     virtual int lvwGroupsSelectedIndex() = 0;
     virtual int lvwGroupsCount() = 0;
     // Groups toolbar: enables the button of that key.
     virtual void tlbGroupsSetEnabled(const QString& key, bool enabled) = 0;
-    // Recomputes the toolbar and menu state from the selection.
-    virtual void UpdateCommandState() = 0;
-
     // Field list page: the list control; its "Tag" property keeps the
     // report's "Fields" as they were when it was filled.
     virtual QWidget* lvwFieldList() = 0;
@@ -51,29 +67,14 @@ public:
     // The expression editor the main window holds, or none.
     virtual ExpressionEditor* oExprEdit() = 0;
 
-    // The property grid and what the refresh cycle drives beside it.
-    virtual FlexGrid* flxProperties() = 0;
-    // Set while the model fills the grid: its handlers then do nothing.
-    virtual void SetPropertyGridBusy(bool busy) = 0;
-    // The colour strip beside the grid: rows, no square anywhere, the
-    // square of a row (counted from 1), shown.
-    virtual void ColorStripReset(int rows) = 0;
-    virtual void ColorStripSetColor(int row, qint32 oleColor) = 0;
-    virtual void ShowColorStrip() = 0;
-    // The pictures of an open and of a closed category row.
-    virtual QPixmap CategoryPicture(bool open) = 0;
-    // Fits the grid to its frame and the value column to the rest.
-    virtual void LayoutPropertyGrid() = 0;
-    // Shows the side panel's pages and refreshes the grid (not re-entered).
-    virtual void ApplyPanelPages() = 0;
     // The structure selector's object (a design control, a band, the report
     // window; nullptr shows nothing) and the structure tree at a key.
     virtual void SetStructureSelection(QObject* selection) = 0;
     virtual void ShowStructureTree(const QString& key) = 0;
     // The status text that names the selection.
     virtual void ShowSelectionStatus() = 0;
-    // The report window active on the screen, when the model has none.
-    virtual ReportWindowInterface* ActiveFormReportWindow() = 0;
+    // Recomputes the toolbar and menu state from the selection.
+    virtual void UpdateCommandState() = 0;
 };
 
 // The one main window, or none.

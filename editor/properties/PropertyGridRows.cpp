@@ -4,6 +4,7 @@
 #include "editor/properties/TablProperties.h"
 
 #include "common/utility/UtilityRegistry.h"
+#include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/EditorOptions.h"
 
 const QString& PropertyGridRow::Key() const
@@ -34,6 +35,12 @@ int TablProperties::GridRowOf(const QString& lowerName) const
         ++row;
     }
     return -1;
+}
+
+void TablProperties::FillPropertyGrid()
+{
+    if (MainWindowInterface* main = MainFrame())
+        main->ShowProperties(*this);
 }
 
 QString TablProperties::ExpandedCategories(const QString& currentType)

@@ -13,7 +13,6 @@
 #include "common/vb/Variant.h"
 
 #include <QSet>
-#include <QWidget>
 
 #include <limits>
 
@@ -57,8 +56,7 @@ void TablProperties::CheckProperties()
     goOn([&] { Clear(); });
     goOn([&] {
         if (MainWindowInterface* main = MainFrame())
-            if (QWidget* frame = main->fraProps())
-                frame->setEnabled(true);
+            main->EnablePropertyGrid();
     });
     goOn([&] {
         if (MainWindowInterface* main = MainFrame())

@@ -121,12 +121,12 @@ public:
 
     // The grid's current row goes to the property the expression editor
     // shows (row 0 when the set has none); FocusCurrentProp also focuses
-    // the grid.
+    // the grid. The main window's grid does the work.
     void SelectCurrentProp();
     void FocusCurrentProp();
-    // Writes the set into the property grid: category rows, captions,
-    // shown values, colour squares, the grey look of read-only values and
-    // the categories open for this kind of selection.
+    // Has the main window show the set in its property grid: category rows,
+    // captions, shown values, colour squares, the grey look of read-only
+    // values and the categories open for this kind of selection.
     void FillPropertyGrid();
     // The rows of the property grid for the set, in grid order.
     std::vector<PropertyGridRow> GridRows() const;

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -234,16 +233,11 @@ TEST_F(PropertySetTest, GroupMoveButtons)
     }
 }
 
-TEST_F(PropertySetTest, EnablesThePropertyFrame)
+TEST_F(PropertySetTest, EnablesThePropertyGrid)
 {
-    struct FrameWindow : FakeMainWindow {
-        QWidget frame;
-        QWidget* fraProps() override { return &frame; }
-    } withFrame;
-    ScopedWindows own(&editor, &withFrame);
-    withFrame.frame.setEnabled(false);
+    main.propertyGridEnabled = false;
     set.CheckProperties();
-    EXPECT_TRUE(withFrame.frame.isEnabled());
+    EXPECT_TRUE(main.propertyGridEnabled);
 }
 
 } // namespace

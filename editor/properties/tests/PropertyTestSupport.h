@@ -6,7 +6,6 @@
 #include "editor/properties/ReportWindowInterface.h"
 
 #include <QMap>
-#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -69,32 +68,31 @@ private:
 // the model would show there goes nowhere.
 class FakeMainWindow : public MainWindowInterface {
 public:
-    QWidget* fraProps() override { return nullptr; }
     int GetPanelPages(int) override { return pages; }
+    void ApplyPanelPages() override {}
+    ReportWindowInterface* ActiveFormReportWindow() override { return nullptr; }
+    void EnablePropertyGrid() override { propertyGridEnabled = true; }
+    void SetPropertyGridBusy(bool) override {}
+    void ShowProperties(const TablProperties&) override {}
+    void ShowCurrentProperty(TablProperties&) override {}
+    void FocusPropertyGrid() override {}
+    void ShowColorStrip() override {}
     int lvwGroupsSelectedIndex() override { return groupsSelected; }
     int lvwGroupsCount() override { return groupsCount; }
     void tlbGroupsSetEnabled(const QString& key, bool enabled) override { buttons[key] = enabled; }
-    void UpdateCommandState() override { ++commandStateUpdates; }
     QWidget* lvwFieldList() override { return nullptr; }
     void lvwGroupsClear() override {}
     void lvwGroupsAdd(int, const QString&, bool) override {}
     void lvwGroupsSelect(const QString&) override {}
     void tlbGroupsRelayout() override {}
     ExpressionEditor* oExprEdit() override { return exprEdit; }
-    FlexGrid* flxProperties() override { return nullptr; }
-    void SetPropertyGridBusy(bool) override {}
-    void ColorStripReset(int) override {}
-    void ColorStripSetColor(int, qint32) override {}
-    void ShowColorStrip() override {}
-    QPixmap CategoryPicture(bool) override { return QPixmap(); }
-    void LayoutPropertyGrid() override {}
-    void ApplyPanelPages() override {}
     void SetStructureSelection(QObject*) override {}
     void ShowStructureTree(const QString&) override {}
     void ShowSelectionStatus() override {}
-    ReportWindowInterface* ActiveFormReportWindow() override { return nullptr; }
+    void UpdateCommandState() override { ++commandStateUpdates; }
 
     int pages = PanelPropertiesPage;
+    bool propertyGridEnabled = false;
     int groupsSelected = 0;
     int groupsCount = 0;
     QMap<QString, bool> buttons;

@@ -1,21 +1,16 @@
-// The property set as rows of the property grid: a category row before
+// Filling the property grid from the property set: a category row before
 // each run of properties of one group, then one row per property with its
 // caption, the value as shown, and the hidden columns the grid's handlers
-// and in-place editors read.
-//
-// Columns: 0 empty, 1 category name (and the open/closed picture on a
-// category row), 2 caption, 3 shown value, 4 "RO"/"RW", 5 property or
-// category name, 6 category description, 7 "GROUP" on a category row,
-// 12 help id, 13 "EXPAND" on an open category, the clear text of code and
-// scripts on a property row.
+// and in-place editors read (see PropertyGridView.h).
 
-#include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include "common/controls/FlexGrid.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
-#include "editor/properties/MainWindowInterface.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/ColorControl.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
 
@@ -24,7 +19,6 @@
 
 namespace {
 
-constexpr int ColumnCount = 14;
 const QString Indent = QString(10, QLatin1Char(' '));
 
 // The height of a standard row, twips; an empty grid has no row 0 to ask.
@@ -58,12 +52,9 @@ bool categoryOpen(const QString& expanded, const QString& name)
 
 } // namespace
 
-void TablProperties::FillPropertyGrid()
+void PropertyGridView::FillPropertyGrid(const TablProperties& set)
 {
-    MainWindowInterface* main = MainFrame();
-    FlexGrid* grid = main ? main->flxProperties() : nullptr;
-    if (!grid)
-        return;
+    FlexGrid* grid = &m_grid;
     const EditorOptions* options = TheApplicationIfAny() ? &TheApplication().Options() : nullptr;
     const qint32 backColor = options ? options->PropertyBackColor : qint32(vb::vbWindowBackground);
     const qint32 foreColor = options ? options->PropertyForeColor : qint32(vb::vbWindowText);
@@ -72,7 +63,7 @@ void TablProperties::FillPropertyGrid()
     const qint32 grayText = qint32(vb::vbGrayText);
 
     QString expanded; // unreadable: every category closed
-    vb::ResumeNext(QStringLiteral("Properties.FillPropertyGrid"))([&] { expanded = ExpandedCategories(m_currentType); });
+    vb::ResumeNext(QStringLiteral("Properties.FillPropertyGrid"))([&] { expanded = TablProperties::ExpandedCategories(set.CurrentType()); });
 
     const int topRow = grid->TopRow();
     grid->SetRedraw(false);
@@ -82,15 +73,16 @@ void TablProperties::FillPropertyGrid()
         ~RedrawOn() { grid->SetRedraw(true); }
     } redrawOn{grid};
     grid->Clear();
-    grid->SetCols(ColumnCount);
+    grid->SetCols(PropertyGridColumns);
     grid->SetBackColor(backColor);
     grid->SetForeColor(foreColor);
 
-    const std::vector<PropertyGridRow> gridRows = GridRows();
+    const std::vector<PropertyGridRow> gridRows = set.GridRows();
     const int rows = int(gridRows.size());
     grid->SetRows(rows);
     grid->SetMergeCells(1);
-    main->ColorStripReset(rows);
+    m_strip.SetRows(rows);
+    m_strip.Reset();
 
     const QString gap = colorGap(*grid);
     const auto paint = [&](int row, int col, qint32 back, qint32 fore) {
@@ -120,7 +112,7 @@ void TablProperties::FillPropertyGrid()
             // A code value never shows in the clear.
             grid->SetTextMatrix(r, 3, QString(10, QLatin1Char('*')));
         } else if (type == QLatin1String("COLOR")) {
-            main->ColorStripSetColor(r + 1, qint32(record.Value().toLongLong()));
+            m_strip.SetColor(r + 1, qint32(record.Value().toLongLong()));
             grid->SetTextMatrix(r, 3, gap + hexColor(record.Value()));
         } else if (type == QLatin1String("TREEVIEW") && (format == QLatin1String("RTFTEXT") || format == QLatin1String("JAVASCRIPT"))) {
             grid->SetTextMatrix(r, 13, record.FormattedValue());
@@ -139,6 +131,8 @@ void TablProperties::FillPropertyGrid()
 
     const int current = grid->Rows() > 0 ? grid->Row() : 0;
     const int standard = standardRowHeight(*grid);
+    const QPixmap openPicture = CategoryPicture(true);
+    const QPixmap closedPicture = CategoryPicture(false);
     int height = standard;
     for (int i = 0; i < rows; ++i) {
         const PropertyGridRow& row = gridRows[size_t(i)];
@@ -148,7 +142,7 @@ void TablProperties::FillPropertyGrid()
             grid->SetCellForeColor(backColor);
             grid->SetRowHeight(i, standard);
             const bool open = categoryOpen(expanded, row.Record->Group);
-            grid->SetCellPicture(main->CategoryPicture(open));
+            grid->SetCellPicture(open ? openPicture : closedPicture);
             // On the category's own row, not in the middle of its block.
             grid->SetCellPictureAlignment(0);
             grid->SetTextMatrix(i, 13, open ? QStringLiteral("EXPAND") : QString());
@@ -176,7 +170,7 @@ void TablProperties::FillPropertyGrid()
         grid->SetRow(std::min(current, grid->Rows() - 1));
         grid->SetCol(2);
     }
-    main->LayoutPropertyGrid();
+    LayoutPropertyGrid();
     grid->SetRedraw(true);
     grid->Refresh();
 }
