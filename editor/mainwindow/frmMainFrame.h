@@ -181,15 +181,12 @@ public:
     void ShowStructureTree(const QString& key) override;
     QString StructureTreeKey() const { return m_structureTreeKey; }
     ReportWindowInterface* ActiveFormReportWindow() override;
-    // The panel's lists as the property model fills them.
-    QWidget* lvwFieldList() override;
-    int lvwGroupsSelectedIndex() override;
-    int lvwGroupsCount() override;
-    void lvwGroupsClear() override;
-    void lvwGroupsAdd(int headerBand, const QString& text, bool descending) override;
-    void lvwGroupsSelect(const QString& key) override;
-    void tlbGroupsSetEnabled(const QString& key, bool enabled) override;
-    void tlbGroupsRelayout() override;
+    // The panel's lists as the property model has them show.
+    QWidget* lvwFieldList();
+    void ShowGroupLevels(const QList<GroupLevel>& levels) override;
+    void ShowGroupSelection(const std::optional<QString>& key, bool reportWindow) override;
+    void UpdateGroupMoveButtons() override;
+    void ShowFieldList(ReportWindowInterface* editor) override;
     // Hides the property grid's in-place editors; the grid edits values in
     // its cells, so it shows none of its own.
     void HidePropertyEditors(bool keepFocus);

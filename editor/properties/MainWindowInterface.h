@@ -3,10 +3,15 @@
 // property grid, the side panel's pages, the groups page's move buttons and
 // the command state. The main window implements it; tests use a small fake.
 
+#include "editor/properties/GroupLevel.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
 class ExpressionEditor;
 class QObject;
-class QWidget;
-class QString;
 class ReportWindowInterface;
 class TablProperties;
 
@@ -48,21 +53,20 @@ public:
     // Shows the colour squares beside the grid's values.
     virtual void ShowColorStrip() = 0;
 
-    // Groups list: the selected row counted from 1 (0 none), and the rows.
-    virtual int lvwGroupsSelectedIndex() = 0;
-    virtual int lvwGroupsCount() = 0;
-    // Groups toolbar: enables the button of that key.
-    virtual void tlbGroupsSetEnabled(const QString& key, bool enabled) = 0;
-    // Field list page: the list control; its "Tag" property keeps the
-    // report's "Fields" as they were when it was filled.
-    virtual QWidget* lvwFieldList() = 0;
-    // Groups page: the list's items ("G" + header band, the level's value
-    // source and sort direction), its selection by key ("" none) and the
-    // toolbar's relayout.
-    virtual void lvwGroupsClear() = 0;
-    virtual void lvwGroupsAdd(int headerBand, const QString& text, bool descending) = 0;
-    virtual void lvwGroupsSelect(const QString& key) = 0;
-    virtual void tlbGroupsRelayout() = 0;
+    // The groups page lists these grouping levels, in this order.
+    virtual void ShowGroupLevels(const QList<GroupLevel>& levels) = 0;
+    // The groups page selects the level of that key ("" none; nullopt
+    // keeps the list's selection), enables adding while it lists fewer
+    // than ten levels and removing while a level is selected, both only
+    // with a report window, and lays its toolbar out again.
+    virtual void ShowGroupSelection(const std::optional<QString>& key, bool reportWindow) = 0;
+    // The groups page's move buttons follow its selection: up unless the
+    // first level is selected, down unless the last; neither without one.
+    virtual void UpdateGroupMoveButtons() = 0;
+    // The field list page shows the fields of the window's report (empty
+    // without one); it fills again only when the report's "Fields" changed
+    // since it last filled.
+    virtual void ShowFieldList(ReportWindowInterface* editor) = 0;
 
     // The expression editor the main window holds, or none.
     virtual ExpressionEditor* oExprEdit() = 0;

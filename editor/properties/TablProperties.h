@@ -146,7 +146,6 @@ private:
     QStringList ChooseEntries(int pages);
     void AddEntries(const QStringList& entries);
     std::shared_ptr<TablProperty> MakeRecord(const QString& entry) const;
-    void UpdateGroupButtons();
 
     // Steps of ReadProperties and WriteProperties.
     QVariant ReadRoute(const TablProperty& record);

@@ -217,19 +217,17 @@ TEST_F(PropertySetTest, NoReportWindowMeansNoSelection)
     EXPECT_EQ(set.CurrentType(), "Report");
 }
 
-TEST_F(PropertySetTest, GroupMoveButtons)
+TEST_F(PropertySetTest, GroupMoveButtonsFollowOnlyWithTheGroupsPageOpen)
 {
-    main.pages = PanelPropertiesPage | PanelGroupsPage;
     const struct {
-        int selected, count;
-        bool up, down;
-    } cases[] = {{1, 3, false, true}, {3, 3, true, false}, {2, 3, true, true}, {0, 3, false, false}};
+        int pages;
+        int updates;
+    } cases[] = {{PanelPropertiesPage | PanelGroupsPage, 1}, {PanelPropertiesPage, 0}, {PanelProgramPage | PanelGroupsPage, 1}};
     for (const auto& c : cases) {
-        main.groupsSelected = c.selected;
-        main.groupsCount = c.count;
+        main.pages = c.pages;
+        main.groupMoveButtonUpdates = 0;
         set.CheckProperties();
-        EXPECT_EQ(main.buttons.value(QStringLiteral("MOVEUP")), c.up) << c.selected;
-        EXPECT_EQ(main.buttons.value(QStringLiteral("MOVEDOWN")), c.down) << c.selected;
+        EXPECT_EQ(main.groupMoveButtonUpdates, c.updates) << c.pages;
     }
 }
 

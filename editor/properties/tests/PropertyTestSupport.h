@@ -77,14 +77,10 @@ public:
     void ShowCurrentProperty(TablProperties&) override {}
     void FocusPropertyGrid() override {}
     void ShowColorStrip() override {}
-    int lvwGroupsSelectedIndex() override { return groupsSelected; }
-    int lvwGroupsCount() override { return groupsCount; }
-    void tlbGroupsSetEnabled(const QString& key, bool enabled) override { buttons[key] = enabled; }
-    QWidget* lvwFieldList() override { return nullptr; }
-    void lvwGroupsClear() override {}
-    void lvwGroupsAdd(int, const QString&, bool) override {}
-    void lvwGroupsSelect(const QString&) override {}
-    void tlbGroupsRelayout() override {}
+    void ShowGroupLevels(const QList<GroupLevel>&) override {}
+    void ShowGroupSelection(const std::optional<QString>&, bool) override {}
+    void UpdateGroupMoveButtons() override { ++groupMoveButtonUpdates; }
+    void ShowFieldList(ReportWindowInterface*) override {}
     ExpressionEditor* oExprEdit() override { return exprEdit; }
     void SetStructureSelection(QObject*) override {}
     void ShowStructureTree(const QString&) override {}
@@ -93,9 +89,7 @@ public:
 
     int pages = PanelPropertiesPage;
     bool propertyGridEnabled = false;
-    int groupsSelected = 0;
-    int groupsCount = 0;
-    QMap<QString, bool> buttons;
+    int groupMoveButtonUpdates = 0;
     int commandStateUpdates = 0;
     ExpressionEditor* exprEdit = nullptr; // not owned
 };

@@ -18,7 +18,6 @@
 #include "editor/shell/Start.h"
 
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -75,17 +74,24 @@ public:
     void ShowStructureTree(const QString& key) override { calls << QStringLiteral("tree ") + key; }
     void ShowSelectionStatus() override { calls << QStringLiteral("status"); }
     void UpdateCommandState() override { calls << QStringLiteral("commands"); }
-    QWidget* lvwFieldList() override { return &fieldList; }
-    void lvwGroupsClear() override { groups.clear(); }
-    void lvwGroupsAdd(int band, const QString& text, bool descending) override
+    void ShowGroupLevels(const QList<GroupLevel>& levels) override
     {
-        groups << QStringLiteral("G%1 %2 %3").arg(band).arg(text, descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+        groups.clear();
+        for (const GroupLevel& level : levels)
+            groups << QStringLiteral("G%1 %2 %3")
+                          .arg(level.HeaderBand)
+                          .arg(level.ValueSource, level.Descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
     }
-    void lvwGroupsSelect(const QString& key) override { selectedGroup = key; }
-    int lvwGroupsSelectedIndex() override { return selectedGroup.isEmpty() ? 0 : 1; }
-    int lvwGroupsCount() override { return int(groups.size()); }
+    void ShowGroupSelection(const std::optional<QString>& key, bool reportWindow) override
+    {
+        if (key)
+            selectedGroup = *key;
+        groupButtonsForReportWindow = reportWindow;
+    }
+    void ShowFieldList(ReportWindowInterface* editor) override { fieldLists.append(editor); }
 
-    QTreeWidget fieldList;
+    QList<ReportWindowInterface*> fieldLists;
+    bool groupButtonsForReportWindow = false;
     QStringList calls;
     bool busy = false;
     bool failFill = false;
@@ -237,9 +243,7 @@ TEST_F(RefreshCycleTest, GroupAndFieldPanesFollowTheReport)
     ASSERT_TRUE(report);
     struct ReportWindow : FakeReportWindow {
         engine::Report* report = nullptr;
-        QStringList filled;
         engine::Report* EngineReport() const override { return report; }
-        void FillFieldListControl(QObject*) override { filled << QStringLiteral("filled"); }
     } window;
     window.report = report;
     for (int level : {1, 2, 3})
@@ -250,35 +254,37 @@ TEST_F(RefreshCycleTest, GroupAndFieldPanesFollowTheReport)
     TheProperties().FillGroupList(21); // the footer of band 3
     EXPECT_EQ(main.groups, (QStringList{"G2 [f1] ASC", "G3 [f2] DESC", "G4 [f3] ASC"}));
     EXPECT_EQ(main.selectedGroup, QStringLiteral("G3"));
-    EXPECT_TRUE(main.buttons.value(QStringLiteral("ADD")));
-    EXPECT_TRUE(main.buttons.value(QStringLiteral("REMOVE")));
+    EXPECT_TRUE(main.groupButtonsForReportWindow);
     TheProperties().FillGroupList(12); // the detail band selects nothing new
     EXPECT_EQ(main.selectedGroup, QStringLiteral("G3"));
     TheProperties().FillGroupList(-1);
     EXPECT_EQ(main.selectedGroup, QString());
-    EXPECT_FALSE(main.buttons.value(QStringLiteral("REMOVE")));
+    TheProperties().FillGroupList(4);
+    EXPECT_EQ(main.selectedGroup, QStringLiteral("G4"));
 
-    // The field list fills once per change of the report's fields.
-    main.fieldList.setProperty("Tag", QStringLiteral("fields of another report"));
+    // The field list page shows the window's report; while reports are
+    // opened in a batch it is left alone.
     TheProperties().RefreshFieldListPane();
+    EXPECT_EQ(main.fieldLists, QList<ReportWindowInterface*>{&window});
+    BatchOpening = true;
     TheProperties().RefreshFieldListPane();
-    EXPECT_EQ(window.filled.size(), 1);
-    EXPECT_EQ(main.fieldList.property("Tag").toString(), report->GetProperty(QStringLiteral("Fields")).toString());
+    TheProperties().FillGroupList(-1);
+    BatchOpening = false;
+    EXPECT_EQ(main.fieldLists.size(), 1);
+    EXPECT_EQ(main.selectedGroup, QStringLiteral("G4"));
     engine::ReportEngine::instance()->CloseReport(report);
 }
 
 TEST_F(RefreshCycleTest, WithoutAReportThePanesAreEmpty)
 {
     ScopedWindows windows(nullptr, &main);
-    main.fieldList.setProperty("Tag", QStringLiteral("a|b"));
-    new QTreeWidgetItem(&main.fieldList, QStringList{QStringLiteral("a")});
+    main.groups << QStringLiteral("G2 stale ASC");
+    main.groupButtonsForReportWindow = true;
     TheProperties().FillGroupList(3);
     EXPECT_TRUE(main.groups.isEmpty());
-    EXPECT_FALSE(main.buttons.value(QStringLiteral("ADD"), true));
-    EXPECT_FALSE(main.buttons.value(QStringLiteral("REMOVE"), true));
+    EXPECT_FALSE(main.groupButtonsForReportWindow);
     TheProperties().RefreshFieldListPane();
-    EXPECT_EQ(main.fieldList.topLevelItemCount(), 0);
-    EXPECT_EQ(main.fieldList.property("Tag").toString(), QString());
+    EXPECT_EQ(main.fieldLists, QList<ReportWindowInterface*>{nullptr});
 }
 
 } // namespace
