@@ -175,7 +175,9 @@ public:
     void ShowCurrentProperty(TablProperties& set) override;
     void FocusPropertyGrid() override;
     void ShowColorStrip() override;
-    ExpressionEditor* oExprEdit() override;
+    ExpressionEditor* oExprEdit();
+    bool ExpressionEditorShown() override;
+    void ShowExpression(const QString& text, bool enabled) override;
     void SetStructureSelection(QObject* selection) override;
     QObject* StructureSelectionObject() const { return m_structureSelection; }
     void ShowStructureTree(const QString& key) override;

@@ -111,6 +111,19 @@ ExpressionEditor* frmMainFrame::oExprEdit()
     return m_oExpEdt.data();
 }
 
+bool frmMainFrame::ExpressionEditorShown()
+{
+    return m_oExpEdt && vb::CBool(m_oExpEdt->GetProperty(QStringLiteral("Visible")));
+}
+
+void frmMainFrame::ShowExpression(const QString& text, bool enabled)
+{
+    if (!m_oExpEdt)
+        return;
+    m_oExpEdt->SetText(text);
+    m_oExpEdt->SetEnabled(enabled);
+}
+
 void frmMainFrame::SetStructureSelection(QObject* selection)
 {
     m_structureSelection = selection;

@@ -1,7 +1,10 @@
 #pragma once
-// What the property model asks of the main window: the frame around the
-// property grid, the side panel's pages, the groups page's move buttons and
-// the command state. The main window implements it; tests use a small fake.
+// What the property model asks of the main window: which side-panel pages
+// are open, that it show the property set, the current property, the
+// report's grouping levels and fields, the expression and the structure of
+// the selection, and that it bring its commands in line. The main window
+// answers with its property grid view and its side panel; tests use a
+// small recording fake.
 
 #include "editor/properties/GroupLevel.h"
 
@@ -10,7 +13,6 @@
 
 #include <optional>
 
-class ExpressionEditor;
 class QObject;
 class ReportWindowInterface;
 class TablProperties;
@@ -68,8 +70,11 @@ public:
     // since it last filled.
     virtual void ShowFieldList(ReportWindowInterface* editor) = 0;
 
-    // The expression editor the main window holds, or none.
-    virtual ExpressionEditor* oExprEdit() = 0;
+    // Whether the main window's expression editor is there and shown.
+    virtual bool ExpressionEditorShown() = 0;
+    // The expression editor takes that text (heading, ")|=" and value; ""
+    // for none) and is enabled or disabled.
+    virtual void ShowExpression(const QString& text, bool enabled) = 0;
 
     // The structure selector's object (a design control, a band, the report
     // window; nullptr shows nothing) and the structure tree at a key.

@@ -64,8 +64,16 @@ private:
     void Record(const QString& name, const QVariant& value);
 };
 
+// What the main window's expression editor shows, as the fake keeps it.
+struct ExpressionEditorState {
+    bool shown = false;
+    QString text;
+    bool enabled = false;
+};
+
 // A main window without side-panel controls, grid or colour strip: what
-// the model would show there goes nowhere.
+// the model would show there goes nowhere; the expression editor is the
+// state given, or none.
 class FakeMainWindow : public MainWindowInterface {
 public:
     int GetPanelPages(int) override { return pages; }
@@ -81,7 +89,14 @@ public:
     void ShowGroupSelection(const std::optional<QString>&, bool) override {}
     void UpdateGroupMoveButtons() override { ++groupMoveButtonUpdates; }
     void ShowFieldList(ReportWindowInterface*) override {}
-    ExpressionEditor* oExprEdit() override { return exprEdit; }
+    bool ExpressionEditorShown() override { return exprEdit && exprEdit->shown; }
+    void ShowExpression(const QString& text, bool enabled) override
+    {
+        if (!exprEdit)
+            return;
+        exprEdit->text = text;
+        exprEdit->enabled = enabled;
+    }
     void SetStructureSelection(QObject*) override {}
     void ShowStructureTree(const QString&) override {}
     void ShowSelectionStatus() override {}
@@ -91,7 +106,7 @@ public:
     bool propertyGridEnabled = false;
     int groupMoveButtonUpdates = 0;
     int commandStateUpdates = 0;
-    ExpressionEditor* exprEdit = nullptr; // not owned
+    ExpressionEditorState* exprEdit = nullptr; // not owned
 };
 
 // Installs the fakes as the active report window and the main window for
