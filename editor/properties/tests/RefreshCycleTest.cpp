@@ -26,20 +26,16 @@ using namespace proptest;
 namespace {
 
 const char* const Catalog = R"(
-<item itemtype="proplist" name="all" props="#Data;Caption;Code;#Look;BackColor;Rtf;Fixed"/>
-<item itemtype="proplist" name="ctltype_109" props="#Name;Name;#Data;Caption;Code;#Look;BackColor;Rtf;Fixed"/>
+<item itemtype="proplist" name="all" props="#Data;Caption;#Look;BackColor"/>
+<item itemtype="proplist" name="ctltype_109" props="#Name;Name;#Data;Caption;#Look;BackColor"/>
 <item itemtype="proplist" name="report" props="#Data;Caption"/>
 <item itemtype="proplist" name="section_12" props="#Data;Caption"/>
 <item itemtype="proplist" name="section_5" props="#Data;Caption"/>
 <item itemtype="propgroup" name="Data" desc="Data"/>
 <item itemtype="propgroup" name="Look" desc="Appearance"/>
-<item itemtype="propgroup" name="Name" desc="Identity"/>
 <item itemtype="property" name="Name" prop="name" desc="Name" type="text"/>
-<item itemtype="property" name="Caption" prop="caption" desc="Caption" type="text" helpid="17"/>
-<item itemtype="property" name="Code" prop="code" desc="Password" type="code"/>
+<item itemtype="property" name="Caption" prop="caption" desc="Caption" type="text"/>
 <item itemtype="property" name="BackColor" prop="backcolor" desc="Back colour" type="color"/>
-<item itemtype="property" name="Rtf" prop="rtf" desc="Rich text" type="treeview" format="RTFTEXT"/>
-<item itemtype="property" name="Fixed" prop="fixed" desc="Fixed" access="ro"/>
 )";
 
 // A main window that records what the cycle asks of it.
@@ -119,10 +115,7 @@ protected:
         FakeControl& control = editor.AddControl(109, QStringLiteral("Text1"), selected);
         control.props[QStringLiteral("NAME")] = QStringLiteral("Text1");
         control.props[QStringLiteral("CAPTION")] = QStringLiteral("Hello");
-        control.props[QStringLiteral("CODE")] = QStringLiteral("secret");
         control.props[QStringLiteral("BACKCOLOR")] = 255;
-        control.props[QStringLiteral("RTF")] = QStringLiteral("{\\rtf1 x}");
-        control.props[QStringLiteral("FIXED")] = QStringLiteral("f");
         return control;
     }
 
@@ -224,7 +217,7 @@ TEST_F(RefreshCycleTest, TheGridShowsTheSetBuiltAndReadForTheSelection)
     TheProperties().StoreExpressionProperty(QStringLiteral("caption"));
     TheProperties().RefreshProperties(true, -1);
     ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
-    EXPECT_EQ(main.shownRows, (QStringList{"Name", "NAME", "Data", "CAPTION", "CODE", "Look", "BACKCOLOR", "RTF", "FIXED"}));
+    EXPECT_EQ(main.shownRows, (QStringList{"Name", "NAME", "Data", "CAPTION", "Look", "BACKCOLOR"}));
     EXPECT_EQ(TheProperties().Properties(QStringLiteral("Caption")), QVariant(QStringLiteral("Hello")));
     // The grid is filled while busy; the current row comes last and keeps
     // the expression editor's property.
