@@ -168,7 +168,6 @@ public:
     void LayoutPropertyGrid();
     FlexGrid* flxProperties();
     ColorControl* cctProps() const;
-    PropertyGridView& PropertyGrid() const { return *m_propertyGrid; }
     void SetPropertyGridBusy(bool busy) override;
     void EnablePropertyGrid() override;
     void ShowProperties(const TablProperties& set) override;
@@ -183,7 +182,7 @@ public:
     void ShowStructureTree(const QString& key) override;
     QString StructureTreeKey() const { return m_structureTreeKey; }
     ReportWindowInterface* ActiveFormReportWindow() override;
-    // The panel's lists as the property model has them show.
+    // The field list, and the panel's lists as the property model asks for them.
     QWidget* lvwFieldList();
     void ShowGroupLevels(const QList<GroupLevel>& levels) override;
     void ShowGroupSelection(const std::optional<QString>& key, bool reportWindow) override;
