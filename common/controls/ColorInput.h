@@ -16,6 +16,8 @@ class QToolButton;
 
 class ColorInput : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
 public:
     explicit ColorInput(QWidget* parent = nullptr);
 

@@ -12,6 +12,7 @@
 #include "common/vb/Colors.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/propertygrid/PropertyGridView.h"
 #include "editor/resources/ImageStrips.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureSelection.h"

@@ -33,6 +33,7 @@ class DesignTimer;
 class DesignerAreaWidget;
 class MainFrameReportHost;
 class MenuItem;
+class PropertyGridView;
 class QComboBox;
 class QDockWidget;
 class QFrame;
@@ -97,7 +98,7 @@ public:
     void ResetInsertControlType() { SetInsertControlType(0); }
     bool CommandHandled() const { return m_commandHandled; }
     void SetCommandHandled(bool handled) { m_commandHandled = handled; }
-    bool PropertyGridBusy() const { return m_propertyGridBusy; }
+    bool PropertyGridBusy() const;
     bool PropertyEditDirty() const { return m_propertyEditDirty; }
     void SetPropertyEditDirty(bool dirty) { m_propertyEditDirty = dirty; }
     bool ExpressionEditorOpen() const { return m_expressionEditorOpen; }
@@ -161,32 +162,32 @@ public:
     void LoadObjectLibrary();
     SidePanel* sidePanel() const { return m_sidePanel; }
     QDockWidget* picInfo() const { return m_picInfo; }
-    QWidget* fraProps() override;
+    QWidget* fraProps();
     // The property grid (frmMainFramePropertyGrid.cpp).
     void InitPropertyGrid();
-    void LayoutPropertyGrid() override;
-    FlexGrid* flxProperties() override;
+    void LayoutPropertyGrid();
+    FlexGrid* flxProperties();
     ColorControl* cctProps() const;
-    void SetPropertyGridBusy(bool busy) override { m_propertyGridBusy = busy; }
-    void ColorStripReset(int rows) override;
-    void ColorStripSetColor(int row, qint32 oleColor) override;
+    void SetPropertyGridBusy(bool busy) override;
+    void EnablePropertyGrid() override;
+    void ShowProperties(const TablProperties& set) override;
+    void ShowCurrentProperty(TablProperties& set) override;
+    void FocusPropertyGrid() override;
     void ShowColorStrip() override;
-    QPixmap CategoryPicture(bool open) override;
-    ExpressionEditor* oExprEdit() override;
+    ExpressionEditor* oExprEdit();
+    bool ExpressionEditorShown() override;
+    void ShowExpression(const QString& text, bool enabled) override;
     void SetStructureSelection(QObject* selection) override;
     QObject* StructureSelectionObject() const { return m_structureSelection; }
     void ShowStructureTree(const QString& key) override;
     QString StructureTreeKey() const { return m_structureTreeKey; }
     ReportWindowInterface* ActiveFormReportWindow() override;
-    // The panel's lists as the property model fills them.
-    QWidget* lvwFieldList() override;
-    int lvwGroupsSelectedIndex() override;
-    int lvwGroupsCount() override;
-    void lvwGroupsClear() override;
-    void lvwGroupsAdd(int headerBand, const QString& text, bool descending) override;
-    void lvwGroupsSelect(const QString& key) override;
-    void tlbGroupsSetEnabled(const QString& key, bool enabled) override;
-    void tlbGroupsRelayout() override;
+    // The field list, and the panel's lists as the property model asks for them.
+    QWidget* lvwFieldList();
+    void ShowGroupLevels(const QList<GroupLevel>& levels) override;
+    void ShowGroupSelection(const std::optional<QString>& key, bool reportWindow) override;
+    void UpdateGroupMoveButtons() override;
+    void ShowFieldList(ReportWindowInterface* editor) override;
     // Hides the property grid's in-place editors; the grid edits values in
     // its cells, so it shows none of its own.
     void HidePropertyEditors(bool keepFocus);
@@ -336,7 +337,6 @@ private:
 
     // Shared state.
     bool m_commandHandled = false;
-    bool m_propertyGridBusy = false;
     bool m_propertyEditDirty = false;
     bool m_expressionEditorOpen = false;
     int m_busyDepth = 0;
@@ -361,6 +361,7 @@ private:
     QPointer<ExpressionEditor> m_oExpEdt;
     FlexGrid* m_flxProperties = nullptr;
     ColorControl* m_cctProps = nullptr;
+    std::unique_ptr<PropertyGridView> m_propertyGrid;
     QPointer<QObject> m_structureSelection;
     QString m_structureTreeKey;
 };

@@ -118,12 +118,12 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
 
 void frmMainFrame::dropColorList(const QString& key, ToolbarButton* button, zcToolbar* toolbar)
 {
-    m_propertyGridBusy = true;
+    SetPropertyGridBusy(true);
     const QVariant value = TheProperties().Properties(key);
     const qint32 color = UtilityGlobal::ConvertValue(3, value).toInt();
     // Left edge of the clicked button on its toolbar, twips.
     const int left = int(std::lround(double(vb::TwipsPerPixel) * button->Left()));
-    connect(m_ccbColProp, &ColorCombo::CloseUp, this, [this] { m_propertyGridBusy = false; }, Qt::SingleShotConnection);
+    connect(m_ccbColProp, &ColorCombo::CloseUp, this, [this] { SetPropertyGridBusy(false); }, Qt::SingleShotConnection);
     m_ccbColProp->DropDown(this, color, toolbar, false, key, left / vb::TwipsPerPixel);
 }
 

@@ -112,49 +112,22 @@ QWidget* frmMainFrame::lvwFieldList()
     return m_sidePanel->lvwFieldList();
 }
 
-int frmMainFrame::lvwGroupsSelectedIndex()
+void frmMainFrame::ShowGroupLevels(const QList<GroupLevel>& levels)
 {
-    QTreeWidget* list = m_sidePanel->lvwGroups();
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? 0 : list->indexOfTopLevelItem(selected.first()) + 1;
+    m_sidePanel->ShowGroupLevels(levels);
 }
 
-int frmMainFrame::lvwGroupsCount()
+void frmMainFrame::ShowGroupSelection(const std::optional<QString>& key, bool reportWindow)
 {
-    return m_sidePanel->lvwGroups()->topLevelItemCount();
+    m_sidePanel->ShowGroupSelection(key, reportWindow);
 }
 
-void frmMainFrame::lvwGroupsClear()
+void frmMainFrame::UpdateGroupMoveButtons()
 {
-    m_sidePanel->lvwGroups()->clear();
+    m_sidePanel->UpdateGroupMoveButtons();
 }
 
-void frmMainFrame::lvwGroupsAdd(int headerBand, const QString& text, bool descending)
+void frmMainFrame::ShowFieldList(ReportWindowInterface* editor)
 {
-    m_sidePanel->AddGroupItem(headerBand, text, descending);
-}
-
-void frmMainFrame::lvwGroupsSelect(const QString& key)
-{
-    QTreeWidget* list = m_sidePanel->lvwGroups();
-    const QSignalBlocker quiet(list);
-    list->clearSelection();
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list->topLevelItem(i);
-        if (!key.isEmpty() && SidePanel::GroupItemKey(item) == key) {
-            list->setCurrentItem(item);
-            item->setSelected(true);
-        }
-    }
-}
-
-void frmMainFrame::tlbGroupsSetEnabled(const QString& key, bool enabled)
-{
-    if (ToolbarButton* button = tlbGroups()->Buttons().Find(key))
-        button->SetEnabled(enabled);
-}
-
-void frmMainFrame::tlbGroupsRelayout()
-{
-    tlbGroups()->Relayout();
+    m_sidePanel->ShowFieldList(editor);
 }

@@ -1,31 +1,24 @@
 // The property grid in the side panel's properties pane, with the colour
-// strip over it, as far as the property model fills and reads it: the
-// columns, the layout in its frame, the category pictures, the busy flag,
-// and the cell entry that tells the model the current property.
+// strip over it: the grid view that shows the property model's set, and the
+// cell entry that tells the model the current property.
 
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/FlexGrid.h"
 #include "common/expredit/ExpressionEditor.h"
-#include "common/vb/Units.h"
+#include "common/utility/UtilityWindows.h"
 #include "common/vb/Variant.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
+#include "editor/propertygrid/PropertyGridView.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureSelection.h"
 
 #include <QFrame>
-#include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int GridColumns = 14;
-
-} // namespace
 
 void frmMainFrame::createPropertyGrid()
 {
@@ -35,10 +28,11 @@ void frmMainFrame::createPropertyGrid()
     m_flxProperties->setObjectName(QStringLiteral("flxProperties"));
     layout->addWidget(m_flxProperties);
     m_cctProps = new ColorControl(m_flxProperties);
+    m_propertyGrid = std::make_unique<PropertyGridView>(*m_flxProperties, *m_cctProps);
     connect(m_flxProperties, &FlexGrid::EnterCell, this, [this] {
         // Filling the grid moves the current cell; only the user's moves
         // change the current property.
-        if (m_propertyGridBusy || m_flxProperties->Row() < 0)
+        if (PropertyGridBusy() || m_flxProperties->Row() < 0)
             return;
         try {
             TheProperties().SetExpressionProperty(m_flxProperties->TextMatrix(m_flxProperties->Row(), 5));
@@ -51,30 +45,12 @@ void frmMainFrame::createPropertyGrid()
 
 void frmMainFrame::InitPropertyGrid()
 {
-    FlexGrid* grid = m_flxProperties;
-    grid->SetRedraw(false);
-    grid->SetFixedRows(0);
-    grid->SetFixedCols(0);
-    grid->SetCols(GridColumns);
-    grid->SetRows(0);
-    grid->SetColAlignment(-1, 1);
-    // Columns 0 to 2 fixed widths, 3 the rest, 4 to 13 carry data only.
-    const int widths[] = {0, 300, 2100};
-    for (int col = 0; col < GridColumns; ++col)
-        grid->SetColWidth(col, col < 3 ? widths[col] : 0);
-    grid->SetRedraw(true);
-    LayoutPropertyGrid();
+    m_propertyGrid->InitPropertyGrid();
 }
 
 void frmMainFrame::LayoutPropertyGrid()
 {
-    FlexGrid* grid = m_flxProperties;
-    if (!grid)
-        return;
-    const int rest = grid->ClientWidth() - grid->ColPos(3);
-    grid->SetColWidth(3, std::max(vb::TwipsPerPixel * 20, rest));
-    m_cctProps->setGeometry(grid->viewport()->rect());
-    m_cctProps->update();
+    m_propertyGrid->LayoutPropertyGrid();
 }
 
 FlexGrid* frmMainFrame::flxProperties()
@@ -87,39 +63,39 @@ ColorControl* frmMainFrame::cctProps() const
     return m_cctProps;
 }
 
-void frmMainFrame::ColorStripReset(int rows)
+bool frmMainFrame::PropertyGridBusy() const
 {
-    m_cctProps->SetRows(rows);
-    m_cctProps->Reset();
+    return m_propertyGrid->PropertyGridBusy();
 }
 
-void frmMainFrame::ColorStripSetColor(int row, qint32 oleColor)
+void frmMainFrame::SetPropertyGridBusy(bool busy)
 {
-    m_cctProps->SetColor(row, oleColor);
+    m_propertyGrid->SetPropertyGridBusy(busy);
+}
+
+void frmMainFrame::EnablePropertyGrid()
+{
+    m_fraProps->setEnabled(true);
+}
+
+void frmMainFrame::ShowProperties(const TablProperties& set)
+{
+    m_propertyGrid->FillPropertyGrid(set);
+}
+
+void frmMainFrame::ShowCurrentProperty(TablProperties& set)
+{
+    m_propertyGrid->SelectCurrentProp(set);
+}
+
+void frmMainFrame::FocusPropertyGrid()
+{
+    UtilityGlobal::SetFocusTo(m_flxProperties);
 }
 
 void frmMainFrame::ShowColorStrip()
 {
-    if (!m_cctProps->isVisible())
-        m_cctProps->show();
-    m_cctProps->raise();
-    m_cctProps->update();
-}
-
-QPixmap frmMainFrame::CategoryPicture(bool open)
-{
-    // A small box with a minus (open) or a plus (closed).
-    QPixmap picture(11, 11);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.fillRect(0, 0, 10, 10, palette().color(QPalette::Base));
-    painter.drawRect(0, 0, 10, 10);
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawLine(3, 5, 7, 5);
-    if (!open)
-        painter.drawLine(5, 3, 5, 7);
-    return picture;
+    m_propertyGrid->ShowColorStrip();
 }
 
 void frmMainFrame::CommitPropertyEdit()
@@ -133,6 +109,19 @@ void frmMainFrame::CommitPropertyEdit()
 ExpressionEditor* frmMainFrame::oExprEdit()
 {
     return m_oExpEdt.data();
+}
+
+bool frmMainFrame::ExpressionEditorShown()
+{
+    return m_oExpEdt && vb::CBool(m_oExpEdt->GetProperty(QStringLiteral("Visible")));
+}
+
+void frmMainFrame::ShowExpression(const QString& text, bool enabled)
+{
+    if (!m_oExpEdt)
+        return;
+    m_oExpEdt->SetText(text);
+    m_oExpEdt->SetEnabled(enabled);
 }
 
 void frmMainFrame::SetStructureSelection(QObject* selection)

@@ -10,8 +10,6 @@
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/ProgramInfo.h"
 
-#include "common/controls/ColorInput.h"
-#include "common/controls/zcCombo.h"
 #include "common/engine/Report.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
@@ -30,40 +28,31 @@ const char* const CommitProc = "Properties.ChangeProperty";
     throw vb::Error(438, QStringLiteral("Object doesn't support property or method '%1'").arg(QLatin1String(member)));
 }
 
-// The editor's members by the editor's type; any other object answers
-// through its Qt properties of the same name.
+// The editor's members: a text box's text, a combo's text and position;
+// the maker's combo and colour input, and any other object, answer through
+// their Qt properties of the member's name.
 QString EditorText(QObject* source)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(source))
         return edit->text();
-    if (auto* combo = qobject_cast<zcCombo*>(source))
-        return combo->Text();
-    if (auto* colour = qobject_cast<ColorInput*>(source))
-        return colour->Text();
+    if (const QVariant value = source->property("Text"); value.isValid())
+        return value.toString();
     if (auto* combo = qobject_cast<QComboBox*>(source))
         return combo->currentText();
-    const QVariant value = source->property("Text");
-    if (!value.isValid())
-        MissingMember("Text");
-    return value.toString();
+    MissingMember("Text");
 }
 
 qint32 EditorListIndex(QObject* source)
 {
-    if (auto* combo = qobject_cast<zcCombo*>(source))
-        return combo->ListIndex();
+    if (const QVariant value = source->property("ListIndex"); value.isValid())
+        return vb::CLng(value);
     if (auto* combo = qobject_cast<QComboBox*>(source))
         return combo->currentIndex();
-    const QVariant value = source->property("ListIndex");
-    if (!value.isValid())
-        MissingMember("ListIndex");
-    return vb::CLng(value);
+    MissingMember("ListIndex");
 }
 
 qint32 EditorColor(QObject* source)
 {
-    if (auto* colour = qobject_cast<ColorInput*>(source))
-        return colour->Color();
     const QVariant value = source->property("Color");
     if (!value.isValid())
         MissingMember("Color");

@@ -6,7 +6,6 @@
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
-#include "common/expredit/ExpressionEditor.h"
 #include "common/vb/Variant.h"
 
 namespace {
@@ -80,8 +79,7 @@ void TablProperties::SetExpressionProperty(const QString& name)
 void TablProperties::LoadExpressionEditor()
 {
     MainWindowInterface* main = MainFrame();
-    ExpressionEditor* exprEdit = main ? main->oExprEdit() : nullptr;
-    if (!exprEdit || !vb::CBool(exprEdit->GetProperty(QStringLiteral("Visible"))))
+    if (!main || !main->ExpressionEditorShown())
         return;
 
     const QString controlName = PropertyValueText(Properties(QStringLiteral("Name")));
@@ -109,11 +107,8 @@ void TablProperties::LoadExpressionEditor()
         }
     }
 
-    if (load) {
-        exprEdit->SetText(controlName + QStringLiteral(" (") + caption + QStringLiteral(")|=") + value);
-        exprEdit->SetEnabled(true);
-    } else {
-        exprEdit->SetText(QString());
-        exprEdit->SetEnabled(false);
-    }
+    if (load)
+        main->ShowExpression(controlName + QStringLiteral(" (") + caption + QStringLiteral(")|=") + value, true);
+    else
+        main->ShowExpression(QString(), false);
 }

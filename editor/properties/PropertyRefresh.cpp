@@ -4,12 +4,10 @@
 
 #include "editor/properties/TablProperties.h"
 
-#include "common/controls/FlexGrid.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
-#include "common/utility/UtilityWindows.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/MainWindowInterface.h"
@@ -164,41 +162,13 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
 
 void TablProperties::SelectCurrentProp()
 {
-    MainWindowInterface* main = MainFrame();
-    FlexGrid* grid = main ? main->flxProperties() : nullptr;
-    if (!grid)
-        return;
-    const QString remembered = ExpressionProperty();
-    int found = 0;
-    // The grid is frozen and its handlers quiet while the row is looked up;
-    // both come back on every path.
-    main->SetPropertyGridBusy(true);
-    grid->SetRedraw(false);
-    try {
-        grid->SetCol(0);
-        if (grid->Rows() > 0)
-            grid->SetRow(0);
-        for (int row = 0; row < grid->Rows(); ++row) {
-            if (grid->TextMatrix(row, 5).toLower() == remembered) {
-                found = row;
-                break;
-            }
-        }
-        grid->SetCol(2);
-    } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("SelectCurrentProp"), error.number(), error.description());
-    }
-    grid->SetRedraw(true);
-    StoreExpressionProperty(remembered);
-    main->SetPropertyGridBusy(false);
-    // Entering the row hands its property to the expression editor.
-    if (grid->Rows() > 0)
-        grid->SetRow(found);
+    if (MainWindowInterface* main = MainFrame())
+        main->ShowCurrentProperty(*this);
 }
 
 void TablProperties::FocusCurrentProp()
 {
     SelectCurrentProp();
     if (MainWindowInterface* main = MainFrame())
-        UtilityGlobal::SetFocusTo(main->flxProperties());
+        main->FocusPropertyGrid();
 }

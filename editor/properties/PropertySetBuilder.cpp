@@ -13,7 +13,6 @@
 #include "common/vb/Variant.h"
 
 #include <QSet>
-#include <QWidget>
 
 #include <limits>
 
@@ -57,8 +56,7 @@ void TablProperties::CheckProperties()
     goOn([&] { Clear(); });
     goOn([&] {
         if (MainWindowInterface* main = MainFrame())
-            if (QWidget* frame = main->fraProps())
-                frame->setEnabled(true);
+            main->EnablePropertyGrid();
     });
     goOn([&] {
         if (MainWindowInterface* main = MainFrame())
@@ -73,28 +71,13 @@ void TablProperties::CheckProperties()
         }
     });
     goOn([&] {
-        if (pages & PanelGroupsPage)
-            UpdateGroupButtons();
+        if (MainWindowInterface* main = MainFrame(); main && (pages & PanelGroupsPage))
+            main->UpdateGroupMoveButtons();
     });
     m_currentType.clear();
     QStringList entries;
     goOn([&] { entries = ChooseEntries(pages); });
     AddEntries(entries);
-}
-
-void TablProperties::UpdateGroupButtons()
-{
-    MainWindowInterface* main = MainFrame();
-    if (!main)
-        return;
-    const int selected = main->lvwGroupsSelectedIndex();
-    if (selected <= 0) {
-        main->tlbGroupsSetEnabled(QStringLiteral("MOVEUP"), false);
-        main->tlbGroupsSetEnabled(QStringLiteral("MOVEDOWN"), false);
-        return;
-    }
-    main->tlbGroupsSetEnabled(QStringLiteral("MOVEUP"), selected > 1);
-    main->tlbGroupsSetEnabled(QStringLiteral("MOVEDOWN"), selected < main->lvwGroupsCount());
 }
 
 QStringList TablProperties::ChooseEntries(int pages)

@@ -16,6 +16,17 @@ class QObject;
 #include <memory>
 #include <vector>
 
+// One row of the property grid as the set lays it out: a category row
+// before each run of records of one Group (none before records without a
+// group at the start), then one row per record.
+struct PropertyGridRow {
+    // The row's record; on a category row the first record of its category.
+    TablProperty* Record = nullptr;
+    bool Category = false;
+    // What the row stands for: the category's name or the record's Name.
+    const QString& Key() const;
+};
+
 class TablProperties {
 public:
     TablProperties() = default;
@@ -110,13 +121,19 @@ public:
 
     // The grid's current row goes to the property the expression editor
     // shows (row 0 when the set has none); FocusCurrentProp also focuses
-    // the grid.
+    // the grid. The main window's grid does the work.
     void SelectCurrentProp();
     void FocusCurrentProp();
-    // Writes the set into the property grid: category rows, captions,
-    // shown values, colour squares, the grey look of read-only values and
-    // the categories open for this kind of selection.
+    // Has the main window show the set in its property grid: category rows,
+    // captions, shown values, colour squares, the grey look of read-only
+    // values and the categories open for this kind of selection.
     void FillPropertyGrid();
+    // The rows of the property grid for the set, in grid order.
+    std::vector<PropertyGridRow> GridRows() const;
+    // The first grid row whose Key, lower-cased, equals lowerName (a
+    // category row can match before a record of the same name); -1 when
+    // none does.
+    int GridRowOf(const QString& lowerName) const;
     // The categories open for a kind of selection ("*" all), as stored
     // under the editor key's "Groups".
     static QString ExpandedCategories(const QString& currentType);
@@ -129,7 +146,6 @@ private:
     QStringList ChooseEntries(int pages);
     void AddEntries(const QStringList& entries);
     std::shared_ptr<TablProperty> MakeRecord(const QString& entry) const;
-    void UpdateGroupButtons();
 
     // Steps of ReadProperties and WriteProperties.
     QVariant ReadRoute(const TablProperty& record);

@@ -4,11 +4,16 @@
 // pane (groups, object library, field list, structure), each with its tab
 // strip. The main window publishes its members; the panel keeps the pages.
 
+#include "editor/properties/GroupLevel.h"
+
+#include <QList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QFrame;
+class ReportWindowInterface;
 class QTabBar;
 class zcToolbar;
 class QTreeWidget;
@@ -63,6 +68,22 @@ public:
     void SetSelectedGroupIcon(const QString& icon);
     // Selects a group's header band in the active report window.
     void SetGroupBandSelector(std::function<void(int band)> select) { m_selectGroupBand = std::move(select); }
+    // The list shows these levels in place of its items.
+    void ShowGroupLevels(const QList<GroupLevel>& levels);
+    // Selects the item of that key quietly, without choosing its band ("" no
+    // item; nullopt keeps the selection); enables "ADD" while fewer than ten
+    // levels show and "REMOVE" while one is selected, both only with a
+    // report window; lays the toolbar out again.
+    void ShowGroupSelection(const std::optional<QString>& key, bool reportWindow);
+    // "MOVEUP" and "MOVEDOWN" follow the selected item: up unless it is the
+    // first, down unless it is the last; both off without a selection.
+    void UpdateGroupMoveButtons();
+
+    // Field list (SidePanelFieldList.cpp): the fields of the window's
+    // report, filled by the window; empty without a report. The list's
+    // "Tag" keeps the report's "Fields" of the last fill, so an unchanged
+    // report is not filled again.
+    void ShowFieldList(ReportWindowInterface* editor);
 
 private:
     void selectTab(QTabBar* strip, int groupBits);

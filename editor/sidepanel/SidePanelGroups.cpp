@@ -1,12 +1,15 @@
 // The groups list of the side panel: one item per grouping level, keyed "G"
 // and the group header's band, showing the group's value source and its
-// sort direction; selecting an item by key also selects the band.
+// sort direction; selecting an item by key also selects the band. The
+// toolbar's buttons follow the list.
 
 #include "editor/sidepanel/SidePanel.h"
 
+#include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTypes.h"
 
 #include <QApplication>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -37,6 +40,12 @@ int headerBandOfKey(const QString& key)
     if (!ok)
         return -1;
     return engine::isGroupSection(band) ? engine::groupHeaderOf(band) : -1;
+}
+
+void enableButton(zcToolbar* bar, const QString& key, bool enabled)
+{
+    if (ToolbarButton* button = bar->Buttons().Find(key))
+        button->SetEnabled(enabled);
 }
 
 } // namespace
@@ -90,4 +99,40 @@ void SidePanel::SetSelectedGroupIcon(const QString& icon)
 {
     if (QTreeWidgetItem* item = m_lvwGroups->currentItem(); item && item->isSelected())
         setIcon(item, icon);
+}
+
+void SidePanel::ShowGroupLevels(const QList<GroupLevel>& levels)
+{
+    m_lvwGroups->clear();
+    for (const GroupLevel& level : levels)
+        AddGroupItem(level.HeaderBand, level.ValueSource, level.Descending);
+}
+
+void SidePanel::ShowGroupSelection(const std::optional<QString>& key, bool reportWindow)
+{
+    if (key) {
+        const QSignalBlocker quiet(m_lvwGroups);
+        m_lvwGroups->clearSelection();
+        for (int i = 0; i < m_lvwGroups->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = m_lvwGroups->topLevelItem(i);
+            if (!key->isEmpty() && GroupItemKey(item) == *key) {
+                m_lvwGroups->setCurrentItem(item);
+                item->setSelected(true);
+            }
+        }
+    }
+    const bool selected = !m_lvwGroups->selectedItems().isEmpty();
+    enableButton(m_tlbGroups, QStringLiteral("ADD"),
+                 reportWindow && m_lvwGroups->topLevelItemCount() < engine::MaxGroupLevels);
+    enableButton(m_tlbGroups, QStringLiteral("REMOVE"), reportWindow && selected);
+    m_tlbGroups->Relayout();
+}
+
+void SidePanel::UpdateGroupMoveButtons()
+{
+    const QList<QTreeWidgetItem*> selected = m_lvwGroups->selectedItems();
+    // The selected item counted from 1, 0 for none.
+    const int position = selected.isEmpty() ? 0 : m_lvwGroups->indexOfTopLevelItem(selected.first()) + 1;
+    enableButton(m_tlbGroups, QStringLiteral("MOVEUP"), position > 1);
+    enableButton(m_tlbGroups, QStringLiteral("MOVEDOWN"), position > 0 && position < m_lvwGroups->topLevelItemCount());
 }

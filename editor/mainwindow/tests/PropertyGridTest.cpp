@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "common/controls/FlexGrid.h"
+#include "common/expredit/ExpressionEditor.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -110,6 +111,33 @@ TEST_F(PropertyGridTest, ProgramPageAndTheSamplesPanes)
     TheProperties().RefreshProperties(false, -1);
     ASSERT_EQ(m_main->sidePanel()->lvwGroups()->topLevelItemCount(), 1);
     EXPECT_EQ(m_main->sidePanel()->lvwGroups()->topLevelItem(0)->text(0), QStringLiteral("customer"));
+}
+
+TEST_F(PropertyGridTest, TheExpressionEditorShowsTheCurrentExpression)
+{
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit);
+    const int textBox = firstControlOfType(109);
+    ASSERT_GT(textBox, 0);
+    m_editor->SelectControls(true, textBox);
+    TheProperties().RefreshProperties(false, -1);
+
+    // Hidden, the editor is left as it is.
+    exprEdit->SetText(QStringLiteral("Alt (Vorher)|=alt"));
+    EXPECT_FALSE(m_main->ExpressionEditorShown());
+    TheProperties().SetExpressionProperty(QStringLiteral("ValueSource"));
+    EXPECT_EQ(exprEdit->GetProperty(QStringLiteral("Text")).toString(), QStringLiteral("Alt (Vorher)|=alt"));
+
+    exprEdit->SetProperty(QStringLiteral("Visible"), true);
+    EXPECT_TRUE(m_main->ExpressionEditorShown());
+    TheProperties().SetExpressionProperty(QStringLiteral("ValueSource"));
+    const QString name = m_editor->TablCtl(textBox)->Tag();
+    EXPECT_TRUE(exprEdit->GetProperty(QStringLiteral("Text")).toString().startsWith(name + QStringLiteral(" (")));
+    EXPECT_TRUE(exprEdit->Enabled());
+    TheProperties().SetExpressionProperty(QStringLiteral("BackColor"));
+    EXPECT_EQ(exprEdit->GetProperty(QStringLiteral("Text")).toString(), QString());
+    EXPECT_FALSE(exprEdit->Enabled());
+    exprEdit->Hide();
 }
 
 TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)

@@ -5,7 +5,6 @@
 
 #include "editor/properties/TablProperties.h"
 
-#include "common/expredit/ExpressionEditor.h"
 #include "common/vb/Variant.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +36,8 @@ protected:
         LoadCatalog(QString::fromUtf8(Catalog));
         main.pages = PanelPropertiesPage;
         main.exprEdit = &exprEdit;
-        exprEdit.SetProperty(QStringLiteral("Visible"), true);
-        ASSERT_TRUE(vb::CBool(exprEdit.GetProperty(QStringLiteral("Visible"))));
+        exprEdit.shown = true;
     }
-    void TearDown() override { exprEdit.Hide(); }
 
     // One selected control of that type with those properties.
     void Select(int type, const QString& name, const QMap<QString, QVariant>& props)
@@ -57,16 +54,16 @@ protected:
     // The editor as something else left it.
     void Prime(bool enabled)
     {
-        exprEdit.SetText(QStringLiteral("Alt (Vorher)|=alt"));
-        exprEdit.SetEnabled(enabled);
+        exprEdit.text = QStringLiteral("Alt (Vorher)|=alt");
+        exprEdit.enabled = enabled;
     }
-    QString Text() const { return exprEdit.GetProperty(QStringLiteral("Text")).toString(); }
+    QString Text() const { return exprEdit.text; }
 
     FakeReportWindow editor;
     FakeMainWindow main;
     ScopedWindows windows{&editor, &main};
     TablProperties set;
-    ExpressionEditor exprEdit;
+    ExpressionEditorState exprEdit;
 };
 
 TEST_F(ExpressionHandOffTest, ValuePreparedForEachProperty)
@@ -118,7 +115,7 @@ TEST_F(ExpressionHandOffTest, ValuePreparedForEachProperty)
         set.SetExpressionProperty(QString::fromLatin1(c.property));
         EXPECT_EQ(set.ExpressionProperty(), QString::fromLatin1(c.property).toLower());
         EXPECT_EQ(Text(), c.expected);
-        EXPECT_EQ(exprEdit.Enabled(), loads);
+        EXPECT_EQ(exprEdit.enabled, loads);
     }
 }
 
@@ -128,18 +125,18 @@ TEST_F(ExpressionHandOffTest, RichTextStartOnlyForRichTextFields)
     Select(109, QStringLiteral("Text1"), {{QStringLiteral("VALUESOURCE"), QString()}});
     set.SetExpressionProperty(QStringLiteral("valuesource"));
     EXPECT_EQ(Text(), QStringLiteral("Text1 (Datenquelle)|="));
-    EXPECT_TRUE(exprEdit.Enabled());
+    EXPECT_TRUE(exprEdit.enabled);
 }
 
 TEST_F(ExpressionHandOffTest, HiddenEditorKeepsItsText)
 {
     Select(109, QStringLiteral("Text1"), {{QStringLiteral("VALUESOURCE"), QStringLiteral("Kunde")}});
     Prime(false);
-    exprEdit.Hide();
+    exprEdit.shown = false;
     set.SetExpressionProperty(QStringLiteral("ValueSource"));
     EXPECT_EQ(set.ExpressionProperty(), QStringLiteral("valuesource"));
     EXPECT_EQ(Text(), QStringLiteral("Alt (Vorher)|=alt"));
-    EXPECT_FALSE(exprEdit.Enabled());
+    EXPECT_FALSE(exprEdit.enabled);
 
     // No editor at all: only the name, too.
     main.exprEdit = nullptr;
@@ -156,7 +153,7 @@ TEST_F(ExpressionHandOffTest, StoringTheNameDoesNotLoad)
     EXPECT_EQ(Text(), QStringLiteral("Alt (Vorher)|=alt"));
     set.LoadExpressionEditor();
     EXPECT_EQ(Text(), QStringLiteral("Text1 (Datenquelle)|=[Kunde]"));
-    EXPECT_TRUE(exprEdit.Enabled());
+    EXPECT_TRUE(exprEdit.enabled);
 }
 
 TEST_F(ExpressionHandOffTest, MissingRecordReachesTheCallerAndLeavesTheEditor)
@@ -168,7 +165,7 @@ TEST_F(ExpressionHandOffTest, MissingRecordReachesTheCallerAndLeavesTheEditor)
     EXPECT_THROW(set.SetExpressionProperty(QStringLiteral("PrintCondition")), vb::Error);
     EXPECT_EQ(set.ExpressionProperty(), QStringLiteral("printcondition"));
     EXPECT_EQ(Text(), QStringLiteral("Alt (Vorher)|=alt"));
-    EXPECT_FALSE(exprEdit.Enabled());
+    EXPECT_FALSE(exprEdit.enabled);
 }
 
 } // namespace

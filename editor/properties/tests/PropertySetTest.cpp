@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +125,38 @@ TEST_F(PropertySetTest, BandsShareTheGroupLists)
     }
 }
 
+// The grid rows the set lays out: a category row before each run of one
+// group, none before records that have no group; the row of a name is the
+// first row that stands for it, a category before a record.
+TEST_F(PropertySetTest, GridRowsFollowTheGroups)
+{
+    const auto keys = [this] {
+        QStringList out;
+        for (const PropertyGridRow& row : set.GridRows())
+            out << (row.Category ? QStringLiteral("#") : QString()) + row.Key();
+        return out;
+    };
+    editor.AddControl(109, QStringLiteral("Text1"), true);
+    set.CheckProperties();
+    EXPECT_EQ(keys(), (QStringList{"#Name", "NAME", "#A", "Y", "X"}));
+    EXPECT_EQ(set.GridRows()[2].Record, set.Item(QStringLiteral("Y")));
+    const struct {
+        const char* name;
+        int row;
+    } cases[] = {{"name", 0}, {"a", 2}, {"y", 3}, {"x", 4}, {"X", -1}, {"nosuch", -1}, {"", -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(set.GridRowOf(QString::fromLatin1(c.name)), c.row) << c.name;
+
+    SetActiveEditor(nullptr);
+    set.CurrentSection = 5; // its list has no category
+    set.CheckProperties();
+    EXPECT_EQ(keys(), QStringList{"Y"});
+    EXPECT_EQ(set.GridRowOf(QStringLiteral("y")), 0);
+    set.Clear();
+    EXPECT_TRUE(set.GridRows().empty());
+    EXPECT_EQ(set.GridRowOf(QStringLiteral("y")), -1);
+}
+
 TEST_F(PropertySetTest, ProgramPageWinsOverSelectedControls)
 {
     editor.AddControl(109, QStringLiteral("Text1"), true);
@@ -186,32 +217,25 @@ TEST_F(PropertySetTest, NoReportWindowMeansNoSelection)
     EXPECT_EQ(set.CurrentType(), "Report");
 }
 
-TEST_F(PropertySetTest, GroupMoveButtons)
+TEST_F(PropertySetTest, GroupMoveButtonsFollowOnlyWithTheGroupsPageOpen)
 {
-    main.pages = PanelPropertiesPage | PanelGroupsPage;
     const struct {
-        int selected, count;
-        bool up, down;
-    } cases[] = {{1, 3, false, true}, {3, 3, true, false}, {2, 3, true, true}, {0, 3, false, false}};
+        int pages;
+        int updates;
+    } cases[] = {{PanelPropertiesPage | PanelGroupsPage, 1}, {PanelPropertiesPage, 0}, {PanelProgramPage | PanelGroupsPage, 1}};
     for (const auto& c : cases) {
-        main.groupsSelected = c.selected;
-        main.groupsCount = c.count;
+        main.pages = c.pages;
+        main.groupMoveButtonUpdates = 0;
         set.CheckProperties();
-        EXPECT_EQ(main.buttons.value(QStringLiteral("MOVEUP")), c.up) << c.selected;
-        EXPECT_EQ(main.buttons.value(QStringLiteral("MOVEDOWN")), c.down) << c.selected;
+        EXPECT_EQ(main.groupMoveButtonUpdates, c.updates) << c.pages;
     }
 }
 
-TEST_F(PropertySetTest, EnablesThePropertyFrame)
+TEST_F(PropertySetTest, EnablesThePropertyGrid)
 {
-    struct FrameWindow : FakeMainWindow {
-        QWidget frame;
-        QWidget* fraProps() override { return &frame; }
-    } withFrame;
-    ScopedWindows own(&editor, &withFrame);
-    withFrame.frame.setEnabled(false);
+    main.propertyGridEnabled = false;
     set.CheckProperties();
-    EXPECT_TRUE(withFrame.frame.isEnabled());
+    EXPECT_TRUE(main.propertyGridEnabled);
 }
 
 } // namespace

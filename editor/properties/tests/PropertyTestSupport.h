@@ -6,7 +6,6 @@
 #include "editor/properties/ReportWindowInterface.h"
 
 #include <QMap>
-#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,41 +64,49 @@ private:
     void Record(const QString& name, const QVariant& value);
 };
 
+// What the main window's expression editor shows, as the fake keeps it.
+struct ExpressionEditorState {
+    bool shown = false;
+    QString text;
+    bool enabled = false;
+};
+
 // A main window without side-panel controls, grid or colour strip: what
-// the model would show there goes nowhere.
+// the model would show there goes nowhere; the expression editor is the
+// state given, or none.
 class FakeMainWindow : public MainWindowInterface {
 public:
-    QWidget* fraProps() override { return nullptr; }
     int GetPanelPages(int) override { return pages; }
-    int lvwGroupsSelectedIndex() override { return groupsSelected; }
-    int lvwGroupsCount() override { return groupsCount; }
-    void tlbGroupsSetEnabled(const QString& key, bool enabled) override { buttons[key] = enabled; }
-    void UpdateCommandState() override { ++commandStateUpdates; }
-    QWidget* lvwFieldList() override { return nullptr; }
-    void lvwGroupsClear() override {}
-    void lvwGroupsAdd(int, const QString&, bool) override {}
-    void lvwGroupsSelect(const QString&) override {}
-    void tlbGroupsRelayout() override {}
-    ExpressionEditor* oExprEdit() override { return exprEdit; }
-    FlexGrid* flxProperties() override { return nullptr; }
-    void SetPropertyGridBusy(bool) override {}
-    void ColorStripReset(int) override {}
-    void ColorStripSetColor(int, qint32) override {}
-    void ShowColorStrip() override {}
-    QPixmap CategoryPicture(bool) override { return QPixmap(); }
-    void LayoutPropertyGrid() override {}
     void ApplyPanelPages() override {}
+    ReportWindowInterface* ActiveFormReportWindow() override { return nullptr; }
+    void EnablePropertyGrid() override { propertyGridEnabled = true; }
+    void SetPropertyGridBusy(bool) override {}
+    void ShowProperties(const TablProperties&) override {}
+    void ShowCurrentProperty(TablProperties&) override {}
+    void FocusPropertyGrid() override {}
+    void ShowColorStrip() override {}
+    void ShowGroupLevels(const QList<GroupLevel>&) override {}
+    void ShowGroupSelection(const std::optional<QString>&, bool) override {}
+    void UpdateGroupMoveButtons() override { ++groupMoveButtonUpdates; }
+    void ShowFieldList(ReportWindowInterface*) override {}
+    bool ExpressionEditorShown() override { return exprEdit && exprEdit->shown; }
+    void ShowExpression(const QString& text, bool enabled) override
+    {
+        if (!exprEdit)
+            return;
+        exprEdit->text = text;
+        exprEdit->enabled = enabled;
+    }
     void SetStructureSelection(QObject*) override {}
     void ShowStructureTree(const QString&) override {}
     void ShowSelectionStatus() override {}
-    ReportWindowInterface* ActiveFormReportWindow() override { return nullptr; }
+    void UpdateCommandState() override { ++commandStateUpdates; }
 
     int pages = PanelPropertiesPage;
-    int groupsSelected = 0;
-    int groupsCount = 0;
-    QMap<QString, bool> buttons;
+    bool propertyGridEnabled = false;
+    int groupMoveButtonUpdates = 0;
     int commandStateUpdates = 0;
-    ExpressionEditor* exprEdit = nullptr; // not owned
+    ExpressionEditorState* exprEdit = nullptr; // not owned
 };
 
 // Installs the fakes as the active report window and the main window for

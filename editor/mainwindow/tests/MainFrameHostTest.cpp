@@ -1,4 +1,5 @@
-#include "PropertyTestSupport.h"
+// The main window as the property model's main window: it installs itself
+// while it lives and enables the property grid at every build of the set.
 
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
@@ -9,7 +10,8 @@ namespace {
 
 TEST(MainFrameHost, MainWindowServesThePropertyModel)
 {
-    proptest::ScopedWindows none(nullptr, nullptr);
+    MainWindowInterface* before = MainFrame();
+    SetMainFrame(nullptr);
     {
         frmMainFrame main;
         ASSERT_EQ(MainFrame(), &main);
@@ -21,6 +23,7 @@ TEST(MainFrameHost, MainWindowServesThePropertyModel)
         EXPECT_EQ(set.CurrentType(), ""); // no page of the side panel open yet
     }
     EXPECT_EQ(MainFrame(), nullptr);
+    SetMainFrame(before);
 }
 
 } // namespace

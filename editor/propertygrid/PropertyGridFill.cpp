@@ -1,22 +1,16 @@
-// The property set as rows of the property grid: a category row before
+// Filling the property grid from the property set: a category row before
 // each run of properties of one group, then one row per property with its
 // caption, the value as shown, and the hidden columns the grid's handlers
-// and in-place editors read.
-//
-// Columns: 0 empty, 1 category name (and the open/closed picture on a
-// category row), 2 caption, 3 shown value, 4 "RO"/"RW", 5 property or
-// category name, 6 category description, 7 "GROUP" on a category row,
-// 12 help id, 13 "EXPAND" on an open category, the clear text of code and
-// scripts on a property row.
+// and in-place editors read (see PropertyGridView.h).
 
-#include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include "common/controls/FlexGrid.h"
-#include "common/utility/UtilityRegistry.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
-#include "editor/properties/MainWindowInterface.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/ColorControl.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
 
@@ -25,7 +19,6 @@
 
 namespace {
 
-constexpr int ColumnCount = 14;
 const QString Indent = QString(10, QLatin1Char(' '));
 
 // The height of a standard row, twips; an empty grid has no row 0 to ask.
@@ -59,28 +52,9 @@ bool categoryOpen(const QString& expanded, const QString& name)
 
 } // namespace
 
-QString TablProperties::ExpandedCategories(const QString& currentType)
+void PropertyGridView::FillPropertyGrid(const TablProperties& set)
 {
-    return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_CURRENT_USER,
-                                             Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"),
-                                             currentType, QStringLiteral("*"), false);
-}
-
-void TablProperties::StoreExpandedCategories(const QString& currentType, const QStringList& openCategories)
-{
-    QString text = QStringLiteral("|");
-    for (const QString& name : openCategories)
-        text += name + QLatin1Char('|');
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER,
-                                      Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"), currentType, text);
-}
-
-void TablProperties::FillPropertyGrid()
-{
-    MainWindowInterface* main = MainFrame();
-    FlexGrid* grid = main ? main->flxProperties() : nullptr;
-    if (!grid)
-        return;
+    FlexGrid* grid = &m_grid;
     const EditorOptions* options = TheApplicationIfAny() ? &TheApplication().Options() : nullptr;
     const qint32 backColor = options ? options->PropertyBackColor : qint32(vb::vbWindowBackground);
     const qint32 foreColor = options ? options->PropertyForeColor : qint32(vb::vbWindowText);
@@ -89,7 +63,7 @@ void TablProperties::FillPropertyGrid()
     const qint32 grayText = qint32(vb::vbGrayText);
 
     QString expanded; // unreadable: every category closed
-    vb::ResumeNext(QStringLiteral("Properties.FillPropertyGrid"))([&] { expanded = ExpandedCategories(m_currentType); });
+    vb::ResumeNext(QStringLiteral("Properties.FillPropertyGrid"))([&] { expanded = TablProperties::ExpandedCategories(set.CurrentType()); });
 
     const int topRow = grid->TopRow();
     grid->SetRedraw(false);
@@ -99,21 +73,16 @@ void TablProperties::FillPropertyGrid()
         ~RedrawOn() { grid->SetRedraw(true); }
     } redrawOn{grid};
     grid->Clear();
-    grid->SetCols(ColumnCount);
+    grid->SetCols(PropertyGridColumns);
     grid->SetBackColor(backColor);
     grid->SetForeColor(foreColor);
 
-    int rows = 0;
-    QString group;
-    for (const auto& record : m_records) {
-        if (record->Group != group)
-            ++rows;
-        group = record->Group;
-        ++rows;
-    }
+    const std::vector<PropertyGridRow> gridRows = set.GridRows();
+    const int rows = int(gridRows.size());
     grid->SetRows(rows);
     grid->SetMergeCells(1);
-    main->ColorStripReset(rows);
+    m_strip.SetRows(rows);
+    m_strip.Reset();
 
     const QString gap = colorGap(*grid);
     const auto paint = [&](int row, int col, qint32 back, qint32 fore) {
@@ -123,60 +92,57 @@ void TablProperties::FillPropertyGrid()
         grid->SetCellForeColor(fore);
     };
 
-    int r = 0;
-    group.clear();
-    for (const auto& record : m_records) {
-        if (r < rows)
-            paint(r, 1, groupBack, groupFore);
-        if (record->Group != group) {
-            grid->SetTextMatrix(r, 1, Indent + record->Group);
+    for (int r = 0; r < rows; ++r) {
+        const PropertyGridRow& row = gridRows[size_t(r)];
+        TablProperty& record = *row.Record;
+        paint(r, 1, groupBack, groupFore);
+        grid->SetTextMatrix(r, 1, Indent + record.Group);
+        if (row.Category) {
             grid->SetTextMatrix(r, 2, QString());
-            grid->SetTextMatrix(r, 5, record->Group);
-            grid->SetTextMatrix(r, 6, record->GroupDesc);
+            grid->SetTextMatrix(r, 5, record.Group);
+            grid->SetTextMatrix(r, 6, record.GroupDesc);
             grid->SetTextMatrix(r, 7, QStringLiteral("GROUP"));
-            ++r;
-            paint(r, 1, groupBack, groupFore);
+            continue;
         }
-        group = record->Group;
-        grid->SetTextMatrix(r, 1, Indent + record->Group);
-        grid->SetTextMatrix(r, 2, record->Caption);
-        const QString type = record->PType();
-        const QString format = record->Format.toUpper();
+        grid->SetTextMatrix(r, 2, record.Caption);
+        const QString type = record.PType();
+        const QString format = record.Format.toUpper();
         if (type == QLatin1String("CODE")) {
-            grid->SetTextMatrix(r, 13, record->FormattedValue());
+            grid->SetTextMatrix(r, 13, record.FormattedValue());
             // A code value never shows in the clear.
             grid->SetTextMatrix(r, 3, QString(10, QLatin1Char('*')));
         } else if (type == QLatin1String("COLOR")) {
-            main->ColorStripSetColor(r + 1, qint32(record->Value().toLongLong()));
-            grid->SetTextMatrix(r, 3, gap + hexColor(record->Value()));
+            m_strip.SetColor(r + 1, qint32(record.Value().toLongLong()));
+            grid->SetTextMatrix(r, 3, gap + hexColor(record.Value()));
         } else if (type == QLatin1String("TREEVIEW") && (format == QLatin1String("RTFTEXT") || format == QLatin1String("JAVASCRIPT"))) {
-            grid->SetTextMatrix(r, 13, record->FormattedValue());
+            grid->SetTextMatrix(r, 13, record.FormattedValue());
             grid->SetTextMatrix(r, 3, format == QLatin1String("RTFTEXT") ? QStringLiteral("(Formatierter Text)")
                                                                          : QStringLiteral("(Javascript)"));
             grid->SetRow(r);
             grid->SetCol(3);
             grid->SetCellForeColor(grayText);
         } else {
-            grid->SetTextMatrix(r, 3, record->FormattedValue());
+            grid->SetTextMatrix(r, 3, record.FormattedValue());
         }
-        grid->SetTextMatrix(r, 5, record->Name);
-        grid->SetTextMatrix(r, 12, QString::number(record->HelpID));
-        grid->SetTextMatrix(r, 4, record->ReadOnly ? QStringLiteral("RO") : QStringLiteral("RW"));
-        ++r;
+        grid->SetTextMatrix(r, 5, record.Name);
+        grid->SetTextMatrix(r, 12, QString::number(record.HelpID));
+        grid->SetTextMatrix(r, 4, record.ReadOnly ? QStringLiteral("RO") : QStringLiteral("RW"));
     }
 
     const int current = grid->Rows() > 0 ? grid->Row() : 0;
     const int standard = standardRowHeight(*grid);
+    const QPixmap openPicture = CategoryPicture(true);
+    const QPixmap closedPicture = CategoryPicture(false);
     int height = standard;
-    size_t k = 0;
-    for (int i = 0; i < grid->Rows(); ++i) {
-        if (grid->TextMatrix(i, 7) == QLatin1String("GROUP")) {
+    for (int i = 0; i < rows; ++i) {
+        const PropertyGridRow& row = gridRows[size_t(i)];
+        if (row.Category) {
             grid->SetRow(i);
             grid->SetCol(1);
             grid->SetCellForeColor(backColor);
             grid->SetRowHeight(i, standard);
-            const bool open = categoryOpen(expanded, grid->TextMatrix(i, 5));
-            grid->SetCellPicture(main->CategoryPicture(open));
+            const bool open = categoryOpen(expanded, row.Record->Group);
+            grid->SetCellPicture(open ? openPicture : closedPicture);
             // On the category's own row, not in the middle of its block.
             grid->SetCellPictureAlignment(0);
             grid->SetTextMatrix(i, 13, open ? QStringLiteral("EXPAND") : QString());
@@ -184,18 +150,17 @@ void TablProperties::FillPropertyGrid()
             for (int col : {2, 3}) {
                 paint(i, col, groupBack, groupFore);
                 grid->SetCellFontBold(true);
-                grid->SetTextMatrix(i, col, grid->TextMatrix(i, 6));
+                grid->SetTextMatrix(i, col, row.Record->GroupDesc);
             }
             grid->SetMergeRow(i, true);
         } else {
             grid->SetRowHeight(i, height);
-            if (k < m_records.size() && m_records[k]->ReadOnly)
+            if (row.Record->ReadOnly)
                 for (int col : {3, 2}) {
                     grid->SetRow(i);
                     grid->SetCol(col);
                     grid->SetCellForeColor(grayText);
                 }
-            ++k;
         }
     }
     grid->SetMergeCol(1, true);
@@ -205,7 +170,7 @@ void TablProperties::FillPropertyGrid()
         grid->SetRow(std::min(current, grid->Rows() - 1));
         grid->SetCol(2);
     }
-    main->LayoutPropertyGrid();
+    LayoutPropertyGrid();
     grid->SetRedraw(true);
     grid->Refresh();
 }
