@@ -26,6 +26,7 @@ target_sources(shell_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/ApplicationStartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AutomationTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FadesAboutTest.cpp)
+target_link_libraries(shell_tests PRIVATE engine_testsupport)
 
 # Hand-over and automation between real editor processes.
 tabulon_tests(startup_process_tests

@@ -85,11 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ReportEngine::setMessageHook([](qint32, const QString&) {});
     QObject::connect(engine, &ReportEngine::Error, [](qint32, const QString& text) { g_lastError = text; });
     Report::setPaperBinProvider([](const QString&) { return QStringList(); });
-    Report::setConnectDialogProvider([](Report&, QWidget*) { return std::optional<ConnectionChoice>(); });
-    Report::setPrintDialogProvider([](QPrinter&, QWidget*) { return false; });
-    Report::setPageSetupDialogProvider([](QPrinter&, QWidget*) { return false; });
-    Report::setExportDialogProvider([](Report&, const QString&, QWidget*) { return QString(); });
-    Report::setExportSettingsDialogProvider([](Report&, ExportSettings&, QWidget*) { return false; });
+    // No front end is installed: every dialog counts as cancelled, nothing waits on a user.
     return 0;
 }
 

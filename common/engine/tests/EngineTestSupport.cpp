@@ -5,6 +5,9 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -70,6 +73,26 @@ QByteArray convertedInvoiceReport()
         R"(linkmasterfields="KundeNr" sourceobject="Positionen.TLP" top="300" width="5000" backcolor="16777215" backstyle="0"/>)"
         R"(<control name="Knopf" sectiontype="12" controltype="104" caption="OK" height="300" left="7000" top="0" width="900" backcolor="16777215" backstyle="0"/>)"
         R"(</report>)";
+}
+
+QByteArray pictureReportXml(int pictures, int side)
+{
+    QByteArray xml = R"(<report name="Pictures"><section sectiontype="12" height="3000"/>)";
+    for (int i = 0; i < pictures; ++i) {
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(qRgb(10 * i, 100, 200));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, "PNG"));
+        xml += QStringLiteral(R"(<control name="P%1" sectiontype="12" controltype="%2" left="%3" top="0" width="500" height="500" imagedata="%4"/>)")
+                   .arg(i)
+                   .arg(ControlTypeImage)
+                   .arg(i * 550)
+                   .arg(QString::fromLatin1(png.toBase64()))
+                   .toUtf8();
+    }
+    return xml + "</report>";
 }
 
 QByteArray sideFileRecord(const QByteArray& name, const QByteArray& data)

@@ -35,6 +35,9 @@ void fillFullReport(engine::Report& report);
 // with fixed values, a page break marker without type and band, converted
 // control kinds, and controls that reach below their bands.
 QByteArray convertedInvoiceReport();
+// The text of a report of image controls, each with a picture of its own
+// (distinct, so none is shared) of side x side pixels.
+QByteArray pictureReportXml(int pictures, int side);
 
 // Sets a characteristic value on every table property of a control.
 void setDistinctProperties(engine::ReportControl& control, int seed);

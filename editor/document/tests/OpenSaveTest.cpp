@@ -6,6 +6,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportPicture.h"
 #include "common/engine/ReportXml.h"
+#include "common/engine/tests/EngineTestSupport.h"
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/SubReportProps.h"
@@ -42,25 +43,10 @@ TEST(OpenReportFile, PicturesBeyondTheBudgetOpenQuietlyAndAreCounted)
 {
     EditorFixture f;
     engine::PictureDecoder::setPixelBudget(25000); // one 150 x 150 picture, not two
-    QByteArray xml = R"(<report name="Pictures"><section sectiontype="12" height="3000"/>)";
-    for (int i = 0; i < 3; ++i) {
-        QImage image(150, 150, QImage::Format_RGB32);
-        image.fill(qRgb(50 * i, 0, 0));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(image.save(&buffer, "PNG"));
-        xml += QStringLiteral(R"(<control name="P%1" sectiontype="12" controltype="%2" left="%3" top="0" width="500" height="500" imagedata="%4"/>)")
-                   .arg(i)
-                   .arg(engine::ControlTypeImage)
-                   .arg(i * 550)
-                   .arg(QString::fromLatin1(png.toBase64()))
-                   .toUtf8();
-    }
     const QString path = f.dir.filePath("pictures.tlp");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(xml + "</report>");
+    file.write(enginetest::pictureReportXml(3, 150));
     file.close();
     frmReportEditor* e = f.open(path);
     engine::PictureDecoder::setPixelBudget(0);

@@ -3,6 +3,8 @@
 
 #include "editor/shell/tests/StartupTestSupport.h"
 
+#include "common/engine/tests/EngineTestSupport.h"
+
 #include "editor/shell/tests/FakeReportWindow.h"
 
 #include "common/engine/ReportPicture.h"
@@ -347,7 +349,7 @@ TEST_F(ApplicationStartTest, PicturesNotShownAreToldAfterAnAutomationStartHasAns
     const QString report = dir.filePath(QStringLiteral("pictures.tlp"));
     QFile file(report);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(PictureReportXml(2, 150));
+    file.write(enginetest::pictureReportXml(2, 150));
     file.close();
     const qint64 budget = engine::PictureDecoder::pixelBudget();
     engine::PictureDecoder::setPixelBudget(25000); // one 150 x 150 picture, not two

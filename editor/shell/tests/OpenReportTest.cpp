@@ -4,6 +4,8 @@
 #include "editor/shell/tests/FakeReportWindow.h"
 #include "editor/shell/tests/StartupTestSupport.h"
 
+#include "common/engine/tests/EngineTestSupport.h"
+
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportPicture.h"
 #include "common/utility/UtilityWindows.h"
@@ -83,7 +85,7 @@ protected:
 
     QString pictureReport(const QString& name, int pictures, int side)
     {
-        return writeFile(name, PictureReportXml(pictures, side));
+        return writeFile(name, enginetest::pictureReportXml(pictures, side));
     }
 
     QTemporaryDir dir;

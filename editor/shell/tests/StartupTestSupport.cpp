@@ -1,15 +1,12 @@
 #include "editor/shell/tests/StartupTestSupport.h"
 
-#include "common/engine/EngineTypes.h"
 #include "common/registry/Registry.h"
 #include "common/vb/ResumeNext.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDeadlineTimer>
-#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -123,22 +120,3 @@ bool StartupTest::waitFor(const std::function<bool()>& done, int ms)
     return true;
 }
 
-QByteArray PictureReportXml(int pictures, int side)
-{
-    QByteArray xml = R"(<report name="Pictures"><section sectiontype="12" height="3000"/>)";
-    for (int i = 0; i < pictures; ++i) {
-        QImage image(side, side, QImage::Format_RGB32);
-        image.fill(qRgb(10 * i, 100, 200));
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(image.save(&buffer, "PNG"));
-        xml += QStringLiteral(R"(<control name="P%1" sectiontype="12" controltype="%2" left="%3" top="0" width="500" height="500" imagedata="%4"/>)")
-                   .arg(i)
-                   .arg(engine::ControlTypeImage)
-                   .arg(i * 550)
-                   .arg(QString::fromLatin1(png.toBase64()))
-                   .toUtf8();
-    }
-    return xml + "</report>";
-}

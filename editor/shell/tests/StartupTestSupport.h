@@ -78,9 +78,7 @@ private:
 
 // The splash window while it is shown, else nullptr.
 QWidget* ShownSplash();
-// The text of a report of image controls, each with a picture of its own of
-// side x side pixels.
-QByteArray PictureReportXml(int pictures, int side);
+
 inline bool SplashIsShown()
 {
     return ShownSplash() != nullptr;
