@@ -1,4 +1,4 @@
-#include "editor/mainwindow/EditorProgram.h"
+#include "editor/app/EditorProgram.h"
 
 #include "common/engine/ui/ReportUi.h"
 #include "editor/mainwindow/frmMainFrame.h"
