@@ -21,7 +21,7 @@ struct ViewState {
 
 void syncActiveWindow(ReportEditorHost& host, ViewState& state)
 {
-    auto* editor = dynamic_cast<frmReportEditor*>(::ActiveEditor());
+    frmReportEditor* editor = host.ActiveEditor();
     if (!editor || editor->IsUnloaded())
         return; // no designer window: nothing to focus or mirror
     UtilityGlobal::SetFocusTo(editor->picReport());
@@ -49,9 +49,13 @@ void syncButtonsAndMenus(ReportEditorHost& host, const ViewState& state)
 
 void UpdatePreviewModeUi()
 {
+    UpdatePreviewModeUi(DefaultReportEditorHost());
+}
+
+void UpdatePreviewModeUi(ReportEditorHost& host)
+{
     if (BatchOpening)
         return;
-    ReportEditorHost& host = DefaultReportEditorHost();
     ViewState state;
     try {
         host.UpdateCommandState();
