@@ -134,6 +134,7 @@ void frmMainFrame::createControls()
     m_sidePanel->SetPropertyFrame(m_fraProps);
     createPropertyGrid();
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
+    m_sidePanel->SetPropertyModel(&m_properties);
     m_picInfo->setWidget(m_sidePanel);
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
     m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });
