@@ -47,11 +47,6 @@ void syncButtonsAndMenus(ReportEditorHost& host, const ViewState& state)
 
 } // namespace
 
-void UpdatePreviewModeUi()
-{
-    UpdatePreviewModeUi(DefaultReportEditorHost());
-}
-
 void UpdatePreviewModeUi(ReportEditorHost& host)
 {
     if (BatchOpening)

@@ -7,9 +7,8 @@ class ReportEditorHost;
 
 namespace Globals {
 
-// Does nothing while BatchOpening is set. Never throws. Without a host, the
-// host every window uses unless it is given one.
+// The host is the main window's side of its report windows. Does nothing
+// while BatchOpening is set. Never throws.
 void UpdatePreviewModeUi(ReportEditorHost& host);
-void UpdatePreviewModeUi();
 
 } // namespace Globals

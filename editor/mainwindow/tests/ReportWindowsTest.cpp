@@ -162,19 +162,17 @@ struct ButtonHost : RecordingHost {
 TEST(MainFrameReports, PreviewModeRefreshWithoutReportWindow)
 {
     ButtonHost host;
-    SetDefaultReportEditorHost(&host);
     SetActiveEditor(nullptr);
 
     BatchOpening = true;
-    Globals::UpdatePreviewModeUi();
+    Globals::UpdatePreviewModeUi(host);
     BatchOpening = false;
     EXPECT_TRUE(host.calls.isEmpty());
 
-    Globals::UpdatePreviewModeUi();
+    Globals::UpdatePreviewModeUi(host);
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("UpdateCommandState"), QStringLiteral("RefreshProperties"),
                                        QStringLiteral("PREVIEW 2"), QStringLiteral("LAYOUT 2"),
                                        QStringLiteral("FILE|PREVIEW 0")}));
-    SetDefaultReportEditorHost(nullptr);
 }
 
 class RunningMainWindow : public MainWindowFixture {
