@@ -5,6 +5,7 @@
 #include "common/vb/Colors.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/PreviewModeUi.h"
+#include "editor/properties/EditorSession.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
@@ -30,15 +31,15 @@ void DesignerAreaWidget::resizeEvent(QResizeEvent* event)
         editor->setGeometry(rect());
 }
 
-MainFrameReportHost::MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area)
+MainFrameReportHost::MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area, EditorSession& session)
     : QObject(frame), m_frame(frame), m_tlbMain(frame->tlbMain(0)), m_mnuMain(frame->mnuMain()),
-      m_timActiveChanged(new QTimer(this)), m_area(area)
+      m_timActiveChanged(new QTimer(this)), m_area(area), m_session(session)
 {
     setObjectName(QStringLiteral("reportHost"));
     m_timActiveChanged->setSingleShot(true);
     m_timActiveChanged->setInterval(100);
     connect(m_timActiveChanged, &QTimer::timeout, this, [this] {
-        Globals::UpdatePreviewModeUi();
+        Globals::UpdatePreviewModeUi(*this);
         m_frame->SelectActiveReportTab();
     });
 }
@@ -51,7 +52,7 @@ MainFrameReportHost::~MainFrameReportHost()
 
 void MainFrameReportHost::SetActiveEditor(frmReportEditor* editor)
 {
-    m_active = editor;
+    m_session.SetActiveWindow(editor);
     m_timActiveChanged->start();
     if (!editor)
         return;
@@ -61,15 +62,17 @@ void MainFrameReportHost::SetActiveEditor(frmReportEditor* editor)
     showUndoState(editor);
 }
 
+// The window that steps back has left the session's active place already,
+// if it held it; another window keeps it.
 void MainFrameReportHost::ClearActiveEditor()
 {
-    m_active = nullptr;
     m_timActiveChanged->start();
 }
 
 frmReportEditor* MainFrameReportHost::ActiveEditor()
 {
-    return m_active && !m_active->IsUnloaded() ? m_active.data() : nullptr;
+    auto* editor = dynamic_cast<frmReportEditor*>(m_session.ActiveWindow());
+    return editor && !editor->IsUnloaded() ? editor : nullptr;
 }
 
 void MainFrameReportHost::InsertReportTab(engine::Report* report)
@@ -175,7 +178,7 @@ void MainFrameReportHost::HidePropertyEditors(bool focusGrid)
 
 void MainFrameReportHost::RefreshProperties(bool bOnlyProps, int SectionIndex)
 {
-    TheProperties().RefreshProperties(bOnlyProps, SectionIndex);
+    m_frame->PropertyModel().RefreshProperties(bOnlyProps, SectionIndex);
 }
 
 void MainFrameReportHost::AddRecentFile(const QString& fileName)
@@ -185,12 +188,12 @@ void MainFrameReportHost::AddRecentFile(const QString& fileName)
 
 void MainFrameReportHost::RefreshFieldListPane()
 {
-    TheProperties().RefreshFieldListPane();
+    m_frame->PropertyModel().RefreshFieldListPane();
 }
 
 void MainFrameReportHost::FillGroupList(int Index)
 {
-    TheProperties().FillGroupList(Index);
+    m_frame->PropertyModel().FillGroupList(Index);
 }
 
 void MainFrameReportHost::SetSelectedGroupText(const QString& text)
@@ -221,10 +224,8 @@ void MainFrameReportHost::ReportSaved(const QString& fileName)
 QList<frmReportEditor*> MainFrameReportHost::ReportWindows() const
 {
     QList<frmReportEditor*> windows;
-    if (!m_area)
-        return windows;
-    for (frmReportEditor* editor : m_area->findChildren<frmReportEditor*>(Qt::FindDirectChildrenOnly))
-        if (!editor->IsUnloaded())
+    for (ReportWindowInterface* window : m_session.Windows())
+        if (auto* editor = dynamic_cast<frmReportEditor*>(window); editor && !editor->IsUnloaded())
             windows.append(editor);
     return windows;
 }
@@ -232,13 +233,16 @@ QList<frmReportEditor*> MainFrameReportHost::ReportWindows() const
 frmReportEditor* MainFrameReportHost::CreateReportWindow()
 {
     auto* editor = new frmReportEditor(this);
+    ReportWindowInterface* face = editor;
+    m_session.AddWindow(face);
     connect(editor, &frmReportEditor::Unloaded, editor, &QObject::deleteLater);
-    connect(editor, &frmReportEditor::Unloaded, this, [this](frmReportEditor* gone) {
-        if (m_active == gone)
-            m_active = nullptr;
+    // A window destroyed without its unloading leaves the session too.
+    connect(editor, &QObject::destroyed, &m_session, [session = &m_session, face] { session->RemoveWindow(face); });
+    connect(editor, &frmReportEditor::Unloaded, this, [this, face] {
+        m_session.RemoveWindow(face);
         // The next window steps forward.
         const QList<frmReportEditor*> rest = ReportWindows();
-        if (!m_active && !rest.isEmpty())
+        if (!ActiveEditor() && !rest.isEmpty())
             rest.last()->ShowReportWindow();
         if (rest.isEmpty())
             showUndoState(nullptr);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class EditorSession;
 class cZCMenuBar;
 class frmMainFrame;
 class QTimer;
@@ -29,7 +30,8 @@ protected:
 class MainFrameReportHost : public QObject, public ReportEditorHost {
     Q_OBJECT
 public:
-    MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area);
+    // The session keeps the open windows and the active one.
+    MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area, EditorSession& session);
     ~MainFrameReportHost() override;
 
     QWidget* DesignerArea() override { return m_area; }
@@ -70,7 +72,7 @@ public:
     void FocusGroupList() override;
     void ReportSaved(const QString& fileName) override;
 
-    // The loaded report windows, in the order they were made.
+    // The loaded report windows of the session, in the order they were made.
     QList<frmReportEditor*> ReportWindows() const;
     // A new report window in the designer area; it deletes itself once
     // unloaded.
@@ -92,5 +94,5 @@ private:
     QPointer<cZCMenuBar> m_mnuMain;
     QTimer* m_timActiveChanged;
     QPointer<DesignerAreaWidget> m_area;
-    QPointer<frmReportEditor> m_active;
+    EditorSession& m_session;
 };

@@ -21,7 +21,7 @@ struct ViewState {
 
 void syncActiveWindow(ReportEditorHost& host, ViewState& state)
 {
-    auto* editor = dynamic_cast<frmReportEditor*>(::ActiveEditor());
+    frmReportEditor* editor = host.ActiveEditor();
     if (!editor || editor->IsUnloaded())
         return; // no designer window: nothing to focus or mirror
     UtilityGlobal::SetFocusTo(editor->picReport());
@@ -47,11 +47,10 @@ void syncButtonsAndMenus(ReportEditorHost& host, const ViewState& state)
 
 } // namespace
 
-void UpdatePreviewModeUi()
+void UpdatePreviewModeUi(ReportEditorHost& host)
 {
     if (BatchOpening)
         return;
-    ReportEditorHost& host = DefaultReportEditorHost();
     ViewState state;
     try {
         host.UpdateCommandState();

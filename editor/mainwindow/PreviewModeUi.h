@@ -3,9 +3,12 @@
 // changed: command state, "EditInPreview", the printer's fonts, the
 // property model, and the preview and layout buttons and menu items.
 
+class ReportEditorHost;
+
 namespace Globals {
 
-// Does nothing while BatchOpening is set. Never throws.
-void UpdatePreviewModeUi();
+// The host is the main window's side of its report windows. Does nothing
+// while BatchOpening is set. Never throws.
+void UpdatePreviewModeUi(ReportEditorHost& host);
 
 } // namespace Globals

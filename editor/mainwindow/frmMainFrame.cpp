@@ -12,6 +12,8 @@
 #include "common/vb/Colors.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/properties/EditorSession.h"
+#include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridView.h"
 #include "editor/resources/ImageStrips.h"
 #include "editor/sidepanel/SidePanel.h"
@@ -45,8 +47,12 @@ QFrame* borderlessFrame(QWidget* parent, const QString& name)
 
 } // namespace
 
-frmMainFrame::frmMainFrame(QWidget* parent)
-    : QMainWindow(parent)
+frmMainFrame::frmMainFrame(QWidget* parent) : frmMainFrame(TheEditorSession(), TheProperties(), parent)
+{
+}
+
+frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_properties(properties)
 {
     setObjectName(QStringLiteral("frmMainFrame"));
     m_fraProps = new QFrame(this);
@@ -55,15 +61,15 @@ frmMainFrame::frmMainFrame(QWidget* parent)
     LoadStartupControls();
     SetUpReportWindows();
     // The first main window is the one the property model talks to.
-    if (!MainFrame())
-        SetMainFrame(this);
+    if (!m_session.MainWindow())
+        m_session.SetMainWindow(this);
     Load();
 }
 
 frmMainFrame::~frmMainFrame()
 {
-    if (MainFrame() == this)
-        SetMainFrame(nullptr);
+    if (m_session.MainWindow() == this)
+        m_session.SetMainWindow(nullptr);
 }
 
 QWidget* frmMainFrame::fraProps()
@@ -128,6 +134,7 @@ void frmMainFrame::createControls()
     m_sidePanel->SetPropertyFrame(m_fraProps);
     createPropertyGrid();
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
+    m_sidePanel->SetPropertyModel(&m_properties);
     m_picInfo->setWidget(m_sidePanel);
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
     m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });

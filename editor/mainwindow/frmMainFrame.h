@@ -31,6 +31,7 @@ class ExpressionEditor;
 class FlexGrid;
 class DesignTimer;
 class DesignerAreaWidget;
+class EditorSession;
 class MainFrameReportHost;
 class MenuItem;
 class PropertyGridView;
@@ -43,6 +44,7 @@ class QTabBar;
 class QTimer;
 class SidePanel;
 class StructureSelection;
+class TablProperties;
 class ToolbarButton;
 class cZCMenuBar;
 class frmReportEditor;
@@ -56,7 +58,10 @@ class zcToolbar;
 class frmMainFrame : public QMainWindow, public MainWindowInterface, public MainWindowStartup {
     Q_OBJECT
 public:
+    // The window works with the program's session and property model, or
+    // with the ones the wiring gives it.
     explicit frmMainFrame(QWidget* parent = nullptr);
+    frmMainFrame(EditorSession& session, TablProperties& properties, QWidget* parent = nullptr);
     ~frmMainFrame() override;
 
     // --- Start-up and shut-down (frmMainFrameStartup.cpp) ---
@@ -200,6 +205,8 @@ public:
     // --- Report windows (frmMainFrameHost.cpp) ---
     QWidget* picForm() const;
     MainFrameReportHost* ReportHost() const { return m_reportHost; }
+    EditorSession& Session() const { return m_session; }
+    TablProperties& PropertyModel() const { return m_properties; }
     void ApplyOptionsToMainWindow();
 
     // --- Report tabs (frmMainFrameTabs.cpp) ---
@@ -309,6 +316,8 @@ private:
 
     void SetUpReportWindows();
     DesignerAreaWidget* m_picForm = nullptr;
+    EditorSession& m_session;
+    TablProperties& m_properties;
     MainFrameReportHost* m_reportHost = nullptr;
 
     void LoadStartupControls();

@@ -119,7 +119,7 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
 void frmMainFrame::dropColorList(const QString& key, ToolbarButton* button, zcToolbar* toolbar)
 {
     SetPropertyGridBusy(true);
-    const QVariant value = TheProperties().Properties(key);
+    const QVariant value = m_properties.Properties(key);
     const qint32 color = UtilityGlobal::ConvertValue(3, value).toInt();
     // Left edge of the clicked button on its toolbar, twips.
     const int left = int(std::lround(double(vb::TwipsPerPixel) * button->Left()));
@@ -190,11 +190,11 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
             {"ALIGNGRID", [] {}},
             {"GROUPADD", [&] {
                  if (editor)
-                     TheProperties().RefreshProperties(false, -1);
+                     m_properties.RefreshProperties(false, -1);
              }},
             {"GROUPDEL", [&] {
                  if (editor)
-                     TheProperties().RefreshProperties(false, -1);
+                     m_properties.RefreshProperties(false, -1);
              }},
             {"VISIBLEINEDITOR", [&] { commandToggleVisibleInEditor(); }},
             {"SIZEHEIGHT", [] {}},
@@ -244,7 +244,7 @@ void frmMainFrame::commandPatterns(const QString& key, bool& handled, const QStr
 
 void frmMainFrame::commandFontStyle(const QString& key, bool checked)
 {
-    TablProperties& properties = TheProperties();
+    TablProperties& properties = m_properties;
     if (key == QLatin1String("FONTBOLD")) {
         if (properties.IsProperty(QStringLiteral("FontWeight")))
             properties.SetProperties(QStringLiteral("FontWeight"), checked ? 700 : 400);
@@ -259,12 +259,12 @@ void frmMainFrame::commandFontStyle(const QString& key, bool checked)
 void frmMainFrame::commandTextAlignment(int alignment, bool checked)
 {
     // Releasing a pressed alignment button sets the alignment back to 0.
-    TheProperties().SetProperties(QStringLiteral("Alignment"), checked ? alignment : 0);
+    m_properties.SetProperties(QStringLiteral("Alignment"), checked ? alignment : 0);
 }
 
 void frmMainFrame::commandToggleVisibleInEditor()
 {
-    TablProperties& properties = TheProperties();
+    TablProperties& properties = m_properties;
     properties.SetProperties(QStringLiteral("VisibleInEditor"),
                              !vb::CBool(properties.Properties(QStringLiteral("VisibleInEditor"))));
 }

@@ -8,6 +8,7 @@
 #include "editor/document/frmReportEditor.h"
 #include "editor/design/TablControl.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/sidepanel/SidePanel.h"
@@ -21,14 +22,14 @@
 
 namespace {
 
-frmReportEditor* activeReportWindow()
+frmReportEditor* activeReportWindow(const EditorSession& session)
 {
-    return dynamic_cast<frmReportEditor*>(ActiveEditor());
+    return dynamic_cast<frmReportEditor*>(session.ActiveWindow());
 }
 
-std::optional<Globals::HelpSelection> activeSelection()
+std::optional<Globals::HelpSelection> activeSelection(const EditorSession& session)
 {
-    frmReportEditor* editor = activeReportWindow();
+    frmReportEditor* editor = activeReportWindow(session);
     if (!editor || editor->IsUnloaded())
         return std::nullopt;
     Globals::HelpSelection selection;
@@ -51,7 +52,7 @@ void frmMainFrame::SetUpReportWindows()
     // The designer area fills the centre below the report tab strip.
     m_picForm = new DesignerAreaWidget(centralWidget());
     static_cast<QBoxLayout*>(centralWidget()->layout())->addWidget(m_picForm, 1);
-    m_reportHost = new MainFrameReportHost(this, m_picForm);
+    m_reportHost = new MainFrameReportHost(this, m_picForm, m_session);
     SetDefaultReportEditorHost(m_reportHost);
 
     QPointer<frmMainFrame> self(this);
@@ -60,6 +61,8 @@ void frmMainFrame::SetUpReportWindows()
     hooks.createReportWindow = [self]() -> ReportWindowApi* {
         return self ? self->m_reportHost->CreateReportWindow() : nullptr;
     };
+    // The application reads and writes the session's windows through these.
+    EditorSession* session = &m_session;
     hooks.reportWindows = [self] {
         QList<ReportWindowApi*> windows;
         if (self)
@@ -67,10 +70,10 @@ void frmMainFrame::SetUpReportWindows()
                 windows.append(editor);
         return windows;
     };
-    hooks.activeEditor = []() -> ReportWindowApi* { return activeReportWindow(); };
-    hooks.setActiveEditor = [self](ReportWindowApi* window) {
+    hooks.activeEditor = [session]() -> ReportWindowApi* { return activeReportWindow(*session); };
+    hooks.setActiveEditor = [self, session](ReportWindowApi* window) {
         auto* editor = dynamic_cast<frmReportEditor*>(window);
-        ::SetActiveEditor(editor);
+        session->SetActiveWindow(editor);
         if (!self)
             return;
         if (editor)
@@ -107,7 +110,7 @@ void frmMainFrame::SetUpReportWindows()
             return;
         editor->SelectControls(false, -1);
         editor->SelectSectionBand(false, band);
-        TheProperties().RefreshProperties(true, band);
+        self->m_properties.RefreshProperties(true, band);
     });
 
     // The shell asks the toolbox choice of this window.
@@ -115,7 +118,7 @@ void frmMainFrame::SetUpReportWindows()
     services.insertControlType = [self]() -> ToolboxIndex { return self ? self->InsertControlType() : 0; };
     WindowServices::SetHooks(std::move(services));
 
-    Globals::SetHelpSelectionSource(&activeSelection);
+    Globals::SetHelpSelectionSource([session] { return activeSelection(*session); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, [] { Globals::ShowContextHelp(); });

@@ -78,7 +78,7 @@ void frmMainFrame::SetLanguage(int LanguageId)
         if (m_oExpEdt)
             m_oExpEdt->SetProperty(QStringLiteral("Language"), LanguageId);
     });
-    goOn([&] { TheProperties().RefreshProperties(false, -1); });
+    goOn([&] { m_properties.RefreshProperties(false, -1); });
 }
 
 void frmMainFrame::UpdateViewMenu()

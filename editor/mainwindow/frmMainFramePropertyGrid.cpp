@@ -35,7 +35,7 @@ void frmMainFrame::createPropertyGrid()
         if (PropertyGridBusy() || m_flxProperties->Row() < 0)
             return;
         try {
-            TheProperties().SetExpressionProperty(m_flxProperties->TextMatrix(m_flxProperties->Row(), 5));
+            m_properties.SetExpressionProperty(m_flxProperties->TextMatrix(m_flxProperties->Row(), 5));
         } catch (const vb::Error& error) {
             // The selection lacks what the expression editor would show.
             Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);

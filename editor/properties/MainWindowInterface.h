@@ -86,6 +86,6 @@ public:
     virtual void UpdateCommandState() = 0;
 };
 
-// The one main window, or none.
+// The main window of the program's session (TheEditorSession()), or none.
 MainWindowInterface* MainFrame();
 void SetMainFrame(MainWindowInterface* mainFrame);

@@ -59,9 +59,8 @@ qint32 EditorColor(QObject* source)
     return vb::CLng(value);
 }
 
-engine::Report& RequireReport()
+engine::Report& RequireReport(ReportWindowInterface* editor)
 {
-    ReportWindowInterface* editor = ActiveEditor();
     engine::Report* report = editor ? editor->EngineReport() : nullptr;
     if (!report)
         throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
@@ -103,7 +102,7 @@ void TablProperties::ChangeProperty(QObject* oSource)
             // A control's name must stay unique in its report; a change of
             // case only is the control's own name and always allowed.
             const QString text = EditorText(oSource);
-            const bool unique = RequireReport().IsUniqueName(text);
+            const bool unique = RequireReport(activeEditor()).IsUniqueName(text);
             const bool ownName = text.compare(PropertyValueText(record->OldValue), Qt::CaseInsensitive) == 0;
             if (!unique && !ownName) {
                 UtilityGlobal::ShowMessage(

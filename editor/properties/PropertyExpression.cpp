@@ -48,12 +48,11 @@ const TablProperty& RequireRecord(const TablProperties& set, const QString& name
 // The value of a script-like property as the editor shows it: no
 // placeholder, a start text for an empty rich text or script, and for a
 // data field the expression without its "=" or the field name in brackets.
-QString PrepareScriptValue(const QString& name, QString value)
+QString PrepareScriptValue(const ReportWindowInterface* editor, const QString& name, QString value)
 {
     if (value == ExpressionPlaceholder())
         value.clear();
     if (value.isEmpty()) {
-        const ReportWindowInterface* editor = ActiveEditor();
         if (editor && editor->SelectedControlType() == RichTextControlType)
             value = QStringLiteral("{\\rtf1 }");
         else if (name == QLatin1String("pdfactionscript"))
@@ -78,7 +77,7 @@ void TablProperties::SetExpressionProperty(const QString& name)
 
 void TablProperties::LoadExpressionEditor()
 {
-    MainWindowInterface* main = MainFrame();
+    MainWindowInterface* main = mainWindow();
     if (!main || !main->ExpressionEditorShown())
         return;
 
@@ -102,7 +101,7 @@ void TablProperties::LoadExpressionEditor()
         const QVariant raw = Properties(name);
         if (!vb::isEmpty(raw)) {
             caption = RequireRecord(*this, name).Caption;
-            value = PrepareScriptValue(name, PropertyValueText(raw));
+            value = PrepareScriptValue(activeEditor(), name, PropertyValueText(raw));
             load = true;
         }
     }

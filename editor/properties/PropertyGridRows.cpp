@@ -39,7 +39,7 @@ int TablProperties::GridRowOf(const QString& lowerName) const
 
 void TablProperties::FillPropertyGrid()
 {
-    if (MainWindowInterface* main = MainFrame())
+    if (MainWindowInterface* main = mainWindow())
         main->ShowProperties(*this);
 }
 

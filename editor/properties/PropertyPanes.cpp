@@ -41,10 +41,10 @@ void TablProperties::FillGroupList(int SectionIndex)
 {
     if (BatchOpening)
         return;
-    MainWindowInterface* main = MainFrame();
+    MainWindowInterface* main = mainWindow();
     if (!main)
         return;
-    ReportWindowInterface* editor = ActiveEditor();
+    ReportWindowInterface* editor = activeEditor();
     QList<GroupLevel> levels;
     try {
         if (editor && editor->EngineReport())
@@ -76,6 +76,6 @@ void TablProperties::RefreshFieldListPane()
 {
     if (BatchOpening)
         return;
-    if (MainWindowInterface* main = MainFrame())
-        main->ShowFieldList(ActiveEditor());
+    if (MainWindowInterface* main = mainWindow())
+        main->ShowFieldList(activeEditor());
 }

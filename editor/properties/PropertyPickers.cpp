@@ -70,7 +70,7 @@ QString TablProperties::PickFile(const TablProperty& property)
 QString TablProperties::EditConnection(const TablProperty& /*property*/)
 {
     try {
-        ReportWindowInterface* editor = ActiveEditor();
+        ReportWindowInterface* editor = activeEditor();
         engine::Report* report = editor ? editor->EngineReport() : nullptr;
         if (!report)
             return QString();

@@ -3,6 +3,7 @@
 // the property the expression editor shows.
 
 #include "editor/properties/TablProperties.h"
+#include "editor/properties/EditorSession.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -69,7 +70,7 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
 {
     if (BatchOpening)
         return;
-    MainWindowInterface* main = MainFrame();
+    MainWindowInterface* main = mainWindow();
     bool failedOnce = false;
     bool restart = false;
     bool stop = false;
@@ -82,7 +83,7 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             Globals::ShowRuntimeError(error.number(), error.description(), source);
         if (!TheApplicationIfAny())
             stop = true;
-        else if (!ActiveEditor() && !failedOnce)
+        else if (!activeEditor() && !failedOnce)
             restart = true;
         failedOnce = true;
     });
@@ -94,19 +95,19 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
     do {
         restart = false;
         step([&] {
-            if (!ActiveEditor() && main)
+            if (!activeEditor() && main)
                 if (ReportWindowInterface* shown = main->ActiveFormReportWindow())
-                    SetActiveEditor(shown);
+                    m_session->SetActiveWindow(shown);
         });
         step([&] {
             if (bOnlyProps)
                 return;
             RefreshFieldListPane();
-            if (!ActiveEditor() && main)
+            if (!activeEditor() && main)
                 main->ApplyPanelPages();
         });
         step([&] {
-            ReportWindowInterface* editor = ActiveEditor();
+            ReportWindowInterface* editor = activeEditor();
             if (!editor)
                 CurrentSection = -1;
             else if (SectionIndex != -1)
@@ -131,12 +132,12 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
                 return;
             if (pageOpen(pages, PanelProgramPage))
                 main->SetStructureSelection(nullptr);
-            else if (ReportWindowInterface* editor = ActiveEditor())
+            else if (ReportWindowInterface* editor = activeEditor())
                 main->SetStructureSelection(structureSelection(editor));
         });
         step([&] {
             if (main && pageOpen(pages, PanelStructurePage))
-                main->ShowStructureTree(structureKey(ActiveEditor()));
+                main->ShowStructureTree(structureKey(activeEditor()));
         });
     } while (restart);
 
@@ -162,13 +163,13 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
 
 void TablProperties::SelectCurrentProp()
 {
-    if (MainWindowInterface* main = MainFrame())
+    if (MainWindowInterface* main = mainWindow())
         main->ShowCurrentProperty(*this);
 }
 
 void TablProperties::FocusCurrentProp()
 {
     SelectCurrentProp();
-    if (MainWindowInterface* main = MainFrame())
+    if (MainWindowInterface* main = mainWindow())
         main->FocusPropertyGrid();
 }

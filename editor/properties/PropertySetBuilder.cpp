@@ -55,23 +55,23 @@ void TablProperties::CheckProperties()
     int pages = 0;
     goOn([&] { Clear(); });
     goOn([&] {
-        if (MainWindowInterface* main = MainFrame())
+        if (MainWindowInterface* main = mainWindow())
             main->EnablePropertyGrid();
     });
     goOn([&] {
-        if (MainWindowInterface* main = MainFrame())
+        if (MainWindowInterface* main = mainWindow())
             pages = main->GetPanelPages(0);
         if (pages & PanelProgramPage) {
             SelectionCount = 0;
             CurrentSection = -1;
         } else {
             // Without a report window nothing is selected.
-            ReportWindowInterface* editor = ActiveEditor();
+            ReportWindowInterface* editor = activeEditor();
             SelectionCount = editor ? editor->SelCount() : 0;
         }
     });
     goOn([&] {
-        if (MainWindowInterface* main = MainFrame(); main && (pages & PanelGroupsPage))
+        if (MainWindowInterface* main = mainWindow(); main && (pages & PanelGroupsPage))
             main->UpdateGroupMoveButtons();
     });
     m_currentType.clear();
@@ -87,7 +87,7 @@ QStringList TablProperties::ChooseEntries(int pages)
         if (SelectionCount == 1)
             text += QStringLiteral(";#Name;Name");
         QStringList entries = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        ReportWindowInterface* editor = ActiveEditor();
+        ReportWindowInterface* editor = activeEditor();
         if (!editor)
             return entries;
         QSet<int> handled;

@@ -41,9 +41,8 @@ bool IsListType(const QString& type)
         || type == QLatin1String("SECTIONLIST");
 }
 
-ReportWindowInterface& RequireEditor()
+ReportWindowInterface& RequireEditor(ReportWindowInterface* editor)
 {
-    ReportWindowInterface* editor = ActiveEditor();
     if (!editor)
         throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
     return *editor;
@@ -53,7 +52,7 @@ ReportWindowInterface& RequireEditor()
 
 bool TablProperties::ProgramPageOpen() const
 {
-    MainWindowInterface* main = MainFrame();
+    MainWindowInterface* main = mainWindow();
     return main && (main->GetPanelPages(0) & PanelProgramPage);
 }
 
@@ -61,7 +60,7 @@ QVariant TablProperties::ReadRoute(const TablProperty& record)
 {
     if (ProgramPageOpen())
         return TheApplication().GetOption(record.Name);
-    ReportWindowInterface& editor = RequireEditor();
+    ReportWindowInterface& editor = RequireEditor(activeEditor());
     if (SelectionCount > 0)
         return editor.ControlProps(record.Name, true, QString());
     if (CurrentSection == -1)
@@ -72,13 +71,13 @@ QVariant TablProperties::ReadRoute(const TablProperty& record)
 void TablProperties::WriteRoute(const TablProperty& record, const QVariant& value)
 {
     if (SelectionCount > 0) {
-        RequireEditor().SetControlProps(record.Name, false, QString(), value);
+        RequireEditor(activeEditor()).SetControlProps(record.Name, false, QString(), value);
     } else if (CurrentSection != -1) {
-        RequireEditor().SetSectionProps(CurrentSection, record.Name, value);
+        RequireEditor(activeEditor()).SetSectionProps(CurrentSection, record.Name, value);
     } else if (ProgramPageOpen()) {
         TheApplication().SetOption(record.Name, value);
     } else {
-        RequireEditor().SetProperties(record.Name, value);
+        RequireEditor(activeEditor()).SetProperties(record.Name, value);
     }
 }
 
@@ -116,7 +115,7 @@ void TablProperties::ReadProperties(const QString& sPropName)
 
 void TablProperties::CompareSelectedControls(TablProperty& record)
 {
-    ReportWindowInterface& editor = RequireEditor();
+    ReportWindowInterface& editor = RequireEditor(activeEditor());
     for (const DesignControlState& control : editor.TablCtl()) {
         if (!control.Selected || control.Tag.isEmpty())
             continue;
@@ -135,7 +134,7 @@ void TablProperties::WriteProperties(const QString& sPropName)
 {
     const vb::ResumeNext goOn(QStringLiteral("Properties.WriteProperties"), showWriteError);
     goOn([&] {
-        if (ReportWindowInterface* editor = ActiveEditor())
+        if (ReportWindowInterface* editor = activeEditor())
             editor->InitNewUndoGroup();
     });
     const QString pattern = sPropName.toLower();
@@ -165,7 +164,7 @@ void TablProperties::WriteProperties(const QString& sPropName)
         goOn([&] { ReadProperties(record->Name); });
     }
     goOn([&] {
-        if (MainWindowInterface* main = MainFrame())
+        if (MainWindowInterface* main = mainWindow())
             main->UpdateCommandState();
     });
     goOn([&] { RefreshProperties(!ProgramPageOpen(), CurrentSection); });

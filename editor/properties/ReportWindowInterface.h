@@ -63,6 +63,7 @@ public:
     virtual QObject* FirstSelectedDesignControl() = 0;
 };
 
-// The report window whose selection the property model shows, or none.
+// The active report window of the program's session (TheEditorSession()),
+// or none.
 ReportWindowInterface* ActiveEditor();
 void SetActiveEditor(ReportWindowInterface* editor);

@@ -1,37 +1,52 @@
 #include "editor/properties/TablProperties.h"
 
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/ReportWindowInterface.h"
 
-namespace {
-ReportWindowInterface* g_activeEditor = nullptr;
-MainWindowInterface* g_mainFrame = nullptr;
-} // namespace
-
 ReportWindowInterface* ActiveEditor()
 {
-    return g_activeEditor;
+    return TheEditorSession().ActiveWindow();
 }
 
 void SetActiveEditor(ReportWindowInterface* editor)
 {
-    g_activeEditor = editor;
+    TheEditorSession().SetActiveWindow(editor);
 }
 
 MainWindowInterface* MainFrame()
 {
-    return g_mainFrame;
+    return TheEditorSession().MainWindow();
 }
 
 void SetMainFrame(MainWindowInterface* mainFrame)
 {
-    g_mainFrame = mainFrame;
+    TheEditorSession().SetMainWindow(mainFrame);
 }
 
 TablProperties& TheProperties()
 {
     static TablProperties properties;
     return properties;
+}
+
+TablProperties::TablProperties() : m_session(&TheEditorSession())
+{
+}
+
+void TablProperties::SetSession(EditorSession& session)
+{
+    m_session = &session;
+}
+
+ReportWindowInterface* TablProperties::activeEditor() const
+{
+    return m_session->ActiveWindow();
+}
+
+MainWindowInterface* TablProperties::mainWindow() const
+{
+    return m_session->MainWindow();
 }
 
 TablProperties::~TablProperties()

@@ -12,6 +12,9 @@
 #include <QVariant>
 
 class QObject;
+class EditorSession;
+class MainWindowInterface;
+class ReportWindowInterface;
 
 #include <memory>
 #include <vector>
@@ -29,7 +32,9 @@ struct PropertyGridRow {
 
 class TablProperties {
 public:
-    TablProperties() = default;
+    // The model shows the active window of the program's session until it
+    // is given another session.
+    TablProperties();
     ~TablProperties();
     TablProperties(const TablProperties&) = delete;
     TablProperties& operator=(const TablProperties&) = delete;
@@ -141,7 +146,14 @@ public:
     // ("|Data|Look|"), as the grid's category toggle leaves them.
     static void StoreExpandedCategories(const QString& currentType, const QStringList& openCategories);
 
+    // The session whose active window and main window the model works with.
+    EditorSession& Session() const { return *m_session; }
+    void SetSession(EditorSession& session);
+
 private:
+    ReportWindowInterface* activeEditor() const;
+    MainWindowInterface* mainWindow() const;
+
     // Steps of CheckProperties.
     QStringList ChooseEntries(int pages);
     void AddEntries(const QStringList& entries);
@@ -153,6 +165,7 @@ private:
     void CompareSelectedControls(TablProperty& record);
     bool ProgramPageOpen() const;
 
+    EditorSession* m_session;
     std::vector<std::shared_ptr<TablProperty>> m_records;
     QHash<QString, int> m_index; // upper-case name -> position
     QString m_currentType;

@@ -1,7 +1,9 @@
 #include "editor/properties/TablProperty.h"
 
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/PropertyVariant.h"
 #include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/TablProperties.h"
 #include "editor/shell/UiTexts.h"
 
 #include "common/utility/UtilityValues.h"
@@ -64,7 +66,7 @@ bool TablProperty::HasTextFormat() const
 bool TablProperty::ReadList(std::vector<ValueListItem>& items)
 {
     if (Name == GroupByName) {
-        if (ReportWindowInterface* editor = ActiveEditor())
+        if (ReportWindowInterface* editor = m_owner ? m_owner->Session().ActiveWindow() : ActiveEditor())
             editor->SetGroupByListName(*this);
     }
     return Globals::GetXmlList(ListName, items);

@@ -162,7 +162,8 @@ void SidePanel::ApplyPanelPages()
     m_tvwObjectList->setVisible(m_panelPages & 8);
     m_lvwFieldList->setVisible(m_panelPages & 16);
     m_stcControls->setVisible(m_panelPages & 32);
-    vb::ResumeNext(QStringLiteral("SidePanel.ApplyPanelPages"))([] { TheProperties().RefreshProperties(false, -1); });
+    if (m_properties)
+        vb::ResumeNext(QStringLiteral("SidePanel.ApplyPanelPages"))([this] { m_properties->RefreshProperties(false, -1); });
     selectTab(m_tbsProps, m_panelPages & PanelPages::PropertiesGroup);
     selectTab(m_tbsObjects, m_panelPages & PanelPages::ObjectsGroup);
     m_applyingPanelPages = false;

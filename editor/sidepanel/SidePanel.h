@@ -14,6 +14,7 @@
 
 class QFrame;
 class ReportWindowInterface;
+class TablProperties;
 class QTabBar;
 class zcToolbar;
 class QTreeWidget;
@@ -26,6 +27,9 @@ public:
 
     // Whether a report window is active (the main window answers).
     void SetReportWindowActive(std::function<bool()> query);
+    // The property model refreshed after the pages changed (none: nothing
+    // to refresh).
+    void SetPropertyModel(TablProperties* model) { m_properties = model; }
 
     int GetPanelPages(int unused = 0) const;
     // Merges (PanelPages::Merge), applies and saves the pages; nothing when
@@ -90,6 +94,7 @@ private:
     void tabClicked(QTabBar* strip, int index);
 
     std::function<bool()> m_reportWindowActive;
+    TablProperties* m_properties = nullptr;
     std::function<void(int band)> m_selectGroupBand;
     int m_panelPages = 0;
     bool m_applyingPanelPages = false;

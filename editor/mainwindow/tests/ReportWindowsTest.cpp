@@ -18,6 +18,7 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/PreviewModeUi.h"
 #include "editor/mainwindow/frmMainFrame.h"
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/PrinterFonts.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -82,6 +84,52 @@ TEST(MainFrameReports, SampleOpensIntoTheDesignerAreaOncePerFile)
     EXPECT_TRUE(gone.isNull());
 }
 
+TEST(MainFrameReports, SessionFollowsTheActiveWindow)
+{
+    QTemporaryDir dir;
+    Application app;
+    frmMainFrame main;
+    main.resize(1000, 700);
+    main.show();
+    EditorSession& session = main.Session();
+    QSignalSpy activeChanged(&session, &EditorSession::ActiveWindowChanged);
+    QString first = copySample(dir);
+    QString second = dir.filePath(QStringLiteral("second.tlp"));
+    ASSERT_TRUE(QFile::copy(first, second));
+    ASSERT_TRUE(app.OpenReport(first, false, false));
+    ASSERT_TRUE(app.OpenReport(second, false, false));
+
+    const QList<frmReportEditor*> windows = main.ReportHost()->ReportWindows();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(session.Windows(), (QList<ReportWindowInterface*>{windows[0], windows[1]}));
+    // Every reader sees the one active window.
+    const auto expectActive = [&](frmReportEditor* editor) {
+        EXPECT_EQ(session.ActiveWindow(), editor);
+        EXPECT_EQ(main.ReportHost()->ActiveEditor(), editor);
+        EXPECT_EQ(ActiveEditor(), editor);
+        EXPECT_EQ(app.ActiveEditor(), editor);
+        ASSERT_FALSE(activeChanged.isEmpty());
+        EXPECT_EQ(activeChanged.last().value(0).value<ReportWindowInterface*>(), editor);
+    };
+    expectActive(windows[1]);
+
+    windows[0]->Activate();
+    expectActive(windows[0]);
+    windows[1]->Activate();
+    expectActive(windows[1]);
+
+    // Closing the window behind keeps the active one; closing the active
+    // one leaves the session without an active window until another comes
+    // forward.
+    windows[0]->Unload();
+    EXPECT_EQ(session.Windows(), (QList<ReportWindowInterface*>{windows[1]}));
+    expectActive(windows[1]);
+    windows[1]->Unload();
+    EXPECT_TRUE(session.Windows().isEmpty());
+    expectActive(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(MainFrameReports, FontOptionsKeepFontOnABadStringAndStayShared)
 {
     Application app;
@@ -114,19 +162,17 @@ struct ButtonHost : RecordingHost {
 TEST(MainFrameReports, PreviewModeRefreshWithoutReportWindow)
 {
     ButtonHost host;
-    SetDefaultReportEditorHost(&host);
     SetActiveEditor(nullptr);
 
     BatchOpening = true;
-    Globals::UpdatePreviewModeUi();
+    Globals::UpdatePreviewModeUi(host);
     BatchOpening = false;
     EXPECT_TRUE(host.calls.isEmpty());
 
-    Globals::UpdatePreviewModeUi();
+    Globals::UpdatePreviewModeUi(host);
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("UpdateCommandState"), QStringLiteral("RefreshProperties"),
                                        QStringLiteral("PREVIEW 2"), QStringLiteral("LAYOUT 2"),
                                        QStringLiteral("FILE|PREVIEW 0")}));
-    SetDefaultReportEditorHost(nullptr);
 }
 
 class RunningMainWindow : public MainWindowFixture {

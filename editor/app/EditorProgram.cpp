@@ -1,8 +1,10 @@
-#include "editor/mainwindow/EditorProgram.h"
+#include "editor/app/EditorProgram.h"
 
 #include "common/engine/ui/ReportUi.h"
 #include "editor/mainwindow/frmMainFrame.h"
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/PropertyCatalog.h"
+#include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Resources.h"
 #include "editor/shell/WindowServices.h"
@@ -21,7 +23,8 @@ void Install()
     // The engine's dialogs, preview, progress window and printer.
     engine::ReportUi::install();
 
-    Application::SetMainWindowFactory([] { return new frmMainFrame; });
+    // The main window works with the program's session and property model.
+    Application::SetMainWindowFactory([] { return new frmMainFrame(TheEditorSession(), TheProperties()); });
     Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
     WindowServices::SetHooks({&Globals::GetCatalogAttribute, []() -> ToolboxIndex {
                                   Application* app = TheApplicationIfAny();

@@ -1,6 +1,6 @@
 // tledt56: the Tabulon report editor.
 
-#include "editor/mainwindow/EditorProgram.h"
+#include "editor/app/EditorProgram.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/AutomationAdaptor.h"
 #include "editor/shell/EditorLog.h"
