@@ -26,7 +26,7 @@
 #include <functional>
 #include <optional>
 
-using ReportDocument::valuesDiffer;
+using document::valuesDiffer;
 
 namespace {
 
@@ -114,12 +114,12 @@ richtext::RichTextBox* frmReportEditor::rtfControl()
 QVariant frmReportEditor::ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ControlProps"));
-    if (!m_oReport)
+    if (!oReport())
         return {};
     QVariant result;
     if (!sControlName.isEmpty()) {
         goOn([&] {
-            if (const engine::ReportControl* control = m_oReport->Controls()->Item(sControlName))
+            if (const engine::ReportControl* control = oReport()->Controls()->Item(sControlName))
                 result = control->GetProperty(sPropName);
         });
         return result;
@@ -150,14 +150,14 @@ void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstC
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
     const bool filterWasActive = m_msgFilterActive;
     m_msgFilterActive = false;
-    if (m_oReport && !sControlName.isEmpty()) {
+    if (oReport() && !sControlName.isEmpty()) {
         goOn([&] {
-            engine::ReportControl* control = m_oReport->Controls()->Item(sControlName);
+            engine::ReportControl* control = oReport()->Controls()->Item(sControlName);
             TablControl* design = nullptr;
             if (control)
                 SetControlProperty(design, control, sPropName, vNewValue);
         });
-    } else if (m_oReport) {
+    } else if (oReport()) {
         for (size_t i = 1; i < m_tablCtl.size(); ++i) {
             TablControl* design = m_tablCtl[i];
             if (!design || !design->Selected())
@@ -180,7 +180,7 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
                                          const QString& PropertyName, QVariant NewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
-    if (!m_oReport)
+    if (!oReport())
         return;
     if (!EngineControl && DesignControl)
         EngineControl = engineControlOf(DesignControl);
@@ -203,7 +203,7 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
 
     if (upper == QLatin1String("NAME")) {
         bool ok = false;
-        goOn([&] { m_oReport->RenameControl(vb::CStr(oldValue), vb::CStr(NewValue), ok); });
+        goOn([&] { oReport()->RenameControl(vb::CStr(oldValue), vb::CStr(NewValue), ok); });
         if (ok) {
             if (DesignControl)
                 DesignControl->setTag(control->name());
@@ -226,7 +226,7 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
                     SetControlProperty(DesignControl, EngineControl, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
             });
         } else if (upper == QLatin1String("VALUESOURCE")) {
-            goOn([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
+            goOn([&] { oReport()->SetProperty(QStringLiteral("NeedRefresh"), true); });
         } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
             forced = true;
         }
@@ -259,7 +259,7 @@ void frmReportEditor::SetControlProperty(TablControl*& DesignControl, engine::Re
         // The document's picture is what the frame shows and what the
         // engine keeps with it.
         goOn([&] {
-            const QString path = m_oReport->ResolvePath(vb::CStr(NewValue));
+            const QString path = oReport()->ResolvePath(vb::CStr(NewValue));
             const QImage picture = path.isEmpty() ? QImage() : QImage(path);
             if (picture.isNull())
                 return;
@@ -285,24 +285,24 @@ void frmReportEditor::convertControlType(TablControl*& design, engine::ReportCon
     };
     if (newType == ControlTypeLabel && oldType == ControlTypeTextBox) {
         const QString source = text(*control, "ValueSource");
-        write("Caption", ReportDocument::TextOfLiteral(source).value_or(source));
+        write("Caption", document::TextOfLiteral(source).value_or(source));
         write("ValueSource", QString());
     } else if (newType == ControlTypeLabel && oldType == ControlTypeRichText) {
         takeOverRichTextFormat(design, control);
         write("Caption", rtfControl()->Text());
     } else if (newType == ControlTypeTextBox && oldType == ControlTypeLabel) {
-        write("ValueSource", ReportDocument::TextLiteral(text(*control, "Caption")));
+        write("ValueSource", document::TextLiteral(text(*control, "Caption")));
         write("Caption", QString());
     } else if (newType == ControlTypeTextBox && oldType == ControlTypeRichText) {
         takeOverRichTextFormat(design, control);
-        write("ValueSource", ReportDocument::TextLiteral(rtfControl()->Text()));
+        write("ValueSource", document::TextLiteral(rtfControl()->Text()));
     } else if (newType == ControlTypeRichText && (oldType == ControlTypeTextBox || oldType == ControlTypeLabel)) {
         QString source;
         if (oldType == ControlTypeLabel) {
             source = text(*control, "Caption");
         } else {
             const QString valueSource = text(*control, "ValueSource");
-            const std::optional<QString> literal = ReportDocument::TextOfLiteral(valueSource);
+            const std::optional<QString> literal = document::TextOfLiteral(valueSource);
             source = literal ? *literal : (valueSource.startsWith(QLatin1Char('=')) ? valueSource.mid(1) : valueSource);
         }
         bool bold = false, italic = false, underline = false;
@@ -311,7 +311,7 @@ void frmReportEditor::convertControlType(TablControl*& design, engine::ReportCon
         goOn([&] { italic = vb::CBool(control->GetProperty(QStringLiteral("FontItalic"))); });
         goOn([&] { underline = vb::CBool(control->GetProperty(QStringLiteral("FontUnderline"))); });
         goOn([&] { color = vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))); });
-        write("ValueSource", ReportDocument::RichTextOf(*rtfControl(), source, text(*control, "FontName"),
+        write("ValueSource", document::RichTextOf(*rtfControl(), source, text(*control, "FontName"),
                                                         control->GetProperty(QStringLiteral("FontSize")), bold, italic,
                                                         underline, color));
     } else if (newType == ControlTypeObjectFrame && oldType == ControlTypeImage) {
@@ -322,8 +322,8 @@ void frmReportEditor::convertControlType(TablControl*& design, engine::ReportCon
 void frmReportEditor::takeOverRichTextFormat(TablControl*& design, engine::ReportControl*& control)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TakeOverRichTextFormat"));
-    const ReportDocument::RichTextFormat format =
-        ReportDocument::DetectRichTextFormat(*rtfControl(), text(*control, "ValueSource"));
+    const document::RichTextFormat format =
+        document::DetectRichTextFormat(*rtfControl(), text(*control, "ValueSource"));
     const std::pair<const char*, QVariant> writes[] = {
         {"FontName", format.FontName},       {"FontSize", format.FontSize},           {"FontBold", format.FontBold},
         {"FontItalic", format.FontItalic}, {"FontUnderline", format.FontUnderline}, {"ForeColor", format.ForeColor},

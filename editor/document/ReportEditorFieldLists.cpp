@@ -39,7 +39,7 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
     if (!list)
         return;
     if (!report)
-        report = m_oReport;
+        report = oReport();
     auto* listView = qobject_cast<ListView*>(list);
     const ListControls::Kind kind = ListControls::KindOf(list);
     const bool makerCombo = kind == ListControls::Kind::zcCombo || kind == ListControls::Kind::VKCombo;
@@ -65,11 +65,11 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
     if (fields.isEmpty())
         return;
     goOn([&] { descriptions = vb::CStr(report->GetProperty(QStringLiteral("FieldDescriptions"))); });
-    const std::vector<ReportDocument::FieldEntry> entries = ReportDocument::FieldEntries(fields, descriptions);
+    const std::vector<document::FieldEntry> entries = document::FieldEntries(fields, descriptions);
 
     goOn(empty);
     if (listView) {
-        for (const ReportDocument::FieldEntry& entry : entries) {
+        for (const document::FieldEntry& entry : entries) {
             if (ListItem* item = listView->ListItems().Add(entry.name, entry.name))
                 item->SetSubItems(1, entry.description);
         }
@@ -85,12 +85,12 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
     } else if (makerCombo) {
         goOn([&] {
             ListControls::MakerSetColumnCount(list, 1);
-            for (const ReportDocument::FieldEntry& entry : entries)
+            for (const document::FieldEntry& entry : entries)
                 ListControls::MakerAddItem(list, entry.name);
         });
     } else {
         QStringList names;
-        for (const ReportDocument::FieldEntry& entry : entries)
+        for (const document::FieldEntry& entry : entries)
             names << entry.name;
         goOn([&] { ListControls::ReplaceItems(list, names); });
     }
@@ -104,7 +104,7 @@ void frmReportEditor::FillRecordSourceList(zcCombo* combo)
         combo->Clear();
         combo->SetColumnCount(1);
         if (!m_recordSourceCacheValid) {
-            const QStringList sources = m_oReport ? m_oReport->GetProperty(QStringLiteral("RecordSources")).toStringList()
+            const QStringList sources = oReport() ? oReport()->GetProperty(QStringLiteral("RecordSources")).toStringList()
                                                   : QStringList();
             if (sources.isEmpty())
                 return; // asked again next time
@@ -123,7 +123,7 @@ void frmReportEditor::FillRecordSourceList(zcCombo* combo)
 void frmReportEditor::MoveGroupLevel(qint16 Level, bool Up)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
-    if (!m_oReport)
+    if (!oReport())
         return;
     const int target = Up ? Level - 1 : Level + 1;
     // One step of its own: group records name their level by its header
@@ -150,7 +150,7 @@ void frmReportEditor::MoveGroupLevelTo(int from, int to)
 void frmReportEditor::moveGroupLevel(int from, int to)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
-    if (!m_oReport || !m_oReport->MoveGroup(from, to < from))
+    if (!oReport() || !oReport()->MoveGroup(from, to < from))
         throw vb::Error(5, QStringLiteral("The grouping level %1 cannot be moved to %2.").arg(from).arg(to),
                         QStringLiteral("MoveGroupLevel"));
     goOn([&] { ReorgSections(-1); });
@@ -159,7 +159,7 @@ void frmReportEditor::moveGroupLevel(int from, int to)
         m_host->FocusGroupList();
     });
     RequestPreviewRebuild();
-    goOn([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    goOn([&] { oReport()->SetProperty(QStringLiteral("NeedRefresh"), true); });
 }
 
 void frmReportEditor::SetGroupByListName(TablProperty& property)
@@ -168,9 +168,9 @@ void frmReportEditor::SetGroupByListName(TablProperty& property)
     goOn([&] {
         const TablProperty* valueSource = TheProperties().Item(QStringLiteral("ValueSource"));
         const QString field = valueSource ? vb::CStr(valueSource->AbsValue()) : QString();
-        if (field.isEmpty() || !m_oReport)
+        if (field.isEmpty() || !oReport())
             return;
-        const engine::ReportData* data = m_oReport->Data();
+        const engine::ReportData* data = oReport()->Data();
         // No data, or a group on an expression: the list stays as it is.
         const int type = data ? data->FieldType(field) : 0;
         if (type == 0)

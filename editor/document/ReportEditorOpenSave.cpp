@@ -60,9 +60,9 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     bool result = false;
     {
         QuietEngineErrors quiet;
-        m_oReport = engine::ReportEngine::instance()->OpenReport(FileName);
+        m_document.SetReport(engine::ReportEngine::instance()->OpenReport(FileName));
     }
-    if (!m_oReport) {
+    if (!oReport()) {
         closeFailedOpen();
         m_isOpening = false;
         return false;
@@ -70,10 +70,10 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     connectEngineEvents();
 
     goOn([&] { passToSubProps(ParentReport); });
-    m_oReport->SetDesignMode(true);
-    m_isNewReport = IsNew;
+    oReport()->SetDesignMode(true);
+    m_document.SetIsNewReport(IsNew);
     if (IsNew)
-        m_oReport->SetProperty(QStringLiteral("Description"), Globals::ResText(QStringLiteral("idNewReport")));
+        oReport()->SetProperty(QStringLiteral("Description"), Globals::ResText(QStringLiteral("idNewReport")));
     QCoreApplication::processEvents();
     RefreshReport();
     rememberConnection();
@@ -81,9 +81,9 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
 
     bool tookDocument = false;
     goOn([&] {
-        if (!vb::CBool(m_oReport->GetProperty(QStringLiteral("OLEImagesLoaded"))))
+        if (!vb::CBool(oReport()->GetProperty(QStringLiteral("OLEImagesLoaded"))))
             return;
-        for (engine::ReportControl* control : *m_oReport->Controls()) {
+        for (engine::ReportControl* control : *oReport()->Controls()) {
             goOn([&] {
                 if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) != ControlTypeObjectFrame ||
                     vb::CLng(control->GetProperty(QStringLiteral("OLEType"))) != 0)
@@ -100,8 +100,8 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     });
 
     CheckSize(-1, true);
-    goOn([&] { m_oReport->Data(); });
-    m_oReport->SetChanged(IsNew || tookDocument);
+    goOn([&] { oReport()->Data(); });
+    oReport()->SetChanged(IsNew || tookDocument);
     update();
     SetDrawingVisible(false, false);
     if (ShowPreview) {
@@ -109,13 +109,13 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
         m_host->SetToolbarButtonValue(QStringLiteral("EDITPREVIEW"), 1);
         m_host->UpdateEditMenu();
         m_host->UpdateFileMenu();
-        m_oReport->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("FILE|PREVIEW")));
+        oReport()->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("FILE|PREVIEW")));
         SetPreviewVisible(true);
     }
     SetDrawingVisible(false, true);
     if (ShowPreview) {
         QCoreApplication::processEvents();
-        m_oReport->SetProperty(QStringLiteral("EditInPreview"), true);
+        oReport()->SetProperty(QStringLiteral("EditInPreview"), true);
     } else {
         m_msgFilterActive = true;
     }
@@ -123,10 +123,10 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
 
     if (m_host->GetPanelPages() == 1)
         m_host->SetPanelPages(2, true, false, false);
-    m_host->InsertReportTab(m_oReport);
+    m_host->InsertReportTab(oReport());
     goOn([&] {
-        const int count = m_oReport->Controls()->Count();
-        const engine::ReportSection* layout = m_oReport->Sections()->Item(LayoutBand);
+        const int count = oReport()->Controls()->Count();
+        const engine::ReportSection* layout = oReport()->Sections()->Item(LayoutBand);
         if (count >= 1 && layout && vb::CLng(layout->GetProperty(QStringLiteral("ControlCount"), false)) == count)
             ToggleLayoutView();
     });
@@ -136,37 +136,36 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
 
 void frmReportEditor::closeFailedOpen()
 {
-    if (m_oReport)
-        engine::ReportEngine::instance()->CloseReport(std::exchange(m_oReport, nullptr));
+    m_document.ReleaseReport();
     Unload();
 }
 
 void frmReportEditor::passToSubProps(engine::Report* parent)
 {
     if (!parent) {
-        m_parentReportID = 0;
+        m_document.SetParentReportID(0);
         return;
     }
-    m_parentReportID = vb::CInt(parent->GetProperty(QStringLiteral("ReportID")));
+    m_document.SetParentReportID(vb::CInt(parent->GetProperty(QStringLiteral("ReportID"))));
     const QString list = vb::CStr(parent->GetProperty(QStringLiteral("PassToSubProps")));
-    for (const QString& name : ReportDocument::SubReportPropertyNames(list)) {
+    for (const QString& name : document::SubReportPropertyNames(list)) {
         if (name.isEmpty())
             continue;
-        m_oReport->SetProperty(name, parent->GetProperty(name));
-        if (ReportDocument::CredentialPropertyNames().contains(name) && !m_memoryOnlyProps.contains(name))
-            m_memoryOnlyProps.append(name);
+        oReport()->SetProperty(name, parent->GetProperty(name));
+        if (document::CredentialPropertyNames().contains(name))
+            m_document.AddMemoryOnlyProp(name);
     }
 }
 
 void frmReportEditor::NewReport()
 {
-    m_oReport = engine::ReportEngine::instance()->OpenReport();
-    if (!m_oReport)
+    m_document.SetReport(engine::ReportEngine::instance()->OpenReport());
+    if (!oReport())
         return;
     connectEngineEvents();
-    m_host->InsertReportTab(m_oReport);
-    m_oReport->SetDesignMode(true);
-    m_oReport->SetProperty(QStringLiteral("Version"), VersionStamp());
+    m_host->InsertReportTab(oReport());
+    oReport()->SetDesignMode(true);
+    oReport()->SetProperty(QStringLiteral("Version"), VersionStamp());
     RefreshReport();
     rememberConnection();
     UpdateCaption();
@@ -177,19 +176,19 @@ void frmReportEditor::NewReport()
         UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
         QStringLiteral("Properties"), 9, true);
     m_host->SetPanelPages(pages, true, false, false);
-    m_oReport->SetChanged(false);
+    oReport()->SetChanged(false);
 }
 
 bool frmReportEditor::SaveReport(const QString& sSaveAs)
 {
-    if (!m_oReport)
+    if (!oReport())
         return false;
     QString fileName;
     bool ask = false;
     const bool saveAs = sSaveAs == QLatin1String("!");
     if (sSaveAs.isEmpty()) {
-        fileName = m_oReport->FileName();
-        ask = fileName.isEmpty() || m_isNewReport;
+        fileName = oReport()->FileName();
+        ask = fileName.isEmpty() || m_document.IsNewReport();
     } else if (saveAs) {
         ask = true;
     } else {
@@ -198,7 +197,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
     if (ask) {
         bool zipped = false;
         const vb::ResumeNext goOn(SaveProcName);
-        goOn([&] { zipped = vb::CBool(m_oReport->GetProperty(QStringLiteral("ZippedFile"))); });
+        goOn([&] { zipped = vb::CBool(oReport()->GetProperty(QStringLiteral("ZippedFile"))); });
         QString suggested;
         fileName = m_host->AskSaveFileName(this, suggested, zipped);
     }
@@ -206,20 +205,20 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
         return false;
 
     UtilityGlobal::SetBusyPointer(this, true);
-    const bool wasChanged = m_oReport->Changed();
+    const bool wasChanged = oReport()->Changed();
     bool result = false;
     try {
         if (saveAs)
-            m_oReport->SetProperty(QStringLiteral("Version"), VersionStamp());
+            oReport()->SetProperty(QStringLiteral("Version"), VersionStamp());
         // The login taken over from the parent stays out of the file.
         QList<std::pair<QString, QVariant>> held;
-        for (const QString& name : std::as_const(m_memoryOnlyProps)) {
-            held.append({name, m_oReport->GetProperty(name)});
-            m_oReport->SetProperty(name, QVariant());
+        for (const QString& name : m_document.MemoryOnlyProps()) {
+            held.append({name, oReport()->GetProperty(name)});
+            oReport()->SetProperty(name, QVariant());
         }
-        result = m_oReport->Save(fileName);
+        result = oReport()->Save(fileName);
         for (const auto& [name, value] : std::as_const(held))
-            m_oReport->SetProperty(name, value);
+            oReport()->SetProperty(name, value);
         if (!result)
             Globals::LogProcError(SaveProcName, 75, QStringLiteral("The report could not be saved to \"%1\".").arg(fileName));
     } catch (const vb::Error& error) {
@@ -228,18 +227,18 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
     }
     if (result) {
         // Only a save that succeeded clears the changes and tells the parent.
-        m_oReport->SetChanged(false);
+        oReport()->SetChanged(false);
         UpdateCaption();
-        m_isNewReport = false;
+        m_document.SetIsNewReport(false);
         m_host->AddRecentFile(fileName);
-        m_host->ReportSaved(m_oReport->FileName());
-        m_host->SetReportTabToolTip(m_oReport->ReportID(), m_oReport->FileName());
+        m_host->ReportSaved(oReport()->FileName());
+        m_host->SetReportTabToolTip(oReport()->ReportID(), oReport()->FileName());
         if (HasParentReport()) {
-            if (engine::Report* parent = engine::ReportEngine::instance()->Reports().Item(m_parentReportID))
+            if (engine::Report* parent = engine::ReportEngine::instance()->Reports().Item(m_document.ParentReportID()))
                 parent->SetProperty(QStringLiteral("RaiseEvent"), QStringLiteral("SAVED"));
         }
     } else {
-        m_oReport->SetChanged(wasChanged);
+        oReport()->SetChanged(wasChanged);
     }
     UtilityGlobal::SetBusyPointer(this, false);
     return result;
@@ -248,7 +247,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
 bool frmReportEditor::CheckForSave()
 {
     bool result = true;
-    if (m_oReport && m_oReport->Changed()) {
+    if (oReport() && oReport()->Changed()) {
         const int answer = UtilityGlobal::ShowMessageBox(Globals::ResText(QStringLiteral("idAskSaveReport")),
                                                          67, // Yes, No, Cancel with the question icon
                                                          NameOfReport());
@@ -256,7 +255,7 @@ bool frmReportEditor::CheckForSave()
             if (!SaveReport(QString()))
                 result = false;
         } else if (answer == UtilityGlobal::idNo) {
-            m_oReport->SetChanged(false);
+            oReport()->SetChanged(false);
         } else {
             result = false;
         }
@@ -270,14 +269,14 @@ bool frmReportEditor::CloseReport(bool bUnloading)
     if (!CheckForSave())
         return false;
     qint32 reportId = 0;
-    if (m_oReport)
-        reportId = m_oReport->ReportID();
+    if (oReport())
+        reportId = oReport()->ReportID();
     hide();
-    if (m_oReport) {
-        disconnect(m_oReport, nullptr, this, nullptr);
+    if (oReport()) {
+        disconnect(oReport(), nullptr, this, nullptr);
         m_timRefresh->stop();
         m_previewVisible = false;
-        engine::ReportEngine::instance()->CloseReport(std::exchange(m_oReport, nullptr));
+        m_document.ReleaseReport();
     }
     m_host->RemoveReportTab(reportId);
     if (!bUnloading)

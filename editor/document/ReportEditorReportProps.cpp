@@ -52,7 +52,7 @@ bool isOneOf(const QString& upper, std::initializer_list<const char*> names)
 QVariant frmReportEditor::Properties(const QString& sPropName)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Properties"));
-    if (!m_oReport)
+    if (!oReport())
         return {};
     const QString upper = sPropName.toUpper();
     QVariant result;
@@ -64,13 +64,13 @@ QVariant frmReportEditor::Properties(const QString& sPropName)
         else if (upper == QLatin1String("REPORTWIDTH") || upper == QLatin1String("WIDTH"))
             result = QVariant::fromValue<qint32>(GetReportWidth());
         else if (upper == QLatin1String("CONNECTION"))
-            result = m_oReport->GetProperty(QStringLiteral("ConnDesc"));
+            result = oReport()->GetProperty(QStringLiteral("ConnDesc"));
         else if (upper == QLatin1String("FONTWEIGHT"))
-            result = QVariant::fromValue<qint32>(vb::CBool(m_oReport->GetProperty(QStringLiteral("FontBold"))) ? 700 : 400);
+            result = QVariant::fromValue<qint32>(vb::CBool(oReport()->GetProperty(QStringLiteral("FontBold"))) ? 700 : 400);
         else if (upper == QLatin1String("SHOWPREVIEWMARGINS"))
             result = showPreviewMargins();
         else
-            result = m_oReport->GetProperty(sPropName);
+            result = oReport()->GetProperty(sPropName);
     });
     return result;
 }
@@ -78,7 +78,7 @@ QVariant frmReportEditor::Properties(const QString& sPropName)
 void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetProperties"));
-    if (!m_oReport)
+    if (!oReport())
         return;
     const QString upper = sPropName.toUpper();
     if (upper == QLatin1String("CONNECT") || upper == QLatin1String("CONNECTION")) {
@@ -92,20 +92,20 @@ void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vN
     const QVariant oldValue = Properties(sPropName);
     QVariant recorded = vNewValue;
     ReportRow row;
-    const auto write = [&](const QString& name) { goOn([&] { m_oReport->SetProperty(name, vNewValue); }); };
+    const auto write = [&](const QString& name) { goOn([&] { oReport()->SetProperty(name, vNewValue); }); };
 
     if (upper == QLatin1String("CONNTYPE")) {
         write(QLatin1Char('!') + sPropName);
         connectionChanged();
         row.rebuild = true;
     } else if (upper == QLatin1String("RECORDSOURCE")) {
-        goOn([&] { m_oReport->ResetData(); });
-        goOn([&] { m_oReport->SetProperty(QStringLiteral("RecordSource"), vb::CStr(vNewValue)); });
-        goOn([&] { m_oReport->Data(); });
+        goOn([&] { oReport()->ResetData(); });
+        goOn([&] { oReport()->SetProperty(QStringLiteral("RecordSource"), vb::CStr(vNewValue)); });
+        goOn([&] { oReport()->Data(); });
         goOn([&] { m_host->RefreshFieldListPane(); });
         row.rebuild = true;
     } else if (upper == QLatin1String("FILTER")) {
-        goOn([&] { m_oReport->SetProperty(QStringLiteral("Filter"), vb::CStr(vNewValue)); });
+        goOn([&] { oReport()->SetProperty(QStringLiteral("Filter"), vb::CStr(vNewValue)); });
         row.rebuild = true;
     } else if (upper == QLatin1String("FIRSTPAGEPAPERTRAY")) {
         goOn([&] { SetFirstPagePaperTray(vb::CInt(vNewValue)); });
@@ -116,7 +116,7 @@ void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vN
     } else if (upper == QLatin1String("NAME")) {
         goOn([&] {
             SetReportName(vb::CStr(vNewValue));
-            m_host->SetReportTabCaption(m_oReport->ReportID(), vb::CStr(vNewValue));
+            m_host->SetReportTabCaption(oReport()->ReportID(), vb::CStr(vNewValue));
         });
     } else if (upper == QLatin1String("REPORTWIDTH") || upper == QLatin1String("WIDTH")) {
         goOn([&] { SetReportWidth(vb::CLng(vNewValue)); });
@@ -139,7 +139,7 @@ void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vN
         });
         row.rebuild = true;
     } else if (upper == QLatin1String("FONTWEIGHT")) {
-        goOn([&] { m_oReport->SetProperty(QStringLiteral("FontBold"), vb::CLng(vNewValue) == 700); });
+        goOn([&] { oReport()->SetProperty(QStringLiteral("FontBold"), vb::CLng(vNewValue) == 700); });
     } else {
         write(sPropName);
         if (upper == QLatin1String("SHOWGRID"))
@@ -159,10 +159,10 @@ void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vN
 void frmReportEditor::resizeLayoutBandToPage()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeLayoutBandToPage"));
-    goOn([&] { SetSectionProps(LayoutBand, QStringLiteral("Width"), QVariant::fromValue<qint32>(m_oReport->ReportWidth())); });
+    goOn([&] { SetSectionProps(LayoutBand, QStringLiteral("Width"), QVariant::fromValue<qint32>(oReport()->ReportWidth())); });
     goOn([&] {
-        const qint32 height = m_oReport->PageHeight() - vb::CLng(m_oReport->GetProperty(QStringLiteral("TopMargin"))) -
-                              vb::CLng(m_oReport->GetProperty(QStringLiteral("BottomMargin")));
+        const qint32 height = oReport()->PageHeight() - vb::CLng(oReport()->GetProperty(QStringLiteral("TopMargin"))) -
+                              vb::CLng(oReport()->GetProperty(QStringLiteral("BottomMargin")));
         SetSectionProps(LayoutBand, QStringLiteral("Height"), QVariant::fromValue<qint32>(height));
     });
 }
@@ -173,10 +173,10 @@ void frmReportEditor::rememberConnection()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RememberConnection"));
     m_knownConnection.clear();
-    if (!m_oReport)
+    if (!oReport())
         return;
     for (const char* name : {"Connect", "Connection"})
-        goOn([&] { m_knownConnection.insert(QString::fromLatin1(name).toUpper(), m_oReport->GetProperty(QString::fromLatin1(name))); });
+        goOn([&] { m_knownConnection.insert(QString::fromLatin1(name).toUpper(), oReport()->GetProperty(QString::fromLatin1(name))); });
 }
 
 // The engine's connection dialog has usually set the new connection before
@@ -189,21 +189,21 @@ void frmReportEditor::setConnection(const QString& sPropName, const QVariant& vN
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetConnection"));
     const QString upper = sPropName.toUpper();
     QVariant held;
-    goOn([&] { held = m_oReport->GetProperty(sPropName); });
+    goOn([&] { held = oReport()->GetProperty(sPropName); });
     QVariant newValue = vNewValue;
     // What this door reads for "Connection" is the description; written back
     // unchanged it stands for the connection the engine holds.
     goOn([&] {
         if (upper == QLatin1String("CONNECTION") && vNewValue.typeId() == QMetaType::QString &&
-            ReportDocument::valuesDiffer(vNewValue, held) &&
-            vNewValue.toString() == m_oReport->GetProperty(QStringLiteral("ConnDesc")).toString())
+            document::valuesDiffer(vNewValue, held) &&
+            vNewValue.toString() == oReport()->GetProperty(QStringLiteral("ConnDesc")).toString())
             newValue = held;
     });
     const QVariant oldValue = m_knownConnection.value(upper, held);
-    if (ReportDocument::valuesDiffer(newValue, held))
-        goOn([&] { m_oReport->SetProperty(sPropName, newValue); });
-    goOn([&] { m_oReport->ResetConnection(); });
-    goOn([&] { m_knownConnection.insert(upper, m_oReport->GetProperty(sPropName)); });
+    if (document::valuesDiffer(newValue, held))
+        goOn([&] { oReport()->SetProperty(sPropName, newValue); });
+    goOn([&] { oReport()->ResetConnection(); });
+    goOn([&] { m_knownConnection.insert(upper, oReport()->GetProperty(sPropName)); });
     connectionChanged();
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, newValue);
     RequestPreviewRebuild();
@@ -221,14 +221,14 @@ void frmReportEditor::connectionChanged()
 
 QString frmReportEditor::ReportName() const
 {
-    return m_oReport ? vb::CStr(m_oReport->GetProperty(QStringLiteral("ReportName"))) : QString();
+    return oReport() ? vb::CStr(oReport()->GetProperty(QStringLiteral("ReportName"))) : QString();
 }
 
 void frmReportEditor::SetReportName(const QString& name)
 {
-    if (!m_oReport || name == ReportName())
+    if (!oReport() || name == ReportName())
         return;
-    m_oReport->SetProperty(QStringLiteral("ReportName"), name);
+    oReport()->SetProperty(QStringLiteral("ReportName"), name);
     UpdateCaption();
 }
 
@@ -238,12 +238,12 @@ QString frmReportEditor::NameOfReport() const
     QString name;
     goOn([&] { name = ReportName(); });
     // A report that was never named goes by its file.
-    if (name.isEmpty() && m_oReport) {
+    if (name.isEmpty() && oReport()) {
         UtilityGlobal::PathParts parts;
-        if (UtilityGlobal::SplitPath(m_oReport->FileName(), parts))
+        if (UtilityGlobal::SplitPath(oReport()->FileName(), parts))
             name = parts.BaseName;
         if (name.isEmpty())
-            goOn([&] { name = vb::CStr(m_oReport->GetProperty(QStringLiteral("Description"))); });
+            goOn([&] { name = vb::CStr(oReport()->GetProperty(QStringLiteral("Description"))); });
     }
     if (name.size() > NameDisplayLength)
         name = name.left(NameDisplayLength - 3) + QStringLiteral("...");
@@ -252,37 +252,37 @@ QString frmReportEditor::NameOfReport() const
 
 qint32 frmReportEditor::GetReportWidth() const
 {
-    return m_oReport ? m_oReport->ReportWidth() : 0;
+    return oReport() ? oReport()->ReportWidth() : 0;
 }
 
 void frmReportEditor::SetReportWidth(qint32 Width)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetReportWidth"));
-    if (!m_oReport || Width == m_oReport->ReportWidth())
+    if (!oReport() || Width == oReport()->ReportWidth())
         return;
-    const qint32 lower = m_oReport->MinReportWidth();
+    const qint32 lower = oReport()->MinReportWidth();
     qint32 upper = std::numeric_limits<qint32>::max();
     goOn([&] {
-        const double columns = std::max(1.0, vb::CDbl(m_oReport->GetProperty(QStringLiteral("PageColumns"))));
-        const double room = double(m_oReport->PageWidth()) - vb::CDbl(m_oReport->GetProperty(QStringLiteral("LeftMargin"))) -
-                            vb::CDbl(m_oReport->GetProperty(QStringLiteral("ColumnSpacing")));
+        const double columns = std::max(1.0, vb::CDbl(oReport()->GetProperty(QStringLiteral("PageColumns"))));
+        const double room = double(oReport()->PageWidth()) - vb::CDbl(oReport()->GetProperty(QStringLiteral("LeftMargin"))) -
+                            vb::CDbl(oReport()->GetProperty(QStringLiteral("ColumnSpacing")));
         upper = qint32(vb::roundHalfEven(room / columns));
     });
     if (Width < lower)
         Width = lower;
     else if (Width > upper)
         Width = upper;
-    m_oReport->SetReportWidth(Width);
+    oReport()->SetReportWidth(Width);
     ReorgSections(-1);
 }
 
 qint16 frmReportEditor::FirstPagePaperTray()
 {
-    if (!m_oReport)
+    if (!oReport())
         return -1;
-    qint16 stored = vb::CInt(m_oReport->GetProperty(QStringLiteral("FirstPagePaperTray")));
-    if (m_oReport->PaperBinName(stored).isEmpty() && stored != -1) {
-        m_oReport->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(-1));
+    qint16 stored = vb::CInt(oReport()->GetProperty(QStringLiteral("FirstPagePaperTray")));
+    if (oReport()->PaperBinName(stored).isEmpty() && stored != -1) {
+        oReport()->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(-1));
         stored = -1;
     }
     return stored;
@@ -290,8 +290,8 @@ qint16 frmReportEditor::FirstPagePaperTray()
 
 void frmReportEditor::SetFirstPagePaperTray(qint16 value)
 {
-    if (!m_oReport)
+    if (!oReport())
         return;
-    const qint16 stored = m_oReport->PaperBinName(value).isEmpty() ? qint16(-1) : value;
-    m_oReport->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(stored));
+    const qint16 stored = oReport()->PaperBinName(value).isEmpty() ? qint16(-1) : value;
+    oReport()->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(stored));
 }

@@ -21,7 +21,7 @@
 #include "editor/shell/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 
-using ReportDocument::valuesDiffer;
+using document::valuesDiffer;
 
 namespace {
 
@@ -64,15 +64,15 @@ qint32 pageHeightInsideMargins(const engine::Report& report)
 QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SectionProps"));
-    if (!m_oReport)
+    if (!oReport())
         return {};
     const QString upper = sPropName.toUpper();
     QVariant result;
     goOn([&] {
         if (isPageSetting(upper)) {
-            result = m_oReport->GetProperty(sPropName);
+            result = oReport()->GetProperty(sPropName);
         } else if (upper == QLatin1String("NAME")) {
-            engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+            engine::ReportSection* section = oReport()->Sections()->Item(Index);
             if (!section) {
                 result = QString();
                 return;
@@ -82,13 +82,13 @@ QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
                 section->SetProperty(sPropName, false, bandDescription(Index));
             result = section->GetProperty(sPropName, false);
         } else if (upper == QLatin1String("REPORTHEIGHT")) {
-            result = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_oReport));
+            result = QVariant::fromValue<qint32>(pageHeightInsideMargins(*oReport()));
         } else if (isGroupProperty(upper) && upper != QLatin1String("ISGROUP")) {
             const int header = engine::groupHeaderOf(Index);
-            const engine::ReportSection* section = engine::isGroupHeader(header) ? m_oReport->Sections()->Item(header) : nullptr;
+            const engine::ReportSection* section = engine::isGroupHeader(header) ? oReport()->Sections()->Item(header) : nullptr;
             result = section ? section->GetProperty(sPropName, false) : QVariant(QString());
         } else {
-            const engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+            const engine::ReportSection* section = oReport()->Sections()->Item(Index);
             result = section ? section->GetProperty(sPropName, false) : QVariant(QString());
         }
     });
@@ -98,12 +98,12 @@ QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
 void frmReportEditor::SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetSectionProps"));
-    if (m_oReport) {
+    if (oReport()) {
         const QString upper = sPropName.toUpper();
         if (isPageSetting(upper)) {
             QVariant oldValue;
-            goOn([&] { oldValue = m_oReport->GetProperty(sPropName); });
-            goOn([&] { m_oReport->SetProperty(sPropName, vNewValue); });
+            goOn([&] { oldValue = oReport()->GetProperty(sPropName); });
+            goOn([&] { oReport()->SetProperty(sPropName, vNewValue); });
             RequestPreviewRebuild();
             resizeLayoutBandToPage();
             AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, vNewValue);
@@ -124,8 +124,8 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
     if (!engine::isGroupHeader(header))
         return;
     const int footer = engine::partnerSection(header);
-    engine::ReportSection* headerSection = m_oReport->Sections()->Item(header);
-    engine::ReportSection* footerSection = m_oReport->Sections()->Item(footer);
+    engine::ReportSection* headerSection = oReport()->Sections()->Item(header);
+    engine::ReportSection* footerSection = oReport()->Sections()->Item(footer);
     if (!headerSection)
         return;
     const QVariant oldValue = headerSection->GetProperty(sPropName, false);
@@ -164,7 +164,7 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
     } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER")) {
         const int switched = upper == QLatin1String("GROUPHEADER") ? header : footer;
         if (!switchedOn) {
-            if (!mayRemove({m_oReport->Sections()->Item(switched)}))
+            if (!mayRemove({oReport()->Sections()->Item(switched)}))
                 return;
             removeControlsOfBands(switched, switched, removed);
         } else {
@@ -173,7 +173,7 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
     }
 
     goOn([&] { headerSection->SetProperty(sPropName, false, vNewValue); });
-    goOn([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    goOn([&] { oReport()->SetProperty(QStringLiteral("NeedRefresh"), true); });
     RequestPreviewRebuild();
     if (footerSection)
         goOn([&] { footerSection->SetProperty(sPropName, false, vNewValue); });
@@ -219,7 +219,7 @@ bool frmReportEditor::removeControlsOfBands(int first, int second, std::vector<i
             AddUndoCommand(UndoControlDeleted, name, control->sectionType(), QString(),
                            control->GetProperty(QStringLiteral("XMLStream")), QString());
             removed.push_back(design->Index());
-            m_oReport->RemoveControl(name);
+            oReport()->RemoveControl(name);
         });
     }
     return !removed.empty();
@@ -228,7 +228,7 @@ bool frmReportEditor::removeControlsOfBands(int first, int second, std::vector<i
 void frmReportEditor::setBandProperty(int Index, const QString& sPropName, QVariant vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetBandProperty"));
-    engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+    engine::ReportSection* section = oReport()->Sections()->Item(Index);
     if (!section)
         return;
     const QString upper = sPropName.toUpper();
@@ -258,7 +258,7 @@ void frmReportEditor::setBandProperty(int Index, const QString& sPropName, QVari
         goOn([&] {
             if (Index == LayoutBand) {
                 // The page layout band is always the printable page.
-                vNewValue = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_oReport));
+                vNewValue = QVariant::fromValue<qint32>(pageHeightInsideMargins(*oReport()));
                 section->SetProperty(QStringLiteral("Height"), false, vNewValue);
             } else {
                 CheckSize(qint16(Index), true);

@@ -26,36 +26,34 @@ vb::Error missingControl(const QString& name)
 
 void frmReportEditor::InitNewUndoGroup()
 {
-    m_undo.InitNewUndoGroup();
+    m_document.InitNewUndoGroup();
 }
 
 void frmReportEditor::AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
                                      const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue)
 {
-    m_undo.AddUndoCommand(CommandType, ControlName, SectionType, PropertyName, OldValue, NewValue);
-    updateUndoButtons();
+    m_document.AddUndoCommand(CommandType, ControlName, SectionType, PropertyName, OldValue, NewValue);
 }
 
 bool frmReportEditor::CanUndo()
 {
-    return m_undo.CanUndo();
+    return m_document.CanUndo();
 }
 
 bool frmReportEditor::CanRedo()
 {
-    return m_undo.CanRedo();
+    return m_document.CanRedo();
 }
 
 void frmReportEditor::RunUndoAction(qint32 Action)
 {
-    m_undo.RunUndoAction(Action, *this);
-    updateUndoButtons();
+    m_document.RunUndoAction(Action, *this);
 }
 
-void frmReportEditor::updateUndoButtons()
+void frmReportEditor::UndoStateChanged()
 {
-    m_host->SetToolbarButtonEnabled(QStringLiteral("UNDO"), m_undo.CanUndo());
-    m_host->SetToolbarButtonEnabled(QStringLiteral("REDO"), m_undo.CanRedo());
+    m_host->SetToolbarButtonEnabled(QStringLiteral("UNDO"), m_document.CanUndo());
+    m_host->SetToolbarButtonEnabled(QStringLiteral("REDO"), m_document.CanRedo());
 }
 
 void frmReportEditor::BeginReplay()
@@ -81,28 +79,28 @@ void frmReportEditor::ReplayPropertyChange(const UndoRecord& record, const QVari
 
 void frmReportEditor::RemoveControl(UndoRecord& record)
 {
-    engine::ReportControl* control = m_oReport ? m_oReport->Controls()->Item(record.ControlName) : nullptr;
+    engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(record.ControlName) : nullptr;
     if (!control)
         throw missingControl(record.ControlName);
     record.OldValue = control->GetProperty(QStringLiteral("XMLStream"));
     const int index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
-    if (!m_oReport->RemoveControl(record.ControlName))
+    if (!oReport()->RemoveControl(record.ControlName))
         throw missingControl(record.ControlName);
     unloadDesignControl(index);
 }
 
 void frmReportEditor::RecreateControl(const UndoRecord& record)
 {
-    if (!m_oReport)
+    if (!oReport())
         throw missingControl(record.ControlName);
-    engine::ReportControl* control = m_oReport->AddControl(record.SectionType, -1, record.ControlName);
+    engine::ReportControl* control = oReport()->AddControl(record.SectionType, -1, record.ControlName);
     if (!control)
         throw vb::Error(errControlMissing,
                         QStringLiteral("The control \"%1\" could not be created again.").arg(record.ControlName),
                         QStringLiteral("RunUndoAction"));
     if (!control->SetProperty(QStringLiteral("XMLStream"), record.OldValue)) {
         // A stream the engine refuses leaves no empty control behind.
-        m_oReport->RemoveControl(record.ControlName);
+        oReport()->RemoveControl(record.ControlName);
         throw vb::Error(errControlMissing,
                         QStringLiteral("The data of the control \"%1\" could not be restored.").arg(record.ControlName),
                         QStringLiteral("RunUndoAction"));
@@ -111,12 +109,12 @@ void frmReportEditor::RecreateControl(const UndoRecord& record)
     control->SetProperty(QStringLiteral("EditControlIndex"), 0);
     if (TablControl* design = CreateDesignControl(control))
         design->setSelected(true);
-    m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true);
+    oReport()->SetProperty(QStringLiteral("NeedRefresh"), true);
 }
 
 void frmReportEditor::MoveControlToSection(const UndoRecord& record, const QVariant& section)
 {
-    engine::ReportControl* control = m_oReport ? m_oReport->Controls()->Item(record.ControlName) : nullptr;
+    engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(record.ControlName) : nullptr;
     if (!control)
         throw missingControl(record.ControlName);
     const int band = vb::CInt(section);

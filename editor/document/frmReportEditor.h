@@ -23,6 +23,7 @@
 
 #include "common/engine/EngineTypes.h"
 #include "editor/design/DesignHost.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/document/UndoStore.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/shell/ReportWindowApi.h"
@@ -63,6 +64,7 @@ class frmReportEditor : public QWidget,
                         public DesignHost,
                         public ReportWindowInterface,
                         public ReportWindowApi,
+                        private ReportDocumentView,
                         private UndoReplay {
     Q_OBJECT
 public:
@@ -79,7 +81,7 @@ public:
     // released it and unloaded itself.
     bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport) override;
     void NewReport() override;
-    bool HasParentReport() const { return m_parentReportID != 0; }
+    bool HasParentReport() const { return m_document.HasParentReport(); }
     // "" the current file (a name is asked when there is none or the report
     // is new), "!" always ask, else that file name. True only when saved.
     bool SaveReport(const QString& sSaveAs);
@@ -87,11 +89,14 @@ public:
     // save failed.
     bool CheckForSave();
     bool CloseReport(bool bUnloading);
-    bool IsNewReport() const { return m_isNewReport; }
-    void SetIsNewReport(bool value) { m_isNewReport = value; }
-    qint16 ParentReportID() const { return m_parentReportID; }
+    bool IsNewReport() const { return m_document.IsNewReport(); }
+    void SetIsNewReport(bool value) { m_document.SetIsNewReport(value); }
+    qint16 ParentReportID() const { return m_document.ParentReportID(); }
     bool IsOpening() const { return m_isOpening; }
-    engine::Report* oReport() const { return m_oReport; }
+    engine::Report* oReport() const { return m_document.Report(); }
+    // The report and its history without the window.
+    ReportDocument& Document() { return m_document; }
+    const ReportDocument& Document() const { return m_document; }
     // The form's unload; the window is deleted later. True once unloaded.
     void Unload();
     bool IsUnloaded() const { return m_unloaded; }
@@ -178,7 +183,7 @@ public:
     bool CanUndo();
     bool CanRedo();
     void RunUndoAction(qint32 Action);
-    UndoStore& Undo() { return m_undo; }
+    UndoStore& Undo() { return m_document.Undo(); }
 
     // --- State queries ----------------------------------------------------------
     QString ObjListState() const { return m_objListState; }
@@ -227,7 +232,7 @@ public:
     // Fills a list box, combo box, "VKCombo", "zcCombo" or list view with
     // the fields of report (nullptr: this window's report).
     void FillFieldList(QObject* list, engine::Report* report = nullptr);
-    engine::Report* EngineReport() const override { return m_oReport; }
+    engine::Report* EngineReport() const override { return m_document.Report(); }
     void FillFieldListControl(QObject* list) override { FillFieldList(list, nullptr); }
     QObject* WindowObject() override { return this; }
     QObject* FirstSelectedDesignControl() override;
@@ -331,14 +336,11 @@ private:
     void MoveGroupLevelTo(int from, int to) override;
     void EndReplay() override;
     void ReplayFailed(const vb::Error& error) override;
-    void updateUndoButtons();
+    // The document's changes mirrored onto the window.
+    void UndoStateChanged() override;
 
     ReportEditorHost* m_host;
-    engine::Report* m_oReport = nullptr;
-    bool m_isNewReport = false;
-    // Login properties copied from the parent report: kept in memory only.
-    QStringList m_memoryOnlyProps;
-    qint16 m_parentReportID = 0;
+    ReportDocument m_document{*this};
     bool m_isOpening = false;
     bool m_unloaded = false;
     bool m_msgFilterActive = false;
@@ -371,8 +373,6 @@ private:
     std::array<Ruler*, BandCount> m_rulers{};
     // Element 0 is the hidden template; unloaded elements are null.
     std::vector<TablControl*> m_tablCtl;
-
-    UndoStore m_undo;
 
     // The connection as the engine held it after opening or the last
     // connection write, by upper-cased name ("CONNECT", "CONNECTION"): the

@@ -71,7 +71,7 @@ TEST(FieldEntries, NamesDescriptionsAndDuplicates)
     };
     for (const Case& c : cases) {
         QStringList names, descs;
-        for (const auto& entry : ReportDocument::FieldEntries(QString::fromLatin1(c.fields), QString::fromLatin1(c.descriptions))) {
+        for (const auto& entry : document::FieldEntries(QString::fromLatin1(c.fields), QString::fromLatin1(c.descriptions))) {
             names << entry.name;
             descs << entry.description;
         }

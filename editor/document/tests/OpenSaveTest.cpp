@@ -84,7 +84,7 @@ TEST(OpenReportFile, PassToSubPropsNames)
         {"Filter;", {"Filter", ""}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReportDocument::SubReportPropertyNames(c.list), c.names) << c.list;
+        EXPECT_EQ(document::SubReportPropertyNames(c.list), c.names) << c.list;
 }
 
 TEST(OpenReportFile, ASubReportTakesOverTheParentsPropertiesAndKeepsTheLoginOutOfItsFile)
