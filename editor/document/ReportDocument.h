@@ -7,6 +7,7 @@
 
 #include "editor/document/UndoStore.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,21 @@ public:
     virtual ~ReportDocumentView() = default;
     // Undo or redo became possible or impossible.
     virtual void UndoStateChanged() = 0;
+    // The report's name or description changed: the window's caption.
+    virtual void CaptionChanged() = 0;
+    // The report was renamed by its door: the report's tab.
+    virtual void ReportNameChanged(const QString& name) = 0;
+    // The report's fields may differ (connection, record source).
+    virtual void FieldsChanged() = 0;
+    // The grid settings of the report changed.
+    virtual void GridSettingsChanged() = 0;
+    // Band sizes or the report width changed: the bands are stacked again.
+    virtual void LayoutChanged() = 0;
+    // The page size or its margins changed: band 25 follows the page.
+    virtual void PageChanged() = 0;
+    // What the preview shows is out of date; rebuild when the printed
+    // layout changed, else a repaint will do.
+    virtual void PreviewOutdated(bool rebuild) = 0;
 };
 
 class ReportDocument {
@@ -62,11 +78,51 @@ public:
     UndoStore& Undo() { return m_undo; }
     const UndoStore& Undo() const { return m_undo; }
 
+    // --- The report's property door -----------------------------------------
+    // Every write records its undo record in the current group (the caller
+    // opens it) and tells the view what to bring in line. Names in any case.
+    QVariant Properties(const QString& sPropName);
+    void SetProperties(const QString& sPropName, const QVariant& vNewValue);
+    // The report's name cut to 30 characters for messages ("..." ends a cut).
+    QString NameOfReport() const;
+    QString ReportName() const;
+    void SetReportName(const QString& name);
+    qint32 GetReportWidth() const;
+    // Clamped between what the controls need and what the page allows.
+    void SetReportWidth(qint32 Width);
+    // The paper bin of the first page; -1 when the printer lacks the bin.
+    qint16 FirstPagePaperTray();
+    void SetFirstPagePaperTray(qint16 value);
+
+    // --- Connection memory and record sources ------------------------------
+    // Keeps the connection the engine holds now as the old value of the
+    // next connection write (after opening or creating the report).
+    void RememberConnection();
+    // The record sources of the report's connection, kept until the
+    // connection changes.
+    bool RecordSourcesValid() const { return m_recordSourcesValid; }
+    const QStringList& RecordSources() const { return m_recordSources; }
+    void SetRecordSources(const QStringList& sources)
+    {
+        m_recordSources = sources;
+        m_recordSourcesValid = true;
+    }
+
 private:
+    void setConnection(const QString& sPropName, const QVariant& vNewValue);
+    void connectionChanged();
+
     ReportDocumentView& m_view;
     engine::Report* m_report = nullptr;
     bool m_isNewReport = false;
     qint16 m_parentReportID = 0;
     QStringList m_memoryOnlyProps;
     UndoStore m_undo;
+    // The connection as the engine held it after opening or the last
+    // connection write, by upper-cased name ("CONNECT", "CONNECTION"): the
+    // old value of the next write, which the engine's own dialog may have
+    // overwritten already.
+    QHash<QString, QVariant> m_knownConnection;
+    QStringList m_recordSources;
+    bool m_recordSourcesValid = false;
 };

@@ -103,17 +103,16 @@ void frmReportEditor::FillRecordSourceList(zcCombo* combo)
     try {
         combo->Clear();
         combo->SetColumnCount(1);
-        if (!m_recordSourceCacheValid) {
+        if (!m_document.RecordSourcesValid()) {
             const QStringList sources = oReport() ? oReport()->GetProperty(QStringLiteral("RecordSources")).toStringList()
                                                   : QStringList();
             if (sources.isEmpty())
                 return; // asked again next time
             // Our one-column combo takes an entry whole, so the names go in
             // without the column separator the maker's combo needed.
-            m_recordSourceCache = sources;
-            m_recordSourceCacheValid = true;
+            m_document.SetRecordSources(sources);
         }
-        combo->AddItems(m_recordSourceCache);
+        combo->AddItems(m_document.RecordSources());
     } catch (const std::exception&) {
         // The combo keeps what it got so far.
         vb::ResumeNext(QStringLiteral("ReportEditor.FillRecordSourceList")).handleCaught();

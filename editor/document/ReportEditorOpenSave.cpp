@@ -76,7 +76,7 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
         oReport()->SetProperty(QStringLiteral("Description"), Globals::ResText(QStringLiteral("idNewReport")));
     QCoreApplication::processEvents();
     RefreshReport();
-    rememberConnection();
+    m_document.RememberConnection();
     UpdateCaption();
 
     bool tookDocument = false;
@@ -167,7 +167,7 @@ void frmReportEditor::NewReport()
     oReport()->SetDesignMode(true);
     oReport()->SetProperty(QStringLiteral("Version"), VersionStamp());
     RefreshReport();
-    rememberConnection();
+    m_document.RememberConnection();
     UpdateCaption();
     ReorgSections(-1);
     update();

@@ -50,12 +50,6 @@ void frmReportEditor::RunUndoAction(qint32 Action)
     m_document.RunUndoAction(Action, *this);
 }
 
-void frmReportEditor::UndoStateChanged()
-{
-    m_host->SetToolbarButtonEnabled(QStringLiteral("UNDO"), m_document.CanUndo());
-    m_host->SetToolbarButtonEnabled(QStringLiteral("REDO"), m_document.CanRedo());
-}
-
 void frmReportEditor::BeginReplay()
 {
     m_host->SetBusy(true);

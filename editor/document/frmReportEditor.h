@@ -12,8 +12,9 @@
 //   ReportEditorLayout.cpp      layout pass, views, surfaces, hit tests, caption
 //   ReportEditorScrolling.cpp   scroll frames, wheel, scrolling into view
 //   ReportEditorUndo.cpp        the undo store's doors and the replay
+//   ReportEditorDocumentView.cpp the document's changes shown in the window
 //   ReportEditorState.cpp       selection and state queries
-//   ReportEditorReportProps.cpp  the report's property door, name, width, tray
+//   ReportEditorReportProps.cpp  band 25 following the page
 //   ReportEditorControlProps.cpp the control property door, type conversions
 //   ReportEditorSectionProps.cpp the band property door, group levels
 //   ReportEditorFieldLists.cpp   field and record-source lists, group moves
@@ -212,21 +213,24 @@ public:
     QVariant ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) override;
     void SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
                          const QVariant& vNewValue) override;
-    QVariant Properties(const QString& sPropName) override;
-    void SetProperties(const QString& sPropName, const QVariant& vNewValue) override;
+    QVariant Properties(const QString& sPropName) override { return m_document.Properties(sPropName); }
+    void SetProperties(const QString& sPropName, const QVariant& vNewValue) override
+    {
+        m_document.SetProperties(sPropName, vNewValue);
+    }
     QVariant SectionProps(int Index, const QString& sPropName) override;
     void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue) override;
 
     // The report's name cut to 30 characters for messages ("..." ends a cut).
-    QString NameOfReport() const;
-    QString ReportName() const;
-    void SetReportName(const QString& name);
-    qint32 GetReportWidth() const;
+    QString NameOfReport() const { return m_document.NameOfReport(); }
+    QString ReportName() const { return m_document.ReportName(); }
+    void SetReportName(const QString& name) { m_document.SetReportName(name); }
+    qint32 GetReportWidth() const { return m_document.GetReportWidth(); }
     // Clamped between what the controls need and what the page allows.
-    void SetReportWidth(qint32 Width);
+    void SetReportWidth(qint32 Width) { m_document.SetReportWidth(Width); }
     // The paper bin of the first page; -1 when the printer lacks the bin.
-    qint16 FirstPagePaperTray();
-    void SetFirstPagePaperTray(qint16 value);
+    qint16 FirstPagePaperTray() { return m_document.FirstPagePaperTray(); }
+    void SetFirstPagePaperTray(qint16 value) { m_document.SetFirstPagePaperTray(value); }
 
     // --- Field lists and grouping levels (ReportEditorFieldLists.cpp) -----
     // Fills a list box, combo box, "VKCombo", "zcCombo" or list view with
@@ -237,7 +241,7 @@ public:
     QObject* WindowObject() override { return this; }
     QObject* FirstSelectedDesignControl() override;
     void FillRecordSourceList(zcCombo* combo);
-    bool RecordSourceCacheValid() const { return m_recordSourceCacheValid; }
+    bool RecordSourceCacheValid() const { return m_document.RecordSourcesValid(); }
     // Moves the grouping level at header band Level one place, as one undo
     // step of its own.
     void MoveGroupLevel(qint16 Level, bool Up);
@@ -319,9 +323,6 @@ private:
     void convertControlType(TablControl*& design, engine::ReportControl*& control, qint32 newType,
                             std::optional<QString>& pendingSourceDocument);
     void takeOverRichTextFormat(TablControl*& design, engine::ReportControl*& control);
-    void setConnection(const QString& sPropName, const QVariant& vNewValue);
-    void rememberConnection();
-    void connectionChanged();
     void resizeLayoutBandToPage();
     void setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue);
     void setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
@@ -336,8 +337,16 @@ private:
     void MoveGroupLevelTo(int from, int to) override;
     void EndReplay() override;
     void ReplayFailed(const vb::Error& error) override;
-    // The document's changes mirrored onto the window.
+    // The document's changes mirrored onto the window
+    // (ReportEditorDocumentView.cpp).
     void UndoStateChanged() override;
+    void CaptionChanged() override;
+    void ReportNameChanged(const QString& name) override;
+    void FieldsChanged() override;
+    void GridSettingsChanged() override;
+    void LayoutChanged() override;
+    void PageChanged() override;
+    void PreviewOutdated(bool rebuild) override;
 
     ReportEditorHost* m_host;
     ReportDocument m_document{*this};
@@ -374,13 +383,6 @@ private:
     // Element 0 is the hidden template; unloaded elements are null.
     std::vector<TablControl*> m_tablCtl;
 
-    // The connection as the engine held it after opening or the last
-    // connection write, by upper-cased name ("CONNECT", "CONNECTION"): the
-    // old value of the next write, which the engine's own dialog may have
-    // overwritten already.
-    QHash<QString, QVariant> m_knownConnection;
-    QStringList m_recordSourceCache;
-    bool m_recordSourceCacheValid = false;
     richtext::RichTextBox* m_rtfControl = nullptr;
 
     QString m_objListState;

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/Application.h"
@@ -43,13 +44,18 @@ EditorFixture::~EditorFixture()
     delete editor;
 }
 
-QString EditorFixture::copyExample(const QString& name)
+QString CopyExample(const QTemporaryDir& dir, const QString& name)
 {
     const QString target = dir.filePath(name);
     QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + name, target);
     QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.sqlite"), dir.filePath(QStringLiteral("sample.sqlite")));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
+}
+
+QString EditorFixture::copyExample(const QString& name)
+{
+    return CopyExample(dir, name);
 }
 
 frmReportEditor* EditorFixture::open(const QString& path, bool isNew)
@@ -60,4 +66,31 @@ frmReportEditor* EditorFixture::open(const QString& path, bool isNew)
     if (!editor->OpenReportFile(name, isNew, false, nullptr))
         return nullptr;
     return editor;
+}
+
+DocumentFixture::DocumentFixture()
+{
+    LoadEnglishDocuments();
+}
+
+DocumentFixture::~DocumentFixture()
+{
+    doc.ReleaseReport();
+}
+
+bool DocumentFixture::open(const QString& path)
+{
+    doc.SetReport(engine::ReportEngine::instance()->OpenReport(path));
+    if (!doc.Report())
+        return false;
+    doc.Report()->SetDesignMode(true);
+    doc.RememberConnection();
+    doc.InitNewUndoGroup();
+    view.calls.clear();
+    return true;
+}
+
+bool DocumentFixture::openSample()
+{
+    return open(CopyExample(dir, QStringLiteral("sample.tlp")));
 }

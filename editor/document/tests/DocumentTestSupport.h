@@ -3,6 +3,7 @@
 // English texts and catalogue, for the report window tests.
 
 #include "common/utility/UtilityDialogs.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/document/frmReportEditor.h"
 
@@ -80,4 +81,43 @@ struct EditorFixture {
     frmReportEditor* openSample() { return open(copyExample(QStringLiteral("sample.tlp"))); }
 };
 
+// A view that records what its document told it, in order.
+struct RecordingDocumentView : ReportDocumentView {
+    QStringList calls;
+    void UndoStateChanged() override { calls << "UndoStateChanged"; }
+    void CaptionChanged() override { calls << "CaptionChanged"; }
+    void ReportNameChanged(const QString& name) override { calls << "ReportNameChanged " + name; }
+    void FieldsChanged() override { calls << "FieldsChanged"; }
+    void GridSettingsChanged() override { calls << "GridSettingsChanged"; }
+    void LayoutChanged() override { calls << "LayoutChanged"; }
+    void PageChanged() override { calls << "PageChanged"; }
+    void PreviewOutdated(bool rebuild) override { calls << QStringLiteral("PreviewOutdated %1").arg(rebuild); }
+    // The calls other than the undo buttons' state.
+    QStringList changes() const
+    {
+        QStringList result = calls;
+        result.removeAll(QStringLiteral("UndoStateChanged"));
+        return result;
+    }
+};
+
+// A document without a window on a copy of an example report.
+struct DocumentFixture {
+    QTemporaryDir dir;
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped{&dialogs};
+    RecordingDocumentView view;
+    ReportDocument doc{view};
+
+    DocumentFixture();
+    ~DocumentFixture();
+    // The report at path opened in design mode; false when it failed.
+    bool open(const QString& path);
+    bool openSample();
+    engine::Report* report() const { return doc.Report(); }
+    const std::vector<UndoRecord>& records() const { return doc.Undo().Records(doc.Undo().CurrentGroup()); }
+};
+
 void LoadEnglishDocuments();
+// Copies examples/<name> (and the sample database) into dir; the copy's path.
+QString CopyExample(const QTemporaryDir& dir, const QString& name);

@@ -1,7 +1,7 @@
 // The report document without a window: its report, changed state and
 // undo history, and what it tells the view that shows it.
 
-#include "editor/document/ReportDocument.h"
+#include "DocumentTestSupport.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
@@ -11,12 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A view that records what the document told it, in order.
-struct RecordingView : ReportDocumentView {
-    QStringList calls;
-    void UndoStateChanged() override { calls << QStringLiteral("UndoStateChanged"); }
-};
 
 // Replays nothing; every record succeeds.
 struct SilentReplay : UndoReplay {
@@ -31,11 +25,6 @@ struct SilentReplay : UndoReplay {
     void ReplayFailed(const vb::Error&) override {}
 };
 
-struct DocumentFixture {
-    RecordingView view;
-    ReportDocument doc{view};
-    ~DocumentFixture() { doc.ReleaseReport(); }
-};
 
 } // namespace
 

@@ -1,0 +1,155 @@
+// The report's property door on a document without a window: what it
+// reads and writes in the engine, its undo records, and what it tells the
+// view in which order.
+
+#include "DocumentTestSupport.h"
+
+#include "common/engine/Report.h"
+#include "common/vb/Variant.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReportDocumentDoor, WritesTellTheViewInOrder)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        const char* engineName; // read back from the engine
+        QVariant engineValue;
+        QStringList changes;    // what the view hears, in order
+    };
+    const Case cases[] = {
+        {"ConnType", 2, "!ConnType", 2, {"FieldsChanged", "PreviewOutdated 1"}},
+        {"RecordSource", "customers", "RecordSource", "customers", {"FieldsChanged", "PreviewOutdated 1"}},
+        {"Filter", "[city] = 'Bonn'", "Filter", "[city] = 'Bonn'", {"PreviewOutdated 1"}},
+        {"Description", "Orders by customer", "Description", "Orders by customer", {"CaptionChanged", "PreviewOutdated 0"}},
+        {"Name", "Orders", "ReportName", "Orders", {"CaptionChanged", "ReportNameChanged Orders", "PreviewOutdated 0"}},
+        {"RepeatCount", 3, "RepeatCount", 3, {"PreviewOutdated 1"}},
+        {"PageColumns", 2, "PageColumns", 2, {"LayoutChanged", "PreviewOutdated 1"}},
+        {"LeftMargin", 1000, "LeftMargin", 1000, {"PageChanged", "LayoutChanged", "PreviewOutdated 1"}},
+        {"ShowGrid", false, "ShowGrid", false, {"GridSettingsChanged", "PreviewOutdated 0"}},
+        {"FontWeight", 700, "FontBold", true, {"PreviewOutdated 0"}},
+        {"Tag", "kept", "Tag", "kept", {"PreviewOutdated 0"}},
+    };
+    for (const Case& c : cases) {
+        DocumentFixture d;
+        ASSERT_TRUE(d.openSample());
+        const QVariant before = d.doc.Properties(QString::fromLatin1(c.name));
+        d.doc.SetProperties(QString::fromLatin1(c.name), c.value);
+        EXPECT_TRUE(vb::equals(d.report()->GetProperty(QString::fromLatin1(c.engineName)), c.engineValue)) << c.name;
+        EXPECT_EQ(d.view.changes(), c.changes) << c.name;
+        // The undo buttons hear of the record before the preview is asked for.
+        EXPECT_LT(d.view.calls.indexOf("UndoStateChanged"), d.view.calls.indexOf(d.view.changes().last())) << c.name;
+        ASSERT_EQ(d.records().size(), 1u) << c.name;
+        EXPECT_EQ(d.records().front().SectionType, -1);
+        EXPECT_EQ(d.records().front().PropertyName, QString::fromLatin1(c.name));
+        EXPECT_TRUE(vb::equals(d.records().front().OldValue, before)) << c.name;
+    }
+}
+
+TEST(ReportDocumentDoor, TheConnectionRecordsTheValueKeptSinceTheLastWrite)
+{
+    DocumentFixture d;
+    ASSERT_TRUE(d.openSample());
+    const QVariant opened = d.report()->GetProperty(QStringLiteral("Connect"));
+    // The engine's own dialog has set the new value before the write arrives.
+    d.report()->SetProperty(QStringLiteral("Connect"), QStringLiteral("Driver=QSQLITE;Database=other.sqlite"));
+    d.doc.SetProperties(QStringLiteral("Connect"), QStringLiteral("Driver=QSQLITE;Database=other.sqlite"));
+    ASSERT_EQ(d.records().size(), 1u);
+    EXPECT_TRUE(vb::equals(d.records().front().OldValue, opened));
+    EXPECT_EQ(d.view.changes(), QStringList({"FieldsChanged", "PreviewOutdated 1"}));
+    EXPECT_FALSE(d.doc.RecordSourcesValid());
+}
+
+TEST(ReportDocumentDoor, TheCurrentWidthDoesNotRestack)
+{
+    DocumentFixture d;
+    ASSERT_TRUE(d.openSample());
+    d.doc.SetReportWidth(d.doc.GetReportWidth());
+    EXPECT_TRUE(d.view.changes().isEmpty());
+    d.doc.SetReportWidth(d.doc.GetReportWidth() - 100);
+    EXPECT_EQ(d.view.changes(), QStringList{"LayoutChanged"});
+}
+
+TEST(ReportDocumentDoor, ReadTable)
+{
+    DocumentFixture d;
+    ASSERT_TRUE(d.openSample());
+    EXPECT_EQ(d.doc.Properties(QStringLiteral("Connection")).toString(), d.report()->GetProperty(QStringLiteral("ConnDesc")).toString());
+    EXPECT_NE(d.doc.Properties(QStringLiteral("connection")).toString(), d.report()->GetProperty(QStringLiteral("Connection")).toString());
+    d.report()->SetProperty(QStringLiteral("FontBold"), true);
+    EXPECT_EQ(vb::CLng(d.doc.Properties(QStringLiteral("fontweight"))), 700);
+    d.report()->SetProperty(QStringLiteral("FontBold"), false);
+    EXPECT_EQ(vb::CLng(d.doc.Properties(QStringLiteral("FontWeight"))), 400);
+    EXPECT_EQ(vb::CLng(d.doc.Properties(QStringLiteral("Width"))), d.report()->ReportWidth());
+    EXPECT_EQ(d.doc.Properties(QStringLiteral("NAME")).toString(), QStringLiteral("Bestellungen"));
+    EXPECT_EQ(d.doc.Properties(QStringLiteral("RecordSource")).toString(), QStringLiteral("customer_orders"));
+}
+
+
+TEST(ReportDocumentDoor, SetReportWidthClampsToItsLimits)
+{
+    struct Case {
+        const char* name;
+        int columns;
+        qint32 spacing;
+        qint32 requested;
+        qint32 expected; // -1: the minimum the controls need
+    };
+    // A4 is 11906 twips wide, the sample's left margin 1134.
+    const Case cases[] = {
+        {"below the minimum", 1, 0, 100, -1},
+        {"within the limits", 1, 0, 10000, 10000},
+        {"above the page", 1, 0, 20000, 11906 - 1134},
+        {"two columns with spacing", 2, 400, 20000, (11906 - 1134 - 400) / 2},
+        {"a limit of half a twip rounds to even", 2, 1, 20000, 5386}, // 10771 / 2 = 5385.5
+        {"a limit of half a twip rounds to even, odd side", 2, 3, 20000, 5384}, // 10769 / 2 = 5384.5
+    };
+    for (const Case& c : cases) {
+        DocumentFixture d;
+        ASSERT_TRUE(d.openSample());
+        d.report()->SetProperty(QStringLiteral("PageColumns"), c.columns);
+        d.report()->SetProperty(QStringLiteral("ColumnSpacing"), c.spacing);
+        d.doc.SetReportWidth(c.requested);
+        const qint32 expected = c.expected == -1 ? d.report()->MinReportWidth() : c.expected;
+        EXPECT_EQ(d.doc.GetReportWidth(), expected) << c.name;
+    }
+}
+
+
+TEST(ReportDocumentDoor, NameOfReportCutsLongNames)
+{
+    DocumentFixture d;
+    ASSERT_TRUE(d.openSample());
+    const QString thirty = QStringLiteral("A").repeated(30);
+    d.doc.SetReportName(thirty);
+    EXPECT_EQ(d.doc.NameOfReport(), thirty);
+    d.doc.SetReportName(thirty + QStringLiteral("B"));
+    EXPECT_EQ(d.doc.NameOfReport(), QStringLiteral("A").repeated(27) + QStringLiteral("..."));
+    EXPECT_EQ(d.doc.NameOfReport().size(), 30);
+    EXPECT_EQ(d.doc.ReportName(), thirty + QStringLiteral("B"));
+    // The report tabs read "Name": the same value.
+    EXPECT_EQ(d.report()->GetProperty(QStringLiteral("Name")).toString(), thirty + QStringLiteral("B"));
+}
+
+
+TEST(ReportDocumentDoor, APaperTrayThePrinterLacksReadsAndStoresMinusOne)
+{
+    DocumentFixture d;
+    ASSERT_TRUE(d.openSample());
+    engine::Report::setPaperBinProvider([](const QString&) { return QStringList{"Upper", "Lower"}; });
+    d.doc.SetProperties(QStringLiteral("FirstPagePaperTray"), 1);
+    EXPECT_EQ(d.doc.FirstPagePaperTray(), 1);
+    d.doc.SetProperties(QStringLiteral("FirstPagePaperTray"), 5);
+    EXPECT_EQ(vb::CInt(d.report()->GetProperty(QStringLiteral("FirstPagePaperTray"))), -1);
+    ASSERT_EQ(d.records().size(), 1u);
+    EXPECT_EQ(vb::CInt(d.records().front().NewValue), -1) << "the tray in effect is recorded";
+
+    // A stored bin the printer lost reads -1 and is stored so.
+    d.report()->SetProperty(QStringLiteral("FirstPagePaperTray"), 1);
+    engine::Report::setPaperBinProvider([](const QString&) { return QStringList{"Only"}; });
+    EXPECT_EQ(vb::CInt(d.doc.Properties(QStringLiteral("FirstPagePaperTray"))), -1);
+    EXPECT_EQ(vb::CInt(d.report()->GetProperty(QStringLiteral("FirstPagePaperTray"))), -1);
+    engine::Report::setPaperBinProvider({});
+}
+
