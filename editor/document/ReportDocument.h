@@ -5,12 +5,15 @@
 // hears of each change through ReportDocumentView and mirrors it onto its
 // design controls; tests drive a document with a view that only records.
 
+#include "common/engine/EngineTypes.h"
 #include "editor/document/UndoStore.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <vector>
 
 namespace engine {
 class Report;
@@ -33,8 +36,19 @@ public:
     virtual void GridSettingsChanged() = 0;
     // Band sizes or the report width changed: the bands are stacked again.
     virtual void LayoutChanged() = 0;
-    // The page size or its margins changed: band 25 follows the page.
-    virtual void PageChanged() = 0;
+    // A band property was written (or, for a group's "ValueSource", is
+    // about to be): the band shows it.
+    virtual void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) = 0;
+    // A band's height was written: the view fits the band around its
+    // controls, which may store a larger height in the report.
+    virtual void FitSectionToControls(int Index) = 0;
+    // A property of the grouping level at header band `header` changed.
+    virtual void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) = 0;
+    // A control whose design control has element index editIndex is gone.
+    virtual void ControlRemoved(int editIndex) = 0;
+    // Asks whether bands that hold controls may be switched off (their
+    // controls go with them).
+    virtual bool ConfirmClearingBands() = 0;
     // What the preview shows is out of date; rebuild when the printed
     // layout changed, else a repaint will do.
     virtual void PreviewOutdated(bool rebuild) = 0;
@@ -42,6 +56,8 @@ public:
 
 class ReportDocument {
 public:
+    static constexpr int LayoutBand = engine::SectionPageLayout;
+
     explicit ReportDocument(ReportDocumentView& view);
     ReportDocument(const ReportDocument&) = delete;
     ReportDocument& operator=(const ReportDocument&) = delete;
@@ -94,6 +110,12 @@ public:
     qint16 FirstPagePaperTray();
     void SetFirstPagePaperTray(qint16 value);
 
+    // --- The band property door --------------------------------------------
+    // Page settings shown on a band belong to the report, grouping
+    // properties to the whole group level, the rest to the band's section.
+    QVariant SectionProps(int Index, const QString& sPropName);
+    void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue);
+
     // --- Connection memory and record sources ------------------------------
     // Keeps the connection the engine holds now as the old value of the
     // next connection write (after opening or creating the report).
@@ -111,6 +133,11 @@ public:
 private:
     void setConnection(const QString& sPropName, const QVariant& vNewValue);
     void connectionChanged();
+    void resizeLayoutBandToPage();
+    // Each true when the printed layout changed.
+    bool setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue);
+    bool setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
+    bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
 
     ReportDocumentView& m_view;
     engine::Report* m_report = nullptr;

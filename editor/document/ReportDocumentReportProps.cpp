@@ -130,7 +130,7 @@ void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNe
         row = {true, true};
     } else if (isOneOf(upper, {"LEFTMARGIN", "TOPMARGIN", "RIGHTMARGIN", "BOTTOMMARGIN", "IGNOREPRINTERMARGINS"})) {
         write(sPropName);
-        goOn([&] { m_view.PageChanged(); });
+        resizeLayoutBandToPage();
         row = {true, true};
     } else if (upper == QLatin1String("SHOWPREVIEWMARGINS")) {
         goOn([&] {

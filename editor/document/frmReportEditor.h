@@ -14,9 +14,7 @@
 //   ReportEditorUndo.cpp        the undo store's doors and the replay
 //   ReportEditorDocumentView.cpp the document's changes shown in the window
 //   ReportEditorState.cpp       selection and state queries
-//   ReportEditorReportProps.cpp  band 25 following the page
 //   ReportEditorControlProps.cpp the control property door, type conversions
-//   ReportEditorSectionProps.cpp the band property door, group levels
 //   ReportEditorFieldLists.cpp   field and record-source lists, group moves
 //   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
 
@@ -218,8 +216,11 @@ public:
     {
         m_document.SetProperties(sPropName, vNewValue);
     }
-    QVariant SectionProps(int Index, const QString& sPropName) override;
-    void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue) override;
+    QVariant SectionProps(int Index, const QString& sPropName) override { return m_document.SectionProps(Index, sPropName); }
+    void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue) override
+    {
+        m_document.SetSectionProps(Index, sPropName, vNewValue);
+    }
 
     // The report's name cut to 30 characters for messages ("..." ends a cut).
     QString NameOfReport() const { return m_document.NameOfReport(); }
@@ -323,10 +324,6 @@ private:
     void convertControlType(TablControl*& design, engine::ReportControl*& control, qint32 newType,
                             std::optional<QString>& pendingSourceDocument);
     void takeOverRichTextFormat(TablControl*& design, engine::ReportControl*& control);
-    void resizeLayoutBandToPage();
-    void setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue);
-    void setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
-    bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
     void moveGroupLevel(int from, int to);
     // Undo replay.
     void BeginReplay() override;
@@ -345,7 +342,11 @@ private:
     void FieldsChanged() override;
     void GridSettingsChanged() override;
     void LayoutChanged() override;
-    void PageChanged() override;
+    void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) override;
+    void FitSectionToControls(int Index) override;
+    void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) override;
+    void ControlRemoved(int editIndex) override;
+    bool ConfirmClearingBands() override;
     void PreviewOutdated(bool rebuild) override;
 
     ReportEditorHost* m_host;

@@ -3,6 +3,7 @@
 // English texts and catalogue, for the report window tests.
 
 #include "common/utility/UtilityDialogs.h"
+#include "common/vb/Variant.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/document/frmReportEditor.h"
@@ -90,7 +91,22 @@ struct RecordingDocumentView : ReportDocumentView {
     void FieldsChanged() override { calls << "FieldsChanged"; }
     void GridSettingsChanged() override { calls << "GridSettingsChanged"; }
     void LayoutChanged() override { calls << "LayoutChanged"; }
-    void PageChanged() override { calls << "PageChanged"; }
+    void SectionPropertyChanged(int index, const QString& name, const QVariant& value) override
+    {
+        calls << QStringLiteral("SectionPropertyChanged %1 %2=%3").arg(index).arg(name, vb::CStr(value));
+    }
+    void FitSectionToControls(int index) override { calls << QStringLiteral("FitSectionToControls %1").arg(index); }
+    void GroupLevelChanged(int header, const QString& name, const QVariant& value) override
+    {
+        calls << QStringLiteral("GroupLevelChanged %1 %2=%3").arg(header).arg(name, vb::CStr(value));
+    }
+    void ControlRemoved(int index) override { calls << QStringLiteral("ControlRemoved %1").arg(index); }
+    bool ConfirmClearingBands() override
+    {
+        calls << "ConfirmClearingBands";
+        return clearBands;
+    }
+    bool clearBands = true; // the answer to ConfirmClearingBands
     void PreviewOutdated(bool rebuild) override { calls << QStringLiteral("PreviewOutdated %1").arg(rebuild); }
     // The calls other than the undo buttons' state.
     QStringList changes() const

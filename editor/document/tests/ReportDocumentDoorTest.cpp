@@ -7,7 +7,27 @@
 #include "common/engine/Report.h"
 #include "common/vb/Variant.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// The calls as one line each, "*" in expected standing for any text.
+::testing::AssertionResult callsMatch(const QStringList& actual, const QStringList& expected)
+{
+    bool same = actual.size() == expected.size();
+    for (qsizetype i = 0; same && i < actual.size(); ++i)
+        same = QRegularExpression(QRegularExpression::wildcardToRegularExpression(expected[i])).match(actual[i]).hasMatch();
+    if (same)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "heard: " << actual.join(QStringLiteral(" | ")).toStdString()
+                                         << "\nexpected: " << expected.join(QStringLiteral(" | ")).toStdString();
+}
+
+} // namespace
 
 TEST(ReportDocumentDoor, WritesTellTheViewInOrder)
 {
@@ -26,7 +46,10 @@ TEST(ReportDocumentDoor, WritesTellTheViewInOrder)
         {"Name", "Orders", "ReportName", "Orders", {"CaptionChanged", "ReportNameChanged Orders", "PreviewOutdated 0"}},
         {"RepeatCount", 3, "RepeatCount", 3, {"PreviewOutdated 1"}},
         {"PageColumns", 2, "PageColumns", 2, {"LayoutChanged", "PreviewOutdated 1"}},
-        {"LeftMargin", 1000, "LeftMargin", 1000, {"PageChanged", "LayoutChanged", "PreviewOutdated 1"}},
+        // Band 25 follows the page before the bands are stacked again.
+        {"LeftMargin", 1000, "LeftMargin", 1000,
+         {"SectionPropertyChanged 25 Width=*", "PreviewOutdated 0", "SectionPropertyChanged 25 Height=*",
+          "PreviewOutdated 1", "LayoutChanged", "PreviewOutdated 1"}},
         {"ShowGrid", false, "ShowGrid", false, {"GridSettingsChanged", "PreviewOutdated 0"}},
         {"FontWeight", 700, "FontBold", true, {"PreviewOutdated 0"}},
         {"Tag", "kept", "Tag", "kept", {"PreviewOutdated 0"}},
@@ -37,13 +60,19 @@ TEST(ReportDocumentDoor, WritesTellTheViewInOrder)
         const QVariant before = d.doc.Properties(QString::fromLatin1(c.name));
         d.doc.SetProperties(QString::fromLatin1(c.name), c.value);
         EXPECT_TRUE(vb::equals(d.report()->GetProperty(QString::fromLatin1(c.engineName)), c.engineValue)) << c.name;
-        EXPECT_EQ(d.view.changes(), c.changes) << c.name;
-        // The undo buttons hear of the record before the preview is asked for.
-        EXPECT_LT(d.view.calls.indexOf("UndoStateChanged"), d.view.calls.indexOf(d.view.changes().last())) << c.name;
-        ASSERT_EQ(d.records().size(), 1u) << c.name;
-        EXPECT_EQ(d.records().front().SectionType, -1);
-        EXPECT_EQ(d.records().front().PropertyName, QString::fromLatin1(c.name));
-        EXPECT_TRUE(vb::equals(d.records().front().OldValue, before)) << c.name;
+        EXPECT_TRUE(callsMatch(d.view.changes(), c.changes)) << c.name;
+        // The undo buttons hear of the report's record before the preview is asked for.
+        EXPECT_EQ(d.view.calls.mid(d.view.calls.size() - 2),
+                  QStringList({"UndoStateChanged", d.view.calls.last()})) << c.name;
+        // The report's record comes last, named as passed.
+        ASSERT_FALSE(d.records().empty()) << c.name;
+        const UndoRecord& record = d.records().back();
+        EXPECT_EQ(record.SectionType, -1) << c.name;
+        EXPECT_TRUE(record.ControlName.isEmpty());
+        EXPECT_EQ(record.PropertyName, QString::fromLatin1(c.name));
+        EXPECT_TRUE(vb::equals(record.OldValue, before)) << c.name;
+        EXPECT_EQ(std::count_if(d.records().begin(), d.records().end(), [](const UndoRecord& r) { return r.SectionType == -1; }), 1)
+            << c.name;
     }
 }
 
@@ -57,7 +86,7 @@ TEST(ReportDocumentDoor, TheConnectionRecordsTheValueKeptSinceTheLastWrite)
     d.doc.SetProperties(QStringLiteral("Connect"), QStringLiteral("Driver=QSQLITE;Database=other.sqlite"));
     ASSERT_EQ(d.records().size(), 1u);
     EXPECT_TRUE(vb::equals(d.records().front().OldValue, opened));
-    EXPECT_EQ(d.view.changes(), QStringList({"FieldsChanged", "PreviewOutdated 1"}));
+    EXPECT_TRUE(callsMatch(d.view.changes(), {"FieldsChanged", "PreviewOutdated 1"}));
     EXPECT_FALSE(d.doc.RecordSourcesValid());
 }
 
@@ -68,7 +97,7 @@ TEST(ReportDocumentDoor, TheCurrentWidthDoesNotRestack)
     d.doc.SetReportWidth(d.doc.GetReportWidth());
     EXPECT_TRUE(d.view.changes().isEmpty());
     d.doc.SetReportWidth(d.doc.GetReportWidth() - 100);
-    EXPECT_EQ(d.view.changes(), QStringList{"LayoutChanged"});
+    EXPECT_TRUE(callsMatch(d.view.changes(), {"LayoutChanged"}));
 }
 
 TEST(ReportDocumentDoor, ReadTable)
