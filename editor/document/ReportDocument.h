@@ -44,6 +44,9 @@ public:
     virtual void FitSectionToControls(int Index) = 0;
     // A property of the grouping level at header band `header` changed.
     virtual void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) = 0;
+    // The grouping level now at header band `to` was moved there: the
+    // bands are stacked again and the groups list selects it.
+    virtual void GroupLevelMoved(int to) = 0;
     // A control whose design control has element index editIndex is gone.
     virtual void ControlRemoved(int editIndex) = 0;
     // Asks whether bands that hold controls may be switched off (their
@@ -116,6 +119,13 @@ public:
     QVariant SectionProps(int Index, const QString& sPropName);
     void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue);
 
+    // --- Grouping levels ------------------------------------------------------
+    // Moves the grouping level at header band Level one place, as one undo
+    // step of its own.
+    void MoveGroupLevel(qint16 Level, bool Up);
+    // The replay of a level move; throws vb::Error when the engine refuses.
+    void MoveGroupLevelTo(int from, int to);
+
     // --- Connection memory and record sources ------------------------------
     // Keeps the connection the engine holds now as the old value of the
     // next connection write (after opening or creating the report).
@@ -138,6 +148,7 @@ private:
     bool setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue);
     bool setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
     bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
+    void moveGroupLevel(int from, int to);
 
     ReportDocumentView& m_view;
     engine::Report* m_report = nullptr;

@@ -101,6 +101,16 @@ void frmReportEditor::GroupLevelChanged(int header, const QString& sPropName, co
     }
 }
 
+void frmReportEditor::GroupLevelMoved(int to)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
+    goOn([&] { ReorgSections(-1); });
+    goOn([&] {
+        m_host->FillGroupList(to);
+        m_host->FocusGroupList();
+    });
+}
+
 void frmReportEditor::ControlRemoved(int editIndex)
 {
     unloadDesignControl(editIndex);

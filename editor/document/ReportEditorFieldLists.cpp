@@ -119,48 +119,6 @@ void frmReportEditor::FillRecordSourceList(zcCombo* combo)
     }
 }
 
-void frmReportEditor::MoveGroupLevel(qint16 Level, bool Up)
-{
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
-    if (!oReport())
-        return;
-    const int target = Up ? Level - 1 : Level + 1;
-    // One step of its own: group records name their level by its header
-    // band, so undoing older records needs the move undone in its place.
-    InitNewUndoGroup();
-    bool moved = false;
-    goOn([&] {
-        moveGroupLevel(Level, target);
-        moved = true;
-    });
-    if (moved)
-        AddUndoCommand(UndoGroupLevelMove, QString(), Level, QString(), QVariant::fromValue<qint32>(Level),
-                       QVariant::fromValue<qint32>(target));
-    RefreshPreview(false, false);
-}
-
-void frmReportEditor::MoveGroupLevelTo(int from, int to)
-{
-    moveGroupLevel(from, to);
-    RefreshPreview(false, false);
-}
-
-// Throws when the engine refuses the move (no such level or neighbour).
-void frmReportEditor::moveGroupLevel(int from, int to)
-{
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
-    if (!oReport() || !oReport()->MoveGroup(from, to < from))
-        throw vb::Error(5, QStringLiteral("The grouping level %1 cannot be moved to %2.").arg(from).arg(to),
-                        QStringLiteral("MoveGroupLevel"));
-    goOn([&] { ReorgSections(-1); });
-    goOn([&] {
-        m_host->FillGroupList(to);
-        m_host->FocusGroupList();
-    });
-    RequestPreviewRebuild();
-    goOn([&] { oReport()->SetProperty(QStringLiteral("NeedRefresh"), true); });
-}
-
 void frmReportEditor::SetGroupByListName(TablProperty& property)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupByListName"));

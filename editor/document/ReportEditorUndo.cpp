@@ -136,3 +136,8 @@ void frmReportEditor::ReplayFailed(const vb::Error& error)
 {
     Globals::ShowRuntimeError(error.number(), error.description(), QStringLiteral("RunUndoAction"));
 }
+
+void frmReportEditor::MoveGroupLevelTo(int from, int to)
+{
+    m_document.MoveGroupLevelTo(from, to);
+}

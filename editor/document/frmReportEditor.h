@@ -15,7 +15,7 @@
 //   ReportEditorDocumentView.cpp the document's changes shown in the window
 //   ReportEditorState.cpp       selection and state queries
 //   ReportEditorControlProps.cpp the control property door, type conversions
-//   ReportEditorFieldLists.cpp   field and record-source lists, group moves
+//   ReportEditorFieldLists.cpp   field and record-source lists
 //   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
 
 #include <QtGlobal>
@@ -245,7 +245,7 @@ public:
     bool RecordSourceCacheValid() const { return m_document.RecordSourcesValid(); }
     // Moves the grouping level at header band Level one place, as one undo
     // step of its own.
-    void MoveGroupLevel(qint16 Level, bool Up);
+    void MoveGroupLevel(qint16 Level, bool Up) { m_document.MoveGroupLevel(Level, Up); }
     void SetGroupByListName(TablProperty& property) override;
 
     // The hidden rich-text box that converts between plain and rich text.
@@ -324,7 +324,6 @@ private:
     void convertControlType(TablControl*& design, engine::ReportControl*& control, qint32 newType,
                             std::optional<QString>& pendingSourceDocument);
     void takeOverRichTextFormat(TablControl*& design, engine::ReportControl*& control);
-    void moveGroupLevel(int from, int to);
     // Undo replay.
     void BeginReplay() override;
     void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;
@@ -345,6 +344,7 @@ private:
     void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) override;
     void FitSectionToControls(int Index) override;
     void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) override;
+    void GroupLevelMoved(int to) override;
     void ControlRemoved(int editIndex) override;
     bool ConfirmClearingBands() override;
     void PreviewOutdated(bool rebuild) override;

@@ -100,6 +100,7 @@ struct RecordingDocumentView : ReportDocumentView {
     {
         calls << QStringLiteral("GroupLevelChanged %1 %2=%3").arg(header).arg(name, vb::CStr(value));
     }
+    void GroupLevelMoved(int to) override { calls << QStringLiteral("GroupLevelMoved %1").arg(to); }
     void ControlRemoved(int index) override { calls << QStringLiteral("ControlRemoved %1").arg(index); }
     bool ConfirmClearingBands() override
     {

@@ -135,3 +135,38 @@ TEST(SectionDocumentDoor, AHeightIsFittedByTheViewBeforeItIsShownAndRecorded)
     ASSERT_EQ(d.records().size(), 1u);
     EXPECT_EQ(vb::CLng(d.records().front().NewValue), 700);
 }
+
+TEST(GroupLevelsOfADocument, AMoveIsOneStepThatTheViewFollows)
+{
+    GroupedDocument d(5);
+    const auto source = [&](int band) { return d.section(band)->GetProperty(QStringLiteral("ValueSource")).toString(); };
+    d.doc.SetSectionProps(5, QStringLiteral("ValueSource"), QStringLiteral("changed"));
+    ASSERT_GE(d.doc.Undo().RecordCount(d.doc.Undo().CurrentGroup()), 1);
+    const qint16 olderGroup = d.doc.Undo().CurrentGroup();
+    d.view.calls.clear();
+
+    d.doc.MoveGroupLevel(5, true);
+    EXPECT_EQ(source(4), QStringLiteral("changed"));
+    EXPECT_EQ(source(5), QStringLiteral("level4"));
+    EXPECT_EQ(source(20), QStringLiteral("changed")) << "the footer moved along";
+    EXPECT_EQ(d.view.calls, (QStringList{"GroupLevelMoved 4", "UndoStateChanged", "PreviewOutdated 1"}));
+    EXPECT_TRUE(vb::CBool(d.report()->GetProperty(QStringLiteral("NeedRefresh"))));
+    EXPECT_NE(d.doc.Undo().CurrentGroup(), olderGroup) << "a step of its own";
+    ASSERT_EQ(d.records().size(), 1u);
+    const UndoRecord& move = d.records().front();
+    EXPECT_EQ(move.CommandType, UndoGroupLevelMove);
+    EXPECT_EQ(move.SectionType, 5);
+    EXPECT_EQ(vb::CLng(move.OldValue), 5);
+    EXPECT_EQ(vb::CLng(move.NewValue), 4);
+
+    // The replay's way back; a move the engine refuses throws and records nothing.
+    d.view.calls.clear();
+    d.doc.MoveGroupLevelTo(4, 5);
+    EXPECT_EQ(source(5), QStringLiteral("changed"));
+    EXPECT_EQ(d.view.calls, (QStringList{"GroupLevelMoved 5", "PreviewOutdated 1"}));
+    EXPECT_THROW(d.doc.MoveGroupLevelTo(2, 1), vb::Error);
+    d.view.calls.clear();
+    d.doc.MoveGroupLevel(2, true);
+    EXPECT_TRUE(d.records().empty());
+    EXPECT_EQ(d.view.calls, QStringList{"PreviewOutdated 0"});
+}
