@@ -13,10 +13,18 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
+
+class QImage;
 
 namespace engine {
 class Report;
+class ReportControl;
+} // namespace engine
+
+namespace richtext {
+class RichTextBox;
 }
 
 // What the document tells the window that shows it, in the order the
@@ -39,9 +47,29 @@ public:
     // A band property was written (or, for a group's "ValueSource", is
     // about to be): the band shows it.
     virtual void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) = 0;
-    // A band's height was written: the view fits the band around its
-    // controls, which may store a larger height in the report.
-    virtual void FitSectionToControls(int Index) = 0;
+    // A band's height or a control's place or size was written: the view
+    // fits the band around its controls, which may store a larger height in
+    // the report; forceRestack stacks the bands again even when it did not.
+    virtual void FitSectionToControls(int Index, bool forceRestack) = 0;
+    // What the preview shows must be rebuilt; the caller of the write asks
+    // for the refresh.
+    virtual void PreviewRebuildNeeded() = 0;
+    // --- Control writes. designIndex is the element index of the control's
+    // design control (0: none).
+    // The design control that shows control (0: none, or a stale link).
+    virtual int DesignIndexOf(const engine::ReportControl& control) = 0;
+    // Before the engine takes a value: the design control shows it at once.
+    virtual void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) = 0;
+    // After: the design control takes over what the engine control holds.
+    virtual void ControlPropertyChanged(int designIndex, engine::ReportControl& control) = 0;
+    virtual void ControlRenamed(int designIndex, const QString& name) = 0;
+    // A rename was refused: the name is taken.
+    virtual void ControlNameNotUnique() = 0;
+    // The control's type changed (after its content was converted).
+    virtual void ControlTypeChanged(int designIndex) = 0;
+    virtual void ControlPictureChanged(int designIndex, const QImage& picture) = 0;
+    // The rich-text box that converts between plain and rich text.
+    virtual richtext::RichTextBox& RichTextConverter() = 0;
     // A property of the grouping level at header band `header` changed.
     virtual void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) = 0;
     // The grouping level now at header band `to` was moved there: the
@@ -119,6 +147,15 @@ public:
     QVariant SectionProps(int Index, const QString& sPropName);
     void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue);
 
+    // --- The control property door ------------------------------------------
+    // One control's property by the control's name; over several controls
+    // their common value, "" where they differ (null entries are skipped).
+    QVariant ControlProps(const QString& sPropName, const QString& sControlName) const;
+    QVariant ControlProps(const QString& sPropName, const std::vector<const engine::ReportControl*>& controls) const;
+    // Writes one control's property; designIndex its design control (0:
+    // the view is asked).
+    void SetControlProperty(engine::ReportControl* control, int designIndex, const QString& PropertyName, QVariant NewValue);
+
     // --- Grouping levels ------------------------------------------------------
     // Moves the grouping level at header band Level one place, as one undo
     // step of its own.
@@ -149,6 +186,9 @@ private:
     bool setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
     bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
     void moveGroupLevel(int from, int to);
+    void convertControlType(engine::ReportControl& control, int designIndex, qint32 newType,
+                            std::optional<QString>& pendingSourceDocument);
+    void takeOverRichTextFormat(engine::ReportControl& control, int designIndex);
 
     ReportDocumentView& m_view;
     engine::Report* m_report = nullptr;

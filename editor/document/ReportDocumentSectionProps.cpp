@@ -245,7 +245,7 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
                 vNewValue = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_report));
                 section->SetProperty(QStringLiteral("Height"), false, vNewValue);
             } else {
-                m_view.FitSectionToControls(Index);
+                m_view.FitSectionToControls(Index, true);
                 const QVariant stored = section->GetProperty(QStringLiteral("Height"), false);
                 if (valuesDiffer(stored, vNewValue))
                     vNewValue = stored;

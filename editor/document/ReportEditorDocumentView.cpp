@@ -79,9 +79,9 @@ void frmReportEditor::SectionPropertyChanged(int Index, const QString& sPropName
     }
 }
 
-void frmReportEditor::FitSectionToControls(int Index)
+void frmReportEditor::FitSectionToControls(int Index, bool forceRestack)
 {
-    CheckSize(qint16(Index), true);
+    CheckSize(qint16(Index), forceRestack);
 }
 
 void frmReportEditor::GroupLevelChanged(int header, const QString& sPropName, const QVariant& value)

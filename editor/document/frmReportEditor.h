@@ -319,11 +319,6 @@ private:
     void releasePreviewCommand();
     void closeFailedOpen();
     // Property doors.
-    void SetControlProperty(TablControl*& DesignControl, engine::ReportControl*& EngineControl,
-                            const QString& PropertyName, QVariant NewValue);
-    void convertControlType(TablControl*& design, engine::ReportControl*& control, qint32 newType,
-                            std::optional<QString>& pendingSourceDocument);
-    void takeOverRichTextFormat(TablControl*& design, engine::ReportControl*& control);
     // Undo replay.
     void BeginReplay() override;
     void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;
@@ -342,7 +337,17 @@ private:
     void GridSettingsChanged() override;
     void LayoutChanged() override;
     void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) override;
-    void FitSectionToControls(int Index) override;
+    void FitSectionToControls(int Index, bool forceRestack) override;
+    void PreviewRebuildNeeded() override;
+    // (ReportEditorControlProps.cpp)
+    int DesignIndexOf(const engine::ReportControl& control) override;
+    void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) override;
+    void ControlPropertyChanged(int designIndex, engine::ReportControl& control) override;
+    void ControlRenamed(int designIndex, const QString& name) override;
+    void ControlNameNotUnique() override;
+    void ControlTypeChanged(int designIndex) override;
+    void ControlPictureChanged(int designIndex, const QImage& picture) override;
+    richtext::RichTextBox& RichTextConverter() override;
     void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) override;
     void GroupLevelMoved(int to) override;
     void ControlRemoved(int editIndex) override;

@@ -2,6 +2,7 @@
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
+#include "common/richtext/RichTextBox.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/UiTexts.h"
@@ -93,4 +94,11 @@ bool DocumentFixture::open(const QString& path)
 bool DocumentFixture::openSample()
 {
     return open(CopyExample(dir, QStringLiteral("sample.tlp")));
+}
+
+richtext::RichTextBox& RecordingDocumentView::RichTextConverter()
+{
+    // Hidden and never shown, like the window's own.
+    static richtext::RichTextBox* box = new richtext::RichTextBox();
+    return *box;
 }

@@ -95,7 +95,25 @@ struct RecordingDocumentView : ReportDocumentView {
     {
         calls << QStringLiteral("SectionPropertyChanged %1 %2=%3").arg(index).arg(name, vb::CStr(value));
     }
-    void FitSectionToControls(int index) override { calls << QStringLiteral("FitSectionToControls %1").arg(index); }
+    void FitSectionToControls(int index, bool force) override
+    {
+        calls << QStringLiteral("FitSectionToControls %1%2").arg(index).arg(force ? "" : " unforced");
+    }
+    void PreviewRebuildNeeded() override { calls << "PreviewRebuildNeeded"; }
+    int DesignIndexOf(const engine::ReportControl&) override { return 0; }
+    void ControlPropertyChanging(int index, const QString& name, const QVariant& value) override
+    {
+        calls << QStringLiteral("ControlPropertyChanging %1 %2=%3").arg(index).arg(name, vb::CStr(value));
+    }
+    void ControlPropertyChanged(int index, engine::ReportControl&) override
+    {
+        calls << QStringLiteral("ControlPropertyChanged %1").arg(index);
+    }
+    void ControlRenamed(int index, const QString& name) override { calls << QStringLiteral("ControlRenamed %1 %2").arg(index).arg(name); }
+    void ControlNameNotUnique() override { calls << "ControlNameNotUnique"; }
+    void ControlTypeChanged(int index) override { calls << QStringLiteral("ControlTypeChanged %1").arg(index); }
+    void ControlPictureChanged(int index, const QImage&) override { calls << QStringLiteral("ControlPictureChanged %1").arg(index); }
+    richtext::RichTextBox& RichTextConverter() override;
     void GroupLevelChanged(int header, const QString& name, const QVariant& value) override
     {
         calls << QStringLiteral("GroupLevelChanged %1 %2=%3").arg(header).arg(name, vb::CStr(value));
