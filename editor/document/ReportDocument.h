@@ -32,6 +32,8 @@ class RichTextBox;
 class ReportDocumentView {
 public:
     virtual ~ReportDocumentView() = default;
+    // The report was saved under fileName.
+    virtual void ReportSaved(const QString& fileName) = 0;
     // Undo or redo became possible or impossible.
     virtual void UndoStateChanged() = 0;
     // The report's name or description changed: the window's caption.
@@ -110,6 +112,22 @@ public:
     const QStringList& MemoryOnlyProps() const { return m_memoryOnlyProps; }
     void AddMemoryOnlyProp(const QString& name);
 
+    // --- Open, new, save -----------------------------------------------------
+    // Opens the file quietly (engine errors are not shown); false when it
+    // could not be opened.
+    bool OpenFile(const QString& FileName);
+    // The opened report in design mode, with what its parent passes on
+    // (ParentReport: the report that opened it as a sub-report, or nullptr).
+    void PrepareOpenedReport(bool IsNew, engine::Report* ParentReport);
+    // A new empty report; false when the engine made none.
+    bool CreateReport();
+    // The new report in design mode, stamped with the program's version.
+    void PrepareNewReport();
+    // Saves to fileName, the parent's login left out; a save-as stamps the
+    // version. Only a save that succeeded clears the changes, tells the
+    // view (ReportSaved) and the parent report. False when not saved.
+    bool SaveTo(const QString& fileName, bool saveAs);
+
     // --- Changed state -----------------------------------------------------
     // False without a report.
     bool Changed() const;
@@ -178,6 +196,7 @@ public:
     }
 
 private:
+    void passToSubProps(engine::Report* parent);
     void setConnection(const QString& sPropName, const QVariant& vNewValue);
     void connectionChanged();
     void resizeLayoutBandToPage();

@@ -26,6 +26,13 @@ void frmReportEditor::UndoStateChanged()
     m_host->SetToolbarButtonEnabled(QStringLiteral("REDO"), m_document.CanRedo());
 }
 
+void frmReportEditor::ReportSaved(const QString& fileName)
+{
+    m_host->AddRecentFile(fileName);
+    m_host->ReportSaved(oReport()->FileName());
+    m_host->SetReportTabToolTip(oReport()->ReportID(), oReport()->FileName());
+}
+
 void frmReportEditor::CaptionChanged()
 {
     UpdateCaption();

@@ -28,28 +28,6 @@ namespace {
 constexpr int ControlTypeObjectFrame = 114;
 const QString SaveProcName = QStringLiteral("ReportEditor.SaveReport");
 
-qint32 VersionStamp()
-{
-    return Globals::ProgramMajorVersion() * 100000 + Globals::ProgramMinorVersion() * 1000 + Globals::ProgramRevision();
-}
-
-// Engine errors while a file loads are not shown: the open reports failure
-// by its result. Connected only while opening.
-class QuietEngineErrors {
-public:
-    QuietEngineErrors()
-        : m_connection(QObject::connect(engine::ReportEngine::instance(), &engine::ReportEngine::Error,
-                                        [](qint32, const QString&) {}))
-    {
-    }
-    ~QuietEngineErrors() { QObject::disconnect(m_connection); }
-    QuietEngineErrors(const QuietEngineErrors&) = delete;
-    QuietEngineErrors& operator=(const QuietEngineErrors&) = delete;
-
-private:
-    QMetaObject::Connection m_connection;
-};
-
 } // namespace
 
 bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport)
@@ -58,22 +36,14 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     m_msgFilterActive = false;
     m_isOpening = true;
     bool result = false;
-    {
-        QuietEngineErrors quiet;
-        m_document.SetReport(engine::ReportEngine::instance()->OpenReport(FileName));
-    }
-    if (!oReport()) {
+    if (!m_document.OpenFile(FileName)) {
         closeFailedOpen();
         m_isOpening = false;
         return false;
     }
     connectEngineEvents();
 
-    goOn([&] { passToSubProps(ParentReport); });
-    oReport()->SetDesignMode(true);
-    m_document.SetIsNewReport(IsNew);
-    if (IsNew)
-        oReport()->SetProperty(QStringLiteral("Description"), Globals::ResText(QStringLiteral("idNewReport")));
+    m_document.PrepareOpenedReport(IsNew, ParentReport);
     QCoreApplication::processEvents();
     RefreshReport();
     m_document.RememberConnection();
@@ -140,32 +110,13 @@ void frmReportEditor::closeFailedOpen()
     Unload();
 }
 
-void frmReportEditor::passToSubProps(engine::Report* parent)
-{
-    if (!parent) {
-        m_document.SetParentReportID(0);
-        return;
-    }
-    m_document.SetParentReportID(vb::CInt(parent->GetProperty(QStringLiteral("ReportID"))));
-    const QString list = vb::CStr(parent->GetProperty(QStringLiteral("PassToSubProps")));
-    for (const QString& name : document::SubReportPropertyNames(list)) {
-        if (name.isEmpty())
-            continue;
-        oReport()->SetProperty(name, parent->GetProperty(name));
-        if (document::CredentialPropertyNames().contains(name))
-            m_document.AddMemoryOnlyProp(name);
-    }
-}
-
 void frmReportEditor::NewReport()
 {
-    m_document.SetReport(engine::ReportEngine::instance()->OpenReport());
-    if (!oReport())
+    if (!m_document.CreateReport())
         return;
     connectEngineEvents();
     m_host->InsertReportTab(oReport());
-    oReport()->SetDesignMode(true);
-    oReport()->SetProperty(QStringLiteral("Version"), VersionStamp());
+    m_document.PrepareNewReport();
     RefreshReport();
     m_document.RememberConnection();
     UpdateCaption();
@@ -205,41 +156,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
         return false;
 
     UtilityGlobal::SetBusyPointer(this, true);
-    const bool wasChanged = oReport()->Changed();
-    bool result = false;
-    try {
-        if (saveAs)
-            oReport()->SetProperty(QStringLiteral("Version"), VersionStamp());
-        // The login taken over from the parent stays out of the file.
-        QList<std::pair<QString, QVariant>> held;
-        for (const QString& name : m_document.MemoryOnlyProps()) {
-            held.append({name, oReport()->GetProperty(name)});
-            oReport()->SetProperty(name, QVariant());
-        }
-        result = oReport()->Save(fileName);
-        for (const auto& [name, value] : std::as_const(held))
-            oReport()->SetProperty(name, value);
-        if (!result)
-            Globals::LogProcError(SaveProcName, 75, QStringLiteral("The report could not be saved to \"%1\".").arg(fileName));
-    } catch (const vb::Error& error) {
-        Globals::LogProcError(SaveProcName, error);
-        result = false;
-    }
-    if (result) {
-        // Only a save that succeeded clears the changes and tells the parent.
-        oReport()->SetChanged(false);
-        UpdateCaption();
-        m_document.SetIsNewReport(false);
-        m_host->AddRecentFile(fileName);
-        m_host->ReportSaved(oReport()->FileName());
-        m_host->SetReportTabToolTip(oReport()->ReportID(), oReport()->FileName());
-        if (HasParentReport()) {
-            if (engine::Report* parent = engine::ReportEngine::instance()->Reports().Item(m_document.ParentReportID()))
-                parent->SetProperty(QStringLiteral("RaiseEvent"), QStringLiteral("SAVED"));
-        }
-    } else {
-        oReport()->SetChanged(wasChanged);
-    }
+    const bool result = m_document.SaveTo(fileName, saveAs);
     UtilityGlobal::SetBusyPointer(this, false);
     return result;
 }
@@ -247,7 +164,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
 bool frmReportEditor::CheckForSave()
 {
     bool result = true;
-    if (oReport() && oReport()->Changed()) {
+    if (m_document.Changed()) {
         const int answer = UtilityGlobal::ShowMessageBox(Globals::ResText(QStringLiteral("idAskSaveReport")),
                                                          67, // Yes, No, Cancel with the question icon
                                                          NameOfReport());
@@ -255,7 +172,7 @@ bool frmReportEditor::CheckForSave()
             if (!SaveReport(QString()))
                 result = false;
         } else if (answer == UtilityGlobal::idNo) {
-            oReport()->SetChanged(false);
+            m_document.SetChanged(false);
         } else {
             result = false;
         }

@@ -308,8 +308,6 @@ private:
     bool GrowSectionToFit(int Index);
     void renameDefaultGroupSection(engine::ReportSection* section);
     engine::ReportControl* engineControlOf(const TablControl* control) const;
-    // Open and save.
-    void passToSubProps(engine::Report* parent);
     // Preview and engine events.
     void buildRefreshTimer();
     void connectEngineEvents();
@@ -331,6 +329,7 @@ private:
     // The document's changes mirrored onto the window
     // (ReportEditorDocumentView.cpp).
     void UndoStateChanged() override;
+    void ReportSaved(const QString& fileName) override;
     void CaptionChanged() override;
     void ReportNameChanged(const QString& name) override;
     void FieldsChanged() override;

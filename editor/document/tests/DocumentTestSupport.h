@@ -86,6 +86,7 @@ struct EditorFixture {
 struct RecordingDocumentView : ReportDocumentView {
     QStringList calls;
     void UndoStateChanged() override { calls << "UndoStateChanged"; }
+    void ReportSaved(const QString& fileName) override { calls << "ReportSaved " + fileName; }
     void CaptionChanged() override { calls << "CaptionChanged"; }
     void ReportNameChanged(const QString& name) override { calls << "ReportNameChanged " + name; }
     void FieldsChanged() override { calls << "FieldsChanged"; }

@@ -5,6 +5,10 @@
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
+#include "common/vb/Variant.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QFile>
 
 #include <QStringList>
 
@@ -80,4 +84,68 @@ TEST(ReportDocument, UndoStateIsToldAfterEachRecordAndReplay)
     EXPECT_FALSE(f.doc.CanUndo());
     EXPECT_TRUE(f.doc.CanRedo());
     EXPECT_EQ(f.view.calls.size(), 2);
+}
+
+TEST(ReportDocumentFile, ASubReportTakesOverTheParentsPropertiesAndKeepsTheLoginOutOfItsFile)
+{
+    DocumentFixture f;
+    engine::Report* parent = engine::ReportEngine::instance()->OpenReport();
+    parent->SetProperty("PassToSubProps", "Connect;Filter");
+    parent->SetProperty("Connect", "DSN=x");
+    parent->SetProperty("Filter", "[a]=1");
+    parent->SetProperty("Password", "secret");
+    parent->SetProperty("User", "admin");
+    ASSERT_TRUE(f.doc.OpenFile(CopyExample(f.dir, "sample_customers.tlp")));
+    f.doc.PrepareOpenedReport(false, parent);
+    engine::Report* sub = f.doc.Report();
+    EXPECT_TRUE(sub->DesignMode());
+    EXPECT_EQ(f.doc.ParentReportID(), parent->ReportID());
+    EXPECT_EQ(sub->GetProperty("Filter").toString(), "[a]=1");
+    EXPECT_EQ(sub->GetProperty("Password").toString(), "secret");
+    const QString target = f.dir.filePath("sub.tlp");
+    ASSERT_TRUE(f.doc.SaveTo(target, false));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_FALSE(text.contains("secret"));
+    EXPECT_FALSE(text.contains("admin"));
+    EXPECT_EQ(sub->GetProperty("Password").toString(), "secret"); // still in memory
+    EXPECT_EQ(parent->GetProperty("RaiseEvent").toString(), "SAVED");
+    engine::ReportEngine::instance()->CloseReport(parent);
+}
+
+
+TEST(ReportDocumentFile, OnlyASaveThatSucceededClearsTheChangesAndTellsTheView)
+{
+    DocumentFixture f;
+    ASSERT_TRUE(f.doc.OpenFile(CopyExample(f.dir, "sample.tlp")));
+    f.doc.PrepareOpenedReport(true, nullptr);
+    EXPECT_TRUE(f.doc.IsNewReport());
+    EXPECT_EQ(f.doc.Report()->GetProperty("Description").toString(), Globals::ResText("idNewReport"));
+    f.doc.SetChanged(true);
+
+    // A folder that does not exist: not saved, still changed and new.
+    const QString refused = f.dir.filePath("missing/out.tlp");
+    EXPECT_FALSE(f.doc.SaveTo(refused, false));
+    EXPECT_TRUE(f.doc.Changed());
+    EXPECT_TRUE(f.doc.IsNewReport());
+    EXPECT_TRUE(f.view.calls.isEmpty());
+
+    const QString target = f.dir.filePath("out.tlp");
+    ASSERT_TRUE(f.doc.SaveTo(target, true));
+    EXPECT_FALSE(f.doc.Changed());
+    EXPECT_FALSE(f.doc.IsNewReport());
+    EXPECT_EQ(f.view.calls, (QStringList{"CaptionChanged", "ReportSaved " + target}));
+    EXPECT_GT(vb::CLng(f.doc.Report()->GetProperty("Version")), 0) << "a save-as stamps the version";
+}
+
+TEST(ReportDocumentFile, AFileThatCannotBeOpenedLeavesTheDocumentEmpty)
+{
+    DocumentFixture f;
+    EXPECT_FALSE(f.doc.OpenFile(f.dir.filePath("none.tlp")));
+    EXPECT_EQ(f.doc.Report(), nullptr);
+    ASSERT_TRUE(f.doc.CreateReport());
+    f.doc.PrepareNewReport();
+    EXPECT_TRUE(f.doc.Report()->DesignMode());
+    EXPECT_FALSE(f.doc.IsNewReport());
 }
