@@ -54,9 +54,3 @@ bool ReportDocument::CanRedo()
 {
     return m_undo.CanRedo();
 }
-
-void ReportDocument::RunUndoAction(qint32 Action, UndoReplay& replay)
-{
-    m_undo.RunUndoAction(Action, replay);
-    m_view.UndoStateChanged();
-}

@@ -18,6 +18,10 @@
 
 class QImage;
 
+namespace vb {
+class Error;
+}
+
 namespace engine {
 class Report;
 class ReportControl;
@@ -32,6 +36,17 @@ class RichTextBox;
 class ReportDocumentView {
 public:
     virtual ~ReportDocumentView() = default;
+    // --- Replay of the undo history. Started: busy, drawing hidden; ended
+    // (on every path): the layout brought in line; failed (after the end):
+    // a record could not be replayed.
+    virtual void ReplayStarted() = 0;
+    virtual void ReplayEnded() = 0;
+    virtual void ReplayFailed(const vb::Error& error) = 0;
+    // A control property record: written through the window's control door.
+    virtual void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) = 0;
+    // A control came back into the report (its design control is made).
+    virtual void ControlAdded(engine::ReportControl& control) = 0;
+    virtual void ControlMovedToSection(engine::ReportControl& control, int band) = 0;
     // The report was saved under fileName.
     virtual void ReportSaved(const QString& fileName) = 0;
     // Undo or redo became possible or impossible.
@@ -87,7 +102,7 @@ public:
     virtual void PreviewOutdated(bool rebuild) = 0;
 };
 
-class ReportDocument {
+class ReportDocument : private UndoReplay {
 public:
     static constexpr int LayoutBand = engine::SectionPageLayout;
 
@@ -139,7 +154,8 @@ public:
                         const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue);
     bool CanUndo() const;
     bool CanRedo();
-    void RunUndoAction(qint32 Action, UndoReplay& replay);
+    // Replays the last group (undo) or the next one (redo).
+    void RunUndoAction(qint32 Action);
     UndoStore& Undo() { return m_undo; }
     const UndoStore& Undo() const { return m_undo; }
 
@@ -179,7 +195,7 @@ public:
     // step of its own.
     void MoveGroupLevel(qint16 Level, bool Up);
     // The replay of a level move; throws vb::Error when the engine refuses.
-    void MoveGroupLevelTo(int from, int to);
+    void MoveGroupLevelTo(int from, int to) override;
 
     // --- Connection memory and record sources ------------------------------
     // Keeps the connection the engine holds now as the old value of the
@@ -196,6 +212,15 @@ public:
     }
 
 private:
+    // Replay of the undo records.
+    void BeginReplay() override;
+    void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;
+    void RemoveControl(UndoRecord& record) override;
+    void RecreateControl(const UndoRecord& record) override;
+    void MoveControlToSection(const UndoRecord& record, const QVariant& section) override;
+    void EndReplay() override;
+    void ReplayFailed(const vb::Error& error) override;
+
     void passToSubProps(engine::Report* parent);
     void setConnection(const QString& sPropName, const QVariant& vNewValue);
     void connectionChanged();

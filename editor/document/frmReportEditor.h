@@ -11,7 +11,7 @@
 //   ReportEditorDesignView.cpp  bands and design controls from the report
 //   ReportEditorLayout.cpp      layout pass, views, surfaces, hit tests, caption
 //   ReportEditorScrolling.cpp   scroll frames, wheel, scrolling into view
-//   ReportEditorUndo.cpp        the undo store's doors and the replay
+//   ReportEditorUndo.cpp        the undo store's doors, the window's share of a replay
 //   ReportEditorDocumentView.cpp the document's changes shown in the window
 //   ReportEditorState.cpp       selection and state queries
 //   ReportEditorControlProps.cpp the control property door, type conversions
@@ -63,8 +63,7 @@ class frmReportEditor : public QWidget,
                         public DesignHost,
                         public ReportWindowInterface,
                         public ReportWindowApi,
-                        private ReportDocumentView,
-                        private UndoReplay {
+                        private ReportDocumentView {
     Q_OBJECT
 public:
     static constexpr int BandCount = engine::SectionCount;
@@ -317,15 +316,13 @@ private:
     void releasePreviewCommand();
     void closeFailedOpen();
     // Property doors.
-    // Undo replay.
-    void BeginReplay() override;
-    void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;
-    void RemoveControl(UndoRecord& record) override;
-    void RecreateControl(const UndoRecord& record) override;
-    void MoveControlToSection(const UndoRecord& record, const QVariant& section) override;
-    void MoveGroupLevelTo(int from, int to) override;
-    void EndReplay() override;
+    // The window's share of an undo replay (ReportEditorUndo.cpp).
+    void ReplayStarted() override;
+    void ReplayEnded() override;
     void ReplayFailed(const vb::Error& error) override;
+    void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) override;
+    void ControlAdded(engine::ReportControl& control) override;
+    void ControlMovedToSection(engine::ReportControl& control, int band) override;
     // The document's changes mirrored onto the window
     // (ReportEditorDocumentView.cpp).
     void UndoStateChanged() override;

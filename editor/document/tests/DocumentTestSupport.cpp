@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/richtext/RichTextBox.h"
 #include "editor/properties/PropertyCatalog.h"
@@ -101,4 +102,14 @@ richtext::RichTextBox& RecordingDocumentView::RichTextConverter()
     // Hidden and never shown, like the window's own.
     static richtext::RichTextBox* box = new richtext::RichTextBox();
     return *box;
+}
+
+void RecordingDocumentView::ControlAdded(engine::ReportControl& control)
+{
+    calls << "ControlAdded " + control.name();
+}
+
+void RecordingDocumentView::ControlMovedToSection(engine::ReportControl& control, int band)
+{
+    calls << QStringLiteral("ControlMovedToSection %1 %2").arg(control.name()).arg(band);
 }

@@ -87,6 +87,15 @@ struct RecordingDocumentView : ReportDocumentView {
     QStringList calls;
     void UndoStateChanged() override { calls << "UndoStateChanged"; }
     void ReportSaved(const QString& fileName) override { calls << "ReportSaved " + fileName; }
+    void ReplayStarted() override { calls << "ReplayStarted"; }
+    void ReplayEnded() override { calls << "ReplayEnded"; }
+    void ReplayFailed(const vb::Error& error) override { calls << "ReplayFailed " + error.description(); }
+    void ReplayControlProperty(const QString& control, const QString& name, const QVariant& value) override
+    {
+        calls << QStringLiteral("ReplayControlProperty %1.%2=%3").arg(control, name, vb::CStr(value));
+    }
+    void ControlAdded(engine::ReportControl& control) override;
+    void ControlMovedToSection(engine::ReportControl& control, int band) override;
     void CaptionChanged() override { calls << "CaptionChanged"; }
     void ReportNameChanged(const QString& name) override { calls << "ReportNameChanged " + name; }
     void FieldsChanged() override { calls << "FieldsChanged"; }

@@ -4,6 +4,7 @@
 #include "DocumentTestSupport.h"
 
 #include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/vb/Variant.h"
 #include "editor/shell/UiTexts.h"
@@ -15,20 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Replays nothing; every record succeeds.
-struct SilentReplay : UndoReplay {
-    int ended = 0;
-    void BeginReplay() override {}
-    void ReplayPropertyChange(const UndoRecord&, const QVariant&, bool) override {}
-    void RemoveControl(UndoRecord&) override {}
-    void RecreateControl(const UndoRecord&) override {}
-    void MoveControlToSection(const UndoRecord&, const QVariant&) override {}
-    void MoveGroupLevelTo(int, int) override {}
-    void EndReplay() override { ++ended; }
-    void ReplayFailed(const vb::Error&) override {}
-};
-
 
 } // namespace
 
@@ -78,14 +65,45 @@ TEST(ReportDocument, UndoStateIsToldAfterEachRecordAndReplay)
     EXPECT_EQ(f.view.calls, QStringList{QStringLiteral("UndoStateChanged")});
     EXPECT_EQ(f.doc.Undo().RecordCount(f.doc.Undo().CurrentGroup()), 1);
 
-    SilentReplay replay;
-    f.doc.RunUndoAction(UndoActionUndo, replay);
-    EXPECT_EQ(replay.ended, 1);
+    // Without a report the record replays to nothing, and the step is used up.
+    f.doc.RunUndoAction(UndoActionUndo);
     EXPECT_FALSE(f.doc.CanUndo());
     EXPECT_TRUE(f.doc.CanRedo());
-    EXPECT_EQ(f.view.calls.size(), 2);
+    EXPECT_EQ(f.view.calls.mid(1), (QStringList{"ReplayStarted", "ReplayEnded", "UndoStateChanged"}));
 }
 
+TEST(ReportDocument, AReplayRunsTheDoorsAndLeavesControlsToTheView)
+{
+    DocumentFixture f;
+    ASSERT_TRUE(f.openSample());
+    engine::Report* r = f.doc.Report();
+    engine::ReportControl* control = r->AddControl(12, 100, QStringLiteral("Note"));
+    ASSERT_TRUE(control);
+    f.doc.InitNewUndoGroup();
+    f.doc.SetProperties(QStringLiteral("Tag"), QStringLiteral("changed"));
+    f.doc.AddUndoCommand(UndoPropertyChange, QStringLiteral("Note"), 12, QStringLiteral("Caption"), QStringLiteral("old"),
+                         QStringLiteral("new"));
+    f.doc.AddUndoCommand(UndoSectionChange, QStringLiteral("Note"), 12, QString(), 12, 0);
+    f.view.calls.clear();
+
+    f.doc.RunUndoAction(UndoActionUndo); // the last record first
+    EXPECT_EQ(control->sectionType(), 12);
+    EXPECT_NE(r->GetProperty(QStringLiteral("Tag")).toString(), QStringLiteral("changed"));
+    QStringList heard = f.view.calls;
+    heard.removeAll(QStringLiteral("UndoStateChanged"));
+    EXPECT_EQ(heard, (QStringList{"ReplayStarted", "ControlMovedToSection Note 12", "ReplayControlProperty Note.Caption=old",
+                                  "PreviewOutdated 0", "ReplayEnded"}));
+
+    // A record of a control that is gone fails after the end of the replay.
+    f.doc.InitNewUndoGroup();
+    f.doc.AddUndoCommand(UndoControlDeleted, QStringLiteral("Gone"), 12, QString(), QStringLiteral("<control/>"), QString());
+    r->RemoveControl(QStringLiteral("Note"));
+    f.doc.AddUndoCommand(UndoControlAdded, QStringLiteral("Note"), 12, QString(), QString(), QStringLiteral("x"));
+    f.view.calls.clear();
+    f.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_TRUE(f.view.calls.contains(QStringLiteral("ReplayEnded")));
+    EXPECT_TRUE(f.view.calls.filter(QStringLiteral("ReplayFailed")).size() == 1) << f.view.calls.join(QStringLiteral(" | ")).toStdString();
+}
 TEST(ReportDocumentFile, ASubReportTakesOverTheParentsPropertiesAndKeepsTheLoginOutOfItsFile)
 {
     DocumentFixture f;
