@@ -9,6 +9,8 @@
 #include "editor/shell/UiTexts.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace {
 
@@ -112,4 +114,23 @@ void RecordingDocumentView::ControlAdded(engine::ReportControl& control)
 void RecordingDocumentView::ControlMovedToSection(engine::ReportControl& control, int band)
 {
     calls << QStringLiteral("ControlMovedToSection %1 %2").arg(control.name()).arg(band);
+}
+
+// A second database with a record source of the same name and other fields.
+QString MakeSecondDatabase(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/second.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second-fixture"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("CREATE TABLE customer_orders (region TEXT, total REAL)"));
+            q.exec(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
+            q.exec(QStringLiteral("INSERT INTO customer_orders VALUES ('North', 1.5)"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("second-fixture"));
+    return path;
 }

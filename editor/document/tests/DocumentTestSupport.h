@@ -166,3 +166,6 @@ struct DocumentFixture {
 void LoadEnglishDocuments();
 // Copies examples/<name> (and the sample database) into dir; the copy's path.
 QString CopyExample(const QTemporaryDir& dir, const QString& name);
+// A second database in folder with a record source of the sample's name
+// ("customer_orders") and other fields; its path.
+QString MakeSecondDatabase(const QString& folder);

@@ -5,6 +5,7 @@
 #include "DocumentTestSupport.h"
 
 #include "common/engine/Report.h"
+#include "common/utility/UtilityRegistry.h"
 #include "common/vb/Variant.h"
 
 #include <QRegularExpression>
@@ -26,6 +27,8 @@ namespace {
     return ::testing::AssertionFailure() << "heard: " << actual.join(QStringLiteral(" | ")).toStdString()
                                          << "\nexpected: " << expected.join(QStringLiteral(" | ")).toStdString();
 }
+
+const QString PreviewKey = QStringLiteral("SOFTWARE\\VORLENK\\Tabulon\\5.0\\Preview");
 
 } // namespace
 
@@ -182,3 +185,85 @@ TEST(ReportDocumentDoor, APaperTrayThePrinterLacksReadsAndStoresMinusOne)
     engine::Report::setPaperBinProvider({});
 }
 
+
+TEST(ReportDocumentDoor, ShowPreviewMarginsLivesInTheRegistry)
+{
+    DocumentFixture d;
+    ASSERT_TRUE(d.openSample());
+    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, PreviewKey);
+    EXPECT_EQ(d.doc.Properties(QStringLiteral("ShowPreviewMargins")), QVariant(true)) << "missing reads True";
+
+    const bool changedBefore = d.report()->Changed();
+    d.doc.SetProperties(QStringLiteral("ShowPreviewMargins"), false);
+    EXPECT_EQ(UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, PreviewKey,
+                                               QStringLiteral("ShowPreviewMargins"), QVariant()),
+              QVariant::fromValue<qint16>(0));
+    EXPECT_EQ(d.report()->GetProperty(QStringLiteral("ShowPreviewMargins")).toString(), QStringLiteral("#NAME"))
+        << "nothing is written into the report";
+    EXPECT_EQ(d.report()->Changed(), changedBefore);
+    EXPECT_EQ(d.doc.Properties(QStringLiteral("ShowPreviewMargins")), QVariant(false));
+    EXPECT_EQ(d.view.calls.last(), QStringLiteral("PreviewOutdated 1"));
+
+    d.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(d.doc.Properties(QStringLiteral("ShowPreviewMargins")), QVariant(true));
+}
+
+
+TEST(ReportDocumentDoor, AWidthWrittenThroughTheDoorRecordsTheWidthInEffect)
+{
+    DocumentFixture d;
+    ASSERT_TRUE(d.openSample());
+    d.doc.SetReportWidth(10000);
+    const qint32 before = d.doc.GetReportWidth();
+    ASSERT_EQ(before, 10000);
+    d.doc.SetProperties(QStringLiteral("Width"), 50);
+    ASSERT_EQ(d.records().size(), 1u);
+    EXPECT_EQ(vb::CLng(d.records().front().NewValue), d.report()->MinReportWidth());
+    d.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(d.doc.GetReportWidth(), before);
+}
+
+
+TEST(Connection, APickedDatabaseUndoesAndRedoesForReal)
+{
+    DocumentFixture f;
+    ASSERT_TRUE(f.openSample());
+    ReportDocument* e = &f.doc;
+    engine::Report* r = f.report();
+    const QString second = MakeSecondDatabase(f.dir.path());
+    const QString oldConnection = r->GetProperty(QStringLiteral("Connection")).toString();
+    const QString oldFields = r->GetProperty(QStringLiteral("Fields")).toString();
+
+    // The engine's picker, answered as a user would.
+    int picked = 0;
+    engine::Report::setConnectDialogProvider([&](engine::Report&) -> std::optional<engine::ConnectionChoice> {
+        ++picked;
+        return engine::ConnectionChoice{second, QStringLiteral("customer_orders")};
+    });
+    bool ok = false;
+    r->Connect(true, ok);
+    engine::Report::setConnectDialogProvider({});
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(picked, 1);
+    e->InitNewUndoGroup();
+    // The grid writes back what it reads: the description.
+    e->SetProperties(QStringLiteral("Connection"), e->Properties(QStringLiteral("Connection")));
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
+
+    e->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), oldConnection);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), oldFields);
+    e->RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
+
+    // The grid's Shift+Del: an empty connection, undone like any other.
+    e->InitNewUndoGroup();
+    e->SetProperties(QStringLiteral("Connection"), QString());
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), QString());
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QString());
+    e->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
+    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
+}

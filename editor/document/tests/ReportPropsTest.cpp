@@ -3,7 +3,6 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
-#include "common/utility/UtilityRegistry.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/shell/EditorOptions.h"
@@ -13,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString PreviewKey = QStringLiteral("SOFTWARE\\VORLENK\\Tabulon\\5.0\\Preview");
 
 // A window on the sample report with its history emptied.
 struct ReportDoor {
@@ -119,28 +116,6 @@ TEST(ReportDoor, AWriterNeverClearsAnEarlierRebuildRequest)
     EXPECT_TRUE(d.e->PreviewRebuildPending());
 }
 
-TEST(ReportDoor, ShowPreviewMarginsLivesInTheRegistry)
-{
-    ReportDoor d;
-    ASSERT_TRUE(d.e);
-    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, PreviewKey);
-    EXPECT_EQ(d.e->Properties(QStringLiteral("ShowPreviewMargins")), QVariant(true)) << "missing reads True";
-
-    const bool changedBefore = d.r->Changed();
-    d.e->SetProperties(QStringLiteral("ShowPreviewMargins"), false);
-    EXPECT_EQ(UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, PreviewKey,
-                                               QStringLiteral("ShowPreviewMargins"), QVariant()),
-              QVariant::fromValue<qint16>(0));
-    EXPECT_EQ(d.r->GetProperty(QStringLiteral("ShowPreviewMargins")).toString(), QStringLiteral("#NAME"))
-        << "nothing is written into the report";
-    EXPECT_EQ(d.r->Changed(), changedBefore);
-    EXPECT_EQ(d.e->Properties(QStringLiteral("ShowPreviewMargins")), QVariant(false));
-    EXPECT_TRUE(d.e->PreviewRebuildPending());
-
-    d.e->RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(d.e->Properties(QStringLiteral("ShowPreviewMargins")), QVariant(true));
-}
-
 TEST(ReportDoor, TheCurrentWidthDoesNotRestack)
 {
     ReportDoor d;
@@ -150,20 +125,6 @@ TEST(ReportDoor, TheCurrentWidthDoesNotRestack)
     EXPECT_FALSE(d.restacked());
     d.e->SetReportWidth(d.e->GetReportWidth() - 100);
     EXPECT_TRUE(d.restacked());
-}
-
-TEST(ReportDoor, AWidthWrittenThroughTheDoorRecordsTheWidthInEffect)
-{
-    ReportDoor d;
-    ASSERT_TRUE(d.e);
-    d.e->SetReportWidth(10000);
-    const qint32 before = d.e->GetReportWidth();
-    ASSERT_EQ(before, 10000);
-    d.e->SetProperties(QStringLiteral("Width"), 50);
-    ASSERT_EQ(d.records().size(), 1u);
-    EXPECT_EQ(vb::CLng(d.records().front().NewValue), d.r->MinReportWidth());
-    d.e->RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(d.e->GetReportWidth(), before);
 }
 
 TEST(ReportDoor, AMarginThroughAnyBandResizesTheLayoutBandBeforeTheRestackAndItsRecord)
