@@ -6,6 +6,7 @@
 // design controls; tests drive a document with a view that only records.
 
 #include "common/engine/EngineTypes.h"
+#include "editor/document/FieldEntries.h"
 #include "editor/document/UndoStore.h"
 
 #include <QHash>
@@ -201,15 +202,15 @@ public:
     // Keeps the connection the engine holds now as the old value of the
     // next connection write (after opening or creating the report).
     void RememberConnection();
-    // The record sources of the report's connection, kept until the
-    // connection changes.
+    // The record sources of the report's connection, read once and kept
+    // until the connection changes (an empty answer is asked again).
+    const QStringList& RecordSources();
     bool RecordSourcesValid() const { return m_recordSourcesValid; }
-    const QStringList& RecordSources() const { return m_recordSources; }
-    void SetRecordSources(const QStringList& sources)
-    {
-        m_recordSources = sources;
-        m_recordSourcesValid = true;
-    }
+
+    // --- Field lists -----------------------------------------------------------
+    // The fields of report as the lists show them (empty without a report
+    // or fields).
+    static std::vector<document::FieldEntry> FieldsOf(const engine::Report* report);
 
 private:
     // Replay of the undo records.

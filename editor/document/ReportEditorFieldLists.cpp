@@ -1,7 +1,6 @@
 // Data-bound choices for the side panel and the property grid: the fields
 // of a report in a list control, the record sources in the grid's combo
-// box (read once until the connection changes), moving a grouping level,
-// and the "GroupBy" value list by the type of the group field.
+// box, and the "GroupBy" value list by the type of the group field.
 
 #include "editor/document/frmReportEditor.h"
 
@@ -12,7 +11,6 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
-#include "editor/document/FieldEntries.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/ListControls.h"
@@ -56,16 +54,9 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
         widget->update();
     pumpOnce();
 
-    QString fields;
-    QString descriptions;
-    goOn([&] {
-        if (report)
-            fields = vb::CStr(report->GetProperty(QStringLiteral("Fields")));
-    });
-    if (fields.isEmpty())
+    const std::vector<document::FieldEntry> entries = ReportDocument::FieldsOf(report);
+    if (entries.empty())
         return;
-    goOn([&] { descriptions = vb::CStr(report->GetProperty(QStringLiteral("FieldDescriptions"))); });
-    const std::vector<document::FieldEntry> entries = document::FieldEntries(fields, descriptions);
 
     goOn(empty);
     if (listView) {
@@ -103,16 +94,11 @@ void frmReportEditor::FillRecordSourceList(zcCombo* combo)
     try {
         combo->Clear();
         combo->SetColumnCount(1);
-        if (!m_document.RecordSourcesValid()) {
-            const QStringList sources = oReport() ? oReport()->GetProperty(QStringLiteral("RecordSources")).toStringList()
-                                                  : QStringList();
-            if (sources.isEmpty())
-                return; // asked again next time
-            // Our one-column combo takes an entry whole, so the names go in
-            // without the column separator the maker's combo needed.
-            m_document.SetRecordSources(sources);
-        }
-        combo->AddItems(m_document.RecordSources());
+        const QStringList& sources = m_document.RecordSources();
+        // Our one-column combo takes an entry whole, so the names go in
+        // without the column separator the maker's combo needed.
+        if (!sources.isEmpty())
+            combo->AddItems(sources);
     } catch (const std::exception&) {
         // The combo keeps what it got so far.
         vb::ResumeNext(QStringLiteral("ReportEditor.FillRecordSourceList")).handleCaught();

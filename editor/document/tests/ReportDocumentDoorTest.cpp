@@ -267,3 +267,25 @@ TEST(Connection, APickedDatabaseUndoesAndRedoesForReal)
     EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
     EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
 }
+
+TEST(ReportDocumentFields, FieldsAndRecordSourcesOfTheReport)
+{
+    DocumentFixture d;
+    EXPECT_TRUE(ReportDocument::FieldsOf(nullptr).empty());
+    EXPECT_TRUE(d.doc.RecordSources().isEmpty());
+    EXPECT_FALSE(d.doc.RecordSourcesValid()) << "nothing read is asked again";
+    ASSERT_TRUE(d.openSample());
+
+    const std::vector<document::FieldEntry> fields = ReportDocument::FieldsOf(d.report());
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(fields.size(), size_t(d.report()->GetProperty(QStringLiteral("Fields")).toString().split(QLatin1Char('|')).size()));
+
+    const QStringList sources = d.doc.RecordSources();
+    EXPECT_TRUE(sources.contains(QStringLiteral("customer_orders")));
+    EXPECT_TRUE(d.doc.RecordSourcesValid());
+    // A connection write forgets them; the next ask reads the new connection's.
+    const QString second = MakeSecondDatabase(d.dir.path());
+    d.doc.SetProperties(QStringLiteral("Connection"), second);
+    EXPECT_FALSE(d.doc.RecordSourcesValid());
+    EXPECT_TRUE(d.doc.RecordSources().contains(QStringLiteral("extra")));
+}
