@@ -1,9 +1,11 @@
 #pragma once
 // The report of one designer window apart from its widgets: the engine
-// report, its undo history, whether it is new and which report opened it,
-// and whether it holds unsaved changes. The window that shows the document
-// hears of each change through ReportDocumentView and mirrors it onto its
-// design controls; tests drive a document with a view that only records.
+// report and its file, the undo history and its replay, the engine side of
+// the property doors (report, band, control), the grouping levels, the
+// fields and record sources, the connection memory and the changed state.
+// The window that shows the document hears of each change through
+// ReportDocumentView and mirrors it onto its design controls; tests drive a
+// document with a view that only records.
 
 #include "common/engine/EngineTypes.h"
 #include "editor/document/FieldEntries.h"
@@ -37,21 +39,8 @@ class RichTextBox;
 class ReportDocumentView {
 public:
     virtual ~ReportDocumentView() = default;
-    // --- Replay of the undo history. Started: busy, drawing hidden; ended
-    // (on every path): the layout brought in line; failed (after the end):
-    // a record could not be replayed.
-    virtual void ReplayStarted() = 0;
-    virtual void ReplayEnded() = 0;
-    virtual void ReplayFailed(const vb::Error& error) = 0;
-    // A control property record: written through the window's control door.
-    virtual void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) = 0;
-    // A control came back into the report (its design control is made).
-    virtual void ControlAdded(engine::ReportControl& control) = 0;
-    virtual void ControlMovedToSection(engine::ReportControl& control, int band) = 0;
-    // The report was saved under fileName.
-    virtual void ReportSaved(const QString& fileName) = 0;
-    // Undo or redo became possible or impossible.
-    virtual void UndoStateChanged() = 0;
+
+    // --- The report --------------------------------------------------------
     // The report's name or description changed: the window's caption.
     virtual void CaptionChanged() = 0;
     // The report was renamed by its door: the report's tab.
@@ -60,6 +49,10 @@ public:
     virtual void FieldsChanged() = 0;
     // The grid settings of the report changed.
     virtual void GridSettingsChanged() = 0;
+    // The report was saved under fileName.
+    virtual void ReportSaved(const QString& fileName) = 0;
+
+    // --- Bands and grouping levels -----------------------------------------
     // Band sizes or the report width changed: the bands are stacked again.
     virtual void LayoutChanged() = 0;
     // A band property was written (or, for a group's "ValueSource", is
@@ -69,10 +62,16 @@ public:
     // fits the band around its controls, which may store a larger height in
     // the report; forceRestack stacks the bands again even when it did not.
     virtual void FitSectionToControls(int Index, bool forceRestack) = 0;
-    // What the preview shows must be rebuilt; the caller of the write asks
-    // for the refresh.
-    virtual void PreviewRebuildNeeded() = 0;
-    // --- Control writes. designIndex is the element index of the control's
+    // Asks whether bands that hold controls may be switched off (their
+    // controls go with them).
+    virtual bool ConfirmClearingBands() = 0;
+    // A property of the grouping level at header band `header` changed.
+    virtual void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) = 0;
+    // The grouping level now at header band `to` was moved there: the
+    // bands are stacked again and the groups list selects it.
+    virtual void GroupLevelMoved(int to) = 0;
+
+    // --- Controls. designIndex is the element index of the control's
     // design control (0: none).
     // The design control that shows control (0: none, or a stale link).
     virtual int DesignIndexOf(const engine::ReportControl& control) = 0;
@@ -88,19 +87,32 @@ public:
     virtual void ControlPictureChanged(int designIndex, const QImage& picture) = 0;
     // The rich-text box that converts between plain and rich text.
     virtual richtext::RichTextBox& RichTextConverter() = 0;
-    // A property of the grouping level at header band `header` changed.
-    virtual void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) = 0;
-    // The grouping level now at header band `to` was moved there: the
-    // bands are stacked again and the groups list selects it.
-    virtual void GroupLevelMoved(int to) = 0;
+    // A control came back into the report (its design control is made).
+    virtual void ControlAdded(engine::ReportControl& control) = 0;
     // A control whose design control has element index editIndex is gone.
     virtual void ControlRemoved(int editIndex) = 0;
-    // Asks whether bands that hold controls may be switched off (their
-    // controls go with them).
-    virtual bool ConfirmClearingBands() = 0;
+    virtual void ControlMovedToSection(engine::ReportControl& control, int band) = 0;
+
+    // --- Undo ----------------------------------------------------------------
+    // Undo or redo became possible or impossible.
+    virtual void UndoStateChanged() = 0;
+    // A replay started (busy, drawing hidden), ended (on every path: the
+    // layout brought in line) or failed (after the end: a record could not
+    // be replayed).
+    virtual void ReplayStarted() = 0;
+    virtual void ReplayEnded() = 0;
+    virtual void ReplayFailed(const vb::Error& error) = 0;
+    // A control property record: written through the window's control door,
+    // which knows the selection and the message filter.
+    virtual void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) = 0;
+
+    // --- Preview ---------------------------------------------------------------
     // What the preview shows is out of date; rebuild when the printed
     // layout changed, else a repaint will do.
     virtual void PreviewOutdated(bool rebuild) = 0;
+    // What the preview shows must be rebuilt; the caller of the write asks
+    // for the refresh.
+    virtual void PreviewRebuildNeeded() = 0;
 };
 
 class ReportDocument : private UndoReplay {
@@ -113,8 +125,6 @@ public:
 
     // --- The engine report -------------------------------------------------
     engine::Report* Report() const { return m_report; }
-    // Takes the report the engine opened (nullptr: none).
-    void SetReport(engine::Report* report) { m_report = report; }
     // Gives the report back to the engine; the document is then empty.
     void ReleaseReport();
     bool IsNewReport() const { return m_isNewReport; }

@@ -84,10 +84,9 @@ DocumentFixture::~DocumentFixture()
 
 bool DocumentFixture::open(const QString& path)
 {
-    doc.SetReport(engine::ReportEngine::instance()->OpenReport(path));
-    if (!doc.Report())
+    if (!doc.OpenFile(path))
         return false;
-    doc.Report()->SetDesignMode(true);
+    doc.PrepareOpenedReport(false, nullptr);
     doc.RememberConnection();
     doc.InitNewUndoGroup();
     view.calls.clear();

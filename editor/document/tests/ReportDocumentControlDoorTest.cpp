@@ -19,8 +19,8 @@ namespace {
 struct ControlDocument : DocumentFixture {
     ControlDocument()
     {
-        doc.SetReport(engine::ReportEngine::instance()->OpenReport());
-        report()->SetDesignMode(true);
+        doc.CreateReport();
+        doc.PrepareNewReport();
         doc.InitNewUndoGroup();
     }
     engine::ReportControl* add(int type, int band = 12, const QString& name = QString())

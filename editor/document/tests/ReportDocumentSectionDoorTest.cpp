@@ -23,8 +23,8 @@ QString description(int band)
 struct GroupedDocument : DocumentFixture {
     explicit GroupedDocument(int levels = 3)
     {
-        doc.SetReport(engine::ReportEngine::instance()->OpenReport());
-        report()->SetDesignMode(true);
+        doc.CreateReport();
+        doc.PrepareNewReport();
         for (int i = 0; i < levels; ++i)
             report()->AddGroup(2 + i, QStringLiteral("level%1").arg(i + 2));
         doc.InitNewUndoGroup();

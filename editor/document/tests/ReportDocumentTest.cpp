@@ -26,7 +26,7 @@ TEST(ReportDocument, ChangedStateFollowsTheReport)
     f.doc.SetChanged(true);         // nothing to mark
     EXPECT_FALSE(f.doc.Changed());
 
-    f.doc.SetReport(engine::ReportEngine::instance()->OpenReport());
+    ASSERT_TRUE(f.doc.CreateReport());
     ASSERT_TRUE(f.doc.Report());
     f.doc.SetChanged(true);
     EXPECT_TRUE(f.doc.Changed());
