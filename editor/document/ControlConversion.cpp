@@ -3,7 +3,7 @@
 #include "common/richtext/RichTextBox.h"
 #include "common/vb/Variant.h"
 
-namespace ReportDocument {
+namespace document {
 
 namespace {
 
@@ -80,4 +80,4 @@ QString RichTextOf(richtext::RichTextBox& box, const QString& text, const QStrin
     return box.TextRTF();
 }
 
-} // namespace ReportDocument
+} // namespace document

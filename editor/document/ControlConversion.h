@@ -12,7 +12,7 @@ namespace richtext {
 class RichTextBox;
 }
 
-namespace ReportDocument {
+namespace document {
 
 // ="text" with every double quote of the text doubled, so that the text
 // stays a literal whatever it holds.
@@ -41,4 +41,4 @@ RichTextFormat DetectRichTextFormat(richtext::RichTextBox& box, const QString& r
 QString RichTextOf(richtext::RichTextBox& box, const QString& text, const QString& fontName, const QVariant& fontSize,
                    bool bold, bool italic, bool underline, qint32 color);
 
-} // namespace ReportDocument
+} // namespace document

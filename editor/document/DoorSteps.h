@@ -3,7 +3,7 @@
 
 #include "common/vb/Variant.h"
 
-namespace ReportDocument {
+namespace document {
 
 // Two values differ unless they compare equal; a comparison with Null never
 // counts as a difference, and values that cannot be compared differ.
@@ -17,4 +17,4 @@ inline bool valuesDiffer(const QVariant& a, const QVariant& b)
     }
 }
 
-} // namespace ReportDocument
+} // namespace document

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace ReportDocument {
+namespace document {
 
 struct FieldEntry {
     QString name;
@@ -34,4 +34,4 @@ inline std::vector<FieldEntry> FieldEntries(const QString& fields, const QString
     return entries;
 }
 
-} // namespace ReportDocument
+} // namespace document

@@ -14,15 +14,15 @@
 
 QString frmReportEditor::ReportFileName() const
 {
-    return m_oReport ? m_oReport->FileName() : QString();
+    return oReport() ? oReport()->FileName() : QString();
 }
 
 QString frmReportEditor::ReportPrinterName() const
 {
-    if (!m_oReport)
+    if (!oReport())
         return {};
     try {
-        return vb::CStr(m_oReport->GetProperty(QStringLiteral("PrinterName")));
+        return vb::CStr(oReport()->GetProperty(QStringLiteral("PrinterName")));
     } catch (const vb::Error&) {
         return {};
     }
@@ -30,10 +30,10 @@ QString frmReportEditor::ReportPrinterName() const
 
 int frmReportEditor::ReportPicturesNotShown() const
 {
-    if (!m_oReport)
+    if (!oReport())
         return 0;
     try {
-        return vb::CLng(m_oReport->GetProperty(QStringLiteral("PicturesNotShown")));
+        return vb::CLng(oReport()->GetProperty(QStringLiteral("PicturesNotShown")));
     } catch (const vb::Error&) {
         return 0;
     }
@@ -75,7 +75,7 @@ void frmReportEditor::ApplyOptionsToWindow()
     });
     goOn([this] { ApplyGridSettings(); });
     goOn([this] {
-        if (PreviewVisible() && m_oReport)
-            m_oReport->RepaintPreview();
+        if (PreviewVisible() && oReport())
+            oReport()->RepaintPreview();
     });
 }

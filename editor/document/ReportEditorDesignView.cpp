@@ -94,7 +94,7 @@ qint32 frmReportEditor::GridPosition(double orgPos, int direction, bool bForce) 
 {
     interaction::GridOptions options;
     try {
-        options.alignToGrid = m_oReport && vb::CBool(m_oReport->GetProperty(QStringLiteral("AlignToGrid")));
+        options.alignToGrid = oReport() && vb::CBool(oReport()->GetProperty(QStringLiteral("AlignToGrid")));
     } catch (const vb::Error&) {
         options.alignToGrid = false;
     }
@@ -134,9 +134,9 @@ void frmReportEditor::createBands()
 bool frmReportEditor::RefreshReport()
 {
     try {
-        if (!m_oReport)
+        if (!oReport())
             throw vb::Error(91);
-        const qint32 rw = m_oReport->ReportWidth();
+        const qint32 rw = oReport()->ReportWidth();
         if (!m_bands[1]) {
             const EditorOptions& options = TheApplication().Options();
             SectionControl* band0 = m_bands[0];
@@ -148,7 +148,7 @@ bool frmReportEditor::RefreshReport()
             createBands();
         }
         qint32 y = 0;
-        for (const engine::ReportSection* section : *m_oReport->Sections()) {
+        for (const engine::ReportSection* section : *oReport()->Sections()) {
             const int st = vb::CInt(sectionValue(section, "SectionType"));
             SectionControl* band = TablSectionCtrl(st);
             if (!band)
@@ -171,7 +171,7 @@ bool frmReportEditor::RefreshReport()
         const EditorOptions& options = TheApplication().Options();
         m_tablCtl[0]->setMarkPointBack(options.ControlSelectionColor);
         m_tablCtl[0]->setMarkPointBorder(options.SectionSelectionTextColor);
-        for (engine::ReportControl* control : *m_oReport->Controls())
+        for (engine::ReportControl* control : *oReport()->Controls())
             CreateDesignControl(control);
         return true;
     } catch (const vb::Error& error) {
@@ -259,13 +259,13 @@ void frmReportEditor::renameDefaultGroupSection(engine::ReportSection* section)
 void frmReportEditor::ReorgSections(qint16 iMinSection)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ReorgSections"));
-    if (!m_oReport || !m_bands[1])
+    if (!oReport() || !m_bands[1])
         return;
     const bool wasVisible = IsDrawingVisible(true);
     if (wasVisible)
         SetDrawingVisible(true, false);
     qint32 rw = 0;
-    goOn([&] { rw = m_oReport->ReportWidth(); });
+    goOn([&] { rw = oReport()->ReportWidth(); });
     qint32 top = 0;
     qint32 bottom = 0;
     if (iMinSection == -1)
@@ -275,17 +275,17 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     // shown as tall as they reach, as the report prints it; its stored
     // height grows with the user's next change in it (CheckSize).
     std::array<qint32, BandCount> needed{};
-    goOn([&] { needed = controlBottoms(*m_oReport); });
+    goOn([&] { needed = controlBottoms(*oReport()); });
     qint32 columnCount = 1;
     qint32 columnWidth = rw;
     goOn([&] {
-        columnCount = vb::CLng(m_oReport->GetProperty(QStringLiteral("ColumnCount")));
-        columnWidth = vb::CLng(m_oReport->GetProperty(QStringLiteral("ColumnWidth")));
+        columnCount = vb::CLng(oReport()->GetProperty(QStringLiteral("ColumnCount")));
+        columnWidth = vb::CLng(oReport()->GetProperty(QStringLiteral("ColumnWidth")));
     });
 
     for (int i = 0; i <= engine::SectionReportFooter; ++i) {
         SectionControl* band = m_bands[size_t(i)];
-        engine::ReportSection* section = m_oReport->Sections()->Item(i);
+        engine::ReportSection* section = oReport()->Sections()->Item(i);
         bool shown = false;
         if (section) {
             shown = true;
@@ -330,8 +330,8 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     goOn([&] {
         if (layout->SectionWidth() != rw)
             layout->SetSectionWidth(rw);
-        const qint32 height = m_oReport->PageHeight() - vb::CLng(m_oReport->GetProperty(QStringLiteral("TopMargin"))) -
-                              vb::CLng(m_oReport->GetProperty(QStringLiteral("BottomMargin")));
+        const qint32 height = oReport()->PageHeight() - vb::CLng(oReport()->GetProperty(QStringLiteral("TopMargin"))) -
+                              vb::CLng(oReport()->GetProperty(QStringLiteral("BottomMargin")));
         if (layout->SectionHeight() != height)
             layout->SetSectionHeight(height);
         layout->SetIsVisible(true);
@@ -367,9 +367,9 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
 
 engine::ReportControl* frmReportEditor::engineControlOf(const TablControl* control) const
 {
-    if (!m_oReport || !control)
+    if (!oReport() || !control)
         return nullptr;
-    return m_oReport->Controls()->Item(control->Tag());
+    return oReport()->Controls()->Item(control->Tag());
 }
 
 void frmReportEditor::SyncControlTops(qint16 iMinSection)
@@ -393,9 +393,9 @@ void frmReportEditor::SyncControlTops(qint16 iMinSection)
 bool frmReportEditor::GrowSectionToFit(int Index)
 {
     const SectionControl* band = TablSectionCtrl(Index);
-    if (!band || !band->IsVisible() || !m_oReport)
+    if (!band || !band->IsVisible() || !oReport())
         return false;
-    engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+    engine::ReportSection* section = oReport()->Sections()->Item(Index);
     if (!section)
         return false;
     const qint32 need = section->MinHeight();
@@ -409,7 +409,7 @@ bool frmReportEditor::GrowSectionToFit(int Index)
 void frmReportEditor::CheckSize(qint16 SectionType, bool bForceReorg)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CheckSize"));
-    if (m_checkSizeRunning || m_undo.Suspended())
+    if (m_checkSizeRunning || m_document.Undo().Suspended())
         return;
     m_checkSizeRunning = true;
     bool grown = false;
@@ -444,16 +444,16 @@ void frmReportEditor::ApplyGridSettings()
 
 void frmReportEditor::SetShowGrid(bool bShow)
 {
-    if (!m_oReport || bShow == IsGridShown())
+    if (!oReport() || bShow == IsGridShown())
         return;
-    m_oReport->SetProperty(QStringLiteral("ShowGrid"), bShow);
+    oReport()->SetProperty(QStringLiteral("ShowGrid"), bShow);
     ApplyGridSettings();
 }
 
 bool frmReportEditor::IsGridShown() const
 {
     try {
-        return m_oReport && vb::CBool(m_oReport->GetProperty(QStringLiteral("ShowGrid")));
+        return oReport() && vb::CBool(oReport()->GetProperty(QStringLiteral("ShowGrid")));
     } catch (const vb::Error&) {
         return false;
     }

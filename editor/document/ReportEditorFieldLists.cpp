@@ -1,7 +1,6 @@
 // Data-bound choices for the side panel and the property grid: the fields
 // of a report in a list control, the record sources in the grid's combo
-// box (read once until the connection changes), moving a grouping level,
-// and the "GroupBy" value list by the type of the group field.
+// box, and the "GroupBy" value list by the type of the group field.
 
 #include "editor/document/frmReportEditor.h"
 
@@ -12,7 +11,6 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
-#include "editor/document/FieldEntries.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/ListControls.h"
@@ -39,7 +37,7 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
     if (!list)
         return;
     if (!report)
-        report = m_oReport;
+        report = oReport();
     auto* listView = qobject_cast<ListView*>(list);
     const ListControls::Kind kind = ListControls::KindOf(list);
     const bool makerCombo = kind == ListControls::Kind::zcCombo || kind == ListControls::Kind::VKCombo;
@@ -56,20 +54,13 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
         widget->update();
     pumpOnce();
 
-    QString fields;
-    QString descriptions;
-    goOn([&] {
-        if (report)
-            fields = vb::CStr(report->GetProperty(QStringLiteral("Fields")));
-    });
-    if (fields.isEmpty())
+    const std::vector<document::FieldEntry> entries = ReportDocument::FieldsOf(report);
+    if (entries.empty())
         return;
-    goOn([&] { descriptions = vb::CStr(report->GetProperty(QStringLiteral("FieldDescriptions"))); });
-    const std::vector<ReportDocument::FieldEntry> entries = ReportDocument::FieldEntries(fields, descriptions);
 
     goOn(empty);
     if (listView) {
-        for (const ReportDocument::FieldEntry& entry : entries) {
+        for (const document::FieldEntry& entry : entries) {
             if (ListItem* item = listView->ListItems().Add(entry.name, entry.name))
                 item->SetSubItems(1, entry.description);
         }
@@ -85,12 +76,12 @@ void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
     } else if (makerCombo) {
         goOn([&] {
             ListControls::MakerSetColumnCount(list, 1);
-            for (const ReportDocument::FieldEntry& entry : entries)
+            for (const document::FieldEntry& entry : entries)
                 ListControls::MakerAddItem(list, entry.name);
         });
     } else {
         QStringList names;
-        for (const ReportDocument::FieldEntry& entry : entries)
+        for (const document::FieldEntry& entry : entries)
             names << entry.name;
         goOn([&] { ListControls::ReplaceItems(list, names); });
     }
@@ -103,63 +94,15 @@ void frmReportEditor::FillRecordSourceList(zcCombo* combo)
     try {
         combo->Clear();
         combo->SetColumnCount(1);
-        if (!m_recordSourceCacheValid) {
-            const QStringList sources = m_oReport ? m_oReport->GetProperty(QStringLiteral("RecordSources")).toStringList()
-                                                  : QStringList();
-            if (sources.isEmpty())
-                return; // asked again next time
-            // Our one-column combo takes an entry whole, so the names go in
-            // without the column separator the maker's combo needed.
-            m_recordSourceCache = sources;
-            m_recordSourceCacheValid = true;
-        }
-        combo->AddItems(m_recordSourceCache);
+        const QStringList& sources = m_document.RecordSources();
+        // Our one-column combo takes an entry whole, so the names go in
+        // without the column separator the maker's combo needed.
+        if (!sources.isEmpty())
+            combo->AddItems(sources);
     } catch (const std::exception&) {
         // The combo keeps what it got so far.
         vb::ResumeNext(QStringLiteral("ReportEditor.FillRecordSourceList")).handleCaught();
     }
-}
-
-void frmReportEditor::MoveGroupLevel(qint16 Level, bool Up)
-{
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
-    if (!m_oReport)
-        return;
-    const int target = Up ? Level - 1 : Level + 1;
-    // One step of its own: group records name their level by its header
-    // band, so undoing older records needs the move undone in its place.
-    InitNewUndoGroup();
-    bool moved = false;
-    goOn([&] {
-        moveGroupLevel(Level, target);
-        moved = true;
-    });
-    if (moved)
-        AddUndoCommand(UndoGroupLevelMove, QString(), Level, QString(), QVariant::fromValue<qint32>(Level),
-                       QVariant::fromValue<qint32>(target));
-    RefreshPreview(false, false);
-}
-
-void frmReportEditor::MoveGroupLevelTo(int from, int to)
-{
-    moveGroupLevel(from, to);
-    RefreshPreview(false, false);
-}
-
-// Throws when the engine refuses the move (no such level or neighbour).
-void frmReportEditor::moveGroupLevel(int from, int to)
-{
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
-    if (!m_oReport || !m_oReport->MoveGroup(from, to < from))
-        throw vb::Error(5, QStringLiteral("The grouping level %1 cannot be moved to %2.").arg(from).arg(to),
-                        QStringLiteral("MoveGroupLevel"));
-    goOn([&] { ReorgSections(-1); });
-    goOn([&] {
-        m_host->FillGroupList(to);
-        m_host->FocusGroupList();
-    });
-    RequestPreviewRebuild();
-    goOn([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
 }
 
 void frmReportEditor::SetGroupByListName(TablProperty& property)
@@ -168,9 +111,9 @@ void frmReportEditor::SetGroupByListName(TablProperty& property)
     goOn([&] {
         const TablProperty* valueSource = TheProperties().Item(QStringLiteral("ValueSource"));
         const QString field = valueSource ? vb::CStr(valueSource->AbsValue()) : QString();
-        if (field.isEmpty() || !m_oReport)
+        if (field.isEmpty() || !oReport())
             return;
-        const engine::ReportData* data = m_oReport->Data();
+        const engine::ReportData* data = oReport()->Data();
         // No data, or a group on an expression: the list stays as it is.
         const int type = data ? data->FieldType(field) : 0;
         if (type == 0)

@@ -116,8 +116,8 @@ void frmReportEditor::RelayoutEditor()
     m_zcResize->SetMaxVert(toMillimetres(m_picReport->Height() - m_picForm->Height()));
     m_zcPageResize->SetMaxHorz(m_zcResize->MaxHorz());
     m_zcPageResize->SetMaxVert(m_zcResize->MaxVert());
-    if (m_oReport && isVisible())
-        m_oReport->ResizePreview();
+    if (oReport() && isVisible())
+        oReport()->ResizePreview();
     m_inLayoutPass = false;
 }
 
@@ -180,15 +180,15 @@ void frmReportEditor::SetMouseIcon(int ResourceId)
 
 void frmReportEditor::UpdateCaption()
 {
-    if (!m_oReport)
+    if (!oReport())
         return;
     QString caption;
     UtilityGlobal::PathParts parts;
-    if (UtilityGlobal::SplitPath(m_oReport->FileName(), parts))
+    if (UtilityGlobal::SplitPath(oReport()->FileName(), parts))
         caption = parts.BaseName;
     if (caption.isEmpty()) {
         try {
-            caption = vb::CStr(m_oReport->GetProperty(QStringLiteral("Description")));
+            caption = vb::CStr(oReport()->GetProperty(QStringLiteral("Description")));
         } catch (const vb::Error&) {
         }
     }

@@ -28,28 +28,6 @@ namespace {
 constexpr int ControlTypeObjectFrame = 114;
 const QString SaveProcName = QStringLiteral("ReportEditor.SaveReport");
 
-qint32 VersionStamp()
-{
-    return Globals::ProgramMajorVersion() * 100000 + Globals::ProgramMinorVersion() * 1000 + Globals::ProgramRevision();
-}
-
-// Engine errors while a file loads are not shown: the open reports failure
-// by its result. Connected only while opening.
-class QuietEngineErrors {
-public:
-    QuietEngineErrors()
-        : m_connection(QObject::connect(engine::ReportEngine::instance(), &engine::ReportEngine::Error,
-                                        [](qint32, const QString&) {}))
-    {
-    }
-    ~QuietEngineErrors() { QObject::disconnect(m_connection); }
-    QuietEngineErrors(const QuietEngineErrors&) = delete;
-    QuietEngineErrors& operator=(const QuietEngineErrors&) = delete;
-
-private:
-    QMetaObject::Connection m_connection;
-};
-
 } // namespace
 
 bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport)
@@ -58,32 +36,24 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     m_msgFilterActive = false;
     m_isOpening = true;
     bool result = false;
-    {
-        QuietEngineErrors quiet;
-        m_oReport = engine::ReportEngine::instance()->OpenReport(FileName);
-    }
-    if (!m_oReport) {
+    if (!m_document.OpenFile(FileName)) {
         closeFailedOpen();
         m_isOpening = false;
         return false;
     }
     connectEngineEvents();
 
-    goOn([&] { passToSubProps(ParentReport); });
-    m_oReport->SetDesignMode(true);
-    m_isNewReport = IsNew;
-    if (IsNew)
-        m_oReport->SetProperty(QStringLiteral("Description"), Globals::ResText(QStringLiteral("idNewReport")));
+    m_document.PrepareOpenedReport(IsNew, ParentReport);
     QCoreApplication::processEvents();
     RefreshReport();
-    rememberConnection();
+    m_document.RememberConnection();
     UpdateCaption();
 
     bool tookDocument = false;
     goOn([&] {
-        if (!vb::CBool(m_oReport->GetProperty(QStringLiteral("OLEImagesLoaded"))))
+        if (!vb::CBool(oReport()->GetProperty(QStringLiteral("OLEImagesLoaded"))))
             return;
-        for (engine::ReportControl* control : *m_oReport->Controls()) {
+        for (engine::ReportControl* control : *oReport()->Controls()) {
             goOn([&] {
                 if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) != ControlTypeObjectFrame ||
                     vb::CLng(control->GetProperty(QStringLiteral("OLEType"))) != 0)
@@ -100,8 +70,8 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     });
 
     CheckSize(-1, true);
-    goOn([&] { m_oReport->Data(); });
-    m_oReport->SetChanged(IsNew || tookDocument);
+    goOn([&] { oReport()->Data(); });
+    oReport()->SetChanged(IsNew || tookDocument);
     update();
     SetDrawingVisible(false, false);
     if (ShowPreview) {
@@ -109,13 +79,13 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
         m_host->SetToolbarButtonValue(QStringLiteral("EDITPREVIEW"), 1);
         m_host->UpdateEditMenu();
         m_host->UpdateFileMenu();
-        m_oReport->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("FILE|PREVIEW")));
+        oReport()->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("FILE|PREVIEW")));
         SetPreviewVisible(true);
     }
     SetDrawingVisible(false, true);
     if (ShowPreview) {
         QCoreApplication::processEvents();
-        m_oReport->SetProperty(QStringLiteral("EditInPreview"), true);
+        oReport()->SetProperty(QStringLiteral("EditInPreview"), true);
     } else {
         m_msgFilterActive = true;
     }
@@ -123,10 +93,10 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
 
     if (m_host->GetPanelPages() == 1)
         m_host->SetPanelPages(2, true, false, false);
-    m_host->InsertReportTab(m_oReport);
+    m_host->InsertReportTab(oReport());
     goOn([&] {
-        const int count = m_oReport->Controls()->Count();
-        const engine::ReportSection* layout = m_oReport->Sections()->Item(LayoutBand);
+        const int count = oReport()->Controls()->Count();
+        const engine::ReportSection* layout = oReport()->Sections()->Item(LayoutBand);
         if (count >= 1 && layout && vb::CLng(layout->GetProperty(QStringLiteral("ControlCount"), false)) == count)
             ToggleLayoutView();
     });
@@ -136,39 +106,19 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
 
 void frmReportEditor::closeFailedOpen()
 {
-    if (m_oReport)
-        engine::ReportEngine::instance()->CloseReport(std::exchange(m_oReport, nullptr));
+    m_document.ReleaseReport();
     Unload();
-}
-
-void frmReportEditor::passToSubProps(engine::Report* parent)
-{
-    if (!parent) {
-        m_parentReportID = 0;
-        return;
-    }
-    m_parentReportID = vb::CInt(parent->GetProperty(QStringLiteral("ReportID")));
-    const QString list = vb::CStr(parent->GetProperty(QStringLiteral("PassToSubProps")));
-    for (const QString& name : ReportDocument::SubReportPropertyNames(list)) {
-        if (name.isEmpty())
-            continue;
-        m_oReport->SetProperty(name, parent->GetProperty(name));
-        if (ReportDocument::CredentialPropertyNames().contains(name) && !m_memoryOnlyProps.contains(name))
-            m_memoryOnlyProps.append(name);
-    }
 }
 
 void frmReportEditor::NewReport()
 {
-    m_oReport = engine::ReportEngine::instance()->OpenReport();
-    if (!m_oReport)
+    if (!m_document.CreateReport())
         return;
     connectEngineEvents();
-    m_host->InsertReportTab(m_oReport);
-    m_oReport->SetDesignMode(true);
-    m_oReport->SetProperty(QStringLiteral("Version"), VersionStamp());
+    m_host->InsertReportTab(oReport());
+    m_document.PrepareNewReport();
     RefreshReport();
-    rememberConnection();
+    m_document.RememberConnection();
     UpdateCaption();
     ReorgSections(-1);
     update();
@@ -177,19 +127,19 @@ void frmReportEditor::NewReport()
         UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
         QStringLiteral("Properties"), 9, true);
     m_host->SetPanelPages(pages, true, false, false);
-    m_oReport->SetChanged(false);
+    oReport()->SetChanged(false);
 }
 
 bool frmReportEditor::SaveReport(const QString& sSaveAs)
 {
-    if (!m_oReport)
+    if (!oReport())
         return false;
     QString fileName;
     bool ask = false;
     const bool saveAs = sSaveAs == QLatin1String("!");
     if (sSaveAs.isEmpty()) {
-        fileName = m_oReport->FileName();
-        ask = fileName.isEmpty() || m_isNewReport;
+        fileName = oReport()->FileName();
+        ask = fileName.isEmpty() || m_document.IsNewReport();
     } else if (saveAs) {
         ask = true;
     } else {
@@ -198,7 +148,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
     if (ask) {
         bool zipped = false;
         const vb::ResumeNext goOn(SaveProcName);
-        goOn([&] { zipped = vb::CBool(m_oReport->GetProperty(QStringLiteral("ZippedFile"))); });
+        goOn([&] { zipped = vb::CBool(oReport()->GetProperty(QStringLiteral("ZippedFile"))); });
         QString suggested;
         fileName = m_host->AskSaveFileName(this, suggested, zipped);
     }
@@ -206,41 +156,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
         return false;
 
     UtilityGlobal::SetBusyPointer(this, true);
-    const bool wasChanged = m_oReport->Changed();
-    bool result = false;
-    try {
-        if (saveAs)
-            m_oReport->SetProperty(QStringLiteral("Version"), VersionStamp());
-        // The login taken over from the parent stays out of the file.
-        QList<std::pair<QString, QVariant>> held;
-        for (const QString& name : std::as_const(m_memoryOnlyProps)) {
-            held.append({name, m_oReport->GetProperty(name)});
-            m_oReport->SetProperty(name, QVariant());
-        }
-        result = m_oReport->Save(fileName);
-        for (const auto& [name, value] : std::as_const(held))
-            m_oReport->SetProperty(name, value);
-        if (!result)
-            Globals::LogProcError(SaveProcName, 75, QStringLiteral("The report could not be saved to \"%1\".").arg(fileName));
-    } catch (const vb::Error& error) {
-        Globals::LogProcError(SaveProcName, error);
-        result = false;
-    }
-    if (result) {
-        // Only a save that succeeded clears the changes and tells the parent.
-        m_oReport->SetChanged(false);
-        UpdateCaption();
-        m_isNewReport = false;
-        m_host->AddRecentFile(fileName);
-        m_host->ReportSaved(m_oReport->FileName());
-        m_host->SetReportTabToolTip(m_oReport->ReportID(), m_oReport->FileName());
-        if (HasParentReport()) {
-            if (engine::Report* parent = engine::ReportEngine::instance()->Reports().Item(m_parentReportID))
-                parent->SetProperty(QStringLiteral("RaiseEvent"), QStringLiteral("SAVED"));
-        }
-    } else {
-        m_oReport->SetChanged(wasChanged);
-    }
+    const bool result = m_document.SaveTo(fileName, saveAs);
     UtilityGlobal::SetBusyPointer(this, false);
     return result;
 }
@@ -248,7 +164,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
 bool frmReportEditor::CheckForSave()
 {
     bool result = true;
-    if (m_oReport && m_oReport->Changed()) {
+    if (m_document.Changed()) {
         const int answer = UtilityGlobal::ShowMessageBox(Globals::ResText(QStringLiteral("idAskSaveReport")),
                                                          67, // Yes, No, Cancel with the question icon
                                                          NameOfReport());
@@ -256,7 +172,7 @@ bool frmReportEditor::CheckForSave()
             if (!SaveReport(QString()))
                 result = false;
         } else if (answer == UtilityGlobal::idNo) {
-            m_oReport->SetChanged(false);
+            m_document.SetChanged(false);
         } else {
             result = false;
         }
@@ -270,14 +186,14 @@ bool frmReportEditor::CloseReport(bool bUnloading)
     if (!CheckForSave())
         return false;
     qint32 reportId = 0;
-    if (m_oReport)
-        reportId = m_oReport->ReportID();
+    if (oReport())
+        reportId = oReport()->ReportID();
     hide();
-    if (m_oReport) {
-        disconnect(m_oReport, nullptr, this, nullptr);
+    if (oReport()) {
+        disconnect(oReport(), nullptr, this, nullptr);
         m_timRefresh->stop();
         m_previewVisible = false;
-        engine::ReportEngine::instance()->CloseReport(std::exchange(m_oReport, nullptr));
+        m_document.ReleaseReport();
     }
     m_host->RemoveReportTab(reportId);
     if (!bUnloading)

@@ -77,16 +77,16 @@ void frmReportEditor::buildRefreshTimer()
 
 void frmReportEditor::connectEngineEvents()
 {
-    if (!m_oReport)
+    if (!oReport())
         return;
     // Direct: the out-arguments are references the engine reads back.
-    connect(m_oReport, &engine::Report::AskForConfirm, this, &frmReportEditor::OnAskForConfirm, Qt::DirectConnection);
-    connect(m_oReport, &engine::Report::Error, this, &frmReportEditor::OnError, Qt::DirectConnection);
-    connect(m_oReport, &engine::Report::MouseOverPreviewControl, this, &frmReportEditor::OnMouseOverPreviewControl,
+    connect(oReport(), &engine::Report::AskForConfirm, this, &frmReportEditor::OnAskForConfirm, Qt::DirectConnection);
+    connect(oReport(), &engine::Report::Error, this, &frmReportEditor::OnError, Qt::DirectConnection);
+    connect(oReport(), &engine::Report::MouseOverPreviewControl, this, &frmReportEditor::OnMouseOverPreviewControl,
             Qt::DirectConnection);
-    connect(m_oReport, &engine::Report::PreviewClosed, this, &frmReportEditor::OnPreviewClosed, Qt::DirectConnection);
-    connect(m_oReport, &engine::Report::SectionDropped, this, &frmReportEditor::OnSectionDropped, Qt::DirectConnection);
-    connect(m_oReport, &engine::Report::ShowDesignControl, this, &frmReportEditor::OnShowDesignControl,
+    connect(oReport(), &engine::Report::PreviewClosed, this, &frmReportEditor::OnPreviewClosed, Qt::DirectConnection);
+    connect(oReport(), &engine::Report::SectionDropped, this, &frmReportEditor::OnSectionDropped, Qt::DirectConnection);
+    connect(oReport(), &engine::Report::ShowDesignControl, this, &frmReportEditor::OnShowDesignControl,
             Qt::DirectConnection);
 }
 
@@ -97,19 +97,19 @@ void frmReportEditor::SetPreviewVisible(bool value)
         return;
     if (m_previewVisible) {
         goOn([&] {
-            if (m_oReport)
-                m_oReport->ClosePreview(false);
+            if (oReport())
+                oReport()->ClosePreview(false);
         });
     } else {
         goOn([&] { m_host->CommitPropertyEdit(); });
         goOn([&] { m_host->RefreshProperties(false, -1); });
         goOn([&] {
-            if (m_oReport)
-                m_oReport->ShowPreview(this, true);
+            if (oReport())
+                oReport()->ShowPreview(this, true);
         });
         goOn([&] {
-            if (m_oReport)
-                m_oReport->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("EDIT|EDITPREVIEW")));
+            if (oReport())
+                oReport()->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("EDIT|EDITPREVIEW")));
         });
     }
     m_previewVisible = value;
@@ -119,12 +119,12 @@ void frmReportEditor::RefreshPreview(bool bForceRefresh, bool bForceReset)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RefreshPreview"));
     goOn([&] {
-        if (!m_oReport)
+        if (!oReport())
             return;
         // The refreshed preview stays on the page shown.
-        m_oReport->SetProperty(QStringLiteral("PageAfterRefresh"), m_oReport->GetProperty(QStringLiteral("PreviewPage")));
+        oReport()->SetProperty(QStringLiteral("PageAfterRefresh"), oReport()->GetProperty(QStringLiteral("PreviewPage")));
         if (bForceReset)
-            m_oReport->SetProperty(QStringLiteral("PageAfterRefresh"), 1);
+            oReport()->SetProperty(QStringLiteral("PageAfterRefresh"), 1);
     });
     if (bForceRefresh)
         m_previewRebuildPending = true;
@@ -140,15 +140,15 @@ void frmReportEditor::timRefresh_Timer()
     m_timRefresh->stop();
     // A hidden preview keeps a pending rebuild for the first tick that
     // finds it shown.
-    if (!m_previewVisible || !m_oReport || m_unloaded)
+    if (!m_previewVisible || !oReport() || m_unloaded)
         return;
     if (m_previewRebuildPending) {
         QWidget* mainWindow = m_host->DesignerArea() ? m_host->DesignerArea()->window() : window();
         UtilityGlobal::SetBusyPointer(mainWindow, true);
-        goOn([&] { m_oReport->RebuildPreview(); });
+        goOn([&] { oReport()->RebuildPreview(); });
         UtilityGlobal::SetBusyPointer(mainWindow, false);
     } else {
-        goOn([&] { m_oReport->RepaintPreview(); });
+        goOn([&] { oReport()->RepaintPreview(); });
     }
     m_previewRebuildPending = false;
 }
@@ -233,9 +233,9 @@ int frmReportEditor::designIndexOfPreviewControl(engine::ReportControl* control,
         control->SetProperty(QStringLiteral("HighLighted"), true);
     }
     const QString fileName = vb::CStr(parent->GetProperty(QStringLiteral("FileName")));
-    for (engine::ReportControl* candidate : *m_oReport->Controls()) {
+    for (engine::ReportControl* candidate : *oReport()->Controls()) {
         if (vb::CLng(candidate->GetProperty(QStringLiteral("ControlType"))) == engine::ControlTypeSubReport &&
-            namesFile(*m_oReport, vb::CStr(candidate->GetProperty(QStringLiteral("SourceObject"))), fileName))
+            namesFile(*oReport(), vb::CStr(candidate->GetProperty(QStringLiteral("SourceObject"))), fileName))
             return editControlIndex(candidate);
     }
     return index;
@@ -331,7 +331,7 @@ void frmReportEditor::OnShowDesignControl(QObject* oObject)
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ShowDesignControl"));
     goOn([&] { m_host->CommitPropertyEdit(); });
     goOn([&] {
-        if (auto* control = qobject_cast<engine::ReportControl*>(oObject); control && m_oReport) {
+        if (auto* control = qobject_cast<engine::ReportControl*>(oObject); control && oReport()) {
             showViewOfSection(vb::CInt(control->GetProperty(QStringLiteral("SectionType"))));
             const int index = designIndexOfPreviewControl(control, false);
             selectControlAlone(index);

@@ -18,7 +18,7 @@
 #include <QApplication>
 #include <QStyle>
 
-using namespace ReportDocument;
+using namespace document;
 
 namespace {
 constexpr qint32 WheelMessage = 522;
@@ -67,9 +67,9 @@ void frmReportEditor::MouseWheel(qint64 wParam)
 {
     try {
         if (PreviewVisible()) {
-            if (m_oReport) {
+            if (oReport()) {
                 const qint32 v = wParam > 0 ? WheelMessage : (wParam < 0 ? -WheelMessage : 0);
-                m_oReport->SetProperty(QStringLiteral("PreviewMessage"), v);
+                oReport()->SetProperty(QStringLiteral("PreviewMessage"), v);
             }
             return;
         }

@@ -29,7 +29,7 @@ qint16 frmReportEditor::ControlCount() const
 
 bool frmReportEditor::SelMoreSections() const
 {
-    if (!m_oReport)
+    if (!oReport())
         return false;
     int first = -1;
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {

@@ -75,7 +75,7 @@ frmReportEditor::~frmReportEditor()
     if (ActiveEditor() == this)
         ::SetActiveEditor(nullptr);
     // The engine report outlives no window that still holds it.
-    if (m_oReport && !m_unloaded)
+    if (oReport() && !m_unloaded)
         Unload();
 }
 
@@ -197,7 +197,7 @@ bool frmReportEditor::QueryUnload()
 {
     m_msgFilterActive = false;
     m_host->HidePropertyEditors(true);
-    if (!m_oReport) {
+    if (!oReport()) {
         Unload();
         return true;
     }

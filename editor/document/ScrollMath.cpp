@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ReportDocument {
+namespace document {
 
 qint32 SnapScrollValue(double millimetres)
 {
@@ -37,4 +37,4 @@ qint32 WheelTarget(qint64 wParam, qint32 valueVert, qint32 maxVert)
     return -1;
 }
 
-} // namespace ReportDocument
+} // namespace document

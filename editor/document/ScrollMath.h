@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-namespace ReportDocument {
+namespace document {
 
 constexpr qint32 ScrollStepMm = 5;
 constexpr qint32 WheelStepMm = 10;
@@ -21,4 +21,4 @@ qint32 ScrollMmToTwips(qint32 millimetres);
 // The vertical value one wheel message leads to; -1 when it moves nothing.
 qint32 WheelTarget(qint64 wParam, qint32 valueVert, qint32 maxVert);
 
-} // namespace ReportDocument
+} // namespace document

@@ -1,6 +1,6 @@
 #include "editor/document/SubReportProps.h"
 
-namespace ReportDocument {
+namespace document {
 
 QStringList SubReportPropertyNames(const QString& passToSubProps)
 {
@@ -20,4 +20,4 @@ const QStringList& CredentialPropertyNames()
     return names;
 }
 
-} // namespace ReportDocument
+} // namespace document

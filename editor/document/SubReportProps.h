@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-namespace ReportDocument {
+namespace document {
 
 // The names in the order they are copied; empty names (as after a trailing
 // ";") are kept, their copy fails quietly.
@@ -14,4 +14,4 @@ QStringList SubReportPropertyNames(const QString& passToSubProps);
 // The login names; held in the sub-report's memory only, never saved with it.
 const QStringList& CredentialPropertyNames();
 
-} // namespace ReportDocument
+} // namespace document

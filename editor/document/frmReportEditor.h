@@ -11,18 +11,18 @@
 //   ReportEditorDesignView.cpp  bands and design controls from the report
 //   ReportEditorLayout.cpp      layout pass, views, surfaces, hit tests, caption
 //   ReportEditorScrolling.cpp   scroll frames, wheel, scrolling into view
-//   ReportEditorUndo.cpp        the undo store's doors and the replay
+//   ReportEditorUndo.cpp        the undo store's doors, the window's share of a replay
+//   ReportEditorDocumentView.cpp the document's changes shown in the window
 //   ReportEditorState.cpp       selection and state queries
-//   ReportEditorReportProps.cpp  the report's property door, name, width, tray
 //   ReportEditorControlProps.cpp the control property door, type conversions
-//   ReportEditorSectionProps.cpp the band property door, group levels
-//   ReportEditorFieldLists.cpp   field and record-source lists, group moves
+//   ReportEditorFieldLists.cpp   field and record-source lists
 //   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
 
 #include <QtGlobal>
 
 #include "common/engine/EngineTypes.h"
 #include "editor/design/DesignHost.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/document/UndoStore.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/shell/ReportWindowApi.h"
@@ -63,7 +63,7 @@ class frmReportEditor : public QWidget,
                         public DesignHost,
                         public ReportWindowInterface,
                         public ReportWindowApi,
-                        private UndoReplay {
+                        private ReportDocumentView {
     Q_OBJECT
 public:
     static constexpr int BandCount = engine::SectionCount;
@@ -79,7 +79,7 @@ public:
     // released it and unloaded itself.
     bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport) override;
     void NewReport() override;
-    bool HasParentReport() const { return m_parentReportID != 0; }
+    bool HasParentReport() const { return m_document.HasParentReport(); }
     // "" the current file (a name is asked when there is none or the report
     // is new), "!" always ask, else that file name. True only when saved.
     bool SaveReport(const QString& sSaveAs);
@@ -87,11 +87,14 @@ public:
     // save failed.
     bool CheckForSave();
     bool CloseReport(bool bUnloading);
-    bool IsNewReport() const { return m_isNewReport; }
-    void SetIsNewReport(bool value) { m_isNewReport = value; }
-    qint16 ParentReportID() const { return m_parentReportID; }
+    bool IsNewReport() const { return m_document.IsNewReport(); }
+    void SetIsNewReport(bool value) { m_document.SetIsNewReport(value); }
+    qint16 ParentReportID() const { return m_document.ParentReportID(); }
     bool IsOpening() const { return m_isOpening; }
-    engine::Report* oReport() const { return m_oReport; }
+    engine::Report* oReport() const { return m_document.Report(); }
+    // The report and its history without the window.
+    ReportDocument& Document() { return m_document; }
+    const ReportDocument& Document() const { return m_document; }
     // The form's unload; the window is deleted later. True once unloaded.
     void Unload();
     bool IsUnloaded() const { return m_unloaded; }
@@ -178,7 +181,7 @@ public:
     bool CanUndo();
     bool CanRedo();
     void RunUndoAction(qint32 Action);
-    UndoStore& Undo() { return m_undo; }
+    UndoStore& Undo() { return m_document.Undo(); }
 
     // --- State queries ----------------------------------------------------------
     QString ObjListState() const { return m_objListState; }
@@ -207,35 +210,41 @@ public:
     QVariant ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) override;
     void SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
                          const QVariant& vNewValue) override;
-    QVariant Properties(const QString& sPropName) override;
-    void SetProperties(const QString& sPropName, const QVariant& vNewValue) override;
-    QVariant SectionProps(int Index, const QString& sPropName) override;
-    void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue) override;
+    QVariant Properties(const QString& sPropName) override { return m_document.Properties(sPropName); }
+    void SetProperties(const QString& sPropName, const QVariant& vNewValue) override
+    {
+        m_document.SetProperties(sPropName, vNewValue);
+    }
+    QVariant SectionProps(int Index, const QString& sPropName) override { return m_document.SectionProps(Index, sPropName); }
+    void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue) override
+    {
+        m_document.SetSectionProps(Index, sPropName, vNewValue);
+    }
 
     // The report's name cut to 30 characters for messages ("..." ends a cut).
-    QString NameOfReport() const;
-    QString ReportName() const;
-    void SetReportName(const QString& name);
-    qint32 GetReportWidth() const;
+    QString NameOfReport() const { return m_document.NameOfReport(); }
+    QString ReportName() const { return m_document.ReportName(); }
+    void SetReportName(const QString& name) { m_document.SetReportName(name); }
+    qint32 GetReportWidth() const { return m_document.GetReportWidth(); }
     // Clamped between what the controls need and what the page allows.
-    void SetReportWidth(qint32 Width);
+    void SetReportWidth(qint32 Width) { m_document.SetReportWidth(Width); }
     // The paper bin of the first page; -1 when the printer lacks the bin.
-    qint16 FirstPagePaperTray();
-    void SetFirstPagePaperTray(qint16 value);
+    qint16 FirstPagePaperTray() { return m_document.FirstPagePaperTray(); }
+    void SetFirstPagePaperTray(qint16 value) { m_document.SetFirstPagePaperTray(value); }
 
     // --- Field lists and grouping levels (ReportEditorFieldLists.cpp) -----
     // Fills a list box, combo box, "VKCombo", "zcCombo" or list view with
     // the fields of report (nullptr: this window's report).
     void FillFieldList(QObject* list, engine::Report* report = nullptr);
-    engine::Report* EngineReport() const override { return m_oReport; }
+    engine::Report* EngineReport() const override { return m_document.Report(); }
     void FillFieldListControl(QObject* list) override { FillFieldList(list, nullptr); }
     QObject* WindowObject() override { return this; }
     QObject* FirstSelectedDesignControl() override;
     void FillRecordSourceList(zcCombo* combo);
-    bool RecordSourceCacheValid() const { return m_recordSourceCacheValid; }
+    bool RecordSourceCacheValid() const { return m_document.RecordSourcesValid(); }
     // Moves the grouping level at header band Level one place, as one undo
     // step of its own.
-    void MoveGroupLevel(qint16 Level, bool Up);
+    void MoveGroupLevel(qint16 Level, bool Up) { m_document.MoveGroupLevel(Level, Up); }
     void SetGroupByListName(TablProperty& property) override;
 
     // The hidden rich-text box that converts between plain and rich text.
@@ -298,8 +307,6 @@ private:
     bool GrowSectionToFit(int Index);
     void renameDefaultGroupSection(engine::ReportSection* section);
     engine::ReportControl* engineControlOf(const TablControl* control) const;
-    // Open and save.
-    void passToSubProps(engine::Report* parent);
     // Preview and engine events.
     void buildRefreshTimer();
     void connectEngineEvents();
@@ -309,36 +316,42 @@ private:
     void releasePreviewCommand();
     void closeFailedOpen();
     // Property doors.
-    void SetControlProperty(TablControl*& DesignControl, engine::ReportControl*& EngineControl,
-                            const QString& PropertyName, QVariant NewValue);
-    void convertControlType(TablControl*& design, engine::ReportControl*& control, qint32 newType,
-                            std::optional<QString>& pendingSourceDocument);
-    void takeOverRichTextFormat(TablControl*& design, engine::ReportControl*& control);
-    void setConnection(const QString& sPropName, const QVariant& vNewValue);
-    void rememberConnection();
-    void connectionChanged();
-    void resizeLayoutBandToPage();
-    void setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue);
-    void setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
-    bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
-    void moveGroupLevel(int from, int to);
-    // Undo replay.
-    void BeginReplay() override;
-    void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;
-    void RemoveControl(UndoRecord& record) override;
-    void RecreateControl(const UndoRecord& record) override;
-    void MoveControlToSection(const UndoRecord& record, const QVariant& section) override;
-    void MoveGroupLevelTo(int from, int to) override;
-    void EndReplay() override;
+    // The window's share of an undo replay (ReportEditorUndo.cpp).
+    void ReplayStarted() override;
+    void ReplayEnded() override;
     void ReplayFailed(const vb::Error& error) override;
-    void updateUndoButtons();
+    void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) override;
+    void ControlAdded(engine::ReportControl& control) override;
+    void ControlMovedToSection(engine::ReportControl& control, int band) override;
+    // The document's changes mirrored onto the window
+    // (ReportEditorDocumentView.cpp).
+    void UndoStateChanged() override;
+    void ReportSaved(const QString& fileName) override;
+    void CaptionChanged() override;
+    void ReportNameChanged(const QString& name) override;
+    void FieldsChanged() override;
+    void GridSettingsChanged() override;
+    void LayoutChanged() override;
+    void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) override;
+    void FitSectionToControls(int Index, bool forceRestack) override;
+    void PreviewRebuildNeeded() override;
+    // (ReportEditorControlProps.cpp)
+    int DesignIndexOf(const engine::ReportControl& control) override;
+    void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) override;
+    void ControlPropertyChanged(int designIndex, engine::ReportControl& control) override;
+    void ControlRenamed(int designIndex, const QString& name) override;
+    void ControlNameNotUnique() override;
+    void ControlTypeChanged(int designIndex) override;
+    void ControlPictureChanged(int designIndex, const QImage& picture) override;
+    richtext::RichTextBox& RichTextConverter() override;
+    void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) override;
+    void GroupLevelMoved(int to) override;
+    void ControlRemoved(int editIndex) override;
+    bool ConfirmClearingBands() override;
+    void PreviewOutdated(bool rebuild) override;
 
     ReportEditorHost* m_host;
-    engine::Report* m_oReport = nullptr;
-    bool m_isNewReport = false;
-    // Login properties copied from the parent report: kept in memory only.
-    QStringList m_memoryOnlyProps;
-    qint16 m_parentReportID = 0;
+    ReportDocument m_document{*this};
     bool m_isOpening = false;
     bool m_unloaded = false;
     bool m_msgFilterActive = false;
@@ -372,15 +385,6 @@ private:
     // Element 0 is the hidden template; unloaded elements are null.
     std::vector<TablControl*> m_tablCtl;
 
-    UndoStore m_undo;
-
-    // The connection as the engine held it after opening or the last
-    // connection write, by upper-cased name ("CONNECT", "CONNECTION"): the
-    // old value of the next write, which the engine's own dialog may have
-    // overwritten already.
-    QHash<QString, QVariant> m_knownConnection;
-    QStringList m_recordSourceCache;
-    bool m_recordSourceCacheValid = false;
     richtext::RichTextBox* m_rtfControl = nullptr;
 
     QString m_objListState;

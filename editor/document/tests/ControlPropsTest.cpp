@@ -257,35 +257,6 @@ TEST(ControlDoor, RenameUniqueDuplicateAndUndoRedo)
     EXPECT_EQ(first->name(), QStringLiteral("Label1"));
 }
 
-TEST(ControlDoor, PairedAndNestedWritesRecordInOrder)
-{
-    struct Case {
-        const char* name;
-        QVariant value;
-        std::function<void(engine::ReportControl*)> prepare;
-        QStringList records;
-        const char* other; // the engine property written alongside
-        QVariant otherValue;
-    };
-    const Case cases[] = {
-        {"FontBold", true, [](engine::ReportControl*) {}, {"FontBold"}, "FontWeight", 700},
-        {"FontBold", false, [](engine::ReportControl* c) { c->SetProperty("FontBold", true); }, {"FontBold"}, "FontWeight", 400},
-        {"FontWeight", 700, [](engine::ReportControl*) {}, {"FontWeight"}, "FontBold", true},
-        {"FontWeight", 600, [](engine::ReportControl* c) { c->SetProperty("FontBold", true); }, {"FontWeight"}, "FontBold", false},
-        {"BorderColor", 255, [](engine::ReportControl* c) { c->SetProperty("BorderStyle", 0); }, {"BorderStyle", "BorderColor"},
-         "BorderStyle", 1},
-        {"BorderColor", 255, [](engine::ReportControl* c) { c->SetProperty("BorderStyle", 2); }, {"BorderColor"}, "BorderStyle", 2},
-    };
-    for (const Case& c : cases) {
-        ControlDoor d;
-        engine::ReportControl* label = d.add(100);
-        c.prepare(label);
-        d.e->SetControlProps(QString::fromLatin1(c.name), false, label->name(), c.value);
-        EXPECT_EQ(d.recordNames(), c.records) << c.name;
-        EXPECT_TRUE(vb::equals(label->GetProperty(QString::fromLatin1(c.other)), c.otherValue)) << c.name;
-    }
-}
-
 TEST(ControlDoor, SourceDocumentIsWrittenEvenWhenUnchanged)
 {
     ControlDoor d;

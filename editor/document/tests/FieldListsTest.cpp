@@ -16,8 +16,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -25,25 +23,6 @@
 #include <memory>
 
 namespace {
-
-// A second database with a record source of the same name and other fields.
-QString makeSecondDatabase(const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/second.sqlite");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second-fixture"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("CREATE TABLE customer_orders (region TEXT, total REAL)"));
-            q.exec(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
-            q.exec(QStringLiteral("INSERT INTO customer_orders VALUES ('North', 1.5)"));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("second-fixture"));
-    return path;
-}
 
 QStringList comboEntries(const zcCombo& combo)
 {
@@ -71,7 +50,7 @@ TEST(FieldEntries, NamesDescriptionsAndDuplicates)
     };
     for (const Case& c : cases) {
         QStringList names, descs;
-        for (const auto& entry : ReportDocument::FieldEntries(QString::fromLatin1(c.fields), QString::fromLatin1(c.descriptions))) {
+        for (const auto& entry : document::FieldEntries(QString::fromLatin1(c.fields), QString::fromLatin1(c.descriptions))) {
             names << entry.name;
             descs << entry.description;
         }
@@ -182,7 +161,7 @@ TEST(FieldLists, RecordSourcesAreReadOnceUntilTheConnectionChanges)
     EditorFixture f;
     frmReportEditor* e = f.openSample();
     ASSERT_TRUE(e);
-    const QString second = makeSecondDatabase(f.dir.path());
+    const QString second = MakeSecondDatabase(f.dir.path());
     zcCombo combo;
     e->FillRecordSourceList(&combo);
     const QStringList first = comboEntries(combo);
@@ -280,46 +259,3 @@ TEST(FieldLists, MovingALevelIsOneStepThatOlderRecordsFollow)
     EXPECT_EQ(e.Undo().RecordCount(e.Undo().CurrentGroup()), 0);
 }
 
-TEST(Connection, APickedDatabaseUndoesAndRedoesForReal)
-{
-    EditorFixture f;
-    frmReportEditor* e = f.openSample();
-    ASSERT_TRUE(e);
-    engine::Report* r = e->oReport();
-    const QString second = makeSecondDatabase(f.dir.path());
-    const QString oldConnection = r->GetProperty(QStringLiteral("Connection")).toString();
-    const QString oldFields = r->GetProperty(QStringLiteral("Fields")).toString();
-
-    // The engine's picker, answered as a user would.
-    int picked = 0;
-    engine::Report::setConnectDialogProvider([&](engine::Report&) -> std::optional<engine::ConnectionChoice> {
-        ++picked;
-        return engine::ConnectionChoice{second, QStringLiteral("customer_orders")};
-    });
-    bool ok = false;
-    r->Connect(true, ok);
-    engine::Report::setConnectDialogProvider({});
-    ASSERT_TRUE(ok);
-    ASSERT_EQ(picked, 1);
-    e->InitNewUndoGroup();
-    // The grid writes back what it reads: the description.
-    e->SetProperties(QStringLiteral("Connection"), e->Properties(QStringLiteral("Connection")));
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
-
-    e->RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), oldConnection);
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), oldFields);
-    e->RunUndoAction(UndoActionRedo);
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
-
-    // The grid's Shift+Del: an empty connection, undone like any other.
-    e->InitNewUndoGroup();
-    e->SetProperties(QStringLiteral("Connection"), QString());
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), QString());
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QString());
-    e->RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Connection")).toString(), second);
-    EXPECT_EQ(r->GetProperty(QStringLiteral("Fields")).toString(), QStringLiteral("region|total"));
-}

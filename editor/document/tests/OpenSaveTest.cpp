@@ -70,35 +70,7 @@ TEST(OpenReportFile, PassToSubPropsNames)
         {"Filter;", {"Filter", ""}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReportDocument::SubReportPropertyNames(c.list), c.names) << c.list;
-}
-
-TEST(OpenReportFile, ASubReportTakesOverTheParentsPropertiesAndKeepsTheLoginOutOfItsFile)
-{
-    EditorFixture f;
-    engine::Report* parent = engine::ReportEngine::instance()->OpenReport();
-    parent->SetProperty("PassToSubProps", "Connect;Filter");
-    parent->SetProperty("Connect", "DSN=x");
-    parent->SetProperty("Filter", "[a]=1");
-    parent->SetProperty("Password", "secret");
-    parent->SetProperty("User", "admin");
-    f.editor = new frmReportEditor(&f.host);
-    QString path = f.copyExample("sample_customers.tlp");
-    ASSERT_TRUE(f.editor->OpenReportFile(path, false, false, parent));
-    engine::Report* sub = f.editor->oReport();
-    EXPECT_EQ(f.editor->ParentReportID(), parent->ReportID());
-    EXPECT_EQ(sub->GetProperty("Filter").toString(), "[a]=1");
-    EXPECT_EQ(sub->GetProperty("Password").toString(), "secret");
-    const QString target = f.dir.filePath("sub.tlp");
-    ASSERT_TRUE(f.editor->SaveReport(target));
-    QFile saved(target);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray text = saved.readAll();
-    EXPECT_FALSE(text.contains("secret"));
-    EXPECT_FALSE(text.contains("admin"));
-    EXPECT_EQ(sub->GetProperty("Password").toString(), "secret"); // still in memory
-    EXPECT_EQ(parent->GetProperty("RaiseEvent").toString(), "SAVED");
-    engine::ReportEngine::instance()->CloseReport(parent);
+        EXPECT_EQ(document::SubReportPropertyNames(c.list), c.names) << c.list;
 }
 
 TEST(OpenReportFile, ATemplateIsNewAndChangedAndAsksForANameOnSave)

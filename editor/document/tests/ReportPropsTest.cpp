@@ -3,7 +3,6 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
-#include "common/utility/UtilityRegistry.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/shell/EditorOptions.h"
@@ -13,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString PreviewKey = QStringLiteral("SOFTWARE\\VORLENK\\Tabulon\\5.0\\Preview");
 
 // A window on the sample report with its history emptied.
 struct ReportDoor {
@@ -119,72 +116,6 @@ TEST(ReportDoor, AWriterNeverClearsAnEarlierRebuildRequest)
     EXPECT_TRUE(d.e->PreviewRebuildPending());
 }
 
-TEST(ReportDoor, ReadTable)
-{
-    ReportDoor d;
-    ASSERT_TRUE(d.e);
-    EXPECT_EQ(d.e->Properties(QStringLiteral("Connection")).toString(), d.r->GetProperty(QStringLiteral("ConnDesc")).toString());
-    EXPECT_NE(d.e->Properties(QStringLiteral("connection")).toString(), d.r->GetProperty(QStringLiteral("Connection")).toString());
-    d.r->SetProperty(QStringLiteral("FontBold"), true);
-    EXPECT_EQ(vb::CLng(d.e->Properties(QStringLiteral("fontweight"))), 700);
-    d.r->SetProperty(QStringLiteral("FontBold"), false);
-    EXPECT_EQ(vb::CLng(d.e->Properties(QStringLiteral("FontWeight"))), 400);
-    EXPECT_EQ(vb::CLng(d.e->Properties(QStringLiteral("Width"))), d.r->ReportWidth());
-    EXPECT_EQ(d.e->Properties(QStringLiteral("NAME")).toString(), QStringLiteral("Bestellungen"));
-    EXPECT_EQ(d.e->Properties(QStringLiteral("RecordSource")).toString(), QStringLiteral("customer_orders"));
-}
-
-TEST(ReportDoor, ShowPreviewMarginsLivesInTheRegistry)
-{
-    ReportDoor d;
-    ASSERT_TRUE(d.e);
-    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, PreviewKey);
-    EXPECT_EQ(d.e->Properties(QStringLiteral("ShowPreviewMargins")), QVariant(true)) << "missing reads True";
-
-    const bool changedBefore = d.r->Changed();
-    d.e->SetProperties(QStringLiteral("ShowPreviewMargins"), false);
-    EXPECT_EQ(UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, PreviewKey,
-                                               QStringLiteral("ShowPreviewMargins"), QVariant()),
-              QVariant::fromValue<qint16>(0));
-    EXPECT_EQ(d.r->GetProperty(QStringLiteral("ShowPreviewMargins")).toString(), QStringLiteral("#NAME"))
-        << "nothing is written into the report";
-    EXPECT_EQ(d.r->Changed(), changedBefore);
-    EXPECT_EQ(d.e->Properties(QStringLiteral("ShowPreviewMargins")), QVariant(false));
-    EXPECT_TRUE(d.e->PreviewRebuildPending());
-
-    d.e->RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(d.e->Properties(QStringLiteral("ShowPreviewMargins")), QVariant(true));
-}
-
-TEST(ReportDoor, SetReportWidthClampsToItsLimits)
-{
-    struct Case {
-        const char* name;
-        int columns;
-        qint32 spacing;
-        qint32 requested;
-        qint32 expected; // -1: the minimum the controls need
-    };
-    // A4 is 11906 twips wide, the sample's left margin 1134.
-    const Case cases[] = {
-        {"below the minimum", 1, 0, 100, -1},
-        {"within the limits", 1, 0, 10000, 10000},
-        {"above the page", 1, 0, 20000, 11906 - 1134},
-        {"two columns with spacing", 2, 400, 20000, (11906 - 1134 - 400) / 2},
-        {"a limit of half a twip rounds to even", 2, 1, 20000, 5386}, // 10771 / 2 = 5385.5
-        {"a limit of half a twip rounds to even, odd side", 2, 3, 20000, 5384}, // 10769 / 2 = 5384.5
-    };
-    for (const Case& c : cases) {
-        ReportDoor d;
-        ASSERT_TRUE(d.e);
-        d.r->SetProperty(QStringLiteral("PageColumns"), c.columns);
-        d.r->SetProperty(QStringLiteral("ColumnSpacing"), c.spacing);
-        d.e->SetReportWidth(c.requested);
-        const qint32 expected = c.expected == -1 ? d.r->MinReportWidth() : c.expected;
-        EXPECT_EQ(d.e->GetReportWidth(), expected) << c.name;
-    }
-}
-
 TEST(ReportDoor, TheCurrentWidthDoesNotRestack)
 {
     ReportDoor d;
@@ -194,55 +125,6 @@ TEST(ReportDoor, TheCurrentWidthDoesNotRestack)
     EXPECT_FALSE(d.restacked());
     d.e->SetReportWidth(d.e->GetReportWidth() - 100);
     EXPECT_TRUE(d.restacked());
-}
-
-TEST(ReportDoor, AWidthWrittenThroughTheDoorRecordsTheWidthInEffect)
-{
-    ReportDoor d;
-    ASSERT_TRUE(d.e);
-    d.e->SetReportWidth(10000);
-    const qint32 before = d.e->GetReportWidth();
-    ASSERT_EQ(before, 10000);
-    d.e->SetProperties(QStringLiteral("Width"), 50);
-    ASSERT_EQ(d.records().size(), 1u);
-    EXPECT_EQ(vb::CLng(d.records().front().NewValue), d.r->MinReportWidth());
-    d.e->RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(d.e->GetReportWidth(), before);
-}
-
-TEST(ReportDoor, NameOfReportCutsLongNames)
-{
-    ReportDoor d;
-    ASSERT_TRUE(d.e);
-    const QString thirty = QStringLiteral("A").repeated(30);
-    d.e->SetReportName(thirty);
-    EXPECT_EQ(d.e->NameOfReport(), thirty);
-    d.e->SetReportName(thirty + QStringLiteral("B"));
-    EXPECT_EQ(d.e->NameOfReport(), QStringLiteral("A").repeated(27) + QStringLiteral("..."));
-    EXPECT_EQ(d.e->NameOfReport().size(), 30);
-    EXPECT_EQ(d.e->ReportName(), thirty + QStringLiteral("B"));
-    // The report tabs read "Name": the same value.
-    EXPECT_EQ(d.r->GetProperty(QStringLiteral("Name")).toString(), thirty + QStringLiteral("B"));
-}
-
-TEST(ReportDoor, APaperTrayThePrinterLacksReadsAndStoresMinusOne)
-{
-    ReportDoor d;
-    ASSERT_TRUE(d.e);
-    engine::Report::setPaperBinProvider([](const QString&) { return QStringList{"Upper", "Lower"}; });
-    d.e->SetProperties(QStringLiteral("FirstPagePaperTray"), 1);
-    EXPECT_EQ(d.e->FirstPagePaperTray(), 1);
-    d.e->SetProperties(QStringLiteral("FirstPagePaperTray"), 5);
-    EXPECT_EQ(vb::CInt(d.r->GetProperty(QStringLiteral("FirstPagePaperTray"))), -1);
-    ASSERT_EQ(d.records().size(), 1u);
-    EXPECT_EQ(vb::CInt(d.records().front().NewValue), -1) << "the tray in effect is recorded";
-
-    // A stored bin the printer lost reads -1 and is stored so.
-    d.r->SetProperty(QStringLiteral("FirstPagePaperTray"), 1);
-    engine::Report::setPaperBinProvider([](const QString&) { return QStringList{"Only"}; });
-    EXPECT_EQ(vb::CInt(d.e->Properties(QStringLiteral("FirstPagePaperTray"))), -1);
-    EXPECT_EQ(vb::CInt(d.r->GetProperty(QStringLiteral("FirstPagePaperTray"))), -1);
-    engine::Report::setPaperBinProvider({});
 }
 
 TEST(ReportDoor, AMarginThroughAnyBandResizesTheLayoutBandBeforeTheRestackAndItsRecord)

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace ReportDocument;
+using namespace document;
 
 TEST(Scrolling, ResizerValuesSnapDownToFiveMillimetres)
 {

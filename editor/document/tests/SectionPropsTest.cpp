@@ -60,41 +60,6 @@ struct SectionDoor {
 
 } // namespace
 
-TEST(SectionDoor, GroupPropertiesPairHeaderAndFooter)
-{
-    struct Case {
-        int index;
-        int header; // -1: nothing written
-    };
-    const Case cases[] = {{20, 4}, {4, 4}, {22, 2}, {13, -1}, {0, -1}, {1, -1}, {12, -1}, {23, -1}, {24, -1}, {25, -1}};
-    for (const Case& c : cases) {
-        SectionDoor d(3);
-        d.e->SetSectionProps(c.index, QStringLiteral("SortingDesc"), true);
-        if (c.header < 0) {
-            EXPECT_TRUE(d.records().empty()) << c.index;
-            EXPECT_EQ(d.e->SectionProps(c.index, QStringLiteral("SortingDesc")), QVariant(QString())) << c.index;
-            for (int band : {2, 3, 4, 20, 21, 22})
-                EXPECT_FALSE(vb::CBool(d.value(band, "SortingDesc"))) << c.index << " wrote band " << band;
-            continue;
-        }
-        const int footer = 24 - c.header;
-        EXPECT_TRUE(vb::CBool(d.value(c.header, "SortingDesc"))) << c.index;
-        EXPECT_TRUE(vb::CBool(d.value(footer, "SortingDesc"))) << c.index;
-        ASSERT_EQ(d.records().size(), 1u) << c.index;
-        EXPECT_EQ(d.records().front().SectionType, c.header);
-        EXPECT_EQ(d.records().front().PropertyName, QStringLiteral("SortingDesc"));
-        EXPECT_EQ(d.e->SectionProps(footer, QStringLiteral("sortingdesc")), QVariant(true));
-        EXPECT_TRUE(d.f.host.called(QStringLiteral("GroupIcon DESC")));
-        EXPECT_TRUE(d.e->PreviewRebuildPending());
-        EXPECT_TRUE(vb::CBool(d.r->GetProperty(QStringLiteral("NeedRefresh"))));
-
-        // The same value again writes nothing.
-        d.f.host.calls.clear();
-        d.e->SetSectionProps(c.index, QStringLiteral("SortingDesc"), true);
-        EXPECT_FALSE(d.f.host.called(QStringLiteral("GroupIcon")));
-    }
-}
-
 TEST(SectionDoor, SwitchingAGroupOffAsksOnlyWhenItsBandsHoldControls)
 {
     struct Case {
@@ -246,18 +211,6 @@ TEST(SectionDoor, BandFollowUps)
 
     d.e->SetSectionProps(12, QStringLiteral("Name"), QStringLiteral("Body"));
     EXPECT_EQ(d.e->TablSectionCtrl(12)->SectionName(), QStringLiteral("Body"));
-}
-
-TEST(SectionDoor, AnEmptyNameReadsAsTheDescriptionWithoutARecord)
-{
-    SectionDoor d(0);
-    d.section(12)->SetProperty(QStringLiteral("Name"), false, QString());
-    EXPECT_EQ(d.e->SectionProps(12, QStringLiteral("name")).toString(), description(12));
-    EXPECT_EQ(d.value(12, "Name").toString(), description(12));
-    EXPECT_TRUE(d.records().empty());
-    EXPECT_EQ(d.e->SectionProps(12, QStringLiteral("ReportHeight")), QVariant::fromValue<qint32>(
-        d.r->PageHeight() - vb::CLng(d.r->GetProperty(QStringLiteral("TopMargin"))) -
-        vb::CLng(d.r->GetProperty(QStringLiteral("BottomMargin")))));
 }
 
 TEST(SectionDoor, UndoOfAGroupSwitchedOffBringsItsControlsBackWhole)

@@ -3,7 +3,7 @@
 // first-page paper tray, the name, the width, the page margins and
 // columns and the preview setting "ShowPreviewMargins" reach further.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/document/ReportDocument.h"
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityFiles.h"
@@ -11,12 +11,12 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/DoorSteps.h"
-#include "editor/document/ReportEditorHost.h"
 #include "editor/shell/EditorOptions.h"
 
 #include <algorithm>
 #include <limits>
 
+using document::valuesDiffer;
 
 namespace {
 
@@ -49,10 +49,10 @@ bool isOneOf(const QString& upper, std::initializer_list<const char*> names)
 
 } // namespace
 
-QVariant frmReportEditor::Properties(const QString& sPropName)
+QVariant ReportDocument::Properties(const QString& sPropName)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Properties"));
-    if (!m_oReport)
+    if (!m_report)
         return {};
     const QString upper = sPropName.toUpper();
     QVariant result;
@@ -64,21 +64,21 @@ QVariant frmReportEditor::Properties(const QString& sPropName)
         else if (upper == QLatin1String("REPORTWIDTH") || upper == QLatin1String("WIDTH"))
             result = QVariant::fromValue<qint32>(GetReportWidth());
         else if (upper == QLatin1String("CONNECTION"))
-            result = m_oReport->GetProperty(QStringLiteral("ConnDesc"));
+            result = m_report->GetProperty(QStringLiteral("ConnDesc"));
         else if (upper == QLatin1String("FONTWEIGHT"))
-            result = QVariant::fromValue<qint32>(vb::CBool(m_oReport->GetProperty(QStringLiteral("FontBold"))) ? 700 : 400);
+            result = QVariant::fromValue<qint32>(vb::CBool(m_report->GetProperty(QStringLiteral("FontBold"))) ? 700 : 400);
         else if (upper == QLatin1String("SHOWPREVIEWMARGINS"))
             result = showPreviewMargins();
         else
-            result = m_oReport->GetProperty(sPropName);
+            result = m_report->GetProperty(sPropName);
     });
     return result;
 }
 
-void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vNewValue)
+void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetProperties"));
-    if (!m_oReport)
+    if (!m_report)
         return;
     const QString upper = sPropName.toUpper();
     if (upper == QLatin1String("CONNECT") || upper == QLatin1String("CONNECTION")) {
@@ -92,31 +92,31 @@ void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vN
     const QVariant oldValue = Properties(sPropName);
     QVariant recorded = vNewValue;
     ReportRow row;
-    const auto write = [&](const QString& name) { goOn([&] { m_oReport->SetProperty(name, vNewValue); }); };
+    const auto write = [&](const QString& name) { goOn([&] { m_report->SetProperty(name, vNewValue); }); };
 
     if (upper == QLatin1String("CONNTYPE")) {
         write(QLatin1Char('!') + sPropName);
         connectionChanged();
         row.rebuild = true;
     } else if (upper == QLatin1String("RECORDSOURCE")) {
-        goOn([&] { m_oReport->ResetData(); });
-        goOn([&] { m_oReport->SetProperty(QStringLiteral("RecordSource"), vb::CStr(vNewValue)); });
-        goOn([&] { m_oReport->Data(); });
-        goOn([&] { m_host->RefreshFieldListPane(); });
+        goOn([&] { m_report->ResetData(); });
+        goOn([&] { m_report->SetProperty(QStringLiteral("RecordSource"), vb::CStr(vNewValue)); });
+        goOn([&] { m_report->Data(); });
+        goOn([&] { m_view.FieldsChanged(); });
         row.rebuild = true;
     } else if (upper == QLatin1String("FILTER")) {
-        goOn([&] { m_oReport->SetProperty(QStringLiteral("Filter"), vb::CStr(vNewValue)); });
+        goOn([&] { m_report->SetProperty(QStringLiteral("Filter"), vb::CStr(vNewValue)); });
         row.rebuild = true;
     } else if (upper == QLatin1String("FIRSTPAGEPAPERTRAY")) {
         goOn([&] { SetFirstPagePaperTray(vb::CInt(vNewValue)); });
         recorded = Properties(sPropName); // a bin the printer lacks is stored as -1
     } else if (upper == QLatin1String("DESCRIPTION")) {
         write(QStringLiteral("Description"));
-        goOn([&] { UpdateCaption(); });
+        goOn([&] { m_view.CaptionChanged(); });
     } else if (upper == QLatin1String("NAME")) {
         goOn([&] {
             SetReportName(vb::CStr(vNewValue));
-            m_host->SetReportTabCaption(m_oReport->ReportID(), vb::CStr(vNewValue));
+            m_view.ReportNameChanged(vb::CStr(vNewValue));
         });
     } else if (upper == QLatin1String("REPORTWIDTH") || upper == QLatin1String("WIDTH")) {
         goOn([&] { SetReportWidth(vb::CLng(vNewValue)); });
@@ -139,44 +139,29 @@ void frmReportEditor::SetProperties(const QString& sPropName, const QVariant& vN
         });
         row.rebuild = true;
     } else if (upper == QLatin1String("FONTWEIGHT")) {
-        goOn([&] { m_oReport->SetProperty(QStringLiteral("FontBold"), vb::CLng(vNewValue) == 700); });
+        goOn([&] { m_report->SetProperty(QStringLiteral("FontBold"), vb::CLng(vNewValue) == 700); });
     } else {
         write(sPropName);
         if (upper == QLatin1String("SHOWGRID"))
-            goOn([&] { ApplyGridSettings(); });
+            goOn([&] { m_view.GridSettingsChanged(); });
     }
 
     if (row.restack)
-        goOn([&] { ReorgSections(-1); });
+        goOn([&] { m_view.LayoutChanged(); });
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, recorded);
-    if (row.rebuild)
-        RequestPreviewRebuild();
-    RefreshPreview(false, false);
-}
-
-// Band 25 is the printable page: the report's width and the page height
-// less the top and bottom margins.
-void frmReportEditor::resizeLayoutBandToPage()
-{
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeLayoutBandToPage"));
-    goOn([&] { SetSectionProps(LayoutBand, QStringLiteral("Width"), QVariant::fromValue<qint32>(m_oReport->ReportWidth())); });
-    goOn([&] {
-        const qint32 height = m_oReport->PageHeight() - vb::CLng(m_oReport->GetProperty(QStringLiteral("TopMargin"))) -
-                              vb::CLng(m_oReport->GetProperty(QStringLiteral("BottomMargin")));
-        SetSectionProps(LayoutBand, QStringLiteral("Height"), QVariant::fromValue<qint32>(height));
-    });
+    m_view.PreviewOutdated(row.rebuild);
 }
 
 // ---- the connection ------------------------------------------------------
 
-void frmReportEditor::rememberConnection()
+void ReportDocument::RememberConnection()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RememberConnection"));
     m_knownConnection.clear();
-    if (!m_oReport)
+    if (!m_report)
         return;
     for (const char* name : {"Connect", "Connection"})
-        goOn([&] { m_knownConnection.insert(QString::fromLatin1(name).toUpper(), m_oReport->GetProperty(QString::fromLatin1(name))); });
+        goOn([&] { m_knownConnection.insert(QString::fromLatin1(name).toUpper(), m_report->GetProperty(QString::fromLatin1(name))); });
 }
 
 // The engine's connection dialog has usually set the new connection before
@@ -184,114 +169,113 @@ void frmReportEditor::rememberConnection()
 // a value that differs from the engine's (an undo, a cleared value) is
 // written into the engine. Connection texts may hold credentials: they are
 // never logged.
-void frmReportEditor::setConnection(const QString& sPropName, const QVariant& vNewValue)
+void ReportDocument::setConnection(const QString& sPropName, const QVariant& vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetConnection"));
     const QString upper = sPropName.toUpper();
     QVariant held;
-    goOn([&] { held = m_oReport->GetProperty(sPropName); });
+    goOn([&] { held = m_report->GetProperty(sPropName); });
     QVariant newValue = vNewValue;
     // What this door reads for "Connection" is the description; written back
     // unchanged it stands for the connection the engine holds.
     goOn([&] {
         if (upper == QLatin1String("CONNECTION") && vNewValue.typeId() == QMetaType::QString &&
-            ReportDocument::valuesDiffer(vNewValue, held) &&
-            vNewValue.toString() == m_oReport->GetProperty(QStringLiteral("ConnDesc")).toString())
+            valuesDiffer(vNewValue, held) &&
+            vNewValue.toString() == m_report->GetProperty(QStringLiteral("ConnDesc")).toString())
             newValue = held;
     });
     const QVariant oldValue = m_knownConnection.value(upper, held);
-    if (ReportDocument::valuesDiffer(newValue, held))
-        goOn([&] { m_oReport->SetProperty(sPropName, newValue); });
-    goOn([&] { m_oReport->ResetConnection(); });
-    goOn([&] { m_knownConnection.insert(upper, m_oReport->GetProperty(sPropName)); });
+    if (valuesDiffer(newValue, held))
+        goOn([&] { m_report->SetProperty(sPropName, newValue); });
+    goOn([&] { m_report->ResetConnection(); });
+    goOn([&] { m_knownConnection.insert(upper, m_report->GetProperty(sPropName)); });
     connectionChanged();
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, newValue);
-    RequestPreviewRebuild();
-    RefreshPreview(false, false);
+    m_view.PreviewOutdated(true);
 }
 
-void frmReportEditor::connectionChanged()
+void ReportDocument::connectionChanged()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ConnectionChanged"));
-    goOn([&] { m_host->RefreshFieldListPane(); });
-    m_recordSourceCacheValid = false;
+    goOn([&] { m_view.FieldsChanged(); });
+    m_recordSourcesValid = false;
 }
 
 // ---- name, width, paper tray ----------------------------------------------
 
-QString frmReportEditor::ReportName() const
+QString ReportDocument::ReportName() const
 {
-    return m_oReport ? vb::CStr(m_oReport->GetProperty(QStringLiteral("ReportName"))) : QString();
+    return m_report ? vb::CStr(m_report->GetProperty(QStringLiteral("ReportName"))) : QString();
 }
 
-void frmReportEditor::SetReportName(const QString& name)
+void ReportDocument::SetReportName(const QString& name)
 {
-    if (!m_oReport || name == ReportName())
+    if (!m_report || name == ReportName())
         return;
-    m_oReport->SetProperty(QStringLiteral("ReportName"), name);
-    UpdateCaption();
+    m_report->SetProperty(QStringLiteral("ReportName"), name);
+    m_view.CaptionChanged();
 }
 
-QString frmReportEditor::NameOfReport() const
+QString ReportDocument::NameOfReport() const
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.NameOfReport"));
     QString name;
     goOn([&] { name = ReportName(); });
     // A report that was never named goes by its file.
-    if (name.isEmpty() && m_oReport) {
+    if (name.isEmpty() && m_report) {
         UtilityGlobal::PathParts parts;
-        if (UtilityGlobal::SplitPath(m_oReport->FileName(), parts))
+        if (UtilityGlobal::SplitPath(m_report->FileName(), parts))
             name = parts.BaseName;
         if (name.isEmpty())
-            goOn([&] { name = vb::CStr(m_oReport->GetProperty(QStringLiteral("Description"))); });
+            goOn([&] { name = vb::CStr(m_report->GetProperty(QStringLiteral("Description"))); });
     }
     if (name.size() > NameDisplayLength)
         name = name.left(NameDisplayLength - 3) + QStringLiteral("...");
     return name;
 }
 
-qint32 frmReportEditor::GetReportWidth() const
+qint32 ReportDocument::GetReportWidth() const
 {
-    return m_oReport ? m_oReport->ReportWidth() : 0;
+    return m_report ? m_report->ReportWidth() : 0;
 }
 
-void frmReportEditor::SetReportWidth(qint32 Width)
+void ReportDocument::SetReportWidth(qint32 Width)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetReportWidth"));
-    if (!m_oReport || Width == m_oReport->ReportWidth())
+    if (!m_report || Width == m_report->ReportWidth())
         return;
-    const qint32 lower = m_oReport->MinReportWidth();
+    const qint32 lower = m_report->MinReportWidth();
     qint32 upper = std::numeric_limits<qint32>::max();
     goOn([&] {
-        const double columns = std::max(1.0, vb::CDbl(m_oReport->GetProperty(QStringLiteral("PageColumns"))));
-        const double room = double(m_oReport->PageWidth()) - vb::CDbl(m_oReport->GetProperty(QStringLiteral("LeftMargin"))) -
-                            vb::CDbl(m_oReport->GetProperty(QStringLiteral("ColumnSpacing")));
+        const double columns = std::max(1.0, vb::CDbl(m_report->GetProperty(QStringLiteral("PageColumns"))));
+        const double room = double(m_report->PageWidth()) - vb::CDbl(m_report->GetProperty(QStringLiteral("LeftMargin"))) -
+                            vb::CDbl(m_report->GetProperty(QStringLiteral("ColumnSpacing")));
         upper = qint32(vb::roundHalfEven(room / columns));
     });
     if (Width < lower)
         Width = lower;
     else if (Width > upper)
         Width = upper;
-    m_oReport->SetReportWidth(Width);
-    ReorgSections(-1);
+    m_report->SetReportWidth(Width);
+    m_view.LayoutChanged();
 }
 
-qint16 frmReportEditor::FirstPagePaperTray()
+qint16 ReportDocument::FirstPagePaperTray()
 {
-    if (!m_oReport)
+    if (!m_report)
         return -1;
-    qint16 stored = vb::CInt(m_oReport->GetProperty(QStringLiteral("FirstPagePaperTray")));
-    if (m_oReport->PaperBinName(stored).isEmpty() && stored != -1) {
-        m_oReport->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(-1));
+    qint16 stored = vb::CInt(m_report->GetProperty(QStringLiteral("FirstPagePaperTray")));
+    if (m_report->PaperBinName(stored).isEmpty() && stored != -1) {
+        m_report->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(-1));
         stored = -1;
     }
     return stored;
 }
 
-void frmReportEditor::SetFirstPagePaperTray(qint16 value)
+void ReportDocument::SetFirstPagePaperTray(qint16 value)
 {
-    if (!m_oReport)
+    if (!m_report)
         return;
-    const qint16 stored = m_oReport->PaperBinName(value).isEmpty() ? qint16(-1) : value;
-    m_oReport->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(stored));
+    const qint16 stored = m_report->PaperBinName(value).isEmpty() ? qint16(-1) : value;
+    m_report->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(stored));
 }

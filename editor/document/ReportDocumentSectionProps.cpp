@@ -1,31 +1,26 @@
 // The door to band properties. Page settings shown on a band belong to the
 // report; grouping properties belong to a whole group level (header and
 // footer band alike); everything else belongs to the band's section. The
-// band's mirror on the design surface follows each write.
+// view hears of each write so that the band's mirror follows.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/document/ReportDocument.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
-#include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/design/SectionControl.h"
-#include "editor/design/TablControl.h"
 #include "editor/document/DoorSteps.h"
-#include "editor/document/ReportEditorHost.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/SharedRoutines.h"
-#include "editor/shell/UiTexts.h"
-#include "editor/shell/WindowServices.h"
 
-using ReportDocument::valuesDiffer;
+#include <algorithm>
+#include <utility>
+
+using document::valuesDiffer;
 
 namespace {
-
-constexpr qint32 White = 0xFFFFFF;
 
 bool isPageSetting(const QString& upper)
 {
@@ -61,18 +56,18 @@ qint32 pageHeightInsideMargins(const engine::Report& report)
 
 } // namespace
 
-QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
+QVariant ReportDocument::SectionProps(int Index, const QString& sPropName)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SectionProps"));
-    if (!m_oReport)
+    if (!m_report)
         return {};
     const QString upper = sPropName.toUpper();
     QVariant result;
     goOn([&] {
         if (isPageSetting(upper)) {
-            result = m_oReport->GetProperty(sPropName);
+            result = m_report->GetProperty(sPropName);
         } else if (upper == QLatin1String("NAME")) {
-            engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+            engine::ReportSection* section = m_report->Sections()->Item(Index);
             if (!section) {
                 result = QString();
                 return;
@@ -82,55 +77,65 @@ QVariant frmReportEditor::SectionProps(int Index, const QString& sPropName)
                 section->SetProperty(sPropName, false, bandDescription(Index));
             result = section->GetProperty(sPropName, false);
         } else if (upper == QLatin1String("REPORTHEIGHT")) {
-            result = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_oReport));
+            result = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_report));
         } else if (isGroupProperty(upper) && upper != QLatin1String("ISGROUP")) {
             const int header = engine::groupHeaderOf(Index);
-            const engine::ReportSection* section = engine::isGroupHeader(header) ? m_oReport->Sections()->Item(header) : nullptr;
+            const engine::ReportSection* section = engine::isGroupHeader(header) ? m_report->Sections()->Item(header) : nullptr;
             result = section ? section->GetProperty(sPropName, false) : QVariant(QString());
         } else {
-            const engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+            const engine::ReportSection* section = m_report->Sections()->Item(Index);
             result = section ? section->GetProperty(sPropName, false) : QVariant(QString());
         }
     });
     return result;
 }
 
-void frmReportEditor::SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue)
+void ReportDocument::SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetSectionProps"));
-    if (m_oReport) {
+    bool rebuild = false;
+    if (m_report) {
         const QString upper = sPropName.toUpper();
         if (isPageSetting(upper)) {
             QVariant oldValue;
-            goOn([&] { oldValue = m_oReport->GetProperty(sPropName); });
-            goOn([&] { m_oReport->SetProperty(sPropName, vNewValue); });
-            RequestPreviewRebuild();
+            goOn([&] { oldValue = m_report->GetProperty(sPropName); });
+            goOn([&] { m_report->SetProperty(sPropName, vNewValue); });
+            rebuild = true;
             resizeLayoutBandToPage();
             AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, vNewValue);
         } else if (isGroupProperty(upper)) {
-            setGroupProperty(Index, sPropName, vNewValue);
+            rebuild = setGroupProperty(Index, sPropName, vNewValue);
         } else {
-            setBandProperty(Index, sPropName, vNewValue);
+            rebuild = setBandProperty(Index, sPropName, vNewValue);
         }
     }
-    RefreshPreview(false, false);
+    m_view.PreviewOutdated(rebuild);
 }
 
-void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue)
+// Band 25 is the printable page: the report's width and the page height
+// less the top and bottom margins.
+void ReportDocument::resizeLayoutBandToPage()
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeLayoutBandToPage"));
+    goOn([&] { SetSectionProps(LayoutBand, QStringLiteral("Width"), QVariant::fromValue<qint32>(m_report->ReportWidth())); });
+    goOn([&] { SetSectionProps(LayoutBand, QStringLiteral("Height"), QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_report))); });
+}
+
+bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupProperty"));
     const QString upper = sPropName.toUpper();
     const int header = engine::groupHeaderOf(Index);
     if (!engine::isGroupHeader(header))
-        return;
+        return false;
     const int footer = engine::partnerSection(header);
-    engine::ReportSection* headerSection = m_oReport->Sections()->Item(header);
-    engine::ReportSection* footerSection = m_oReport->Sections()->Item(footer);
+    engine::ReportSection* headerSection = m_report->Sections()->Item(header);
+    engine::ReportSection* footerSection = m_report->Sections()->Item(footer);
     if (!headerSection)
-        return;
+        return false;
     const QVariant oldValue = headerSection->GetProperty(sPropName, false);
     if (!valuesDiffer(vNewValue, oldValue))
-        return;
+        return false;
 
     const auto controlCount = [&](const engine::ReportSection* section) {
         qint32 count = 0;
@@ -142,7 +147,7 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
         bool filled = false;
         for (const engine::ReportSection* band : bands)
             filled = filled || controlCount(band) > 0;
-        return !filled || UtilityGlobal::AskYesNo(Globals::ResText(QStringLiteral("idAskSecNotEmpty")), windowTitle(), true);
+        return !filled || m_view.ConfirmClearingBands();
     };
 
     std::vector<int> removed;
@@ -150,22 +155,21 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
     if (upper != QLatin1String("VALUESOURCE")) // the one group property that is a text, no switch
         goOn([&] { switchedOn = vb::CBool(vNewValue); });
     if (upper == QLatin1String("VALUESOURCE")) {
-        goOn([&] { TablSectionCtrl(header)->SetCaption(WindowServices::SectionDescription(header, vNewValue)); });
-        goOn([&] { TablSectionCtrl(footer)->SetCaption(WindowServices::SectionDescription(footer, vNewValue)); });
+        goOn([&] { m_view.SectionPropertyChanged(header, sPropName, vNewValue); });
     } else if (upper == QLatin1String("ISGROUP")) {
         if (switchedOn) {
             SetSectionProps(header, QStringLiteral("Name"), bandDescription(header));
             SetSectionProps(footer, QStringLiteral("Name"), bandDescription(footer));
         } else {
             if (!mayRemove({headerSection, footerSection}))
-                return;
+                return false;
             removeControlsOfBands(header, footer, removed);
         }
     } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER")) {
         const int switched = upper == QLatin1String("GROUPHEADER") ? header : footer;
         if (!switchedOn) {
-            if (!mayRemove({m_oReport->Sections()->Item(switched)}))
-                return;
+            if (!mayRemove({m_report->Sections()->Item(switched)}))
+                return false;
             removeControlsOfBands(switched, switched, removed);
         } else {
             SetSectionProps(switched, QStringLiteral("Name"), bandDescription(switched));
@@ -173,105 +177,86 @@ void frmReportEditor::setGroupProperty(int Index, const QString& sPropName, cons
     }
 
     goOn([&] { headerSection->SetProperty(sPropName, false, vNewValue); });
-    goOn([&] { m_oReport->SetProperty(QStringLiteral("NeedRefresh"), true); });
-    RequestPreviewRebuild();
+    goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
     if (footerSection)
         goOn([&] { footerSection->SetProperty(sPropName, false, vNewValue); });
 
-    if (upper == QLatin1String("VALUESOURCE")) {
-        goOn([&] { m_host->SetSelectedGroupText(vb::CStr(vNewValue)); });
-    } else if (upper == QLatin1String("SORTINGDESC")) {
-        m_host->SetSelectedGroupIcon(switchedOn ? QStringLiteral("DESC") : QStringLiteral("ASC"));
-    } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") ||
-               upper == QLatin1String("ISGROUP")) {
-        goOn([&] { ReorgSections(-1); });
-        m_host->SelectGroupByKey(QStringLiteral("G%1").arg(header));
-    }
+    m_view.GroupLevelChanged(header, sPropName, vNewValue);
 
     AddUndoCommand(UndoPropertyChange, QString(), header, sPropName, oldValue, vNewValue);
     for (int index : removed)
-        unloadDesignControl(index);
+        m_view.ControlRemoved(index);
 
     if (upper == QLatin1String("VALUESOURCE")) {
         SetSectionProps(header, QStringLiteral("GroupBy"), QVariant::fromValue<qint32>(0));
         SetSectionProps(header, QStringLiteral("GroupInterval"), QVariant::fromValue<qint16>(1));
     }
+    return true;
 }
 
-// Removes the engine controls of the design controls in the two bands, each
-// with a record that can bring it back; the design controls stay until the
-// group record is written.
-bool frmReportEditor::removeControlsOfBands(int first, int second, std::vector<int>& removed)
+// Removes the engine controls of the two bands, in the order of their
+// design controls, each with a record that can bring it back; the view
+// drops the design controls once the group record is written.
+bool ReportDocument::removeControlsOfBands(int first, int second, std::vector<int>& removed)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RemoveControlsOfBands"));
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* design = m_tablCtl[i];
-        if (!design)
-            continue;
-        const qint32 band = design->SectionType();
+    std::vector<std::pair<int, engine::ReportControl*>> inBands;
+    for (engine::ReportControl* control : *m_report->Controls()) {
+        const qint32 band = control->sectionType();
         if (band != first && band != second)
             continue;
+        int index = 0;
+        goOn([&] { index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))); });
+        inBands.emplace_back(index, control);
+    }
+    std::stable_sort(inBands.begin(), inBands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, control] : inBands) {
         goOn([&] {
-            engine::ReportControl* control = engineControlOf(design);
-            if (!control)
-                return;
             const QString name = control->name();
             AddUndoCommand(UndoControlDeleted, name, control->sectionType(), QString(),
                            control->GetProperty(QStringLiteral("XMLStream")), QString());
-            removed.push_back(design->Index());
-            m_oReport->RemoveControl(name);
+            removed.push_back(index);
+            m_report->RemoveControl(name);
         });
     }
     return !removed.empty();
 }
 
-void frmReportEditor::setBandProperty(int Index, const QString& sPropName, QVariant vNewValue)
+bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVariant vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetBandProperty"));
-    engine::ReportSection* section = m_oReport->Sections()->Item(Index);
+    engine::ReportSection* section = m_report->Sections()->Item(Index);
     if (!section)
-        return;
+        return false;
     const QString upper = sPropName.toUpper();
-    SectionControl* band = TablSectionCtrl(Index);
     const QVariant oldValue = section->GetProperty(sPropName, false);
     goOn([&] { section->SetProperty(sPropName, false, vNewValue); });
 
-    if (upper == QLatin1String("BACKCOLOR") || upper == QLatin1String("BACKSTYLE")) {
-        goOn([&] {
-            const qint32 back = vb::CLng(section->GetProperty(QStringLiteral("BackStyle"), false)) == 1
-                                    ? vb::CLng(section->GetProperty(QStringLiteral("BackColor"), false))
-                                    : White;
-            if (band)
-                band->SetBackColor(back);
-        });
-    } else if (upper == QLatin1String("BORDERCOLOR")) {
+    bool rebuild = false;
+    if (upper == QLatin1String("BORDERCOLOR")) {
         goOn([&] {
             if (vb::CLng(section->GetProperty(QStringLiteral("BorderStyle"), false)) == 0)
                 SetSectionProps(Index, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
-        });
-    } else if (upper == QLatin1String("NAME")) {
-        goOn([&] {
-            if (band)
-                band->SetSectionName(vb::CStr(section->GetProperty(QStringLiteral("Name"), false)));
         });
     } else if (upper == QLatin1String("HEIGHT")) {
         goOn([&] {
             if (Index == LayoutBand) {
                 // The page layout band is always the printable page.
-                vNewValue = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_oReport));
+                vNewValue = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_report));
                 section->SetProperty(QStringLiteral("Height"), false, vNewValue);
             } else {
-                CheckSize(qint16(Index), true);
+                m_view.FitSectionToControls(Index, true);
                 const QVariant stored = section->GetProperty(QStringLiteral("Height"), false);
                 if (valuesDiffer(stored, vNewValue))
                     vNewValue = stored;
             }
-            if (band)
-                band->SetSectionHeight(vb::CLng(vNewValue));
+            m_view.SectionPropertyChanged(Index, sPropName, vNewValue);
         });
-        RequestPreviewRebuild();
-    } else if (marksRebuild(upper)) {
-        RequestPreviewRebuild();
+        rebuild = true;
+    } else {
+        goOn([&] { m_view.SectionPropertyChanged(Index, sPropName, vNewValue); });
+        rebuild = marksRebuild(upper);
     }
     AddUndoCommand(UndoPropertyChange, QString(), Index, sPropName, oldValue, vNewValue);
+    return rebuild;
 }

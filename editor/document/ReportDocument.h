@@ -1,0 +1,261 @@
+#pragma once
+// The report of one designer window apart from its widgets: the engine
+// report and its file, the undo history and its replay, the engine side of
+// the property doors (report, band, control), the grouping levels, the
+// fields and record sources, the connection memory and the changed state.
+// The window that shows the document hears of each change through
+// ReportDocumentView and mirrors it onto its design controls; tests drive a
+// document with a view that only records.
+
+#include "common/engine/EngineTypes.h"
+#include "editor/document/FieldEntries.h"
+#include "editor/document/UndoStore.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+class QImage;
+
+namespace vb {
+class Error;
+}
+
+namespace engine {
+class Report;
+class ReportControl;
+} // namespace engine
+
+namespace richtext {
+class RichTextBox;
+}
+
+// What the document tells the window that shows it, in the order the
+// document's steps run.
+class ReportDocumentView {
+public:
+    virtual ~ReportDocumentView() = default;
+
+    // --- The report --------------------------------------------------------
+    // The report's name or description changed: the window's caption.
+    virtual void CaptionChanged() = 0;
+    // The report was renamed by its door: the report's tab.
+    virtual void ReportNameChanged(const QString& name) = 0;
+    // The report's fields may differ (connection, record source).
+    virtual void FieldsChanged() = 0;
+    // The grid settings of the report changed.
+    virtual void GridSettingsChanged() = 0;
+    // The report was saved under fileName.
+    virtual void ReportSaved(const QString& fileName) = 0;
+
+    // --- Bands and grouping levels -----------------------------------------
+    // Band sizes or the report width changed: the bands are stacked again.
+    virtual void LayoutChanged() = 0;
+    // A band property was written (or, for a group's "ValueSource", is
+    // about to be): the band shows it.
+    virtual void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) = 0;
+    // A band's height or a control's place or size was written: the view
+    // fits the band around its controls, which may store a larger height in
+    // the report; forceRestack stacks the bands again even when it did not.
+    virtual void FitSectionToControls(int Index, bool forceRestack) = 0;
+    // Asks whether bands that hold controls may be switched off (their
+    // controls go with them).
+    virtual bool ConfirmClearingBands() = 0;
+    // A property of the grouping level at header band `header` changed.
+    virtual void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) = 0;
+    // The grouping level now at header band `to` was moved there: the
+    // bands are stacked again and the groups list selects it.
+    virtual void GroupLevelMoved(int to) = 0;
+
+    // --- Controls. designIndex is the element index of the control's
+    // design control (0: none).
+    // The design control that shows control (0: none, or a stale link).
+    virtual int DesignIndexOf(const engine::ReportControl& control) = 0;
+    // Before the engine takes a value: the design control shows it at once.
+    virtual void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) = 0;
+    // After: the design control takes over what the engine control holds.
+    virtual void ControlPropertyChanged(int designIndex, engine::ReportControl& control) = 0;
+    virtual void ControlRenamed(int designIndex, const QString& name) = 0;
+    // A rename was refused: the name is taken.
+    virtual void ControlNameNotUnique() = 0;
+    // The control's type changed (after its content was converted).
+    virtual void ControlTypeChanged(int designIndex) = 0;
+    virtual void ControlPictureChanged(int designIndex, const QImage& picture) = 0;
+    // The rich-text box that converts between plain and rich text.
+    virtual richtext::RichTextBox& RichTextConverter() = 0;
+    // A control came back into the report (its design control is made).
+    virtual void ControlAdded(engine::ReportControl& control) = 0;
+    // A control whose design control has element index editIndex is gone.
+    virtual void ControlRemoved(int editIndex) = 0;
+    virtual void ControlMovedToSection(engine::ReportControl& control, int band) = 0;
+
+    // --- Undo ----------------------------------------------------------------
+    // Undo or redo became possible or impossible.
+    virtual void UndoStateChanged() = 0;
+    // A replay started (busy, drawing hidden), ended (on every path: the
+    // layout brought in line) or failed (after the end: a record could not
+    // be replayed).
+    virtual void ReplayStarted() = 0;
+    virtual void ReplayEnded() = 0;
+    virtual void ReplayFailed(const vb::Error& error) = 0;
+    // A control property record: written through the window's control door,
+    // which knows the selection and the message filter.
+    virtual void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) = 0;
+
+    // --- Preview ---------------------------------------------------------------
+    // What the preview shows is out of date; rebuild when the printed
+    // layout changed, else a repaint will do.
+    virtual void PreviewOutdated(bool rebuild) = 0;
+    // What the preview shows must be rebuilt; the caller of the write asks
+    // for the refresh.
+    virtual void PreviewRebuildNeeded() = 0;
+};
+
+class ReportDocument : private UndoReplay {
+public:
+    static constexpr int LayoutBand = engine::SectionPageLayout;
+
+    explicit ReportDocument(ReportDocumentView& view);
+    ReportDocument(const ReportDocument&) = delete;
+    ReportDocument& operator=(const ReportDocument&) = delete;
+
+    // --- The engine report -------------------------------------------------
+    engine::Report* Report() const { return m_report; }
+    // Gives the report back to the engine; the document is then empty.
+    void ReleaseReport();
+    bool IsNewReport() const { return m_isNewReport; }
+    void SetIsNewReport(bool value) { m_isNewReport = value; }
+    // The report that opened this one as its sub-report (0: none).
+    qint16 ParentReportID() const { return m_parentReportID; }
+    void SetParentReportID(qint16 id) { m_parentReportID = id; }
+    bool HasParentReport() const { return m_parentReportID != 0; }
+    // Properties taken over from the parent that hold a login: kept in
+    // memory only, never saved.
+    const QStringList& MemoryOnlyProps() const { return m_memoryOnlyProps; }
+    void AddMemoryOnlyProp(const QString& name);
+
+    // --- Open, new, save -----------------------------------------------------
+    // Opens the file quietly (engine errors are not shown); false when it
+    // could not be opened.
+    bool OpenFile(const QString& FileName);
+    // The opened report in design mode, with what its parent passes on
+    // (ParentReport: the report that opened it as a sub-report, or nullptr).
+    void PrepareOpenedReport(bool IsNew, engine::Report* ParentReport);
+    // A new empty report; false when the engine made none.
+    bool CreateReport();
+    // The new report in design mode, stamped with the program's version.
+    void PrepareNewReport();
+    // Saves to fileName, the parent's login left out; a save-as stamps the
+    // version. Only a save that succeeded clears the changes, tells the
+    // view (ReportSaved) and the parent report. False when not saved.
+    bool SaveTo(const QString& fileName, bool saveAs);
+
+    // --- Changed state -----------------------------------------------------
+    // False without a report.
+    bool Changed() const;
+    void SetChanged(bool changed);
+
+    // --- Undo ----------------------------------------------------------------
+    void InitNewUndoGroup();
+    void AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
+                        const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue);
+    bool CanUndo() const;
+    bool CanRedo();
+    // Replays the last group (undo) or the next one (redo).
+    void RunUndoAction(qint32 Action);
+    UndoStore& Undo() { return m_undo; }
+    const UndoStore& Undo() const { return m_undo; }
+
+    // --- The report's property door -----------------------------------------
+    // Every write records its undo record in the current group (the caller
+    // opens it) and tells the view what to bring in line. Names in any case.
+    QVariant Properties(const QString& sPropName);
+    void SetProperties(const QString& sPropName, const QVariant& vNewValue);
+    // The report's name cut to 30 characters for messages ("..." ends a cut).
+    QString NameOfReport() const;
+    QString ReportName() const;
+    void SetReportName(const QString& name);
+    qint32 GetReportWidth() const;
+    // Clamped between what the controls need and what the page allows.
+    void SetReportWidth(qint32 Width);
+    // The paper bin of the first page; -1 when the printer lacks the bin.
+    qint16 FirstPagePaperTray();
+    void SetFirstPagePaperTray(qint16 value);
+
+    // --- The band property door --------------------------------------------
+    // Page settings shown on a band belong to the report, grouping
+    // properties to the whole group level, the rest to the band's section.
+    QVariant SectionProps(int Index, const QString& sPropName);
+    void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue);
+
+    // --- The control property door ------------------------------------------
+    // One control's property by the control's name; over several controls
+    // their common value, "" where they differ (null entries are skipped).
+    QVariant ControlProps(const QString& sPropName, const QString& sControlName) const;
+    QVariant ControlProps(const QString& sPropName, const std::vector<const engine::ReportControl*>& controls) const;
+    // Writes one control's property; designIndex its design control (0:
+    // the view is asked).
+    void SetControlProperty(engine::ReportControl* control, int designIndex, const QString& PropertyName, QVariant NewValue);
+
+    // --- Grouping levels ------------------------------------------------------
+    // Moves the grouping level at header band Level one place, as one undo
+    // step of its own.
+    void MoveGroupLevel(qint16 Level, bool Up);
+    // The replay of a level move; throws vb::Error when the engine refuses.
+    void MoveGroupLevelTo(int from, int to) override;
+
+    // --- Connection memory and record sources ------------------------------
+    // Keeps the connection the engine holds now as the old value of the
+    // next connection write (after opening or creating the report).
+    void RememberConnection();
+    // The record sources of the report's connection, read once and kept
+    // until the connection changes (an empty answer is asked again).
+    const QStringList& RecordSources();
+    bool RecordSourcesValid() const { return m_recordSourcesValid; }
+
+    // --- Field lists -----------------------------------------------------------
+    // The fields of report as the lists show them (empty without a report
+    // or fields).
+    static std::vector<document::FieldEntry> FieldsOf(const engine::Report* report);
+
+private:
+    // Replay of the undo records.
+    void BeginReplay() override;
+    void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;
+    void RemoveControl(UndoRecord& record) override;
+    void RecreateControl(const UndoRecord& record) override;
+    void MoveControlToSection(const UndoRecord& record, const QVariant& section) override;
+    void EndReplay() override;
+    void ReplayFailed(const vb::Error& error) override;
+
+    void passToSubProps(engine::Report* parent);
+    void setConnection(const QString& sPropName, const QVariant& vNewValue);
+    void connectionChanged();
+    void resizeLayoutBandToPage();
+    // Each true when the printed layout changed.
+    bool setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue);
+    bool setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
+    bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
+    void moveGroupLevel(int from, int to);
+    void convertControlType(engine::ReportControl& control, int designIndex, qint32 newType,
+                            std::optional<QString>& pendingSourceDocument);
+    void takeOverRichTextFormat(engine::ReportControl& control, int designIndex);
+
+    ReportDocumentView& m_view;
+    engine::Report* m_report = nullptr;
+    bool m_isNewReport = false;
+    qint16 m_parentReportID = 0;
+    QStringList m_memoryOnlyProps;
+    UndoStore m_undo;
+    // The connection as the engine held it after opening or the last
+    // connection write, by upper-cased name ("CONNECT", "CONNECTION"): the
+    // old value of the next write, which the engine's own dialog may have
+    // overwritten already.
+    QHash<QString, QVariant> m_knownConnection;
+    QStringList m_recordSources;
+    bool m_recordSourcesValid = false;
+};

@@ -1,0 +1,233 @@
+// The door to the properties of report controls: one write goes into the
+// engine control, the view mirrors it onto the control's design control,
+// the band grows to hold a moved or resized control, and one undo record
+// is kept per effective change. A change of type converts the content
+// first.
+
+#include "editor/document/ReportDocument.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/richtext/RichTextBox.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/document/ControlConversion.h"
+#include "editor/document/DoorSteps.h"
+
+#include <QHash>
+#include <QImage>
+
+#include <optional>
+
+using document::valuesDiffer;
+
+namespace {
+
+using engine::ControlTypeImage;
+using engine::ControlTypeLabel;
+using engine::ControlTypeObjectFrame;
+using engine::ControlTypeRichText;
+using engine::ControlTypeTextBox;
+
+// The names the design control shows at once, each with whether a change
+// reaches the printed layout.
+const QHash<QString, bool>& controlRows()
+{
+    static const QHash<QString, bool> rows = {
+        {"LEFT", true},          {"TOP", true},           {"WIDTH", true},          {"HEIGHT", true},
+        {"FORECOLOR", true},     {"BACKCOLOR", true},     {"BACKSTYLE", true},      {"BORDERSTYLE", true},
+        {"BORDERWIDTH", true},   {"BORDERCOLOR", false},  {"FONTNAME", true},       {"FONTBOLD", true},
+        {"FONTWEIGHT", true},    {"FONTITALIC", true},    {"FONTSIZE", true},       {"FONTUNDERLINE", false},
+        {"HTMLFORMAT", true},    {"FORMAT", true},        {"DECIMALPLACES", true},  {"ALIGNMENT", false},
+        {"CAPTION", true},       {"PICTURE", true},       {"SIZEMODE", true},       {"VALUESOURCE", true},
+        {"PRINTCONDITION", true}, {"CANGROW", true},      {"CANSHRINK", true},      {"VISIBLE", true},
+        {"SLANTUP", false},      {"SOURCEOBJECT", true},  {"SOURCEDOCUMENT", true},
+    };
+    return rows;
+}
+
+bool isGeometry(const QString& upper)
+{
+    return upper == QLatin1String("LEFT") || upper == QLatin1String("TOP") || upper == QLatin1String("WIDTH") ||
+           upper == QLatin1String("HEIGHT");
+}
+
+QString text(const engine::ReportControl& control, const char* name)
+{
+    return vb::CStr(control.GetProperty(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+QVariant ReportDocument::ControlProps(const QString& sPropName, const QString& sControlName) const
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ControlProps"));
+    QVariant result;
+    if (!m_report)
+        return result;
+    goOn([&] {
+        if (const engine::ReportControl* control = m_report->Controls()->Item(sControlName))
+            result = control->GetProperty(sPropName);
+    });
+    return result;
+}
+
+QVariant ReportDocument::ControlProps(const QString& sPropName, const std::vector<const engine::ReportControl*>& controls) const
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ControlProps"));
+    QVariant result;
+    for (const engine::ReportControl* control : controls) {
+        if (!control)
+            continue;
+        goOn([&] {
+            const QVariant value = control->GetProperty(sPropName);
+            if (vb::isEmpty(result))
+                result = value;
+            else if (valuesDiffer(result, value))
+                result = QString();
+        });
+    }
+    return result;
+}
+
+void ReportDocument::SetControlProperty(engine::ReportControl* control, int designIndex, const QString& PropertyName,
+                                        QVariant NewValue)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
+    if (!m_report || !control)
+        return;
+    if (designIndex <= 0)
+        goOn([&] { designIndex = m_view.DesignIndexOf(*control); });
+    const QString upper = PropertyName.toUpper();
+    const QVariant oldValue = control->GetProperty(PropertyName);
+    bool rebuild = false;
+    bool forced = false;
+    std::optional<QString> pendingSourceDocument; // image -> object frame
+
+    if (upper == QLatin1String("NAME")) {
+        bool ok = false;
+        goOn([&] { m_report->RenameControl(vb::CStr(oldValue), vb::CStr(NewValue), ok); });
+        if (ok) {
+            m_view.ControlRenamed(designIndex, control->name());
+            rebuild = true;
+        } else {
+            m_view.ControlNameNotUnique();
+            NewValue = oldValue;
+        }
+    } else if (upper == QLatin1String("CONTROLTYPE")) {
+        goOn([&] { convertControlType(*control, designIndex, vb::CLng(NewValue), pendingSourceDocument); });
+    } else if (const auto row = controlRows().constFind(upper); row != controlRows().constEnd()) {
+        if (designIndex > 0)
+            goOn([&] { m_view.ControlPropertyChanging(designIndex, upper, NewValue); });
+        rebuild = *row;
+        if (upper == QLatin1String("BORDERCOLOR")) {
+            // A border colour shows only with a border.
+            goOn([&] {
+                if (vb::CLng(control->GetProperty(QStringLiteral("BorderStyle"))) == 0)
+                    SetControlProperty(control, designIndex, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
+            });
+        } else if (upper == QLatin1String("VALUESOURCE")) {
+            goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+        } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
+            forced = true;
+        }
+    }
+
+    if (!forced && !valuesDiffer(NewValue, oldValue))
+        return;
+    goOn([&] { control->SetProperty(PropertyName, NewValue); });
+    if (upper == QLatin1String("FONTBOLD"))
+        goOn([&] { control->SetProperty(QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(vb::CBool(NewValue) ? 700 : 400)); });
+    else if (upper == QLatin1String("FONTWEIGHT"))
+        goOn([&] { control->SetProperty(QStringLiteral("FontBold"), vb::CLng(NewValue) == 700); });
+    if (designIndex > 0)
+        goOn([&] { m_view.ControlPropertyChanged(designIndex, *control); });
+
+    if (isGeometry(upper)) {
+        goOn([&] { m_view.FitSectionToControls(control->sectionType(), false); });
+    } else if (upper == QLatin1String("CONTROLTYPE")) {
+        if (pendingSourceDocument) {
+            SetControlProperty(control, designIndex, QStringLiteral("OLEType"), QVariant::fromValue<qint32>(0));
+            SetControlProperty(control, designIndex, QStringLiteral("SourceDocument"), *pendingSourceDocument);
+        }
+        goOn([&] { m_view.ControlTypeChanged(designIndex); });
+    } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
+        // The document's picture is what the frame shows and what the
+        // engine keeps with it.
+        goOn([&] {
+            const QString path = m_report->ResolvePath(vb::CStr(NewValue));
+            const QImage picture = path.isEmpty() ? QImage() : QImage(path);
+            if (picture.isNull())
+                return;
+            m_view.ControlPictureChanged(designIndex, picture);
+            control->SetImage(picture);
+        });
+    }
+    AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), PropertyName, oldValue, NewValue);
+    if (rebuild)
+        m_view.PreviewRebuildNeeded();
+}
+
+// The content moves to where the new type keeps it, by nested writes (each
+// with its own undo record, before the record of the type).
+void ReportDocument::convertControlType(engine::ReportControl& control, int designIndex, qint32 newType,
+                                        std::optional<QString>& pendingSourceDocument)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ConvertControlType"));
+    const qint32 oldType = control.controlType();
+    const auto write = [&](const char* name, const QVariant& value) {
+        SetControlProperty(&control, designIndex, QString::fromLatin1(name), value);
+    };
+    richtext::RichTextBox& converter = m_view.RichTextConverter();
+    if (newType == ControlTypeLabel && oldType == ControlTypeTextBox) {
+        const QString source = text(control, "ValueSource");
+        write("Caption", document::TextOfLiteral(source).value_or(source));
+        write("ValueSource", QString());
+    } else if (newType == ControlTypeLabel && oldType == ControlTypeRichText) {
+        takeOverRichTextFormat(control, designIndex);
+        write("Caption", converter.Text());
+    } else if (newType == ControlTypeTextBox && oldType == ControlTypeLabel) {
+        write("ValueSource", document::TextLiteral(text(control, "Caption")));
+        write("Caption", QString());
+    } else if (newType == ControlTypeTextBox && oldType == ControlTypeRichText) {
+        takeOverRichTextFormat(control, designIndex);
+        write("ValueSource", document::TextLiteral(converter.Text()));
+    } else if (newType == ControlTypeRichText && (oldType == ControlTypeTextBox || oldType == ControlTypeLabel)) {
+        QString source;
+        if (oldType == ControlTypeLabel) {
+            source = text(control, "Caption");
+        } else {
+            const QString valueSource = text(control, "ValueSource");
+            const std::optional<QString> literal = document::TextOfLiteral(valueSource);
+            source = literal ? *literal : (valueSource.startsWith(QLatin1Char('=')) ? valueSource.mid(1) : valueSource);
+        }
+        bool bold = false, italic = false, underline = false;
+        qint32 color = 0;
+        goOn([&] { bold = vb::CBool(control.GetProperty(QStringLiteral("FontBold"))); });
+        goOn([&] { italic = vb::CBool(control.GetProperty(QStringLiteral("FontItalic"))); });
+        goOn([&] { underline = vb::CBool(control.GetProperty(QStringLiteral("FontUnderline"))); });
+        goOn([&] { color = vb::CLng(control.GetProperty(QStringLiteral("ForeColor"))); });
+        write("ValueSource", document::RichTextOf(converter, source, text(control, "FontName"),
+                                                  control.GetProperty(QStringLiteral("FontSize")), bold, italic,
+                                                  underline, color));
+    } else if (newType == ControlTypeObjectFrame && oldType == ControlTypeImage) {
+        pendingSourceDocument = text(control, "Picture");
+    }
+}
+
+void ReportDocument::takeOverRichTextFormat(engine::ReportControl& control, int designIndex)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TakeOverRichTextFormat"));
+    richtext::RichTextBox& converter = m_view.RichTextConverter();
+    const document::RichTextFormat format = document::DetectRichTextFormat(converter, text(control, "ValueSource"));
+    const std::pair<const char*, QVariant> writes[] = {
+        {"FontName", format.FontName},       {"FontSize", format.FontSize},           {"FontBold", format.FontBold},
+        {"FontItalic", format.FontItalic}, {"FontUnderline", format.FontUnderline}, {"ForeColor", format.ForeColor},
+    };
+    for (const auto& [name, value] : writes)
+        goOn([&] { SetControlProperty(&control, designIndex, QString::fromLatin1(name), value); });
+    // The plain text is read from the whole box afterwards.
+    converter.SetSelStart(0);
+}

@@ -1,0 +1,129 @@
+// Opening, creating and saving the report of a document. The window
+// around it asks for file names and shows the outcome.
+
+#include "editor/document/ReportDocument.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportEngine.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/document/SubReportProps.h"
+#include "editor/shell/Globals.h"
+
+#include <QList>
+
+#include <utility>
+
+namespace {
+
+const QString SaveProcName = QStringLiteral("ReportEditor.SaveReport");
+
+qint32 VersionStamp()
+{
+    return Globals::ProgramMajorVersion() * 100000 + Globals::ProgramMinorVersion() * 1000 + Globals::ProgramRevision();
+}
+
+// Engine errors while a file loads are not shown: the open reports failure
+// by its result.
+class QuietEngineErrors {
+public:
+    QuietEngineErrors()
+        : m_connection(QObject::connect(engine::ReportEngine::instance(), &engine::ReportEngine::Error,
+                                        [](qint32, const QString&) {}))
+    {
+    }
+    ~QuietEngineErrors() { QObject::disconnect(m_connection); }
+    QuietEngineErrors(const QuietEngineErrors&) = delete;
+    QuietEngineErrors& operator=(const QuietEngineErrors&) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace
+
+bool ReportDocument::OpenFile(const QString& FileName)
+{
+    QuietEngineErrors quiet;
+    m_report = engine::ReportEngine::instance()->OpenReport(FileName);
+    return m_report != nullptr;
+}
+
+void ReportDocument::PrepareOpenedReport(bool IsNew, engine::Report* ParentReport)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.OpenReportFile"));
+    goOn([&] { passToSubProps(ParentReport); });
+    m_report->SetDesignMode(true);
+    m_isNewReport = IsNew;
+    if (IsNew)
+        m_report->SetProperty(QStringLiteral("Description"), Globals::ResText(QStringLiteral("idNewReport")));
+}
+
+void ReportDocument::passToSubProps(engine::Report* parent)
+{
+    if (!parent) {
+        m_parentReportID = 0;
+        return;
+    }
+    m_parentReportID = vb::CInt(parent->GetProperty(QStringLiteral("ReportID")));
+    const QString list = vb::CStr(parent->GetProperty(QStringLiteral("PassToSubProps")));
+    for (const QString& name : document::SubReportPropertyNames(list)) {
+        if (name.isEmpty())
+            continue;
+        m_report->SetProperty(name, parent->GetProperty(name));
+        if (document::CredentialPropertyNames().contains(name))
+            AddMemoryOnlyProp(name);
+    }
+}
+
+bool ReportDocument::CreateReport()
+{
+    m_report = engine::ReportEngine::instance()->OpenReport();
+    return m_report != nullptr;
+}
+
+void ReportDocument::PrepareNewReport()
+{
+    m_report->SetDesignMode(true);
+    m_report->SetProperty(QStringLiteral("Version"), VersionStamp());
+}
+
+bool ReportDocument::SaveTo(const QString& fileName, bool saveAs)
+{
+    if (!m_report || fileName.isEmpty())
+        return false;
+    const bool wasChanged = m_report->Changed();
+    bool result = false;
+    try {
+        if (saveAs)
+            m_report->SetProperty(QStringLiteral("Version"), VersionStamp());
+        // The login taken over from the parent stays out of the file.
+        QList<std::pair<QString, QVariant>> held;
+        for (const QString& name : std::as_const(m_memoryOnlyProps)) {
+            held.append({name, m_report->GetProperty(name)});
+            m_report->SetProperty(name, QVariant());
+        }
+        result = m_report->Save(fileName);
+        for (const auto& [name, value] : std::as_const(held))
+            m_report->SetProperty(name, value);
+        if (!result)
+            Globals::LogProcError(SaveProcName, 75, QStringLiteral("The report could not be saved to \"%1\".").arg(fileName));
+    } catch (const vb::Error& error) {
+        Globals::LogProcError(SaveProcName, error);
+        result = false;
+    }
+    if (result) {
+        // Only a save that succeeded clears the changes and tells the parent.
+        m_report->SetChanged(false);
+        m_view.CaptionChanged();
+        m_isNewReport = false;
+        m_view.ReportSaved(fileName);
+        if (HasParentReport()) {
+            if (engine::Report* parent = engine::ReportEngine::instance()->Reports().Item(m_parentReportID))
+                parent->SetProperty(QStringLiteral("RaiseEvent"), QStringLiteral("SAVED"));
+        }
+    } else {
+        m_report->SetChanged(wasChanged);
+    }
+    return result;
+}

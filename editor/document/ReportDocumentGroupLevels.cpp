@@ -1,0 +1,46 @@
+// The grouping levels of the report: a level moves one place as an undo
+// step of its own.
+
+#include "editor/document/ReportDocument.h"
+
+#include "common/engine/Report.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+
+void ReportDocument::MoveGroupLevel(qint16 Level, bool Up)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
+    if (!m_report)
+        return;
+    const int target = Up ? Level - 1 : Level + 1;
+    // One step of its own: group records name their level by its header
+    // band, so undoing older records needs the move undone in its place.
+    InitNewUndoGroup();
+    bool moved = false;
+    goOn([&] {
+        moveGroupLevel(Level, target);
+        moved = true;
+    });
+    if (moved)
+        AddUndoCommand(UndoGroupLevelMove, QString(), Level, QString(), QVariant::fromValue<qint32>(Level),
+                       QVariant::fromValue<qint32>(target));
+    m_view.PreviewOutdated(moved);
+}
+
+void ReportDocument::MoveGroupLevelTo(int from, int to)
+{
+    moveGroupLevel(from, to);
+    m_view.PreviewOutdated(true);
+}
+
+// Throws when the engine refuses the move (no such level or neighbour).
+void ReportDocument::moveGroupLevel(int from, int to)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
+    if (!m_report || !m_report->MoveGroup(from, to < from))
+        throw vb::Error(5, QStringLiteral("The grouping level %1 cannot be moved to %2.").arg(from).arg(to),
+                        QStringLiteral("MoveGroupLevel"));
+    m_view.GroupLevelMoved(to);
+    goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+}
+

@@ -1,0 +1,101 @@
+// The replay of undo records against the engine report; the view mirrors
+// controls that come and go and brings its layout in line at the end.
+
+#include "editor/document/ReportDocument.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/vb/Variant.h"
+
+namespace {
+
+constexpr int errControlMissing = 30012;
+
+vb::Error missingControl(const QString& name)
+{
+    return vb::Error(errControlMissing, QStringLiteral("The report has no control \"%1\".").arg(name),
+                     QStringLiteral("RunUndoAction"));
+}
+
+} // namespace
+
+void ReportDocument::RunUndoAction(qint32 Action)
+{
+    m_undo.RunUndoAction(Action, *this);
+    m_view.UndoStateChanged();
+}
+
+void ReportDocument::BeginReplay()
+{
+    m_view.ReplayStarted();
+}
+
+void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo)
+{
+    if (!record.ControlName.isEmpty()) {
+        // A rename record names the control by its new name; before a redo
+        // the control still bears the old one.
+        QString name = record.ControlName;
+        if (record.PropertyName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            name = vb::CStr(undo ? record.NewValue : record.OldValue);
+        m_view.ReplayControlProperty(name, record.PropertyName, value);
+    } else if (record.SectionType == -1)
+        SetProperties(record.PropertyName, value);
+    else
+        SetSectionProps(record.SectionType, record.PropertyName, value);
+}
+
+void ReportDocument::RemoveControl(UndoRecord& record)
+{
+    engine::ReportControl* control = m_report ? m_report->Controls()->Item(record.ControlName) : nullptr;
+    if (!control)
+        throw missingControl(record.ControlName);
+    record.OldValue = control->GetProperty(QStringLiteral("XMLStream"));
+    const int index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
+    if (!m_report->RemoveControl(record.ControlName))
+        throw missingControl(record.ControlName);
+    m_view.ControlRemoved(index);
+}
+
+void ReportDocument::RecreateControl(const UndoRecord& record)
+{
+    if (!m_report)
+        throw missingControl(record.ControlName);
+    engine::ReportControl* control = m_report->AddControl(record.SectionType, -1, record.ControlName);
+    if (!control)
+        throw vb::Error(errControlMissing,
+                        QStringLiteral("The control \"%1\" could not be created again.").arg(record.ControlName),
+                        QStringLiteral("RunUndoAction"));
+    if (!control->SetProperty(QStringLiteral("XMLStream"), record.OldValue)) {
+        // A stream the engine refuses leaves no empty control behind.
+        m_report->RemoveControl(record.ControlName);
+        throw vb::Error(errControlMissing,
+                        QStringLiteral("The data of the control \"%1\" could not be restored.").arg(record.ControlName),
+                        QStringLiteral("RunUndoAction"));
+    }
+    // A stored link to a design control that is gone must not be taken up.
+    control->SetProperty(QStringLiteral("EditControlIndex"), 0);
+    m_view.ControlAdded(*control);
+    m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
+}
+
+void ReportDocument::MoveControlToSection(const UndoRecord& record, const QVariant& section)
+{
+    engine::ReportControl* control = m_report ? m_report->Controls()->Item(record.ControlName) : nullptr;
+    if (!control)
+        throw missingControl(record.ControlName);
+    const int band = vb::CInt(section);
+    control->SetProperty(QStringLiteral("SectionType"), band);
+    m_view.ControlMovedToSection(*control, band);
+}
+
+void ReportDocument::EndReplay()
+{
+    m_view.ReplayEnded();
+}
+
+void ReportDocument::ReplayFailed(const vb::Error& error)
+{
+    m_view.ReplayFailed(error);
+}

@@ -1,0 +1,136 @@
+// The report document's changes shown in the window and its main window.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportSection.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/shell/UiTexts.h"
+#include "editor/shell/WindowServices.h"
+
+namespace {
+
+constexpr qint32 White = 0xFFFFFF;
+
+} // namespace
+
+void frmReportEditor::UndoStateChanged()
+{
+    m_host->SetToolbarButtonEnabled(QStringLiteral("UNDO"), m_document.CanUndo());
+    m_host->SetToolbarButtonEnabled(QStringLiteral("REDO"), m_document.CanRedo());
+}
+
+void frmReportEditor::ReportSaved(const QString& fileName)
+{
+    m_host->AddRecentFile(fileName);
+    m_host->ReportSaved(oReport()->FileName());
+    m_host->SetReportTabToolTip(oReport()->ReportID(), oReport()->FileName());
+}
+
+void frmReportEditor::CaptionChanged()
+{
+    UpdateCaption();
+}
+
+void frmReportEditor::ReportNameChanged(const QString& name)
+{
+    m_host->SetReportTabCaption(oReport()->ReportID(), name);
+}
+
+void frmReportEditor::FieldsChanged()
+{
+    m_host->RefreshFieldListPane();
+}
+
+void frmReportEditor::GridSettingsChanged()
+{
+    ApplyGridSettings();
+}
+
+void frmReportEditor::LayoutChanged()
+{
+    ReorgSections(-1);
+}
+
+void frmReportEditor::SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetBandProperty"));
+    const QString upper = sPropName.toUpper();
+    if (upper == QLatin1String("VALUESOURCE")) {
+        // The group's header and footer bands name the grouping value.
+        for (const int band : {Index, int(engine::partnerSection(Index))})
+            goOn([&] {
+                if (SectionControl* control = TablSectionCtrl(band))
+                    control->SetCaption(WindowServices::SectionDescription(band, value));
+            });
+        return;
+    }
+    SectionControl* band = TablSectionCtrl(Index);
+    const engine::ReportSection* section = oReport() ? oReport()->Sections()->Item(Index) : nullptr;
+    if (!band || !section)
+        return;
+    if (upper == QLatin1String("BACKCOLOR") || upper == QLatin1String("BACKSTYLE")) {
+        band->SetBackColor(vb::CLng(section->GetProperty(QStringLiteral("BackStyle"), false)) == 1
+                               ? vb::CLng(section->GetProperty(QStringLiteral("BackColor"), false))
+                               : White);
+    } else if (upper == QLatin1String("NAME")) {
+        band->SetSectionName(vb::CStr(section->GetProperty(QStringLiteral("Name"), false)));
+    } else if (upper == QLatin1String("HEIGHT")) {
+        band->SetSectionHeight(vb::CLng(value));
+    }
+}
+
+void frmReportEditor::FitSectionToControls(int Index, bool forceRestack)
+{
+    CheckSize(qint16(Index), forceRestack);
+}
+
+void frmReportEditor::GroupLevelChanged(int header, const QString& sPropName, const QVariant& value)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupProperty"));
+    const QString upper = sPropName.toUpper();
+    if (upper == QLatin1String("VALUESOURCE")) {
+        goOn([&] { m_host->SetSelectedGroupText(vb::CStr(value)); });
+    } else if (upper == QLatin1String("SORTINGDESC")) {
+        bool descending = false;
+        goOn([&] { descending = vb::CBool(value); });
+        m_host->SetSelectedGroupIcon(descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") ||
+               upper == QLatin1String("ISGROUP")) {
+        goOn([&] { ReorgSections(-1); });
+        m_host->SelectGroupByKey(QStringLiteral("G%1").arg(header));
+    }
+}
+
+void frmReportEditor::GroupLevelMoved(int to)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
+    goOn([&] { ReorgSections(-1); });
+    goOn([&] {
+        m_host->FillGroupList(to);
+        m_host->FocusGroupList();
+    });
+}
+
+void frmReportEditor::ControlRemoved(int editIndex)
+{
+    unloadDesignControl(editIndex);
+}
+
+bool frmReportEditor::ConfirmClearingBands()
+{
+    return UtilityGlobal::AskYesNo(Globals::ResText(QStringLiteral("idAskSecNotEmpty")), windowTitle(), true);
+}
+
+void frmReportEditor::PreviewOutdated(bool rebuild)
+{
+    if (rebuild)
+        RequestPreviewRebuild();
+    RefreshPreview(false, false);
+}

@@ -1,0 +1,148 @@
+// The control property door on a document without a window: engine
+// writes, their undo records, and what the view hears in which order.
+
+#include "DocumentTestSupport.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/vb/Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A new report whose controls the test makes; the history starts empty.
+struct ControlDocument : DocumentFixture {
+    ControlDocument()
+    {
+        doc.CreateReport();
+        doc.PrepareNewReport();
+        doc.InitNewUndoGroup();
+    }
+    engine::ReportControl* add(int type, int band = 12, const QString& name = QString())
+    {
+        return report()->AddControl(band, type, name);
+    }
+    QStringList recordNames() const
+    {
+        QStringList names;
+        for (const UndoRecord& record : records())
+            names << record.PropertyName;
+        return names;
+    }
+};
+
+} // namespace
+
+TEST(ControlDocumentDoor, TheViewMirrorsBeforeAndAfterTheEngineWrite)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        QStringList heard;
+    };
+    const Case cases[] = {
+        {"FontSize", 14, {"ControlPropertyChanging 3 FONTSIZE=14", "ControlPropertyChanged 3", "UndoStateChanged", "PreviewRebuildNeeded"}},
+        {"Alignment", 2, {"ControlPropertyChanging 3 ALIGNMENT=2", "ControlPropertyChanged 3", "UndoStateChanged"}},
+        {"Left", 400,
+         {"ControlPropertyChanging 3 LEFT=400", "ControlPropertyChanged 3", "FitSectionToControls 12 unforced", "UndoStateChanged",
+          "PreviewRebuildNeeded"}},
+        {"Tag", "x", {"ControlPropertyChanged 3", "UndoStateChanged"}},
+        {"Name", "Renamed", {"ControlRenamed 3 Renamed", "ControlPropertyChanged 3", "UndoStateChanged", "PreviewRebuildNeeded"}},
+    };
+    for (const Case& c : cases) {
+        ControlDocument d;
+        engine::ReportControl* label = d.add(100);
+        d.doc.SetControlProperty(label, 3, QString::fromLatin1(c.name), c.value);
+        EXPECT_EQ(d.view.calls, c.heard) << c.name;
+        ASSERT_EQ(d.records().size(), 1u) << c.name;
+        EXPECT_EQ(d.records().front().ControlName, label->name());
+        EXPECT_EQ(d.records().front().SectionType, 12);
+    }
+}
+
+TEST(ControlDocumentDoor, WithoutADesignControlOnlyTheEngineIsWritten)
+{
+    ControlDocument d;
+    engine::ReportControl* label = d.add(100);
+    d.doc.SetControlProperty(label, 0, QStringLiteral("FontSize"), 14);
+    EXPECT_EQ(d.view.calls, (QStringList{"UndoStateChanged", "PreviewRebuildNeeded"}));
+    EXPECT_EQ(vb::CLng(label->GetProperty(QStringLiteral("FontSize"))), 14);
+    // An unchanged value leaves no record and tells nothing.
+    d.view.calls.clear();
+    d.doc.SetControlProperty(label, 0, QStringLiteral("FontSize"), 14);
+    EXPECT_TRUE(d.view.calls.isEmpty());
+    EXPECT_EQ(d.records().size(), 1u);
+}
+
+TEST(ControlDocumentDoor, ATakenNameIsRefusedWithoutARecord)
+{
+    ControlDocument d;
+    engine::ReportControl* first = d.add(100, 12, QStringLiteral("Label1"));
+    d.add(100, 12, QStringLiteral("Label2"));
+    d.doc.SetControlProperty(first, 0, QStringLiteral("Name"), QStringLiteral("LABEL2"));
+    EXPECT_EQ(d.view.calls, QStringList{"ControlNameNotUnique"});
+    EXPECT_EQ(first->name(), QStringLiteral("Label1"));
+    EXPECT_TRUE(d.records().empty());
+}
+
+TEST(ControlDocumentDoor, AChangedTypeConvertsTheContentBeforeItsRecord)
+{
+    ControlDocument d;
+    engine::ReportControl* label = d.add(100);
+    label->SetProperty(QStringLiteral("Caption"), QStringLiteral(R"(Say "hi")"));
+    d.doc.SetControlProperty(label, 0, QStringLiteral("ControlType"), 109);
+    EXPECT_EQ(label->controlType(), 109);
+    EXPECT_EQ(label->GetProperty(QStringLiteral("ValueSource")).toString(), QStringLiteral(R"(="Say ""hi""")"));
+    EXPECT_EQ(d.recordNames(), (QStringList{"ValueSource", "Caption", "ControlType"}));
+    EXPECT_EQ(d.view.calls.filter(QStringLiteral("ControlTypeChanged")).size(), 1);
+    EXPECT_EQ(d.view.calls.last(), QStringLiteral("UndoStateChanged"));
+}
+
+TEST(ControlDocumentDoor, ReadsTheCommonValueOfSeveralControls)
+{
+    ControlDocument d;
+    engine::ReportControl* a = d.add(100, 12, QStringLiteral("A"));
+    engine::ReportControl* b = d.add(100, 12, QStringLiteral("B"));
+    a->SetProperty(QStringLiteral("FontSize"), 10);
+    b->SetProperty(QStringLiteral("FontSize"), 10);
+    EXPECT_EQ(vb::CLng(d.doc.ControlProps(QStringLiteral("FontSize"), {a, nullptr, b})), 10);
+    b->SetProperty(QStringLiteral("FontSize"), 12);
+    EXPECT_EQ(d.doc.ControlProps(QStringLiteral("FontSize"), {a, b}), QVariant(QString()));
+    EXPECT_EQ(vb::CLng(d.doc.ControlProps(QStringLiteral("FontSize"), QStringLiteral("b"))), 12);
+    EXPECT_FALSE(d.doc.ControlProps(QStringLiteral("FontSize"), QStringLiteral("missing")).isValid());
+}
+
+TEST(ControlDocumentDoor, PairedAndNestedWritesRecordInOrder)
+{
+    struct Case {
+        const char* name;
+        QVariant value;
+        std::function<void(engine::ReportControl*)> prepare;
+        QStringList records;
+        const char* other; // the engine property written alongside
+        QVariant otherValue;
+    };
+    const Case cases[] = {
+        {"FontBold", true, [](engine::ReportControl*) {}, {"FontBold"}, "FontWeight", 700},
+        {"FontBold", false, [](engine::ReportControl* c) { c->SetProperty("FontBold", true); }, {"FontBold"}, "FontWeight", 400},
+        {"FontWeight", 700, [](engine::ReportControl*) {}, {"FontWeight"}, "FontBold", true},
+        {"FontWeight", 600, [](engine::ReportControl* c) { c->SetProperty("FontBold", true); }, {"FontWeight"}, "FontBold", false},
+        {"BorderColor", 255, [](engine::ReportControl* c) { c->SetProperty("BorderStyle", 0); }, {"BorderStyle", "BorderColor"},
+         "BorderStyle", 1},
+        {"BorderColor", 255, [](engine::ReportControl* c) { c->SetProperty("BorderStyle", 2); }, {"BorderColor"}, "BorderStyle", 2},
+    };
+    for (const Case& c : cases) {
+        ControlDocument d;
+        engine::ReportControl* label = d.add(100);
+        c.prepare(label);
+        d.doc.SetControlProperty(label, 0, QString::fromLatin1(c.name), c.value);
+        EXPECT_EQ(d.recordNames(), c.records) << c.name;
+        EXPECT_TRUE(vb::equals(label->GetProperty(QString::fromLatin1(c.other)), c.otherValue)) << c.name;
+    }
+}
+

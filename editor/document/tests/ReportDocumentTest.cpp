@@ -1,0 +1,169 @@
+// The report document without a window: its report, changed state and
+// undo history, and what it tells the view that shows it.
+
+#include "DocumentTestSupport.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/vb/Variant.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QFile>
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+} // namespace
+
+TEST(ReportDocument, ChangedStateFollowsTheReport)
+{
+    DocumentFixture f;
+    EXPECT_FALSE(f.doc.Changed()); // no report
+    f.doc.SetChanged(true);         // nothing to mark
+    EXPECT_FALSE(f.doc.Changed());
+
+    ASSERT_TRUE(f.doc.CreateReport());
+    ASSERT_TRUE(f.doc.Report());
+    f.doc.SetChanged(true);
+    EXPECT_TRUE(f.doc.Changed());
+    EXPECT_TRUE(f.doc.Report()->Changed());
+    f.doc.SetChanged(false);
+    EXPECT_FALSE(f.doc.Changed());
+
+    f.doc.ReleaseReport();
+    EXPECT_EQ(f.doc.Report(), nullptr);
+    EXPECT_FALSE(f.doc.Changed());
+}
+
+TEST(ReportDocument, ParentAndMemoryOnlyProperties)
+{
+    DocumentFixture f;
+    EXPECT_FALSE(f.doc.HasParentReport());
+    f.doc.SetParentReportID(3);
+    EXPECT_TRUE(f.doc.HasParentReport());
+    EXPECT_EQ(f.doc.ParentReportID(), 3);
+    f.doc.AddMemoryOnlyProp(QStringLiteral("Password"));
+    f.doc.AddMemoryOnlyProp(QStringLiteral("Password"));
+    f.doc.AddMemoryOnlyProp(QStringLiteral("UserID"));
+    EXPECT_EQ(f.doc.MemoryOnlyProps(), QStringList({QStringLiteral("Password"), QStringLiteral("UserID")}));
+}
+
+TEST(ReportDocument, UndoStateIsToldAfterEachRecordAndReplay)
+{
+    DocumentFixture f;
+    f.doc.InitNewUndoGroup();
+    EXPECT_FALSE(f.doc.CanUndo());
+    EXPECT_TRUE(f.view.calls.isEmpty()); // opening a group changes nothing shown
+
+    f.doc.AddUndoCommand(UndoPropertyChange, QString(), -1, QStringLiteral("Tag"), QStringLiteral("a"),
+                         QStringLiteral("b"));
+    EXPECT_TRUE(f.doc.CanUndo());
+    EXPECT_EQ(f.view.calls, QStringList{QStringLiteral("UndoStateChanged")});
+    EXPECT_EQ(f.doc.Undo().RecordCount(f.doc.Undo().CurrentGroup()), 1);
+
+    // Without a report the record replays to nothing, and the step is used up.
+    f.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_FALSE(f.doc.CanUndo());
+    EXPECT_TRUE(f.doc.CanRedo());
+    EXPECT_EQ(f.view.calls.mid(1), (QStringList{"ReplayStarted", "ReplayEnded", "UndoStateChanged"}));
+}
+
+TEST(ReportDocument, AReplayRunsTheDoorsAndLeavesControlsToTheView)
+{
+    DocumentFixture f;
+    ASSERT_TRUE(f.openSample());
+    engine::Report* r = f.doc.Report();
+    engine::ReportControl* control = r->AddControl(12, 100, QStringLiteral("Note"));
+    ASSERT_TRUE(control);
+    f.doc.InitNewUndoGroup();
+    f.doc.SetProperties(QStringLiteral("Tag"), QStringLiteral("changed"));
+    f.doc.AddUndoCommand(UndoPropertyChange, QStringLiteral("Note"), 12, QStringLiteral("Caption"), QStringLiteral("old"),
+                         QStringLiteral("new"));
+    f.doc.AddUndoCommand(UndoSectionChange, QStringLiteral("Note"), 12, QString(), 12, 0);
+    f.view.calls.clear();
+
+    f.doc.RunUndoAction(UndoActionUndo); // the last record first
+    EXPECT_EQ(control->sectionType(), 12);
+    EXPECT_NE(r->GetProperty(QStringLiteral("Tag")).toString(), QStringLiteral("changed"));
+    QStringList heard = f.view.calls;
+    heard.removeAll(QStringLiteral("UndoStateChanged"));
+    EXPECT_EQ(heard, (QStringList{"ReplayStarted", "ControlMovedToSection Note 12", "ReplayControlProperty Note.Caption=old",
+                                  "PreviewOutdated 0", "ReplayEnded"}));
+
+    // A record of a control that is gone fails after the end of the replay.
+    f.doc.InitNewUndoGroup();
+    f.doc.AddUndoCommand(UndoControlDeleted, QStringLiteral("Gone"), 12, QString(), QStringLiteral("<control/>"), QString());
+    r->RemoveControl(QStringLiteral("Note"));
+    f.doc.AddUndoCommand(UndoControlAdded, QStringLiteral("Note"), 12, QString(), QString(), QStringLiteral("x"));
+    f.view.calls.clear();
+    f.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_TRUE(f.view.calls.contains(QStringLiteral("ReplayEnded")));
+    EXPECT_TRUE(f.view.calls.filter(QStringLiteral("ReplayFailed")).size() == 1) << f.view.calls.join(QStringLiteral(" | ")).toStdString();
+}
+TEST(ReportDocumentFile, ASubReportTakesOverTheParentsPropertiesAndKeepsTheLoginOutOfItsFile)
+{
+    DocumentFixture f;
+    engine::Report* parent = engine::ReportEngine::instance()->OpenReport();
+    parent->SetProperty("PassToSubProps", "Connect;Filter");
+    parent->SetProperty("Connect", "DSN=x");
+    parent->SetProperty("Filter", "[a]=1");
+    parent->SetProperty("Password", "secret");
+    parent->SetProperty("User", "admin");
+    ASSERT_TRUE(f.doc.OpenFile(CopyExample(f.dir, "sample_customers.tlp")));
+    f.doc.PrepareOpenedReport(false, parent);
+    engine::Report* sub = f.doc.Report();
+    EXPECT_TRUE(sub->DesignMode());
+    EXPECT_EQ(f.doc.ParentReportID(), parent->ReportID());
+    EXPECT_EQ(sub->GetProperty("Filter").toString(), "[a]=1");
+    EXPECT_EQ(sub->GetProperty("Password").toString(), "secret");
+    const QString target = f.dir.filePath("sub.tlp");
+    ASSERT_TRUE(f.doc.SaveTo(target, false));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_FALSE(text.contains("secret"));
+    EXPECT_FALSE(text.contains("admin"));
+    EXPECT_EQ(sub->GetProperty("Password").toString(), "secret"); // still in memory
+    EXPECT_EQ(parent->GetProperty("RaiseEvent").toString(), "SAVED");
+    engine::ReportEngine::instance()->CloseReport(parent);
+}
+
+
+TEST(ReportDocumentFile, OnlyASaveThatSucceededClearsTheChangesAndTellsTheView)
+{
+    DocumentFixture f;
+    ASSERT_TRUE(f.doc.OpenFile(CopyExample(f.dir, "sample.tlp")));
+    f.doc.PrepareOpenedReport(true, nullptr);
+    EXPECT_TRUE(f.doc.IsNewReport());
+    EXPECT_EQ(f.doc.Report()->GetProperty("Description").toString(), Globals::ResText("idNewReport"));
+    f.doc.SetChanged(true);
+
+    // A folder that does not exist: not saved, still changed and new.
+    const QString refused = f.dir.filePath("missing/out.tlp");
+    EXPECT_FALSE(f.doc.SaveTo(refused, false));
+    EXPECT_TRUE(f.doc.Changed());
+    EXPECT_TRUE(f.doc.IsNewReport());
+    EXPECT_TRUE(f.view.calls.isEmpty());
+
+    const QString target = f.dir.filePath("out.tlp");
+    ASSERT_TRUE(f.doc.SaveTo(target, true));
+    EXPECT_FALSE(f.doc.Changed());
+    EXPECT_FALSE(f.doc.IsNewReport());
+    EXPECT_EQ(f.view.calls, (QStringList{"CaptionChanged", "ReportSaved " + target}));
+    EXPECT_GT(vb::CLng(f.doc.Report()->GetProperty("Version")), 0) << "a save-as stamps the version";
+}
+
+TEST(ReportDocumentFile, AFileThatCannotBeOpenedLeavesTheDocumentEmpty)
+{
+    DocumentFixture f;
+    EXPECT_FALSE(f.doc.OpenFile(f.dir.filePath("none.tlp")));
+    EXPECT_EQ(f.doc.Report(), nullptr);
+    ASSERT_TRUE(f.doc.CreateReport());
+    f.doc.PrepareNewReport();
+    EXPECT_TRUE(f.doc.Report()->DesignMode());
+    EXPECT_FALSE(f.doc.IsNewReport());
+}
