@@ -341,6 +341,28 @@ public:
     std::vector<bool> readyBehind;
 };
 
+// An editor started interactively or for an automation client, its report
+// windows opening through the engine and its boxes recorded.
+struct RecordedStart {
+    explicit RecordedStart(bool automation)
+        : automation(asked(automation))
+    {
+        windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+        windows.Install(*app);
+    }
+    static bool asked(bool automation)
+    {
+        Application::SetStartedByAutomation(automation);
+        return automation;
+    }
+
+    const bool automation;
+    ReadinessRecorder recorder;
+    UtilityGlobal::ScopedDialogProvider scoped{&recorder};
+    std::unique_ptr<Application> app = std::make_unique<Application>();
+    FakeReportWindows windows;
+};
+
 // Pictures an open leaves as placeholders are told over the enabled editor;
 // a client's Start answers first and the box follows.
 TEST_F(ApplicationStartTest, PicturesNotShownAreToldAfterAnAutomationStartHasAnswered)
@@ -355,13 +377,9 @@ TEST_F(ApplicationStartTest, PicturesNotShownAreToldAfterAnAutomationStartHasAns
     engine::PictureDecoder::setPixelBudget(25000); // one 150 x 150 picture, not two
     for (const bool automation : {false, true}) {
         SCOPED_TRACE(automation);
-        Application::SetStartedByAutomation(automation);
-        ReadinessRecorder recorder;
-        UtilityGlobal::ScopedDialogProvider scoped(&recorder);
-        auto app = std::make_unique<Application>();
-        FakeReportWindows windows;
-        windows.nextOutcome = FakeReportWindow::Outcome::Engine;
-        windows.Install(*app);
+        RecordedStart start(automation);
+        ReadinessRecorder& recorder = start.recorder;
+        std::unique_ptr<Application>& app = start.app;
         QString fileName = report;
         app->Start(0, fileName, false);
         EXPECT_EQ(recorder.callsOf(QStringLiteral("MessageBox")).size(), automation ? 0u : 1u) << "during the call";
@@ -381,13 +399,10 @@ TEST_F(ApplicationStartTest, AFileThatCannotBeOpenedIsToldOnceAndRaisedForAutoma
     const QString missing = QStringLiteral("/nonexistent/x.tlp");
     for (const bool automation : {false, true}) {
         SCOPED_TRACE(automation);
-        Application::SetStartedByAutomation(automation);
-        ReadinessRecorder recorder;
-        UtilityGlobal::ScopedDialogProvider scoped(&recorder);
-        auto app = std::make_unique<Application>();
-        FakeReportWindows windows;
-        windows.nextOutcome = FakeReportWindow::Outcome::Engine;
-        windows.Install(*app);
+        RecordedStart start(automation);
+        ReadinessRecorder& recorder = start.recorder;
+        std::unique_ptr<Application>& app = start.app;
+        FakeReportWindows& windows = start.windows;
         QString fileName = missing;
         bool raised = false;
         try {
