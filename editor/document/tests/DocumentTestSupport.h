@@ -33,7 +33,7 @@ struct RecordingHost : ReportEditorHost {
     void HidePropertyEditors(bool) override {}
 
     void SetActiveEditor(frmReportEditor*) override { calls << "SetActiveEditor"; }
-    void ClearActiveEditor() override { calls << "ClearActiveEditor"; }
+    void ClearActiveEditor(frmReportEditor*) override { calls << "ClearActiveEditor"; }
     void InsertReportTab(engine::Report*) override { calls << "InsertReportTab"; }
     void RemoveReportTab(qint32 id) override { calls << QStringLiteral("RemoveReportTab %1").arg(id); }
     QString AskSaveFileName(frmReportEditor*, QString&, bool&) override
