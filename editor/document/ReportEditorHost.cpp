@@ -10,6 +10,7 @@
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/shell/Application.h"
 
 #include <QHash>
 
@@ -50,6 +51,8 @@ public:
         return editor && !editor->IsUnloaded() ? editor : nullptr;
     }
 
+    // The program's editor options.
+    const EditorOptions& Options() override { return TheApplication().Options(); }
 
     // No tab strip.
     void InsertReportTab(engine::Report*) override {}

@@ -10,6 +10,7 @@
 
 class QWidget;
 class frmReportEditor;
+struct EditorOptions;
 
 namespace engine {
 class Report;
@@ -29,6 +30,10 @@ public:
     virtual void SetActiveEditor(frmReportEditor* editor) = 0;
     virtual void ClearActiveEditor(frmReportEditor* editor) = 0;
     virtual frmReportEditor* ActiveEditor() = 0;
+
+    // The editor options the window draws its design with (grid, rulers,
+    // selection colours).
+    virtual const EditorOptions& Options() = 0;
 
     virtual void InsertReportTab(engine::Report* report) = 0;
     virtual void RemoveReportTab(qint32 reportId) = 0;

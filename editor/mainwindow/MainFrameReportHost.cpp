@@ -76,6 +76,11 @@ frmReportEditor* MainFrameReportHost::ActiveEditor()
     return editor && !editor->IsUnloaded() ? editor : nullptr;
 }
 
+const EditorOptions& MainFrameReportHost::Options()
+{
+    return TheApplication().Options();
+}
+
 void MainFrameReportHost::InsertReportTab(engine::Report* report)
 {
     m_frame->InsertReportTab(report);

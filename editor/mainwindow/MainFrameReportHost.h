@@ -40,6 +40,7 @@ public:
     void SetActiveEditor(frmReportEditor* editor) override;
     void ClearActiveEditor(frmReportEditor* editor) override;
     frmReportEditor* ActiveEditor() override;
+    const EditorOptions& Options() override;
     // The report tabs.
     void InsertReportTab(engine::Report* report) override;
     void RemoveReportTab(qint32 reportId) override;
