@@ -10,7 +10,8 @@
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
-#include "editor/shell/Application.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/shell/EditorOptions.h"
 
 QString frmReportEditor::ReportFileName() const
 {
@@ -49,7 +50,7 @@ void frmReportEditor::ShowReportWindow()
 void frmReportEditor::ApplyOptionsToWindow()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ApplyOptionsToWindow"));
-    const EditorOptions& options = TheApplication().Options();
+    const EditorOptions& options = m_host->Options();
     // Rulers shown and placed, or hidden with the design area at the corner.
     goOn([this] { ApplyEditorOptions(); });
     goOn([&] {

@@ -17,6 +17,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/DesignSurface.h"
+#include "editor/document/ReportEditorHost.h"
 #include "editor/interaction/GridPosition.h"
 #include "editor/interaction/PlaceSectionRulers.h"
 #include "editor/properties/PropertyCatalog.h"
@@ -98,19 +99,19 @@ qint32 frmReportEditor::GridPosition(double orgPos, int direction, bool bForce) 
     } catch (const vb::Error&) {
         options.alignToGrid = false;
     }
-    options.gridX = TheApplication().Options().GridX;
-    options.gridY = TheApplication().Options().GridY;
+    options.gridX = m_host->Options().GridX;
+    options.gridY = m_host->Options().GridY;
     return interaction::GridPosition(orgPos, direction, options, interaction::AltKeyDown(), bForce);
 }
 
 void frmReportEditor::PlaceSectionRulers()
 {
-    interaction::PlaceSectionRulers(TheApplication().Options().RulerSize, m_bands, m_rulers);
+    interaction::PlaceSectionRulers(m_host->Options().RulerSize, m_bands, m_rulers);
 }
 
 void frmReportEditor::createBands()
 {
-    const EditorOptions& options = TheApplication().Options();
+    const EditorOptions& options = m_host->Options();
     for (int i = 1; i < BandCount; ++i) {
         auto* band = new SectionControl(i, i == LayoutBand ? m_picPage : m_picReport);
         band->SetHost(this);
@@ -138,7 +139,7 @@ bool frmReportEditor::RefreshReport()
             throw vb::Error(91);
         const qint32 rw = oReport()->ReportWidth();
         if (!m_bands[1]) {
-            const EditorOptions& options = TheApplication().Options();
+            const EditorOptions& options = m_host->Options();
             SectionControl* band0 = m_bands[0];
             band0->SetSelectedBarColor(options.SectionSelectionColor);
             band0->SetSelectedTextColor(options.SectionSelectionTextColor);
@@ -168,7 +169,7 @@ bool frmReportEditor::RefreshReport()
             band->setVisible(shown);
         }
         m_bands[LayoutBand]->SetTop(0);
-        const EditorOptions& options = TheApplication().Options();
+        const EditorOptions& options = m_host->Options();
         m_tablCtl[0]->setMarkPointBack(options.ControlSelectionColor);
         m_tablCtl[0]->setMarkPointBorder(options.SectionSelectionTextColor);
         for (engine::ReportControl* control : *oReport()->Controls())
@@ -433,7 +434,7 @@ void frmReportEditor::CheckSize(qint16 SectionType, bool bForceReorg)
 void frmReportEditor::ApplyGridSettings()
 {
     const bool show = IsGridShown();
-    const qint32 color = TheApplication().Options().GridColor;
+    const qint32 color = m_host->Options().GridColor;
     for (SectionControl* band : m_bands) {
         if (!band)
             continue;

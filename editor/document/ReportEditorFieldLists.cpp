@@ -109,7 +109,9 @@ void frmReportEditor::SetGroupByListName(TablProperty& property)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupByListName"));
     goOn([&] {
-        const TablProperty* valueSource = TheProperties().Item(QStringLiteral("ValueSource"));
+        // The grouped field is the VALUESOURCE record of the model asking.
+        TablProperties& model = property.Owner() ? *property.Owner() : TheProperties();
+        const TablProperty* valueSource = model.Item(QStringLiteral("ValueSource"));
         const QString field = valueSource ? vb::CStr(valueSource->AbsValue()) : QString();
         if (field.isEmpty() || !oReport())
             return;

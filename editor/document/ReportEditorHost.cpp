@@ -7,21 +7,52 @@
 #include "editor/document/ReportEditorHost.h"
 
 #include "editor/document/frmReportEditor.h"
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/shell/Application.h"
 
 #include <QHash>
-#include <QPointer>
 
 namespace {
 
 class StandaloneHost final : public ReportEditorHost {
 public:
+    StandaloneHost(EditorSession& session, TablProperties& properties)
+        : m_session(session), m_properties(properties)
+    {
+    }
+
     QWidget* DesignerArea() override { return nullptr; }
 
-    void SetActiveEditor(frmReportEditor* editor) override { m_active = editor; }
-    void ClearActiveEditor() override { m_active = nullptr; }
-    frmReportEditor* ActiveEditor() override { return m_active && !m_active->IsUnloaded() ? m_active.data() : nullptr; }
+    // The active window is the session's; a destroyed window leaves it.
+    void SetActiveEditor(frmReportEditor* editor) override
+    {
+        if (m_session.ActiveWindow() == static_cast<ReportWindowInterface*>(editor))
+            return;
+        QObject::disconnect(m_watch);
+        m_session.SetActiveWindow(editor);
+        if (!editor)
+            return;
+        ReportWindowInterface* face = editor;
+        m_watch = QObject::connect(editor, &QObject::destroyed, &m_session, [session = &m_session, face] {
+            if (session->ActiveWindow() == face)
+                session->SetActiveWindow(nullptr);
+        });
+    }
+    void ClearActiveEditor(frmReportEditor* editor) override
+    {
+        if (editor && m_session.ActiveWindow() == static_cast<ReportWindowInterface*>(editor))
+            SetActiveEditor(nullptr);
+    }
+    frmReportEditor* ActiveEditor() override
+    {
+        auto* editor = dynamic_cast<frmReportEditor*>(m_session.ActiveWindow());
+        return editor && !editor->IsUnloaded() ? editor : nullptr;
+    }
+
+    // The program's editor options.
+    const EditorOptions& Options() override { return TheApplication().Options(); }
 
     // No tab strip.
     void InsertReportTab(engine::Report*) override {}
@@ -55,7 +86,7 @@ public:
     void HidePropertyEditors(bool) override {}
     void RefreshProperties(bool bOnlyProps, int SectionIndex) override
     {
-        TheProperties().RefreshProperties(bOnlyProps, SectionIndex);
+        m_properties.RefreshProperties(bOnlyProps, SectionIndex);
     }
 
     // No side panel.
@@ -71,7 +102,9 @@ public:
     void ReportSaved(const QString&) override {}
 
 private:
-    QPointer<frmReportEditor> m_active;
+    EditorSession& m_session;
+    TablProperties& m_properties;
+    QMetaObject::Connection m_watch;
     int m_panelPages = PanelPropertiesPage | PanelObjectLibraryPage;
     QHash<QString, bool> m_checked;
 };
@@ -82,7 +115,7 @@ ReportEditorHost* g_defaultHost = nullptr;
 
 ReportEditorHost& DefaultReportEditorHost()
 {
-    static StandaloneHost standalone;
+    static StandaloneHost standalone(TheEditorSession(), TheProperties());
     return g_defaultHost ? *g_defaultHost : standalone;
 }
 

@@ -10,6 +10,7 @@
 
 class QWidget;
 class frmReportEditor;
+struct EditorOptions;
 
 namespace engine {
 class Report;
@@ -23,9 +24,16 @@ public:
     // its children. nullptr: the windows stand alone.
     virtual QWidget* DesignerArea() = 0;
 
+    // The active report window, kept in the editor session the host
+    // serves. editor steps back (deactivated, closed or destroyed): when it
+    // is the active one, no window is active after.
     virtual void SetActiveEditor(frmReportEditor* editor) = 0;
-    virtual void ClearActiveEditor() = 0;
+    virtual void ClearActiveEditor(frmReportEditor* editor) = 0;
     virtual frmReportEditor* ActiveEditor() = 0;
+
+    // The editor options the window draws its design with (grid, rulers,
+    // selection colours).
+    virtual const EditorOptions& Options() = 0;
 
     virtual void InsertReportTab(engine::Report* report) = 0;
     virtual void RemoveReportTab(qint32 reportId) = 0;

@@ -14,7 +14,7 @@
 #include "editor/design/movControl.h"
 #include "editor/document/DesignSurface.h"
 #include "editor/document/ReportEditorHost.h"
-#include "editor/shell/Application.h"
+#include "editor/shell/EditorOptions.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -56,7 +56,7 @@ void frmReportEditor::resizeEvent(QResizeEvent* event)
 
 void frmReportEditor::ApplyEditorOptions()
 {
-    const EditorOptions& options = TheApplication().Options();
+    const EditorOptions& options = m_host->Options();
     const qint32 rulerSize = options.RulerSize;
     if (rulerSize > 0) {
         for (Ruler* ruler : m_rulers) {

@@ -12,8 +12,9 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/DesignSurface.h"
+#include "editor/document/ReportEditorHost.h"
 #include "editor/document/ScrollMath.h"
-#include "editor/shell/Application.h"
+#include "editor/shell/EditorOptions.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -84,7 +85,7 @@ void frmReportEditor::MouseWheel(qint64 wParam)
 
 void frmReportEditor::ensureVisibleSpan(double top, double bottom)
 {
-    const EditorOptions& options = TheApplication().Options();
+    const EditorOptions& options = m_host->Options();
     const double rulerHeight = m_rlrReport->isHidden() ? 0.0 : double(options.RulerSize);
     const qint32 h = qint32(m_picForm->Height() -
                             (QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4) * vb::TwipsPerPixel);

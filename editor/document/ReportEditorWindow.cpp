@@ -70,10 +70,9 @@ frmReportEditor::frmReportEditor(ReportEditorHost* host)
     EnterDesignerArea();
 }
 
+// The host's session lets go of a destroyed window by itself.
 frmReportEditor::~frmReportEditor()
 {
-    if (ActiveEditor() == this)
-        ::SetActiveEditor(nullptr);
     // The engine report outlives no window that still holds it.
     if (oReport() && !m_unloaded)
         Unload();
@@ -181,16 +180,13 @@ void frmReportEditor::EnterDesignerArea()
 void frmReportEditor::Activate()
 {
     m_host->SetActiveEditor(this);
-    ::SetActiveEditor(this);
     m_msgFilterActive = true;
 }
 
 void frmReportEditor::Deactivate()
 {
     m_msgFilterActive = false;
-    if (ActiveEditor() == this)
-        ::SetActiveEditor(nullptr);
-    m_host->ClearActiveEditor();
+    m_host->ClearActiveEditor(this);
 }
 
 bool frmReportEditor::QueryUnload()
@@ -231,9 +227,7 @@ void frmReportEditor::Unload()
         delete m_bands[size_t(i)];
         m_bands[size_t(i)] = nullptr;
     }
-    if (ActiveEditor() == this)
-        ::SetActiveEditor(nullptr);
-    m_host->ClearActiveEditor();
+    m_host->ClearActiveEditor(this);
     Q_EMIT Unloaded(this);
 }
 

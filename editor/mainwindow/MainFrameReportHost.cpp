@@ -62,10 +62,11 @@ void MainFrameReportHost::SetActiveEditor(frmReportEditor* editor)
     showUndoState(editor);
 }
 
-// The window that steps back has left the session's active place already,
-// if it held it; another window keeps it.
-void MainFrameReportHost::ClearActiveEditor()
+// Another window that is active stays so.
+void MainFrameReportHost::ClearActiveEditor(frmReportEditor* editor)
 {
+    if (editor && m_session.ActiveWindow() == static_cast<ReportWindowInterface*>(editor))
+        m_session.SetActiveWindow(nullptr);
     m_timActiveChanged->start();
 }
 
@@ -73,6 +74,11 @@ frmReportEditor* MainFrameReportHost::ActiveEditor()
 {
     auto* editor = dynamic_cast<frmReportEditor*>(m_session.ActiveWindow());
     return editor && !editor->IsUnloaded() ? editor : nullptr;
+}
+
+const EditorOptions& MainFrameReportHost::Options()
+{
+    return TheApplication().Options();
 }
 
 void MainFrameReportHost::InsertReportTab(engine::Report* report)

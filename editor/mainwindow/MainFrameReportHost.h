@@ -38,8 +38,9 @@ public:
     // The activated window is the one shown; the others step behind it. The
     // UNDO and REDO buttons follow the activated window's undo store.
     void SetActiveEditor(frmReportEditor* editor) override;
-    void ClearActiveEditor() override;
+    void ClearActiveEditor(frmReportEditor* editor) override;
     frmReportEditor* ActiveEditor() override;
+    const EditorOptions& Options() override;
     // The report tabs.
     void InsertReportTab(engine::Report* report) override;
     void RemoveReportTab(qint32 reportId) override;

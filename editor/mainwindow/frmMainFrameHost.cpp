@@ -76,10 +76,7 @@ void frmMainFrame::SetUpReportWindows()
         session->SetActiveWindow(editor);
         if (!self)
             return;
-        if (editor)
-            self->m_reportHost->SetActiveEditor(editor);
-        else
-            self->m_reportHost->ClearActiveEditor();
+        self->m_reportHost->SetActiveEditor(editor);
     };
     hooks.applyOptions = [self] {
         if (self)

@@ -7,6 +7,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/shell/Application.h"
 
 #include <QMap>
 #include <QStringList>
@@ -22,6 +23,9 @@ struct RecordingHost : ReportEditorHost {
 
     QWidget* DesignerArea() override { return nullptr; }
     frmReportEditor* ActiveEditor() override { return nullptr; }
+    // The window's editor options: these when set, else the program's.
+    const EditorOptions* options = nullptr;
+    const EditorOptions& Options() override { return options ? *options : TheApplication().Options(); }
     void SetReportTabToolTip(qint32, const QString&) override {}
     void SetBusy(bool) override {}
     void UpdateEditMenu() override {}
@@ -33,7 +37,7 @@ struct RecordingHost : ReportEditorHost {
     void HidePropertyEditors(bool) override {}
 
     void SetActiveEditor(frmReportEditor*) override { calls << "SetActiveEditor"; }
-    void ClearActiveEditor() override { calls << "ClearActiveEditor"; }
+    void ClearActiveEditor(frmReportEditor*) override { calls << "ClearActiveEditor"; }
     void InsertReportTab(engine::Report*) override { calls << "InsertReportTab"; }
     void RemoveReportTab(qint32 id) override { calls << QStringLiteral("RemoveReportTab %1").arg(id); }
     QString AskSaveFileName(frmReportEditor*, QString&, bool&) override

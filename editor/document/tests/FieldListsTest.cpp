@@ -212,6 +212,27 @@ TEST(FieldLists, GroupByListFollowsTheFieldType)
     TheProperties().Clear();
 }
 
+// A record of another model than the program's reads the grouped field
+// from its own model.
+TEST(FieldLists, GroupByListReadsTheFieldOfItsOwnModel)
+{
+    EditorFixture f;
+    frmReportEditor* e = f.openSample();
+    ASSERT_TRUE(e);
+    TheProperties().Clear();
+    TablProperties model;
+    auto valueSource = std::make_shared<TablProperty>();
+    valueSource->Name = QStringLiteral("VALUESOURCE");
+    valueSource->SetValue(QStringLiteral("customer"));
+    auto groupBy = std::make_shared<TablProperty>();
+    groupBy->Name = QStringLiteral("GROUPBY");
+    groupBy->ListName = QStringLiteral("unchanged");
+    ASSERT_TRUE(model.Add(valueSource));
+    ASSERT_TRUE(model.Add(groupBy));
+    e->SetGroupByListName(*groupBy);
+    EXPECT_EQ(groupBy->ListName, QStringLiteral("grouptextby"));
+}
+
 TEST(FieldLists, MovingALevelIsOneStepThatOlderRecordsFollow)
 {
     EditorFixture f;

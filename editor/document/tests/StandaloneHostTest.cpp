@@ -5,6 +5,7 @@
 
 #include "common/engine/Report.h"
 #include "editor/document/ReportEditorHost.h"
+#include "editor/properties/EditorSession.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,31 @@ TEST(StandaloneHost, KeepsActivationAndMenuChecks)
     bool zipped = false;
     EXPECT_EQ(host.AskSaveFileName(&e, fileName, zipped), QString());
     EXPECT_FALSE(e.SaveReport(QString()));
+}
+
+// The active window is the program session's, the one the property model
+// reads: a window stepping back leaves another active one in place, and a
+// destroyed window leaves the session.
+TEST(StandaloneHost, KeepsTheActiveWindowInTheSession)
+{
+    EditorFixture f;
+    SetDefaultReportEditorHost(nullptr);
+    ReportEditorHost& host = DefaultReportEditorHost();
+    EditorSession& session = TheEditorSession();
+    auto* first = new frmReportEditor();
+    auto* second = new frmReportEditor();
+
+    first->Activate();
+    EXPECT_EQ(session.ActiveWindow(), static_cast<ReportWindowInterface*>(first));
+    second->Activate();
+    first->Deactivate();
+    EXPECT_EQ(host.ActiveEditor(), second);
+    EXPECT_EQ(session.ActiveWindow(), static_cast<ReportWindowInterface*>(second));
+
+    delete second;
+    EXPECT_EQ(session.ActiveWindow(), nullptr);
+    EXPECT_EQ(host.ActiveEditor(), nullptr);
+    delete first;
 }
 
 } // namespace

@@ -43,6 +43,22 @@ protected:
     Application::Hooks previousHooks;
 };
 
+// The window draws with the options its host hands it, not with the
+// program's.
+TEST_F(WindowOptionsTest, TheHostsOptionsRuleTheWindow)
+{
+    ASSERT_GT(TheApplication().Options().RulerSize, 0);
+    EditorOptions own = TheApplication().Options();
+    own.RulerSize = 0;
+    fixture.host.options = &own;
+    editor->ApplyOptionsToWindow();
+    EXPECT_TRUE(editor->rlrReport()->isHidden());
+    EXPECT_EQ(editor->picForm()->Left(), 0);
+    fixture.host.options = nullptr;
+    editor->ApplyOptionsToWindow();
+    EXPECT_FALSE(editor->rlrReport()->isHidden());
+}
+
 TEST_F(WindowOptionsTest, RulerSizeZeroHidesEveryRulerAndPositiveShowsThemAgain)
 {
     Application& app = TheApplication();
