@@ -4,6 +4,7 @@
 #include "common/engine/tests/EngineTestSupport.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/ReportArchive.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/testsupport/TestSupport.h"
@@ -42,7 +43,21 @@ TEST_P(RoundTrip, FullReportKeepsEverythingAndSavesIdentically)
     // A second save of what was read writes the same bytes: nothing was
     // lost or reinterpreted on the way.
     ASSERT_TRUE(reopened->Save(path("second")));
-    EXPECT_EQ(testsupport::readFile(path("first")), testsupport::readFile(path("second")));
+    const QByteArray first = testsupport::readFile(path("first"));
+    const QByteArray second = testsupport::readFile(path("second"));
+    if (QString(GetParam()) == ".tlz") {
+        // Entry times in a zip have two-second steps, so two saves may differ
+        // in them alone: the archive's size and its document must not.
+        EXPECT_EQ(first.size(), second.size());
+        ZipReader a, b;
+        QString error;
+        QByteArray documentA, documentB;
+        ASSERT_TRUE(a.open(first, error) && a.read(ArchiveDocumentEntry, documentA, error)) << error.toStdString();
+        ASSERT_TRUE(b.open(second, error) && b.read(ArchiveDocumentEntry, documentB, error)) << error.toStdString();
+        EXPECT_EQ(documentA, documentB);
+    } else {
+        EXPECT_EQ(first, second);
+    }
     ScopedReport third(ReportEngine::instance()->OpenReport(path("second")));
     ASSERT_TRUE(third);
     expectSameReport(*original.report, *third.report);
