@@ -27,7 +27,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}"
 cmake --build build --parallel "$(nproc)" --target tledt56
 
 if [ "$#" -gt 0 ]; then
-  exec build/editor/tledt56 "$@"
+  exec build/editor/app/tledt56 "$@"
 fi
 
 sample=""
@@ -39,6 +39,6 @@ for candidate in examples/sample.tlp examples/*.tlp; do
 done
 if [ -z "$sample" ]; then
   echo "run.sh: no sample report (*.tlp) in examples/; starting the editor without one." >&2
-  exec build/editor/tledt56
+  exec build/editor/app/tledt56
 fi
-exec build/editor/tledt56 "$(realpath "$sample")"
+exec build/editor/app/tledt56 "$(realpath "$sample")"
