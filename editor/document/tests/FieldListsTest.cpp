@@ -11,6 +11,7 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/FieldEntries.h"
+#include "editor/document/FieldListViews.h"
 #include "editor/properties/TablProperties.h"
 
 #include <QApplication>
@@ -59,28 +60,29 @@ TEST(FieldEntries, NamesDescriptionsAndDuplicates)
     }
 }
 
+// The lists are filled from a document opened without a window.
 TEST(FieldLists, EveryKindOfListGetsTheFields)
 {
-    EditorFixture f;
-    frmReportEditor* e = f.openSample();
-    ASSERT_TRUE(e);
-    const QStringList fields = e->oReport()->GetProperty(QStringLiteral("Fields")).toString().split('|');
+    DocumentFixture f;
+    ASSERT_TRUE(f.openSample());
+    engine::Report* r = f.report();
+    const QStringList fields = r->GetProperty(QStringLiteral("Fields")).toString().split('|');
     ASSERT_EQ(fields.size(), 7);
 
     QComboBox combo;
     combo.addItem(QStringLiteral("old"));
-    e->FillFieldList(&combo);
+    document::FillFieldList(&combo, r);
     EXPECT_EQ(combo.count(), 7);
     EXPECT_EQ(combo.itemText(0), fields.front());
 
     QListWidget listBox;
-    e->FillFieldList(&listBox);
+    document::FillFieldList(&listBox, r);
     EXPECT_EQ(listBox.count(), 7);
 
     zcCombo maker;
     maker.SetColumnCount(3);
     maker.AddItem(QStringLiteral("old;x;y"));
-    e->FillFieldList(&maker);
+    document::FillFieldList(&maker, r);
     EXPECT_EQ(maker.ColumnCount(), 1);
     EXPECT_EQ(comboEntries(maker), fields);
 
@@ -89,19 +91,23 @@ TEST(FieldLists, EveryKindOfListGetsTheFields)
     view.AddColumnHeader(QStringLiteral("Description"), 1200);
     view.resize(300, 400);
     view.show();
-    e->FillFieldList(&view);
+    document::FillFieldList(&view, r);
     ASSERT_EQ(view.ListItems().Count(), 7);
     EXPECT_EQ(view.ListItems().Item(1)->Text(), QStringLiteral("customer"));
     EXPECT_EQ(view.ListItems().Item(1)->Key(), QStringLiteral("customer"));
     EXPECT_EQ(view.ListItems().Item(1)->SubItems(1), QStringLiteral("TEXT"));
 
     // No fields: every list ends empty.
-    e->oReport()->SetProperty(QStringLiteral("Connection"), QString());
-    e->FillFieldList(&view);
-    e->FillFieldList(&maker);
+    r->SetProperty(QStringLiteral("Connection"), QString());
+    document::FillFieldList(&view, r);
+    document::FillFieldList(&maker, r);
     EXPECT_EQ(view.ListItems().Count(), 0);
     EXPECT_EQ(maker.ListCount(), 0);
-    e->FillFieldList(nullptr); // nothing to fill
+    document::FillFieldList(nullptr, r); // nothing to fill
+
+    // No report: the lists end empty as well.
+    document::FillFieldList(&combo, nullptr);
+    EXPECT_EQ(combo.count(), 0);
 }
 
 // A record source that never ends: opening its report and listing its
@@ -132,9 +138,8 @@ TEST(FieldLists, AnEndlessRecordSourceOpensAndListsItsColumnsAtOnce)
 
 TEST(FieldLists, TheFirstColumnLeavesRoomForAShownScrollBar)
 {
-    EditorFixture f;
-    frmReportEditor* e = f.openSample();
-    ASSERT_TRUE(e);
+    DocumentFixture f;
+    ASSERT_TRUE(f.openSample());
     qint32 firstWidth[2] = {};
     bool shown[2] = {};
     const int heights[2] = {400, 60};
@@ -144,7 +149,7 @@ TEST(FieldLists, TheFirstColumnLeavesRoomForAShownScrollBar)
         view.AddColumnHeader(QStringLiteral("Description"), 1200);
         view.resize(300, heights[i]);
         view.show();
-        e->FillFieldList(&view);
+        document::FillFieldList(&view, f.report());
         shown[i] = view.VerticalScrollBarShown();
         firstWidth[i] = view.ColumnHeaderWidth(1);
         EXPECT_EQ(view.ColumnHeaderWidth(2), 1200);
@@ -158,23 +163,50 @@ TEST(FieldLists, TheFirstColumnLeavesRoomForAShownScrollBar)
 
 TEST(FieldLists, RecordSourcesAreReadOnceUntilTheConnectionChanges)
 {
-    EditorFixture f;
-    frmReportEditor* e = f.openSample();
-    ASSERT_TRUE(e);
+    DocumentFixture f;
+    ASSERT_TRUE(f.openSample());
     const QString second = MakeSecondDatabase(f.dir.path());
     zcCombo combo;
-    e->FillRecordSourceList(&combo);
+    document::FillRecordSourceList(f.doc, &combo);
     const QStringList first = comboEntries(combo);
     EXPECT_TRUE(first.contains(QStringLiteral("customers")));
-    EXPECT_TRUE(e->RecordSourceCacheValid());
+    EXPECT_TRUE(f.doc.RecordSourcesValid());
 
     // Behind the door's back the engine changes its connection: the cache
     // is still used.
-    e->oReport()->SetProperty(QStringLiteral("Connection"), second);
-    e->FillRecordSourceList(&combo);
+    f.report()->SetProperty(QStringLiteral("Connection"), second);
+    document::FillRecordSourceList(f.doc, &combo);
     EXPECT_EQ(comboEntries(combo), first);
 
     // A connection write through the door makes the next call read again.
+    f.doc.SetProperties(QStringLiteral("Connection"), second);
+    EXPECT_FALSE(f.doc.RecordSourcesValid());
+    EXPECT_TRUE(f.view.calls.contains(QStringLiteral("FieldsChanged")));
+    document::FillRecordSourceList(f.doc, &combo);
+    EXPECT_EQ(comboEntries(combo), (QStringList{"customer_orders", "extra"}));
+    f.doc.SetProperties(QStringLiteral("ConnType"), 1);
+    EXPECT_FALSE(f.doc.RecordSourcesValid());
+    document::FillRecordSourceList(f.doc, nullptr);
+}
+
+// The window fills the lists from its own report and document, and a
+// connection written through its door refreshes the side panel's fields.
+TEST(FieldLists, TheWindowFillsTheListsOfItsOwnReport)
+{
+    EditorFixture f;
+    frmReportEditor* e = f.openSample();
+    ASSERT_TRUE(e);
+    QComboBox fields;
+    e->FillFieldList(&fields);
+    EXPECT_EQ(fields.count(), 7);
+    e->FillFieldList(nullptr); // nothing to fill
+
+    const QString second = MakeSecondDatabase(f.dir.path());
+    zcCombo combo;
+    e->FillRecordSourceList(&combo);
+    EXPECT_TRUE(comboEntries(combo).contains(QStringLiteral("customers")));
+    EXPECT_TRUE(e->RecordSourceCacheValid());
+
     e->SetProperties(QStringLiteral("Connection"), second);
     EXPECT_FALSE(e->RecordSourceCacheValid());
     EXPECT_TRUE(f.host.called(QStringLiteral("RefreshFieldListPane")));
