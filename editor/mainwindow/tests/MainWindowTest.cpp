@@ -73,7 +73,7 @@ protected:
         m_main->InitMainWindow();
         m_main->resize(1100, 760);
         m_main->show();
-        QTest::qWaitForWindowExposed(m_main.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
         return *m_main;
     }
 
@@ -379,8 +379,9 @@ void expectButtons(zcToolbar* bar, std::initializer_list<ButtonRow> rows, const 
         EXPECT_EQ(button->Toggle(), row.toggle) << where.toStdString();
         EXPECT_EQ(button->HelpContextID(), row.helpId) << where.toStdString();
         EXPECT_EQ(button->Tag(), QLatin1String(row.tag)) << where.toStdString();
-        if (row.style == 1)
+        if (row.style == 1) {
             EXPECT_EQ(button->Enabled(), row.enabled) << where.toStdString();
+        }
     }
 }
 
@@ -461,8 +462,9 @@ TEST(MainWindowToolbars, ButtonsMatchTheirTables)
     // No button with a picture is blank.
     for (int i = 0; i < 3; ++i)
         for (const auto& button : main.tlbMain(i)->Buttons())
-            if (button->Style() == ToolbarButtonStyle::Button)
+            if (button->Style() == ToolbarButtonStyle::Button) {
                 EXPECT_FALSE(qobject_cast<QToolButton*>(button->Widget())->icon().isNull()) << button->Key().toStdString();
+            }
 }
 
 } // namespace
