@@ -83,6 +83,17 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    // Opens the files as one batch; nothing is told before its last file.
+    void openBatch(const QStringList& files)
+    {
+        Start::StartEach(files.join(QLatin1Char('|')), [&](QString& fileName) {
+            app->OpenReport(fileName, false, false);
+            if (BatchOpening) {
+                EXPECT_TRUE(messages().isEmpty()) << "told before the batch ends";
+            }
+        });
+    }
+
     QString pictureReport(const QString& name, int pictures, int side)
     {
         return writeFile(name, enginetest::pictureReportXml(pictures, side));
@@ -352,12 +363,7 @@ TEST_F(OpenReportTest, PicturesNotShownAreToldOnceAfterTheOpen)
     dialogs.calls.clear();
     const QStringList files{pictureReport(QStringLiteral("a.tlp"), 2, 150), pictureReport(QStringLiteral("b.tlp"), 1, 150),
                             pictureReport(QStringLiteral("c.tlp"), 4, 150)};
-    Start::StartEach(files.join(QLatin1Char('|')), [&](QString& fileName) {
-        app->OpenReport(fileName, false, false);
-        if (BatchOpening) {
-            EXPECT_TRUE(messages().isEmpty()) << "told before the batch ends";
-        }
-    });
+    openBatch(files);
     const QStringList shown = messages();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(shown.first().section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral(" 2 "))) << shown.first().toStdString();
@@ -371,12 +377,7 @@ TEST_F(OpenReportTest, FailuresOfABatchAreToldInOneMessageAfterItsLastFile)
     windows.nextOutcome = FakeReportWindow::Outcome::Engine;
     const QStringList files{writeFile(QStringLiteral("1.tlp"), ""), writeFile(QStringLiteral("2.tlp"), "<report/>"),
                             dir.filePath(QStringLiteral("3.tlp")), writeFile(QStringLiteral("4.tlp"), "<report/>")};
-    Start::StartEach(files.join(QLatin1Char('|')), [&](QString& fileName) {
-        app->OpenReport(fileName, false, false);
-        if (BatchOpening) {
-            EXPECT_TRUE(messages().isEmpty()) << "told before the batch ends";
-        }
-    });
+    openBatch(files);
     const QStringList shown = messages();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(shown.first().contains(files.at(0)));
