@@ -1,10 +1,10 @@
 #include "common/engine/ReportData.h"
 
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportFrontEnd.h"
 #include "common/vb/Variant.h"
 
-#include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -227,8 +227,8 @@ ReportData::Read::Read(ReportData& data, std::function<bool()> stop)
 
 ReportData::Read::~Read()
 {
-    if (m_busyPointer)
-        QGuiApplication::restoreOverrideCursor();
+    if (m_busyShownBy)
+        m_busyShownBy->setBusy(false);
     m_data.watch(nullptr);
     if (m_data.m_closeAfterRead)
         m_data.close();
@@ -243,9 +243,11 @@ int ReportData::Read::poll(void* self)
     if (read->m_lastPoll >= 0 && now - read->m_lastPoll < PollIntervalMs)
         return 0;
     read->m_lastPoll = now;
-    if (!read->m_busyPointer && now >= BusyPointerDelayMs && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        read->m_busyPointer = true;
+    if (!read->m_busyShownBy && now >= BusyPointerDelayMs) {
+        if (ReportFrontEnd* frontEnd = ReportEngine::frontEnd()) {
+            read->m_busyShownBy = frontEnd;
+            frontEnd->setBusy(true);
+        }
     }
     read->m_stopped = read->m_data.m_closeAfterRead || (read->m_stop && read->m_stop());
     return read->m_stopped ? 1 : 0;

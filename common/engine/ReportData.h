@@ -20,6 +20,8 @@ struct sqlite3;
 
 namespace engine {
 
+class ReportFrontEnd;
+
 struct FieldInfo {
     QString name;
     QString description; // the declared column type ("INTEGER", "TEXT" ...)
@@ -58,7 +60,8 @@ public:
     // running when it answers true ends as interrupted. `stop` may let
     // events through: meanwhile the connection is busy() and takes no other
     // work (no second Read either), and a close() waits for the end of the
-    // Read. A read that lasts shows the busy pointer.
+    // Read. A read that lasts shows the busy pointer through the engine's
+    // front end (none without one).
     class Read {
     public:
         Read(ReportData& data, std::function<bool()> stop);
@@ -76,7 +79,8 @@ public:
         QElapsedTimer m_clock;
         qint64 m_lastPoll = -1;
         bool m_stopped = false;
-        bool m_busyPointer = false;
+        // The front end told of the busy pointer, told again at the end.
+        ReportFrontEnd* m_busyShownBy = nullptr;
     };
     static constexpr int PollIntervalMs = 20;
     // How long a read runs before the busy pointer shows.

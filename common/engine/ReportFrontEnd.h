@@ -83,6 +83,11 @@ public:
     // The work that showed progress has ended.
     virtual void endProgress(Report& report) = 0;
 
+    // A read of records has run ReportData::BusyPointerDelayMs: the busy
+    // pointer shows (true) until the read ends (false), whether it
+    // succeeded, failed or was stopped.
+    virtual void setBusy(bool busy) = 0;
+
     // A new preview of the report inside `host` (embedded) or in a window
     // of its own; nullptr when the host cannot hold one.
     virtual ReportPreviewView* createPreview(Report& report, QObject* host, bool embedded) = 0;

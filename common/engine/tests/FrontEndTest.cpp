@@ -7,14 +7,21 @@
 #include "common/engine/tests/RenderFixtures.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/ReportData.h"
 #include "common/engine/ReportExport.h"
 #include "common/engine/ReportFrontEnd.h"
 #include "common/engine/ReportRenderer.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPageSize>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -82,6 +89,7 @@ public:
         progress.cancel = cancelProgress;
     }
     void endProgress(Report&) override { ++progressEnded; }
+    void setBusy(bool on) override { busy.push_back(on); }
     ReportPreviewView* createPreview(Report&, QObject* host, bool embedded) override
     {
         calls << QStringLiteral("createPreview %1 %2").arg(host ? host->objectName() : QStringLiteral("none")).arg(embedded);
@@ -110,6 +118,7 @@ public:
     QPointer<RecordingView> view;
     QStringList binsAskedFor;
     std::vector<qint32> messages;
+    std::vector<bool> busy;
 };
 
 // The sample report with the recording front end installed.
@@ -358,3 +367,108 @@ TEST_F(Unattended, NothingWaitsOnAUser)
     // What needs no user works as ever.
     EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), "", false, 1, false));
 }
+
+namespace {
+
+// A read of records that lasts shows the busy pointer through the front end
+// until it ends, however it ends; a short read shows none.
+class FrontEndBusy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFile::copy(examplesDir() + "/sample.sqlite", database()));
+        open();
+        ReportEngine::setFrontEnd(&ui);
+    }
+    void TearDown() override { ReportEngine::setFrontEnd(nullptr); }
+    QString database() const { return dir.filePath("sample.sqlite"); }
+    void open()
+    {
+        QString error;
+        ASSERT_TRUE(data.open(database(), error)) << error.toStdString();
+    }
+    // Runs statement under a Read whose stop answers `stop`; whether it
+    // gave its first record.
+    bool read(const QString& statement, const std::function<bool()>& stop)
+    {
+        const ReportData::Read reading(data, stop);
+        QSqlQuery query(QSqlDatabase::database(data.connectionName(), false));
+        return query.exec(statement) && query.next();
+    }
+
+    QTemporaryDir dir;
+    ReportData data;
+    RecordingFrontEnd ui;
+};
+
+// Counts to a number large enough for many polls after the delay.
+constexpr const char* CountingStatement =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) SELECT count(*) FROM n";
+
+TEST_F(FrontEndBusy, ALastingReadIsBusyUntilItEnds)
+{
+    const testsupport::Deadline deadline(60, "reads that last");
+    enum class End { Succeeds, IsStopped, LosesItsConnection };
+    const struct {
+        const char* name;
+        const char* statement;
+        End end;
+    } cases[] = {
+        {"a statement that ends after the delay", CountingStatement, End::Succeeds},
+        {"an endless statement that is stopped", EndlessStatement, End::IsStopped},
+        {"an endless statement whose connection closes", EndlessStatement, End::LosesItsConnection},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.busy.clear();
+        if (!data.isOpen())
+            open();
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<bool> busyWhileReading;
+        const bool gotRecords = read(QString::fromUtf8(c.statement), [&] {
+            if (c.end == End::Succeeds) {
+                // The statement itself ends; its first poll outlasts the delay.
+                while (clock.elapsed() < ReportData::BusyPointerDelayMs + ReportData::PollIntervalMs) {
+                }
+                busyWhileReading = ui.busy;
+                return false;
+            }
+            if (ui.busy.empty())
+                return false;
+            busyWhileReading = ui.busy;
+            if (c.end == End::LosesItsConnection)
+                data.close();
+            return c.end == End::IsStopped;
+        });
+        EXPECT_EQ(gotRecords, c.end == End::Succeeds);
+        EXPECT_EQ(busyWhileReading, std::vector<bool>({true})) << "shown once while the statement runs";
+        EXPECT_EQ(ui.busy, std::vector<bool>({true, false}));
+    }
+    EXPECT_FALSE(data.isOpen()) << "closed once its read ended";
+}
+
+TEST_F(FrontEndBusy, AShortReadShowsNone)
+{
+    EXPECT_TRUE(read("SELECT 1", [] { return false; }));
+    EXPECT_TRUE(ui.busy.empty());
+}
+
+// Without a front end nothing shows the busy pointer: the engine sets none
+// itself.
+TEST_F(FrontEndBusy, UnattendedReadsShowNoBusyPointer)
+{
+    const testsupport::Deadline deadline(60, "an unattended endless read");
+    ReportEngine::setFrontEnd(nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    bool pointerSeen = false;
+    EXPECT_FALSE(read(QString::fromUtf8(EndlessStatement), [&] {
+        pointerSeen = pointerSeen || QGuiApplication::overrideCursor();
+        return clock.elapsed() > ReportData::BusyPointerDelayMs + 3 * ReportData::PollIntervalMs;
+    }));
+    EXPECT_FALSE(pointerSeen);
+    EXPECT_TRUE(ui.busy.empty());
+}
+
+} // namespace

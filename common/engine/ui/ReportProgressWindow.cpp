@@ -1,10 +1,11 @@
 // The front end's progress window: shown over the report's preview (else
 // the active window) while a long layout or output runs, with a Cancel
-// button that stops the work.
+// button that stops the work; and the busy pointer of a long read.
 
 #include "common/engine/ui/ReportUi.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -55,6 +56,14 @@ void ReportUi::endProgress(Report& report)
 {
     if (const QPointer<QProgressDialog> window = m_progress.take(&report))
         delete window.data();
+}
+
+void ReportUi::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 } // namespace engine

@@ -33,6 +33,7 @@ public:
     PrintResult print(Report& report, ReportRenderer& pages, PrintJob& job, QString& error) override;
     void showProgress(Report& report, RenderProgress& progress) override;
     void endProgress(Report& report) override;
+    void setBusy(bool busy) override;
     ReportPreviewView* createPreview(Report& report, QObject* host, bool embedded) override;
     QStringList paperBins(const QString& printerName) override;
     void showMessage(qint32 number, const QString& description) override;
