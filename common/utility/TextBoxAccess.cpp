@@ -1,4 +1,5 @@
 #include "common/utility/TextBoxAccess.h"
+#include "common/utility/UtilityWindows.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -48,3 +49,12 @@ bool setWidgetText(QWidget* widget, const QString& text)
 }
 
 } // namespace UtilityGlobal::detail
+
+namespace UtilityGlobal {
+
+bool IsBlank(const QWidget* textBox)
+{
+    return detail::widgetText(textBox).value_or(QString()).isEmpty();
+}
+
+} // namespace UtilityGlobal

@@ -1,6 +1,5 @@
 #include "common/utility/UtilityValues.h"
 
-#include "common/utility/TextBoxAccess.h"
 #include "common/vb/Variant.h"
 
 #include <QLocale>
@@ -40,11 +39,6 @@ bool IsBlank(const QVariant& value)
     if (vb::isEmpty(value) || vb::isNull(value))
         return true;
     return vb::varType(value) == vb::vbString && value.toString().isEmpty();
-}
-
-bool IsBlank(const QWidget* textBox)
-{
-    return detail::widgetText(textBox).value_or(QString()).isEmpty();
 }
 
 QVariant ConvertValue(int varType, const QVariant& value)

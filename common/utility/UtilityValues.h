@@ -5,8 +5,6 @@
 #include <QVariant>
 #include <pugixml.hpp>
 
-class QWidget;
-
 namespace UtilityGlobal {
 
 // ParseDouble: a number from text, independent of the user's locale.
@@ -22,9 +20,6 @@ double RoundValue(double value, int decimals = 0);
 
 // True for Empty, Null and "" (a text of blanks is not blank).
 bool IsBlank(const QVariant& value);
-// A text box (QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QLabel): its
-// text is tested. A null widget is blank.
-bool IsBlank(const QWidget* textBox);
 
 // Converts to the VarType (2 Integer, 3 Long, 4 Single, 5 Double, 6 Currency,
 // 7 Date, 8 String, 11 Boolean). Throws vb::Error: 6 overflow, 13 type

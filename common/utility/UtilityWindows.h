@@ -9,6 +9,10 @@ class QWidget;
 
 namespace UtilityGlobal {
 
+// A text box (QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QLabel): its
+// text is tested. A null widget is blank.
+bool IsBlank(const QWidget* textBox);
+
 // Window placement, kept under <key>\Positions\Forms\<name> of the hive:
 //   "Left", "Top", "Width", "Height": 32-bit, twips, the normal (not
 //   maximised) geometry of the window frame; "Maximized", "Minimized":

@@ -8,5 +8,6 @@
 #include "editor/shell/ProgramInfo.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/SharedRoutines.h"
+#include "editor/shell/CheckValues.h"
 #include "editor/shell/StatusText.h"
 #include "editor/shell/UiTexts.h"

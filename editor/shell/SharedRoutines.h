@@ -1,15 +1,13 @@
 #pragma once
-// Small routines several windows share: joining a folder and a file name,
-// pulling a coordinate onto a near one, the state of check-like controls,
-// and the partner band of a group band.
+// Small routines several windows share: joining a folder and a file name
+// and pulling a coordinate onto a near one. No widgets (the state of
+// check-like controls is in CheckValues.h).
 
 #include <QString>
 #include <QVariant>
 
 #include <cmath>
 #include <type_traits>
-
-class QWidget;
 
 namespace Globals {
 
@@ -38,13 +36,5 @@ bool SnapIfNear(V value, T& target, qint16 tolerance)
 // The same for Variant values: a value or target that is no number is never
 // near.
 bool SnapIfNear(const QVariant& value, QVariant& target, qint16 tolerance);
-
-// Check-like controls: a check box (on only when fully checked, so the
-// partly checked state reads false), an option button (QRadioButton) and
-// the maker's button "zcXPButton" in its check style (checked state, or
-// its "Value" property when it is no button). Any other control reads
-// false and ignores SetCheckValue.
-bool GetCheckValue(const QWidget* control);
-void SetCheckValue(QWidget* control, bool checked);
 
 } // namespace Globals

@@ -1,6 +1,7 @@
 #include "editor/shell/UiTexts.h"
 
-#include "common/utility/UtilityGlobal.h"
+#include "common/utility/UtilityResources.h"
+#include "common/utility/UtilityValues.h"
 #include "common/xml/Xml.h"
 
 namespace {

@@ -1,4 +1,5 @@
 #include "common/utility/UtilityValues.h"
+#include "common/utility/UtilityWindows.h"
 
 #include "common/vb/Variant.h"
 

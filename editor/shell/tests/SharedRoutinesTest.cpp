@@ -1,4 +1,5 @@
 #include "editor/shell/SharedRoutines.h"
+#include "editor/shell/CheckValues.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
