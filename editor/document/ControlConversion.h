@@ -1,16 +1,13 @@
 #pragma once
 // The content conversions of a control that changes its type: a text
 // literal as a value source (="..." with every quote of the text doubled)
-// and the formatting a rich text shows at its start.
+// and the formatting a rich text shows at its start (found by the view's
+// rich-text box, RichTextConversion.h).
 
 #include <QString>
 #include <QVariant>
 
 #include <optional>
-
-namespace richtext {
-class RichTextBox;
-}
 
 namespace document {
 
@@ -22,8 +19,8 @@ QString TextLiteral(const QString& text);
 // an expression such as ="a" & "b").
 std::optional<QString> TextOfLiteral(const QString& valueSource);
 
-// The formatting taken over from a rich text; an attribute that stays
-// mixed is Null, so its write changes nothing.
+// The formatting taken over from a rich text, and its plain text; an
+// attribute that stays mixed is Null, so its write changes nothing.
 struct RichTextFormat {
     QVariant FontName;
     QVariant FontSize;
@@ -31,14 +28,7 @@ struct RichTextFormat {
     QVariant FontItalic;
     QVariant FontUnderline;
     QVariant ForeColor;
+    QString Text;
 };
-
-// Loads rtf into the box and finds the first five-character window, stepping
-// by two, with one font and size; when there is none, the first character.
-RichTextFormat DetectRichTextFormat(richtext::RichTextBox& box, const QString& rtf);
-
-// The rich text of a plain text in one font (the box is left holding it).
-QString RichTextOf(richtext::RichTextBox& box, const QString& text, const QString& fontName, const QVariant& fontSize,
-                   bool bold, bool italic, bool underline, qint32 color);
 
 } // namespace document

@@ -8,6 +8,7 @@
 // document with a view that only records.
 
 #include "common/engine/EngineTypes.h"
+#include "editor/document/ControlConversion.h"
 #include "editor/document/FieldEntries.h"
 #include "editor/document/UndoStore.h"
 
@@ -29,10 +30,6 @@ namespace engine {
 class Report;
 class ReportControl;
 } // namespace engine
-
-namespace richtext {
-class RichTextBox;
-}
 
 // What the document tells the window that shows it, in the order the
 // document's steps run.
@@ -85,8 +82,12 @@ public:
     // The control's type changed (after its content was converted).
     virtual void ControlTypeChanged(int designIndex) = 0;
     virtual void ControlPictureChanged(int designIndex, const QImage& picture) = 0;
-    // The rich-text box that converts between plain and rich text.
-    virtual richtext::RichTextBox& RichTextConverter() = 0;
+    // Conversions between plain and rich text (the window's rich-text box):
+    // the formatting at the start of rtf and its plain text, and the rich
+    // text of a plain text in one font.
+    virtual document::RichTextFormat RichTextFormatAtStart(const QString& rtf) = 0;
+    virtual QString RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold,
+                               bool italic, bool underline, qint32 color) = 0;
     // A control came back into the report (its design control is made).
     virtual void ControlAdded(engine::ReportControl& control) = 0;
     // A control whose design control has element index editIndex is gone.
@@ -243,7 +244,8 @@ private:
     void moveGroupLevel(int from, int to);
     void convertControlType(engine::ReportControl& control, int designIndex, qint32 newType,
                             std::optional<QString>& pendingSourceDocument);
-    void takeOverRichTextFormat(engine::ReportControl& control, int designIndex);
+    // Writes the formatting at the start of the control's rich text; its plain text.
+    QString takeOverRichTextFormat(engine::ReportControl& control, int designIndex);
 
     ReportDocumentView& m_view;
     engine::Report* m_report = nullptr;

@@ -10,7 +10,6 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
-#include "common/richtext/RichTextBox.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/ControlConversion.h"
@@ -180,20 +179,17 @@ void ReportDocument::convertControlType(engine::ReportControl& control, int desi
     const auto write = [&](const char* name, const QVariant& value) {
         SetControlProperty(&control, designIndex, QString::fromLatin1(name), value);
     };
-    richtext::RichTextBox& converter = m_view.RichTextConverter();
     if (newType == ControlTypeLabel && oldType == ControlTypeTextBox) {
         const QString source = text(control, "ValueSource");
         write("Caption", document::TextOfLiteral(source).value_or(source));
         write("ValueSource", QString());
     } else if (newType == ControlTypeLabel && oldType == ControlTypeRichText) {
-        takeOverRichTextFormat(control, designIndex);
-        write("Caption", converter.Text());
+        write("Caption", takeOverRichTextFormat(control, designIndex));
     } else if (newType == ControlTypeTextBox && oldType == ControlTypeLabel) {
         write("ValueSource", document::TextLiteral(text(control, "Caption")));
         write("Caption", QString());
     } else if (newType == ControlTypeTextBox && oldType == ControlTypeRichText) {
-        takeOverRichTextFormat(control, designIndex);
-        write("ValueSource", document::TextLiteral(converter.Text()));
+        write("ValueSource", document::TextLiteral(takeOverRichTextFormat(control, designIndex)));
     } else if (newType == ControlTypeRichText && (oldType == ControlTypeTextBox || oldType == ControlTypeLabel)) {
         QString source;
         if (oldType == ControlTypeLabel) {
@@ -209,25 +205,23 @@ void ReportDocument::convertControlType(engine::ReportControl& control, int desi
         goOn([&] { italic = vb::CBool(control.GetProperty(QStringLiteral("FontItalic"))); });
         goOn([&] { underline = vb::CBool(control.GetProperty(QStringLiteral("FontUnderline"))); });
         goOn([&] { color = vb::CLng(control.GetProperty(QStringLiteral("ForeColor"))); });
-        write("ValueSource", document::RichTextOf(converter, source, text(control, "FontName"),
-                                                  control.GetProperty(QStringLiteral("FontSize")), bold, italic,
-                                                  underline, color));
+        write("ValueSource", m_view.RichTextOf(source, text(control, "FontName"),
+                                               control.GetProperty(QStringLiteral("FontSize")), bold, italic, underline,
+                                               color));
     } else if (newType == ControlTypeObjectFrame && oldType == ControlTypeImage) {
         pendingSourceDocument = text(control, "Picture");
     }
 }
 
-void ReportDocument::takeOverRichTextFormat(engine::ReportControl& control, int designIndex)
+QString ReportDocument::takeOverRichTextFormat(engine::ReportControl& control, int designIndex)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TakeOverRichTextFormat"));
-    richtext::RichTextBox& converter = m_view.RichTextConverter();
-    const document::RichTextFormat format = document::DetectRichTextFormat(converter, text(control, "ValueSource"));
+    const document::RichTextFormat format = m_view.RichTextFormatAtStart(text(control, "ValueSource"));
     const std::pair<const char*, QVariant> writes[] = {
         {"FontName", format.FontName},       {"FontSize", format.FontSize},           {"FontBold", format.FontBold},
         {"FontItalic", format.FontItalic}, {"FontUnderline", format.FontUnderline}, {"ForeColor", format.ForeColor},
     };
     for (const auto& [name, value] : writes)
         goOn([&] { SetControlProperty(&control, designIndex, QString::fromLatin1(name), value); });
-    // The plain text is read from the whole box afterwards.
-    converter.SetSelStart(0);
+    return format.Text;
 }

@@ -8,7 +8,9 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/SubReportProps.h"
-#include "editor/shell/Globals.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QList>
 

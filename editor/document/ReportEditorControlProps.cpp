@@ -12,6 +12,7 @@
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/ReportEditorHost.h"
+#include "editor/document/RichTextConversion.h"
 #include "editor/shell/Globals.h"
 #include "editor/shell/ProgramInfo.h"
 
@@ -165,9 +166,15 @@ void frmReportEditor::ControlPictureChanged(int designIndex, const QImage& pictu
         design->setImage(picture);
 }
 
-richtext::RichTextBox& frmReportEditor::RichTextConverter()
+document::RichTextFormat frmReportEditor::RichTextFormatAtStart(const QString& rtf)
 {
-    return *rtfControl();
+    return document::DetectRichTextFormat(*rtfControl(), rtf);
+}
+
+QString frmReportEditor::RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold,
+                                    bool italic, bool underline, qint32 color)
+{
+    return document::RichTextOf(*rtfControl(), text, fontName, fontSize, bold, italic, underline, color);
 }
 
 void frmReportEditor::PreviewRebuildNeeded()

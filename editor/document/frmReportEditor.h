@@ -343,7 +343,9 @@ private:
     void ControlNameNotUnique() override;
     void ControlTypeChanged(int designIndex) override;
     void ControlPictureChanged(int designIndex, const QImage& picture) override;
-    richtext::RichTextBox& RichTextConverter() override;
+    document::RichTextFormat RichTextFormatAtStart(const QString& rtf) override;
+    QString RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold, bool italic,
+                       bool underline, qint32 color) override;
     void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) override;
     void GroupLevelMoved(int to) override;
     void ControlRemoved(int editIndex) override;

@@ -3,32 +3,13 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
-#include "common/richtext/RichTextBox.h"
-#include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/UiTexts.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-
-namespace {
-
-QString readLanguageFile(const QString& name)
-{
-    QFile f(QStringLiteral(TABULON_LANG_DIR "/") + name);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
 
 void LoadEnglishDocuments()
 {
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = Globals::TheUiTexts().LoadText(readLanguageFile(QStringLiteral("2/4.xml"))) &&
-             Globals::ThePropertyCatalog().LoadText(readLanguageFile(QStringLiteral("2/1.xml")));
+    LoadEnglishTexts();
     // The process's Application, made after the documents so that it goes
     // before them at exit.
     static Application application;
@@ -48,15 +29,6 @@ EditorFixture::~EditorFixture()
     delete editor;
 }
 
-QString CopyExample(const QTemporaryDir& dir, const QString& name)
-{
-    const QString target = dir.filePath(name);
-    QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + name, target);
-    QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.sqlite"), dir.filePath(QStringLiteral("sample.sqlite")));
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return target;
-}
-
 QString EditorFixture::copyExample(const QString& name)
 {
     return CopyExample(dir, name);
@@ -72,64 +44,3 @@ frmReportEditor* EditorFixture::open(const QString& path, bool isNew)
     return editor;
 }
 
-DocumentFixture::DocumentFixture()
-{
-    LoadEnglishDocuments();
-}
-
-DocumentFixture::~DocumentFixture()
-{
-    doc.ReleaseReport();
-}
-
-bool DocumentFixture::open(const QString& path)
-{
-    if (!doc.OpenFile(path))
-        return false;
-    doc.PrepareOpenedReport(false, nullptr);
-    doc.RememberConnection();
-    doc.InitNewUndoGroup();
-    view.calls.clear();
-    return true;
-}
-
-bool DocumentFixture::openSample()
-{
-    return open(CopyExample(dir, QStringLiteral("sample.tlp")));
-}
-
-richtext::RichTextBox& RecordingDocumentView::RichTextConverter()
-{
-    // Hidden and never shown, like the window's own.
-    static richtext::RichTextBox* box = new richtext::RichTextBox();
-    return *box;
-}
-
-void RecordingDocumentView::ControlAdded(engine::ReportControl& control)
-{
-    calls << "ControlAdded " + control.name();
-}
-
-void RecordingDocumentView::ControlMovedToSection(engine::ReportControl& control, int band)
-{
-    calls << QStringLiteral("ControlMovedToSection %1 %2").arg(control.name()).arg(band);
-}
-
-// A second database with a record source of the same name and other fields.
-QString MakeSecondDatabase(const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/second.sqlite");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second-fixture"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("CREATE TABLE customer_orders (region TEXT, total REAL)"));
-            q.exec(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
-            q.exec(QStringLiteral("INSERT INTO customer_orders VALUES ('North', 1.5)"));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("second-fixture"));
-    return path;
-}

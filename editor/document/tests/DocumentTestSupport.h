@@ -2,6 +2,8 @@
 // A recording main window, dialogs that answer from a script, and the
 // English texts and catalogue, for the report window tests.
 
+#include "DocumentFixture.h"
+
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/Variant.h"
 #include "editor/document/ReportDocument.h"
@@ -86,90 +88,5 @@ struct EditorFixture {
     frmReportEditor* openSample() { return open(copyExample(QStringLiteral("sample.tlp"))); }
 };
 
-// A view that records what its document told it, in order.
-struct RecordingDocumentView : ReportDocumentView {
-    QStringList calls;
-    void UndoStateChanged() override { calls << "UndoStateChanged"; }
-    void ReportSaved(const QString& fileName) override { calls << "ReportSaved " + fileName; }
-    void ReplayStarted() override { calls << "ReplayStarted"; }
-    void ReplayEnded() override { calls << "ReplayEnded"; }
-    void ReplayFailed(const vb::Error& error) override { calls << "ReplayFailed " + error.description(); }
-    void ReplayControlProperty(const QString& control, const QString& name, const QVariant& value) override
-    {
-        calls << QStringLiteral("ReplayControlProperty %1.%2=%3").arg(control, name, vb::CStr(value));
-    }
-    void ControlAdded(engine::ReportControl& control) override;
-    void ControlMovedToSection(engine::ReportControl& control, int band) override;
-    void CaptionChanged() override { calls << "CaptionChanged"; }
-    void ReportNameChanged(const QString& name) override { calls << "ReportNameChanged " + name; }
-    void FieldsChanged() override { calls << "FieldsChanged"; }
-    void GridSettingsChanged() override { calls << "GridSettingsChanged"; }
-    void LayoutChanged() override { calls << "LayoutChanged"; }
-    void SectionPropertyChanged(int index, const QString& name, const QVariant& value) override
-    {
-        calls << QStringLiteral("SectionPropertyChanged %1 %2=%3").arg(index).arg(name, vb::CStr(value));
-    }
-    void FitSectionToControls(int index, bool force) override
-    {
-        calls << QStringLiteral("FitSectionToControls %1%2").arg(index).arg(force ? "" : " unforced");
-    }
-    void PreviewRebuildNeeded() override { calls << "PreviewRebuildNeeded"; }
-    int DesignIndexOf(const engine::ReportControl&) override { return 0; }
-    void ControlPropertyChanging(int index, const QString& name, const QVariant& value) override
-    {
-        calls << QStringLiteral("ControlPropertyChanging %1 %2=%3").arg(index).arg(name, vb::CStr(value));
-    }
-    void ControlPropertyChanged(int index, engine::ReportControl&) override
-    {
-        calls << QStringLiteral("ControlPropertyChanged %1").arg(index);
-    }
-    void ControlRenamed(int index, const QString& name) override { calls << QStringLiteral("ControlRenamed %1 %2").arg(index).arg(name); }
-    void ControlNameNotUnique() override { calls << "ControlNameNotUnique"; }
-    void ControlTypeChanged(int index) override { calls << QStringLiteral("ControlTypeChanged %1").arg(index); }
-    void ControlPictureChanged(int index, const QImage&) override { calls << QStringLiteral("ControlPictureChanged %1").arg(index); }
-    richtext::RichTextBox& RichTextConverter() override;
-    void GroupLevelChanged(int header, const QString& name, const QVariant& value) override
-    {
-        calls << QStringLiteral("GroupLevelChanged %1 %2=%3").arg(header).arg(name, vb::CStr(value));
-    }
-    void GroupLevelMoved(int to) override { calls << QStringLiteral("GroupLevelMoved %1").arg(to); }
-    void ControlRemoved(int index) override { calls << QStringLiteral("ControlRemoved %1").arg(index); }
-    bool ConfirmClearingBands() override
-    {
-        calls << "ConfirmClearingBands";
-        return clearBands;
-    }
-    bool clearBands = true; // the answer to ConfirmClearingBands
-    void PreviewOutdated(bool rebuild) override { calls << QStringLiteral("PreviewOutdated %1").arg(rebuild); }
-    // The calls other than the undo buttons' state.
-    QStringList changes() const
-    {
-        QStringList result = calls;
-        result.removeAll(QStringLiteral("UndoStateChanged"));
-        return result;
-    }
-};
-
-// A document without a window on a copy of an example report.
-struct DocumentFixture {
-    QTemporaryDir dir;
-    UtilityGlobal::RecordingDialogProvider dialogs;
-    UtilityGlobal::ScopedDialogProvider scoped{&dialogs};
-    RecordingDocumentView view;
-    ReportDocument doc{view};
-
-    DocumentFixture();
-    ~DocumentFixture();
-    // The report at path opened in design mode; false when it failed.
-    bool open(const QString& path);
-    bool openSample();
-    engine::Report* report() const { return doc.Report(); }
-    const std::vector<UndoRecord>& records() const { return doc.Undo().Records(doc.Undo().CurrentGroup()); }
-};
-
+// The English texts and catalogue, and the process's Application.
 void LoadEnglishDocuments();
-// Copies examples/<name> (and the sample database) into dir; the copy's path.
-QString CopyExample(const QTemporaryDir& dir, const QString& name);
-// A second database in folder with a record source of the sample's name
-// ("customer_orders") and other fields; its path.
-QString MakeSecondDatabase(const QString& folder);

@@ -1,7 +1,7 @@
 // The control property door on a document without a window: engine
 // writes, their undo records, and what the view hears in which order.
 
-#include "DocumentTestSupport.h"
+#include "DocumentFixture.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"

@@ -2,7 +2,7 @@
 // reads and writes in the engine, its undo records, and what it tells the
 // view in which order.
 
-#include "DocumentTestSupport.h"
+#include "DocumentFixture.h"
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityRegistry.h"

@@ -1,6 +1,6 @@
 // The band property door on a document without a window.
 
-#include "DocumentTestSupport.h"
+#include "DocumentFixture.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"

@@ -1,7 +1,7 @@
 // The report document without a window: its report, changed state and
 // undo history, and what it tells the view that shows it.
 
-#include "DocumentTestSupport.h"
+#include "DocumentFixture.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"

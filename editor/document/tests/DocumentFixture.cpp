@@ -1,0 +1,117 @@
+#include "DocumentFixture.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/richtext/RichTextBox.h"
+#include "editor/document/RichTextConversion.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+QString readLanguageFile(const QString& name)
+{
+    QFile f(QStringLiteral(TABULON_LANG_DIR "/") + name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+void LoadEnglishTexts()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = Globals::TheUiTexts().LoadText(readLanguageFile(QStringLiteral("2/4.xml"))) &&
+             Globals::ThePropertyCatalog().LoadText(readLanguageFile(QStringLiteral("2/1.xml")));
+}
+
+QString CopyExample(const QTemporaryDir& dir, const QString& name)
+{
+    const QString target = dir.filePath(name);
+    QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + name, target);
+    QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.sqlite"), dir.filePath(QStringLiteral("sample.sqlite")));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+DocumentFixture::DocumentFixture()
+{
+    LoadEnglishTexts();
+}
+
+DocumentFixture::~DocumentFixture()
+{
+    doc.ReleaseReport();
+}
+
+bool DocumentFixture::open(const QString& path)
+{
+    if (!doc.OpenFile(path))
+        return false;
+    doc.PrepareOpenedReport(false, nullptr);
+    doc.RememberConnection();
+    doc.InitNewUndoGroup();
+    view.calls.clear();
+    return true;
+}
+
+bool DocumentFixture::openSample()
+{
+    return open(CopyExample(dir, QStringLiteral("sample.tlp")));
+}
+
+namespace {
+
+// Converts like the window: with a box hidden and never shown.
+richtext::RichTextBox& converterBox()
+{
+    static richtext::RichTextBox* box = new richtext::RichTextBox();
+    return *box;
+}
+
+} // namespace
+
+document::RichTextFormat RecordingDocumentView::RichTextFormatAtStart(const QString& rtf)
+{
+    return document::DetectRichTextFormat(converterBox(), rtf);
+}
+
+QString RecordingDocumentView::RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize,
+                                          bool bold, bool italic, bool underline, qint32 color)
+{
+    return document::RichTextOf(converterBox(), text, fontName, fontSize, bold, italic, underline, color);
+}
+
+void RecordingDocumentView::ControlAdded(engine::ReportControl& control)
+{
+    calls << "ControlAdded " + control.name();
+}
+
+void RecordingDocumentView::ControlMovedToSection(engine::ReportControl& control, int band)
+{
+    calls << QStringLiteral("ControlMovedToSection %1 %2").arg(control.name()).arg(band);
+}
+
+// A second database with a record source of the same name and other fields.
+QString MakeSecondDatabase(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/second.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second-fixture"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("CREATE TABLE customer_orders (region TEXT, total REAL)"));
+            q.exec(QStringLiteral("CREATE TABLE extra (id INTEGER)"));
+            q.exec(QStringLiteral("INSERT INTO customer_orders VALUES ('North', 1.5)"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("second-fixture"));
+    return path;
+}
