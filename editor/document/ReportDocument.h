@@ -222,6 +222,11 @@ public:
     // The fields of report as the lists show them (empty without a report
     // or fields).
     static std::vector<document::FieldEntry> FieldsOf(const engine::Report* report);
+    // The value list of a grouping on field: "groupdateby" for a date,
+    // "grouptextby" for a text, "groupby" for any other field of the record
+    // source; "" (the list stays as it is) without a field, data or such a
+    // field (a group on an expression).
+    QString GroupByListName(const QString& field) const;
 
 private:
     // Replay of the undo records.

@@ -3,6 +3,7 @@
 #include "editor/document/ReportDocument.h"
 
 #include "common/engine/Report.h"
+#include "common/engine/ReportData.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
@@ -28,4 +29,18 @@ const QStringList& ReportDocument::RecordSources()
         m_recordSourcesValid = !m_recordSources.isEmpty();
     }
     return m_recordSources;
+}
+
+QString ReportDocument::GroupByListName(const QString& field) const
+{
+    constexpr int VarTypeDate = 7;
+    constexpr int VarTypeText = 8;
+    if (field.isEmpty() || !m_report)
+        return {};
+    const engine::ReportData* data = m_report->Data();
+    const int type = data ? data->FieldType(field) : 0;
+    if (type == 0)
+        return {};
+    const QString kind = type == VarTypeDate ? QStringLiteral("date") : type == VarTypeText ? QStringLiteral("text") : QString();
+    return QStringLiteral("group") + kind + QStringLiteral("by");
 }
