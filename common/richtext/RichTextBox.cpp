@@ -10,6 +10,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 
+#include <QMouseEvent>
 #include <QPalette>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -60,6 +61,7 @@ RichTextBox::RichTextBox(QWidget* parent)
     connect(m_edit, &QTextEdit::textChanged, this, &RichTextBox::Change);
     connect(m_edit, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
     connect(m_edit, &QTextEdit::selectionChanged, this, &RichTextBox::SelChange);
+    m_edit->viewport()->installEventFilter(this);
 }
 
 QTextDocument* RichTextBox::document() const
@@ -324,6 +326,39 @@ bool RichTextBox::Locked() const
 void RichTextBox::SetLocked(bool locked)
 {
     m_edit->setReadOnly(locked);
+}
+
+QString RichTextBox::FontName() const
+{
+    return document()->defaultFont().family();
+}
+
+void RichTextBox::SetFontName(const QString& family)
+{
+    QFont font = document()->defaultFont();
+    font.setFamily(family);
+    document()->setDefaultFont(font);
+}
+
+bool RichTextBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int button = mouse->button() == Qt::LeftButton    ? 1
+                : mouse->button() == Qt::RightButton                ? 2
+                : mouse->button() == Qt::MiddleButton               ? 4
+                                                                    : 0;
+            const Qt::KeyboardModifiers mods = mouse->modifiers();
+            const int shift = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0)
+                | (mods & Qt::AltModifier ? 4 : 0);
+            const QPoint at = mouse->position().toPoint();
+            emit MouseDown(button, shift, vb::pixelsToTwipsInt(at.x()), vb::pixelsToTwipsInt(at.y()));
+        } else if (event->type() == QEvent::ContextMenu && !m_autoVerbMenu) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool RichTextBox::SaveFile(const QString& path, QString* error) const

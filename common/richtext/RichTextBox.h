@@ -77,12 +77,29 @@ public:
     bool Locked() const;
     void SetLocked(bool locked);
 
+    // The font of text without a font of its own (plain text, rich text
+    // without \f).
+    QString FontName() const;
+    void SetFontName(const QString& family);
+
+    // True (the default) shows the editor's own menu on the right button;
+    // False leaves the right button to a MouseDown handler.
+    bool AutoVerbMenu() const { return m_autoVerbMenu; }
+    void SetAutoVerbMenu(bool on) { m_autoVerbMenu = on; }
+
     // Writes the whole content as an RTF file (temporary file, then rename).
     bool SaveFile(const QString& path, QString* error = nullptr) const;
 
 signals:
     void Change();
     void SelChange();
+    // A mouse button went down in the text: button 1 left, 2 right, 4 middle;
+    // shift bits 1 Shift, 2 Ctrl, 4 Alt; the position in twips from the
+    // text area's top left corner.
+    void MouseDown(int button, int shift, int x, int y);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Selection {
@@ -101,6 +118,7 @@ private:
 
     QTextEdit* m_edit;
     int m_rightMargin = 0;
+    bool m_autoVerbMenu = true;
     std::optional<Selection> m_requested;
 };
 

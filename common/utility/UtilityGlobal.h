@@ -19,6 +19,7 @@
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityResources.h"
+#include "common/utility/TextColorIndex.h"
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityValues.h"
 #include "common/utility/UtilityWindows.h"
