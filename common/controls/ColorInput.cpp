@@ -24,7 +24,8 @@ protected:
     {
         QPainter painter(this);
         const QRect box = rect().adjusted(3, 3, -3, -3);
-        painter.fillRect(box, vb::oleToColor(m_owner->Color(), palette()));
+        if (m_owner->Color() != -1)
+            painter.fillRect(box, vb::oleToColor(m_owner->Color(), palette()));
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
     }
@@ -97,7 +98,7 @@ void ColorInput::SetColor(qint32 oleColor)
 {
     m_color = oleColor;
     const QSignalBlocker block(m_edit);
-    m_edit->setText(FormatColor(oleColor));
+    m_edit->setText(oleColor == -1 ? QString() : FormatColor(oleColor));
     m_swatch->update();
 }
 
@@ -105,6 +106,9 @@ void ColorInput::textChanged(const QString& text)
 {
     if (const auto color = ParseColor(text)) {
         m_color = *color;
+        m_swatch->update();
+    } else if (text.trimmed().isEmpty()) {
+        m_color = -1;
         m_swatch->update();
     }
 }
@@ -158,10 +162,12 @@ bool ColorInput::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::FocusIn:
-            emit GotFocus();
+            if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
+                emit GotFocus();
             break;
         case QEvent::FocusOut:
-            emit LostFocus();
+            if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
+                emit LostFocus();
             break;
         default:
             break;

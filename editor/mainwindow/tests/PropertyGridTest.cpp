@@ -90,7 +90,7 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
     // The colour rows have their squares.
     const int back = rowOf(QStringLiteral("FORECOLOR"));
     ASSERT_GE(back, 0);
-    EXPECT_TRUE(m_main->cctProps()->Color(back + 1).has_value());
+    EXPECT_NE(m_main->cctProps()->Color(back + 1), -1);
     EXPECT_TRUE(grid->TextMatrix(back, 3).contains(QStringLiteral("&H")));
 }
 
