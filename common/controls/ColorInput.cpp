@@ -38,15 +38,25 @@ private:
 
 ColorInput::ColorInput(QWidget* parent) : QWidget(parent)
 {
+    // Opaque over whatever it lies on (a grid cell).
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_swatch = new ColorSwatch(this, this);
     m_edit = new QLineEdit(this);
     m_edit->setFrame(false);
+    m_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    m_edit->setMinimumHeight(0);
     m_drop = new QToolButton(this);
     m_drop->setArrowType(Qt::DownArrow);
     m_drop->setFocusPolicy(Qt::NoFocus);
+    m_drop->setAutoRaise(true);
+    // The input fits a grid row: its parts take the height they are given.
+    m_drop->setMinimumSize(0, 0);
+    m_drop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    m_drop->setFixedWidth(16);
     layout->addWidget(m_swatch);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_drop);

@@ -139,7 +139,9 @@ void PropertyGridView::placeEditors(const QString& type, int row, TablProperty& 
     case EditorKind::Color:
         // Null or blank: no colour.
         m_cliProperty->SetColor(UtilityGlobal::IsBlank(p.Value()) ? -1 : vb::CLng(UtilityGlobal::ConvertValue(3, p.Value())));
-        m_cliProperty->setGeometry(L + 1, T - 1, W - 1, m_cliProperty->height());
+        // From a pixel above the row to its bottom: the input's own height
+        // would spill into the next row.
+        m_cliProperty->setGeometry(L + 1, T - 1, W - 1, H + 1);
         show(m_cliProperty, true);
         placeCaret(m_cliProperty->Edit(), selectAll);
         break;

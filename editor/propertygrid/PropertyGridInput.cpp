@@ -172,10 +172,16 @@ void PropertyGridView::KeyDown(int& keyCode, int shift)
         if (category && expanded == minus)
             ToggleCategory(row);
     } else if ((plus || minus) && shift == UtilityGlobal::CtrlMask) {
+        // One pass, and the open categories stored once at the end.
         m_grid.SetRedraw(false);
+        bool changed = false;
         for (int r = 0; r < m_grid.Rows(); ++r)
-            if (isCategoryRow(r) && (m_grid.TextMatrix(r, 13) == QLatin1String("EXPAND")) == minus)
-                ToggleCategory(r);
+            if (isCategoryRow(r) && (m_grid.TextMatrix(r, 13) == QLatin1String("EXPAND")) == minus) {
+                toggleCategory(r, false);
+                changed = true;
+            }
+        if (changed)
+            storeExpandedCategories();
         m_grid.SetRedraw(true);
     }
 }

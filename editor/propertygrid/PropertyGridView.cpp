@@ -214,6 +214,20 @@ TablProperty* PropertyGridView::rowProperty(int row) const
 
 void PropertyGridView::ToggleCategory(int row)
 {
+    toggleCategory(row, true);
+}
+
+void PropertyGridView::storeExpandedCategories()
+{
+    QStringList open;
+    for (int r = 0; r < m_grid.Rows(); ++r)
+        if (isCategoryRow(r) && m_grid.TextMatrix(r, 13) == QLatin1String("EXPAND"))
+            open << m_grid.TextMatrix(r, 5);
+    TablProperties::StoreExpandedCategories(m_model.CurrentType(), open);
+}
+
+void PropertyGridView::toggleCategory(int row, bool store)
+{
     if (m_busy)
         return;
     m_busy = true;
@@ -231,11 +245,8 @@ void PropertyGridView::ToggleCategory(int row)
             for (int member = row + 1; member < m_grid.Rows() && !isCategoryRow(member); ++member)
                 m_grid.SetRowHeight(member, height);
             m_strip.Repaint();
-            QStringList open;
-            for (int r = 0; r < m_grid.Rows(); ++r)
-                if (isCategoryRow(r) && m_grid.TextMatrix(r, 13) == QLatin1String("EXPAND"))
-                    open << m_grid.TextMatrix(r, 5);
-            TablProperties::StoreExpandedCategories(m_model.CurrentType(), open);
+            if (store)
+                storeExpandedCategories();
         }
     } catch (const vb::Error& error) {
         Globals::LogProcError(QStringLiteral("frmMainFrame.ToggleCategory"), error);

@@ -164,6 +164,8 @@ private:
     void writeBackColorToMixedStyles(qint32 color);
     int editableRowAfter(int from, bool backwards) const;
     bool isCategoryRow(int row) const;
+    void toggleCategory(int row, bool store);
+    void storeExpandedCategories();
     TablProperty* rowProperty(int row) const;
     void paintCaptionColumn(int current);
 
