@@ -2,7 +2,9 @@
 
 #include "common/vb/Colors.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -62,9 +64,11 @@ const QList<qint32>& ColorCombo::PaletteColors()
     return colors;
 }
 
-ColorCombo::ColorCombo(QWidget* parent) : QFrame(parent, Qt::Popup)
+ColorCombo::ColorCombo(QWidget* parent)
+    : QFrame(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("ColorCombo"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -77,6 +81,7 @@ ColorCombo::ColorCombo(QWidget* parent) : QFrame(parent, Qt::Popup)
         swatch->setObjectName(QStringLiteral("color%1").arg(i));
         swatch->setAutoRaise(true);
         swatch->setCheckable(true);
+        swatch->setFocusPolicy(Qt::NoFocus);
         swatch->setIcon(swatchIcon(colors.at(i), palette()));
         swatch->setToolTip(vb::oleToColor(colors.at(i)).name());
         const qint32 color = colors.at(i);
@@ -92,12 +97,14 @@ ColorCombo::ColorCombo(QWidget* parent) : QFrame(parent, Qt::Popup)
         m_systemList->addItem(item);
     }
     m_systemList->setMaximumHeight(120);
+    m_systemList->setFocusPolicy(Qt::NoFocus);
     connect(m_systemList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { Choose(item->data(Qt::UserRole).toInt()); });
     connect(m_systemList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { Choose(item->data(Qt::UserRole).toInt()); });
     layout->addWidget(m_systemList);
     m_other = new QPushButton(QStringLiteral("Other colour…"), this);
+    m_other->setFocusPolicy(Qt::NoFocus);
     m_other->setObjectName(QStringLiteral("cmdOther"));
     connect(m_other, &QPushButton::clicked, this, [this] {
         const qint32 start = m_color;
@@ -117,16 +124,84 @@ ColorCombo::ColorCombo(QWidget* parent) : QFrame(parent, Qt::Popup)
     layout->addWidget(m_other);
 }
 
+QList<qint32> ColorCombo::keyColors() const
+{
+    QList<qint32> colors = PaletteColors();
+    if (!m_systemList->isHidden())
+        for (int row = 0; row < m_systemList->count(); ++row)
+            colors.append(m_systemList->item(row)->data(Qt::UserRole).toInt());
+    return colors;
+}
+
+qint32 ColorCombo::MarkedColor() const
+{
+    const QList<qint32> colors = keyColors();
+    return (m_marked >= 0 && m_marked < colors.size()) ? colors.at(m_marked) : m_color;
+}
+
 void ColorCombo::markColor(qint32 color)
 {
+    m_marked = int(keyColors().indexOf(color));
     const QList<qint32>& colors = PaletteColors();
     for (int i = 0; i < colors.size(); ++i)
         if (auto* swatch = findChild<QToolButton*>(QStringLiteral("color%1").arg(i)))
-            swatch->setChecked(colors.at(i) == color);
+            swatch->setChecked(i == m_marked);
     m_systemList->clearSelection();
-    for (int row = 0; row < m_systemList->count(); ++row)
-        if (m_systemList->item(row)->data(Qt::UserRole).toInt() == color)
-            m_systemList->setCurrentRow(row);
+    m_systemList->setCurrentRow(-1);
+    const int systemRow = m_marked - int(colors.size());
+    if (systemRow >= 0 && systemRow < m_systemList->count())
+        m_systemList->setCurrentRow(systemRow);
+}
+
+bool ColorCombo::handleKey(int key)
+{
+    const int count = int(keyColors().size());
+    const int palette = int(PaletteColors().size());
+    int marked = m_marked;
+    switch (key) {
+    case Qt::Key_Escape:
+        CloseList();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Choose(MarkedColor());
+        return true;
+    case Qt::Key_Left:
+        marked = marked < 0 ? 0 : marked - 1;
+        break;
+    case Qt::Key_Right:
+        marked = marked < 0 ? 0 : marked + 1;
+        break;
+    case Qt::Key_Up:
+        // Up a palette row; in the system colours up one entry.
+        if (marked < 0)
+            marked = 0;
+        else if (marked < palette)
+            marked = marked >= PaletteColumns ? marked - PaletteColumns : marked;
+        else
+            marked -= 1;
+        break;
+    case Qt::Key_Down:
+        // Down a palette row, from the last row into the system colours.
+        if (marked < 0)
+            marked = 0;
+        else if (marked + PaletteColumns < palette)
+            marked += PaletteColumns;
+        else
+            marked = marked < palette ? (count > palette ? palette : marked) : marked + 1;
+        break;
+    case Qt::Key_Home:
+        marked = 0;
+        break;
+    case Qt::Key_End:
+        marked = count - 1;
+        break;
+    default:
+        return false;
+    }
+    markColor(keyColors().value(std::clamp(marked, 0, count - 1)));
+    return true;
 }
 
 void ColorCombo::DropDown(QWidget* owner, qint32 color, QWidget* alignTo, bool flag, const QString& name, int left)
@@ -146,7 +221,7 @@ void ColorCombo::DropDown(QWidget* owner, qint32 color, QWidget* alignTo, bool f
     move(at);
     show();
     raise();
-    setFocus();
+    qApp->installEventFilter(this);
 }
 
 void ColorCombo::Choose(qint32 color)
@@ -169,15 +244,37 @@ void ColorCombo::CloseList()
 
 void ColorCombo::hideEvent(QHideEvent* event)
 {
+    qApp->removeEventFilter(this);
     QFrame::hideEvent(event);
     emit CloseUp();
 }
 
 void ColorCombo::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        CloseList();
+    if (handleKey(event->key()))
         return;
-    }
     QFrame::keyPressEvent(event);
+}
+
+bool ColorCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!isVisible() || !watched->isWidgetType())
+        return QFrame::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // The keys of whichever control has the focus work the open list.
+        if (widget->window() != this && handleKey(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A press elsewhere closes the list and still does its own work.
+        if (widget->window() != this)
+            CloseList();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
 }

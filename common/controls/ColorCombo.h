@@ -7,6 +7,11 @@
 // The list holds a palette of standard colours; opened with the flag True
 // it also lists the system colours. "Other colour…" asks through a colour
 // dialog.
+//
+// It is a tool window above every other window that never takes the focus:
+// the control that opened it keeps it. While it is open it takes the keys
+// of the whole program (arrows move the marked colour, Enter or Space
+// choose it, Esc closes) and closes at a press outside it.
 
 #include <QFrame>
 
@@ -36,6 +41,8 @@ public:
     qint32 CurrentColor() const { return m_color; }
     // Chooses a colour as a click on it would (tests and keyboard).
     void Choose(qint32 color);
+    // The colour the keys have marked (the start colour at opening).
+    qint32 MarkedColor() const;
 
     // The standard palette, in list order.
     static const QList<qint32>& PaletteColors();
@@ -51,14 +58,20 @@ signals:
 protected:
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void markColor(qint32 color);
+    // The colours in key order: the palette, then the system colours shown.
+    QList<qint32> keyColors() const;
+    // Handles a key of the open list; false for keys it leaves alone.
+    bool handleKey(int key);
 
     QGridLayout* m_grid = nullptr;
     QListWidget* m_systemList = nullptr;
     QPushButton* m_other = nullptr;
     qint32 m_color = 0;
+    int m_marked = -1; // index in keyColors()
     QString m_name;
     bool m_choosing = false;
     ColorDialog m_colorDialog;

@@ -24,7 +24,8 @@ protected:
     {
         QPainter painter(this);
         const QRect box = rect().adjusted(3, 3, -3, -3);
-        painter.fillRect(box, vb::oleToColor(m_owner->Color(), palette()));
+        if (m_owner->Color() != -1)
+            painter.fillRect(box, vb::oleToColor(m_owner->Color(), palette()));
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
     }
@@ -37,15 +38,25 @@ private:
 
 ColorInput::ColorInput(QWidget* parent) : QWidget(parent)
 {
+    // Opaque over whatever it lies on (a grid cell).
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_swatch = new ColorSwatch(this, this);
     m_edit = new QLineEdit(this);
     m_edit->setFrame(false);
+    m_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    m_edit->setMinimumHeight(0);
     m_drop = new QToolButton(this);
     m_drop->setArrowType(Qt::DownArrow);
     m_drop->setFocusPolicy(Qt::NoFocus);
+    m_drop->setAutoRaise(true);
+    // The input fits a grid row: its parts take the height they are given.
+    m_drop->setMinimumSize(0, 0);
+    m_drop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    m_drop->setFixedWidth(16);
     layout->addWidget(m_swatch);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_drop);
@@ -97,7 +108,7 @@ void ColorInput::SetColor(qint32 oleColor)
 {
     m_color = oleColor;
     const QSignalBlocker block(m_edit);
-    m_edit->setText(FormatColor(oleColor));
+    m_edit->setText(oleColor == -1 ? QString() : FormatColor(oleColor));
     m_swatch->update();
 }
 
@@ -105,6 +116,9 @@ void ColorInput::textChanged(const QString& text)
 {
     if (const auto color = ParseColor(text)) {
         m_color = *color;
+        m_swatch->update();
+    } else if (text.trimmed().isEmpty()) {
+        m_color = -1;
         m_swatch->update();
     }
 }
@@ -158,10 +172,12 @@ bool ColorInput::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::FocusIn:
-            emit GotFocus();
+            if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
+                emit GotFocus();
             break;
         case QEvent::FocusOut:
-            emit LostFocus();
+            if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
+                emit LostFocus();
             break;
         default:
             break;

@@ -22,7 +22,7 @@ public:
     explicit ColorInput(QWidget* parent = nullptr);
 
     // The colour the text names; the last valid one while the text names
-    // none.
+    // none; -1 (no colour) while the text is empty. Setting -1 empties it.
     qint32 Color() const;
     void SetColor(qint32 oleColor);
 

@@ -205,6 +205,8 @@ public:
     void SetToolTipText(const QString& text) { setToolTip(text); }
     int HelpContextID() const { return m_helpContextId; }
     void SetHelpContextID(int id) { m_helpContextId = id; }
+    int WhatsThisHelpID() const { return m_whatsThisHelpId; }
+    void SetWhatsThisHelpID(int id) { m_whatsThisHelpId = id; }
     bool Visible() const { return !isHidden(); }
 
     // --- the mouse: the cell under the pointer at the last mouse event,
@@ -362,4 +364,5 @@ private:
     int m_selectionMode = flexSelectionFree;
     int m_scrollBars = flexScrollBarBoth;
     int m_helpContextId = 0;
+    int m_whatsThisHelpId = 0;
 };

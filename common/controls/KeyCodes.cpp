@@ -73,4 +73,9 @@ bool DeliverKeyEvents(const QKeyEvent* event, const std::function<void(int& keyC
     return false;
 }
 
+bool ControlFocusChange(const QFocusEvent* event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
 } // namespace Controls

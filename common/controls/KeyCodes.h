@@ -23,4 +23,9 @@ int ButtonBits(Qt::MouseButtons buttons);
 bool DeliverKeyEvents(const QKeyEvent* event, const std::function<void(int& keyCode, int shift)>& keyDown,
                       const std::function<void(int& keyAscii)>& keyPress);
 
+// Whether a focus event moves the focus between controls of the window:
+// opening a control's own list (a popup) or switching to another window
+// raises no GotFocus or LostFocus.
+bool ControlFocusChange(const QFocusEvent* event);
+
 } // namespace Controls

@@ -187,11 +187,13 @@ void zcCombo::keyPressEvent(QKeyEvent* event)
 void zcCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
-    emit GotFocus();
+    if (Controls::ControlFocusChange(event))
+        emit GotFocus();
 }
 
 void zcCombo::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    emit LostFocus();
+    if (Controls::ControlFocusChange(event))
+        emit LostFocus();
 }

@@ -14,6 +14,7 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/propertygrid/PropertyGridView.h"
 #include "editor/resources/ImageStrips.h"
 #include "editor/sidepanel/SidePanel.h"
@@ -132,6 +133,8 @@ void frmMainFrame::createControls()
     m_picInfo->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_picInfo->setTitleBarWidget(new QWidget(m_picInfo));
     m_sidePanel->SetPropertyFrame(m_fraProps);
+    m_ccbColProp = new ColorCombo(this);
+    m_ccbColProp->setObjectName(QStringLiteral("ccbColProp"));
     createPropertyGrid();
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
     m_sidePanel->SetPropertyModel(&m_properties);
@@ -139,9 +142,6 @@ void frmMainFrame::createControls()
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
     m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });
     m_sidePanel->tlbObjects()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Objects, index); });
-
-    m_ccbColProp = new ColorCombo(this);
-    m_ccbColProp->setObjectName(QStringLiteral("ccbColProp"));
 
     auto timer = std::make_unique<QtDesignTimer>();
     SetHourglassTimer(std::move(timer));

@@ -27,6 +27,9 @@
 
 class ColorCombo;
 class ColorControl;
+class ColorInput;
+class PropertyGridHost;
+class zcXPButton;
 class ExpressionEditor;
 class FlexGrid;
 class DesignTimer;
@@ -104,8 +107,8 @@ public:
     bool CommandHandled() const { return m_commandHandled; }
     void SetCommandHandled(bool handled) { m_commandHandled = handled; }
     bool PropertyGridBusy() const;
-    bool PropertyEditDirty() const { return m_propertyEditDirty; }
-    void SetPropertyEditDirty(bool dirty) { m_propertyEditDirty = dirty; }
+    bool PropertyEditDirty() const;
+    void SetPropertyEditDirty(bool dirty);
     bool ExpressionEditorOpen() const { return m_expressionEditorOpen; }
     void SetExpressionEditorOpen(bool open) { m_expressionEditorOpen = open; }
     // Toolbar and menu state; the toolbox choice follows the active window.
@@ -193,12 +196,24 @@ public:
     void ShowGroupSelection(const std::optional<QString>& key, bool reportWindow) override;
     void UpdateGroupMoveButtons() override;
     void ShowFieldList(ReportWindowInterface* editor) override;
-    // Hides the property grid's in-place editors; the grid edits values in
-    // its cells, so it shows none of its own.
-    void HidePropertyEditors(bool keepFocus);
-    // Ends a pending edit of the property grid: the edit flag is cleared and
-    // the in-place editors are hidden; nothing when no edit is pending.
+    // The grid's handlers, in-place editors and colour drop-down live in
+    // the grid view (editor/propertygrid); these members forward to it.
+    PropertyGridView* PropertyGrid() const { return m_propertyGrid.get(); }
+    void ToggleCategory(int row);
+    QString ActiveControlName() const;
+    void ShowPropertyEditor(bool selectAll, bool setFocus);
+    // Hides the in-place editors unless the "..." button has the focus;
+    // with focusGrid the grid takes the focus first.
+    void HidePropertyEditors(bool focusGrid);
+    // Writes a pending change of the shown editor and hides the editors.
     void CommitPropertyEdit();
+    int GridScrollBarWidth() const;
+    void StoreTabState();
+    void MoveToNextEditableProperty(bool focusGrid);
+    QLineEdit* txtProperty() const;
+    zcCombo* cboProperty() const;
+    ColorInput* cliProperty() const;
+    zcXPButton* cmdDialog() const;
     // The status text that names the selection of the active report window.
     void ShowSelectionStatus() override;
 
@@ -346,7 +361,6 @@ private:
 
     // Shared state.
     bool m_commandHandled = false;
-    bool m_propertyEditDirty = false;
     bool m_expressionEditorOpen = false;
     int m_busyDepth = 0;
     bool m_busyPointerShown = false;
@@ -370,6 +384,7 @@ private:
     QPointer<ExpressionEditor> m_oExpEdt;
     FlexGrid* m_flxProperties = nullptr;
     ColorControl* m_cctProps = nullptr;
+    std::unique_ptr<PropertyGridHost> m_propertyGridHost;
     std::unique_ptr<PropertyGridView> m_propertyGrid;
     QPointer<QObject> m_structureSelection;
     QString m_structureTreeKey;

@@ -17,6 +17,7 @@
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridView.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/ContextHelp.h"
 #include "editor/shell/HelpViewer.h"
@@ -118,13 +119,8 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
 
 void frmMainFrame::dropColorList(const QString& key, ToolbarButton* button, zcToolbar* toolbar)
 {
-    SetPropertyGridBusy(true);
-    const QVariant value = m_properties.Properties(key);
-    const qint32 color = UtilityGlobal::ConvertValue(3, value).toInt();
-    // Left edge of the clicked button on its toolbar, twips.
-    const int left = int(std::lround(double(vb::TwipsPerPixel) * button->Left()));
-    connect(m_ccbColProp, &ColorCombo::CloseUp, this, [this] { SetPropertyGridBusy(false); }, Qt::SingleShotConnection);
-    m_ccbColProp->DropDown(this, color, toolbar, false, key, left / vb::TwipsPerPixel);
+    // Under the clicked button: its left edge on its toolbar.
+    m_propertyGrid->DropColorList(key, toolbar, button->Left());
 }
 
 void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cancel, QString& Tag)

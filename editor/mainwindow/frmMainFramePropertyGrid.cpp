@@ -1,10 +1,16 @@
 // The property grid in the side panel's properties pane, with the colour
-// strip over it: the grid view that shows the property model's set, and the
-// cell entry that tells the model the current property.
+// strip over it: the grid view that shows the property model's set, edits
+// it in place and drops the colour list, and the members that forward to it.
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/ColorCombo.h"
 #include "common/controls/FlexGrid.h"
+#include "common/controls/zcCombo.h"
+#include "common/engine/ui/PaperBins.h"
+#include "editor/design/TablControl.h"
+#include "editor/propertygrid/PropertyGridHost.h"
+#include "editor/shell/WindowServices.h"
 #include "common/expredit/ExpressionEditor.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Variant.h"
@@ -17,8 +23,70 @@
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureSelection.h"
 
+#include <QDockWidget>
 #include <QFrame>
 #include <QVBoxLayout>
+
+namespace {
+
+// The main window as the property grid sees it.
+class MainFrameGridHost : public PropertyGridHost {
+public:
+    MainFrameGridHost(frmMainFrame& frame, std::function<frmReportEditor*()> activeEditor)
+        : m_frame(frame), m_activeEditor(std::move(activeEditor))
+    {
+    }
+
+    QWidget* OwnerWindow() override { return &m_frame; }
+    void UpdateCommandState() override { m_frame.UpdateCommandState(); }
+    void FillRecordSourceList(zcCombo* combo) override { requireEditor().FillRecordSourceList(combo); }
+    void FillPaperBins(zcCombo* combo) override
+    {
+        engine::Report* report = requireEditor().oReport();
+        if (!report)
+            throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+        engine::FillPaperBins(*report, combo, QString(), 0, true);
+    }
+    void FillPrinterFontList(zcCombo* combo) override
+    {
+        frmReportEditor* editor = m_activeEditor();
+        WindowServices::FillPrinterFontList(combo, editor ? editor->ReportPrinterName() : QString());
+    }
+    void ShowTypedText(const QString& text, bool valueSource) override
+    {
+        frmReportEditor* editor = m_activeEditor();
+        if (!editor)
+            return;
+        for (int i = 1; i <= editor->TablCtlUBound(); ++i) {
+            TablControl* control = editor->TablCtl(i);
+            if (!control || !control->Selected())
+                continue;
+            // Check boxes and option buttons show their caption, not their source.
+            if (valueSource && (control->ControlType() == 106 || control->ControlType() == 105))
+                continue;
+            control->setText(text);
+        }
+    }
+    void ResetPanelPointer() override
+    {
+        if (QWidget* panel = m_frame.picInfo(); panel && panel->cursor().shape() != Qt::ArrowCursor)
+            panel->unsetCursor();
+    }
+
+private:
+    frmReportEditor& requireEditor()
+    {
+        frmReportEditor* editor = m_activeEditor();
+        if (!editor)
+            throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+        return *editor;
+    }
+
+    frmMainFrame& m_frame;
+    std::function<frmReportEditor*()> m_activeEditor;
+};
+
+} // namespace
 
 void frmMainFrame::createPropertyGrid()
 {
@@ -28,19 +96,9 @@ void frmMainFrame::createPropertyGrid()
     m_flxProperties->setObjectName(QStringLiteral("flxProperties"));
     layout->addWidget(m_flxProperties);
     m_cctProps = new ColorControl(m_flxProperties);
-    m_propertyGrid = std::make_unique<PropertyGridView>(*m_flxProperties, *m_cctProps);
-    connect(m_flxProperties, &FlexGrid::EnterCell, this, [this] {
-        // Filling the grid moves the current cell; only the user's moves
-        // change the current property.
-        if (PropertyGridBusy() || m_flxProperties->Row() < 0)
-            return;
-        try {
-            m_properties.SetExpressionProperty(m_flxProperties->TextMatrix(m_flxProperties->Row(), 5));
-        } catch (const vb::Error& error) {
-            // The selection lacks what the expression editor would show.
-            Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);
-        }
-    });
+    m_propertyGridHost = std::make_unique<MainFrameGridHost>(*this, [this] { return activeEditor(); });
+    m_propertyGrid = std::make_unique<PropertyGridView>(*m_flxProperties, *m_cctProps, m_properties, *m_propertyGridHost,
+                                                        *m_ccbColProp);
 }
 
 void frmMainFrame::InitPropertyGrid()
@@ -100,10 +158,72 @@ void frmMainFrame::ShowColorStrip()
 
 void frmMainFrame::CommitPropertyEdit()
 {
-    if (!m_propertyEditDirty)
-        return;
-    m_propertyEditDirty = false;
-    HidePropertyEditors(false);
+    m_propertyGrid->CommitPropertyEdit();
+}
+
+void frmMainFrame::HidePropertyEditors(bool focusGrid)
+{
+    m_propertyGrid->HidePropertyEditors(focusGrid);
+}
+
+bool frmMainFrame::PropertyEditDirty() const
+{
+    return m_propertyGrid->PropertyEditDirty();
+}
+
+void frmMainFrame::SetPropertyEditDirty(bool dirty)
+{
+    m_propertyGrid->SetPropertyEditDirty(dirty);
+}
+
+void frmMainFrame::ToggleCategory(int row)
+{
+    m_propertyGrid->ToggleCategory(row);
+}
+
+QString frmMainFrame::ActiveControlName() const
+{
+    return m_propertyGrid->ActiveControlName();
+}
+
+void frmMainFrame::ShowPropertyEditor(bool selectAll, bool setFocus)
+{
+    m_propertyGrid->ShowPropertyEditor(selectAll, setFocus);
+}
+
+int frmMainFrame::GridScrollBarWidth() const
+{
+    return m_propertyGrid->GridScrollBarWidth();
+}
+
+void frmMainFrame::StoreTabState()
+{
+    m_propertyGrid->StoreTabState();
+}
+
+void frmMainFrame::MoveToNextEditableProperty(bool focusGrid)
+{
+    m_propertyGrid->MoveToNextEditableProperty(focusGrid);
+}
+
+QLineEdit* frmMainFrame::txtProperty() const
+{
+    return m_propertyGrid->txtProperty();
+}
+
+zcCombo* frmMainFrame::cboProperty() const
+{
+    return m_propertyGrid->cboProperty();
+}
+
+ColorInput* frmMainFrame::cliProperty() const
+{
+    return m_propertyGrid->cliProperty();
+}
+
+zcXPButton* frmMainFrame::cmdDialog() const
+{
+    return m_propertyGrid->cmdDialog();
 }
 
 ExpressionEditor* frmMainFrame::oExprEdit()

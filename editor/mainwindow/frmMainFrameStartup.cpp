@@ -234,11 +234,6 @@ void frmMainFrame::UpdateRecentFilesMenu()
     // The File menu lists no recent files: nothing to refresh.
 }
 
-void frmMainFrame::HidePropertyEditors(bool)
-{
-    // The grid edits in its cells: there is no in-place editor to hide.
-}
-
 void frmMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);

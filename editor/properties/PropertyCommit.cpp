@@ -85,7 +85,7 @@ QString InterfaceTypeName(const QString& shownName)
 
 } // namespace
 
-void TablProperties::ChangeProperty(QObject* oSource)
+bool TablProperties::ChangeProperty(QObject* oSource, QString* failure)
 {
     QString recordName = m_editProp;
     try {
@@ -128,7 +128,7 @@ void TablProperties::ChangeProperty(QObject* oSource)
         // A list position never equals its shown text, so choosing an entry
         // again writes it again; only typed text can match.
         if (PropertyValueText(v) == PropertyValueText(record->OldValue))
-            return;
+            return true;
 
         if (!record->CheckLimits(v)) {
             UtilityGlobal::ShowMessageBox(QStringLiteral("Für diesen Eigenschaftswert wurden Grenzwerte vorgegeben.")
@@ -137,18 +137,22 @@ void TablProperties::ChangeProperty(QObject* oSource)
                                               + PropertyValueText(record->MaxValue) + QStringLiteral(" zulässig."),
                                           UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                           Globals::ProgramFileDescription());
-            return;
+            return true;
         }
         if (!record->IsList || EditorListIndex(oSource) == -1)
             record->SetNewValue(v);
         else
             record->SetListItem(qint16(vb::CLng(v)));
         WriteProperties(record->Name);
+        return true;
     } catch (...) {
-        // The user sees nothing; the log keeps the number and the property,
-        // never the value (it may be a connection or a password).
-        const int number = vb::caughtError(std::current_exception()).number();
-        Globals::LogProcError(QString::fromLatin1(CommitProc), number,
+        // The log keeps the number and the property, never the value (it
+        // may be a connection or a password).
+        const vb::Error error = vb::caughtError(std::current_exception());
+        Globals::LogProcError(QString::fromLatin1(CommitProc), error.number(),
                               QStringLiteral("commit of property %1 stopped").arg(recordName));
+        if (failure)
+            *failure = error.description();
+        return false;
     }
 }

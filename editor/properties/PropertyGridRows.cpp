@@ -52,9 +52,17 @@ QString TablProperties::ExpandedCategories(const QString& currentType)
 
 void TablProperties::StoreExpandedCategories(const QString& currentType, const QStringList& openCategories)
 {
-    QString text = QStringLiteral("|");
+    // "" when none is open: a missing value would open them all.
+    QString text = openCategories.isEmpty() ? QString() : QStringLiteral("|");
     for (const QString& name : openCategories)
         text += name + QLatin1Char('|');
     UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER,
                                       Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"), currentType, text);
+}
+
+bool TablProperties::CategoryExpanded(const QString& stored, const QString& category)
+{
+    // The whole name between bars, so that "Font" is not open because
+    // "FontExtra" is.
+    return stored == QLatin1String("*") || stored.contains(QLatin1Char('|') + category + QLatin1Char('|'));
 }

@@ -177,8 +177,12 @@ std::shared_ptr<TablProperty> TablProperties::MakeRecord(const QString& entry) c
                 return true;
         return false;
     };
-    if (is({"TEXT", "IMAGE", "OBJECT", "FONTNAME", "CODE", "SECTIONLIST", "LINK"})) {
+    if (is({"TEXT", "IMAGE", "OBJECT", "FONTNAME", "CODE", "LINK"})) {
         record->Default = QString();
+    } else if (is({"SECTIONLIST"})) {
+        // Its list names the bands; the value is the band's item data.
+        record->Default = QString();
+        record->ListName = Attribute(item, entry, "list");
     } else if (is({"FILE"})) {
         record->Default = QString();
         record->FileDesc = Attribute(item, entry, "filedesc");

@@ -82,8 +82,9 @@ public:
     // and "Color") to the record named by EditProp: a control name the
     // report already uses is refused, an unchanged value is not written,
     // a value outside the limits is refused; otherwise one undoable write.
-    // Any failure ends it silently.
-    void ChangeProperty(QObject* oSource);
+    // A failure ends it: false, with the error's description in failure
+    // when given; the log keeps the number and the property.
+    bool ChangeProperty(QObject* oSource, QString* failure = nullptr);
 
     // Pickers of the grid's "..." button. The file pickers answer the chosen
     // path; on cancel PickImageFile answers "", the others the current
@@ -143,8 +144,11 @@ public:
     // under the editor key's "Groups".
     static QString ExpandedCategories(const QString& currentType);
     // Stores the open categories of a kind of selection, each between bars
-    // ("|Data|Look|"), as the grid's category toggle leaves them.
+    // ("|Data|Look|", "" for none), as the grid's category toggle leaves
+    // them.
     static void StoreExpandedCategories(const QString& currentType, const QStringList& openCategories);
+    // Whether a category is open by the stored text ("*" opens all).
+    static bool CategoryExpanded(const QString& stored, const QString& category);
 
     // The session whose active window and main window the model works with.
     EditorSession& Session() const { return *m_session; }

@@ -3,84 +3,113 @@
 #include "common/controls/FlexGrid.h"
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/shell/EditorLog.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace {
 
-// The value column of the property grid.
-constexpr int ValueColumn = 3;
+// The grid's error for a row it does not have.
+constexpr int ErrNoSuchRow = 30009;
 
 } // namespace
 
-ColorControl::ColorControl(FlexGrid* grid) : QWidget(grid->viewport()), m_grid(grid)
+ColorControl::ColorControl(FlexGrid* host) : QWidget(host ? host->viewport() : nullptr), m_grid(host)
 {
     setObjectName(QStringLiteral("cctProps"));
-    // Clicks go through to the grid below.
+    // Clicks go through to the value cells below.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    grid->viewport()->installEventFilter(this);
-    connect(grid, &FlexGrid::Scroll, this, [this] { update(); });
-    setGeometry(grid->viewport()->rect());
+    hide();
 }
 
 void ColorControl::SetRows(int rows)
 {
-    m_colors.assign(size_t(std::max(0, rows)), std::nullopt);
-    update();
+    const int known = Rows();
+    if (rows > known) {
+        m_colors.resize(size_t(rows) + 1, -1);
+        m_squares.resize(size_t(rows) + 1);
+        return;
+    }
+    for (int row = std::max(rows, 0) + 1; row <= known; ++row)
+        m_colors[size_t(row)] = -1;
 }
 
-void ColorControl::Reset()
+qint32 ColorControl::Color(int row) const
 {
-    std::fill(m_colors.begin(), m_colors.end(), std::nullopt);
-    update();
-}
-
-std::optional<qint32> ColorControl::Color(int row) const
-{
-    return (row >= 1 && row <= Rows()) ? m_colors[size_t(row - 1)] : std::nullopt;
+    return (row >= 1 && row <= Rows()) ? m_colors[size_t(row)] : -1;
 }
 
 void ColorControl::SetColor(int row, qint32 oleColor)
 {
-    if (row < 1)
+    if (row < 1 || row > Rows())
         return;
-    if (row > Rows())
-        m_colors.resize(size_t(row), std::nullopt);
-    m_colors[size_t(row - 1)] = oleColor;
+    m_colors[size_t(row)] = oleColor;
+    if (m_squares[size_t(row)].visible)
+        update(m_squares[size_t(row)].rect);
+}
+
+void ColorControl::Reset()
+{
+    std::fill(m_colors.begin(), m_colors.end(), -1);
+}
+
+void ColorControl::Repaint()
+{
+    if (Rows() <= 0)
+        return;
+    try {
+        if (!m_grid)
+            return; // no host to follow
+        const int gridRows = m_grid->Rows();
+        const int bottom = gridRows > 0 ? m_grid->RowPos(gridRows - 1) + m_grid->RowHeight(gridRows - 1) : 0;
+        resize(width(), std::max(0, bottom / vb::TwipsPerPixel));
+        for (int row = 1; row <= Rows(); ++row) {
+            Square& square = m_squares[size_t(row)];
+            if (row > gridRows || m_colors[size_t(row)] == -1) {
+                square.visible = false;
+                continue;
+            }
+            const int side = m_grid->RowHeight(0) / vb::TwipsPerPixel - 4;
+            const int top = m_grid->RowPos(row - 1) / vb::TwipsPerPixel + 1;
+            square.rect = QRect(3, top, side, side);
+            square.visible = m_grid->RowHeight(row - 1) > 0 && side > 0;
+        }
+    } catch (const vb::Error& error) {
+        if (error.number() != ErrNoSuchRow)
+            Globals::WriteLog(QStringLiteral("-> ColorControl.Repaint (Err %1, %2)").arg(error.number()).arg(error.description()), false);
+    }
     update();
 }
 
 QRect ColorControl::SquareRect(int row) const
 {
-    const int gridRow = row - 1;
-    if (!Color(row) || gridRow >= m_grid->Rows() || !m_grid->RowIsVisible(gridRow))
+    if (row < 1 || row > Rows() || !m_squares[size_t(row)].visible)
         return {};
-    const int height = m_grid->RowHeight(gridRow) / vb::TwipsPerPixel;
-    if (height < 6)
-        return {};
-    const int top = m_grid->RowPos(gridRow) / vb::TwipsPerPixel;
-    const int left = m_grid->ColPos(ValueColumn) / vb::TwipsPerPixel;
-    return QRect(left + 2, top + 2, height - 4, height - 4);
+    return m_squares[size_t(row)].rect;
+}
+
+void ColorControl::ReadProperties(const QVariantMap& bag)
+{
+    SetRows(bag.value(QStringLiteral("Rows"), 0).toInt());
+    Repaint();
+}
+
+void ColorControl::WriteProperties(QVariantMap& bag) const
+{
+    bag.insert(QStringLiteral("Rows"), Rows());
 }
 
 void ColorControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
     for (int row = 1; row <= Rows(); ++row) {
-        const QRect square = SquareRect(row);
-        if (square.isEmpty())
+        const Square& square = m_squares[size_t(row)];
+        if (!square.visible)
             continue;
-        painter.fillRect(square, vb::oleToColor(*Color(row), palette()));
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawRect(square.adjusted(0, 0, -1, -1));
+        painter.fillRect(square.rect, vb::oleToColor(m_colors[size_t(row)], palette()));
+        painter.drawRect(square.rect.adjusted(0, 0, -1, -1));
     }
-}
-
-bool ColorControl::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
-        setGeometry(m_grid->viewport()->rect());
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,11 +1,16 @@
 #pragma once
-// The colour strip of the property grid: a square in the colour of each
+// The colour column of the property grid: a square in the colour of each
 // colour property, drawn at the left of the row's value cell over the grid.
-// Rows count from 1, as the grid's rows from 0 plus one.
+// Rows count from 1 (row r belongs to the grid's row r - 1). The column only
+// draws; the value cells under it keep the mouse.
+//
+// Colours and squares stay as they are until Repaint places them again:
+// setting a colour only fills its square, and only Repaint shows or hides
+// squares (after rows changed height, scrolled or were collapsed).
 
+#include <QVariantMap>
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
 class FlexGrid;
@@ -13,26 +18,41 @@ class FlexGrid;
 class ColorControl : public QWidget {
     Q_OBJECT
 public:
-    // Lies over the grid's cells and follows its scrolling.
-    explicit ColorControl(FlexGrid* grid);
+    // host: the grid the column lies over; the column becomes a child of
+    // its client area. Without a host, Repaint ends silently.
+    explicit ColorControl(FlexGrid* host);
 
-    int Rows() const { return int(m_colors.size()); }
+    // The rows the column knows. It only grows: a smaller count clears the
+    // colours beyond it, and their squares vanish at the next Repaint.
+    int Rows() const { return int(m_colors.size()) - 1; }
     void SetRows(int rows);
-    // No square anywhere.
-    void Reset();
-    // The square of a row; nullopt when the row has none.
-    std::optional<qint32> Color(int row) const;
+    // The colour of a row, -1 outside 1..Rows or without a square. Setting
+    // a row outside is ignored.
+    qint32 Color(int row) const;
     void SetColor(int row, qint32 oleColor);
-    void Repaint() { update(); }
+    // Every colour -1.
+    void Reset();
+    // Places, colours, shows and hides the squares from the grid's rows.
+    void Repaint();
 
-    // Where the square of a row stands now (empty when none shows).
+    // The square of a row as the last Repaint left it, in the column's
+    // pixels; empty when it is hidden.
     QRect SquareRect(int row) const;
+
+    // The persisted settings ("Rows").
+    void ReadProperties(const QVariantMap& bag);
+    void WriteProperties(QVariantMap& bag) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Square {
+        QRect rect;
+        bool visible = false;
+    };
+
     FlexGrid* m_grid;
-    std::vector<std::optional<qint32>> m_colors;
+    std::vector<qint32> m_colors{-1}; // element 0 is no row
+    std::vector<Square> m_squares{Square{}};
 };

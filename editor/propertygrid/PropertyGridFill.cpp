@@ -9,6 +9,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
+#include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/shell/Application.h"
@@ -43,11 +44,6 @@ QString hexColor(const QVariant& value)
 {
     const quint32 color = quint32(value.toLongLong());
     return QStringLiteral("&H%1&").arg(QString::number(color, 16).toUpper().rightJustified(8, QLatin1Char('0')));
-}
-
-bool categoryOpen(const QString& expanded, const QString& name)
-{
-    return expanded == QLatin1String("*") || expanded.contains(name);
 }
 
 } // namespace
@@ -108,11 +104,12 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
         const QString type = record.PType();
         const QString format = record.Format.toUpper();
         if (type == QLatin1String("CODE")) {
-            grid->SetTextMatrix(r, 13, record.FormattedValue());
-            // A code value never shows in the clear.
+            // A code value never shows in the clear, not even in a hidden
+            // column; its editor reads it from the record.
             grid->SetTextMatrix(r, 3, QString(10, QLatin1Char('*')));
         } else if (type == QLatin1String("COLOR")) {
-            m_strip.SetColor(r + 1, qint32(record.Value().toLongLong()));
+            if (!vb::isNull(record.Value()))
+                m_strip.SetColor(r + 1, qint32(record.Value().toLongLong()));
             grid->SetTextMatrix(r, 3, gap + hexColor(record.Value()));
         } else if (type == QLatin1String("TREEVIEW") && (format == QLatin1String("RTFTEXT") || format == QLatin1String("JAVASCRIPT"))) {
             grid->SetTextMatrix(r, 13, record.FormattedValue());
@@ -141,7 +138,7 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
             grid->SetCol(1);
             grid->SetCellForeColor(backColor);
             grid->SetRowHeight(i, standard);
-            const bool open = categoryOpen(expanded, row.Record->Group);
+            const bool open = TablProperties::CategoryExpanded(expanded, row.Record->Group);
             grid->SetCellPicture(open ? openPicture : closedPicture);
             // On the category's own row, not in the middle of its block.
             grid->SetCellPictureAlignment(0);

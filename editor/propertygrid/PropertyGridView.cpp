@@ -1,19 +1,166 @@
-// The property grid's set-up, layout, current row, colour strip and
-// category pictures.
+// The property grid's set-up, layout, categories, cell entry, current row,
+// colour strip and category pictures.
 
 #include "editor/propertygrid/PropertyGridView.h"
 
+#include "common/controls/ColorCombo.h"
+#include "common/controls/ColorInput.h"
 #include "common/controls/FlexGrid.h"
+#include "common/controls/KeyCodes.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcXPButton.h"
+#include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityValues.h"
+#include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
+#include "editor/propertygrid/PropertyGridHost.h"
+#include "editor/shell/Application.h"
 #include "editor/shell/EditorLog.h"
+#include "editor/shell/EditorOptions.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
-PropertyGridView::PropertyGridView(FlexGrid& grid, ColorControl& strip) : m_grid(grid), m_strip(strip) {}
+PropertyGridView::PropertyGridView(FlexGrid& grid, ColorControl& strip, TablProperties& model, PropertyGridHost& host,
+                                   ColorCombo& dropDown)
+    : m_grid(grid), m_strip(strip), m_model(model), m_host(host), m_dropDown(dropDown)
+{
+    createEditors();
+    connectEvents();
+    m_grid.viewport()->installEventFilter(this);
+}
+
+PropertyGridView::~PropertyGridView() = default;
+
+void PropertyGridView::createEditors()
+{
+    QWidget* frame = m_grid.parentWidget();
+    const QFont font(QStringLiteral("Tahoma"), 8);
+    m_txtProperty = new QLineEdit(frame);
+    m_txtProperty->setObjectName(QStringLiteral("txtProperty"));
+    m_txtProperty->setFrame(false);
+    m_txtProperty->setFont(font);
+    m_txtProperty->resize(1965 / vb::TwipsPerPixel, 225 / vb::TwipsPerPixel);
+    m_cboProperty = new zcCombo(frame);
+    m_cboProperty->setObjectName(QStringLiteral("cboProperty"));
+    m_cboProperty->setFrame(false);
+    m_cboProperty->setFont(font);
+    m_cliProperty = new ColorInput(frame);
+    m_cliProperty->setObjectName(QStringLiteral("cliProperty"));
+    m_cliProperty->SetFont(font);
+    m_cmdDialog = new zcXPButton(frame);
+    m_cmdDialog->setObjectName(QStringLiteral("cmdDialog"));
+    m_cmdDialog->SetButtonStyle(zcXPButton::Ellipsis);
+    m_cmdArrow = new zcXPButton(frame);
+    m_cmdArrow->setObjectName(QStringLiteral("cmdArrow"));
+    m_cmdArrow->SetButtonStyle(zcXPButton::DropArrow);
+    for (zcXPButton* button : {m_cmdDialog, m_cmdArrow})
+        button->resize(225 / vb::TwipsPerPixel, 225 / vb::TwipsPerPixel);
+    for (QWidget* editor : std::initializer_list<QWidget*>{m_txtProperty, m_cboProperty, m_cliProperty, m_cmdDialog, m_cmdArrow})
+        editor->hide();
+}
+
+void PropertyGridView::connectEvents()
+{
+    connect(&m_grid, &FlexGrid::EnterCell, this, &PropertyGridView::EnterCell);
+    connect(&m_grid, &FlexGrid::MouseDown, this, &PropertyGridView::MouseDown);
+    connect(&m_grid, &FlexGrid::MouseMove, this, &PropertyGridView::MouseMove);
+    connect(&m_grid, &FlexGrid::MouseUp, this, &PropertyGridView::MouseUp);
+    connect(&m_grid, &FlexGrid::DblClick, this, &PropertyGridView::DblClick);
+    connect(&m_grid, &FlexGrid::KeyDown, this, &PropertyGridView::KeyDown);
+    connect(&m_grid, &FlexGrid::KeyPress, this, &PropertyGridView::KeyPress);
+    connect(&m_grid, &FlexGrid::Scroll, this, &PropertyGridView::Scroll);
+    // Focus notifications arrive after the routine that moved the focus
+    // has returned or processed pending events, as the editors' commits and
+    // the Tab move rely on.
+    const auto queued = Qt::QueuedConnection;
+    connect(&m_grid, &FlexGrid::LostFocus, this, &PropertyGridView::LostFocus, queued);
+    connect(m_txtProperty, &QLineEdit::textEdited, this, &PropertyGridView::textChanged);
+    connect(m_cboProperty, &zcCombo::Change, this, [this] { m_propertyEditDirty = true; });
+    connect(m_cliProperty, &ColorInput::Change, this, [this] { m_propertyEditDirty = true; });
+    connect(m_cboProperty, &zcCombo::Click, this, &PropertyGridView::comboClick);
+    connect(m_cboProperty, &zcCombo::KeyDown, this, &PropertyGridView::comboKeyDown);
+    connect(m_cboProperty, &zcCombo::KeyPress, this, &PropertyGridView::editorKeyPress);
+    connect(m_cliProperty, &ColorInput::KeyDown, this, &PropertyGridView::colorKeyDown);
+    connect(m_cliProperty, &ColorInput::KeyPress, this, &PropertyGridView::editorKeyPress);
+    connect(m_cliProperty, &ColorInput::DropDownClick, this, &PropertyGridView::DropDownClick);
+    connect(m_cboProperty, &zcCombo::GotFocus, this, [this] { m_host.UpdateCommandState(); }, queued);
+    connect(m_cliProperty, &ColorInput::GotFocus, this, [this] { m_host.UpdateCommandState(); }, queued);
+    connect(m_cboProperty, &zcCombo::LostFocus, this, &PropertyGridView::comboLostFocus, queued);
+    connect(m_cliProperty, &ColorInput::LostFocus, this, &PropertyGridView::colorLostFocus, queued);
+    connect(m_cmdDialog, &zcXPButton::LostFocus, this, &PropertyGridView::dialogLostFocus, queued);
+    connect(&m_dropDown, &ColorCombo::ColorSelected, this, &PropertyGridView::ColorSelected);
+    connect(&m_dropDown, &ColorCombo::CloseUp, this, &PropertyGridView::CloseUp);
+    // The text box's keys and focus come through its event filter.
+    m_txtProperty->installEventFilter(this);
+}
+
+bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_tabMovePending && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            // A held Tab moves one row, on its release; its repeats are
+            // swallowed. The release goes on to the key tracker.
+            if (event->type() == QEvent::KeyPress)
+                return true;
+            if (!key->isAutoRepeat())
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (m_tabMovePending)
+                            moveToNextRow();
+                    },
+                    Qt::QueuedConnection);
+            return false;
+        }
+    }
+    if (watched == m_grid.viewport() && event->type() == QEvent::Resize) {
+        LayoutPropertyGrid();
+    } else if (watched == m_txtProperty) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            int code = UtilityGlobal::virtualKeyFromQt(key->key());
+            if (key->key() == Qt::Key_Backtab)
+                code = UtilityGlobal::vkTab;
+            const int shift = (key->modifiers() & Qt::ShiftModifier ? UtilityGlobal::ShiftMask : 0)
+                | (key->modifiers() & Qt::ControlModifier ? UtilityGlobal::CtrlMask : 0)
+                | (key->modifiers() & Qt::AltModifier ? UtilityGlobal::AltMask : 0);
+            if (code != 0) {
+                textBoxKeyDown(code, shift);
+                if (code == 0)
+                    return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                int ascii = 13;
+                textBoxKeyPress(ascii);
+                if (ascii == 0)
+                    return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+            if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
+                QMetaObject::invokeMethod(this, [this] { m_host.UpdateCommandState(); }, Qt::QueuedConnection);
+            break;
+        case QEvent::FocusOut:
+            if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
+                QMetaObject::invokeMethod(this, &PropertyGridView::textBoxLostFocus, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void PropertyGridView::InitPropertyGrid()
 {
@@ -22,21 +169,134 @@ void PropertyGridView::InitPropertyGrid()
     m_grid.SetFixedCols(0);
     m_grid.SetCols(PropertyGridColumns);
     m_grid.SetRows(0);
-    m_grid.SetColAlignment(-1, 1);
+    m_grid.SetColAlignment(-1, flexAlignLeftTop);
+    // The value column reaches under the vertical scroll bar; nothing
+    // scrolls sideways.
+    m_grid.SetScrollBars(flexScrollBarVertical);
+    m_grid.SetFocusRect(flexFocusNone);
+    m_grid.SetHighLight(flexHighlightNever);
     // Columns 0 to 2 fixed widths, 3 the rest, 4 to 13 carry data only.
     const int widths[] = {0, 300, 2100};
     for (int col = 0; col < PropertyGridColumns; ++col)
         m_grid.SetColWidth(col, col < 3 ? widths[col] : 0);
+    m_grid.SetRowHeightMin((m_txtProperty->height() + 2) * vb::TwipsPerPixel);
     m_grid.SetRedraw(true);
     LayoutPropertyGrid();
 }
 
 void PropertyGridView::LayoutPropertyGrid()
 {
-    const int rest = m_grid.ClientWidth() - m_grid.ColPos(3);
-    m_grid.SetColWidth(3, std::max(vb::TwipsPerPixel * 20, rest));
-    m_strip.setGeometry(m_grid.viewport()->rect());
-    m_strip.update();
+    if (m_grid.Cols() < PropertyGridColumns)
+        return; // not set up yet
+    // The grid's whole width, scroll bar included: the value column lies
+    // under the scroll bar, and the mouse handlers ignore that strip.
+    const int gridWidth = m_grid.ClientWidth() + GridScrollBarWidth();
+    const int room = std::max(vb::TwipsPerPixel, gridWidth - m_grid.ColPos(2) - m_grid.ColWidth(2));
+    if (m_grid.ColWidth(3) != room)
+        m_grid.SetColWidth(3, room);
+    const int left = m_grid.ColPos(3) / vb::TwipsPerPixel;
+    const int width = std::max(0, m_grid.ClientWidth() / vb::TwipsPerPixel - left);
+    m_strip.setGeometry(left, 0, width, m_strip.height());
+    m_strip.Repaint();
+    m_strip.show();
+    m_strip.raise();
+}
+
+bool PropertyGridView::isCategoryRow(int row) const
+{
+    return m_grid.TextMatrix(row, 7) == QLatin1String("GROUP");
+}
+
+TablProperty* PropertyGridView::rowProperty(int row) const
+{
+    return m_model.Item(m_grid.TextMatrix(row, 5).toLower());
+}
+
+void PropertyGridView::ToggleCategory(int row)
+{
+    toggleCategory(row, true);
+}
+
+void PropertyGridView::storeExpandedCategories()
+{
+    QStringList open;
+    for (int r = 0; r < m_grid.Rows(); ++r)
+        if (isCategoryRow(r) && m_grid.TextMatrix(r, 13) == QLatin1String("EXPAND"))
+            open << m_grid.TextMatrix(r, 5);
+    TablProperties::StoreExpandedCategories(m_model.CurrentType(), open);
+}
+
+void PropertyGridView::toggleCategory(int row, bool store)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    try {
+        const int mouseRow = m_grid.MouseRow();
+        if (mouseRow >= 0 && mouseRow < m_grid.Rows() && mouseRow != m_grid.Row())
+            m_grid.SetRow(mouseRow);
+        if (row >= 0 && row < m_grid.Rows() && isCategoryRow(row)) {
+            m_grid.SetRow(row);
+            m_grid.SetCol(1);
+            const bool expand = m_grid.TextMatrix(row, 13) != QLatin1String("EXPAND");
+            m_grid.SetCellPicture(CategoryPicture(expand));
+            m_grid.SetTextMatrix(row, 13, expand ? QStringLiteral("EXPAND") : QString());
+            const int height = expand ? m_grid.RowHeight(0) : 0;
+            for (int member = row + 1; member < m_grid.Rows() && !isCategoryRow(member); ++member)
+                m_grid.SetRowHeight(member, height);
+            m_strip.Repaint();
+            if (store)
+                storeExpandedCategories();
+        }
+    } catch (const vb::Error& error) {
+        Globals::LogProcError(QStringLiteral("frmMainFrame.ToggleCategory"), error);
+    }
+    m_busy = false;
+}
+
+void PropertyGridView::paintCaptionColumn(int current)
+{
+    const EditorOptions* options = TheApplicationIfAny() ? &TheApplication().Options() : nullptr;
+    const qint32 back = options ? options->PropertyBackColor : qint32(vb::vbWindowBackground);
+    const qint32 fore = options ? options->PropertyForeColor : qint32(vb::vbWindowText);
+    const qint32 groupBack = options ? options->PropertyGroupBackColor : qint32(vb::vb3DLight);
+    const qint32 groupFore = options ? options->PropertyGroupForeColor : qint32(vb::vbWindowText);
+    for (int row = 0; row < m_grid.Rows(); ++row) {
+        m_grid.SetRow(row);
+        const bool category = isCategoryRow(row);
+        const bool readOnly = m_grid.TextMatrix(row, 4) == QLatin1String("RO");
+        m_grid.SetCellBackColor(row == current ? m_grid.BackColorSel() : (category ? groupBack : back));
+        m_grid.SetCellForeColor(readOnly ? qint32(vb::vbGrayText)
+                                         : (row == current ? m_grid.ForeColorSel() : (category ? groupFore : fore)));
+    }
+}
+
+void PropertyGridView::EnterCell()
+{
+    if (!m_grid.isVisible() || m_busy)
+        return;
+    m_busy = true;
+    m_grid.SetRedraw(false);
+    const int current = m_grid.Row();
+    try {
+        if (m_grid.Col() != 2)
+            m_grid.SetCol(2);
+        paintCaptionColumn(current);
+        m_grid.SetRow(current);
+        try {
+            m_model.SetExpressionProperty(m_grid.TextMatrix(current, 5));
+        } catch (const vb::Error& error) {
+            // The selection lacks what the expression editor would show.
+            Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);
+        }
+        m_grid.SetHelpContextID(vb::CLng(UtilityGlobal::ConvertValue(3, m_grid.TextMatrix(current, 12))));
+    } catch (const vb::Error& error) {
+        Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);
+    }
+    if (current >= 0 && current < m_grid.Rows() && m_grid.Row() != current)
+        m_grid.SetRow(current);
+    m_grid.SetRedraw(true);
+    m_busy = false;
 }
 
 void PropertyGridView::SelectCurrentProp(TablProperties& set)
@@ -62,9 +322,13 @@ void PropertyGridView::SelectCurrentProp(TablProperties& set)
     m_grid.SetRedraw(true);
     set.StoreExpressionProperty(remembered);
     SetPropertyGridBusy(false);
-    // Entering the row hands its property to the expression editor.
-    if (m_grid.Rows() > 0)
-        m_grid.SetRow(found);
+    // Entering the row hands its property over and colours the captions.
+    if (m_grid.Rows() > 0) {
+        if (m_grid.Row() == found)
+            EnterCell();
+        else
+            m_grid.SetRow(found);
+    }
 }
 
 void PropertyGridView::ShowColorStrip()
@@ -72,22 +336,25 @@ void PropertyGridView::ShowColorStrip()
     if (!m_strip.isVisible())
         m_strip.show();
     m_strip.raise();
-    m_strip.update();
+    m_strip.Repaint();
 }
 
 QPixmap PropertyGridView::CategoryPicture(bool open) const
 {
-    // A small box with a minus (open) or a plus (closed).
-    QPixmap picture(11, 11);
+    // A box with a minus (open) or a plus (closed), drawn for the screen's
+    // pixel ratio so that it stays sharp at both sizes.
+    const qreal ratio = m_grid.devicePixelRatioF();
+    QPixmap picture(QSize(11, 11) * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     const QPalette& palette = m_grid.palette();
-    painter.setPen(palette.color(QPalette::Mid));
-    painter.fillRect(0, 0, 10, 10, palette.color(QPalette::Base));
-    painter.drawRect(0, 0, 10, 10);
-    painter.setPen(palette.color(QPalette::Text));
-    painter.drawLine(3, 5, 7, 5);
+    painter.fillRect(QRectF(0, 0, 10, 10), palette.color(QPalette::Base));
+    painter.setPen(QPen(palette.color(QPalette::Mid), 0));
+    painter.drawRect(QRectF(0, 0, 10, 10));
+    painter.setPen(QPen(palette.color(QPalette::Text), 0));
+    painter.drawLine(QPointF(3, 5), QPointF(7, 5));
     if (!open)
-        painter.drawLine(5, 3, 5, 7);
+        painter.drawLine(QPointF(5, 3), QPointF(5, 7));
     return picture;
 }

@@ -4,8 +4,17 @@
 // the hidden data the grid's handlers read, open and closed categories,
 // grey read-only values), the colour squares in the strip over it, the
 // current row of the current property, its layout, and the busy flag that
-// keeps the grid's handlers quiet while all this happens. The main window
-// holds one over its grid and answers the property model's requests with it.
+// keeps the grid's handlers quiet while all this happens; the grid's mouse
+// and key handlers, the in-place editors laid over the value cell, and the
+// colour drop-down. The main window holds one over its grid, answers the
+// property model's requests with it and forwards the members it names.
+//
+// The implementation is split by concern: PropertyGridView.cpp (set-up,
+// layout, categories, cell entry, current row), PropertyGridFill.cpp,
+// PropertyGridInput.cpp (mouse, keys, focus, scrolling),
+// PropertyEditors.cpp (opening and placing an editor, filling its list),
+// PropertyEditorCommit.cpp (editor keys, live text, committing, hiding,
+// Tab navigation), ColorDropDown.cpp.
 //
 // Columns: 0 empty, 1 category name (and the open/closed picture on a
 // category row), 2 caption, 3 shown value, 4 "RO"/"RW", 5 property or
@@ -13,16 +22,33 @@
 // 12 help id, 13 "EXPAND" on an open category, the clear text of code and
 // scripts on a property row. Only columns 1 to 3 are visible.
 
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class ColorCombo;
 class ColorControl;
+class ColorInput;
 class FlexGrid;
+class PropertyGridHost;
+class QLineEdit;
 class QPixmap;
+class QWidget;
 class TablProperties;
+class TablProperty;
+class zcCombo;
+class zcXPButton;
 
 inline constexpr int PropertyGridColumns = 14;
 
-class PropertyGridView {
+class PropertyGridView : public QObject {
+    Q_OBJECT
 public:
-    PropertyGridView(FlexGrid& grid, ColorControl& strip);
+    // The editors are made in the grid's parent (the frame that holds it)
+    // and start hidden; the grid's and the editors' events are connected.
+    PropertyGridView(FlexGrid& grid, ColorControl& strip, TablProperties& model, PropertyGridHost& host,
+                     ColorCombo& dropDown);
+    ~PropertyGridView() override;
     PropertyGridView(const PropertyGridView&) = delete;
     PropertyGridView& operator=(const PropertyGridView&) = delete;
 
@@ -53,8 +79,117 @@ public:
     // The pictures of an open and of a closed category row.
     QPixmap CategoryPicture(bool open) const;
 
+    // Opens or closes the category of that row (nothing on a property
+    // row) and stores the open categories of the selection kind.
+    void ToggleCategory(int row);
+
+    // --- the grid's handlers (PropertyGridInput.cpp) ---
+    void EnterCell();
+    void MouseDown(int button, int shift, float x, float y);
+    void MouseMove(int button, int shift, float x, float y);
+    void MouseUp(int button, int shift, float x, float y);
+    void DblClick();
+    void KeyDown(int& keyCode, int shift);
+    void KeyPress(int& keyAscii);
+    void LostFocus();
+    void Scroll();
+    // The name of the window's control with the focus ("" when none); a
+    // control's inner part answers with the control's name.
+    QString ActiveControlName() const;
+
+    // --- in-place editors (PropertyEditors.cpp, PropertyEditorCommit.cpp) ---
+    QLineEdit* txtProperty() const { return m_txtProperty; }
+    zcCombo* cboProperty() const { return m_cboProperty; }
+    ColorInput* cliProperty() const { return m_cliProperty; }
+    zcXPButton* cmdDialog() const { return m_cmdDialog; }
+    zcXPButton* cmdArrow() const { return m_cmdArrow; }
+    // Opens the editor of the current row: with selectAll the whole text is
+    // selected, else the caret goes to the end; with setFocus it takes the
+    // focus.
+    void ShowPropertyEditor(bool selectAll, bool setFocus);
+    // Writes a pending change of the shown editor and hides the editors;
+    // a failing write is passed on as vb::Error.
+    void CommitPropertyEdit();
+    // Hides every editor unless the "..." button has the focus; with
+    // focusGrid the grid takes the focus first.
+    void HidePropertyEditors(bool focusGrid);
+    // The vertical scroll bar's width in twips, 0 while it is hidden.
+    int GridScrollBarWidth() const;
+    // Remembers whether Tab and Shift are held.
+    void StoreTabState();
+    // After an editor was left with Tab: opens the next (with Shift the
+    // previous) visible writable row once the Tab key is up.
+    void MoveToNextEditableProperty(bool focusGrid);
+    bool PropertyEditDirty() const { return m_propertyEditDirty; }
+    void SetPropertyEditDirty(bool dirty) { m_propertyEditDirty = dirty; }
+    bool TabWasDown() const { return m_tabWasDown; }
+    bool ShiftWasDown() const { return m_shiftWasDown; }
+
+    // --- the colour drop-down (ColorDropDown.cpp) ---
+    ColorCombo& ccbColProp() const { return m_dropDown; }
+    bool ColorDropDownOpening() const { return m_colorDropDownOpening; }
+    // Opens the list for a toolbar's colour button (key BACKCOLOR,
+    // FORECOLOR or BORDERCOLOR) under alignTo, left pixels from its left.
+    void DropColorList(const QString& key, QWidget* alignTo, int left);
+    void DropDownClick();
+    void ColorSelected(qint32 color, QString& name);
+    void CloseUp();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void createEditors();
+    void connectEvents();
+    // Editors (PropertyEditors.cpp).
+    void fillCombo(TablProperty& property);
+    void selectComboValue(TablProperty& property);
+    void placeEditors(const QString& type, int row, TablProperty& property, bool selectAll, bool setFocus);
+    // Committing (PropertyEditorCommit.cpp).
+    bool commit(QObject* editor);
+    void textBoxKeyDown(int& keyCode, int shift);
+    void textBoxKeyPress(int& keyAscii);
+    void comboKeyDown(int& keyCode, int shift);
+    void colorKeyDown(int& keyCode, int shift);
+    void editorKeyPress(int& keyAscii);
+    void textChanged();
+    void textBoxLostFocus();
+    void comboLostFocus();
+    void colorLostFocus();
+    void dialogLostFocus();
+    void comboClick();
+    void moveToNextRow();
+    // The colour drop-down opened for a property name.
+    void dropColorList(qint32 color, QWidget* alignTo, bool flag, const QString& name, int left);
+    void writeBackColorToMixedStyles(qint32 color);
+    int editableRowAfter(int from, bool backwards) const;
+    bool isCategoryRow(int row) const;
+    void toggleCategory(int row, bool store);
+    void storeExpandedCategories();
+    TablProperty* rowProperty(int row) const;
+    void paintCaptionColumn(int current);
+
     FlexGrid& m_grid;
     ColorControl& m_strip;
+    TablProperties& m_model;
+    PropertyGridHost& m_host;
+    ColorCombo& m_dropDown;
     bool m_busy = false;
+
+    QLineEdit* m_txtProperty = nullptr;
+    zcCombo* m_cboProperty = nullptr;
+    ColorInput* m_cliProperty = nullptr;
+    zcXPButton* m_cmdDialog = nullptr;
+    zcXPButton* m_cmdArrow = nullptr;
+
+    bool m_propertyEditDirty = false;
+    bool m_colorDropDownOpening = false;
+    bool m_tabWasDown = false;
+    bool m_shiftWasDown = false;
+    // A Tab move waits for the Tab key's release.
+    bool m_tabMovePending = false;
+    // The entry of the current connection type while the combo fills.
+    int m_connTypeIndex = -1;
+    // The text the text box opened with (Esc puts it back).
+    QString m_openedText;
 };

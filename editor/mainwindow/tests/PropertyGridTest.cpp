@@ -4,7 +4,11 @@
 
 #include "MainWindowFixture.h"
 
+#include "common/controls/ColorCombo.h"
+#include "common/controls/ColorInput.h"
 #include "common/controls/FlexGrid.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcToolbar.h"
 #include "common/expredit/ExpressionEditor.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -17,6 +21,7 @@
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
+#include "editor/propertygrid/PropertyGridView.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/Start.h"
@@ -90,7 +95,7 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
     // The colour rows have their squares.
     const int back = rowOf(QStringLiteral("FORECOLOR"));
     ASSERT_GE(back, 0);
-    EXPECT_TRUE(m_main->cctProps()->Color(back + 1).has_value());
+    EXPECT_NE(m_main->cctProps()->Color(back + 1), -1);
     EXPECT_TRUE(grid->TextMatrix(back, 3).contains(QStringLiteral("&H")));
 }
 
@@ -169,6 +174,90 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
     m_editor->RunUndoAction(1);
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), before);
     EXPECT_FALSE(m_editor->CanUndo());
+}
+
+TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
+{
+    const int label = firstControlOfType(100);
+    ASSERT_GT(label, 0);
+    m_editor->SelectControls(true, label);
+    TheProperties().RefreshProperties(false, -1);
+    QApplication::setActiveWindow(m_main.get());
+    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+    ASSERT_TRUE(control);
+    FlexGrid* grid = m_main->flxProperties();
+    const QString folder = qEnvironmentVariable("TABULON_GRID_SHEET");
+    const auto picture = [&](const char* name) {
+        if (!folder.isEmpty())
+            m_main->sidePanel()->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    };
+    picture("grid");
+
+    // The caption's editor lies over its cell; typing shows on the design
+    // control at once; Enter writes it.
+    grid->SetRow(rowOf(QStringLiteral("CAPTION")));
+    m_main->ShowPropertyEditor(true, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(m_main->txtProperty()->isVisible());
+    EXPECT_EQ(m_main->txtProperty()->parentWidget(), m_main->fraProps());
+    QTest::keyClicks(m_main->txtProperty(), QStringLiteral("Live"));
+    EXPECT_EQ(m_editor->TablCtl(label)->Text(), QStringLiteral("Live"));
+    QTest::keyClick(m_main->txtProperty(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Live"));
+    EXPECT_FALSE(m_main->txtProperty()->isVisible());
+
+    // A list row opens the combo filled from its value list.
+    const int style = rowOf(QStringLiteral("BACKSTYLE"));
+    ASSERT_GE(style, 0);
+    {
+        grid->SetRow(style);
+        m_main->ShowPropertyEditor(true, true);
+        QApplication::processEvents();
+        EXPECT_TRUE(m_main->cboProperty()->isVisible());
+        EXPECT_GT(m_main->cboProperty()->ListCount(), 1);
+        static_cast<QComboBox*>(m_main->cboProperty())->showPopup();
+        QApplication::processEvents();
+        picture("combo");
+        if (!folder.isEmpty())
+            m_main->cboProperty()->view()->window()->grab().save(folder + QStringLiteral("/combo_list.png"));
+        static_cast<QComboBox*>(m_main->cboProperty())->hidePopup();
+        m_main->HidePropertyEditors(true);
+    }
+
+    // A colour row: the colour input and the floating list under it.
+    const int fore = rowOf(QStringLiteral("FORECOLOR"));
+    ASSERT_GE(fore, 0);
+    grid->SetRow(fore);
+    m_main->ShowPropertyEditor(true, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(m_main->cliProperty()->isVisible());
+    emit m_main->cliProperty()->DropDownClick();
+    QApplication::processEvents();
+    ColorCombo* list = m_main->ccbColProp();
+    ASSERT_TRUE(list->IsDroppedDown());
+    EXPECT_TRUE(list->isWindow());
+    EXPECT_TRUE(list->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(m_main->PropertyGridBusy());
+    picture("colour_input");
+    if (!folder.isEmpty())
+        list->grab().save(folder + QStringLiteral("/colour_list.png"));
+    list->Choose(0x00FF00);
+    QApplication::processEvents();
+    EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))), 0x00FF00);
+    EXPECT_FALSE(m_main->PropertyGridBusy());
+
+    // The toolbar's back colour button drops the list under itself; a
+    // back colour makes the transparent label opaque.
+    ToolbarButton* button = &m_main->tlbMain(1)->Buttons().Item(QStringLiteral("BACKCOLOR"));
+    m_main->ToolbarButtonClick(1, button);
+    ASSERT_TRUE(list->IsDroppedDown());
+    const QPoint under = m_main->tlbMain(1)->mapToGlobal(QPoint(button->Left(), m_main->tlbMain(1)->height()));
+    EXPECT_EQ(list->pos(), under);
+    list->Choose(0x0000FF);
+    EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("BackColor"))), 0x0000FF);
+    EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("BackStyle"))), 1);
+    EXPECT_FALSE(m_main->PropertyGridBusy());
 }
 
 } // namespace

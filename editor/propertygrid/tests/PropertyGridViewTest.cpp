@@ -2,7 +2,7 @@
 // colour squares, open and closed categories, the current row of the
 // current property, and a failing fill that leaves the grid drawing.
 
-#include "editor/properties/tests/PropertyTestSupport.h"
+#include "GridFixture.h"
 
 #include "common/controls/FlexGrid.h"
 #include "common/utility/UtilityRegistry.h"
@@ -81,7 +81,9 @@ protected:
     TablProperties set;
     FlexGrid grid;
     ColorControl strip{&grid};
-    PropertyGridView view{grid, strip};
+    ColorCombo dropDown;
+    gridtest::FakeGridHost host;
+    PropertyGridView view{grid, strip, set, host, dropDown};
 };
 
 TEST_F(PropertyGridViewTest, SetUpGivesFourteenColumnsOfWhichThreeShow)
@@ -110,14 +112,14 @@ TEST_F(PropertyGridViewTest, RowsShowCategoriesValuesAndHiddenColumns)
     EXPECT_EQ(grid.TextMatrix(3, 3), QStringLiteral("Hello"));
     EXPECT_EQ(grid.TextMatrix(3, 12), QStringLiteral("17"));
     EXPECT_EQ(grid.TextMatrix(3, 1).trimmed(), QStringLiteral("Data"));
-    // A code value never shows; its clear text waits in column 13.
+    // A code value never shows, not even in the hidden columns.
     EXPECT_EQ(grid.TextMatrix(4, 3), QStringLiteral("**********"));
-    EXPECT_EQ(grid.TextMatrix(4, 13), QStringLiteral("secret"));
+    EXPECT_EQ(grid.TextMatrix(4, 13), QString());
     // A colour: the gap, the hex form, the square of its row.
     EXPECT_TRUE(grid.TextMatrix(6, 3).endsWith(QStringLiteral("&H000000FF&")));
     EXPECT_TRUE(grid.TextMatrix(6, 3).startsWith(QLatin1Char(' ')));
-    EXPECT_EQ(strip.Color(7), std::optional<qint32>(255));
-    EXPECT_FALSE(strip.Color(4).has_value());
+    EXPECT_EQ(strip.Color(7), 255);
+    EXPECT_EQ(strip.Color(4), -1);
     EXPECT_EQ(strip.Rows(), 9);
     EXPECT_EQ(grid.TextMatrix(7, 3), QStringLiteral("(Formatierter Text)"));
     EXPECT_EQ(grid.TextMatrix(7, 13), QStringLiteral("{\\rtf1 x}"));
@@ -138,8 +140,9 @@ TEST_F(PropertyGridViewTest, RowsShowCategoriesValuesAndHiddenColumns)
     set.ReadProperties();
     view.FillPropertyGrid(set);
     EXPECT_EQ(column(5), (QStringList{"Data", "CAPTION", "GROUPBY"}));
-    EXPECT_EQ(strip.Rows(), 3);
-    EXPECT_FALSE(strip.Color(7).has_value());
+    // The column keeps its rows; the colours of the old rows are gone.
+    EXPECT_EQ(strip.Rows(), 9);
+    EXPECT_EQ(strip.Color(7), -1);
 }
 
 TEST_F(PropertyGridViewTest, StoredCategoriesOpenOnlyThoseNamed)
@@ -216,7 +219,9 @@ TEST_F(PropertyGridViewTest, TheColourStripShowsOverTheValues)
     view.LayoutPropertyGrid();
     view.ShowColorStrip();
     EXPECT_FALSE(strip.isHidden());
-    EXPECT_EQ(strip.geometry(), grid.viewport()->rect());
+    // Over the value column, to the right edge of the client area.
+    EXPECT_EQ(strip.x(), grid.ColPos(3) / 15);
+    EXPECT_EQ(strip.x() + strip.width(), grid.ClientWidth() / 15);
     EXPECT_GE(grid.ColWidth(3), 20 * 15);
 }
 

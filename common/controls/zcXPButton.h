@@ -1,0 +1,32 @@
+#pragma once
+// The maker's flat button. Besides the plain push button it draws two small
+// styles that sit at the right end of a cell: style 10, the ellipsis ("...")
+// that opens a dialog, and style 11, a drop arrow.
+
+#include <QToolButton>
+
+class zcXPButton : public QToolButton {
+    Q_OBJECT
+public:
+    enum Style { PushButton = 0, Ellipsis = 10, DropArrow = 11 };
+
+    explicit zcXPButton(QWidget* parent = nullptr);
+
+    int ButtonStyle() const { return m_style; }
+    void SetButtonStyle(int style);
+
+    int HelpContextID() const { return m_helpContextId; }
+    void SetHelpContextID(int id) { m_helpContextId = id; }
+
+signals:
+    void GotFocus();
+    void LostFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int m_style = PushButton;
+    int m_helpContextId = 0;
+};

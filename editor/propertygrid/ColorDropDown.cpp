@@ -1,0 +1,150 @@
+// The colour drop-down of the property grid: opened from the colour input,
+// the grid's double-click or a toolbar's colour button; a chosen colour is
+// written to the selection, a back colour making a transparent back style
+// opaque.
+
+#include "editor/propertygrid/PropertyGridView.h"
+
+#include "common/controls/ColorCombo.h"
+#include "common/controls/ColorInput.h"
+#include "common/controls/FlexGrid.h"
+#include "common/utility/UtilityValues.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/Variant.h"
+#include "editor/properties/EditorSession.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridHost.h"
+#include "editor/shell/EditorLog.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+qint32 startColor(const QVariant& value)
+{
+    return UtilityGlobal::IsBlank(value) ? 0 : vb::CLng(UtilityGlobal::ConvertValue(3, value));
+}
+
+// A step that fails is logged and the next one runs.
+template <typename Step> void goOn(const char* proc, Step&& step)
+{
+    try {
+        step();
+    } catch (const vb::Error& error) {
+        Globals::LogProcError(QString::fromLatin1(proc), error);
+    }
+}
+
+} // namespace
+
+void PropertyGridView::dropColorList(qint32 color, QWidget* alignTo, bool flag, const QString& name, int left)
+{
+    m_dropDown.DropDown(m_host.OwnerWindow(), color, alignTo, flag, name, left);
+}
+
+void PropertyGridView::DropColorList(const QString& key, QWidget* alignTo, int left)
+{
+    m_busy = true;
+    qint32 color = 0;
+    goOn("frmMainFrame.DropColorList", [&] { color = startColor(m_model.Properties(key)); });
+    dropColorList(color, alignTo, false, key, left);
+}
+
+void PropertyGridView::DropDownClick()
+{
+    const char* proc = "frmMainFrame.cliProperty_DropDownClick";
+    goOn(proc, [&] { UtilityGlobal::SetFocusTo(&m_grid); });
+    if (!m_cliProperty->isVisible() || m_busy) {
+        ShowPropertyEditor(true, true);
+        return;
+    }
+    m_colorDropDownOpening = true;
+    m_busy = true;
+    // The row whose colour input is open.
+    const int row = m_grid.Row();
+    TablProperty* p = nullptr;
+    goOn(proc, [&] { p = rowProperty(row); });
+    if (p) {
+        qint32 color = 0;
+        goOn(proc, [&] { color = startColor(p->Value()); });
+        goOn(proc, [&] { dropColorList(color, m_cliProperty, true, p->Name, -1); });
+    }
+    goOn(proc, [&] {
+        if (m_grid.Row() != row)
+            m_grid.SetRow(row);
+    });
+    // The colour input's focus loss runs now, and finds the flag set.
+    QCoreApplication::processEvents();
+    m_cliProperty->show();
+    m_cliProperty->setFocus(Qt::OtherFocusReason);
+    m_colorDropDownOpening = false;
+}
+
+void PropertyGridView::ColorSelected(qint32 color, QString& name)
+{
+    const char* proc = "frmMainFrame.ccbColProp_ColorSelected";
+    TablProperty* p = m_model.Item(name.toLower());
+    if (p) {
+        p->SetValue(color);
+        m_cliProperty->SetColor(color);
+        if (name != QLatin1String("BACKCOLOR")) {
+            goOn(proc, [&] {
+                m_model.WriteProperties(name);
+                m_model.ReadProperties(name);
+            });
+        } else {
+            const QVariant style = m_model.Properties(QStringLiteral("BackStyle"));
+            bool isNumber = false;
+            const double number = vb::CStr(style).toDouble(&isNumber);
+            if (isNumber && number == 0) {
+                goOn(proc, [&] {
+                    if (TablProperty* backStyle = m_model.Item(QStringLiteral("backstyle")))
+                        backStyle->SetValue(QVariant::fromValue<qint16>(1));
+                });
+                goOn(proc, [&] {
+                    m_model.WriteProperties(QStringLiteral("backcolor,backstyle,"));
+                    m_model.ReadProperties(QStringLiteral("BACKCOLOR"));
+                    m_model.ReadProperties(QStringLiteral("BACKSTYLE"));
+                });
+            } else if (isNumber || !m_model.Item(QStringLiteral("backstyle"))) {
+                goOn(proc, [&] {
+                    m_model.WriteProperties(name);
+                    m_model.ReadProperties(name);
+                });
+            } else {
+                // The selected controls differ in back style: each
+                // transparent one becomes opaque, in the colour's step.
+                goOn(proc, [&] { writeBackColorToMixedStyles(color); });
+            }
+        }
+    }
+    CloseUp();
+    if (m_cliProperty->isVisible())
+        UtilityGlobal::SetFocusTo(m_cliProperty);
+}
+
+void PropertyGridView::writeBackColorToMixedStyles(qint32 color)
+{
+    ReportWindowInterface* editor = m_model.Session().ActiveWindow();
+    if (!editor)
+        return;
+    editor->InitNewUndoGroup();
+    for (const DesignControlState& control : editor->TablCtl()) {
+        if (!control.Selected)
+            continue;
+        const QVariant style = editor->ControlProps(QStringLiteral("BACKSTYLE"), false, control.Tag);
+        if (!UtilityGlobal::IsBlank(style) && vb::CStr(style).toDouble() == 0)
+            editor->SetControlProps(QStringLiteral("BACKSTYLE"), false, control.Tag, QVariant::fromValue<qint16>(1));
+    }
+    editor->SetControlProps(QStringLiteral("BACKCOLOR"), false, QString(), color);
+    m_host.UpdateCommandState();
+    m_model.RefreshProperties(true, m_model.CurrentSection);
+}
+
+void PropertyGridView::CloseUp()
+{
+    QCoreApplication::processEvents();
+    m_busy = false;
+    HidePropertyEditors(false);
+}

@@ -1,0 +1,264 @@
+// The in-place editors at work: their keys, the live text of captions and
+// value sources, committing a change, hiding the editors, and the Tab move
+// to the next writable row.
+
+#include "editor/propertygrid/PropertyGridView.h"
+
+#include "common/controls/ColorCombo.h"
+#include "common/controls/ColorInput.h"
+#include "common/controls/FlexGrid.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcXPButton.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/Variant.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridHost.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/ProgramInfo.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int KeyEscape = UtilityGlobal::vkEscape;
+
+} // namespace
+
+bool PropertyGridView::commit(QObject* editor)
+{
+    QString failure;
+    if (m_model.ChangeProperty(editor, &failure))
+        return true;
+    // The editor stays with the user's text; the reason shows once.
+    UtilityGlobal::ShowMessageBox(failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                  Globals::ProgramFileDescription());
+    return false;
+}
+
+void PropertyGridView::textBoxKeyDown(int& keyCode, int shift)
+{
+    if (m_txtProperty->echoMode() != QLineEdit::Password && UtilityGlobal::HandleEditKey(keyCode, shift, m_txtProperty))
+        return;
+    if (keyCode != KeyEscape)
+        return;
+    keyCode = 0;
+    // The opened text comes back (on the design controls too); the focus
+    // loss then finds nothing to write.
+    m_txtProperty->setText(m_openedText);
+    textChanged();
+    UtilityGlobal::SetFocusTo(&m_grid);
+    HidePropertyEditors(false);
+}
+
+void PropertyGridView::textBoxKeyPress(int& keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    keyAscii = 0;
+    HidePropertyEditors(false);
+    QCoreApplication::processEvents();
+    UtilityGlobal::SetFocusTo(&m_grid);
+}
+
+void PropertyGridView::comboKeyDown(int& keyCode, int shift)
+{
+    if (UtilityGlobal::HandleEditKey(keyCode, shift, m_cboProperty))
+        return;
+    if (keyCode == KeyEscape) {
+        keyCode = 0;
+        // Esc discards what was typed or chosen.
+        m_propertyEditDirty = false;
+        HidePropertyEditors(true);
+    }
+}
+
+void PropertyGridView::colorKeyDown(int& keyCode, int)
+{
+    if (keyCode == KeyEscape) {
+        keyCode = 0;
+        m_propertyEditDirty = false;
+        HidePropertyEditors(true);
+    }
+}
+
+void PropertyGridView::editorKeyPress(int& keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    keyAscii = 0;
+    HidePropertyEditors(true);
+}
+
+void PropertyGridView::textChanged()
+{
+    m_propertyEditDirty = true;
+    const int row = m_grid.Row();
+    if (row < 0 || row >= m_grid.Rows())
+        return;
+    const TablProperty* p = rowProperty(row);
+    if (!p)
+        return;
+    const QString name = p->Name.toUpper();
+    if (name == QLatin1String("VALUESOURCE"))
+        m_host.ShowTypedText(m_txtProperty->text(), true);
+    else if (name == QLatin1String("CAPTION"))
+        m_host.ShowTypedText(m_txtProperty->text(), false);
+}
+
+void PropertyGridView::comboClick()
+{
+    // A choice from the list is written at once; the combo stays open and
+    // has nothing left to write.
+    if (commit(m_cboProperty))
+        m_propertyEditDirty = false;
+}
+
+void PropertyGridView::textBoxLostFocus()
+{
+    StoreTabState();
+    if (m_propertyEditDirty && !commit(m_txtProperty)) {
+        UtilityGlobal::SetFocusTo(m_txtProperty);
+        return;
+    }
+    if (ActiveControlName() == QLatin1String("cmdDialog"))
+        return;
+    HidePropertyEditors(true);
+    MoveToNextEditableProperty(true);
+    m_host.UpdateCommandState();
+}
+
+void PropertyGridView::comboLostFocus()
+{
+    StoreTabState();
+    if (m_propertyEditDirty && !commit(m_cboProperty)) {
+        UtilityGlobal::SetFocusTo(m_cboProperty);
+        return;
+    }
+    HidePropertyEditors(false);
+    MoveToNextEditableProperty(true);
+    m_host.UpdateCommandState();
+}
+
+void PropertyGridView::colorLostFocus()
+{
+    StoreTabState();
+    if (m_colorDropDownOpening)
+        return;
+    if (m_propertyEditDirty && !commit(m_cliProperty)) {
+        UtilityGlobal::SetFocusTo(m_cliProperty);
+        return;
+    }
+    HidePropertyEditors(false);
+    m_dropDown.CloseList();
+    MoveToNextEditableProperty(true);
+    m_host.UpdateCommandState();
+}
+
+void PropertyGridView::dialogLostFocus()
+{
+    StoreTabState();
+    MoveToNextEditableProperty(false);
+}
+
+void PropertyGridView::CommitPropertyEdit()
+{
+    if (m_propertyEditDirty) {
+        for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty})
+            if (editor->isVisible())
+                m_model.ChangeProperty(editor);
+        m_propertyEditDirty = false;
+    }
+    HidePropertyEditors(false);
+}
+
+void PropertyGridView::HidePropertyEditors(bool focusGrid)
+{
+    if (ActiveControlName() == QLatin1String("cmdDialog"))
+        return;
+    if (focusGrid) {
+        UtilityGlobal::SetFocusTo(&m_grid);
+        QCoreApplication::processEvents();
+    }
+    for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty, m_cmdDialog, m_cmdArrow})
+        if (editor->isVisible())
+            editor->hide();
+}
+
+void PropertyGridView::StoreTabState()
+{
+    m_tabWasDown = UtilityGlobal::IsKeyDown(UtilityGlobal::vkTab);
+    m_shiftWasDown = UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift);
+}
+
+void PropertyGridView::MoveToNextEditableProperty(bool focusGrid)
+{
+    QCoreApplication::processEvents();
+    if (focusGrid)
+        UtilityGlobal::SetFocusTo(&m_grid);
+    if (!m_tabWasDown || m_tabMovePending)
+        return;
+    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkTab)) {
+        // The move waits for the Tab key's release; repeats of a held key
+        // are swallowed meanwhile.
+        m_tabMovePending = true;
+        qApp->installEventFilter(this);
+        return;
+    }
+    moveToNextRow();
+}
+
+int PropertyGridView::editableRowAfter(int from, bool backwards) const
+{
+    const auto qualifies = [this](int row) {
+        return m_grid.RowHeight(row) > 0 && m_model.IsWriteableProperty(m_grid.TextMatrix(row, 5));
+    };
+    const int rows = m_grid.Rows();
+    if (backwards) {
+        for (int row = from - 1; row >= 1; --row)
+            if (qualifies(row))
+                return row;
+        for (int row = rows - 1; row >= 1; --row)
+            if (qualifies(row))
+                return row;
+    } else {
+        for (int row = from + 1; row < rows; ++row)
+            if (qualifies(row))
+                return row;
+        for (int row = 1; row < rows; ++row)
+            if (qualifies(row))
+                return row;
+    }
+    return -1;
+}
+
+void PropertyGridView::moveToNextRow()
+{
+    if (m_tabMovePending) {
+        m_tabMovePending = false;
+        qApp->removeEventFilter(this);
+    }
+    m_tabWasDown = false;
+    try {
+        const int from = m_grid.Row();
+        const int found = editableRowAfter(from, m_shiftWasDown);
+        if (found >= 0) {
+            if (!m_shiftWasDown && found <= from)
+                m_grid.SetTopRow(0); // wrapped to the top
+            // Into view, as far as the grid can scroll.
+            while (m_grid.ClientHeight() < m_grid.RowPos(found) + m_grid.RowHeight(found)) {
+                const int top = m_grid.TopRow();
+                m_grid.SetTopRow(top + 1);
+                if (m_grid.TopRow() == top)
+                    break;
+            }
+            m_grid.SetRow(found);
+            ShowPropertyEditor(true, true);
+        }
+    } catch (const vb::Error& error) {
+        Globals::LogProcError(QStringLiteral("frmMainFrame.MoveToNextEditableProperty"), error);
+    }
+    m_shiftWasDown = false;
+}

@@ -1,0 +1,218 @@
+// Opening an in-place editor over the value cell of the current row: the
+// editor of the property's type, filled, with the current value chosen, and
+// placed over the cell.
+
+#include "editor/propertygrid/PropertyGridView.h"
+
+#include "common/controls/ColorInput.h"
+#include "common/controls/FlexGrid.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcXPButton.h"
+#include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityValues.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/EditorSession.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridHost.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/EditorOptions.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/WindowServices.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace {
+
+enum class EditorKind { None, TextBox, Combo, DialogButton, Color, TextAndButton };
+
+// PropertyTypeEditors: the editor of each property type.
+EditorKind editorOf(const QString& type)
+{
+    static const QHash<QString, EditorKind> kinds{
+        {QStringLiteral("TEXT"), EditorKind::TextBox},          {QStringLiteral("REAL"), EditorKind::TextBox},
+        {QStringLiteral("INTEGER"), EditorKind::TextBox},       {QStringLiteral("CODE"), EditorKind::TextBox},
+        {QStringLiteral("COMBO"), EditorKind::Combo},           {QStringLiteral("LIST"), EditorKind::Combo},
+        {QStringLiteral("FONTNAME"), EditorKind::Combo},        {QStringLiteral("PAPERBIN"), EditorKind::Combo},
+        {QStringLiteral("SECTIONLIST"), EditorKind::Combo},     {QStringLiteral("CONNTYPE"), EditorKind::Combo},
+        {QStringLiteral("FONT"), EditorKind::DialogButton},     {QStringLiteral("IMAGE"), EditorKind::DialogButton},
+        {QStringLiteral("OBJECT"), EditorKind::DialogButton},   {QStringLiteral("FILE"), EditorKind::DialogButton},
+        {QStringLiteral("CONNECTION"), EditorKind::DialogButton}, {QStringLiteral("LINK"), EditorKind::DialogButton},
+        {QStringLiteral("COLOR"), EditorKind::Color},           {QStringLiteral("TREEVIEW"), EditorKind::TextAndButton},
+        {QStringLiteral("REFERENCES"), EditorKind::TextAndButton},
+    };
+    return kinds.value(type, EditorKind::None);
+}
+
+// Whole text selected, or the caret at the end.
+void placeCaret(QLineEdit* edit, bool selectAll)
+{
+    if (selectAll)
+        edit->selectAll();
+    else
+        edit->end(false);
+}
+
+} // namespace
+
+int PropertyGridView::GridScrollBarWidth() const
+{
+    return m_grid.VerticalScrollBarShown() ? m_grid.ScrollBarWidth() : 0;
+}
+
+void PropertyGridView::ShowPropertyEditor(bool selectAll, bool setFocus)
+{
+    try {
+        const int r = m_grid.Row();
+        if (r < 0 || r >= m_grid.Rows()) {
+            m_propertyEditDirty = false;
+            return;
+        }
+        if (!m_grid.RowIsVisible(r))
+            m_grid.SetTopRow(r);
+        try {
+            m_model.SetExpressionProperty(m_grid.TextMatrix(r, 5));
+        } catch (const vb::Error& error) {
+            Globals::LogProcError(QStringLiteral("frmMainFrame.ShowPropertyEditor"), error);
+        }
+        if (m_grid.Col() != 2)
+            m_grid.SetCol(2);
+        if (!isCategoryRow(r)) {
+            if (setFocus)
+                UtilityGlobal::SetFocusTo(&m_grid);
+            // The editor that lost the focus finishes its commit first.
+            QCoreApplication::processEvents();
+            const QString editProp = m_grid.TextMatrix(r, 5).toLower();
+            m_model.SetEditProp(editProp);
+            TablProperty* p = m_model.Item(editProp);
+            if (p && !p->ReadOnly) {
+                p->OldValue = p->FormattedValue();
+                placeEditors(p->PType(), r, *p, selectAll, setFocus);
+            }
+        }
+        // Filling raised change events; every editor opens clean.
+        m_propertyEditDirty = false;
+    } catch (const vb::Error& error) {
+        Globals::LogProcError(QStringLiteral("frmMainFrame.ShowPropertyEditor"), error);
+    }
+}
+
+void PropertyGridView::placeEditors(const QString& type, int row, TablProperty& p, bool selectAll, bool setFocus)
+{
+    // The value cell in the frame's pixels.
+    const QPoint origin = m_grid.viewport()->mapTo(m_grid.parentWidget(), QPoint(0, 0));
+    const int L = origin.x() + (m_grid.ColPos(2) + m_grid.ColWidth(2)) / vb::TwipsPerPixel;
+    const int T = origin.y() + m_grid.RowPos(row) / vb::TwipsPerPixel;
+    const int W = (m_grid.ColWidth(3) - GridScrollBarWidth()) / vb::TwipsPerPixel;
+    const int H = m_grid.RowHeight(row) / vb::TwipsPerPixel;
+    const int buttonWidth = m_cmdDialog->width();
+    const auto show = [&](QWidget* editor, bool focus) {
+        editor->setProperty("HelpContextID", p.HelpID);
+        editor->raise();
+        editor->show();
+        if (focus && setFocus)
+            editor->setFocus(Qt::OtherFocusReason);
+    };
+
+    switch (editorOf(type)) {
+    case EditorKind::TextBox:
+        m_txtProperty->setEchoMode(type == QLatin1String("CODE") ? QLineEdit::Password : QLineEdit::Normal);
+        m_txtProperty->setText(p.FormattedValue());
+        m_openedText = m_txtProperty->text();
+        m_txtProperty->setGeometry(L + 3, T + 1, W - 3, H - 3);
+        show(m_txtProperty, true);
+        placeCaret(m_txtProperty, selectAll);
+        break;
+    case EditorKind::Combo:
+        fillCombo(p);
+        selectComboValue(p);
+        m_cboProperty->setGeometry(L + 1, T, W - 1, H - 1);
+        show(m_cboProperty, true);
+        break;
+    case EditorKind::DialogButton:
+        m_cmdDialog->setGeometry(L + W - buttonWidth, T, buttonWidth, H - 1);
+        show(m_cmdDialog, false);
+        break;
+    case EditorKind::Color:
+        // Null or blank: no colour.
+        m_cliProperty->SetColor(UtilityGlobal::IsBlank(p.Value()) ? -1 : vb::CLng(UtilityGlobal::ConvertValue(3, p.Value())));
+        // From a pixel above the row to its bottom: the input's own height
+        // would spill into the next row.
+        m_cliProperty->setGeometry(L + 1, T - 1, W - 1, H + 1);
+        show(m_cliProperty, true);
+        placeCaret(m_cliProperty->Edit(), selectAll);
+        break;
+    case EditorKind::TextAndButton: {
+        m_txtProperty->setEchoMode(QLineEdit::Normal);
+        m_txtProperty->setText(p.FormattedValue());
+        m_openedText = m_txtProperty->text();
+        m_txtProperty->setGeometry(L + 3, T + 1, W - buttonWidth - 3, H - 3);
+        const QString format = p.Format.toUpper();
+        if (format != QLatin1String("RTFTEXT") && format != QLatin1String("JAVASCRIPT"))
+            show(m_txtProperty, m_txtProperty->isEnabled());
+        placeCaret(m_txtProperty, selectAll);
+        QCoreApplication::processEvents();
+        m_cmdDialog->move(L + W - buttonWidth, T);
+        show(m_cmdDialog, false);
+        break;
+    }
+    case EditorKind::None:
+        break;
+    }
+}
+
+void PropertyGridView::fillCombo(TablProperty& p)
+{
+    zcCombo* combo = m_cboProperty;
+    combo->Clear();
+    combo->SetColumnCount(1);
+    m_connTypeIndex = -1;
+    const QString type = p.PType();
+    if (p.Name == QLatin1String("RECORDSOURCE")) {
+        m_host.FillRecordSourceList(combo);
+    } else if (type == QLatin1String("FONTNAME")) {
+        m_host.FillPrinterFontList(combo);
+    } else if (type == QLatin1String("PAPERBIN")) {
+        m_host.FillPaperBins(combo);
+    } else if (type == QLatin1String("CONNTYPE")) {
+        const QString key = Globals::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
+        const QStringList subkeys = UtilityGlobal::GetRegistrySubkeys(UtilityGlobal::HKEY_LOCAL_MACHINE, key);
+        const QString current = vb::CStr(p.Value());
+        for (int i = 0; i < subkeys.size(); ++i) {
+            combo->AddItem(UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, key + QLatin1Char('\\') + subkeys.at(i),
+                                                             QString(), QStringLiteral("Conn%1").arg(i + 1)));
+            if (subkeys.at(i) == current)
+                m_connTypeIndex = combo->NewIndex();
+        }
+    } else {
+        if (p.Name == QLatin1String("GROUPBY"))
+            if (ReportWindowInterface* editor = m_model.Session().ActiveWindow())
+                editor->SetGroupByListName(p);
+        WindowServices::FillListControl(combo, p.ListName);
+    }
+    combo->SetColumnWidths(p.Name == QLatin1String("FORMAT") ? QStringLiteral("1800;2400") : QString());
+}
+
+void PropertyGridView::selectComboValue(TablProperty& p)
+{
+    zcCombo* combo = m_cboProperty;
+    const QString type = p.PType();
+    if (type == QLatin1String("SECTIONLIST")) {
+        const qint32 value = vb::CLng(p.Value());
+        for (int i = 0; i < combo->ListCount(); ++i)
+            if (combo->ItemData(i) == value) {
+                combo->SetListIndex(i);
+                break;
+            }
+    } else if (p.Name == QLatin1String("DECIMALPLACES")) {
+        // Entry 0 stands for -1.
+        combo->SetListIndex(vb::CLng(p.Value()) + 1);
+    } else if (type == QLatin1String("CONNTYPE")) {
+        combo->SetListIndex(m_connTypeIndex);
+    } else {
+        combo->SetText(p.FormattedValue());
+    }
+}
