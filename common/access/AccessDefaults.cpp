@@ -147,6 +147,19 @@ int unknownKindNumber(const QString& kind)
 
 } // namespace
 
+QString nameKey(const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return name.toUpper();
+        if (u >= 'a' && u <= 'z')
+            c = QChar(u - 32);
+    }
+    return key;
+}
+
 bool isSectionKind(const QString& kind)
 {
     static const QStringList kinds = {"FormHeader", "FormFooter", "PageHeader", "PageFooter",
@@ -217,10 +230,19 @@ const PropertyDefaults& builtInDefaults(const QString& kind)
 
 std::optional<QVariant> builtInDefault(const QString& kind, const QString& name)
 {
-    for (const auto& [n, v] : builtInDefaults(kind))
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
-    return std::nullopt;
+    // kind -> upper-case name -> value, built once.
+    static const QHash<QString, QHash<QString, QVariant>> index = [] {
+        QHash<QString, QHash<QString, QVariant>> all;
+        for (auto it = defaults().constBegin(); it != defaults().constEnd(); ++it)
+            for (const auto& [n, v] : it.value())
+                all[it.key()].insert(nameKey(n), v);
+        return all;
+    }();
+    const auto k = index.constFind(isSectionKind(kind) ? QStringLiteral("SECTION") : nameKey(kind));
+    if (k == index.constEnd())
+        return std::nullopt;
+    const auto v = k->constFind(nameKey(name));
+    return v == k->constEnd() ? std::nullopt : std::optional<QVariant>(*v);
 }
 
 } // namespace msaccess

@@ -39,6 +39,8 @@ QString defaultSectionName(int number);
 // The built-in defaults of "Report", "Section", "BreakLevel" or a control
 // kind, in the order Access lists them.
 const PropertyDefaults& builtInDefaults(const QString& kind);
+// The name as a lookup key: upper case (a fast path for ASCII names).
+QString nameKey(const QString& name);
 std::optional<QVariant> builtInDefault(const QString& kind, const QString& name);
 
 } // namespace msaccess

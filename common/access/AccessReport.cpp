@@ -7,10 +7,8 @@ namespace msaccess {
 
 const Property* PropertyList::find(const QString& name) const
 {
-    for (const Property& p : m_items)
-        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return &p;
-    return nullptr;
+    const auto it = m_index.constFind(nameKey(name));
+    return it == m_index.constEnd() ? nullptr : &m_items[*it];
 }
 
 const Property& PropertyList::Item(const QString& name) const
@@ -23,19 +21,23 @@ const Property& PropertyList::Item(const QString& name) const
 
 void PropertyList::set(const QString& name, const QVariant& value)
 {
-    for (Property& p : m_items) {
-        if (p.Name.compare(name, Qt::CaseInsensitive) == 0) {
-            p.Value = value;
-            return;
-        }
+    const QString key = nameKey(name);
+    const auto it = m_index.constFind(key);
+    if (it != m_index.constEnd()) {
+        m_items[*it].Value = value;
+        return;
     }
+    m_index.insert(key, int(m_items.size()));
     m_items.append({name, value});
 }
 
 void PropertyList::appendMissing(const QString& name, const QVariant& value)
 {
-    if (!find(name))
-        m_items.append({name, value});
+    const QString key = nameKey(name);
+    if (m_index.contains(key))
+        return;
+    m_index.insert(key, int(m_items.size()));
+    m_items.append({name, value});
 }
 
 namespace {
@@ -95,19 +97,25 @@ QByteArray bytesOf(const ExportBlock& block, const char* name)
 
 } // namespace
 
-PropertyList Report::resolve(const QString& kind, const ExportBlock& block) const
+void Report::addDefaults(PropertyList& list, const QString& kind) const
 {
-    PropertyList list;
-    for (const ExportProperty& p : block.properties)
-        list.set(p.name, typed(p.value, builtInDefault(kind, p.name)));
+    const QString key = nameKey(kind);
     for (const auto& [k, defaults] : m_defaultBlocks) {
-        if (k != kind.toUpper())
+        if (k != key)
             continue;
         for (const ExportProperty& p : defaults->properties)
             list.appendMissing(p.name, typed(p.value, builtInDefault(kind, p.name)));
     }
     for (const auto& [name, value] : builtInDefaults(kind))
         list.appendMissing(name, value);
+}
+
+PropertyList Report::resolve(const QString& kind, const ExportBlock& block) const
+{
+    PropertyList list;
+    for (const ExportProperty& p : block.properties)
+        list.set(p.name, typed(p.value, builtInDefault(kind, p.name)));
+    addDefaults(list, kind);
     return list;
 }
 
@@ -142,7 +150,7 @@ std::shared_ptr<Report> Report::fromExport(const ExportFile& file, const QString
     if (container) {
         for (const ExportBlock& b : container->blocks)
             if (isControlKind(b.kind))
-                report->m_defaultBlocks.emplace_back(b.kind.toUpper(), &b);
+                report->m_defaultBlocks.emplace_back(nameKey(b.kind), &b);
     }
 
     report->m_properties = report->resolve(QStringLiteral("Report"), root);
@@ -191,19 +199,15 @@ void Report::addControls(const ExportBlock& container, int section)
         c.m_type = controlTypeOfKind(b.kind);
         c.m_section = section;
         c.m_line = b.line;
-        c.m_properties = resolve(b.kind, b);
         // Derived properties stand behind the written ones, before the defaults.
-        PropertyList ordered;
         for (const ExportProperty& p : b.properties)
-            ordered.set(p.name, c.m_properties.find(p.name)->Value);
-        ordered.appendMissing(QStringLiteral("Name"), QString());
-        ordered.appendMissing(QStringLiteral("ControlType"), QVariant::fromValue(qint16(c.m_type)));
-        ordered.appendMissing(QStringLiteral("Section"), QVariant::fromValue(qint16(section)));
+            c.m_properties.set(p.name, typed(p.value, builtInDefault(b.kind, p.name)));
+        c.m_properties.appendMissing(QStringLiteral("Name"), QString());
+        c.m_properties.appendMissing(QStringLiteral("ControlType"), QVariant::fromValue(qint16(c.m_type)));
+        c.m_properties.appendMissing(QStringLiteral("Section"), QVariant::fromValue(qint16(section)));
         if (c.m_type == 114 || c.m_type == 108)
-            ordered.appendMissing(QStringLiteral("OLEType"), QVariant::fromValue(qint16(c.OLEType())));
-        for (const Property& p : c.m_properties)
-            ordered.appendMissing(p.Name, p.Value);
-        c.m_properties = std::move(ordered);
+            c.m_properties.appendMissing(QStringLiteral("OLEType"), QVariant::fromValue(qint16(c.OLEType())));
+        addDefaults(c.m_properties, b.kind);
         m_controls.push_back(std::move(c));
         // Controls inside a control (an option group's buttons).
         for (const ExportBlock& inner : b.blocks)

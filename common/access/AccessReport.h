@@ -9,6 +9,7 @@
 
 #include "common/access/ExportReader.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -39,6 +40,7 @@ public:
 
 private:
     QList<Property> m_items;
+    QHash<QString, int> m_index; // upper-case name -> position
 };
 
 class Section {
@@ -125,6 +127,8 @@ public:
 private:
     void addControls(const ExportBlock& container, int section);
     PropertyList resolve(const QString& kind, const ExportBlock& block) const;
+    // The report's default block for the kind, then the built-in defaults.
+    void addDefaults(PropertyList& list, const QString& kind) const;
 
     QString m_name;
     QString m_path;

@@ -1,9 +1,11 @@
 #include "common/access/ExportReader.h"
 
+#include "common/access/AccessDefaults.h"
 #include "common/access/AccessErrors.h"
 #include "common/vb/Ansi.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -47,12 +49,21 @@ namespace {
 
 class Parser {
 public:
-    Parser(const QString& text, const QString& path) : m_path(path)
+    Parser(const QString& text, const QString& path) : m_text(text), m_path(path)
     {
-        m_lines = text.split(QLatin1Char('\n'));
-        for (QString& line : m_lines)
+        // Lines as views into the text: no copy per line.
+        const QStringView all(m_text);
+        qsizetype from = 0;
+        while (from <= all.size()) {
+            qsizetype to = all.indexOf(QLatin1Char('\n'), from);
+            if (to < 0)
+                to = all.size();
+            QStringView line = all.mid(from, to - from);
             if (line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
+            m_lines.append(line);
+            from = to + 1;
+        }
     }
 
     ExportFile parse()
@@ -63,7 +74,7 @@ public:
         for (;;) {
             if (!skipBlank())
                 fail(m_lines.size(), QStringLiteral("\"Begin Report\""));
-            const QString line = current();
+            const QStringView line = current();
             if (isBegin(line)) {
                 if (beginKind(line).compare(QLatin1String("Report"), Qt::CaseInsensitive) != 0)
                     fail(m_index + 1, QStringLiteral("\"Begin Report\""));
@@ -86,7 +97,7 @@ private:
               QStringLiteral("Access"));
     }
 
-    const QString& current() const { return m_lines[m_index]; }
+    QStringView current() const { return m_lines[m_index].trimmed(); }
 
     // Moves to the next non-blank line; false at the end of the text.
     bool skipBlank()
@@ -96,14 +107,15 @@ private:
         return m_index < m_lines.size();
     }
 
-    static bool isBegin(const QString& line)
+    // "Begin" or "Begin <Kind>" (not "Name = Begin"); t is trimmed.
+    static bool isBegin(QStringView t)
     {
-        const QString t = line.trimmed();
-        return t == QLatin1String("Begin") || (t.startsWith(QLatin1String("Begin ")) && !t.contains(QLatin1Char('=')))
-            || (t.startsWith(QLatin1String("Begin\t")) && !t.contains(QLatin1Char('=')));
+        if (!t.startsWith(QLatin1String("Begin")))
+            return false;
+        return t.size() == 5 || ((t[5] == QLatin1Char(' ') || t[5] == QLatin1Char('\t')) && !t.contains(QLatin1Char('=')));
     }
-    static QString beginKind(const QString& line) { return line.trimmed().mid(5).trimmed(); }
-    static bool isEnd(const QString& line) { return line.trimmed() == QLatin1String("End"); }
+    static QStringView beginKind(QStringView t) { return t.mid(5).trimmed(); }
+    static bool isEnd(QStringView t) { return t == QLatin1String("End"); }
 
     // Reads the block whose "Begin" line is current; leaves after its "End".
     ExportBlock readBlock(int depth)
@@ -111,14 +123,15 @@ private:
         if (depth >= kMaxExportDepth)
             fail(m_index + 1, QStringLiteral("blocks nested at most %1 deep").arg(kMaxExportDepth));
         ExportBlock block;
-        block.kind = beginKind(current());
+        QHash<QString, qsizetype> names; // upper-case name -> position
+        block.kind = beginKind(current()).toString();
         block.line = int(m_index + 1);
         const qsizetype beginLine = m_index;
         ++m_index;
         for (;;) {
             if (!skipBlank())
                 fail(beginLine + 1, QStringLiteral("\"End\" of the block begun here before the end of the file"));
-            const QString& line = current();
+            const QStringView line = current();
             if (isEnd(line)) {
                 ++m_index;
                 return block;
@@ -130,33 +143,34 @@ private:
             ExportProperty p;
             if (!readProperty(p))
                 fail(m_index + 1, QStringLiteral("\"Name =value\", \"Begin\" or \"End\""));
-            addProperty(block.properties, std::move(p));
+            addProperty(block.properties, names, std::move(p));
         }
     }
 
-    static void addProperty(QList<ExportProperty>& list, ExportProperty p)
+    static void addProperty(QList<ExportProperty>& list, QHash<QString, qsizetype>& names, ExportProperty p)
     {
-        for (ExportProperty& existing : list) {
-            if (existing.name.compare(p.name, Qt::CaseInsensitive) == 0) {
-                existing.value = std::move(p.value);
-                existing.line = p.line;
-                return;
-            }
+        const QString key = nameKey(p.name);
+        const auto it = names.constFind(key);
+        if (it != names.constEnd()) {
+            list[*it].value = std::move(p.value);
+            list[*it].line = p.line;
+            return;
         }
+        names.insert(key, list.size());
         list.append(std::move(p));
     }
 
     static bool isNameChar(QChar c, bool first)
     {
-        return c == QLatin1Char('_') || (c.unicode() < 0x80 && (c.isLetter() || (!first && c.isDigit())));
+        const char16_t u = c.unicode();
+        return u == '_' || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (!first && u >= '0' && u <= '9');
     }
 
     // Reads "Name =value" at the current line (and its continuation or
     // binary lines); false when the line is no property line at all.
     bool readProperty(ExportProperty& p)
     {
-        const QString line = current();
-        const QString t = line.trimmed();
+        const QStringView t = current();
         qsizetype i = 0;
         while (i < t.size() && isNameChar(t[i], i == 0))
             ++i;
@@ -167,15 +181,15 @@ private:
             ++eq;
         if (eq >= t.size() || t[eq] != QLatin1Char('='))
             return false;
-        p.name = t.left(i);
+        p.name = t.left(i).toString();
         p.line = int(m_index + 1);
-        const QString value = t.mid(eq + 1).trimmed();
+        const QStringView value = t.mid(eq + 1).trimmed();
         ++m_index;
         p.value = readValue(value, p.line);
         return true;
     }
 
-    ExportValue readValue(const QString& text, int line)
+    ExportValue readValue(QStringView text, int line)
     {
         ExportValue v;
         if (text == QLatin1String("Begin")) {
@@ -191,27 +205,27 @@ private:
             v.kind = ExportValue::Kind::Text;
             QString joined = readQuoted(text, line);
             // Following lines that hold only a quoted string continue it.
-            while (m_index < m_lines.size() && m_lines[m_index].trimmed().startsWith(QLatin1Char('"'))) {
-                joined += readQuoted(m_lines[m_index].trimmed(), int(m_index + 1));
+            while (m_index < m_lines.size() && current().startsWith(QLatin1Char('"'))) {
+                joined += readQuoted(current(), int(m_index + 1));
                 ++m_index;
             }
             v.value = joined;
             return v;
         }
-        if (auto number = readNumber(text)) {
-            v = *number;
-            return v;
-        }
+        if (auto number = readNumber(text))
+            return *number;
         fail(line, QStringLiteral("a number, a quoted string, NotDefault or Begin after \"=\""));
     }
 
-    static std::optional<ExportValue> readNumber(const QString& text)
+    static bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+    static std::optional<ExportValue> readNumber(QStringView text)
     {
         qsizetype i = 0;
         if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
             ++i;
         const qsizetype digitsStart = i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80)
+        while (i < text.size() && isDigit(text[i]))
             ++i;
         if (i == digitsStart)
             return std::nullopt;
@@ -219,7 +233,7 @@ private:
         if (i < text.size() && text[i] == QLatin1Char('.')) {
             isDouble = true;
             ++i;
-            while (i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80)
+            while (i < text.size() && isDigit(text[i]))
                 ++i;
         }
         if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
@@ -228,7 +242,7 @@ private:
             if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
                 ++i;
             const qsizetype expStart = i;
-            while (i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80)
+            while (i < text.size() && isDigit(text[i]))
                 ++i;
             if (i == expStart)
                 return std::nullopt;
@@ -254,9 +268,10 @@ private:
     }
 
     // One quoted string that fills the rest of the line.
-    QString readQuoted(const QString& text, int line) const
+    QString readQuoted(QStringView text, int line) const
     {
         QString out;
+        out.reserve(text.size());
         qsizetype i = 1;
         for (; i < text.size(); ++i) {
             const QChar c = text[i];
@@ -283,7 +298,7 @@ private:
         for (;;) {
             if (!skipBlank())
                 fail(beginLine, QStringLiteral("\"End\" of the binary data begun here before the end of the file"));
-            QString t = current().trimmed();
+            QStringView t = current();
             if (t == QLatin1String("End")) {
                 ++m_index;
                 return data;
@@ -302,8 +317,9 @@ private:
         }
     }
 
+    const QString m_text;
     QString m_path;
-    QStringList m_lines;
+    QList<QStringView> m_lines;
     qsizetype m_index = 0;
 };
 

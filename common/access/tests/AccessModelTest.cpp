@@ -9,7 +9,10 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "common/vb/tests/VbTestUtil.h"
+
 using namespace msaccess;
+using vbtest::errorOf;
 
 namespace {
 
@@ -30,16 +33,6 @@ const Control& control(const Report& r, const QString& name)
         if (c.Name() == name)
             return c;
     throw std::runtime_error(("no control " + name).toStdString());
-}
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace

@@ -8,19 +8,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/vb/tests/VbTestUtil.h"
+
 using namespace dao;
+using vbtest::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class DaoTest : public ::testing::Test {
 protected:
