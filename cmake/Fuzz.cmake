@@ -46,5 +46,6 @@ endfunction()
 
 add_subdirectory(common/richtext/fuzz ${CMAKE_BINARY_DIR}/fuzzers/richtext)
 add_subdirectory(common/registry/fuzz ${CMAKE_BINARY_DIR}/fuzzers/registry)
+add_subdirectory(common/access/fuzz ${CMAKE_BINARY_DIR}/fuzzers/access)
 add_subdirectory(common/engine/fuzz ${CMAKE_BINARY_DIR}/fuzzers/engine)
 add_subdirectory(editor/shell/fuzz ${CMAKE_BINARY_DIR}/fuzzers/shell)

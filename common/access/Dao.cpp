@@ -1,0 +1,652 @@
+#include "common/access/Dao.h"
+
+#include "common/access/AccessErrors.h"
+#include "common/access/ReportSource.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace dao {
+
+using msaccess::raise;
+
+namespace {
+const QString kSource = QStringLiteral("DAO.Database");
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+
+[[noreturn]] void invalid()
+{
+    raise(msaccess::errObjectInvalid, QStringLiteral("Object invalid or no longer set."), kSource);
+}
+} // namespace
+
+// The SQLite side of a work database: one connection, the rows added since
+// the last read in one open transaction.
+class WorkStore {
+public:
+    explicit WorkStore(sqlite3* db) : m_db(db) {}
+    ~WorkStore() { close(); }
+
+    bool isOpen() const { return m_db != nullptr; }
+
+    void close()
+    {
+        if (!m_db)
+            return;
+        flush();
+        sqlite3_finalize(m_insert);
+        m_insert = nullptr;
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+    // Ends the open transaction, so that reads see every added row.
+    void flush()
+    {
+        if (m_db && m_inTransaction) {
+            exec("COMMIT");
+            m_inTransaction = false;
+        }
+    }
+
+    void exec(const char* sql)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(message ? message : "SQLite error");
+            sqlite3_free(message);
+            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), kSource);
+        }
+    }
+
+    sqlite3_stmt* prepare(const QString& sql)
+    {
+        if (!m_db)
+            invalid();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(stmt);
+            raise(3078, QStringLiteral("The database engine cannot find the input table or query: %1").arg(text),
+                  kSource);
+        }
+        return stmt;
+    }
+
+    QStringList columns(const QString& table)
+    {
+        flush();
+        sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(table));
+        QStringList names;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+            names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        sqlite3_finalize(stmt);
+        return names;
+    }
+
+    void insert(const QString& table, const QStringList& columns, const QVariantList& row)
+    {
+        if (!m_db)
+            invalid();
+        if (!m_insert || m_insertTable != table) {
+            sqlite3_finalize(m_insert);
+            m_insert = nullptr;
+            QStringList quoted, marks;
+            for (const QString& c : columns) {
+                quoted << QLatin1Char('"') + c + QLatin1Char('"');
+                marks << QStringLiteral("?");
+            }
+            m_insert = prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                   .arg(table, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+            m_insertTable = table;
+        }
+        if (!m_inTransaction) {
+            exec("BEGIN");
+            m_inTransaction = true;
+        }
+        for (int i = 0; i < row.size(); ++i)
+            bind(m_insert, i + 1, row[i]);
+        const int rc = sqlite3_step(m_insert);
+        sqlite3_reset(m_insert);
+        sqlite3_clear_bindings(m_insert);
+        if (rc != SQLITE_DONE)
+            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kSource);
+    }
+
+    static void bind(sqlite3_stmt* stmt, int index, const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr) {
+            sqlite3_bind_null(stmt, index);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::Bool: sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0); return;
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::UChar:
+        case QMetaType::Char: sqlite3_bind_int64(stmt, index, v.toLongLong()); return;
+        case QMetaType::Double:
+        case QMetaType::Float: sqlite3_bind_double(stmt, index, v.toDouble()); return;
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+    }
+
+    static QVariant value(sqlite3_stmt* stmt, int column)
+    {
+        switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL: return vb::Null();
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_column_int64(stmt, column);
+            return n >= INT32_MIN && n <= INT32_MAX ? QVariant::fromValue(qint32(n)) : QVariant::fromValue(double(n));
+        }
+        case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+            return QByteArray(data, sqlite3_column_bytes(stmt, column));
+        }
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                     sqlite3_column_bytes(stmt, column));
+        }
+    }
+
+    // Runs a statement with bound texts and integers, collecting its rows.
+    std::vector<QVariantList> query(const QString& sql, const QVariantList& params)
+    {
+        flush();
+        sqlite3_stmt* stmt = prepare(sql);
+        for (int i = 0; i < params.size(); ++i)
+            bind(stmt, i + 1, params[i]);
+        std::vector<QVariantList> rows;
+        int rc;
+        const int n = sqlite3_column_count(stmt);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << value(stmt, i);
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kSource);
+        return rows;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_inTransaction = false;
+    sqlite3_stmt* m_insert = nullptr;
+    QString m_insertTable;
+};
+
+// ---- Field ----
+
+QString Field::Name() const
+{
+    return m_recordset->m_columns.at(m_column);
+}
+
+QVariant Field::Value() const
+{
+    if (m_recordset->m_adding)
+        return m_recordset->m_newRow.at(m_column);
+    return m_recordset->cell(m_column);
+}
+
+void Field::setValue(const QVariant& value)
+{
+    m_recordset->checkOpen();
+    if (!m_recordset->m_adding)
+        raise(msaccess::errUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+              kSource);
+    m_recordset->m_newRow[m_column] = value.isValid() ? value : vb::Null();
+}
+
+// ---- Recordset ----
+
+Recordset::~Recordset() = default;
+
+void Recordset::checkOpen() const
+{
+    if (!m_open || (m_store && !m_store->isOpen()))
+        invalid();
+}
+
+void Recordset::load() const
+{
+    if (m_loaded)
+        return;
+    m_rows = std::make_shared<std::vector<QVariantList>>(
+        m_store->query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(m_table), {}));
+    m_loaded = true;
+    m_position = 0;
+}
+
+int Recordset::column(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name), kSource);
+}
+
+QVariant Recordset::cell(int column) const
+{
+    checkOpen();
+    load();
+    if (m_position < 0 || m_position >= qsizetype(m_rows->size()))
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+    return (*m_rows)[std::size_t(m_position)].at(column);
+}
+
+Field Recordset::Fields(const QString& name)
+{
+    checkOpen();
+    return Field(this, column(name));
+}
+
+Field Recordset::Fields(int index)
+{
+    checkOpen();
+    if (index < 0 || index >= m_columns.size())
+        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection."), kSource);
+    return Field(this, index);
+}
+
+int Recordset::FieldCount() const
+{
+    return int(m_columns.size());
+}
+
+void Recordset::AddNew()
+{
+    checkOpen();
+    if (!m_store)
+        raise(3027, QStringLiteral("Cannot update. Database or object is read-only."), kSource);
+    m_newRow = QVariantList(m_columns.size(), vb::Null());
+    m_adding = true;
+}
+
+void Recordset::Update()
+{
+    checkOpen();
+    if (!m_adding)
+        raise(msaccess::errUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
+              kSource);
+    m_store->insert(m_table, m_columns, m_newRow);
+    if (m_loaded && m_rows)
+        m_rows->push_back(m_newRow);
+    m_adding = false;
+}
+
+void Recordset::Close()
+{
+    checkOpen();
+    m_open = false;
+    m_adding = false;
+}
+
+void Recordset::MoveFirst()
+{
+    checkOpen();
+    load();
+    if (m_rows->empty())
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+    m_position = 0;
+}
+
+void Recordset::MoveLast()
+{
+    checkOpen();
+    load();
+    if (m_rows->empty())
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+    m_position = qsizetype(m_rows->size()) - 1;
+}
+
+void Recordset::MoveNext()
+{
+    checkOpen();
+    load();
+    if (m_position >= qsizetype(m_rows->size()))
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+    ++m_position;
+}
+
+void Recordset::MovePrevious()
+{
+    checkOpen();
+    load();
+    if (m_position < 0)
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+    --m_position;
+}
+
+bool Recordset::Eof() const
+{
+    checkOpen();
+    load();
+    return m_rows->empty() || m_position >= qsizetype(m_rows->size());
+}
+
+bool Recordset::Bof() const
+{
+    checkOpen();
+    load();
+    return m_rows->empty() || m_position < 0;
+}
+
+int Recordset::RecordCount() const
+{
+    checkOpen();
+    load();
+    return int(m_rows->size());
+}
+
+int Recordset::AbsolutePosition() const
+{
+    checkOpen();
+    load();
+    return (m_position < 0 || m_position >= qsizetype(m_rows->size())) ? -1 : int(m_position);
+}
+
+void Recordset::FindFirst(const QString& criterion)
+{
+    checkOpen();
+    load();
+    static const QRegularExpression form(
+        QStringLiteral(R"re(^\s*\[?([A-Za-z_][A-Za-z0-9_ ]*?)\]?\s*=\s*(?:'((?:[^']|'')*)'|"((?:[^"]|"")*)"|(-?\d+(?:\.\d+)?))\s*$)re"));
+    const auto match = form.match(criterion);
+    if (!match.hasMatch())
+        raise(msaccess::errSyntax, QStringLiteral("Syntax error in expression."), kSource);
+    const int col = column(match.captured(1).trimmed());
+    QString wanted;
+    if (match.capturedStart(2) >= 0)
+        wanted = match.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    else if (match.capturedStart(3) >= 0)
+        wanted = match.captured(3).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    else
+        wanted = match.captured(4);
+    const bool numeric = match.capturedStart(4) >= 0;
+    for (qsizetype i = 0; i < qsizetype(m_rows->size()); ++i) {
+        const QVariant& v = (*m_rows)[std::size_t(i)].at(col);
+        if (vb::isNull(v) || !v.isValid())
+            continue;
+        const bool equal = numeric ? v.toDouble() == wanted.toDouble()
+                                   : v.toString().compare(wanted, Qt::CaseInsensitive) == 0;
+        if (equal) {
+            m_position = i;
+            m_noMatch = false;
+            return;
+        }
+    }
+    m_noMatch = true;
+}
+
+std::unique_ptr<Recordset> Recordset::OpenRecordset() const
+{
+    checkOpen();
+    load();
+    struct Key {
+        int column;
+        bool asInteger;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    static const QRegularExpression cint(QStringLiteral(R"(^CInt\s*\(\s*\[?(.+?)\]?\s*\)$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (QString part : Sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        part = part.trimmed();
+        bool descending = false;
+        if (part.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+            descending = true;
+            part.chop(5);
+        } else if (part.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) {
+            part.chop(4);
+        }
+        part = part.trimmed();
+        const auto m = cint.match(part);
+        if (m.hasMatch())
+            keys.push_back({column(m.captured(1)), true, descending});
+        else
+            keys.push_back({column(part.remove(QLatin1Char('[')).remove(QLatin1Char(']'))), false, descending});
+    }
+    auto toInt16 = [](const QVariant& v) {
+        try {
+            return int(vb::CInt(v));
+        } catch (const vb::Error&) {
+            raise(msaccess::errSyntax, QStringLiteral("Data type mismatch in criteria expression."), kSource);
+        }
+    };
+    auto rows = std::make_shared<std::vector<QVariantList>>(*m_rows);
+    std::stable_sort(rows->begin(), rows->end(), [&](const QVariantList& a, const QVariantList& b) {
+        for (const Key& k : keys) {
+            const QVariant& x = a.at(k.column);
+            const QVariant& y = b.at(k.column);
+            const bool xNull = vb::isNull(x) || !x.isValid(), yNull = vb::isNull(y) || !y.isValid();
+            int c = 0;
+            if (xNull || yNull)
+                c = int(yNull) - int(xNull); // Null first
+            else if (k.asInteger)
+                c = toInt16(x) - toInt16(y);
+            else
+                c = x.toString().compare(y.toString(), Qt::CaseInsensitive);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::unique_ptr<Recordset> sorted(new Recordset);
+    sorted->m_columns = m_columns;
+    sorted->m_rows = std::move(rows);
+    return sorted;
+}
+
+// ---- Documents, Database ----
+
+const Document& DocumentList::operator()(int index) const
+{
+    if (index < 0 || index >= m_items.size())
+        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection."), kSource);
+    return m_items[index];
+}
+
+Database::~Database()
+{
+    if (m_store)
+        m_store->close();
+}
+
+void Database::checkOpen() const
+{
+    if (!m_open)
+        invalid();
+}
+
+void Database::Close()
+{
+    checkOpen();
+    if (m_store)
+        m_store->close();
+    m_open = false;
+}
+
+Container Database::Containers(const QString& name) const
+{
+    checkOpen();
+    if (!m_source || name.compare(QLatin1String("Reports"), Qt::CaseInsensitive) != 0)
+        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name), kSource);
+    Container c;
+    c.Name = QStringLiteral("Reports");
+    for (const msaccess::ReportEntry& r : m_source->reports())
+        c.Documents.m_items.append({r.name});
+    return c;
+}
+
+std::unique_ptr<Recordset> Database::OpenRecordset(const QString& table, int /*type*/)
+{
+    checkOpen();
+    if (!m_store)
+        raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table),
+              kSource);
+    std::unique_ptr<Recordset> rs(new Recordset);
+    rs->m_store = m_store;
+    rs->m_table = table;
+    rs->m_columns = m_store->columns(table);
+    rs->m_loaded = false;
+    return rs;
+}
+
+void Database::DeleteReportRows(const QString& reportName)
+{
+    checkOpen();
+    if (!m_store)
+        raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
+              kSource);
+    m_store->query(QStringLiteral("DELETE FROM tblSysReportDef WHERE ReportName = ?1 COLLATE NOCASE"), {reportName});
+}
+
+std::unique_ptr<Recordset> Database::OpenCrosstab(int propertyType, const QString& reportName)
+{
+    checkOpen();
+    if (!m_store)
+        raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
+              kSource);
+    const std::vector<QVariantList> stored = m_store->query(
+        QStringLiteral("SELECT ObjectName, PropertyName, PropertyValue FROM tblSysReportDef "
+                       "WHERE PropertyType = ?1 AND ReportName = ?2 COLLATE NOCASE ORDER BY rowid"),
+        {propertyType, reportName});
+
+    // Objects and properties by their upper-case names, spelled as first stored.
+    QHash<QString, int> objectIndex, propertyIndex;
+    QStringList objects, properties;
+    struct Cell {
+        int object, property;
+        QVariant value;
+    };
+    std::vector<Cell> cells;
+    cells.reserve(stored.size());
+    auto indexOf = [](QHash<QString, int>& index, QStringList& names, const QVariant& v) {
+        const QString name = vb::DisplayText(v);
+        const QString key = name.toUpper();
+        auto it = index.constFind(key);
+        if (it != index.constEnd())
+            return *it;
+        names << name;
+        return *index.insert(key, int(names.size()) - 1);
+    };
+    for (const QVariantList& row : stored)
+        cells.push_back({indexOf(objectIndex, objects, row[0]), indexOf(propertyIndex, properties, row[1]), row[2]});
+
+    auto order = [](const QStringList& names) {
+        std::vector<int> o(std::size_t(names.size()));
+        for (int i = 0; i < names.size(); ++i)
+            o[std::size_t(i)] = i;
+        std::stable_sort(o.begin(), o.end(), [&](int a, int b) {
+            return names[a].compare(names[b], Qt::CaseInsensitive) < 0;
+        });
+        std::vector<int> rank(o.size());
+        for (std::size_t i = 0; i < o.size(); ++i)
+            rank[std::size_t(o[i])] = int(i);
+        return rank;
+    };
+    const std::vector<int> objectRank = order(objects), propertyRank = order(properties);
+
+    std::unique_ptr<Recordset> rs(new Recordset);
+    rs->m_columns = QStringList(properties.size() + 1);
+    rs->m_columns[0] = QStringLiteral("ObjectName");
+    for (int i = 0; i < properties.size(); ++i)
+        rs->m_columns[propertyRank[std::size_t(i)] + 1] = properties[i];
+    rs->m_rows = std::make_shared<std::vector<QVariantList>>(std::size_t(objects.size()),
+                                                             QVariantList(properties.size() + 1, vb::Null()));
+    std::vector<std::vector<bool>> filled(std::size_t(objects.size()), std::vector<bool>(std::size_t(properties.size())));
+    for (int i = 0; i < objects.size(); ++i)
+        (*rs->m_rows)[std::size_t(objectRank[std::size_t(i)])][0] = objects[i];
+    for (const Cell& c : cells) {
+        const auto r = std::size_t(objectRank[std::size_t(c.object)]);
+        const auto p = std::size_t(propertyRank[std::size_t(c.property)]);
+        if (filled[r][p])
+            continue; // First: the earliest stored row wins
+        filled[r][p] = true;
+        (*rs->m_rows)[r][qsizetype(p) + 1] = c.value;
+    }
+    return rs;
+}
+
+// ---- Workspace, engine ----
+
+std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, bool, const QString&)
+{
+    try {
+        std::shared_ptr<Database> db(new Database);
+        db->m_name = path;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.read(16) == kSqliteMagic) {
+            file.close();
+            sqlite3* handle = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr)
+                != SQLITE_OK) {
+                sqlite3_close(handle);
+                raise(msaccess::errUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path),
+                      kSource);
+            }
+            db->m_store = std::make_shared<WorkStore>(handle);
+            db->m_store->exec("PRAGMA journal_mode=OFF");
+            db->m_store->exec("PRAGMA synchronous=OFF");
+        } else {
+            db->m_source = msaccess::ReportSource::open(path);
+        }
+        m_errors->m_items.clear();
+        return db;
+    } catch (const vb::Error& e) {
+        m_errors->m_items = {{e.number(), e.description(), e.source()}};
+        throw;
+    }
+}
+
+DBEngine::DBEngine() : m_errors(std::make_shared<ErrorList>()) {}
+
+std::shared_ptr<Workspace> DBEngine::CreateWorkspace(const QString& name, const QString& user, const QString&, int)
+{
+    auto ws = std::make_shared<Workspace>();
+    ws->m_name = name;
+    ws->m_user = user;
+    ws->m_errors = m_errors;
+    return ws;
+}
+
+bool createWorkTemplate(const QString& path)
+{
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    const char* sql = "CREATE TABLE tblSysReportDef (ReportName TEXT, ObjectName TEXT, PropertyType INTEGER, "
+                      "PropertyName TEXT, PropertyValue TEXT, PropertyBinary BLOB);"
+                      "CREATE INDEX ixReportType ON tblSysReportDef (ReportName COLLATE NOCASE, PropertyType);";
+    const bool ok = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace dao

@@ -1,0 +1,360 @@
+#include "common/access/ExportReader.h"
+
+#include "common/access/AccessDefaults.h"
+#include "common/access/AccessErrors.h"
+#include "common/vb/Ansi.h"
+
+#include <QFile>
+#include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <optional>
+
+namespace msaccess {
+
+const ExportProperty* ExportBlock::property(const QString& name) const
+{
+    for (const ExportProperty& p : properties)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+QString decodeExportText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    // UTF-16LE without a mark: every second byte of the first line is zero.
+    qsizetype firstLineEnd = 0;
+    bool wide = bytes.size() >= 2;
+    for (; firstLineEnd + 1 < bytes.size(); firstLineEnd += 2) {
+        if (bytes[firstLineEnd + 1] != '\0') {
+            wide = false;
+            break;
+        }
+        if (bytes[firstLineEnd] == '\n')
+            break;
+    }
+    if (wide)
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+    if (vb::IsUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return vb::FromAnsi(bytes);
+}
+
+namespace {
+
+class Parser {
+public:
+    Parser(const QString& text, const QString& path) : m_text(text), m_path(path)
+    {
+        // Lines as views into the text: no copy per line.
+        const QStringView all(m_text);
+        qsizetype from = 0;
+        while (from <= all.size()) {
+            qsizetype to = all.indexOf(QLatin1Char('\n'), from);
+            if (to < 0)
+                to = all.size();
+            QStringView line = all.mid(from, to - from);
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            m_lines.append(line);
+            from = to + 1;
+        }
+    }
+
+    ExportFile parse()
+    {
+        ExportFile file;
+        file.path = m_path;
+        // Header lines up to "Begin Report".
+        for (;;) {
+            if (!skipBlank())
+                fail(m_lines.size(), QStringLiteral("\"Begin Report\""));
+            const QStringView line = current();
+            if (isBegin(line)) {
+                if (beginKind(line).compare(QLatin1String("Report"), Qt::CaseInsensitive) != 0)
+                    fail(m_index + 1, QStringLiteral("\"Begin Report\""));
+                file.report = readBlock(0);
+                return file;
+            }
+            ExportProperty p;
+            if (!readProperty(p))
+                fail(m_index + 1, QStringLiteral("\"Begin Report\" or a header line \"Name =value\""));
+            file.header.append(p);
+        }
+    }
+
+private:
+    // line counts from 1.
+    [[noreturn]] void fail(qsizetype line, const QString& expected) const
+    {
+        raise(errBrokenExport,
+              QStringLiteral("%1, line %2: expected %3").arg(m_path).arg(std::max<qsizetype>(line, 1)).arg(expected),
+              QStringLiteral("Access"));
+    }
+
+    QStringView current() const { return m_lines[m_index].trimmed(); }
+
+    // Moves to the next non-blank line; false at the end of the text.
+    bool skipBlank()
+    {
+        while (m_index < m_lines.size() && m_lines[m_index].trimmed().isEmpty())
+            ++m_index;
+        return m_index < m_lines.size();
+    }
+
+    // "Begin" or "Begin <Kind>" (not "Name = Begin"); t is trimmed.
+    static bool isBegin(QStringView t)
+    {
+        if (!t.startsWith(QLatin1String("Begin")))
+            return false;
+        return t.size() == 5 || ((t[5] == QLatin1Char(' ') || t[5] == QLatin1Char('\t')) && !t.contains(QLatin1Char('=')));
+    }
+    static QStringView beginKind(QStringView t) { return t.mid(5).trimmed(); }
+    static bool isEnd(QStringView t) { return t == QLatin1String("End"); }
+
+    // Reads the block whose "Begin" line is current; leaves after its "End".
+    ExportBlock readBlock(int depth)
+    {
+        if (depth >= kMaxExportDepth)
+            fail(m_index + 1, QStringLiteral("blocks nested at most %1 deep").arg(kMaxExportDepth));
+        ExportBlock block;
+        QHash<QString, qsizetype> names; // upper-case name -> position
+        block.kind = beginKind(current()).toString();
+        block.line = int(m_index + 1);
+        const qsizetype beginLine = m_index;
+        ++m_index;
+        for (;;) {
+            if (!skipBlank())
+                fail(beginLine + 1, QStringLiteral("\"End\" of the block begun here before the end of the file"));
+            const QStringView line = current();
+            if (isEnd(line)) {
+                ++m_index;
+                return block;
+            }
+            if (isBegin(line)) {
+                block.blocks.push_back(readBlock(depth + 1));
+                continue;
+            }
+            ExportProperty p;
+            if (!readProperty(p))
+                fail(m_index + 1, QStringLiteral("\"Name =value\", \"Begin\" or \"End\""));
+            addProperty(block.properties, names, std::move(p));
+        }
+    }
+
+    static void addProperty(QList<ExportProperty>& list, QHash<QString, qsizetype>& names, ExportProperty p)
+    {
+        const QString key = nameKey(p.name);
+        const auto it = names.constFind(key);
+        if (it != names.constEnd()) {
+            list[*it].value = std::move(p.value);
+            list[*it].line = p.line;
+            return;
+        }
+        names.insert(key, list.size());
+        list.append(std::move(p));
+    }
+
+    static bool isNameChar(QChar c, bool first)
+    {
+        const char16_t u = c.unicode();
+        return u == '_' || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (!first && u >= '0' && u <= '9');
+    }
+
+    // Reads "Name =value" at the current line (and its continuation or
+    // binary lines); false when the line is no property line at all.
+    bool readProperty(ExportProperty& p)
+    {
+        const QStringView t = current();
+        qsizetype i = 0;
+        while (i < t.size() && isNameChar(t[i], i == 0))
+            ++i;
+        if (i == 0)
+            return false;
+        qsizetype eq = i;
+        while (eq < t.size() && t[eq].isSpace())
+            ++eq;
+        if (eq >= t.size() || t[eq] != QLatin1Char('='))
+            return false;
+        p.name = t.left(i).toString();
+        p.line = int(m_index + 1);
+        const QStringView value = t.mid(eq + 1).trimmed();
+        ++m_index;
+        p.value = readValue(value, p.line);
+        return true;
+    }
+
+    ExportValue readValue(QStringView text, int line)
+    {
+        ExportValue v;
+        if (text == QLatin1String("Begin")) {
+            v.kind = ExportValue::Kind::Binary;
+            v.value = readBinary(line);
+            return v;
+        }
+        if (text == QLatin1String("NotDefault")) {
+            v.kind = ExportValue::Kind::NotDefault;
+            return v;
+        }
+        if (text.startsWith(QLatin1Char('"'))) {
+            v.kind = ExportValue::Kind::Text;
+            QString joined = readQuoted(text, line);
+            // Following lines that hold only a quoted string continue it.
+            while (m_index < m_lines.size() && current().startsWith(QLatin1Char('"'))) {
+                joined += readQuoted(current(), int(m_index + 1));
+                ++m_index;
+            }
+            v.value = joined;
+            return v;
+        }
+        if (auto number = readNumber(text))
+            return *number;
+        fail(line, QStringLiteral("a number, a quoted string, NotDefault or Begin after \"=\""));
+    }
+
+    static bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+    static std::optional<ExportValue> readNumber(QStringView text)
+    {
+        qsizetype i = 0;
+        if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+            ++i;
+        const qsizetype digitsStart = i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        if (i == digitsStart)
+            return std::nullopt;
+        bool isDouble = false;
+        if (i < text.size() && text[i] == QLatin1Char('.')) {
+            isDouble = true;
+            ++i;
+            while (i < text.size() && isDigit(text[i]))
+                ++i;
+        }
+        if (i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+            isDouble = true;
+            ++i;
+            if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+                ++i;
+            const qsizetype expStart = i;
+            while (i < text.size() && isDigit(text[i]))
+                ++i;
+            if (i == expStart)
+                return std::nullopt;
+        }
+        if (i != text.size())
+            return std::nullopt;
+        ExportValue v;
+        bool ok = false;
+        if (!isDouble) {
+            const qint64 n = text.toLongLong(&ok);
+            if (ok) {
+                v.kind = ExportValue::Kind::Integer;
+                v.value = (n >= INT32_MIN && n <= INT32_MAX) ? QVariant::fromValue(qint32(n)) : QVariant::fromValue(n);
+                return v;
+            }
+        }
+        const double d = text.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        v.kind = ExportValue::Kind::Double;
+        v.value = d;
+        return v;
+    }
+
+    // One quoted string that fills the rest of the line.
+    QString readQuoted(QStringView text, int line) const
+    {
+        QString out;
+        out.reserve(text.size());
+        qsizetype i = 1;
+        for (; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('\\') && i + 1 < text.size()
+                && (text[i + 1] == QLatin1Char('"') || text[i + 1] == QLatin1Char('\\'))) {
+                out += text[++i];
+                continue;
+            }
+            if (c == QLatin1Char('"'))
+                break;
+            out += c;
+        }
+        if (i >= text.size())
+            fail(line, QStringLiteral("the closing quote of the string"));
+        if (!text.mid(i + 1).trimmed().isEmpty())
+            fail(line, QStringLiteral("the end of the line after the string"));
+        return out;
+    }
+
+    // Hex lines up to "End"; the "Begin" line is behind.
+    QByteArray readBinary(int beginLine)
+    {
+        QByteArray data;
+        for (;;) {
+            if (!skipBlank())
+                fail(beginLine, QStringLiteral("\"End\" of the binary data begun here before the end of the file"));
+            QStringView t = current();
+            if (t == QLatin1String("End")) {
+                ++m_index;
+                return data;
+            }
+            if (t.endsWith(QLatin1Char(',')))
+                t = t.chopped(1).trimmed();
+            if (!t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || (t.size() % 2) != 0)
+                fail(m_index + 1, QStringLiteral("a hex line \"0x...\" with an even number of digits, or \"End\""));
+            for (qsizetype i = 2; i < t.size(); ++i) {
+                const char16_t c = t[i].unicode();
+                if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+                    fail(m_index + 1, QStringLiteral("hexadecimal digits"));
+            }
+            data += QByteArray::fromHex(t.mid(2).toLatin1());
+            ++m_index;
+        }
+    }
+
+    const QString m_text;
+    QString m_path;
+    QList<QStringView> m_lines;
+    qsizetype m_index = 0;
+};
+
+} // namespace
+
+ExportFile parseExport(const QByteArray& bytes, const QString& path)
+{
+    if (bytes.size() > kMaxExportSize)
+        raise(errBrokenExport, QStringLiteral("%1: the file is larger than an export can be").arg(path),
+              QStringLiteral("Access"));
+    return Parser(decodeExportText(bytes), path).parse();
+}
+
+ExportFile readExport(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        raise(errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), QStringLiteral("Access"));
+    if (file.size() > kMaxExportSize)
+        raise(errBrokenExport, QStringLiteral("%1: the file is larger than an export can be").arg(path),
+              QStringLiteral("Access"));
+    return parseExport(file.readAll(), path);
+}
+
+bool looksLikeExport(const QByteArray& bytes)
+{
+    const QString text = decodeExportText(bytes.left(4096));
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString t = raw.trimmed();
+        if (t.isEmpty())
+            continue;
+        return t == QLatin1String("Begin Report") || t.startsWith(QLatin1String("Version ="))
+            || t.startsWith(QLatin1String("Version="));
+    }
+    return false;
+}
+
+} // namespace msaccess

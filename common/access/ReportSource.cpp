@@ -1,0 +1,90 @@
+#include "common/access/ReportSource.h"
+
+#include "common/access/AccessErrors.h"
+#include "common/access/ExportReader.h"
+#include "common/vb/Ansi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace msaccess {
+namespace {
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString decodeReportFileName(const QString& baseName)
+{
+    if (!baseName.contains(QLatin1Char('%')))
+        return baseName;
+    QByteArray bytes;
+    const QByteArray utf8 = baseName.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '%' && i + 2 < utf8.size()) {
+            const int hi = hexDigit(QChar(utf8[i + 1])), lo = hexDigit(QChar(utf8[i + 2]));
+            if (hi >= 0 && lo >= 0) {
+                bytes.append(char(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        bytes.append(utf8[i]);
+    }
+    return vb::IsUtf8(bytes) ? QString::fromUtf8(bytes) : vb::FromAnsi(bytes);
+}
+
+std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        raise(errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), QStringLiteral("DAO.Workspace"));
+    auto source = std::make_shared<ReportSource>();
+    source->m_path = path;
+    if (info.isDir()) {
+        QDir dir(path);
+        for (const QFileInfo& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (sub.fileName() == QLatin1String("reports")) {
+                dir = QDir(sub.filePath());
+                break;
+            }
+        }
+        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (f.suffix().compare(QLatin1String("bas"), Qt::CaseInsensitive) == 0 && f.isFile())
+                source->m_reports.append({decodeReportFileName(f.completeBaseName()), f.filePath()});
+        }
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !looksLikeExport(file.read(4096)))
+            raise(errUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path),
+                  QStringLiteral("DAO.Workspace"));
+        source->m_reports.append({decodeReportFileName(info.completeBaseName()), path});
+    }
+    std::stable_sort(source->m_reports.begin(), source->m_reports.end(), [](const ReportEntry& a, const ReportEntry& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    return source;
+}
+
+const ReportEntry* ReportSource::find(const QString& name) const
+{
+    for (const ReportEntry& r : m_reports)
+        if (r.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
+}
+
+} // namespace msaccess

@@ -1,0 +1,47 @@
+#pragma once
+// The source database of a conversion: the report exports of a folder or a
+// single export file.
+//
+//  - a folder: its regular files ending in ".bas" (any case) in its
+//    sub-folder "reports" when there is one (the "<name>.accdb.src/reports"
+//    layout of version-control add-ins for Access), else in the folder
+//    itself; sub-folders are not searched;
+//  - a file: one export of any extension; the database holds that report.
+//
+// A report's name is its file's base name with every "%" and two hex digits
+// decoded as one byte of UTF-8. Reports are listed in ascending order of
+// name, ignoring case.
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace msaccess {
+
+struct ReportEntry {
+    QString name;
+    QString path;
+};
+
+class ReportSource {
+public:
+    // Throws errFileNotFound for a missing path and errUnrecognizedFormat
+    // for a file that is no export; an empty folder has no reports.
+    static std::shared_ptr<ReportSource> open(const QString& path);
+
+    QString path() const { return m_path; }
+    const QList<ReportEntry>& reports() const { return m_reports; }
+    // The entry of a name (ignoring case), or nullptr.
+    const ReportEntry* find(const QString& name) const;
+
+private:
+    QString m_path;
+    QList<ReportEntry> m_reports;
+};
+
+// "A%2FB" -> "A/B"; a "%" without two hex digits stays as it is; bytes
+// that are no UTF-8 are read as Windows-1252.
+QString decodeReportFileName(const QString& baseName);
+
+} // namespace msaccess

@@ -1,0 +1,5 @@
+Begin Report
+    PrtMip = Begin
+        0x01zz
+    End
+End

@@ -1,0 +1,201 @@
+// The Access object model over the fixture report: section numbers, group
+// levels, control kinds, derived members, defaults and the application's
+// open reports.
+
+#include "common/access/AccessApplication.h"
+#include "common/access/AccessErrors.h"
+#include "common/access/ReportSource.h"
+
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include "common/vb/tests/VbTestUtil.h"
+
+using namespace msaccess;
+using vbtest::errorOf;
+
+namespace {
+
+const QString kTree = QStringLiteral(ACCESS_FIXTURES "/Sales.accdb.src");
+
+std::shared_ptr<Report> openReport(const QString& name)
+{
+    dao::DBEngine engine;
+    auto app = std::make_unique<AccessApplication>(
+        engine.CreateWorkspace("w", "Admin", "")->OpenDatabase(kTree));
+    app->DoCmd().OpenReport(name, acViewDesign);
+    return app->Reports(name);
+}
+
+const Control& control(const Report& r, const QString& name)
+{
+    for (const Control& c : r.Controls())
+        if (c.Name() == name)
+            return c;
+    throw std::runtime_error(("no control " + name).toStdString());
+}
+
+} // namespace
+
+TEST(AccessModel, SectionsAndGroupLevels)
+{
+    const auto r = openReport("Umsatz");
+    const struct {
+        int number;
+        const char* name;
+    } sections[] = {{0, "Detailbereich"},     {1, "Berichtskopf"},       {2, "Berichtsfuss"},
+                    {3, "Seitenkopf"},        {4, "Seitenfuss"},         {5, "GruppenkopfRegion"},
+                    {6, "GruppenfussRegion"}, {7, "GruppenkopfMonat"}};
+    for (const auto& s : sections) {
+        SCOPED_TRACE(s.number);
+        EXPECT_EQ(r->Section(s.number).Name(), s.name);
+    }
+    // BreakLevel absent is level 0 (5 and 6); level 1 has a header only.
+    EXPECT_FALSE(r->HasSection(8));
+    const int missing = errorOf([&] { r->Section(8); });
+    EXPECT_EQ(missing, errSectionMissing);
+    for (int fatal : {91, 429, 432, 2451, 2486, 3265, 3420, 7952})
+        EXPECT_NE(missing, fatal);
+    EXPECT_EQ(r->Section(2).Properties().Item("Visible").Value, QVariant(false)); // NotDefault of True
+    EXPECT_EQ(r->Section(5).Properties().Item("KeepTogether").Value, QVariant(true));
+
+    ASSERT_EQ(r->GroupLevelCount(), 2);
+    EXPECT_EQ(r->GroupLevel(0).Properties().Item("ControlSource").Value.toString(), "Region");
+    EXPECT_EQ(r->GroupLevel(1).Properties().Item("SortOrder").Value, QVariant(true)); // NotDefault of False
+    EXPECT_EQ(r->GroupLevel(0).Properties().Item("SortOrder").Value, QVariant(false));
+    EXPECT_EQ(errorOf([&] { r->GroupLevel(2); }), errGroupLevelMissing);
+}
+
+TEST(AccessModel, ControlsKindsAndDerivedMembers)
+{
+    const auto r = openReport("Umsatz");
+    const struct {
+        const char* name;
+        int type;
+        int section;
+        int oleType; // -1: not asked
+    } cases[] = {
+        {"lblTitel", 100, 1, -1},      {"imgLogo", 103, 1, -1},        {"linOben", 102, 3, -1},
+        {"rctRahmen", 101, 3, -1},     {"txtRegion", 109, 5, -1},      {"txtMonat", 109, 7, -1},
+        {"chkBezahlt", 106, 0, -1},    {"grpArt", 107, 0, -1},         {"optKarte", 105, 0, -1},
+        {"cmdDrucken", 104, 0, -1},    {"oleBild", 114, 0, 1},         {"oleVerknuepft", 114, 0, 0},
+        {"oleLeer", 114, 0, 3},        {"oleFeld", 108, 0, -1},        {"lstArt", 110, 0, -1},
+        {"cboArt", 111, 0, -1},        {"subDetails", 112, 0, -1},     {"SeiteFuerDuplex", 118, 0, -1},
+        {"txtSumme", 109, 6, -1},      {"txtSeite", 109, 4, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Control& ctl = control(*r, c.name);
+        EXPECT_EQ(ctl.ControlType(), c.type);
+        EXPECT_EQ(ctl.Section(), c.section);
+        EXPECT_EQ(ctl.Properties().Item("ControlType").Value.toInt(), c.type);
+        EXPECT_EQ(ctl.Properties().Item("Section").Value.toInt(), c.section);
+        if (c.oleType >= 0) {
+            EXPECT_EQ(ctl.OLEType(), c.oleType);
+        }
+    }
+    // Export order, nested option buttons after their group.
+    QStringList order;
+    for (const Control& c : r->Controls())
+        order << c.Name();
+    EXPECT_EQ(order.indexOf("grpArt") + 1, order.indexOf("optBar"));
+    EXPECT_EQ(order.first(), "lblTitel");
+    EXPECT_EQ(order.last(), "txtSeite");
+
+    EXPECT_EQ(control(*r, "oleBild").OLEClass(), "Paint.Picture");
+    EXPECT_FALSE(vb::isNull(control(*r, "oleBild").OleData()));
+    EXPECT_TRUE(vb::isNull(control(*r, "oleLeer").OleData()));
+    EXPECT_EQ(control(*r, "oleBild").Width(), 300);
+    EXPECT_EQ(control(*r, "subDetails").SourceObject(), "Report.X");
+    EXPECT_EQ(control(*r, "oleVerknuepft").SourceDoc(), "logo.png");
+    EXPECT_EQ(control(*r, "linSchraeg").Properties().Item("LineSlant").Value, QVariant(true));
+    EXPECT_EQ(control(*r, "linOben").Properties().Item("LineSlant").Value, QVariant(false));
+    EXPECT_EQ(control(*r, "txtRegion").Properties().Item("ControlSource").Value.toString(),
+              "=IIf([Region] Is Null,\"(ohne)\",[Region])");
+}
+
+TEST(AccessModel, DefaultsInTheirOrderOfPrecedence)
+{
+    const auto r = openReport("Umsatz");
+    const Control& title = control(*r, "lblTitel");
+    const PropertyList& p = title.Properties();
+    EXPECT_EQ(p.Item("FontSize").Value, QVariant::fromValue(qint16(14))); // written
+    EXPECT_EQ(p.Item("FontName").Value.toString(), "Tahoma");            // the report's Label block
+    EXPECT_EQ(p.Item("FontWeight").Value, QVariant::fromValue(qint16(400))); // built in
+    EXPECT_EQ(p.Item("Visible").Value, QVariant(true));
+    EXPECT_EQ(control(*r, "txtBetrag").Properties().Item("BorderStyle").Value.toInt(), 1); // TextBox block
+    EXPECT_EQ(control(*r, "txtBetrag").Properties().Item("DecimalPlaces").Value.toInt(), 2);
+    EXPECT_EQ(control(*r, "txtMonat").Properties().Item("DecimalPlaces").Value.toInt(), 255);
+
+    // Written properties in their order, then derived, then the defaults.
+    QStringList names;
+    for (const Property& prop : p)
+        names << prop.Name;
+    EXPECT_EQ(names.mid(0, 9), QStringList({"Left", "Top", "Width", "Height", "FontSize", "Name", "Caption",
+                                            "ControlType", "Section"}));
+    EXPECT_LT(names.indexOf("FontName"), names.indexOf("FontWeight"));
+    EXPECT_EQ(names.count("FontSize"), 1);
+    EXPECT_EQ(errorOf([&] { p.Item("NoSuchProperty"); }), errItemNotFound);
+
+    EXPECT_EQ(r->RecordSource(), QString::fromUtf8("SELECT * FROM Umsatz WHERE Region = \"S\xC3\xBC" "d\""));
+    EXPECT_EQ(r->Properties().Item("PictureSizeMode").Value.toInt(), 3);
+    EXPECT_EQ(r->Properties().Item("PicturePages").Value.toInt(), 0);
+    EXPECT_FALSE(vb::isNull(r->PictureData()));
+}
+
+TEST(AccessModel, PrinterBlocks)
+{
+    const auto r = openReport("Umsatz");
+    EXPECT_EQ(r->PrtMip().toByteArray().size(), 56);
+    EXPECT_EQ(r->PrtDevMode().toByteArray().left(8), QByteArray("HP Laser"));
+    EXPECT_EQ(r->PrtDevNames().toByteArray().mid(8, 8), QByteArray("winspool"));
+
+    const auto wide = openReport("NurBreit");
+    const QByteArray mode = wide->PrtDevMode().toByteArray();
+    ASSERT_GE(mode.size(), 156);
+    EXPECT_EQ(mode.left(9), QByteArray("HP Laser\0", 9));
+    EXPECT_EQ(qFromLittleEndian<quint16>(mode.constData() + 36), 156); // dmSize
+    EXPECT_EQ(qFromLittleEndian<qint16>(mode.constData() + 44), 2);    // dmOrientation
+    EXPECT_EQ(qFromLittleEndian<qint16>(mode.constData() + 46), 9);    // dmPaperSize
+    EXPECT_EQ(mode.mid(70, 3), QByteArray("A4\0", 3));                  // dmFormName
+    const QByteArray names = wide->PrtDevNames().toByteArray();
+    EXPECT_EQ(names.mid(8), QByteArray("winspool\0HP Laser\0LPT1:\0", 24));
+    EXPECT_EQ(qFromLittleEndian<quint16>(names.constData() + 2), 17);
+    EXPECT_TRUE(vb::isNull(wide->PrtMip()));
+}
+
+TEST(AccessModel, ApplicationOpenReports)
+{
+    dao::DBEngine engine;
+    AccessApplication app(engine.CreateWorkspace("w", "Admin", "")->OpenDatabase(kTree));
+    EXPECT_EQ(app.hWndAccessApp(), 0);
+    EXPECT_EQ(errorOf([&] { app.Reports("X"); }), errReportNotOpen);
+    app.DoCmd().OpenReport("x", acViewDesign);
+    EXPECT_EQ(app.Reports("X")->Name(), "X");
+    app.DoCmd().Close(acReport, "X", acSaveNo);
+    EXPECT_EQ(errorOf([&] { app.Reports("X"); }), errReportNotOpen);
+    EXPECT_EQ(errorOf([&] { app.DoCmd().OpenReport("Nope", acViewDesign); }), errReportNameUnknown);
+
+    dao::DBEngine other;
+    AccessApplication broken(other.CreateWorkspace("w", "Admin", "")->OpenDatabase(ACCESS_FIXTURES "/broken"));
+    try {
+        broken.DoCmd().OpenReport("BadHex", acViewDesign);
+        FAIL() << "a broken export opened";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number(), errBrokenExport);
+        EXPECT_TRUE(e.description().contains("BadHex.bas, line 3")) << e.description().toStdString();
+    }
+    app.Quit();
+    EXPECT_EQ(errorOf([&] { app.CurrentDb(); }), errObjectNotSet);
+}
+
+TEST(AccessModel, ReportNamesFromFileNames)
+{
+    const struct {
+        const char* file;
+        const char* name;
+    } cases[] = {{"A%2FB", "A/B"}, {"A%3aB", "A:B"}, {"%C3%A4", "\xC3\xA4"}, {"100%", "100%"}, {"%zz", "%zz"},
+                 {"%E4", "\xC3\xA4"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeReportFileName(c.file), QString::fromUtf8(c.name)) << c.file;
+}

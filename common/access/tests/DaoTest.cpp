@@ -1,0 +1,214 @@
+// DAO over SQLite: the pivot, the sort, FindFirst, positions, names that
+// hold quotes, and the Documents of the kinds of source.
+
+#include "common/access/AccessErrors.h"
+#include "common/access/Dao.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "common/vb/tests/VbTestUtil.h"
+
+using namespace dao;
+using vbtest::errorOf;
+
+namespace {
+
+class DaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(createWorkTemplate(path()));
+        db = engine.CreateWorkspace("#W#", "Admin", "secret")->OpenDatabase(path());
+    }
+    QString path() const { return dir.filePath("work.wrk"); }
+
+    void add(const QString& report, const QString& object, int type, const QString& name, const QVariant& value)
+    {
+        auto rs = db->OpenRecordset(kWorkTable, dbOpenDynaset);
+        rs->AddNew();
+        rs->Fields("ReportName").setValue(report);
+        rs->Fields("ObjectName").setValue(object);
+        rs->Fields("PropertyType").setValue(type);
+        rs->Fields("PropertyName").setValue(name);
+        rs->Fields("PropertyValue").setValue(value);
+        rs->Update();
+        rs->Close();
+    }
+
+    int rowsOf(const QString& report)
+    {
+        auto rs = db->OpenRecordset(kWorkTable);
+        int n = 0;
+        for (; !rs->Eof(); rs->MoveNext())
+            n += rs->Fields("reportname").Value().toString() == report;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    DBEngine engine;
+    std::shared_ptr<Database> db;
+};
+
+} // namespace
+
+TEST_F(DaoTest, CrosstabPivotsByObjectAndProperty)
+{
+    add("R", "zeta", 4, "Width", "10");
+    add("R", "Alpha", 4, "caption", "A");
+    add("R", "ALPHA", 4, "Width", "20");
+    add("R", "alpha", 4, "Width", "99"); // a later row of the same cell
+    add("R", "Zeta", 4, "Caption", "Z");
+    add("R", "beta", 4, "Left", "5");
+    add("R", "beta", 3, "Ignored", "x"); // another type
+    add("S", "beta", 4, "Other", "x");   // another report
+
+    auto rs = db->OpenCrosstab(4, "r");
+    ASSERT_EQ(rs->FieldCount(), 4);
+    QStringList columns;
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        columns << rs->Fields(i).Name();
+    EXPECT_EQ(columns, QStringList({"ObjectName", "caption", "Left", "Width"}));
+    const QVariant null = vb::Null();
+    const QVariantList expected[] = {{"Alpha", "A", null, "20"}, {"beta", null, "5", null}, {"zeta", "Z", null, "10"}};
+    ASSERT_EQ(rs->RecordCount(), 3);
+    rs->MoveFirst();
+    for (const QVariantList& row : expected) {
+        ASSERT_FALSE(rs->Eof());
+        for (int i = 0; i < row.size(); ++i)
+            EXPECT_EQ(vb::DisplayText(rs->Fields(i).Value()), vb::DisplayText(row[i])) << i;
+        EXPECT_EQ(vb::isNull(rs->Fields(2).Value()), vb::isNull(row[2]));
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(errorOf([&] { rs->Fields("Top"); }), msaccess::errItemNotFound);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields("CAPTION").Value().toString(), "A");
+}
+
+TEST_F(DaoTest, SortBySectionTextThenZorderAsInteger)
+{
+    const struct {
+        const char* object;
+        QVariant section;
+        const char* zorder;
+    } rows[] = {{"a", "2", "1"}, {"b", "10", "3"}, {"c", QVariant(), "2"}, {"d", "2", "10"}, {"e", "2", "9"}};
+    for (const auto& r : rows) {
+        add("R", r.object, 4, "ZORDER", r.zorder);
+        if (r.section.isValid())
+            add("R", r.object, 4, "Section", r.section);
+    }
+    auto rs = db->OpenCrosstab(4, "R");
+    rs->Sort = "Section, CInt(ZORDER)";
+    auto sorted = rs->OpenRecordset();
+    QStringList order;
+    for (sorted->MoveFirst(); !sorted->Eof(); sorted->MoveNext())
+        order << sorted->Fields("ObjectName").Value().toString();
+    EXPECT_EQ(order, QStringList({"c", "b", "a", "e", "d"}));
+}
+
+TEST_F(DaoTest, FindFirstAndPositions)
+{
+    for (int i : {0, 1, 3})
+        add("R", QStringLiteral("S%1").arg(i), 2, "Index", QString::number(i));
+    auto rs = db->OpenCrosstab(2, "R");
+    EXPECT_EQ(rs->AbsolutePosition(), 0);
+    rs->FindFirst("Index='3'");
+    EXPECT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    EXPECT_EQ(rs->Fields("ObjectName").Value().toString(), "S3");
+    rs->FindFirst("Index='2'");
+    EXPECT_TRUE(rs->NoMatch());
+    rs->MoveLast();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    EXPECT_EQ(errorOf([&] { rs->Fields("Index").Value(); }), msaccess::errNoCurrentRecord);
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->Bof());
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    EXPECT_EQ(errorOf([&] { rs->FindFirst("Index LIKE 3"); }), msaccess::errSyntax);
+
+    auto empty = db->OpenCrosstab(3, "R");
+    EXPECT_TRUE(empty->Eof());
+    EXPECT_TRUE(empty->Bof());
+    EXPECT_EQ(empty->AbsolutePosition(), -1);
+    EXPECT_EQ(empty->RecordCount(), 0);
+}
+
+TEST_F(DaoTest, NamesWithQuotesDeleteOnlyTheirOwnRows)
+{
+    const QString names[] = {"O'Brien", "x'); DROP TABLE tblSysReportDef; --", "Other"};
+    for (const QString& n : names) {
+        add(n, n, 1, "Width", "1");
+        add(n, n, 1, "Tag", "t");
+    }
+    db->DeleteReportRows(names[0]);
+    EXPECT_EQ(rowsOf(names[0]), 0);
+    EXPECT_EQ(rowsOf(names[1]), 2);
+    auto rs = db->OpenCrosstab(1, names[1]);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    db->DeleteReportRows(names[1]);
+    EXPECT_EQ(rowsOf(names[1]), 0);
+    EXPECT_EQ(rowsOf("Other"), 2); // and the table is still there
+}
+
+TEST_F(DaoTest, AddNewUpdateAndClose)
+{
+    auto rs = db->OpenRecordset(kWorkTable);
+    EXPECT_EQ(errorOf([&] { rs->Fields("ReportName").setValue("x"); }), msaccess::errUpdateWithoutAddNew);
+    EXPECT_EQ(errorOf([&] { rs->Fields("NoColumn"); }), msaccess::errItemNotFound);
+    rs->AddNew();
+    rs->Fields("PropertyBinary").setValue(QByteArray("\x00\x01\x02", 3));
+    rs->Fields("ReportName").setValue("B");
+    rs->Update();
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields("PropertyBinary").Value().toByteArray(), QByteArray("\x00\x01\x02", 3));
+    EXPECT_TRUE(vb::isNull(rs->Fields("PropertyValue").Value()));
+    rs->Close();
+    EXPECT_EQ(errorOf([&] { rs->MoveFirst(); }), msaccess::errObjectInvalid);
+    db->Close();
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset(kWorkTable); }), msaccess::errObjectInvalid);
+}
+
+TEST(DaoSources, DocumentsOfEachKindOfSource)
+{
+    QTemporaryDir empty;
+    const struct {
+        const char* name;
+        QString path;
+        int error;
+        QStringList documents;
+    } cases[] = {
+        {"export tree", ACCESS_FIXTURES "/Sales.accdb.src", 0,
+         {"A/B", "A:B", "Loop1", "Loop2", "NurBreit", "O'Brien", "Preise", "Umsatz", "X"}},
+        {"folder of exports", ACCESS_FIXTURES "/Sales.accdb.src/reports", 0,
+         {"A/B", "A:B", "Loop1", "Loop2", "NurBreit", "O'Brien", "Preise", "Umsatz", "X"}},
+        {"single file", ACCESS_FIXTURES "/single/Einzeln.txt", 0, {"Einzeln"}},
+        {"empty folder", empty.path(), 0, {}},
+        {"no source", ACCESS_FIXTURES "/single/NoExport.dat", msaccess::errUnrecognizedFormat, {}},
+        {"missing", ACCESS_FIXTURES "/nothing-here", msaccess::errFileNotFound, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBEngine engine;
+        auto ws = engine.CreateWorkspace("w", "Admin", "Geheim123");
+        try {
+            auto db = ws->OpenDatabase(c.path);
+            ASSERT_EQ(c.error, 0);
+            const Container reports = db->Containers("Reports");
+            QStringList names;
+            for (int i = 0; i < reports.Documents.Count(); ++i)
+                names << reports.Documents(i).Name;
+            EXPECT_EQ(names, c.documents);
+            EXPECT_EQ(engine.Errors().Count(), 0);
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), c.error);
+            EXPECT_TRUE(e.description().contains(c.path));
+            ASSERT_EQ(engine.Errors().Count(), 1);
+            EXPECT_FALSE(engine.Errors()(0).Description.contains("Geheim123"));
+        }
+    }
+}

@@ -1,0 +1,119 @@
+// The profile-file reader and writer: the Windows profile rules for names
+// and values, and writes that keep the rest of the file as it was.
+
+#include "common/profiles/IniFile.h"
+#include "common/testsupport/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using profiles::readIniString;
+using profiles::writeIniString;
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    QByteArray file;
+    const char* section;
+    const char* key;
+    std::optional<QString> expected;
+};
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("sub/test.ini"); }
+};
+
+} // namespace
+
+TEST_F(IniFileTest, ReadsByTheProfileRules)
+{
+    const QByteArray umlautsAnsi("[Opt]\nname=K\xE4se\n");
+    const QByteArray umlautsUtf8("[Opt]\nname=K\xC3\xA4se\n");
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2)
+        + QByteArray(reinterpret_cast<const char*>(u"[Opt]\r\nname=W\u00FCrze\r\n"), 2 * 17);
+    const ReadCase cases[] = {
+        {"plain", "[options]\nkey=value\n", "options", "key", QString("value")},
+        {"names ignore case and blanks", "[ Options ]\n  KEY  =  value  \n", "options", "key", QString("value")},
+        {"double quotes stripped", "[o]\nk=\"a;b, c\"\n", "o", "k", QString("a;b, c")},
+        {"single quotes stripped", "[o]\nk='x'\n", "o", "k", QString("x")},
+        {"unmatched quote kept", "[o]\nk=\"x\n", "o", "k", QString("\"x")},
+        {"commas are text", "[o]\nk=a,b,c\n", "o", "k", QString("a,b,c")},
+        {"first key wins", "[o]\nk=1\nk=2\n", "o", "k", QString("1")},
+        {"first section wins", "[o]\nk=1\n[o]\nk=2\n", "o", "k", QString("1")},
+        {"key of another section", "[a]\nk=1\n[b]\nj=2\n", "b", "k", std::nullopt},
+        {"missing section", "[a]\nk=1\n", "b", "k", std::nullopt},
+        {"empty value", "[a]\nk=\n", "a", "k", QString("")},
+        {"equals in value", "[a]\nk=x=y\n", "a", "k", QString("x=y")},
+        {"CRLF lines", "[a]\r\nk=v\r\n", "a", "k", QString("v")},
+        {"no final line end", "[a]\nk=v", "a", "k", QString("v")},
+        {"ANSI umlauts", umlautsAnsi, "Opt", "name", QString::fromUtf8("K\xC3\xA4se")},
+        {"UTF-8 umlauts", umlautsUtf8, "Opt", "name", QString::fromUtf8("K\xC3\xA4se")},
+        {"UTF-16 with mark", utf16, "Opt", "name", QString::fromUtf8("W\xC3\xBCrze")},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::writeFile(path(), c.file));
+        EXPECT_EQ(readIniString(path(), c.section, c.key), c.expected);
+    }
+    EXPECT_EQ(readIniString(dir.filePath("missing.ini"), "a", "k"), std::nullopt);
+}
+
+TEST_F(IniFileTest, WritesKeepTheRestOfTheFile)
+{
+    struct WriteCase {
+        const char* name;
+        QByteArray before; // empty: no file
+        const char* section;
+        const char* key;
+        QString value;
+        QByteArray after;
+    };
+    const WriteCase cases[] = {
+        {"new file", "", "options", "k", "v", "[options]\nk=v\n"},
+        {"replaces the first key, keeps the others", "; note\n[o]\nK = old\nj=2\n[p]\nk=3\n", "O", "k", "new",
+         "; note\n[o]\nk=new\nj=2\n[p]\nk=3\n"},
+        {"adds a key after the section's last line", "[o]\na=1\n\n[p]\nb=2\n", "o", "k", "v",
+         "[o]\na=1\nk=v\n\n[p]\nb=2\n"},
+        {"adds a section at the end", "[o]\na=1\n", "p", "k", "v", "[o]\na=1\n\n[p]\nk=v\n"},
+        {"keeps CRLF", "[o]\r\na=1\r\n", "o", "a", "2", "[o]\r\na=2\r\n"},
+        {"ANSI stays ANSI", "[o]\na=\xE4\n", "o", "b", QString::fromUtf8("\xC3\xB6"), "[o]\na=\xE4\nb=\xF6\n"},
+        {"beyond ANSI becomes UTF-8", "[o]\na=1\n", "o", "b", QString::fromUtf8("\xD0\x96"),
+         "[o]\na=1\nb=\xD0\x96\n"},
+        {"UTF-8 mark kept", "\xEF\xBB\xBF[o]\na=1\n", "o", "a", "2", "\xEF\xBB\xBF[o]\na=2\n"},
+        {"value with separators as is", "", "o", "list", "A;8;B, C;9", "[o]\nlist=A;8;B, C;9\n"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        if (!c.before.isEmpty()) {
+            ASSERT_TRUE(testsupport::writeFile(path(), c.before));
+        }
+        EXPECT_TRUE(writeIniString(path(), c.section, c.key, c.value));
+        EXPECT_EQ(testsupport::readFile(path()), c.after);
+        EXPECT_EQ(readIniString(path(), c.section, c.key), c.value);
+    }
+}
+
+TEST_F(IniFileTest, RefusesWritesThatWouldChangeTheStructure)
+{
+    const QByteArray before("[o]\na=1\n");
+    ASSERT_TRUE(testsupport::writeFile(path(), before));
+    struct Bad {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"o", "a", "1\n[evil]\nx=y"}, {"o", "a=b", "1"}, {"o\n", "a", "1"}, {"o]x", "a", "1"},
+        {"", "a", "1"},                {"o", " ", "1"},   {"o", "[x", "1"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_FALSE(writeIniString(path(), c.section, c.key, c.value));
+    }
+    EXPECT_EQ(testsupport::readFile(path()), before);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The owner of a conversion: the receiver of the conversion core's
+// progress and error messages. The automation class Application and the
+// converter window are the two owners; only an Application also keeps the
+// list of converted subreports (see NoteSubReport).
+
+#include <QString>
+
+namespace converter {
+
+class ConversionOwner {
+public:
+    virtual ~ConversionOwner() = default;
+    virtual void AddMsg(const QString& message) = 0;
+};
+
+// Adds name to the owner's subreport list when the owner is an Application;
+// other owners keep no list.
+void NoteSubReport(ConversionOwner& owner, const QString& name);
+
+} // namespace converter

@@ -1,0 +1,25 @@
+#include "converter/ConverterLog.h"
+
+#include "common/vb/Ansi.h"
+
+#include <QFile>
+
+namespace converter {
+
+QString LogLine(const QDateTime& when, const QString& message)
+{
+    return when.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QStringLiteral("  ") + message
+        + QStringLiteral("\r\n");
+}
+
+bool WriteLogLine(const QString& path, const QString& message, bool newLog, const QDateTime& when)
+{
+    QFile file(path);
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | (newLog ? QIODevice::Truncate : QIODevice::Append);
+    if (!file.open(mode))
+        return false;
+    const QByteArray line = vb::ToAnsi(LogLine(when, message));
+    return file.write(line) == line.size();
+}
+
+} // namespace converter

@@ -1,0 +1,18 @@
+#pragma once
+// The converter's log file "TLCnv.LOG": one line per message,
+// "dd-mm-yyyy hh:nn:ss", two blanks, the message, CR LF; Windows-1252.
+
+#include <QDateTime>
+#include <QString>
+
+namespace converter {
+
+inline const QString kLogFileName = QStringLiteral("TLCnv.LOG");
+
+QString LogLine(const QDateTime& when, const QString& message);
+
+// Appends (or, with newLog, replaces the file with) one line; false when
+// the file cannot be written.
+bool WriteLogLine(const QString& path, const QString& message, bool newLog, const QDateTime& when);
+
+} // namespace converter

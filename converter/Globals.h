@@ -1,0 +1,66 @@
+#pragma once
+// The converter's module GLOBALS: work database, file names, byte lengths,
+// the registry key and the language texts.
+
+#include "common/access/Dao.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTime>
+
+#include <memory>
+
+namespace Globals {
+
+// ---- work database ----
+
+// The template "TLCONV.MDB" in the installation's data folder
+// (<program folder>/../share/tabulon, else the program folder).
+QString WorkTemplatePath();
+
+// The process's private temporary folder (owner-only, removed when the
+// process ends), ending in "/". Work database copies and temporary picture
+// files live here, so no other process can plant or replace them.
+QString PrivateTempFolder();
+
+// A fresh copy of the template, "TLCONV.<time stamp>.WRK" in the private
+// folder (a copy made in the same tenth of a second gets a number behind the
+// stamp); "" after the error report when the copy fails.
+QString CopyWorkDatabase();
+QString CopyWorkDatabase(const QString& templatePath);
+
+// Opens a fresh copy in the process's one workspace ("#VKTLCNV WORKSPACE#",
+// user "Admin"); errors go to the caller.
+std::shared_ptr<dao::Database> OpenWorkDatabase();
+// Closes the database, drops the reference and deletes its file.
+void CloseWorkDatabase(std::shared_ptr<dao::Database>& database);
+
+// ---- names ----
+
+// Seconds since midnight (single precision) times 10, rounded half to even,
+// upper-case hex, the last 6 digits: it changes every tenth of a second.
+QString TimeStamp(const QTime& time);
+QString TimeStamp();
+// The private temporary folder + prefix + time stamp + ".TMP"; no file.
+QString MakeTempFileName(const QString& prefix);
+// Each of / \ | < > : ; { } * ? § $ % & and the double quote as "_".
+QString MakeValidFileName(const QString& text);
+// path relative to the base folder when both start at the same root, else
+// path unchanged. Paths use "/"; the first part is the root, so a relative
+// and an absolute path never relate; parts compare exactly.
+QString MakeRelativePath(const QString& base, const QString& path);
+// The four bytes of value, most significant first.
+QByteArray LongToBytes(qint32 value);
+
+// ---- settings and texts ----
+
+// "SOFTWARE\VORLENK\Tabulon\Convert".
+QString GetRegistryKey();
+// The product's key, whose language the converter follows.
+QString ProductKey();
+// The text of id in the current language (texts id + 1 German, id + 2
+// English); "" for an id the table lacks.
+QString LoadLangString(int id);
+QString LoadLangString(int id, int language);
+
+} // namespace Globals
