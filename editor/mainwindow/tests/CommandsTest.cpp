@@ -209,7 +209,7 @@ TEST_F(CommandsTest, FontStyleAlignmentAndVisibilityWriteTheSelection)
     // The first label of the report, alone in the selection.
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
-    editor->SelectControls(true, label);
+    editor->SelectControls(false, label);
     BatchOpening = false;
     // The properties page shows the selection's properties.
     bool add = false, force = true, replace = true;
