@@ -512,7 +512,7 @@ private:
         qint16 result;
     };
     std::vector<HitEntry> m_hitList;
-    QPoint m_lastHitPoint;
+    std::optional<QPoint> m_lastHitPoint;
     QPoint m_lastCursorPos;
     QPoint m_pointerPos; // screen pixels of the pointer event being handled
     bool m_hitTestSinceMove = false;

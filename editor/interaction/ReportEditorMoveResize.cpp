@@ -65,7 +65,9 @@ void frmReportEditor::trackResize(int Index, float X, float Y)
         TablControl* control = m_tablCtl[i];
         if (!control || !control->Selected())
             continue;
-        control->setVisible(false);
+        // Not drawn while its geometry changes; hiding it would end the
+        // pointer's hold on a control that is being dragged.
+        control->setUpdatesEnabled(false);
         control->setHideContent(true);
         const double left = control->ControlLeft();
         const double top = control->ControlTop();
@@ -96,7 +98,7 @@ void frmReportEditor::trackResize(int Index, float X, float Y)
             else if (TestBits(m_pressHandleBits, ResizeRight))
                 m_handleBits = control->SlantUp() ? 5 : 12;
         }
-        control->setVisible(true);
+        control->setUpdatesEnabled(true);
     }
     m_lastPoint = QPoint(whole(X), whole(Y));
 }

@@ -78,13 +78,16 @@ void frmReportEditor::TablCtl_HitTest(int Index, float X, float Y, int HitResult
     if (m_leftButtonDown)
         return;
     m_hitTestSinceMove = true;
-    if (double(X) == m_lastHitPoint.x() && double(Y) == m_lastHitPoint.y())
-        return;
-    // The lists hold the controls hit at one pointer position.
+    // The lists hold the controls hit at one pointer position. A repeated
+    // point is passed over only at that position: a control elsewhere that
+    // reports the same point of its own is a new hit.
     if (m_pointerPos != m_lastCursorPos) {
         ClearHitList();
         m_lastCursorPos = m_pointerPos;
+        m_lastHitPoint.reset();
     }
+    if (m_lastHitPoint && double(X) == m_lastHitPoint->x() && double(Y) == m_lastHitPoint->y())
+        return;
     AddHitResult(qint16(Index), qint16(HitResult));
     m_lastHitPoint = QPoint(int(vb::roundHalfEven(X)), int(vb::roundHalfEven(Y)));
 }

@@ -11,7 +11,6 @@
 #include "editor/document/DesignSurface.h"
 #include "editor/shell/EditorOptions.h"
 
-#include <QCursor>
 #include <QTest>
 
 DesignerFixture::DesignerFixture()
@@ -34,7 +33,7 @@ DesignerFixture::DesignerFixture()
     editor = new frmReportEditor(&host);
     QString name = path;
     editor->OpenReportFile(name, false, false, nullptr);
-    editor->resize(900, 700);
+    editor->resize(1300, 800);
     editor->show();
     UtilityGlobal::ResetKeyTracker();
 }
@@ -80,20 +79,23 @@ QPoint DesignerFixture::on(int index, double x, double y) const
 
 void DesignerFixture::press(QPoint p, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
-    QTest::mousePress(editor, button, modifiers, p);
+    QTest::mousePress(editor->windowHandle(), button, modifiers, p);
 }
 
 void DesignerFixture::move(QPoint p)
 {
     // The window system reports no move to where the pointer already is.
-    if (editor->mapToGlobal(p) == QCursor::pos())
-        QTest::mouseMove(editor, p + QPoint(0, 1));
-    QTest::mouseMove(editor, p);
+    static QPoint last;
+    const QPoint global = editor->mapToGlobal(p);
+    if (global == last)
+        QTest::mouseMove(editor->windowHandle(), p + QPoint(0, 1));
+    QTest::mouseMove(editor->windowHandle(), p);
+    last = global;
 }
 
 void DesignerFixture::release(QPoint p, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
-    QTest::mouseRelease(editor, button, modifiers, p);
+    QTest::mouseRelease(editor->windowHandle(), button, modifiers, p);
 }
 
 void DesignerFixture::drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)
