@@ -68,6 +68,9 @@ QVariant Report::GetProperty(const QString& name) const
         return isArchivePath(m_fileName);
     if (key == QLatin1String("reportwidth"))
         return QVariant::fromValue<qint32>(ReportWidth());
+    if (key == QLatin1String("reportheight")) // the printable height of a page
+        return QVariant::fromValue<qint32>(PageHeight() - m_props->read(ObjectKind::Report, QStringLiteral("TopMargin")).toInt() -
+                                           m_props->read(ObjectKind::Report, QStringLiteral("BottomMargin")).toInt());
     if (key == QLatin1String("issubreport"))
         return m_isSubReport;
     if (key == QLatin1String("oleimagesloaded"))

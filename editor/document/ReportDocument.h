@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 #include <optional>
 #include <vector>
 
@@ -159,6 +161,22 @@ public:
     // False without a report.
     bool Changed() const;
     void SetChanged(bool changed);
+
+    // --- The selection's mirror and what the mouse gestures read ----------
+    // The engine's preview shows the selection through "HighLighted": a
+    // control's flag, which always takes the highlight off its band, and a
+    // band's own. A missing control or band is passed over.
+    void HighlightControl(const QString& name, bool on);
+    void HighlightSection(int Index, bool on);
+    // The control's group number ("Group"); 0 for none or a missing control.
+    qint32 ControlGroup(const QString& name) const;
+    // How far a control of band Index may reach while it is dragged: the
+    // report width for bands spanning it (0, 1, 23 to 25), else the column
+    // width; and the report height. Whole twips.
+    std::pair<qint32, qint32> TrackingLimits(int Index) const;
+    // Puts the control into band target with its undo record (type 4);
+    // false when the control is missing.
+    bool MoveControlToSection(const QString& name, int oldBand, int target);
 
     // --- Undo ----------------------------------------------------------------
     void InitNewUndoGroup();

@@ -18,8 +18,6 @@
 #include "editor/design/TablControl.h"
 #include "editor/document/DesignSurface.h"
 #include "editor/document/ReportEditorHost.h"
-#include "editor/interaction/GridPosition.h"
-#include "editor/interaction/PlaceSectionRulers.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Globals.h"
@@ -86,29 +84,6 @@ TablControl* frmReportEditor::TablCtl(int index) const
     return index >= 0 && index < int(m_tablCtl.size()) ? m_tablCtl[size_t(index)] : nullptr;
 }
 
-qint32 frmReportEditor::GridPosition(double orgPos, int direction) const
-{
-    return GridPosition(orgPos, direction, false);
-}
-
-qint32 frmReportEditor::GridPosition(double orgPos, int direction, bool bForce) const
-{
-    interaction::GridOptions options;
-    try {
-        options.alignToGrid = oReport() && vb::CBool(oReport()->GetProperty(QStringLiteral("AlignToGrid")));
-    } catch (const vb::Error&) {
-        options.alignToGrid = false;
-    }
-    options.gridX = m_host->Options().GridX;
-    options.gridY = m_host->Options().GridY;
-    return interaction::GridPosition(orgPos, direction, options, interaction::AltKeyDown(), bForce);
-}
-
-void frmReportEditor::PlaceSectionRulers()
-{
-    interaction::PlaceSectionRulers(m_host->Options().RulerSize, m_bands, m_rulers);
-}
-
 void frmReportEditor::createBands()
 {
     const EditorOptions& options = m_host->Options();
@@ -129,6 +104,7 @@ void frmReportEditor::createBands()
         ruler->setObjectName(QStringLiteral("rlrSection%1").arg(i));
         ruler->hide();
         m_rulers[size_t(i)] = ruler;
+        wireBand(band);
     }
 }
 
@@ -193,6 +169,7 @@ void frmReportEditor::loadDesignControl(int index)
         Globals::ShowRuntimeError(number, description, source);
     });
     m_tablCtl[size_t(index)] = control;
+    wireDesignControl(control);
 }
 
 void frmReportEditor::unloadDesignControl(int index)

@@ -80,6 +80,15 @@ public:
     bool MenuChecked(const QString& path) override { return m_checked.value(path, false); }
     void SetMenuChecked(const QString& path, bool checked) override { m_checked.insert(path, checked); }
 
+    // No main window: the read-out is kept, there is no menu to pop up and
+    // no toolbox to choose from.
+    void SetPositionReadout(const QString& position, const QString& size) override
+    {
+        m_readout = {position, size};
+    }
+    void PopupEditMenu(QWidget*) override {}
+    int InsertControlType() override { return 0; }
+
     // No property grid of its own: the property model is refreshed, there
     // is no edit pending and no editor shown.
     void CommitPropertyEdit() override {}
@@ -107,6 +116,7 @@ private:
     QMetaObject::Connection m_watch;
     int m_panelPages = PanelPropertiesPage | PanelObjectLibraryPage;
     QHash<QString, bool> m_checked;
+    std::pair<QString, QString> m_readout;
 };
 
 ReportEditorHost* g_defaultHost = nullptr;

@@ -62,6 +62,14 @@ public:
     virtual bool MenuChecked(const QString& path) = 0;
     virtual void SetMenuChecked(const QString& path, bool checked) = 0;
 
+    // The designer's read-out of the reference control's place and size
+    // (the main window's labShowPos and labShowSize).
+    virtual void SetPositionReadout(const QString& position, const QString& size) = 0;
+    // The main menu's Edit pop-up, shown at the window.
+    virtual void PopupEditMenu(QWidget* window) = 0;
+    // The toolbox type chosen (0: the pointer).
+    virtual int InsertControlType() = 0;
+
     // The property grid.
     virtual void CommitPropertyEdit() = 0;
     virtual void HidePropertyEditors(bool focusGrid) = 0;

@@ -212,15 +212,6 @@ void frmReportEditor::showViewOfSection(int sectionType)
         ToggleLayoutView();
 }
 
-void frmReportEditor::selectControlAlone(int index)
-{
-    SelectControls(false, -1);
-    if (TablControl* control = TablCtl(index)) {
-        control->setSelected(true);
-        SetLastSelectedControl(qint16(index));
-    }
-}
-
 int frmReportEditor::designIndexOfPreviewControl(engine::ReportControl* control, bool highlight) const
 {
     int index = editControlIndex(control);
@@ -261,7 +252,7 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
                     design->setSelected(!design->Selected());
                     SetLastSelectedControl(design->Selected() ? qint16(index) : FirstSelectedControl());
                 } else {
-                    selectControlAlone(index);
+                    SelectControls(false, index);
                 }
                 EnsureVisible(design);
             }
@@ -334,7 +325,7 @@ void frmReportEditor::OnShowDesignControl(QObject* oObject)
         if (auto* control = qobject_cast<engine::ReportControl*>(oObject); control && oReport()) {
             showViewOfSection(vb::CInt(control->GetProperty(QStringLiteral("SectionType"))));
             const int index = designIndexOfPreviewControl(control, false);
-            selectControlAlone(index);
+            SelectControls(false, index);
             if (TablControl* design = index != 0 ? TablCtl(index) : nullptr)
                 EnsureVisible(design);
         } else if (auto* section = qobject_cast<engine::ReportSection*>(oObject)) {

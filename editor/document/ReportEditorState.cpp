@@ -1,5 +1,4 @@
-// Questions about the document and its selection, and the plain selection
-// calls: none, one control, or one band.
+// Questions about the document and its selection.
 
 #include "editor/document/frmReportEditor.h"
 
@@ -114,29 +113,4 @@ QList<DesignControlState> frmReportEditor::TablCtl() const
         states.append(DesignControlState{control->Selected(), control->ControlType(), control->Tag()});
     }
     return states;
-}
-
-void frmReportEditor::SelectControls(bool select, int index)
-{
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
-        if (control && (index == -1 || int(i) == index))
-            control->setSelected(select);
-    }
-    if (select && index > 0)
-        m_lastSelectedControl = qint16(index);
-    else if (!select && (index == -1 || index == m_lastSelectedControl))
-        m_lastSelectedControl = -1;
-}
-
-void frmReportEditor::SelectSectionBand(bool add, int index)
-{
-    for (SectionControl* band : m_bands) {
-        if (!band)
-            continue;
-        if (band->Index() == index)
-            band->SetSelected(true);
-        else if (!add)
-            band->SetSelected(false);
-    }
 }

@@ -152,6 +152,7 @@ void frmReportEditor::buildWindow()
     m_rulers[0] = new Ruler(this);
     m_rulers[0]->setObjectName(QStringLiteral("rlrSection0"));
     m_rulers[0]->hide();
+    wireBand(m_bands[0]);
 
     auto* tmpl = new TablControl(m_picReport);
     tmpl->setIndex(0);

@@ -13,15 +13,23 @@
 //   ReportEditorScrolling.cpp   scroll frames, wheel, scrolling into view
 //   ReportEditorUndo.cpp        the undo store's doors, the window's share of a replay
 //   ReportEditorDocumentView.cpp the document's changes shown in the window
-//   ReportEditorState.cpp       selection and state queries
+//   ReportEditorState.cpp       state queries
 //   ReportEditorControlProps.cpp the control property door, type conversions
 //   ReportEditorFieldLists.cpp   field and record-source lists
 //   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
+// and in editor/interaction, the mouse side of the design surface:
+//   ReportEditorSelection.cpp   selection, its engine mirror, hit-test lists
+//   ReportEditorArrange.cpp     grid snapping, align and size, the read-out
+//   ReportEditorRulers.cpp      ruler strips, selection marks, band rulers
+//   ReportEditorGestures.cpp    press, hover, tracking, release; rubber band,
+//                               band resize bar, pan, the surfaces' pointer
+//   ReportEditorMoveResize.cpp  moving and resizing with the mouse
 
 #include <QtGlobal>
 
 #include "common/engine/EngineTypes.h"
 #include "editor/design/DesignHost.h"
+#include "editor/design/TablControl.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/document/UndoStore.h"
 #include "editor/properties/ReportWindowInterface.h"
@@ -198,10 +206,62 @@ public:
     qint16 LastSelectedControl() const;
     // The reference control of the selection (kept by the selection code).
     void SetLastSelectedControl(qint16 index) { m_lastSelectedControl = index; }
-    // Deselects all (index -1) or selects or deselects one control; selects
-    // band index alone (-1: none).
-    void SelectControls(bool select, int index);
-    void SelectSectionBand(bool add, int index);
+
+    // --- Selection and hit testing (editor/interaction) --------------------
+    // Every control of the shown view gets bInvert Xor (its index = iIndex):
+    // (False, -1) none, (False, i) i alone, (True, -1) all, (True, i) all but i.
+    void SelectControls(bool bInvert, int iIndex);
+    // Likewise for the bands (a hidden band is never selected); a band of
+    // the other view switches the view.
+    void SelectSectionBand(bool bInvert, int iIndex);
+    // Filled grab handles for the reference control, hollow for the others.
+    void MarkLastSelectedControl();
+    // Selects (bSelect) or deselects every control of the shown view whose
+    // extent meets rect (surface twips); (X, Y) chooses the reference.
+    void SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect);
+    void SelectControlByName(const QString& Name);
+    void SelectSectionAndShow(int Index);
+    // Adds every control of group Group (above 0) to the selection.
+    void SelectControlGroup(int Group);
+    // The form's click outside its surfaces and rulers.
+    void FormClick();
+    // The design control the pointer is over by the recorded hit tests (0:
+    // none), and the recorded indices in their order.
+    qint16 GetHitControl() const;
+    QList<qint16> GetHitList() const;
+    qint16 ControlUnderMouse() const { return m_controlUnderMouse; }
+
+    // --- Snapping and arrangement (editor/interaction) ----------------------
+    // 0 left, 1 top, 2 right, 3 bottom edges like the reference; 4 to grid.
+    void AlignControls(int mode);
+    // 2 width, 3 height, 4 both like the reference.
+    void SizeControls(int mode);
+    // 1 to its text, 2 width, 3 height, 4 both of refSize (twips); mode 1
+    // leaves the measured size in refSize.
+    void SizeOneControl(TablControl* control, int mode, std::array<qint32, 2>& refSize);
+    // The reference control's place and size in centimetres on the main window.
+    void ShowPositionAndSize();
+
+    // --- Rulers (editor/interaction) ------------------------------------------
+    void ClearRulers();
+    // Marks the selection's extent, shifted by the deltas (twips).
+    void MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY);
+    // The strip last dragged on a ruler, twips of the shown surface.
+    TablRect RulerSelectionRect() const { return m_rulerSelectionRect; }
+    QWidget* picResizeVert(int index) const { return m_picResizeVert[size_t(index)]; }
+    QWidget* picResizeHorz(int index) const { return m_picResizeHorz[size_t(index)]; }
+
+    // --- Mouse gestures on bands (editor/interaction) -----------------------
+    // X, Y in twips of band Index's section area (Y < 0 on its caption bar).
+    void TablSectionCtrl_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void TablSectionCtrl_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void TablSectionCtrl_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    void TablSectionCtrl_MouseFreeDown(int Index, int Button, int Shift, float X, float Y);
+    bool LeftButtonDown() const { return m_leftButtonDown; }
+    qint32 HandleBits() const { return m_handleBits; }
+    bool RubberBandActive() const { return m_rubberBandActive; }
+    // The rubber band's frame (pixels of the surface) while it is drawn.
+    QRect RubberBandRect() const { return m_rubberBandRect; }
 
     // --- Property doors (report, band, control) --------------------------
     // Every write records its undo records in the current group (the caller
@@ -312,7 +372,6 @@ private:
     void connectEngineEvents();
     int designIndexOfPreviewControl(engine::ReportControl* control, bool highlight) const;
     void showViewOfSection(int sectionType);
-    void selectControlAlone(int index);
     void releasePreviewCommand();
     void closeFailedOpen();
     // Property doors.
@@ -393,4 +452,87 @@ private:
     qint16 m_copySection = 0;
     qint32 m_selectedControlType = 0;
     qint16 m_lastSelectedControl = -1;
+
+    // --- Designer interaction (editor/interaction) -------------------------
+    friend class DesignPointerFilter;
+    // Connects a band's or a design control's events to the window.
+    void wireBand(SectionControl* band);
+    void wireDesignControl(TablControl* control);
+    // Selection.
+    void TablCtl_HitTest(int Index, float X, float Y, int HitResult);
+    void TablCtl_SelectionChanged(int Index, bool Selected);
+    void TablSectionCtrl_SelectionChanged(int Index, bool Selected);
+    void AddHitResult(qint16 Index, qint16 HitResult);
+    void ClearHitList();
+    // The platform's part: each design control under a surface point, front
+    // to back, is asked for its hit test.
+    void HitTestAt(QWidget* surface, QPoint globalPos);
+    // Arrangement.
+    void AlignOneControl(TablControl* control, int mode, const TablRect& reference);
+    // Rulers.
+    void rlrReport_MouseDown(int Button, int Shift, float X, float Y);
+    void rlrReport_MouseMove(int Button, int Shift, float X, float Y);
+    void rlrReport_MouseUp(int Button, int Shift, float X, float Y);
+    void rlrSection_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void rlrSection_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void rlrSection_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    void wireRulers();
+    qint32 rulerSurfaceX(float X) const;
+    qint32 rulerSurfaceY(int Index, float Y) const;
+    // Gestures.
+    void TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y);
+    void picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels);
+    void hover(int Index, float X, float Y);
+    void track(int Index, float X, float Y);
+    void recordPress(int Index, float X, float Y, const std::function<void(const std::function<void()>&)>& step);
+    void clickOnControl(int Shift);
+    void panSurface(QPoint globalPos);
+    void panMove(QPoint globalPos);
+    void panEnd();
+    // The surfaces' pointer: 0 default, 2 cross, 6 to 9 the size arrows,
+    // 11 busy; a cursor resource shows as pointer 99 over the whole window.
+    void setSurfacePointer(int pointer);
+    void setSurfaceIcon(int resourceId);
+    // Mouse events of the design surfaces, seen before their widgets.
+    bool pointerEvent(QObject* watched, QEvent* event);
+    void startRubberBand();
+    void trackRubberBand(QPoint surfacePoint);
+    void releaseRubberBand(int Index, float X, float Y);
+    void trackBandBar(int Index, float X, float Y);
+    void releaseBandBar(int Index);
+    // Moving and resizing.
+    void prepareMover();
+    void trackMove(int Index, float X, float Y);
+    void trackResize(int Index, float X, float Y);
+    void commitResize();
+    void commitMove(int Index, float X, float Y);
+    // Tracking limits of band Index: width W and height H, whole twips.
+    std::pair<qint32, qint32> trackingLimits(int Index) const;
+
+    struct HitEntry {
+        qint16 index;
+        qint16 result;
+    };
+    std::vector<HitEntry> m_hitList;
+    std::optional<QPoint> m_lastHitPoint;
+    QPoint m_lastCursorPos;
+    QPoint m_pointerPos; // screen pixels of the pointer event being handled
+    bool m_hitTestSinceMove = false;
+    bool m_leftButtonDown = false;
+    qint16 m_controlUnderMouse = 0;
+    qint32 m_handleBits = 0;
+    qint32 m_pressHandleBits = 0;
+    QPoint m_pressPoint;
+    QPoint m_lastPoint;
+    bool m_rubberBandActive = false;
+    QRect m_rubberBandRect;
+    QWidget* m_rubberBand = nullptr;
+    bool m_panning = false;
+    QPoint m_panStart;        // screen pixels of the pan's press
+    QPointF m_panSurfaceStart; // the surface's place then, twips
+    double m_bandBarTop = 0;   // the band resize bar's top, surface twips
+    int m_surfacePointer = 0;
+    bool m_overrideCursor = false;
+    TablRect m_rulerSelectionRect;
+    QObject* m_pointerFilter = nullptr;
 };

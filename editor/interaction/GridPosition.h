@@ -21,13 +21,15 @@ struct GridOptions {
     float gridY = 57;
 };
 
-// The position in whole twips: rounded (halves to even), or, when the
-// report aligns to the grid (or `force`), the step of that direction is
-// above 0 and Alt is up, the nearest multiple of the step; a positive
-// position below one step gives one step.
+// The position in whole twips (halves to even). When the report aligns to
+// the grid (or `force`), the step of that direction is above 0 and Alt is
+// up, the position snaps in centimetres: the step is the grid step in
+// centimetres rounded to two decimals (57 twips give 0.1 cm), a positive
+// position below one step gives one step, else the nearest multiple of the
+// step (halves to even), in single precision, back in whole twips.
 qint32 GridPosition(double orgPos, int direction, const GridOptions& options, bool altDown, bool force = false);
 
-// Whether the Alt key is held now.
+// Whether the Alt key is held now (the key tracker's answer).
 bool AltKeyDown();
 
 } // namespace interaction

@@ -11,6 +11,7 @@
 #include "editor/shell/Application.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include <QLabel>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -170,6 +171,23 @@ void MainFrameReportHost::showUndoState(frmReportEditor* editor)
     const bool live = editor && !editor->IsUnloaded();
     SetToolbarButtonEnabled(QStringLiteral("UNDO"), live && editor->CanUndo());
     SetToolbarButtonEnabled(QStringLiteral("REDO"), live && editor->CanRedo());
+}
+
+void MainFrameReportHost::SetPositionReadout(const QString& position, const QString& size)
+{
+    m_frame->labShowPos()->setText(position);
+    m_frame->labShowSize()->setText(size);
+}
+
+void MainFrameReportHost::PopupEditMenu(QWidget* window)
+{
+    if (MenuItem* edit = m_mnuMain ? m_mnuMain->Find(QStringLiteral("EDIT")) : nullptr)
+        edit->PopupAt(window);
+}
+
+int MainFrameReportHost::InsertControlType()
+{
+    return m_frame->InsertControlType();
 }
 
 void MainFrameReportHost::CommitPropertyEdit()

@@ -59,6 +59,10 @@ public:
     void SetToolbarButtonValue(const QString& key, int value) override;
     bool MenuChecked(const QString& path) override;
     void SetMenuChecked(const QString& path, bool checked) override;
+    // The read-out labels, the Edit pop-up of the menu bar, the toolbox.
+    void SetPositionReadout(const QString& position, const QString& size) override;
+    void PopupEditMenu(QWidget* window) override;
+    int InsertControlType() override;
     // The property grid and the property model.
     void CommitPropertyEdit() override;
     void HidePropertyEditors(bool focusGrid) override;

@@ -316,6 +316,8 @@ private:
     void commandFontStyle(const QString& key, bool checked);
     void commandTextAlignment(int alignment, bool checked);
     void commandToggleVisibleInEditor();
+    // An align or size command of the active report window.
+    void arrangeSelection(void (frmReportEditor::*command)(int), int mode);
     void commandToggleLayout();
     void commandDockPanel(int edge);
     void commandPanes(int mode);

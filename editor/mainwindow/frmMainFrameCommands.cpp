@@ -176,14 +176,13 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
             {"TEXTALIGNCENTER", [&] { commandTextAlignment(2, Checked); }},
             {"TEXTALIGNRIGHT", [&] { commandTextAlignment(3, Checked); }},
             {"TEXTALIGNJUSTIFY", [&] { commandTextAlignment(4, Checked); }},
-            // Aligning, sizing and grouping the selected controls come with
-            // the designer's editing commands; without a report window they
-            // do nothing in any case.
-            {"ALIGNLEFT", [] {}},
-            {"ALIGNRIGHT", [] {}},
-            {"ALIGNTOP", [] {}},
-            {"ALIGNBOTTOM", [] {}},
-            {"ALIGNGRID", [] {}},
+            // Aligning and sizing the selected controls against the reference
+            // control of the active report window.
+            {"ALIGNLEFT", [&] { arrangeSelection(&frmReportEditor::AlignControls, 0); }},
+            {"ALIGNRIGHT", [&] { arrangeSelection(&frmReportEditor::AlignControls, 2); }},
+            {"ALIGNTOP", [&] { arrangeSelection(&frmReportEditor::AlignControls, 1); }},
+            {"ALIGNBOTTOM", [&] { arrangeSelection(&frmReportEditor::AlignControls, 3); }},
+            {"ALIGNGRID", [&] { arrangeSelection(&frmReportEditor::AlignControls, 4); }},
             {"GROUPADD", [&] {
                  if (editor)
                      m_properties.RefreshProperties(false, -1);
@@ -193,9 +192,9 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
                      m_properties.RefreshProperties(false, -1);
              }},
             {"VISIBLEINEDITOR", [&] { commandToggleVisibleInEditor(); }},
-            {"SIZEHEIGHT", [] {}},
-            {"SIZEWIDTH", [] {}},
-            {"SIZEBOTH", [] {}},
+            {"SIZEHEIGHT", [&] { arrangeSelection(&frmReportEditor::SizeControls, 3); }},
+            {"SIZEWIDTH", [&] { arrangeSelection(&frmReportEditor::SizeControls, 2); }},
+            {"SIZEBOTH", [&] { arrangeSelection(&frmReportEditor::SizeControls, 4); }},
             {"HELP_INFO", [&] { ShowAboutBox(); }},
             {"HELP_CONTEXT", [&] { RunWhatsThisMode(); }},
             {"HELP_START", [&] { ShowHelp(); }},
@@ -263,6 +262,12 @@ void frmMainFrame::commandToggleVisibleInEditor()
     TablProperties& properties = m_properties;
     properties.SetProperties(QStringLiteral("VisibleInEditor"),
                              !vb::CBool(properties.Properties(QStringLiteral("VisibleInEditor"))));
+}
+
+void frmMainFrame::arrangeSelection(void (frmReportEditor::*command)(int), int mode)
+{
+    if (frmReportEditor* editor = activeEditor())
+        (editor->*command)(mode);
 }
 
 void frmMainFrame::commandToggleLayout()

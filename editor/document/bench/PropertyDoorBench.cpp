@@ -36,7 +36,8 @@ frmReportEditor& selectionWindow()
     editor->resize(1200, 800);
     editor->OpenReportFile(path, false, false, nullptr);
     for (int i = 1; i <= editor->TablCtlUBound() && editor->SelCount() < SelectedControls; i += 7)
-        editor->SelectControls(true, i);
+        if (TablControl* control = editor->TablCtl(i))
+            control->setSelected(true);
     return *editor;
 }
 

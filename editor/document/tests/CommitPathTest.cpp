@@ -48,7 +48,7 @@ struct CommitPath {
     {
         e->SelectSectionBand(false, -1);
         e->SelectControls(false, -1);
-        e->SelectControls(true, vb::CInt(r->Controls()->Item(name)->GetProperty(QStringLiteral("EditControlIndex"))));
+        e->SelectControls(false, vb::CInt(r->Controls()->Item(name)->GetProperty(QStringLiteral("EditControlIndex"))));
         TheProperties().RefreshProperties(false, -1);
     }
     void selectBand(int band)

@@ -46,7 +46,7 @@ struct ControlDoor {
     {
         e->SelectControls(false, -1);
         for (const engine::ReportControl* c : controls)
-            e->SelectControls(true, design(c)->Index());
+            design(c)->setSelected(true);
     }
     const std::vector<UndoRecord>& records() const { return e->Undo().Records(e->Undo().CurrentGroup()); }
     QStringList recordNames() const

@@ -35,6 +35,15 @@ struct RecordingHost : ReportEditorHost {
     void UpdateCommandState() override {}
     bool MenuChecked(const QString& path) override { return menuChecks.value(path); }
     void SetMenuChecked(const QString& path, bool checked) override { menuChecks[path] = checked; }
+    int insertControlType = 0; // the toolbox type the window reads
+    QString position, size;    // the last position read-out
+    void SetPositionReadout(const QString& p, const QString& s) override
+    {
+        position = p;
+        size = s;
+    }
+    void PopupEditMenu(QWidget*) override { calls << "PopupEditMenu"; }
+    int InsertControlType() override { return insertControlType; }
     void CommitPropertyEdit() override {}
     void HidePropertyEditors(bool) override {}
 

@@ -418,7 +418,7 @@ TEST(PreviewEvents, ShowDesignControlSelectsAndLeavesThePreview)
     };
     for (const Case& c : cases) {
         f.host.menus["FILE|PREVIEW"] = true;
-        e.SelectControls(true, 1);
+        e.SelectControls(false, 1);
         e.SetPreviewVisible(true);
         ASSERT_TRUE(f.report->PreviewVisible()) << c.name;
         f.host.calls.clear();

@@ -152,7 +152,7 @@ TEST(Layout, ToggleTwiceReturnsToTheReportViewWithNothingSelected)
     EditorFixture f;
     ASSERT_NE(f.openSample(), nullptr);
     frmReportEditor& e = *f.editor;
-    e.SelectControls(true, 1);
+    e.SelectControls(false, 1);
     e.ToggleLayoutView();
     EXPECT_TRUE(e.IsLayoutView());
     EXPECT_EQ(e.SelectedSection(), 25);

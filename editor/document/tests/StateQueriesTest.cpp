@@ -36,8 +36,10 @@ TEST(StateQueries, SelectionsAgainstEveryQuery)
     EXPECT_EQ(e.ControlCount(), 4);
     for (const Case& c : cases) {
         e.SelectControls(false, -1);
-        for (int i : c.selected)
-            e.SelectControls(true, i);
+        for (int i : c.selected) {
+            e.TablCtl(i)->setSelected(true);
+            e.SetLastSelectedControl(qint16(i));
+        }
         EXPECT_EQ(e.SelCount(), c.count) << c.name;
         EXPECT_EQ(e.SelectedControlType(), c.type) << c.name;
         EXPECT_EQ(e.SelCountText(), c.text) << c.name;

@@ -1,5 +1,7 @@
 #include "editor/interaction/GridPosition.h"
 
+#include "common/vb/Units.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,25 +27,34 @@ TEST_P(GridPositionTable, SnapsOrRounds)
         << c.name;
 }
 
-const GridOptions aligned{true, 57, 100};
-const GridOptions free{false, 57, 100};
+const GridOptions step57{true, 57, 57};
+const GridOptions step100{true, 100, 100};
+const GridOptions off{false, 57, 57};
+const GridOptions noVertical{true, 57, 0};
 
+// Snapping works in centimetres: 57 twips are a step of 0.1 cm (56.69
+// twips), 100 twips one of 0.18 cm (102.05 twips).
 INSTANTIATE_TEST_SUITE_P(Table, GridPositionTable,
     ::testing::Values(
-        GridCase{"nearest multiple", 130, 0, aligned, false, false, 114},
-        GridCase{"nearest multiple up", 150, 0, aligned, false, false, 171},
-        GridCase{"vertical uses GridY", 130, 1, aligned, false, false, 100},
-        GridCase{"half a step rounds to even", 250, 1, aligned, false, false, 200},
-        GridCase{"below one step gives one step", 10, 0, aligned, false, false, 57},
-        GridCase{"zero stays zero", 0, 0, aligned, false, false, 0},
-        GridCase{"negative to nearest multiple", -80, 0, aligned, false, false, -57},
-        GridCase{"alt held rounds only", 130.4, 0, aligned, true, false, 130},
-        GridCase{"alt held halves to even", 130.5, 0, aligned, true, false, 130},
-        GridCase{"report does not align", 131.5, 0, free, false, false, 132},
-        GridCase{"forced without the report's switch", 130, 0, free, false, true, 114},
-        GridCase{"step 0 rounds", 130.6, 0, GridOptions{true, 0, 0}, false, false, 131},
-        GridCase{"negative step rounds", 130.6, 1, GridOptions{true, 57, -5}, false, false, 131},
-        GridCase{"fractional step", 120, 0, GridOptions{true, 56.7f, 56.7f}, false, false, 113}),
+        GridCase{"zero stays zero", 0, 0, step57, false, false, 0},
+        GridCase{"one twip gives one step", 1, 0, step57, false, false, 57},
+        GridCase{"85 gives one step", 85, 0, step57, false, false, 57},
+        GridCase{"86 gives two steps", 86, 0, step57, false, false, 113},
+        GridCase{"1000 on the centimetre grid", 1000, 0, step57, false, false, 1020},
+        GridCase{"5000 on the centimetre grid", 5000, 0, step57, false, false, 4989},
+        GridCase{"minus 30 gives minus one step", -30, 0, step57, false, false, -57},
+        GridCase{"minus 20 gives 0", -20, 0, step57, false, false, 0},
+        GridCase{"step 100 at 10", 10, 0, step100, false, false, 102},
+        GridCase{"step 100 at 50", 50, 0, step100, false, false, 102},
+        GridCase{"step 100 at 100", 100, 0, step100, false, false, 102},
+        GridCase{"step 100 at 150", 150, 0, step100, false, false, 102},
+        GridCase{"half a step goes to the even multiple", vb::centimetresToTwips(0.25), 0, step57, false, false, 113},
+        GridCase{"GridY 0 rounds vertically", 130.6, 1, noVertical, false, false, 131},
+        GridCase{"GridY 0 still snaps horizontally", 130.6, 0, noVertical, false, false, 113},
+        GridCase{"report does not align", 131.5, 0, off, false, false, 132},
+        GridCase{"alt held rounds, halves to even", 130.5, 0, step57, true, false, 130},
+        GridCase{"forced without the report's switch", 130, 0, off, false, true, 113},
+        GridCase{"forced but alt held", 130, 0, off, true, true, 130}),
     [](const ::testing::TestParamInfo<GridCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -45,7 +45,8 @@ frmMainFrame& mainWindow()
     app.OpenReport(path, false, false);
     frmReportEditor* editor = main->ReportHost()->ReportWindows().value(0);
     for (int i = 1; editor && i <= editor->TablCtlUBound() && editor->SelCount() < SelectedControls; i += 7)
-        editor->SelectControls(true, i);
+        if (TablControl* control = editor->TablCtl(i))
+            control->setSelected(true);
     bool add = false, force = true, replace = true;
     main->SetPanelPages(2, add, force, replace);
     BatchOpening = false;

@@ -24,6 +24,9 @@
 #include "editor/shell/Start.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include <QLabel>
+#include <QTest>
+
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFile>
@@ -209,7 +212,7 @@ TEST_F(CommandsTest, FontStyleAlignmentAndVisibilityWriteTheSelection)
     // The first label of the report, alone in the selection.
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
-    editor->SelectControls(true, label);
+    editor->SelectControls(false, label);
     BatchOpening = false;
     // The properties page shows the selection's properties.
     bool add = false, force = true, replace = true;
@@ -309,3 +312,35 @@ TEST_F(CommandsTest, BusyPointerWithTheRealTimer)
 }
 
 } // namespace
+
+// The designer's mouse side in the running main window: a click on a
+// control selects it and shows its place on the main window's read-out;
+// the align command lines the selection up against the reference.
+TEST_F(CommandsTest, ClicksReachTheReadOutAndAlignCommandsAct)
+{
+    m_intercept = false;
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    BatchOpening = false;
+    const int label = firstControlOfType(*editor, 100);
+    ASSERT_GT(label, 0);
+    const TablControl* design = editor->TablCtl(label);
+    QWidget* window = editor->window();
+    const QPoint at = design->mapTo(window, design->rect().center());
+    QTest::mouseMove(window->windowHandle(), at + QPoint(0, 1));
+    QTest::mouseMove(window->windowHandle(), at);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(editor->SelCount(), 1);
+    EXPECT_EQ(editor->LastSelectedControl(), label);
+    EXPECT_FALSE(m_main->labShowPos()->text().isEmpty());
+    EXPECT_FALSE(m_main->labShowSize()->text().isEmpty());
+
+    editor->SelectControls(true, -1);
+    editor->SetLastSelectedControl(qint16(label));
+    run(QStringLiteral("ALIGNLEFT"));
+    const qint32 left = qint32(design->ControlLeft());
+    for (int i = 1; i <= editor->TablCtlUBound(); ++i)
+        if (const TablControl* c = editor->TablCtl(i); c && c->Selected())
+            EXPECT_EQ(qint32(c->ControlLeft()), left) << i;
+    editor->RunUndoAction(1);
+}

@@ -492,7 +492,7 @@ TEST_F(MainWindowTest, PicturesForTheEye)
     // The properties page with one control selected.
     frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
     ASSERT_TRUE(editor);
-    editor->SelectControls(true, 2);
+    editor->SelectControls(false, 2);
     BatchOpening = false;
     bool add = false, force = true, replace = true;
     main.SetPanelPages(2, add, force, replace);

@@ -84,7 +84,7 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
 
     const int label = firstControlOfType(100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(true, label);
+    m_editor->SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Control100"));
     const int caption = rowOf(QStringLiteral("CAPTION"));
@@ -124,7 +124,7 @@ TEST_F(PropertyGridTest, TheExpressionEditorShowsTheCurrentExpression)
     ASSERT_TRUE(exprEdit);
     const int textBox = firstControlOfType(109);
     ASSERT_GT(textBox, 0);
-    m_editor->SelectControls(true, textBox);
+    m_editor->SelectControls(false, textBox);
     TheProperties().RefreshProperties(false, -1);
 
     // Hidden, the editor is left as it is.
@@ -149,7 +149,7 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
 {
     const int label = firstControlOfType(100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(true, label);
+    m_editor->SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
     engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     ASSERT_TRUE(control);

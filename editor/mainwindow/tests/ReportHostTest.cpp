@@ -333,7 +333,7 @@ TEST_F(ReportHostTest, OneSelectedControlNamesItselfInTheStatusBar)
     ASSERT_TRUE(editor);
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
-    editor->SelectControls(true, label);
+    editor->SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(m_main->StatusText(), editor->TablCtl(label)->Text());
 

@@ -1,0 +1,55 @@
+// The selection's mirror in the engine report, and what the mouse gestures
+// read of the report or write into it apart from the property doors.
+
+#include "editor/document/ReportDocument.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/vb/Variant.h"
+
+void ReportDocument::HighlightControl(const QString& name, bool on)
+{
+    engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr;
+    if (!control)
+        return;
+    control->SetProperty(QStringLiteral("HighLighted"), on);
+    if (engine::ReportSection* section = m_report->Sections()->Item(control->sectionType()))
+        section->SetProperty(QStringLiteral("HighLighted"), false, false);
+}
+
+void ReportDocument::HighlightSection(int Index, bool on)
+{
+    if (engine::ReportSection* section = m_report ? m_report->Sections()->Item(Index) : nullptr)
+        section->SetProperty(QStringLiteral("HighLighted"), false, on);
+}
+
+qint32 ReportDocument::ControlGroup(const QString& name) const
+{
+    const engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr;
+    return control ? vb::CLng(control->GetProperty(QStringLiteral("Group"))) : 0;
+}
+
+std::pair<qint32, qint32> ReportDocument::TrackingLimits(int Index) const
+{
+    if (!m_report)
+        return {0, 0};
+    const bool spansReport = Index < engine::SectionFirstGroupHeader || Index > engine::SectionLastGroupFooter;
+    qint32 width = spansReport ? 0 : vb::CLng(m_report->GetProperty(QStringLiteral("ColumnWidth")));
+    // A column width never set (0) leaves the column bands at the report width.
+    if (width <= 0)
+        width = vb::CLng(m_report->GetProperty(QStringLiteral("ReportWidth")));
+    return {width, vb::CLng(m_report->GetProperty(QStringLiteral("ReportHeight")))};
+}
+
+bool ReportDocument::MoveControlToSection(const QString& name, int oldBand, int target)
+{
+    engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr;
+    if (!control)
+        return false;
+    control->SetProperty(QStringLiteral("SectionType"), target);
+    AddUndoCommand(4, name, oldBand, QString(), oldBand, target);
+    return true;
+}

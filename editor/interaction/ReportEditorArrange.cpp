@@ -1,0 +1,199 @@
+// Grid snapping, aligning and sizing the selection against its reference
+// control, and the reference control's place and size on the main window.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/utility/UtilityValues.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/TablControl.h"
+#include "editor/design/TablControlTypes.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/interaction/DrawingHidden.h"
+#include "editor/interaction/GridPosition.h"
+#include "editor/shell/EditorOptions.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLocale>
+
+namespace {
+
+enum AlignMode { AlignLeft = 0, AlignTop = 1, AlignRight = 2, AlignBottom = 3, AlignGrid = 4 };
+enum SizeMode { SizeToText = 1, SizeWidth = 2, SizeHeight = 3, SizeBoth = 4 };
+
+qint32 whole(double twips)
+{
+    return vb::CLng(twips);
+}
+
+// "0.00" centimetres with the user's decimal separator.
+QString centimetres(double twips)
+{
+    return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2);
+}
+
+// Text extent in pixels of the screen (96 dpi) for the control's font.
+QSizeF textExtent(const QFont& font, const QString& text)
+{
+    static const QImage screen = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(3780); // 96 dpi
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    const QFontMetricsF metrics(font, &screen);
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+} // namespace
+
+qint32 frmReportEditor::GridPosition(double orgPos, int direction) const
+{
+    return GridPosition(orgPos, direction, false);
+}
+
+qint32 frmReportEditor::GridPosition(double orgPos, int direction, bool bForce) const
+{
+    interaction::GridOptions options;
+    try {
+        options.alignToGrid = oReport() && vb::CBool(oReport()->GetProperty(QStringLiteral("AlignToGrid")));
+    } catch (const vb::Error&) {
+        options.alignToGrid = false;
+    }
+    options.gridX = m_host->Options().GridX;
+    options.gridY = m_host->Options().GridY;
+    try {
+        return interaction::GridPosition(orgPos, direction, options, interaction::AltKeyDown(), bForce);
+    } catch (const vb::Error&) {
+        return interaction::GridPosition(orgPos, direction, options, true, false);
+    }
+}
+
+void frmReportEditor::AlignControls(int mode)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AlignControls"));
+    const TablControl* reference = TablCtl(m_lastSelectedControl);
+    if (SelCount() <= 0 || m_lastSelectedControl == -1 || !reference)
+        return;
+    InitNewUndoGroup();
+    TablRect rect;
+    goOn([&] {
+        rect.Left = whole(reference->ControlLeft());
+        rect.Top = whole(reference->RelativeTop());
+        rect.Right = whole(reference->ControlLeft() + reference->ControlWidth());
+        rect.Bottom = whole(reference->RelativeTop() + reference->ControlHeight());
+    });
+    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
+        TablControl* control = m_tablCtl[i];
+        if (control && control->Selected() && control != reference)
+            goOn([&] { AlignOneControl(control, mode, rect); });
+    }
+    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] {
+        if (PreviewVisible())
+            RefreshPreview(false, false);
+    });
+}
+
+void frmReportEditor::AlignOneControl(TablControl* control, int mode, const TablRect& reference)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AlignOneControl"));
+    auto write = [&](const char* name, qint32 value) {
+        goOn([&] {
+            m_document.SetControlProperty(engineControlOf(control), control->Index(), QString::fromLatin1(name),
+                                          QVariant::fromValue(value));
+        });
+    };
+    switch (mode) {
+    case AlignLeft: write("Left", reference.Left); break;
+    case AlignTop: write("Top", reference.Top); break;
+    case AlignRight: write("Left", whole(reference.Right - control->ControlWidth())); break;
+    case AlignBottom: write("Top", whole(reference.Bottom - control->ControlHeight())); break;
+    case AlignGrid:
+        write("Left", GridPosition(control->ControlLeft(), interaction::GridHorizontal, true));
+        write("Top", GridPosition(control->RelativeTop(), interaction::GridVertical, true));
+        break;
+    default: break;
+    }
+}
+
+void frmReportEditor::SizeControls(int mode)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SizeControls"));
+    const TablControl* reference = TablCtl(m_lastSelectedControl);
+    if (SelCount() <= 0 || m_lastSelectedControl == -1 || !reference)
+        return;
+    InitNewUndoGroup();
+    std::array<qint32, 2> size{whole(reference->ControlWidth()), whole(reference->ControlHeight())};
+    const DrawingHidden hidden(*this, false);
+    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
+        TablControl* control = m_tablCtl[i];
+        if (control && control->Selected() && control != reference)
+            goOn([&] { SizeOneControl(control, mode, size); });
+    }
+    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] {
+        if (PreviewVisible())
+            RefreshPreview(false, false);
+    });
+}
+
+void frmReportEditor::SizeOneControl(TablControl* control, int mode, std::array<qint32, 2>& refSize)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SizeOneControl"));
+    if (!control)
+        return;
+    qint32 width = whole(control->ControlWidth());
+    qint32 height = whole(control->ControlHeight());
+    const qint32 type = control->ControlType();
+    const bool line = type == TablControlTypes::ControlTypeLine;
+    switch (mode) {
+    case SizeToText:
+        if (type == TablControlTypes::ControlTypeLabel || type == TablControlTypes::ControlTypeTextBox) {
+            const QSizeF measured = textExtent(control->Font(), control->Text());
+            refSize = {whole(measured.width()), whole(measured.height())};
+            if (measured.width() >= 1 && measured.height() >= 1) {
+                height = whole((measured.height() + 2) * vb::TwipsPerPixel);
+                if (type == TablControlTypes::ControlTypeLabel)
+                    width = whole((measured.width() + 4) * vb::TwipsPerPixel);
+            }
+        }
+        break;
+    case SizeWidth:
+    case SizeHeight:
+    case SizeBoth:
+        if (mode != SizeHeight && !(line && control->ControlWidth() <= 3 * vb::TwipsPerPixel))
+            width = refSize[0];
+        if (mode != SizeWidth && !(line && control->ControlHeight() <= 3 * vb::TwipsPerPixel))
+            height = refSize[1];
+        break;
+    default: break;
+    }
+    goOn([&] {
+        const qint32 reportWidth = GetReportWidth();
+        if (control->ControlLeft() + width > reportWidth)
+            width = whole(reportWidth - control->ControlLeft());
+    });
+    engine::ReportControl* engineControl = engineControlOf(control);
+    if (width != control->ControlWidth())
+        goOn([&] { m_document.SetControlProperty(engineControl, control->Index(), QStringLiteral("Width"), width); });
+    if (height != control->ControlHeight())
+        goOn([&] { m_document.SetControlProperty(engineControl, control->Index(), QStringLiteral("Height"), height); });
+}
+
+void frmReportEditor::ShowPositionAndSize()
+{
+    if (m_lastSelectedControl == -1)
+        m_lastSelectedControl = FirstSelectedControl();
+    const TablControl* control = TablCtl(m_lastSelectedControl);
+    if (m_lastSelectedControl == -1 || !control) {
+        m_host->SetPositionReadout(QString(), QString());
+        return;
+    }
+    const QString separator = QStringLiteral(" x ");
+    m_host->SetPositionReadout(centimetres(control->ControlLeft()) + separator + centimetres(control->RelativeTop()),
+                               centimetres(control->ControlWidth()) + separator + centimetres(control->ControlHeight()));
+}

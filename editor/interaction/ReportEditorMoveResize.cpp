@@ -1,0 +1,214 @@
+// Moving the selection (also into another band) and resizing it by a grab
+// handle. While the button is down only the outlines move or the design
+// controls change; the release writes the engine once per control with the
+// undo records of the gesture.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/utility/UtilityValues.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/design/DesignCursors.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/design/TablControlTypes.h"
+#include "editor/design/movControl.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/interaction/DrawingHidden.h"
+#include "editor/interaction/GridPosition.h"
+
+using namespace TablControlTypes;
+using UtilityGlobal::TestBits;
+
+namespace {
+
+qint32 whole(double value)
+{
+    return vb::CLng(value);
+}
+
+} // namespace
+
+std::pair<qint32, qint32> frmReportEditor::trackingLimits(int Index) const
+{
+    return m_document.TrackingLimits(Index);
+}
+
+void frmReportEditor::prepareMover()
+{
+    m_movCtrl->Clear();
+    for (size_t i = 1; i < m_tablCtl.size(); ++i)
+        if (const TablControl* control = m_tablCtl[i]; control && control->Selected())
+            m_movCtrl->AddControl(control);
+    m_movCtrl->Show();
+    if (m_handleBits == 0)
+        setSurfaceIcon(DesignCursors::MovePan);
+}
+
+void frmReportEditor::trackMove(int Index, float X, float Y)
+{
+    const qint32 limit = trackingLimits(Index).first;
+    m_movCtrl->MoveControls(whole(X - m_lastPoint.x()), whole(Y - m_lastPoint.y()), limit);
+    m_lastPoint = QPoint(whole(X), whole(Y));
+    MarkSelectionOnRulers(m_movCtrl->Left(), m_movCtrl->Top());
+}
+
+void frmReportEditor::trackResize(int Index, float X, float Y)
+{
+    const auto [W, H] = trackingLimits(Index);
+    const double dx = double(X) - m_lastPoint.x();
+    const double dy = double(Y) - m_lastPoint.y();
+    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
+        TablControl* control = m_tablCtl[i];
+        if (!control || !control->Selected())
+            continue;
+        // Not drawn while its geometry changes; hiding it would end the
+        // pointer's hold on a control that is being dragged.
+        control->setUpdatesEnabled(false);
+        control->setHideContent(true);
+        const double left = control->ControlLeft();
+        const double top = control->ControlTop();
+        if (m_handleBits & ResizeLeft) {
+            control->setControlLeft(left + dx);
+            // Read back: a control held at 0 keeps its right edge in place.
+            control->setControlWidth(control->ControlWidth() - (control->ControlLeft() - left));
+        } else if (m_handleBits & ResizeRight) {
+            if (control->ControlWidth() + control->ControlLeft() + dx > W)
+                control->setControlWidth(W - control->ControlLeft());
+            else
+                control->setControlWidth(control->ControlWidth() + dx);
+        }
+        if (m_handleBits & ResizeTop) {
+            control->setControlTop(top + dy);
+            control->setControlHeight(control->ControlHeight() - (control->ControlTop() - top));
+        } else if (m_handleBits & ResizeBottom) {
+            if (control->ControlHeight() + control->RelativeTop() + dy > H)
+                control->setControlHeight(H - control->RelativeTop());
+            else
+                control->setControlHeight(control->ControlHeight() + dy);
+        }
+        if (control->ControlType() == ControlTypeLine) {
+            // A line dragged past its other end turns over: the end dragged
+            // since the press keeps following the pointer.
+            if (TestBits(m_pressHandleBits, ResizeLeft))
+                m_handleBits = control->SlantUp() ? 10 : 3;
+            else if (TestBits(m_pressHandleBits, ResizeRight))
+                m_handleBits = control->SlantUp() ? 5 : 12;
+        }
+        control->setUpdatesEnabled(true);
+    }
+    m_lastPoint = QPoint(whole(X), whole(Y));
+}
+
+void frmReportEditor::commitResize()
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeControls"));
+    const auto snap = [this](double value, int direction) { return GridPosition(value, direction, false); };
+    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
+        TablControl* control = m_tablCtl[i];
+        if (!control || !control->Selected())
+            continue;
+        goOn([&] {
+            if (TestBits(m_handleBits, ResizeLeft))
+                control->setControlLeft(snap(control->ControlLeft(), interaction::GridHorizontal));
+        });
+        goOn([&] {
+            if (TestBits(m_handleBits, ResizeTop))
+                control->setControlTop(snap(control->ControlTop(), interaction::GridVertical));
+        });
+        goOn([&] {
+            if (TestBits(m_handleBits, ResizeRight) || TestBits(m_handleBits, ResizeLeft))
+                control->setControlWidth(snap(control->ControlWidth(), interaction::GridHorizontal));
+        });
+        goOn([&] {
+            if (TestBits(m_handleBits, ResizeBottom) || TestBits(m_handleBits, ResizeTop))
+                control->setControlHeight(snap(control->ControlHeight(), interaction::GridVertical));
+        });
+        const std::pair<const char*, qint32> values[] = {{"Left", whole(control->ControlLeft())},
+                                                         {"Top", whole(control->RelativeTop())},
+                                                         {"Width", whole(control->ControlWidth())},
+                                                         {"Height", whole(control->ControlHeight())}};
+        engine::ReportControl* engineControl = engineControlOf(control);
+        if (engineControl) {
+            const QString name = engineControl->name();
+            const qint32 band = engineControl->sectionType();
+            goOn([&] {
+                if (vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType"))) != ControlTypeLine)
+                    return;
+                AddUndoCommand(1, name, band, QStringLiteral("SlantUp"), engineControl->GetProperty(QStringLiteral("SlantUp")),
+                               control->SlantUp());
+                engineControl->SetProperty(QStringLiteral("SlantUp"), control->SlantUp());
+            });
+            for (const auto& [property, value] : values)
+                goOn([&] {
+                    const QString key = QString::fromLatin1(property);
+                    AddUndoCommand(1, name, band, key, engineControl->GetProperty(key), value);
+                });
+            goOn([&] { control->ApplyDimension(engineControl->Self()); });
+            goOn([&] {
+                if (vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType"))) == ControlTypeRichText)
+                    control->setImage(engineControl->Image());
+            });
+        }
+        goOn([&] { control->setHideContent(false); });
+    }
+    goOn([&] { ShowPositionAndSize(); });
+    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { CheckSize(-1, false); });
+}
+
+void frmReportEditor::commitMove(int Index, float, float Y)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveControls"));
+    const DrawingHidden hidden(*this, false);
+    const qint32 moveLeft = m_movCtrl->Left();
+    const qint32 moveTop = m_movCtrl->Top();
+    int target = -1;
+    qint32 shift = 0;
+    if (!m_movCtrl->MoreSections()) {
+        goOn([&] {
+            const SectionControl* band = TablSectionCtrl(Index);
+            target = SectionAtPosition(whole((band ? band->ExternalTopOfSection() : 0) + double(Y)));
+            const SectionControl* targetBand = TablSectionCtrl(target);
+            if (!targetBand)
+                return;
+            // The topmost control starts no higher than the target band's top.
+            for (size_t i = 1; i < m_tablCtl.size(); ++i)
+                if (const TablControl* control = m_tablCtl[i]; control && control->Selected())
+                    shift = std::max(shift, whole(targetBand->ExternalTopOfSection() - (moveTop + control->ControlTop())));
+        });
+    }
+    const bool layout = IsLayoutView();
+    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
+        TablControl* control = m_tablCtl[i];
+        if (!control || !control->Selected())
+            continue;
+        const QString name = control->Tag();
+        const qint32 oldLeft = whole(control->ControlLeft());
+        const qint32 oldTop = whole(control->RelativeTop());
+        const qint32 newLeft = whole(moveLeft + control->ControlLeft());
+        const qint32 newTop = whole(moveTop + control->ControlTop());
+        goOn([&] {
+            const int oldBand = control->SectionType();
+            if (layout || target == -1 || target == oldBand)
+                return;
+            if (m_document.MoveControlToSection(name, oldBand, target))
+                if (const SectionControl* targetBand = TablSectionCtrl(target))
+                    control->setSectionType(whole(targetBand->ExternalTopOfSection()), target);
+        });
+        goOn([&] { control->setControlLeft(newLeft); });
+        goOn([&] { control->setControlTop(double(newTop) + shift); });
+        goOn([&] {
+            if (engine::ReportControl* engineControl = engineControlOf(control))
+                control->ApplyDimension(engineControl->Self());
+        });
+        goOn([&] { AddUndoCommand(1, name, Index, QStringLiteral("Left"), oldLeft, whole(control->ControlLeft())); });
+        goOn([&] { AddUndoCommand(1, name, Index, QStringLiteral("Top"), oldTop, whole(control->RelativeTop())); });
+        goOn([&] { control->ZOrder(0); });
+    }
+    goOn([&] { ShowPositionAndSize(); });
+    goOn([&] { CheckSize(-1, false); });
+}

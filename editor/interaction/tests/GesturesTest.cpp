@@ -1,0 +1,357 @@
+#include "DesignerFixture.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "editor/design/Ruler.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/movControl.h"
+#include "editor/document/DesignSurface.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Label = 100;
+constexpr int Line = 102;
+
+// Three labels: a and b in the detail band, c in the report header.
+struct Gestures : DesignerFixture {
+    int a = add(12, Label, 600, 300, 1500, 600);
+    int b = add(12, Label, 3000, 300, 1500, 600);
+    int c = add(0, Label, 600, 300, 1500, 600);
+    QPoint middle(int index) { return on(index, control(index)->ControlWidth() / 2, control(index)->ControlHeight() / 2); }
+    int prop(int index, const char* name) { return engineControl(index)->GetProperty(name).toInt(); }
+};
+
+TEST(Gestures, ClicksSelectToggleAndReduce)
+{
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    f.click(f.middle(f.a));
+    EXPECT_EQ(f.selected(), QList<int>{f.a}) << "an unselected control is selected alone";
+    EXPECT_EQ(e.SelectedSection(), 12);
+    f.click(f.middle(f.b), Qt::ShiftModifier);
+    EXPECT_EQ(f.selected(), (QList<int>{f.a, f.b})) << "Shift adds";
+    EXPECT_EQ(e.LastSelectedControl(), f.b) << "and sets the reference";
+    f.move(f.middle(f.a));
+    f.press(f.middle(f.a));
+    EXPECT_EQ(f.selected(), (QList<int>{f.a, f.b})) << "a press in a multi-selection keeps it";
+    EXPECT_EQ(e.LastSelectedControl(), f.a);
+    f.release(f.middle(f.a));
+    EXPECT_EQ(f.selected(), QList<int>{f.a}) << "the unmoved release reduces it";
+    f.click(f.middle(f.b), Qt::ShiftModifier);
+    f.click(f.middle(f.b), Qt::ShiftModifier);
+    EXPECT_EQ(f.selected(), QList<int>{f.a}) << "Shift toggles off";
+    EXPECT_EQ(e.LastSelectedControl(), f.a) << "the first remaining becomes the reference";
+    EXPECT_EQ(f.host.position, QStringLiteral("1.06 x 0.53"));
+}
+
+TEST(Gestures, CtrlAltClickSelectsTheGroup)
+{
+    Gestures f;
+    f.engineControl(f.a)->SetProperty("Group", 3);
+    f.engineControl(f.c)->SetProperty("Group", 3);
+    QTest::keyPress(f.editor, Qt::Key_Control);
+    QTest::keyPress(f.editor, Qt::Key_Alt, Qt::ControlModifier);
+    f.click(f.middle(f.a), Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyRelease(f.editor, Qt::Key_Alt, Qt::ControlModifier);
+    QTest::keyRelease(f.editor, Qt::Key_Control);
+    EXPECT_EQ(f.selected(), (QList<int>{f.a, f.c}));
+}
+
+TEST(Gestures, RightPressPopsTheEditMenuAndSelectsNothing)
+{
+    Gestures f;
+    f.editor->SelectControls(false, f.b);
+    f.host.calls.clear();
+    f.move(f.middle(f.a));
+    f.press(f.middle(f.a), Qt::NoModifier, Qt::RightButton);
+    f.release(f.middle(f.a), Qt::NoModifier, Qt::RightButton);
+    EXPECT_TRUE(f.host.calls.contains("PopupEditMenu"));
+    EXPECT_EQ(f.selected(), QList<int>{f.b});
+}
+
+TEST(Gestures, AToolPressOnTheCaptionBarCreatesNothing)
+{
+    Gestures f;
+    f.host.insertControlType = 1;
+    const int count = f.editor->ControlCount();
+    f.click(f.at(12, 4000, -100));
+    EXPECT_EQ(f.editor->ControlCount(), count);
+    EXPECT_FALSE(f.editor->LeftButtonDown());
+}
+
+TEST(Gestures, AfterAnAltPanTheNextPressBehavesNormally)
+{
+    Gestures f;
+    const double top = f.editor->picReport()->Top();
+    f.move(f.at(12, 5000, 1000));
+    f.press(f.at(12, 5000, 1000), Qt::AltModifier);
+    EXPECT_FALSE(f.editor->LeftButtonDown());
+    f.move(f.at(12, 5000, 1000) + QPoint(0, -40));
+    f.release(f.at(12, 5000, 1000) + QPoint(0, -40), Qt::AltModifier);
+    EXPECT_NE(f.editor->picReport()->Top(), top) << "the surface was dragged";
+    f.click(f.middle(f.a));
+    EXPECT_EQ(f.selected(), QList<int>{f.a});
+    EXPECT_FALSE(f.editor->LeftButtonDown());
+}
+
+TEST(Gestures, FreeAreaPressClearsControlsAndBand)
+{
+    Gestures f;
+    f.editor->SelectSectionBand(false, 12);
+    f.editor->SelectControls(false, f.a);
+    const SectionControl* last = f.editor->TablSectionCtrl(24);
+    const QPoint below = f.editor->picReport()->mapTo(f.editor, QPoint(100, last->geometry().bottom() + 30));
+    f.click(below);
+    EXPECT_TRUE(f.selected().isEmpty());
+    EXPECT_EQ(f.editor->SelectedSection(), -1);
+}
+
+TEST(Gestures, HoverPointersOverTheHandlesOfABoxAndALine)
+{
+    DesignerFixture f;
+    const int box = f.add(12, Label, 600, 300, 1500, 600);
+    const int line = f.add(12, Line, 3000, 300, 1500, 600);
+    f.editor->SelectControls(true, -1);
+    struct Case {
+        int control;
+        double x, y; // fractions of the extender
+        Qt::CursorShape shape;
+        int handle;
+    } cases[] = {
+        {box, 0, 0, Qt::SizeFDiagCursor, 3}, {box, 0.5, 0, Qt::SizeVerCursor, 1}, {box, 1, 0, Qt::SizeBDiagCursor, 5},
+        {box, 0, 0.5, Qt::SizeHorCursor, 2}, {box, 1, 0.5, Qt::SizeHorCursor, 4}, {box, 0, 1, Qt::SizeBDiagCursor, 10},
+        {box, 0.5, 1, Qt::SizeVerCursor, 8}, {box, 1, 1, Qt::SizeFDiagCursor, 12},
+        {line, 0, 0, Qt::CrossCursor, 3}, {line, 1, 1, Qt::CrossCursor, 12}, {line, 0.5, 0, Qt::ArrowCursor, 0},
+    };
+    for (const Case& c : cases) {
+        const TablControl* t = f.control(c.control);
+        const QRect g = t->geometry();
+        const QPoint handle(g.left() + 3 + int(c.x * (g.width() - 7)), g.top() + 3 + int(c.y * (g.height() - 7)));
+        f.move(f.editor->picReport()->mapTo(f.editor, handle));
+        EXPECT_EQ(f.editor->HandleBits(), c.handle) << c.control << " " << c.x << "," << c.y;
+        const Qt::CursorShape shown = f.editor->picReport()->testAttribute(Qt::WA_SetCursor)
+                                          ? f.editor->picReport()->cursor().shape()
+                                          : Qt::ArrowCursor;
+        EXPECT_EQ(shown, c.shape) << c.control << " " << c.x << "," << c.y;
+    }
+}
+
+TEST(Gestures, RubberBandBothWaysWithAndWithoutShiftAndTheUnmovedClick)
+{
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    const QPoint topLeft = f.at(12, 300, 100), bottomRight = f.at(12, 2500, 1200);
+    f.drag(topLeft, bottomRight);
+    EXPECT_EQ(f.selected(), QList<int>{f.a});
+    EXPECT_FALSE(e.RubberBandActive());
+    f.drag(bottomRight, topLeft);
+    EXPECT_EQ(f.selected(), QList<int>{f.a}) << "drawn the other way";
+    f.drag(f.at(12, 2800, 100), f.at(12, 5000, 1200), Qt::ShiftModifier);
+    EXPECT_EQ(f.selected(), (QList<int>{f.a, f.b})) << "Shift adds";
+    f.drag(f.at(12, 2800, 100), f.at(12, 5000, 1200));
+    EXPECT_EQ(f.selected(), QList<int>{f.b}) << "without Shift only what it touches";
+    f.click(f.at(12, 6000, 1200));
+    EXPECT_EQ(e.SelectedSection(), 12) << "an unmoved click inside selects the band";
+    EXPECT_TRUE(f.selected().isEmpty());
+    f.click(f.at(12, 9500, 1200));
+    EXPECT_EQ(e.SelectedSection(), -1) << "to the right of the band's width: no band";
+}
+
+TEST(Gestures, TheBandBarSetsTheHeightAndAnUnmovedPressChangesNothing)
+{
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    const SectionControl* band = e.TablSectionCtrl(12);
+    const double edge = band->SectionHeight() - 30;
+    f.move(f.at(12, 6000, edge - 150));
+    f.move(f.at(12, 6000, edge));
+    ASSERT_EQ(band->ResizeMode(), 2);
+    f.press(f.at(12, 6000, edge));
+    f.release(f.at(12, 6000, edge));
+    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
+    f.move(f.at(12, 6000, edge + 15));
+    f.move(f.at(12, 6000, edge));
+    f.press(f.at(12, 6000, edge));
+    f.move(f.at(12, 6000, 1800));
+    f.move(f.at(12, 6000, 2100));
+    EXPECT_TRUE(e.picResizeHorz(0)->isVisible());
+    // The pointer's Y in the band at the last move, in whole pixels.
+    const int y = band->SectionArea()->mapFrom(&e, f.at(12, 6000, 2100)).y() * 15;
+    EXPECT_EQ(f.host.size, QStringLiteral("15.88 x ") + QLocale().toString(y / (1440 / 2.54), 'f', 2));
+    f.release(f.at(12, 6000, 2100));
+    EXPECT_FALSE(e.picResizeHorz(0)->isVisible());
+    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), y);
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
+}
+
+TEST(Gestures, RulerStripsSelectWhatCrossesThem)
+{
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    Ruler* ruler = e.rlrReport();
+    const auto mm = [](double twips) { return QPoint(int(twips / 1440 * 25.4 * 96 / 25.4), 5); };
+    // A click without drag on the horizontal ruler: the line at x 1000 crosses a and c.
+    QTest::mouseMove(ruler, mm(1000));
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, mm(1000));
+    EXPECT_TRUE(e.picResizeVert(0)->isVisible());
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, mm(1000));
+    EXPECT_EQ(f.selected(), (QList<int>{f.a, f.c}));
+    EXPECT_FALSE(e.picResizeVert(0)->isVisible());
+    EXPECT_EQ(e.LastSelectedControl(), f.a);
+    // Leftwards across b only.
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, mm(4400));
+    QTest::mouseMove(ruler, mm(3800));
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, mm(2800));
+    EXPECT_EQ(f.selected(), QList<int>{f.b});
+    // Another button or a modifier does nothing.
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::ShiftModifier, mm(1000));
+    EXPECT_FALSE(e.picResizeVert(0)->isVisible());
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::ShiftModifier, mm(1000));
+    EXPECT_EQ(f.selected(), QList<int>{f.b});
+    // Marks: the horizontal extent and each band's own.
+    e.SelectControls(true, -1);
+    e.MarkSelectionOnRulers(0, 0);
+    EXPECT_EQ(ruler->MarkRect().left, 40);
+    EXPECT_EQ(ruler->MarkRect().right, 300);
+    EXPECT_EQ(e.rlrSection(12)->MarkRect().top, 20);
+    EXPECT_EQ(e.rlrSection(12)->MarkRect().bottom, 60);
+    EXPECT_EQ(e.rlrSection(0)->MarkRect().top, 20);
+    EXPECT_FALSE(e.rlrSection(24)->Marked());
+}
+
+// --- Moving and resizing ----------------------------------------------------------------
+
+TEST(MoveResize, AMoveIntoAnotherBandUndoesInOneStep)
+{
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    f.editor->SelectControls(false, f.a);
+    f.click(f.middle(f.b), Qt::ShiftModifier);
+    const QPoint from = f.middle(f.a);
+    // Released in the report footer, above the controls' new tops: they
+    // shift down so that the topmost starts at the band's top.
+    const QPoint to = f.at(24, 1350, 100);
+    f.move(from);
+    f.press(from);
+    f.move(from + QPoint(10, 10));
+    f.move(to);
+    EXPECT_TRUE(e.rlrReport()->Marked()) << "the rulers follow the drag";
+    f.release(to);
+    for (int i : {f.a, f.b}) {
+        EXPECT_EQ(f.prop(i, "SectionType"), 24) << i;
+        EXPECT_EQ(f.control(i)->SectionType(), 24) << i;
+        EXPECT_EQ(f.prop(i, "Top"), 0) << i;
+    }
+    EXPECT_EQ(f.prop(f.b, "Left") - f.prop(f.a, "Left"), 2400);
+    e.RunUndoAction(UndoActionUndo);
+    for (int i : {f.a, f.b}) {
+        EXPECT_EQ(f.prop(i, "SectionType"), 12) << i;
+        EXPECT_EQ(f.control(i)->SectionType(), 12) << i;
+        EXPECT_EQ(f.prop(i, "Top"), 300) << i;
+    }
+    EXPECT_EQ(f.prop(f.a, "Left"), 600);
+    e.RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(f.prop(f.a, "SectionType"), 24);
+}
+
+TEST(MoveResize, ASelectionOverTwoBandsMovesHorizontallyOnly)
+{
+    Gestures f;
+    f.editor->SelectControls(false, f.a);
+    f.click(f.middle(f.c), Qt::ShiftModifier);
+    const QPoint from = f.middle(f.a);
+    f.drag(from, from + QPoint(40, 60));
+    EXPECT_EQ(f.prop(f.a, "SectionType"), 12);
+    EXPECT_EQ(f.prop(f.c, "SectionType"), 0);
+    EXPECT_EQ(f.prop(f.a, "Top"), 300);
+    EXPECT_EQ(f.prop(f.c, "Top"), 300);
+    EXPECT_EQ(f.prop(f.a, "Left"), 1200);
+    EXPECT_EQ(f.prop(f.c, "Left"), 1200);
+}
+
+TEST(MoveResize, HandlesStopAtTheLimitsAndTheLeftEdgeAtZero)
+{
+    struct Case {
+        const char* name;
+        int band;
+        double handleX, handleY; // fractions
+        QPoint by;               // pixels
+        const char* property;
+        int expected;
+    } cases[] = {
+        {"right edge stops at the report width", 0, 1, 0.5, {600, 0}, "Width", 9000 - 600},
+        {"right edge in the detail band stops at the column width", 12, 1, 0.5, {600, 0}, "Width", 7000 - 600},
+        {"left edge never below 0", 12, 0, 0.5, {-50, 0}, "Left", 0},
+        {"top edge never above the band", 12, 0.5, 0, {0, -30}, "Top", 0},
+    };
+    for (const Case& c : cases) {
+        DesignerFixture f;
+        f.editor->oReport()->SetProperty("ColumnWidth", 7000);
+        const int i = f.add(c.band, Label, 600, 300, 1500, 600);
+        f.editor->SelectControls(false, i);
+        const QRect g = f.control(i)->geometry();
+        const QPoint handle = f.editor->picReport()->mapTo(
+            f.editor, QPoint(g.left() + 3 + int(c.handleX * (g.width() - 7)), g.top() + 3 + int(c.handleY * (g.height() - 7))));
+        f.drag(handle, handle + c.by);
+        EXPECT_EQ(f.engineControl(i)->GetProperty(c.property).toInt(), c.expected) << c.name;
+    }
+}
+
+TEST(MoveResize, AClickOnAHandleSnapsItsEdgesOnly)
+{
+    DesignerFixture f;
+    f.setAlignToGrid(true);
+    const int i = f.add(12, Label, 610, 310, 1510, 610);
+    f.editor->SelectControls(false, i);
+    const QRect g = f.control(i)->geometry();
+    const QPoint right = f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.top() + g.height() / 2));
+    f.editor->InitNewUndoGroup();
+    f.click(right);
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 1531);
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 610);
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Height").toInt(), 610);
+    const auto& records = f.editor->Undo().Records(f.editor->Undo().CurrentGroup());
+    ASSERT_EQ(records.size(), 1u) << "no records for unchanged values";
+    EXPECT_EQ(records[0].PropertyName, "Width");
+}
+
+TEST(MoveResize, ALineDraggedPastItsOtherEndFlips)
+{
+    DesignerFixture f;
+    const int i = f.add(12, Line, 3000, 300, 1500, 600);
+    f.editor->SelectControls(false, i);
+    ASSERT_FALSE(f.control(i)->SlantUp());
+    const QRect g = f.control(i)->geometry();
+    const QPoint end = f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.bottom() - 3));
+    // The bottom-right end is dragged left past the other end.
+    f.drag(end, end + QPoint(-160, 0));
+    EXPECT_TRUE(f.engineControl(i)->GetProperty("SlantUp").toBool());
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 3000 - 900);
+    const auto& records = f.editor->Undo().Records(f.editor->Undo().CurrentGroup());
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].PropertyName, "SlantUp");
+    EXPECT_EQ(records[0].OldValue.toBool(), false);
+}
+
+TEST(MoveResize, TheLayoutViewKeepsEveryBand)
+{
+    DesignerFixture f;
+    const int i = f.add(25, Label, 600, 300, 1500, 600);
+    f.editor->ToggleLayoutView();
+    f.editor->SelectControls(false, i);
+    const QPoint from = f.on(i, 700, 300);
+    f.drag(from, from + QPoint(60, 60));
+    EXPECT_EQ(f.engineControl(i)->GetProperty("SectionType").toInt(), 25);
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 1500);
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Top").toInt(), 1200);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+#include "DesignerFixture.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "editor/design/Ruler.h"
+#include "editor/design/SectionControl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Label = 100;
+constexpr int Rectangle = 101;
+constexpr int Opaque = 1;
+constexpr int Transparent = 0;
+
+// --- Hit-test lists, through the design controls' own hit tests ---------------
+
+struct Stacked {
+    int backStyle;
+    int left, top;
+};
+
+struct HitCase {
+    const char* name;
+    QList<Stacked> controls; // back to front
+    QPoint point;            // band 12 twips
+    QList<int> recorded;     // positions in `controls`, in recorded order
+    int winner;              // position in `controls`, -1 for none
+};
+
+TEST(HitList, OverlappingControlsUnderThePointer)
+{
+    const HitCase cases[] = {
+        {"transparent upper over opaque lower: the lower", {{Opaque, 600, 150}, {Transparent, 900, 300}}, {1800, 700}, {1, 0}, 0},
+        {"two hits: the first recorded", {{Opaque, 600, 150}, {Opaque, 900, 300}}, {1800, 700}, {1, 0}, 1},
+        {"all transparent: the last recorded", {{Transparent, 600, 150}, {Transparent, 900, 300}}, {1800, 700}, {1, 0}, 0},
+        {"the same whole-number point is recorded once", {{Opaque, 600, 150}, {Opaque, 600, 150}}, {1800, 700}, {1}, 1},
+        {"nothing under the pointer", {{Opaque, 600, 150}}, {6000, 1200}, {}, -1},
+    };
+    for (const HitCase& c : cases) {
+        DesignerFixture f;
+        QList<int> indices;
+        for (const Stacked& s : c.controls)
+            indices << f.add(12, s.backStyle == Opaque ? Label : Rectangle, s.left, s.top, 3000, 900, s.backStyle);
+        f.move(f.at(12, c.point.x(), c.point.y()));
+        QList<qint16> expected;
+        for (int position : c.recorded)
+            expected << qint16(indices[position]);
+        if (expected.isEmpty())
+            expected << 0;
+        EXPECT_EQ(f.editor->GetHitList(), expected) << c.name;
+        EXPECT_EQ(f.editor->GetHitControl(), c.winner < 0 ? 0 : indices[c.winner]) << c.name;
+        EXPECT_EQ(f.editor->ControlUnderMouse(), c.winner < 0 ? 0 : indices[c.winner]) << c.name;
+    }
+}
+
+TEST(HitList, RepeatsNewPositionsAndMovesWithoutHits)
+{
+    DesignerFixture f;
+    const int lower = f.add(12, Label, 600, 150, 3000, 900, Opaque);
+    const int upper = f.add(12, Rectangle, 900, 300, 3000, 900, Transparent);
+    const int apart = f.add(12, Label, 6000, 150, 1000, 500, Opaque);
+    const QPoint p = f.at(12, 1800, 705);
+    f.move(p);
+    ASSERT_EQ(f.editor->GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
+
+    // A repeat at the same pointer position keeps its place; its result changes.
+    f.control(upper)->HitTestPoint(30, 30); // close to its edge
+    EXPECT_EQ(f.editor->GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
+    EXPECT_EQ(f.editor->GetHitControl(), upper);
+
+    // Another control reporting at the same pointer position is added ...
+    f.control(apart)->HitTestPoint(300, 300);
+    EXPECT_EQ(f.editor->GetHitList().size(), 3);
+    // ... and a pointer moved by one pixel starts new lists.
+    f.move(p + QPoint(1, 0));
+    EXPECT_EQ(f.editor->GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
+    EXPECT_EQ(f.editor->GetHitControl(), lower);
+
+    // A move on which no control reports empties them.
+    f.move(f.at(12, 4500, 1300));
+    EXPECT_EQ(f.editor->GetHitList(), QList<qint16>{0});
+    EXPECT_EQ(f.editor->GetHitControl(), 0);
+}
+
+// --- Selection -------------------------------------------------------------------------
+
+bool highlighted(const DesignerFixture& f, int index)
+{
+    return f.engineControl(index)->GetProperty("HighLighted").toBool();
+}
+
+bool bandHighlighted(const DesignerFixture& f, int band)
+{
+    return f.editor->oReport()->Sections()->Item(band)->GetProperty("HighLighted", false).toBool();
+}
+
+TEST(Selection, CallsAgainstFlagsReferenceMirrorAndMainWindow)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    const int a = f.add(12, Label, 600, 150, 1500, 400);
+    const int b = f.add(12, Label, 3000, 600, 1500, 400);
+    const int page = f.add(25, Label, 600, 150, 1500, 400);
+    const int header = f.add(0, Label, 4000, 150, 1500, 400);
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        bool layoutView;
+        QList<int> selected;
+        int reference;
+        int band;
+        QStringList calls; // in order, among the recorded ones
+    };
+    const Case cases[] = {
+        {"a control of the other view selects nothing", [&] { e.SelectControls(false, page); }, false, {}, -1, -1,
+         {"UpdateEditMenu"}},
+        {"one control alone", [&] { e.SelectControls(false, b); }, false, {b}, b, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
+        {"all but one", [&] { e.SelectControls(true, b); }, false, {a, header}, a, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
+        {"band 25 in the report view switches the view", [&] { e.SelectSectionBand(false, 25); }, true, {}, -1, 25,
+         {"UpdateEditMenu", "RefreshProperties"}},
+        {"all in the layout view: only band 25's", [&] { e.SelectControls(true, -1); }, true, {page}, page, 25,
+         {"SetPanelPages 2", "UpdateEditMenu"}},
+        {"a hidden band in the layout view switches back, selects none", [&] { e.SelectSectionBand(false, 3); }, false, {}, -1, -1,
+         {"UpdateEditMenu", "RefreshProperties"}},
+        {"rectangle with the point in a control", [&] { e.SelectInRectangle(TablRect{0, 0, 9000, 8000}, 3500, int(f.control(b)->ControlTop()) + 100, true); },
+         false, {a, b, header}, b, -1, {"SetPanelPages 2", "UpdateCommandState", "UpdateEditMenu", "RefreshProperties"}},
+        {"rectangle with the point in no control", [&] { e.SelectControls(false, -1); f.host.calls.clear(); e.SelectInRectangle(TablRect{0, 0, 9000, 8000}, 3500, 1, true); },
+         false, {a, b, header}, b, -1, {"SetPanelPages 2", "UpdateCommandState", "UpdateEditMenu", "RefreshProperties"}},
+        {"rectangle that touches nothing", [&] { e.SelectControls(false, -1); f.host.calls.clear(); e.SelectInRectangle(TablRect{8000, 0, 8500, 50}, 8100, 10, true); },
+         false, {}, -1, -1, {"UpdateCommandState", "UpdateEditMenu", "RefreshProperties"}},
+    };
+    for (const Case& c : cases) {
+        f.host.calls.clear();
+        c.call();
+        EXPECT_EQ(e.IsLayoutView(), c.layoutView) << c.name;
+        EXPECT_EQ(f.selected(), c.selected) << c.name;
+        EXPECT_EQ(e.LastSelectedControl(), c.reference) << c.name;
+        EXPECT_EQ(e.SelectedSection(), c.band) << c.name;
+        for (int i : {a, b, page, header})
+            EXPECT_EQ(highlighted(f, i), c.selected.contains(i)) << c.name << " control " << i;
+        if (c.band >= 0)
+            EXPECT_EQ(bandHighlighted(f, c.band), c.selected.isEmpty()) << c.name << ": a selected control takes the band's highlight";
+        QStringList recorded;
+        for (const QString& call : f.host.calls)
+            if (call == "UpdateEditMenu" || call == "UpdateCommandState" || call == "RefreshProperties" || call.startsWith("SetPanelPages"))
+                recorded << call;
+        recorded.removeDuplicates();
+        EXPECT_EQ(recorded, c.calls) << c.name;
+    }
+}
+
+TEST(Selection, ControlsAndBandsMirrorIntoTheEngine)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    const int a = f.add(12, Label, 600, 150, 1500, 400);
+    e.SelectSectionBand(false, 12);
+    EXPECT_TRUE(bandHighlighted(f, 12));
+    e.SelectControls(false, a);
+    EXPECT_TRUE(highlighted(f, a));
+    EXPECT_FALSE(bandHighlighted(f, 12)) << "selecting a control takes the highlight off its band";
+    EXPECT_TRUE(e.TablSectionCtrl(12)->Selected()) << "though the band stays selected in the design view";
+    e.SelectControls(false, -1);
+    EXPECT_FALSE(highlighted(f, a));
+}
+
+TEST(Selection, ReferenceHandlesAreFilledInTheOptionColour)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    const int a = f.add(12, Label, 600, 150, 1500, 400);
+    const int b = f.add(12, Label, 3000, 150, 1500, 400);
+    const int c = f.add(12, Label, 6000, 150, 1500, 400);
+    f.control(c)->setMarkPointBack(7);
+    e.SelectControls(true, c);
+    EXPECT_EQ(e.LastSelectedControl(), a);
+    EXPECT_EQ(f.control(a)->MarkPointBack(), f.options.ControlSelectionColor);
+    EXPECT_EQ(f.control(a)->MarkPointBorder(), 0);
+    EXPECT_EQ(f.control(b)->MarkPointBack(), 0);
+    EXPECT_EQ(f.control(b)->MarkPointBorder(), f.options.ControlSelectionColor);
+    EXPECT_EQ(f.control(c)->MarkPointBack(), 7) << "unselected controls keep their colours";
+}
+
+TEST(Selection, ByNameBandAndShowAndTheFormClick)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    const int a = f.add(12, Label, 600, 150, 1500, 400);
+    const int page = f.add(25, Label, 600, 150, 1500, 400);
+    e.SelectControls(false, a);
+    e.SelectControlByName(f.control(page)->Tag().toUpper());
+    EXPECT_TRUE(e.IsLayoutView());
+    EXPECT_EQ(f.selected(), QList<int>{page});
+    EXPECT_EQ(e.LastSelectedControl(), page);
+    e.SelectSectionAndShow(12);
+    EXPECT_FALSE(e.IsLayoutView());
+    EXPECT_EQ(e.SelectedSection(), 12) << "the view switch does not take the band back";
+    e.SelectControls(false, a);
+    e.FormClick();
+    EXPECT_TRUE(f.selected().isEmpty());
+    EXPECT_EQ(e.SelectedSection(), -1);
+    EXPECT_FALSE(e.rlrReport()->Marked());
+}
+
+TEST(Selection, GroupsSelectTogetherAndGroupZeroSelectsNothing)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    const int a = f.add(12, Label, 600, 150, 1500, 400);
+    const int b = f.add(0, Label, 600, 150, 1500, 400);
+    const int c = f.add(12, Label, 3000, 150, 1500, 400);
+    f.engineControl(a)->SetProperty("Group", 4);
+    f.engineControl(b)->SetProperty("Group", 4);
+    e.SelectControlGroup(0);
+    EXPECT_TRUE(f.selected().isEmpty());
+    e.SelectControls(false, c);
+    e.SelectControlGroup(4);
+    EXPECT_EQ(f.selected(), (QList<int>{a, b, c}));
+    EXPECT_EQ(e.LastSelectedControl(), c);
+}
+
+} // namespace
