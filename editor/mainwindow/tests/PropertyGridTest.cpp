@@ -180,7 +180,7 @@ TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
 {
     const int label = firstControlOfType(100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(true, label);
+    m_editor->SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
     QApplication::setActiveWindow(m_main.get());
     engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
