@@ -8,6 +8,7 @@
 // QStandardPaths; the installation's folders are found from the executable.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace Profiles {
@@ -65,5 +66,36 @@ QString ProfileFolder();
 //   desktop, documents, music, video, pictures, fonts, internet cache
 //                                 their QStandardPaths locations
 QString GetSpecialFolderPath(qint32 csidl);
+
+} // namespace Profiles
+
+// Command-line switches and the administrator test.
+namespace Profiles {
+
+// Splits a command line into the switch list: switch names (with their "/")
+// alternating with their values, in order. A value without a name gets a
+// made name ("/1", "/2" ...), a name without a value an empty value; a value
+// enclosed in double quotes loses them, and blanks, "/" and "=" inside
+// double quotes stay in the value. The list is kept as items, so a value
+// holding "|" stays one item. False (and no list) when the text is empty.
+// list, when given, receives a copy of the switch list.
+bool ParseCommandLine(const QString& text, QStringList* list = nullptr);
+// The same on the program's arguments joined with single blanks.
+bool ParseCommandLine();
+// Whether a switch of that name (case ignored) is in the list.
+bool HasSwitch(const QString& name);
+// The value after the first switch of that name (case ignored); "" when
+// there is none.
+QString GetSwitchValue(const QString& name);
+
+// The system's version record, read once.
+void LoadOSVersion();
+// True: the system keeps users apart and knows administrators.
+bool IsWindowsNT();
+// True when the program runs with the effective user id 0 or may write the
+// installation's program folder, where an update replaces the programs.
+bool IsUserAdmin();
+// The same test for another program folder.
+bool IsUserAdmin(const QString& programFolder);
 
 } // namespace Profiles

@@ -46,30 +46,6 @@ QString LoadResText(int id, const QString& resType)
     return QString::fromUtf8(readResource(resType, QString::number(id)));
 }
 
-QIcon LoadResIcon(const QString& iconResName)
-{
-    QIcon icon;
-    const QDir folder(resourcePath(QStringLiteral("ICON"), iconResName));
-    for (const QString& entry : folder.entryList(QDir::Files, QDir::Name))
-        icon.addFile(folder.filePath(entry));
-    return icon;
-}
-
-void SetWindowIcons(QWidget* window, const QString& iconResName)
-{
-    if (!window)
-        return;
-    const QIcon icon = LoadResIcon(iconResName);
-    if (icon.isNull())
-        return;
-    window->setWindowIcon(icon);
-    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    while (owner && owner->parentWidget())
-        owner = owner->parentWidget()->window();
-    if (owner && owner != window)
-        owner->setWindowIcon(icon);
-}
-
 void PrepareForm(QWidget* form)
 {
     UtilityGlobal::InitializeForm(form, 3, ProductRegistryKey(false));

@@ -6,6 +6,8 @@
 //   PNG "LOGO"    the about box's logo strip
 //   ICON "A00"    the program icon, one picture per size under ICON/A00/
 
+#include "common/hiresicon/HiresIcon.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -21,11 +23,9 @@ QPixmap LoadResPicture(const QString& name, const QString& resType);
 // The resource's bytes as text (UTF-8); "" when it is missing.
 QString LoadResText(int id, const QString& resType);
 
-// The icon group of that name with every size it carries; null when none.
-QIcon LoadResIcon(const QString& iconResName);
-// Gives the window and its top-level owner the icon; an icon that cannot
-// be loaded is not set.
-void SetWindowIcons(QWidget* window, const QString& iconResName);
+// The program icon, shared with the update installer.
+using HiresIcon::LoadResIcon;
+using HiresIcon::SetWindowIcons;
 
 // The first step of a window's load: the program icon and the product key
 // and language properties (UtilityGlobal::InitializeForm with 3).

@@ -15,7 +15,7 @@ target_sources(tabulon_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmAbout.h ${CMAKE_CURRENT_LIST_DIR}/frmAbout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmLicense.h ${CMAKE_CURRENT_LIST_DIR}/frmLicense.cpp)
 target_link_libraries(tabulon_shell PUBLIC tabulon_richtext)
-target_link_libraries(tabulon_shell PUBLIC tabulon_editor_media)
+target_link_libraries(tabulon_shell PUBLIC tabulon_editor_media tabulon_hiresicon)
 
 target_sources(shell_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tests/StartupTestSupport.h ${CMAKE_CURRENT_LIST_DIR}/tests/StartupTestSupport.cpp

@@ -1,0 +1,39 @@
+#pragma once
+// ZipExtractor: unpacks a zip archive into a folder (libzip).
+//
+// Every entry is checked before anything is written: an entry whose path
+// would leave the destination (an absolute path, a drive letter, a ".."
+// element, a symbolic link, or the archive's own path) makes the whole
+// archive refused, and nothing of it is extracted or listed.
+
+#include <QString>
+#include <QStringList>
+
+class ZipExtractor {
+public:
+    enum Result : qint16 {
+        Extracted = 0,
+        Failed = 1,  // unreadable archive, or a file that could not be written
+        Refused = 2, // an entry would leave the destination
+    };
+
+    QString ZipFile;     // the archive
+    QString Destination; // the folder to extract into (created when missing)
+    // Options the callers set; they change nothing here.
+    bool UseFolderNames = false;
+    bool Overwrite = false;
+
+    // Extracts every entry; Extracted (0) on success. The entries are listed
+    // after a successful extraction only.
+    qint16 Extract();
+    qint32 EntryCount() const;
+    // The stored name of entry index (1 to EntryCount); "" out of range.
+    QString EntryName(qint32 index) const;
+
+    // Why the last Extract failed ("" after success).
+    QString ErrorText() const { return m_error; }
+
+private:
+    QStringList m_entries;
+    QString m_error;
+};

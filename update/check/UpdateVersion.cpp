@@ -1,0 +1,33 @@
+#include "update/check/UpdateVersion.h"
+
+#include "common/vb/Format.h"
+#include "common/vb/Variant.h"
+
+double UpdateVersionNumber(qint32 major, qint32 minor, qint32 revision)
+{
+    return major * 1000000.0 + minor * 10000.0 + revision;
+}
+
+QString UpdateVersionText(double number)
+{
+    return vb::Format(number, QStringLiteral("##0\\.00\\.0000"), QLocale::c());
+}
+
+double ReadUpdateVersion(const QString& text)
+{
+    return vb::Val(QString(text).remove(QLatin1Char('.')));
+}
+
+QString UpdateVersionChange(double number, double other)
+{
+    QString text = UpdateVersionText(number);
+    if (other > 0) {
+        const QString otherText = UpdateVersionText(other);
+        for (qsizetype i = 0; i < otherText.size() && i < text.size(); ++i) {
+            if (text.at(i) != otherText.at(i))
+                break;
+            text[i] = QLatin1Char(' ');
+        }
+    }
+    return text;
+}

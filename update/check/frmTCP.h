@@ -1,0 +1,85 @@
+#pragma once
+// frmTCP: the hidden transfer object of the update check. It fetches one URL
+// with a single HTTP/1.0 GET into a file of a private download folder,
+// reports progress, unpacks a zip reply and reports the resulting file when
+// the server has closed the connection.
+//
+// "https://" URLs go over TLS with the certificate and host-name checks of
+// the system's trust store; every other URL (also one without a scheme) over
+// plain TCP. A reply whose status is not 2xx, a connection closed before
+// anything arrived, a header block cut off, a body shorter than its
+// Content-Length and a body whose SHA-256 differs from the expected one are
+// errors, never a finished download.
+
+#include "update/check/HttpReplyReader.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QAbstractSocket;
+
+class frmTCP : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultTimeoutMs = 5000;
+
+    explicit frmTCP(QObject* parent = nullptr);
+    ~frmTCP() override;
+
+    // Stops the timer and closes the socket; no event follows.
+    void abort();
+    // Starts a transfer of the URL (closing a running one); returns at once.
+    void GetPage(const QString& url);
+
+    // The folder the download goes to; the owner makes it private.
+    void setDownloadFolder(const QString& folder) { m_folder = folder; }
+    // The SHA-256 the body must have (lower-case hex), "" for none.
+    void setExpectedSha256(const QByteArray& hex) { m_expectedSha256 = hex; }
+    // Milliseconds without activity after which the transfer fails.
+    void setTimeoutInterval(int ms) { m_timer.setInterval(ms); }
+
+    // Where the body goes: the URL's file name, or the dated name.
+    QString DownloadFile() const { return m_downloadFile; }
+
+signals:
+    void StartDownload();
+    void Progress(qint32 complete, qint32 current);
+    void Finish(const QString& tempfile);
+    void Error(const QString& errormsg);
+
+private:
+    void onConnected();
+    void onReadyRead();
+    void onRemoteClosed();
+    void onSocketError();
+    void onTimeout();
+    // Ends the transfer without any further event.
+    void stopTransfer();
+    void fail(const QString& source, qint64 number, const QString& description);
+    // The file to report after the body was written, or "" after an error.
+    QString unpackedResult();
+
+    QTimer m_timer;
+    QPointer<QAbstractSocket> m_socket;
+    bool m_tls = false;
+    QString m_host;
+    QString m_path;
+    QString m_fileName;
+    QString m_folder;
+    QString m_downloadFile;
+    QByteArray m_expectedSha256;
+    QCryptographicHash m_sha256{QCryptographicHash::Sha256};
+    HttpReplyReader m_reply;
+    QString m_contentType;
+    qint32 m_contentLength = 0;
+    qint64 m_received = 0;
+    bool m_closed = true;
+};
+
+// The three-line error text of the update tools.
+QString UpdateErrorText(const QString& source, qint64 number, const QString& description);

@@ -1,0 +1,281 @@
+#include "update/check/frmTCP.h"
+#include "common/zip/tests/ZipWriter.h"
+#include "update/check/tests/LocalHttpServer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class frmTCPTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    frmTCP tcp;
+    QSignalSpy started{&tcp, &frmTCP::StartDownload};
+    QSignalSpy progress{&tcp, &frmTCP::Progress};
+    QSignalSpy finished{&tcp, &frmTCP::Finish};
+    QSignalSpy failed{&tcp, &frmTCP::Error};
+
+    frmTCPTest() { tcp.setDownloadFolder(folder.path()); }
+
+    // Fetches the URL; true when the transfer ended (by Finish or Error).
+    bool fetch(const QString& url)
+    {
+        tcp.GetPage(url);
+        return waitForEnd();
+    }
+    bool waitForEnd()
+    {
+        for (int i = 0; i < 100 && finished.isEmpty() && failed.isEmpty(); ++i)
+            finished.wait(50);
+        return !finished.isEmpty() || !failed.isEmpty();
+    }
+    QString finishedPath() const { return finished.isEmpty() ? QString() : finished.first().first().toString(); }
+    QString errorText() const { return failed.isEmpty() ? QString() : failed.first().first().toString(); }
+};
+
+struct UrlCase {
+    QString path; // after "127.0.0.1:<port>"
+    QByteArray requestPath;
+    QString fileName; // "" for the dated name
+};
+
+TEST_F(frmTCPTest, UrlsGiveTheRequestAndTheFileName)
+{
+    LocalHttpServer server;
+    server.reply = LocalHttpServer::httpReply("x");
+    const QString hostPort = QStringLiteral("127.0.0.1:") + QString::number(server.port());
+    const std::vector<UrlCase> cases = {
+        {"http://" + hostPort + "/dir/setup.zip", "/dir/setup.zip", "setup.zip"},
+        {hostPort + "/setup.exe", "/setup.exe", "setup.exe"},
+        {"http://" + hostPort + "/index.php?x=1", "/index.php?x=1", ""},
+        {"http://" + hostPort + "/dir/", "/dir/", ""},
+        {"http://" + hostPort, "/", ""},
+        {"http://" + hostPort + "/dir/..", "/dir/..", ""},
+    };
+    for (const UrlCase& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        finished.clear();
+        server.requests.clear();
+        ASSERT_TRUE(fetch(c.path)) << errorText().toStdString();
+        ASSERT_EQ(server.requests.size(), 1);
+        EXPECT_EQ(server.requests.first(), "GET http://127.0.0.1" + c.requestPath + " HTTP/1.0\n\n");
+        const QFileInfo file(finishedPath());
+        EXPECT_EQ(file.absolutePath(), QFileInfo(folder.path()).absoluteFilePath());
+        if (c.fileName.isEmpty())
+            EXPECT_TRUE(file.fileName().startsWith("ZUpdateFile.") && file.fileName().endsWith(".tmp"))
+                << file.fileName().toStdString();
+        else
+            EXPECT_EQ(file.fileName(), c.fileName);
+        EXPECT_EQ(fileBytes(finishedPath()), "x");
+    }
+    EXPECT_EQ(started.size(), static_cast<qsizetype>(cases.size()));
+}
+
+TEST_F(frmTCPTest, HttpsIsFetchedOverTlsWithTheTestAuthorityTrusted)
+{
+    TrustTestAuthority trust;
+    LocalHttpServer server(LocalHttpServer::Tls::ForLocalhost);
+    server.reply = LocalHttpServer::httpReply("secret");
+    ASSERT_TRUE(fetch(server.baseUrl() + "/setup.exe")) << errorText().toStdString();
+    ASSERT_EQ(errorText(), "");
+    EXPECT_EQ(server.requests.value(0), "GET https://127.0.0.1/setup.exe HTTP/1.0\n\n");
+    EXPECT_EQ(fileBytes(finishedPath()), "secret");
+}
+
+TEST_F(frmTCPTest, UntrustedCertificatesAndWrongHostNamesFail)
+{
+    {
+        LocalHttpServer untrusted(LocalHttpServer::Tls::ForLocalhost);
+        untrusted.reply = LocalHttpServer::httpReply("secret");
+        ASSERT_TRUE(fetch(untrusted.baseUrl() + "/setup.exe"));
+        EXPECT_TRUE(finished.isEmpty());
+        EXPECT_TRUE(errorText().startsWith("src=winsock.error\r\nerr=")) << errorText().toStdString();
+        EXPECT_TRUE(untrusted.requests.isEmpty());
+    }
+    failed.clear();
+    TrustTestAuthority trust;
+    LocalHttpServer otherHost(LocalHttpServer::Tls::ForOtherHost);
+    otherHost.reply = LocalHttpServer::httpReply("secret");
+    ASSERT_TRUE(fetch(otherHost.baseUrl() + "/setup.exe"));
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(errorText().startsWith("src=winsock.error")) << errorText().toStdString();
+    EXPECT_TRUE(otherHost.requests.isEmpty());
+}
+
+struct ReplyCase {
+    const char* what;
+    QByteArray reply;
+    QByteArray body;      // the file's bytes after Finish
+    qint32 complete = 0;  // Progress's first argument
+    QString errorStart;   // "" when the transfer finishes
+};
+
+TEST_F(frmTCPTest, RepliesEndInFinishOrError)
+{
+    const std::vector<ReplyCase> cases = {
+        {"with Content-Length", LocalHttpServer::httpReply("hello"), "hello", 5, ""},
+        {"without Content-Length", "HTTP/1.0 200 OK\r\nX-A: b\r\n\r\nhello", "hello", 0, ""},
+        {"header names in any case", "HTTP/1.1 200 OK\r\nCONTENT-length: 5\r\nX-Url: http://h:1/\r\n\r\nhello", "hello", 5, ""},
+        {"no header block", "plain body", "plain body", 0, ""},
+        {"a longer body than announced", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nhello", "hello", 2, ""},
+        {"404", LocalHttpServer::httpReply("missing", "Content-Type: text/html", 404), "", 0,
+         "src=winsock.dataarrival\r\nerr=404\r\nmsg="},
+        {"closed before any data", "", "", 0, "src=winsock.close\r\nerr=0\r\n"},
+        {"short body", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhello", "", 10, "src=winsock.close"},
+        {"header block cut off", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n", "", 0, "src=winsock.close"},
+    };
+    LocalHttpServer server;
+    for (const ReplyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        finished.clear();
+        failed.clear();
+        progress.clear();
+        server.reply = c.reply;
+        ASSERT_TRUE(fetch(server.baseUrl() + "/file.bin"));
+        if (c.errorStart.isEmpty()) {
+            ASSERT_EQ(errorText(), "");
+            EXPECT_EQ(fileBytes(finishedPath()), c.body);
+            ASSERT_FALSE(progress.isEmpty());
+            EXPECT_EQ(progress.last().at(0).toInt(), c.complete);
+            EXPECT_EQ(progress.last().at(1).toInt(), c.body.size());
+        } else {
+            EXPECT_TRUE(finished.isEmpty());
+            EXPECT_TRUE(errorText().startsWith(c.errorStart)) << errorText().toStdString();
+        }
+    }
+}
+
+TEST_F(frmTCPTest, ProgressReportsEveryChunkAndTheTimeoutEndsAStalledTransfer)
+{
+    LocalHttpServer server;
+    server.onRequest = [](QTcpSocket* socket) { socket->write("HTTP/1.0 200 OK\r\nContent-Length: 7\r\n\r\nabc"); };
+    tcp.GetPage(server.baseUrl() + "/f");
+    ASSERT_TRUE(progress.wait(5000));
+    EXPECT_EQ(progress.last(), (QList<QVariant>{7, 3}));
+    server.lastSocket->write("defg");
+    ASSERT_TRUE(progress.wait(5000));
+    EXPECT_EQ(progress.last(), (QList<QVariant>{7, 7}));
+    server.lastSocket->disconnectFromHost();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(fileBytes(finishedPath()), "abcdefg");
+    EXPECT_EQ(progress.size(), 2);
+
+    // A server that stops sending: the short injected interval runs out.
+    finished.clear();
+    tcp.setTimeoutInterval(50);
+    server.onRequest = [](QTcpSocket* socket) { socket->write("HTTP/1.0 200 OK\r\n\r\nab"); };
+    ASSERT_TRUE(fetch(server.baseUrl() + "/f"));
+    EXPECT_EQ(errorText(), "Connection timeout");
+    EXPECT_TRUE(finished.isEmpty());
+}
+
+TEST_F(frmTCPTest, ARefusedConnectionIsASocketErrorAndAbortIsSilent)
+{
+    quint16 closedPort = 0;
+    {
+        LocalHttpServer gone;
+        closedPort = gone.port();
+    }
+    ASSERT_TRUE(fetch("http://127.0.0.1:" + QString::number(closedPort) + "/x"));
+    EXPECT_TRUE(errorText().startsWith("src=winsock.error\r\nerr=")) << errorText().toStdString();
+
+    failed.clear();
+    started.clear();
+    LocalHttpServer server;
+    server.onRequest = [](QTcpSocket*) {};
+    QSignalSpy requested(&server, &LocalHttpServer::requestReceived);
+    tcp.GetPage(server.baseUrl() + "/x");
+    ASSERT_TRUE(requested.wait(5000));
+    EXPECT_EQ(started.size(), 1);
+    tcp.abort();
+    ASSERT_TRUE(server.lastSocket);
+    server.lastSocket->write(LocalHttpServer::httpReply("late"));
+    server.lastSocket->disconnectFromHost();
+    EXPECT_FALSE(failed.wait(100));
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(progress.isEmpty());
+}
+
+struct ZipCase {
+    const char* what;
+    std::vector<ziptest::ZipEntry> entries;
+    QByteArray contentType;
+    QString reported; // file name reported, "" for an error
+};
+
+TEST_F(frmTCPTest, ZipRepliesAreUnpackedAndTheSetupReported)
+{
+    const std::vector<ZipCase> cases = {
+        {"setup.exe wins", {{"readme.msi", "m"}, {"setup.exe", "s"}}, "application/zip", "setup.exe"},
+        {"the first package", {{"a.txt", "t"}, {"one.msi", "1"}, {"two.MSI", "2"}}, "Application/ZIP", "one.msi"},
+        {"neither", {{"a.txt", "t"}}, "application/zip", "pkg.zip"},
+        {"a type with a parameter", {{"setup.exe", "s"}}, "application/zip; charset=binary", "pkg.zip"},
+        {"parent folder", {{"setup.exe", "s"}, {"../x", "x"}}, "application/zip", ""},
+        {"absolute path", {{"/abs/x", "x"}, {"setup.exe", "s"}}, "application/zip", ""},
+        {"link", {{"setup.exe", "/etc/passwd", true}}, "application/zip", ""},
+    };
+    LocalHttpServer server;
+    for (const ZipCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A folder of its own inside the test's folder, so "../x" would land in the latter.
+        QDir(folder.path()).mkpath(c.what);
+        QDir caseFolder(folder.filePath(c.what));
+        tcp.setDownloadFolder(caseFolder.path());
+        finished.clear();
+        failed.clear();
+        const QString zipPath = folder.filePath("source.zip");
+        ASSERT_TRUE(ziptest::writeZip(zipPath, c.entries));
+        server.reply = LocalHttpServer::httpReply(fileBytes(zipPath), "Content-Type: " + c.contentType);
+        ASSERT_TRUE(fetch(server.baseUrl() + "/pkg.zip"));
+        if (c.reported.isEmpty()) {
+            EXPECT_TRUE(finished.isEmpty());
+            EXPECT_TRUE(errorText().startsWith("src=winsock.close\r\nerr=2\r\n")) << errorText().toStdString();
+            EXPECT_FALSE(QFile::exists(caseFolder.filePath("setup.exe")));
+            EXPECT_FALSE(QFile::exists(folder.filePath("x")));
+            EXPECT_FALSE(QFile::exists("/abs/x"));
+        } else {
+            ASSERT_EQ(errorText(), "");
+            EXPECT_EQ(finishedPath(), caseFolder.filePath(c.reported));
+            EXPECT_TRUE(QFile::exists(finishedPath()));
+        }
+    }
+}
+
+TEST_F(frmTCPTest, TheBodyMustHaveTheExpectedDigestBeforeItIsUnpacked)
+{
+    const QString zipPath = folder.filePath("source.zip");
+    ASSERT_TRUE(ziptest::writeZip(zipPath, {{"setup.exe", "s"}}));
+    const QByteArray zip = fileBytes(zipPath);
+    LocalHttpServer server;
+    server.reply = LocalHttpServer::httpReply(zip, "Content-Type: application/zip");
+    QTemporaryDir target;
+    tcp.setDownloadFolder(target.path());
+
+    tcp.setExpectedSha256(QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex());
+    ASSERT_TRUE(fetch(server.baseUrl() + "/pkg.zip"));
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(errorText().startsWith("src=winsock.close")) << errorText().toStdString();
+    EXPECT_FALSE(QFile::exists(target.filePath("setup.exe")));
+
+    failed.clear();
+    tcp.setExpectedSha256(QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex());
+    ASSERT_TRUE(fetch(server.baseUrl() + "/pkg.zip"));
+    EXPECT_EQ(errorText(), "");
+    EXPECT_EQ(finishedPath(), target.filePath("setup.exe"));
+}
+
+} // namespace

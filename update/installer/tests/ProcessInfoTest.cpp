@@ -1,0 +1,106 @@
+#include "common/utility/UtilityDialogs.h"
+#include "update/installer/ProcessInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FakeProcesses final : ProcessSource {
+    QStringList names;
+    bool fail = false;
+    bool listProcesses(QList<ProcessEntry>& processes, int& errorNumber) override
+    {
+        if (fail) {
+            errorNumber = 13;
+            return false;
+        }
+        processes.clear();
+        for (qsizetype i = 0; i < names.size(); ++i)
+            processes.append({100 + i, names.at(i)});
+        return true;
+    }
+};
+
+TEST(ProcessInfoTest, CountProcessesMatchesImageNamesByPattern)
+{
+    FakeProcesses source;
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".exe";
+    source.names = {"tledt56.exe", "TLEDT56.exe", "bash.exe", "python3.11", self};
+    ProcessInfo info(source);
+    const std::vector<std::pair<QString, int>> cases = {
+        {"TLEDT56.EXE", 2}, {"tledt5?.exe", 2}, {"tledt##.exe", 2},   {"tledt[0-9]6.exe", 2},
+        {"tledt[!5]6.exe", 0}, {"*.exe", 4},    {"python*", 1},       {"", 0},
+        {"<current application>", 1}, {"[", 0},
+    };
+    for (const auto& [pattern, count] : cases)
+        EXPECT_EQ(info.CountProcesses(pattern, false), count) << pattern.toStdString();
+    source.names = {"bash.exe"};
+    EXPECT_EQ(info.CountProcesses("tledt56.exe", false), 2); // the list as loaded
+    EXPECT_EQ(info.CountProcesses("tledt56.exe", true), 0);
+}
+
+TEST(ProcessInfoTest, AFailedEnumerationCountsAsRunningAndIsShown)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    FakeProcesses source;
+    source.fail = true;
+    ProcessInfo info(source);
+    EXPECT_EQ(info.CountProcesses("nothing.exe", true), 1);
+    const auto boxes = dialogs.callsOf("MessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].args.at(2).toString(), "Error 13");
+    EXPECT_EQ(boxes[0].args.at(1).toInt(), UtilityGlobal::mbCritical);
+    EXPECT_TRUE(boxes[0].args.at(0).toString().startsWith("Error occurred calling WTSEnumerateProcesses."));
+    source.fail = false;
+    EXPECT_EQ(info.CountProcesses("nothing.exe", true), 0);
+}
+
+TEST(ProcessInfoTest, ProcFsGivesImageNamesWithExeForNamesWithoutExtension)
+{
+    EXPECT_EQ(ImageNameOf("/opt/tabulon/tledt56"), "tledt56.exe");
+    EXPECT_EQ(ImageNameOf("/usr/bin/python3.11"), "python3.11");
+    EXPECT_EQ(ImageNameOf("setup.EXE"), "setup.EXE");
+    EXPECT_EQ(ImageNameOf(""), "");
+
+    QTemporaryDir root;
+    QDir dir(root.path());
+    dir.mkpath("12");
+    QFile::link("/opt/tabulon/tledt56", root.filePath("12/exe"));
+    dir.mkpath("13");
+    QFile cmdline(root.filePath("13/cmdline"));
+    ASSERT_TRUE(cmdline.open(QIODevice::WriteOnly));
+    cmdline.write(QByteArray("/usr/bin/ZUpdate\0/app=x\0", 24));
+    cmdline.close();
+    dir.mkpath("14");
+    QFile comm(root.filePath("14/comm"));
+    ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
+    comm.write("kthreadd\n");
+    comm.close();
+    dir.mkpath("self-not-numeric");
+    ProcFsProcessSource source(root.path());
+    QList<ProcessEntry> processes;
+    int error = 0;
+    ASSERT_TRUE(source.listProcesses(processes, error));
+    QStringList names;
+    for (const ProcessEntry& p : processes)
+        names.append(QString::number(p.processId) + "=" + p.imageName);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"12=tledt56.exe", "13=ZUpdate.exe", "14=kthreadd.exe"}));
+    EXPECT_FALSE(ProcFsProcessSource(root.filePath("missing")).listProcesses(processes, error));
+
+    // The real list holds this test program.
+    ProcFsProcessSource real;
+    ASSERT_TRUE(real.listProcesses(processes, error));
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".exe";
+    EXPECT_TRUE(std::any_of(processes.begin(), processes.end(),
+                            [&](const ProcessEntry& p) { return p.imageName == self; }));
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+#include "common/utility/UtilityDialogs.h"
+#include "common/vb/Format.h"
+#include "common/zip/tests/ZipWriter.h"
+#include "update/check/frmUpd.h"
+#include "update/check/tests/LocalHttpServer.h"
+#include "update/check/tests/UpdateTestSupport.h"
+#include "update/installer/InstallerServices.h"
+#include "update/installer/ProcessInfo.h"
+#include "update/installer/frmMain.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FakeProcesses final : ProcessSource {
+    QStringList names;
+    bool listProcesses(QList<ProcessEntry>& processes, int&) override
+    {
+        processes.clear();
+        for (const QString& name : names)
+            processes.append({1, name});
+        return true;
+    }
+};
+
+struct RecordingInstallerServices final : InstallerServices {
+    QStringList opened;
+    QStringList shown;
+    bool openFile(const QString& path) override
+    {
+        opened.append(path);
+        return true;
+    }
+    bool showFolder(const QString& folder) override
+    {
+        shown.append(folder);
+        return true;
+    }
+};
+
+// Saves a picture of the window when UPDATE_SCREENSHOT_DIR names a folder.
+void saveScreenshot(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("UPDATE_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(name + ".png"));
+}
+
+class frmMainTest : public ::testing::Test {
+protected:
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped{&dialogs};
+    FakeProcesses processes;
+    RecordingInstallerServices services;
+    frmMain window{processes, services};
+    LocalHttpServer server;
+    QTemporaryDir work;
+
+    QString commandLine(const QString& url, const QString& extra = QString(), int language = 1)
+    {
+        return "/app=\"Tabulon\" /desc=\"Der Berichtsdesigner mit neuen Funktionen.\" /url=\"" + url
+               + "\" /exe=\"tledt56.exe\" /lang=" + QString::number(language) + " /version=\"5.06.0125\"" + extra;
+    }
+    bool waitUntilUnloaded()
+    {
+        return QTest::qWaitFor([this] { return window.unloaded(); }, 5000);
+    }
+    QString boxText() const
+    {
+        const auto boxes = dialogs.callsOf("MessageBox");
+        return boxes.empty() ? QString() : boxes.back().args.at(0).toString();
+    }
+};
+
+TEST_F(frmMainTest, AnEmptyCommandLineEndsAtOnce)
+{
+    EXPECT_FALSE(window.Start(QString()));
+    EXPECT_TRUE(window.unloaded());
+    EXPECT_EQ(window.updateObject(), nullptr);
+}
+
+TEST_F(frmMainTest, WaitsWhileTheProgramRunsAndDownloadsWithinATickAfterItEnded)
+{
+    server.reply = LocalHttpServer::httpReply("setup");
+    processes.names = {"TLEDT56.EXE", "bash.exe"};
+    window.timBlink.setInterval(5);
+    ASSERT_TRUE(window.Start(commandLine(server.baseUrl() + "/setup.exe", "", 2)));
+    EXPECT_EQ(window.windowTitle(), "Installing application update ...");
+    EXPECT_EQ(window.labRunning->text(), "tledt56.exe is already running. Please close application!");
+    EXPECT_FALSE(window.picRunning->isHidden());
+    EXPECT_FALSE(window.cmdRetry->isHidden());
+    EXPECT_TRUE(window.timBlink.isActive());
+    saveScreenshot(window, "installer-waiting-en");
+
+    // The notice blinks while the program runs.
+    const bool shownBefore = !window.labRunning->isHidden();
+    QTRY_VERIFY_WITH_TIMEOUT(window.labRunning->isHidden() == shownBefore, 5000);
+    // Retry and Esc start nothing while it runs.
+    window.cmdRetry->click();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.cmdRetry->isHidden());
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    processes.names = {"bash.exe"};
+    ASSERT_TRUE(waitUntilUnloaded());
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(window.picRunning->isHidden());
+    EXPECT_TRUE(window.cmdRetry->isHidden());
+}
+
+TEST_F(frmMainTest, EscRetriesOnceTheProgramHasEnded)
+{
+    server.onRequest = [](QTcpSocket*) {};
+    processes.names = {"tledt56.exe"};
+    ASSERT_TRUE(window.Start(commandLine(server.baseUrl() + "/setup.exe")));
+    EXPECT_EQ(window.windowTitle(), "Installiere Programmupdate ...");
+    EXPECT_EQ(window.labRunning->text(), "tledt56.exe läuft noch. Bitte beenden!");
+    saveScreenshot(window, "installer-waiting-de");
+    processes.names.clear();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.cmdRetry->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 5000);
+    // Cancel aborts the transfer and ends.
+    window.cmdCancel->click();
+    EXPECT_TRUE(window.unloaded());
+}
+
+TEST_F(frmMainTest, ProgressGrowsTheBarAndShowsGroupedCounts)
+{
+    server.onRequest = [](QTcpSocket* socket) { socket->write("HTTP/1.0 200 OK\r\n\r\n"); };
+    ASSERT_TRUE(window.Start(commandLine(server.baseUrl() + "/setup.exe")));
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 5000);
+    update* upd = window.updateObject();
+    emit upd->StartDownload();
+    emit upd->Progress(0, 3);
+    EXPECT_EQ(window.progbar->maximum(), 100);
+    EXPECT_EQ(window.progbar->value(), 3);
+    EXPECT_EQ(window.labProgress->text(), "3 / 0");
+    emit upd->Progress(1234567, 61234);
+    EXPECT_EQ(window.progbar->maximum(), 1234567);
+    EXPECT_EQ(window.labProgress->text(),
+              vb::Format(61234, "#,##0") + " / " + vb::Format(1234567, "#,##0"));
+    EXPECT_EQ(window.labProgress->text(), QLocale().toString(61234) + " / " + QLocale().toString(1234567));
+    saveScreenshot(window, "installer-downloading-de");
+    emit upd->Progress(500, 2000000); // above the maximum: the bar stays
+    EXPECT_EQ(window.progbar->maximum(), 1234567);
+    EXPECT_EQ(window.progbar->value(), 61234);
+    window.cmdCancel->click();
+}
+
+struct FinishCase {
+    const char* what;
+    bool withDigest;
+    bool rightDigest;
+};
+
+TEST_F(frmMainTest, OnlyAVerifiedSetupIsOpened)
+{
+    const QString zipPath = work.filePath("setup.zip");
+    ASSERT_TRUE(ziptest::writeZip(zipPath, {{"setup.exe", "MZ setup"}, {"readme.txt", "read me"}}));
+    QFile zipFile(zipPath);
+    ASSERT_TRUE(zipFile.open(QIODevice::ReadOnly));
+    const QByteArray zip = zipFile.readAll();
+    server.reply = LocalHttpServer::httpReply(zip, "Content-Type: application/zip");
+    const QString digest = QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex();
+
+    const std::vector<FinishCase> cases = {
+        {"matching digest", true, true}, {"no digest", false, false}, {"wrong digest", true, false}};
+    for (const FinishCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.opened.clear();
+        services.shown.clear();
+        dialogs.calls.clear();
+        frmMain installer(processes, services);
+        const QString sha = c.rightDigest ? digest : QString(64, 'b');
+        ASSERT_TRUE(installer.Start(commandLine(server.baseUrl() + "/setup.zip",
+                                                c.withDigest ? " /sha256=\"" + sha + "\"" : QString())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, 5000));
+        if (c.withDigest && c.rightDigest) {
+            ASSERT_EQ(services.opened.size(), 1);
+            EXPECT_TRUE(services.opened.first().endsWith("/setup.exe"));
+            EXPECT_TRUE(services.shown.isEmpty());
+            EXPECT_TRUE(dialogs.callsOf("MessageBox").empty());
+            QDir(QFileInfo(services.opened.first()).absolutePath()).removeRecursively();
+        } else if (!c.withDigest) {
+            EXPECT_TRUE(services.opened.isEmpty());
+            ASSERT_EQ(services.shown.size(), 1);
+            EXPECT_TRUE(QFile::exists(services.shown.first() + "setup.exe"));
+            EXPECT_TRUE(boxText().startsWith("Das Programmupdate wurde heruntergeladen, konnte aber nicht geprüft"));
+            EXPECT_TRUE(boxText().contains("Datei: setup.exe\r\nOrdner: " + services.shown.first()));
+            QDir(services.shown.first()).removeRecursively();
+        } else {
+            EXPECT_TRUE(services.opened.isEmpty());
+            EXPECT_TRUE(services.shown.isEmpty());
+            EXPECT_TRUE(boxText().startsWith("Fehler beim Programmupdate von 'Tabulon':\r\n\r\nsrc=winsock.close"));
+            EXPECT_EQ(dialogs.callsOf("MessageBox").back().args.at(2).toString(), "Tabulon");
+        }
+    }
+}
+
+TEST_F(frmMainTest, AnErrorIsShownInTheLanguageAndEnds)
+{
+    server.reply = LocalHttpServer::httpReply("gone", "Content-Type: text/html", 404);
+    ASSERT_TRUE(window.Start(commandLine(server.baseUrl() + "/setup.exe", "", 2)));
+    ASSERT_TRUE(waitUntilUnloaded());
+    EXPECT_TRUE(boxText().startsWith("Error at updating application 'Tabulon':\r\n\r\nsrc=winsock.dataarrival\r\nerr=404"));
+    EXPECT_EQ(dialogs.callsOf("MessageBox").back().args.at(1).toInt(), UtilityGlobal::mbExclamation);
+    EXPECT_TRUE(services.opened.isEmpty());
+}
+
+// From the editor's check to the opened setup: the check finds the newer
+// version, the dialog starts the installer, which waits until the editor
+// has ended, fetches the zip over https, checks its digest and opens the setup.
+TEST_F(frmMainTest, FromTheCheckToTheOpenedSetup)
+{
+    TrustTestAuthority trust;
+    const QString zipPath = work.filePath("setup.zip");
+    ASSERT_TRUE(ziptest::writeZip(zipPath, {{"setup.exe", "MZ setup"}}));
+    QFile zipFile(zipPath);
+    ASSERT_TRUE(zipFile.open(QIODevice::ReadOnly));
+    const QByteArray zip = zipFile.readAll();
+    LocalHttpServer files(LocalHttpServer::Tls::ForLocalhost);
+    files.reply = LocalHttpServer::httpReply(zip, "Content-Type: application/zip");
+    LocalHttpServer updates(LocalHttpServer::Tls::ForLocalhost);
+    updates.reply = LocalHttpServer::httpReply(
+        "<app><name>Tabulon</name><version>5.06.0125</version><download>" + files.baseUrl().toUtf8()
+        + "/setup.zip</download><sha256>" + QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex()
+        + "</sha256></app>");
+    SetUpdateServer(updates.baseUrl());
+
+    FakeApplication editor;
+    RecordingUpdateServices updateServices;
+    update check;
+    check.setServices(&updateServices);
+    QStringList* events = RecordEvents(check);
+    check.check(&editor);
+    ASSERT_TRUE(WaitForTransferEnd(*events));
+    SetUpdateServer(QString());
+    ASSERT_EQ(events->last(), "UpdateFound:5.06.0125");
+    for (const int language : {1, 2}) {
+        check.setLanguage(static_cast<qint16>(language));
+        updateServices.onDialog = [language](frmUpd& dialog) {
+            saveScreenshot(dialog, language == 1 ? "frmUpd-de" : "frmUpd-en");
+            dialog.cmdYes->click();
+        };
+        ASSERT_TRUE(check.run());
+    }
+
+    processes.names = {"tledt56.exe"};
+    window.timBlink.setInterval(5);
+    ASSERT_TRUE(window.Start(updateServices.arguments.join(' ')));
+    EXPECT_FALSE(window.picRunning->isHidden());
+    EXPECT_EQ(window.labName->text(), "Tabulon");
+    EXPECT_EQ(window.labRemote->text(), "5.06.0125");
+    processes.names.clear();
+    ASSERT_TRUE(waitUntilUnloaded());
+    EXPECT_EQ(boxText(), "");
+    ASSERT_EQ(services.opened.size(), 1);
+    EXPECT_TRUE(services.opened.first().endsWith("/setup.exe"));
+    EXPECT_EQ(files.requests.value(0), "GET https://127.0.0.1/setup.zip HTTP/1.0\n\n");
+    QDir(QFileInfo(services.opened.first()).absolutePath()).removeRecursively();
+}
+
+} // namespace
