@@ -20,13 +20,20 @@ void deleteUpTo(richtext::RichTextBox& box, int documentPosition)
 {
     QTextCursor cursor(box.document());
     cursor.setPosition(documentPosition, QTextCursor::KeepAnchor);
+    // Inside an edit block the cursor skips measuring its new x position,
+    // which would lay out the new first line's glyphs a second time.
+    cursor.beginEditBlock();
     cursor.removeSelectedText();
+    cursor.endEditBlock();
 }
 
-// Puts the caret after the end of the text without counting the text.
+// Puts the caret after the end of the text without counting the text. A
+// caret already there stays: moving it again would measure and scroll anew.
 void caretToEnd(richtext::RichTextBox& box)
 {
-    box.editor()->moveCursor(QTextCursor::End);
+    const QTextCursor caret = box.editor()->textCursor();
+    if (caret.hasSelection() || !caret.atEnd())
+        box.editor()->moveCursor(QTextCursor::End);
 }
 
 // Deletes the hard lines (paragraphs and line breaks) before a 1-based

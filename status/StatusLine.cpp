@@ -32,10 +32,14 @@ QString FontTable()
 
 QString ColorTable()
 {
-    QString table = QStringLiteral("{\\colortbl;");
-    for (const Rgb& c : kColors)
-        table += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red).arg(c.green).arg(c.blue);
-    return table + QStringLiteral("}\\f0\\fs20");
+    // Built once: every line carries it.
+    static const QString table = [] {
+        QString t = QStringLiteral("{\\colortbl;");
+        for (const Rgb& c : kColors)
+            t += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red).arg(c.green).arg(c.blue);
+        return t + QStringLiteral("}\\f0\\fs20");
+    }();
+    return table;
 }
 
 QString Body(const StatusLineArgs& args, const StatusLineState& state)
@@ -72,5 +76,6 @@ QString Body(const StatusLineArgs& args, const StatusLineState& state)
 QString StatusLineRtf(const QString& body, bool wholeText, bool win2k)
 {
     const QString end = wholeText || !win2k ? QStringLiteral("\\par}") : QStringLiteral("}");
-    return QLatin1Char('{') + StatusLine::FontTable() + StatusLine::ColorTable() + body + end;
+    static const QString tables = QLatin1Char('{') + StatusLine::FontTable() + StatusLine::ColorTable();
+    return tables + body + end;
 }

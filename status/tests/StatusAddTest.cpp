@@ -66,6 +66,20 @@ TEST_F(StatusAdd, LinesGoIntoTheBoxWithTheirFormat)
     EXPECT_EQ(box().SelFontName(), QVariant(QStringLiteral("Tahoma")));
 }
 
+TEST_F(StatusAdd, ALineBringsTheCaretBackToTheEnd)
+{
+    status().Add(QStringLiteral("first"));
+    // A caret the user put elsewhere, with or without a selection.
+    for (const int length : {0, 3}) {
+        box().SetSelStart(1);
+        box().SetSelLength(length);
+        status().Add(QStringLiteral("next"));
+        EXPECT_EQ(box().SelStart(), text().size());
+        EXPECT_EQ(box().SelLength(), 0);
+    }
+    EXPECT_EQ(text(), QStringLiteral("first\r\nnext\r\nnext\r\n"));
+}
+
 TEST_F(StatusAdd, TimeStampInGreyBeforeTheMessage)
 {
     status().SetTimeStamp(true);

@@ -90,6 +90,18 @@ TEST(RtfReader, WordSampleSkipsDestinationsAndDecodesCharsets)
     EXPECT_EQ(f.family, QStringLiteral("Times New Roman"));
 }
 
+TEST(RtfReader, SpecialCharactersAndSkippedDestinations)
+{
+    // Every named character, and destinations of every kind whose text
+    // stays out; near misses of their names are ordinary words.
+    EXPECT_EQ(read(u"{\\rtf1 a\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote"
+                   u"\\emspace\\enspace\\qmspace\\tab\\cell\\line b\\par}"_qs),
+              u"a\u2014\u2013\u2022\u2018\u2019\u201C\u201D\u2003\u2002\u2005\t\t\nb"_qs);
+    EXPECT_EQ(read(u"{\\rtf1 {\\stylesheet s}{\\upr{u}}{\\pict p}{\\xe x}{\\mmathPr m}{\\aftnsepc f}"
+                   u"{\\themedata t}{\\emdashx \\stylesheets \\tabs kept}\\par}"_qs),
+              u"kept"_qs);
+}
+
 TEST(RtfReader, DocumentCodePageAppliesToFontsWithoutCharset)
 {
     EXPECT_EQ(read(QStringLiteral("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'c4\\'e0}")),
