@@ -206,11 +206,13 @@ TEST(ColorInputText, ParsesTheColourForms)
     for (const Case& c : cases)
         EXPECT_EQ(ColorInput::ParseColor(QString::fromLatin1(c.text)), c.color) << c.text;
     EXPECT_EQ(ColorInput::FormatColor(qint32(0x8000000F)), QStringLiteral("&H8000000F&"));
-    EXPECT_EQ(ColorInput::FormatColor(255), QStringLiteral("&HFF&"));
+    // Always eight digits, as the property grid shows a colour.
+    EXPECT_EQ(ColorInput::FormatColor(255), QStringLiteral("&H000000FF&"));
+    EXPECT_EQ(ColorInput::FormatColor(0), QStringLiteral("&H00000000&"));
 
     ColorInput input;
     input.SetColor(0x00FF00);
-    EXPECT_EQ(input.Text(), QStringLiteral("&HFF00&"));
+    EXPECT_EQ(input.Text(), QStringLiteral("&H0000FF00&"));
     input.SetText(QStringLiteral("not yet"));
     EXPECT_EQ(input.Color(), 0x00FF00); // the last valid colour stays
     input.SetText(QStringLiteral("128"));
