@@ -8,6 +8,8 @@
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Variant.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -184,6 +186,29 @@ TEST(Combo, ChangeOnlyWhenTypedAndKeysCanBeSwallowed)
     QTest::keyClicks(&combo, QStringLiteral("1x2"));
     EXPECT_EQ(combo.Text(), QStringLiteral("1012"));
     EXPECT_EQ(changes.size(), 2);
+}
+
+TEST(Combo, OpeningItsListIsNoFocusLoss)
+{
+    QWidget window;
+    zcCombo combo(&window);
+    QLineEdit other(&window);
+    other.move(0, 40);
+    combo.AddItems({QStringLiteral("Normal"), QStringLiteral("Transparent")});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    combo.setFocus();
+    QSignalSpy lost(&combo, &zcCombo::LostFocus);
+
+    // The open list takes the keyboard; the box is still the control in use.
+    combo.showPopup();
+    ASSERT_TRUE(combo.view()->isVisible());
+    EXPECT_EQ(lost.size(), 0);
+    combo.hidePopup();
+    EXPECT_EQ(lost.size(), 0);
+
+    other.setFocus();
+    EXPECT_EQ(lost.size(), 1);
 }
 
 TEST(ColorInputText, ParsesTheColourForms)

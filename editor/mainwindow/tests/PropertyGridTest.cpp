@@ -29,6 +29,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -216,12 +217,25 @@ TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
         QApplication::processEvents();
         EXPECT_TRUE(m_main->cboProperty()->isVisible());
         EXPECT_GT(m_main->cboProperty()->ListCount(), 1);
-        static_cast<QComboBox*>(m_main->cboProperty())->showPopup();
+        // Its open list keeps it open: the list took the keyboard, the
+        // combo did not lose the focus.
+        m_main->cboProperty()->showPopup();
         QApplication::processEvents();
-        picture("combo");
-        if (!folder.isEmpty())
-            m_main->cboProperty()->view()->window()->grab().save(folder + QStringLiteral("/combo_list.png"));
-        static_cast<QComboBox*>(m_main->cboProperty())->hidePopup();
+        QWidget* list = m_main->cboProperty()->view()->window();
+        EXPECT_TRUE(m_main->cboProperty()->isVisible());
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(m_main->cboProperty()->view()->model()->rowCount(), m_main->cboProperty()->ListCount());
+        if (!folder.isEmpty()) {
+            // The list is a window of its own: drawn into the panel's picture
+            // where it shows on the screen.
+            QPixmap sheet = m_main->sidePanel()->grab();
+            QPainter painter(&sheet);
+            painter.drawPixmap(m_main->sidePanel()->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->grab());
+            painter.end();
+            sheet.save(folder + QStringLiteral("/combo.png"));
+        }
+        m_main->cboProperty()->hidePopup();
+        EXPECT_TRUE(m_main->cboProperty()->isVisible());
         m_main->HidePropertyEditors(true);
     }
 
