@@ -96,7 +96,7 @@ std::optional<qint32> ColorInput::ParseColor(const QString& text)
 
 QString ColorInput::FormatColor(qint32 oleColor)
 {
-    return QStringLiteral("&H%1&").arg(QString::number(quint32(oleColor), 16).toUpper());
+    return QStringLiteral("&H%1&").arg(QString::number(quint32(oleColor), 16).toUpper().rightJustified(8, QLatin1Char('0')));
 }
 
 qint32 ColorInput::Color() const

@@ -3,12 +3,15 @@
 #include "common/controls/KeyCodes.h"
 #include "common/vb/Units.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
 #include <QTreeView>
+
+#include <utility>
 
 namespace {
 
@@ -187,13 +190,29 @@ void zcCombo::keyPressEvent(QKeyEvent* event)
 void zcCombo::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
-    if (Controls::ControlFocusChange(event))
+    // Back from its own list the box never lost the focus.
+    const bool fromList = std::exchange(m_focusInList, false);
+    if (!fromList && Controls::ControlFocusChange(event))
         emit GotFocus();
 }
 
 void zcCombo::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
+    // The open list takes the keyboard focus; the box stays the control in use.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == view()->window() && view()->window() != window()) {
+        m_focusInList = true;
+        return;
+    }
     if (Controls::ControlFocusChange(event))
+        emit LostFocus();
+}
+
+void zcCombo::hidePopup()
+{
+    QComboBox::hidePopup();
+    // A list closed without handing the focus back lost it for the box.
+    if (std::exchange(m_focusInList, false) && !hasFocus())
         emit LostFocus();
 }

@@ -51,6 +51,10 @@ public:
     QString Text() const;
     void SetText(const QString& text);
 
+    // The list, as wide as its columns.
+    void showPopup() override;
+    void hidePopup() override;
+
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool enabled) { setEnabled(enabled); }
 
@@ -70,7 +74,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void showPopup() override;
 
 private:
     void applyColumnLayout();
@@ -80,4 +83,6 @@ private:
     int m_columnCount = 1;
     int m_newIndex = -1;
     QString m_columnWidths;
+    // The keyboard focus went into the open list.
+    bool m_focusInList = false;
 };

@@ -5,6 +5,7 @@
 
 #include "editor/propertygrid/PropertyGridView.h"
 
+#include "common/controls/ColorInput.h"
 #include "common/controls/FlexGrid.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
@@ -38,12 +39,6 @@ QString colorGap(const FlexGrid& grid)
     while (metrics.horizontalAdvance(gap) < needed && gap.size() < 64)
         gap += QLatin1Char(' ');
     return gap;
-}
-
-QString hexColor(const QVariant& value)
-{
-    const quint32 color = quint32(value.toLongLong());
-    return QStringLiteral("&H%1&").arg(QString::number(color, 16).toUpper().rightJustified(8, QLatin1Char('0')));
 }
 
 } // namespace
@@ -110,7 +105,7 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
         } else if (type == QLatin1String("COLOR")) {
             if (!vb::isNull(record.Value()))
                 m_strip.SetColor(r + 1, qint32(record.Value().toLongLong()));
-            grid->SetTextMatrix(r, 3, gap + hexColor(record.Value()));
+            grid->SetTextMatrix(r, 3, gap + ColorInput::FormatColor(qint32(record.Value().toLongLong())));
         } else if (type == QLatin1String("TREEVIEW") && (format == QLatin1String("RTFTEXT") || format == QLatin1String("JAVASCRIPT"))) {
             grid->SetTextMatrix(r, 13, record.FormattedValue());
             grid->SetTextMatrix(r, 3, format == QLatin1String("RTFTEXT") ? QStringLiteral("(Formatierter Text)")

@@ -3,6 +3,7 @@
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
 #include "editor/shell/ListControls.h"
 #include "editor/shell/PrinterFonts.h"
 #include "editor/shell/StatusText.h"
@@ -72,7 +73,15 @@ void FillListControl(QObject* control, const QString& listName)
         ListControls::MakerSetColumnCount(control, columns);
         for (const ValueListItem& item : items) {
             ListControls::MakerAddItem(control, item.text);
-            ListControls::MakerSetNewItemData(control, UtilityGlobal::ConvertValue(3, item.value).toInt());
+            // Lists of texts (number formats) carry values that are no whole
+            // number: their entries keep no item data, the fill goes on.
+            QVariant data;
+            try {
+                data = UtilityGlobal::ConvertValue(3, item.value);
+            } catch (const vb::Error&) {
+                continue;
+            }
+            ListControls::MakerSetNewItemData(control, data.toInt());
         }
     } catch (const std::exception&) {
         // The fill ends here; the entries added so far stay.

@@ -8,6 +8,8 @@
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Variant.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -186,6 +188,29 @@ TEST(Combo, ChangeOnlyWhenTypedAndKeysCanBeSwallowed)
     EXPECT_EQ(changes.size(), 2);
 }
 
+TEST(Combo, OpeningItsListIsNoFocusLoss)
+{
+    QWidget window;
+    zcCombo combo(&window);
+    QLineEdit other(&window);
+    other.move(0, 40);
+    combo.AddItems({QStringLiteral("Normal"), QStringLiteral("Transparent")});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    combo.setFocus();
+    QSignalSpy lost(&combo, &zcCombo::LostFocus);
+
+    // The open list takes the keyboard; the box is still the control in use.
+    combo.showPopup();
+    ASSERT_TRUE(combo.view()->isVisible());
+    EXPECT_EQ(lost.size(), 0);
+    combo.hidePopup();
+    EXPECT_EQ(lost.size(), 0);
+
+    other.setFocus();
+    EXPECT_EQ(lost.size(), 1);
+}
+
 TEST(ColorInputText, ParsesTheColourForms)
 {
     struct Case {
@@ -206,11 +231,13 @@ TEST(ColorInputText, ParsesTheColourForms)
     for (const Case& c : cases)
         EXPECT_EQ(ColorInput::ParseColor(QString::fromLatin1(c.text)), c.color) << c.text;
     EXPECT_EQ(ColorInput::FormatColor(qint32(0x8000000F)), QStringLiteral("&H8000000F&"));
-    EXPECT_EQ(ColorInput::FormatColor(255), QStringLiteral("&HFF&"));
+    // Always eight digits, as the property grid shows a colour.
+    EXPECT_EQ(ColorInput::FormatColor(255), QStringLiteral("&H000000FF&"));
+    EXPECT_EQ(ColorInput::FormatColor(0), QStringLiteral("&H00000000&"));
 
     ColorInput input;
     input.SetColor(0x00FF00);
-    EXPECT_EQ(input.Text(), QStringLiteral("&HFF00&"));
+    EXPECT_EQ(input.Text(), QStringLiteral("&H0000FF00&"));
     input.SetText(QStringLiteral("not yet"));
     EXPECT_EQ(input.Color(), 0x00FF00); // the last valid colour stays
     input.SetText(QStringLiteral("128"));

@@ -14,6 +14,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/vb/Units.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
@@ -29,6 +30,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -97,6 +99,83 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
     ASSERT_GE(back, 0);
     EXPECT_NE(m_main->cctProps()->Color(back + 1), -1);
     EXPECT_TRUE(grid->TextMatrix(back, 3).contains(QStringLiteral("&H")));
+
+    // Every category on screen shows its open or closed picture at the
+    // left of its row, the second as much as the first.
+    const QImage shown = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int categories = 0;
+    for (int row = 0; row < grid->Rows(); ++row) {
+        const int top = grid->RowPos(row) / vb::TwipsPerPixel;
+        if (grid->TextMatrix(row, 7) != QLatin1String("GROUP") || top + 11 > shown.height())
+            continue;
+        ++categories;
+        const bool open = grid->TextMatrix(row, 13) == QLatin1String("EXPAND");
+        const QImage picture = m_main->PropertyGrid()->CategoryPicture(open).toImage().convertToFormat(QImage::Format_RGB32);
+        const int left = grid->ColPos(1) / vb::TwipsPerPixel;
+        EXPECT_EQ(shown.copy(left, top, 10, 10), picture.copy(0, 0, 10, 10)) << grid->TextMatrix(row, 5).toStdString();
+    }
+    EXPECT_GE(categories, 3);
+}
+
+TEST_F(PropertyGridTest, TheStatusBarNamesOneSelectedControl)
+{
+    // Values the sample does not hold, so that each text shows where it
+    // comes from.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString imageFile = folder.filePath(QStringLiteral("logo.png"));
+    QFile file(imageFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto control = [this](int type) { return m_editor->TablCtl(firstControlOfType(type)); };
+    ASSERT_TRUE(control(112) && control(103) && control(114));
+    control(112)->setText(QStringLiteral("Kunden\r\nje Ort"));
+    control(103)->setPicture(imageFile);
+    control(114)->setSourceDoc(QStringLiteral("anlage.pdf"));
+
+    struct Case {
+        int type;
+        QString status;
+    } const cases[] = {
+        {100, control(100) ? control(100)->Text() : QString()},
+        {109, control(109) ? control(109)->Text() : QString()},
+        {112, QStringLiteral("Kunden je Ort")},
+        {103, imageFile},
+        {114, QStringLiteral("anlage.pdf")},
+        {101, QStringLiteral("Rechteck \"KundeRahmen\"")},
+        {102, QStringLiteral("Linie \"Trennlinie\"")},
+        {118, QStringLiteral("Seitenumbruch \"Umbruch\"")},
+        {106, QString()}, // check box
+        {105, QString()}, // option button
+        {160, QString()}, // barcode
+        {161, QString()}, // rich-text field
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(firstControlOfType(c.type), 0) << c.type;
+        m_editor->SelectControls(false, -1);
+        m_editor->SelectControls(true, firstControlOfType(c.type));
+        m_main->SetStatusText(QStringLiteral("vorher"));
+        m_main->ShowSelectionStatus();
+        EXPECT_EQ(m_main->StatusText(), c.status) << c.type;
+    }
+    EXPECT_FALSE(cases[0].status.isEmpty());
+    EXPECT_FALSE(cases[1].status.isEmpty());
+
+    // Several controls, or none, leave the text as it was.
+    m_editor->SelectControls(true, firstControlOfType(100));
+    m_main->SetStatusText(QStringLiteral("vorher"));
+    m_main->ShowSelectionStatus();
+    EXPECT_EQ(m_main->StatusText(), QStringLiteral("vorher"));
+    m_editor->SelectControls(false, -1);
+    m_main->ShowSelectionStatus();
+    EXPECT_EQ(m_main->StatusText(), QStringLiteral("vorher"));
+
+    // Without a designer window the text is cleared.
+    m_main->ReportHost()->ClearActiveEditor(m_editor);
+    m_main->SetStatusText(QStringLiteral("vorher"));
+    m_main->ShowSelectionStatus();
+    EXPECT_EQ(m_main->StatusText(), QString());
+    m_main->ReportHost()->SetActiveEditor(m_editor);
 }
 
 TEST_F(PropertyGridTest, ProgramPageAndTheSamplesPanes)
@@ -116,6 +195,28 @@ TEST_F(PropertyGridTest, ProgramPageAndTheSamplesPanes)
     TheProperties().RefreshProperties(false, -1);
     ASSERT_EQ(m_main->sidePanel()->lvwGroups()->topLevelItemCount(), 1);
     EXPECT_EQ(m_main->sidePanel()->lvwGroups()->topLevelItem(0)->text(0), QStringLiteral("customer"));
+}
+
+TEST_F(PropertyGridTest, TheFormatListHoldsEveryFormat)
+{
+    const int textBox = firstControlOfType(109);
+    ASSERT_GT(textBox, 0);
+    m_editor->SelectControls(true, textBox);
+    TheProperties().RefreshProperties(false, -1);
+    const int format = rowOf(QStringLiteral("FORMAT"));
+    ASSERT_GE(format, 0);
+    m_main->flxProperties()->SetRow(format);
+    m_main->ShowPropertyEditor(true, false);
+    zcCombo* combo = m_main->cboProperty();
+    ASSERT_TRUE(combo->isVisible());
+    // The formats' values are format texts, not numbers: the list goes on
+    // past "#,##0.00" to the date and time formats, in two columns.
+    EXPECT_EQ(combo->ColumnCount(), 2);
+    ASSERT_EQ(combo->ListCount(), 11);
+    EXPECT_EQ(combo->List(2), QStringLiteral("Standard"));
+    EXPECT_EQ(combo->List(10), QStringLiteral("Datum und Zeit"));
+    EXPECT_EQ(combo->List(10, 1), QStringLiteral("31.12.2026 17:45"));
+    m_main->HidePropertyEditors(false);
 }
 
 TEST_F(PropertyGridTest, TheExpressionEditorShowsTheCurrentExpression)
@@ -216,12 +317,25 @@ TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
         QApplication::processEvents();
         EXPECT_TRUE(m_main->cboProperty()->isVisible());
         EXPECT_GT(m_main->cboProperty()->ListCount(), 1);
-        static_cast<QComboBox*>(m_main->cboProperty())->showPopup();
+        // Its open list keeps it open: the list took the keyboard, the
+        // combo did not lose the focus.
+        m_main->cboProperty()->showPopup();
         QApplication::processEvents();
-        picture("combo");
-        if (!folder.isEmpty())
-            m_main->cboProperty()->view()->window()->grab().save(folder + QStringLiteral("/combo_list.png"));
-        static_cast<QComboBox*>(m_main->cboProperty())->hidePopup();
+        QWidget* list = m_main->cboProperty()->view()->window();
+        EXPECT_TRUE(m_main->cboProperty()->isVisible());
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(m_main->cboProperty()->view()->model()->rowCount(), m_main->cboProperty()->ListCount());
+        if (!folder.isEmpty()) {
+            // The list is a window of its own: drawn into the panel's picture
+            // where it shows on the screen.
+            QPixmap sheet = m_main->sidePanel()->grab();
+            QPainter painter(&sheet);
+            painter.drawPixmap(m_main->sidePanel()->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->grab());
+            painter.end();
+            sheet.save(folder + QStringLiteral("/combo.png"));
+        }
+        m_main->cboProperty()->hidePopup();
+        EXPECT_TRUE(m_main->cboProperty()->isVisible());
         m_main->HidePropertyEditors(true);
     }
 

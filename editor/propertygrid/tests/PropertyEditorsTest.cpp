@@ -106,7 +106,7 @@ TEST_F(PropertyEditorsTest, EachTypeOpensItsEditorWithItsContent)
         {"FONTNAME", "c", QStringLiteral("Arial"), {"Arial", "Tahoma"}},
         {"PAPERBIN", "c", QStringLiteral("Automatic"), {"Automatic"}},
         {"FORECOLOR", "k", QString()},
-        {"BACKCOLOR", "k", QStringLiteral("&HFF&")},
+        {"BACKCOLOR", "k", QStringLiteral("&H000000FF&")},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.name);
@@ -120,8 +120,12 @@ TEST_F(PropertyEditorsTest, EachTypeOpensItsEditorWithItsContent)
             EXPECT_EQ(view->cboProperty()->Text(), c.content) << c.name;
             EXPECT_EQ(comboEntries(), c.entries) << c.name;
         }
-        if (shown() == QLatin1String("k"))
+        if (shown() == QLatin1String("k")) {
             EXPECT_EQ(view->cliProperty()->Text(), c.content) << c.name;
+            // The input shows the colour as the grid's cell does.
+            if (!c.content.isEmpty())
+                EXPECT_TRUE(grid->TextMatrix(grid->Row(), 3).endsWith(c.content)) << c.name;
+        }
         view->HidePropertyEditors(true);
         QApplication::processEvents();
     }

@@ -41,9 +41,9 @@ const char* const listsXml = R"(<?xml version="1.0" encoding="UTF-8"?>
   <item name="cols" text="d" value="2"/>
   <item name="plain" text="one" value="10"/>
   <item name="plain" text="two" value="20"/>
-  <item name="broken" text="ok" value="5"/>
-  <item name="broken" text="bad" value="not a number"/>
-  <item name="broken" text="never" value="7"/>
+  <item name="textvalues" text="ok" value="5"/>
+  <item name="textvalues" text="format" value="#,##0.00"/>
+  <item name="textvalues" text="after" value="7"/>
 </lists>)";
 
 const char* const textsXml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -140,11 +140,12 @@ TEST_F(WindowServicesTest, FillListControlOnEachKind)
     EXPECT_EQ(itemsOf(maker), (QStringList{QStringLiteral("a;b;c"), QStringLiteral("d")}));
     EXPECT_EQ(maker.data, (QMap<int, int>{{0, 1}, {1, 2}}));
 
-    // A value that is no number ends the fill after the entry it belongs to.
-    WindowServices::FillListControl(&maker, QStringLiteral("broken"));
+    // A value that is no whole number (a format text, say) gives its entry
+    // no item data; the entries after it are filled all the same.
+    WindowServices::FillListControl(&maker, QStringLiteral("textvalues"));
     EXPECT_EQ(maker.columnCount, 1);
-    EXPECT_EQ(itemsOf(maker), (QStringList{QStringLiteral("ok"), QStringLiteral("bad")}));
-    EXPECT_EQ(maker.data, (QMap<int, int>{{0, 5}}));
+    EXPECT_EQ(itemsOf(maker), (QStringList{QStringLiteral("ok"), QStringLiteral("format"), QStringLiteral("after")}));
+    EXPECT_EQ(maker.data, (QMap<int, int>{{0, 5}, {2, 7}}));
 
     // The second maker combo and any other control are left alone.
     VKCombo vk;
