@@ -153,7 +153,7 @@ TEST_F(PropertyGridTest, TheStatusBarNamesOneSelectedControl)
     for (const Case& c : cases) {
         ASSERT_GT(firstControlOfType(c.type), 0) << c.type;
         m_editor->SelectControls(false, -1);
-        m_editor->SelectControls(true, firstControlOfType(c.type));
+        m_editor->SelectControls(false, firstControlOfType(c.type));
         m_main->SetStatusText(QStringLiteral("vorher"));
         m_main->ShowSelectionStatus();
         EXPECT_EQ(m_main->StatusText(), c.status) << c.type;
@@ -161,7 +161,7 @@ TEST_F(PropertyGridTest, TheStatusBarNamesOneSelectedControl)
     EXPECT_FALSE(cases[0].status.isEmpty());
     EXPECT_FALSE(cases[1].status.isEmpty());
 
-    // Several controls, or none, leave the text as it was.
+    // Several controls (all but one), or none, leave the text as it was.
     m_editor->SelectControls(true, firstControlOfType(100));
     m_main->SetStatusText(QStringLiteral("vorher"));
     m_main->ShowSelectionStatus();
@@ -201,7 +201,7 @@ TEST_F(PropertyGridTest, TheFormatListHoldsEveryFormat)
 {
     const int textBox = firstControlOfType(109);
     ASSERT_GT(textBox, 0);
-    m_editor->SelectControls(true, textBox);
+    m_editor->SelectControls(false, textBox);
     TheProperties().RefreshProperties(false, -1);
     const int format = rowOf(QStringLiteral("FORMAT"));
     ASSERT_GE(format, 0);
