@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -39,7 +38,8 @@ void initialize(Application kind)
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/runtime")));
-    QStandardPaths::setTestModeEnabled(true);
+    // No test mode: it sends every process to one shared ~/.qttest, while
+    // the XDG folders above are this process's own.
 
     // Never deleted: the objects under test live as long as the process.
     if (kind == Application::Widgets)

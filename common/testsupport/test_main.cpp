@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,7 +34,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", dir + "/data");
     qputenv("XDG_CACHE_HOME", dir + "/cache");
     qputenv("XDG_STATE_HOME", dir + "/state");
-    QStandardPaths::setTestModeEnabled(true);
+    // No test mode: it sends every process to one shared ~/.qttest, while
+    // the XDG folders above are this process's own.
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName("VORLENK");
