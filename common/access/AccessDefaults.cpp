@@ -149,13 +149,25 @@ int unknownKindNumber(const QString& kind)
 
 QString nameKey(const QString& name)
 {
-    QString key = name;
-    for (QChar& c : key) {
-        const char16_t u = c.unicode();
+    // Most names are ASCII and many already upper case: copy only on change.
+    qsizetype i = 0;
+    for (; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
         if (u >= 0x80)
             return name.toUpper();
         if (u >= 'a' && u <= 'z')
-            c = QChar(u - 32);
+            break;
+    }
+    if (i == name.size())
+        return name;
+    QString key = name;
+    QChar* c = key.data();
+    for (; i < key.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= 0x80)
+            return name.toUpper();
+        if (u >= 'a' && u <= 'z')
+            c[i] = QChar(u - 32);
     }
     return key;
 }
@@ -228,21 +240,36 @@ const PropertyDefaults& builtInDefaults(const QString& kind)
     return it == defaults().constEnd() ? none : *it;
 }
 
+const QVariant* KindDefaults::find(const QString& key) const
+{
+    const auto it = byKey.constFind(key);
+    return it == byKey.constEnd() ? nullptr : &*it;
+}
+
+const KindDefaults& kindDefaults(const QString& kind)
+{
+    // Kind key -> defaults with keys, built once.
+    static const QHash<QString, KindDefaults> all = [] {
+        QHash<QString, KindDefaults> kinds;
+        for (auto it = defaults().constBegin(); it != defaults().constEnd(); ++it) {
+            KindDefaults& k = kinds[it.key()];
+            k.list = it.value();
+            for (const auto& [n, v] : k.list) {
+                k.keys.append(nameKey(n));
+                k.byKey.insert(k.keys.back(), v);
+            }
+        }
+        return kinds;
+    }();
+    static const KindDefaults none;
+    const auto k = all.constFind(isSectionKind(kind) ? QStringLiteral("SECTION") : nameKey(kind));
+    return k == all.constEnd() ? none : *k;
+}
+
 std::optional<QVariant> builtInDefault(const QString& kind, const QString& name)
 {
-    // kind -> upper-case name -> value, built once.
-    static const QHash<QString, QHash<QString, QVariant>> index = [] {
-        QHash<QString, QHash<QString, QVariant>> all;
-        for (auto it = defaults().constBegin(); it != defaults().constEnd(); ++it)
-            for (const auto& [n, v] : it.value())
-                all[it.key()].insert(nameKey(n), v);
-        return all;
-    }();
-    const auto k = index.constFind(isSectionKind(kind) ? QStringLiteral("SECTION") : nameKey(kind));
-    if (k == index.constEnd())
-        return std::nullopt;
-    const auto v = k->constFind(nameKey(name));
-    return v == k->constEnd() ? std::nullopt : std::optional<QVariant>(*v);
+    const QVariant* v = kindDefaults(kind).find(nameKey(name));
+    return v ? std::optional<QVariant>(*v) : std::nullopt;
 }
 
 } // namespace msaccess

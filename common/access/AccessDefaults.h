@@ -11,6 +11,7 @@
 // Values keep their types: bool, qint16 (Integer), qint32 (Long), double,
 // QString, QByteArray and vb::Null().
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -42,5 +43,17 @@ const PropertyDefaults& builtInDefaults(const QString& kind);
 // The name as a lookup key: upper case (a fast path for ASCII names).
 QString nameKey(const QString& name);
 std::optional<QVariant> builtInDefault(const QString& kind, const QString& name);
+
+// The built-in defaults of one kind with their keys, made once per kind.
+struct KindDefaults {
+    PropertyDefaults list;
+    QList<QString> keys;              // nameKey of each name, in list order
+    QHash<QString, QVariant> byKey;   // key -> value
+    // The built-in default of a key, or nullptr.
+    const QVariant* find(const QString& key) const;
+};
+// Those of "Report", "Section", "BreakLevel" or a control kind (empty for
+// a kind without built-in defaults).
+const KindDefaults& kindDefaults(const QString& kind);
 
 } // namespace msaccess

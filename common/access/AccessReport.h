@@ -39,8 +39,40 @@ public:
     void appendMissing(const QString& name, const QVariant& value);
 
 private:
+    friend class Report;
+    // The same with the name's key (nameKey) already made.
+    void setKeyed(const QString& name, const QString& key, const QVariant& value);
+    void appendMissingKeyed(const QString& name, const QString& key, const QVariant& value);
+    void reserve(qsizetype size);
+
+    // A name's key in the index. Equality and hash fold ASCII letters, so
+    // that an ASCII name finds its key without being converted first.
+    struct Key {
+        QString text;
+        static char16_t fold(char16_t u) { return (u >= 'a' && u <= 'z') ? char16_t(u - 32) : u; }
+        friend bool operator==(const Key& a, const Key& b) noexcept
+        {
+            if (a.text.size() != b.text.size())
+                return false;
+            for (qsizetype i = 0; i < a.text.size(); ++i)
+                if (fold(a.text[i].unicode()) != fold(b.text[i].unicode()))
+                    return false;
+            return true;
+        }
+        // FNV-1a over the folded units: names are short.
+        friend size_t qHash(const Key& key, size_t seed) noexcept
+        {
+            size_t h = 14695981039346656037ULL ^ seed;
+            for (QChar c : key.text) {
+                h ^= fold(c.unicode());
+                h *= 1099511628211ULL;
+            }
+            return h;
+        }
+    };
+
     QList<Property> m_items;
-    QHash<QString, int> m_index; // upper-case name -> position
+    QHash<Key, int> m_index; // key (nameKey) -> position
 };
 
 class Section {
@@ -87,7 +119,7 @@ public:
 
 private:
     friend class Report;
-    QString text(const char* name) const;
+    QString text(const QString& name) const;
     QString m_kind;
     int m_type = 0;
     int m_section = 0;
@@ -125,10 +157,10 @@ public:
     const std::vector<Control>& Controls() const { return m_controls; }
 
 private:
-    void addControls(const ExportBlock& container, int section);
-    PropertyList resolve(const QString& kind, const ExportBlock& block) const;
-    // The report's default block for the kind, then the built-in defaults.
-    void addDefaults(PropertyList& list, const QString& kind) const;
+    // Defaults and property layouts per kind, shared while one report is built.
+    struct BuildCache;
+    PropertyList resolve(BuildCache& cache, const QString& kind, const ExportBlock& block) const;
+    void addControls(BuildCache& cache, const ExportBlock& container, int section);
 
     QString m_name;
     QString m_path;
@@ -139,8 +171,6 @@ private:
     std::vector<msaccess::Section> m_sections;
     std::vector<msaccess::GroupLevel> m_groupLevels;
     std::vector<Control> m_controls;
-    // The report's default blocks per control kind (upper case).
-    std::vector<std::pair<QString, const ExportBlock*>> m_defaultBlocks;
 };
 
 // The single-byte DEVMODE and DEVNAMES made from their wide forms: names

@@ -6,10 +6,15 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace dao {
 
@@ -109,8 +114,10 @@ public:
             exec("BEGIN");
             m_inTransaction = true;
         }
+        if (m_buffers.size() < std::size_t(row.size()))
+            m_buffers.resize(std::size_t(row.size()));
         for (int i = 0; i < row.size(); ++i)
-            bind(m_insert, i + 1, row[i]);
+            bind(m_insert, i + 1, row[i], &m_buffers[std::size_t(i)]);
         const int rc = sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
         sqlite3_clear_bindings(m_insert);
@@ -118,7 +125,23 @@ public:
             raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kSource);
     }
 
-    static void bind(sqlite3_stmt* stmt, int index, const QVariant& v)
+    // The UTF-8 of a text in a buffer kept for reuse; its size.
+    static qsizetype toUtf8(QStringView text, QByteArray& buffer)
+    {
+        if (buffer.size() < text.size() * 3)
+            buffer.resize(text.size() * 3);
+        char* out = buffer.data();
+        qsizetype i = 0;
+        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
+            *out++ = char(text[i].unicode());
+        if (i < text.size())
+            out = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(out, text.sliced(i));
+        return out - buffer.constData();
+    }
+
+    // Binds a value; a text goes through buffer when one is given, else it
+    // is copied by SQLite.
+    static void bind(sqlite3_stmt* stmt, int index, const QVariant& v, QByteArray* buffer = nullptr)
     {
         if (!v.isValid() || v.isNull() || v.typeId() == QMetaType::Nullptr) {
             sqlite3_bind_null(stmt, index);
@@ -140,6 +163,14 @@ public:
         case QMetaType::Char: sqlite3_bind_int64(stmt, index, v.toLongLong()); return;
         case QMetaType::Double:
         case QMetaType::Float: sqlite3_bind_double(stmt, index, v.toDouble()); return;
+        case QMetaType::QString:
+            if (buffer) {
+                // UTF-8 into the caller's buffer, which outlives the step.
+                const qsizetype size = toUtf8(*static_cast<const QString*>(v.constData()), *buffer);
+                sqlite3_bind_text64(stmt, index, buffer->constData(), sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
+                return;
+            }
+            [[fallthrough]];
         default: {
             const QByteArray t = v.toString().toUtf8();
             sqlite3_bind_text64(stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -166,26 +197,39 @@ public:
         }
     }
 
-    // Runs a statement with bound texts and integers, collecting its rows.
-    std::vector<QVariantList> query(const QString& sql, const QVariantList& params)
+    // Runs a statement with bound texts and integers, handing each row on.
+    template <typename RowFn>
+    void run(const QString& sql, const QVariantList& params, RowFn&& onRow)
     {
         flush();
         sqlite3_stmt* stmt = prepare(sql);
         for (int i = 0; i < params.size(); ++i)
             bind(stmt, i + 1, params[i]);
-        std::vector<QVariantList> rows;
         int rc;
-        const int n = sqlite3_column_count(stmt);
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        try {
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+                onRow(stmt);
+        } catch (...) {
+            sqlite3_finalize(stmt);
+            throw;
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kSource);
+    }
+
+    // Runs a statement with bound texts and integers, collecting its rows.
+    std::vector<QVariantList> query(const QString& sql, const QVariantList& params)
+    {
+        std::vector<QVariantList> rows;
+        run(sql, params, [&](sqlite3_stmt* stmt) {
+            const int n = sqlite3_column_count(stmt);
             QVariantList row;
             row.reserve(n);
             for (int i = 0; i < n; ++i)
                 row << value(stmt, i);
             rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE)
-            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kSource);
+        });
         return rows;
     }
 
@@ -194,6 +238,7 @@ private:
     bool m_inTransaction = false;
     sqlite3_stmt* m_insert = nullptr;
     QString m_insertTable;
+    std::vector<QByteArray> m_buffers; // the texts bound to m_insert, per column
 };
 
 // ---- Field ----
@@ -241,6 +286,9 @@ void Recordset::load() const
 
 int Recordset::column(const QString& name) const
 {
+    for (int i = 0; i < m_columns.size(); ++i) // the common case: spelled as stored
+        if (m_columns[i] == name)
+            return i;
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -280,7 +328,7 @@ void Recordset::AddNew()
     checkOpen();
     if (!m_store)
         raise(3027, QStringLiteral("Cannot update. Database or object is read-only."), kSource);
-    m_newRow = QVariantList(m_columns.size(), vb::Null());
+    m_newRow.fill(vb::Null(), m_columns.size()); // keeps its storage from row to row
     m_adding = true;
 }
 
@@ -529,31 +577,54 @@ std::unique_ptr<Recordset> Database::OpenCrosstab(int propertyType, const QStrin
     if (!m_store)
         raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
               kSource);
-    const std::vector<QVariantList> stored = m_store->query(
-        QStringLiteral("SELECT ObjectName, PropertyName, PropertyValue FROM tblSysReportDef "
-                       "WHERE PropertyType = ?1 AND ReportName = ?2 COLLATE NOCASE ORDER BY rowid"),
-        {propertyType, reportName});
+    // Objects and properties by their upper-case names, spelled as first
+    // stored. Names repeat from row to row: a text seen before is found by
+    // its stored bytes without being decoded again.
+    struct Names {
+        QHash<QString, int> index; // upper-case name -> number
+        QStringList names;
+        std::unordered_map<std::string_view, int> seen; // stored UTF-8 text -> number
+        std::deque<std::string> seenTexts;              // the texts seen keys view
 
-    // Objects and properties by their upper-case names, spelled as first stored.
-    QHash<QString, int> objectIndex, propertyIndex;
-    QStringList objects, properties;
+        int add(const QVariant& v)
+        {
+            const QString name = vb::DisplayText(v);
+            const QString key = name.toUpper();
+            const auto it = index.constFind(key);
+            if (it != index.constEnd())
+                return *it;
+            names << name;
+            return *index.insert(key, int(names.size()) - 1);
+        }
+
+        int of(sqlite3_stmt* stmt, int column)
+        {
+            if (sqlite3_column_type(stmt, column) != SQLITE_TEXT)
+                return add(WorkStore::value(stmt, column));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            const std::string_view bytes(text, std::size_t(sqlite3_column_bytes(stmt, column)));
+            const auto it = seen.find(bytes);
+            if (it != seen.end())
+                return it->second;
+            const int n = add(WorkStore::value(stmt, column));
+            seen.emplace(seenTexts.emplace_back(bytes), n);
+            return n;
+        }
+    };
+    Names objectNames, propertyNames;
     struct Cell {
         int object, property;
         QVariant value;
     };
     std::vector<Cell> cells;
-    cells.reserve(stored.size());
-    auto indexOf = [](QHash<QString, int>& index, QStringList& names, const QVariant& v) {
-        const QString name = vb::DisplayText(v);
-        const QString key = name.toUpper();
-        auto it = index.constFind(key);
-        if (it != index.constEnd())
-            return *it;
-        names << name;
-        return *index.insert(key, int(names.size()) - 1);
-    };
-    for (const QVariantList& row : stored)
-        cells.push_back({indexOf(objectIndex, objects, row[0]), indexOf(propertyIndex, properties, row[1]), row[2]});
+    m_store->run(QStringLiteral("SELECT ObjectName, PropertyName, PropertyValue FROM tblSysReportDef "
+                                "WHERE PropertyType = ?1 AND ReportName = ?2 COLLATE NOCASE ORDER BY rowid"),
+                 {propertyType, reportName}, [&](sqlite3_stmt* stmt) {
+                     cells.push_back({objectNames.of(stmt, 0), propertyNames.of(stmt, 1),
+                                      WorkStore::value(stmt, 2)});
+                 });
+    const QStringList& objects = objectNames.names;
+    const QStringList& properties = propertyNames.names;
 
     auto order = [](const QStringList& names) {
         std::vector<int> o(std::size_t(names.size()));

@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace msaccess {
 
@@ -51,17 +54,15 @@ class Parser {
 public:
     Parser(const QString& text, const QString& path) : m_text(text), m_path(path)
     {
-        // Lines as views into the text: no copy per line.
+        // Lines as trimmed views into the text: no copy per line.
         const QStringView all(m_text);
+        m_lines.reserve(all.size() / 32 + 1);
         qsizetype from = 0;
         while (from <= all.size()) {
             qsizetype to = all.indexOf(QLatin1Char('\n'), from);
             if (to < 0)
                 to = all.size();
-            QStringView line = all.mid(from, to - from);
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            m_lines.append(line);
+            m_lines.append(all.mid(from, to - from).trimmed());
             from = to + 1;
         }
     }
@@ -82,7 +83,8 @@ public:
                 return file;
             }
             ExportProperty p;
-            if (!readProperty(p))
+            int id = 0;
+            if (!readProperty(p, id))
                 fail(m_index + 1, QStringLiteral("\"Begin Report\" or a header line \"Name =value\""));
             file.header.append(p);
         }
@@ -97,12 +99,12 @@ private:
               QStringLiteral("Access"));
     }
 
-    QStringView current() const { return m_lines[m_index].trimmed(); }
+    QStringView current() const { return m_lines[m_index]; }
 
     // Moves to the next non-blank line; false at the end of the text.
     bool skipBlank()
     {
-        while (m_index < m_lines.size() && m_lines[m_index].trimmed().isEmpty())
+        while (m_index < m_lines.size() && m_lines[m_index].isEmpty())
             ++m_index;
         return m_index < m_lines.size();
     }
@@ -117,14 +119,39 @@ private:
     static QStringView beginKind(QStringView t) { return t.mid(5).trimmed(); }
     static bool isEnd(QStringView t) { return t == QLatin1String("End"); }
 
+    static std::u16string_view view(QStringView text) { return {text.utf16(), std::size_t(text.size())}; }
+
+    // One shared string per distinct name or kind of the export, and one
+    // per distinct key.
+    int intern(QStringView name)
+    {
+        const auto it = m_ids.find(view(name));
+        if (it != m_ids.end())
+            return it->second;
+        const int id = int(m_names.size());
+        m_names.append(name.toString());
+        // Names that differ only in case share their key and its number.
+        const QString key = nameKey(m_names.back());
+        const auto k = m_keyIds.constFind(key);
+        if (k != m_keyIds.constEnd()) {
+            m_keyOfName.append(*k);
+        } else {
+            m_keyOfName.append(int(m_keys.size()));
+            m_keyIds.insert(key, int(m_keys.size()));
+            m_keys.append(key);
+        }
+        m_ids.emplace(view(m_names.back()), id);
+        return id;
+    }
+
     // Reads the block whose "Begin" line is current; leaves after its "End".
     ExportBlock readBlock(int depth)
     {
         if (depth >= kMaxExportDepth)
             fail(m_index + 1, QStringLiteral("blocks nested at most %1 deep").arg(kMaxExportDepth));
         ExportBlock block;
-        QHash<QString, qsizetype> names; // upper-case name -> position
-        block.kind = beginKind(current()).toString();
+        BlockNames names;
+        block.kind = m_names[intern(beginKind(current()))];
         block.line = int(m_index + 1);
         const qsizetype beginLine = m_index;
         ++m_index;
@@ -141,24 +168,51 @@ private:
                 continue;
             }
             ExportProperty p;
-            if (!readProperty(p))
+            int id = 0;
+            if (!readProperty(p, id))
                 fail(m_index + 1, QStringLiteral("\"Name =value\", \"Begin\" or \"End\""));
-            addProperty(block.properties, names, std::move(p));
+            names.add(block.properties, id, std::move(p));
         }
     }
 
-    static void addProperty(QList<ExportProperty>& list, QHash<QString, qsizetype>& names, ExportProperty p)
-    {
-        const QString key = nameKey(p.name);
-        const auto it = names.constFind(key);
-        if (it != names.constEnd()) {
-            list[*it].value = std::move(p.value);
-            list[*it].line = p.line;
-            return;
+    // The names of one block's properties by the numbers of their keys: a short
+    // list searched in turn, an index once the block holds many names.
+    class BlockNames {
+    public:
+        void add(QList<ExportProperty>& list, int id, ExportProperty p)
+        {
+            const qsizetype at = find(id);
+            if (at >= 0) {
+                list[at].value = std::move(p.value);
+                list[at].line = p.line;
+                return;
+            }
+            const qsizetype position = list.size();
+            list.append(std::move(p));
+            if (!m_index.isEmpty() || m_ids.size() == kListed) {
+                if (m_index.isEmpty())
+                    for (qsizetype i = 0; i < m_ids.size(); ++i)
+                        m_index.insert(m_ids[i], i);
+                m_index.insert(id, position);
+            } else {
+                m_ids.push_back(id);
+            }
         }
-        names.insert(key, list.size());
-        list.append(std::move(p));
-    }
+
+    private:
+        static constexpr qsizetype kListed = 64;
+        qsizetype find(int id) const
+        {
+            if (!m_index.isEmpty())
+                return m_index.value(id, -1);
+            for (qsizetype i = 0; i < m_ids.size(); ++i)
+                if (m_ids[i] == id)
+                    return i;
+            return -1;
+        }
+        QVarLengthArray<int, kListed> m_ids;
+        QHash<int, qsizetype> m_index;
+    };
 
     static bool isNameChar(QChar c, bool first)
     {
@@ -167,8 +221,9 @@ private:
     }
 
     // Reads "Name =value" at the current line (and its continuation or
-    // binary lines); false when the line is no property line at all.
-    bool readProperty(ExportProperty& p)
+    // binary lines) and the number of its key; false when the line is no
+    // property line at all.
+    bool readProperty(ExportProperty& p, int& id)
     {
         const QStringView t = current();
         qsizetype i = 0;
@@ -181,7 +236,10 @@ private:
             ++eq;
         if (eq >= t.size() || t[eq] != QLatin1Char('='))
             return false;
-        p.name = t.left(i).toString();
+        const int nameId = intern(t.left(i));
+        id = m_keyOfName[nameId];
+        p.name = m_names[nameId];
+        p.key = m_keys[id];
         p.line = int(m_index + 1);
         const QStringView value = t.mid(eq + 1).trimmed();
         ++m_index;
@@ -251,6 +309,17 @@ private:
             return std::nullopt;
         ExportValue v;
         bool ok = false;
+        if (!isDouble && i - digitsStart <= 18) {
+            // Validated digits: read them directly.
+            qint64 n = 0;
+            for (qsizetype k = digitsStart; k < i; ++k)
+                n = n * 10 + (text[k].unicode() - '0');
+            if (text[0] == QLatin1Char('-'))
+                n = -n;
+            v.kind = ExportValue::Kind::Integer;
+            v.value = (n >= INT32_MIN && n <= INT32_MAX) ? QVariant::fromValue(qint32(n)) : QVariant::fromValue(n);
+            return v;
+        }
         if (!isDouble) {
             const qint64 n = text.toLongLong(&ok);
             if (ok) {
@@ -271,23 +340,25 @@ private:
     QString readQuoted(QStringView text, int line) const
     {
         QString out;
-        out.reserve(text.size());
         qsizetype i = 1;
+        qsizetype run = 1; // start of the characters not yet copied
         for (; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (c == QLatin1Char('\\') && i + 1 < text.size()
-                && (text[i + 1] == QLatin1Char('"') || text[i + 1] == QLatin1Char('\\'))) {
-                out += text[++i];
+            const char16_t c = text[i].unicode();
+            if (c == '\\' && i + 1 < text.size() && (text[i + 1] == QLatin1Char('"') || text[i + 1] == QLatin1Char('\\'))) {
+                out += text.sliced(run, i - run);
+                run = ++i; // the escaped character starts the next run
                 continue;
             }
-            if (c == QLatin1Char('"'))
+            if (c == '"')
                 break;
-            out += c;
         }
         if (i >= text.size())
             fail(line, QStringLiteral("the closing quote of the string"));
-        if (!text.mid(i + 1).trimmed().isEmpty())
+        if (!text.sliced(i + 1).trimmed().isEmpty())
             fail(line, QStringLiteral("the end of the line after the string"));
+        if (run == 1)
+            return text.sliced(1, i - 1).toString();
+        out += text.sliced(run, i - run);
         return out;
     }
 
@@ -321,6 +392,11 @@ private:
     QString m_path;
     QList<QStringView> m_lines;
     qsizetype m_index = 0;
+    std::unordered_map<std::u16string_view, int> m_ids; // views into m_names
+    QList<QString> m_names;
+    QList<int> m_keyOfName;         // per name: the number of its key
+    QHash<QString, int> m_keyIds;   // key -> its number
+    QList<QString> m_keys;
 };
 
 } // namespace

@@ -44,6 +44,9 @@ struct ExportProperty {
     QString name;
     ExportValue value;
     int line = 0;
+    // The name as a lookup key (nameKey); the parser fills it, one shared
+    // string per distinct name. Empty when a property was made otherwise.
+    QString key;
 };
 
 struct ExportBlock {

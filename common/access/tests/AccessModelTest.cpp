@@ -199,3 +199,96 @@ TEST(AccessModel, ReportNamesFromFileNames)
     for (const auto& c : cases)
         EXPECT_EQ(decodeReportFileName(c.file), QString::fromUtf8(c.name)) << c.file;
 }
+
+namespace {
+
+// A report with the TextBox default block and the given controls, each in
+// its section block ("PageHeader" or "Section").
+std::shared_ptr<Report> reportOf(const std::vector<std::pair<const char*, QByteArray>>& controls)
+{
+    QByteArray text = "Begin Report\n    Begin\n        Begin TextBox\n            FontSize =10\n        End\n";
+    for (const char* section : {"PageHeader", "Section"}) {
+        text += QByteArray("        Begin ") + section + "\n            Begin\n";
+        for (const auto& [in, control] : controls)
+            if (qstrcmp(in, section) == 0)
+                text += control;
+        text += "            End\n        End\n";
+    }
+    text += "    End\nEnd\n";
+    return Report::fromExport(parseExport(text, "t.bas"), "T");
+}
+
+QString describe(const PropertyList& list)
+{
+    QStringList parts;
+    for (const Property& p : list)
+        parts << p.Name + "=" + QString::fromLatin1(p.Value.typeName()) + ":" + vb::DisplayText(p.Value);
+    return parts.join(", ");
+}
+
+} // namespace
+
+TEST(AccessModel, ControlsOfOneLayoutKeepTheirOwnValues)
+{
+    // Controls writing the same names share their layout while the model is
+    // built; each must read as if it stood alone.
+    const std::vector<std::pair<const char*, QByteArray>> controls = {
+        {"PageHeader", "Begin TextBox\nLeft =100\nName =\"a\"\nControlSource =\"x\"\nEnd\n"},
+        {"Section", "Begin TextBox\nLeft =200\nName =\"b\"\nControlSource =\"y\"\nEnd\n"},
+        {"Section", "Begin TextBox\nLeft =300\nName =\"c\"\nControlSource =\"z\"\nSection =7\nEnd\n"},
+        {"Section", "Begin TextBox\nLeft =400\nName =\"d\"\nControlSource =\"w\"\nSection =8\nEnd\n"},
+        {"Section", "Begin UnboundObjectFrame\nName =\"f1\"\nSourceDoc =\"\"\nEnd\n"},
+        {"Section", "Begin UnboundObjectFrame\nName =\"f2\"\nSourceDoc =\"x.bmp\"\nEnd\n"},
+        {"Section", "Begin UnboundObjectFrame\nName =\"f3\"\nOleData = Begin\n0x01\nEnd\nEnd\n"},
+        {"Section", "Begin UnboundObjectFrame\nName =\"f4\"\nOleData = Begin\n0x0203\nEnd\nEnd\n"},
+        {"Section", "Begin UnboundObjectFrame\nName =\"f5\"\nOLEType =2\nEnd\n"},
+    };
+    const auto all = reportOf(controls);
+    ASSERT_EQ(all->Controls().size(), controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const auto alone = reportOf({controls[i]});
+        ASSERT_EQ(alone->Controls().size(), 1u);
+        SCOPED_TRACE(all->Controls()[i].Name().toStdString());
+        EXPECT_EQ(describe(all->Controls()[i].Properties()), describe(alone->Controls()[0].Properties()));
+    }
+    const struct {
+        const char* name;
+        int section;   // the Section property
+        int left;
+        int oleType;   // -1: not a frame
+    } expected[] = {{"a", 3, 100, -1}, {"b", 0, 200, -1}, {"c", 7, 300, -1}, {"d", 8, 400, -1},
+                    {"f1", 0, 0, 3},   {"f2", 0, 0, 0},   {"f3", 0, 0, 1},   {"f4", 0, 0, 1}, {"f5", 0, 0, 2}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const Control& c = control(*all, e.name);
+        EXPECT_EQ(c.Properties().Item("Section").Value.toInt(), e.section);
+        EXPECT_EQ(c.Properties().Item("left").Value.toInt(), e.left);
+        const Property* fontSize = c.Properties().find("FontSize"); // the report's default for text boxes
+        if (c.ControlType() == 109)
+            EXPECT_EQ(fontSize->Value, QVariant::fromValue(qint16(10)));
+        else
+            EXPECT_EQ(fontSize, nullptr);
+        if (e.oleType >= 0) {
+            EXPECT_EQ(c.OLEType(), e.oleType);
+            EXPECT_EQ(c.Properties().Item("OLEType").Value.toInt(), e.oleType);
+        }
+    }
+    EXPECT_EQ(control(*all, "f4").OleData().toByteArray(), QByteArray("\x02\x03", 2));
+}
+
+TEST(AccessModel, PropertyNamesFoundIgnoringCase)
+{
+    PropertyList list;
+    list.set("Caption", 1);
+    list.set(QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e"), 2);
+    list.appendMissing("CAPTION", 3);
+    list.set("caption", 4);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Item("cAPTION").Value, QVariant(4));
+    EXPECT_EQ(list.Item("Caption").Name, "Caption");
+    EXPECT_EQ(list.Item(QString::fromUtf8("GR\xC3\x96SSE")).Value, QVariant(2));
+    EXPECT_EQ(list.Item(QString::fromUtf8("gr\xC3\xB6\xC3\x9F" "e")).Value, QVariant(2));
+    EXPECT_EQ(list.find("Grosse"), nullptr);
+    EXPECT_EQ(list.find("Captio"), nullptr);
+    EXPECT_EQ(errorOf([&] { list.Item("Width"); }), errItemNotFound);
+}

@@ -173,6 +173,50 @@ TEST_F(DaoTest, AddNewUpdateAndClose)
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(kWorkTable); }), msaccess::errObjectInvalid);
 }
 
+TEST_F(DaoTest, TextsOfEveryLengthAndScriptRoundTrip)
+{
+    // Each text is bound through a buffer kept from row to row: a short
+    // text after a long one, and texts beyond ASCII.
+    const QString texts[] = {QString(300, QLatin1Char('x')), "a", QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"),
+                             QString::fromUtf8("\xF0\x9F\x98\x80 ok"), "", "b"};
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        add("R", QStringLiteral("o%1").arg(i), 4, texts[i].isEmpty() ? QStringLiteral("E") : texts[i].left(20),
+            texts[i]);
+    auto rs = db->OpenRecordset(kWorkTable);
+    rs->MoveFirst();
+    for (const QString& text : texts) {
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Fields("PropertyValue").Value().toString(), text);
+        EXPECT_EQ(rs->Fields("PropertyName").Value().toString(), text.isEmpty() ? QStringLiteral("E") : text.left(20));
+        rs->MoveNext();
+    }
+}
+
+TEST_F(DaoTest, CrosstabNamesOfOtherTypesAndSpellings)
+{
+    add("R", "obj", 4, "Width", "1");
+    add("R", "OBJ", 4, "WIDTH", "2"); // other spellings: the same cell
+    add("R", "obj", 4, "width", "3");
+    auto rs = db->OpenRecordset(kWorkTable);
+    rs->AddNew(); // no object name
+    rs->Fields("ReportName").setValue("R");
+    rs->Fields("PropertyType").setValue(4);
+    rs->Fields("PropertyName").setValue("Width");
+    rs->Fields("PropertyValue").setValue("4");
+    rs->Update();
+    rs->Close();
+    auto x = db->OpenCrosstab(4, "R");
+    ASSERT_EQ(x->FieldCount(), 2);
+    EXPECT_EQ(x->Fields(1).Name(), "Width");
+    ASSERT_EQ(x->RecordCount(), 2);
+    x->MoveFirst();
+    EXPECT_EQ(x->Fields(0).Value().toString(), "");
+    EXPECT_EQ(x->Fields(1).Value().toString(), "4");
+    x->MoveNext();
+    EXPECT_EQ(x->Fields(0).Value().toString(), "obj");
+    EXPECT_EQ(x->Fields(1).Value().toString(), "1");
+}
+
 TEST(DaoSources, DocumentsOfEachKindOfSource)
 {
     QTemporaryDir empty;

@@ -116,6 +116,20 @@ TEST(ExportReader, ValueForms)
     EXPECT_TRUE(r.blocks[0].kind.isEmpty());
 }
 
+TEST(ExportReader, NamesDifferingInCaseAreOneProperty)
+{
+    const Outcome o = parse("Begin Report\n    Caption =\"a\"\n    Width =1\n    CAPTION =\"b\"\n"
+                            "    caption =\"c\\\"d\"\nEnd\n");
+    ASSERT_EQ(o.number, 0) << o.text.toStdString();
+    const ExportBlock& r = o.file.report;
+    ASSERT_EQ(r.properties.size(), 2);
+    EXPECT_EQ(r.properties[0].name, "Caption"); // the first spelling, the last value
+    EXPECT_EQ(r.properties[0].value.value.toString(), "c\"d");
+    EXPECT_EQ(r.properties[0].line, 5);
+    EXPECT_EQ(r.properties[0].key, "CAPTION");
+    EXPECT_EQ(r.properties[1].name, "Width");
+}
+
 TEST(ExportReader, BrokenInputsNameTheirLine)
 {
     const struct {
