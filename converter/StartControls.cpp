@@ -158,14 +158,30 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
     step([&] { empty = controls.RecordCount() == 0; });
     if (empty)
         return;
+    // What each column becomes, decided once for all rows.
+    enum class Kind { Ignored, PassThrough, Picture, SourceDoc, TextAlign, ControlSource, OptionValue,
+                      DecimalPlaces, OleData, BackStyle, BackColor };
     const int columns = controls.FieldCount();
-    std::vector<QString> names(static_cast<size_t>(columns));
-    std::vector<QString> upper(static_cast<size_t>(columns));
-    std::vector<QByteArray> lower(static_cast<size_t>(columns));
+    std::vector<Kind> kinds(static_cast<size_t>(columns), Kind::Ignored);
+    std::vector<QByteArray> attributes(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
-        names[size_t(c)] = controls.Fields(c).Name();
-        upper[size_t(c)] = names[size_t(c)].toUpper();
-        lower[size_t(c)] = names[size_t(c)].toLower().toUtf8();
+        const QString name = controls.Fields(c).Name().toUpper();
+        Kind& kind = kinds[size_t(c)];
+        if (passThroughNames().contains(name)) {
+            kind = Kind::PassThrough;
+            attributes[size_t(c)] = name.toLower().toUtf8();
+        } else if (const auto renamed = renamedColumns().constFind(name); renamed != renamedColumns().cend()) {
+            kind = Kind::PassThrough;
+            attributes[size_t(c)] = *renamed;
+        } else {
+            static const QHash<QString, Kind> special{
+                {"PICTURE", Kind::Picture},         {"SOURCEDOC", Kind::SourceDoc},
+                {"TEXTALIGN", Kind::TextAlign},     {"CONTROLSOURCE", Kind::ControlSource},
+                {"OPTIONVALUE", Kind::OptionValue}, {"DECIMALPLACES", Kind::DecimalPlaces},
+                {"OLEDATA", Kind::OleData},         {"BACKSTYLE", Kind::BackStyle},
+                {"BACKCOLOR", Kind::BackColor}};
+            kind = special.value(name, Kind::Ignored);
+        }
     }
     step([&] { controls.MoveFirst(); });
     for (; !step.aborted() && !controls.Eof(); controls.MoveNext()) {
@@ -185,28 +201,33 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
         quint8 backStyle = 0;
         bool bound = false; // a control source that OptionValue must not replace
         for (int c = 0; c < columns && !step.aborted(); ++c) {
+            const Kind kind = kinds[size_t(c)];
+            if (kind == Kind::Ignored)
+                continue;
             QVariant cell;
             step([&] { cell = controls.Fields(c).Value(); });
             if (!cell.isValid() || vb::isNull(cell))
                 continue;
-            const QString& name = upper[size_t(c)];
             step([&] {
                 const QString text = vb::DisplayText(cell);
-                if (passThroughNames().contains(name)) {
-                    SetAttribute(element, lower[size_t(c)].constData(), text);
-                } else if (const auto renamed = renamedColumns().constFind(name); renamed != renamedColumns().cend()) {
-                    SetAttribute(element, renamed->constData(), text);
-                } else if (name == QLatin1String("PICTURE")) {
+                switch (kind) {
+                case Kind::PassThrough:
+                    SetAttribute(element, attributes[size_t(c)].constData(), text);
+                    break;
+                case Kind::Picture:
                     SetAttribute(element, "picture",
                                  Globals::MakeRelativePath(targetFolder,
                                                            UtilityGlobal::ConvertValue(8, cell).toString()));
-                } else if (name == QLatin1String("SOURCEDOC")) {
+                    break;
+                case Kind::SourceDoc:
                     SetAttribute(element, "sourcedocument",
                                  Globals::MakeRelativePath(targetFolder,
                                                            UtilityGlobal::ConvertValue(8, cell).toString()));
-                } else if (name == QLatin1String("TEXTALIGN")) {
+                    break;
+                case Kind::TextAlign:
                     SetAttribute(element, "alignment", text);
-                } else if (name == QLatin1String("CONTROLSOURCE")) {
+                    break;
+                case Kind::ControlSource: {
                     QString source = text;
                     step([&] { source = RewriteNullTests(source); });
                     if (UtilityGlobal::CountOutsideQuotes(source, QStringLiteral("("), 1, true, kQuotePairs)
@@ -215,30 +236,40 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                                      + QStringLiteral("': ") + source);
                     SetAttribute(element, "valuesource", source);
                     bound = !source.trimmed().isEmpty();
-                } else if (name == QLatin1String("OPTIONVALUE")) {
-                    if (bound)
-                        return;
-                    SetAttribute(element, "valuesource",
-                                 QLatin1Char('=') + UtilityGlobal::ConvertValue(8, cell).toString());
-                } else if (name == QLatin1String("DECIMALPLACES")) {
+                    break;
+                }
+                case Kind::OptionValue:
+                    // A bound control keeps its source.
+                    if (!bound)
+                        SetAttribute(element, "valuesource",
+                                     QLatin1Char('=') + UtilityGlobal::ConvertValue(8, cell).toString());
+                    break;
+                case Kind::DecimalPlaces:
                     if (vb::CDbl(cell) == 255)
                         SetInteger(element, "decimalplaces", -1);
                     else
                         SetAttribute(element, "decimalplaces", text);
-                } else if (name == QLatin1String("OLEDATA")) {
+                    break;
+                case Kind::OleData:
                     for (int id = 1; id <= oleObjectCount && size_t(id) < oleObjects.size(); ++id) {
                         if (oleObjects[size_t(id)].ControlName == objectName) {
                             SetInteger(element, "olefileid", oleObjects[size_t(id)].OleId);
                             break;
                         }
                     }
-                } else if (name == QLatin1String("BACKSTYLE")) {
+                    break;
+                case Kind::BackStyle: {
                     const qint16 value = vb::CInt(cell);
                     if (value < 0 || value > 255)
                         throw vb::Error(vb::errOverflow);
                     backStyle = quint8(value);
-                } else if (name == QLatin1String("BACKCOLOR")) {
+                    break;
+                }
+                case Kind::BackColor:
                     backColor = vb::CLng(cell);
+                    break;
+                case Kind::Ignored:
+                    break;
                 }
             });
         }
