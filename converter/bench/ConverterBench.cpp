@@ -78,6 +78,27 @@ void StoreAndPivot(benchmark::State& state)
 }
 BENCHMARK(StoreAndPivot)->Unit(benchmark::kMillisecond);
 
+// The generated report as a source database of one export, open in its
+// Access application.
+struct GeneratedSource {
+    GeneratedSource()
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(benchsupport::GenerateExport(kControls));
+        file.close();
+        dao::DBEngine engine;
+        access = std::make_unique<msaccess::AccessApplication>(
+            engine.CreateWorkspace("s", "Admin", "")->OpenDatabase(path));
+        access->DoCmd().OpenReport("Gross");
+        report = access->Reports("Gross");
+    }
+    QTemporaryDir dir;
+    QString path = dir.filePath("Gross.bas");
+    std::unique_ptr<msaccess::AccessApplication> access;
+    std::shared_ptr<msaccess::Report> report;
+};
+
 class Silent : public converter::ConversionOwner {
 public:
     void AddMsg(const QString&) override {}
@@ -87,17 +108,11 @@ public:
 // writers, document and the engine's hand-over.
 void ConvertReport(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString source = dir.filePath("Gross.bas");
-    QFile file(source);
-    file.open(QIODevice::WriteOnly);
-    file.write(benchsupport::GenerateExport(kControls));
-    file.close();
-    dao::DBEngine engine;
-    auto db = engine.CreateWorkspace("s", "Admin", "")->OpenDatabase(source);
-    msaccess::AccessApplication access(db);
-    access.DoCmd().OpenReport("Gross");
-    const auto report = access.Reports("Gross");
+    const GeneratedSource generated;
+    msaccess::AccessApplication& access = *generated.access;
+    const auto& report = generated.report;
+    const QString& source = generated.path;
+    const QTemporaryDir& dir = generated.dir;
     Silent owner;
     for (auto _ : state) {
         auto work = Globals::OpenWorkDatabase();
@@ -111,17 +126,11 @@ BENCHMARK(ConvertReport)->Unit(benchmark::kMillisecond);
 // The control writer alone over the control rows of the generated report.
 void WriteControls(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString source = dir.filePath("Gross.bas");
-    QFile file(source);
-    file.open(QIODevice::WriteOnly);
-    file.write(benchsupport::GenerateExport(kControls));
-    file.close();
-    dao::DBEngine engine;
-    auto db = engine.CreateWorkspace("s", "Admin", "")->OpenDatabase(source);
-    msaccess::AccessApplication access(db);
-    access.DoCmd().OpenReport("Gross");
-    const auto report = access.Reports("Gross");
+    const GeneratedSource generated;
+    msaccess::AccessApplication& access = *generated.access;
+    const auto& report = generated.report;
+    const QString& source = generated.path;
+    const QTemporaryDir& dir = generated.dir;
     auto work = Globals::OpenWorkDatabase();
     Silent owner;
     Start::ConversionRun run;
