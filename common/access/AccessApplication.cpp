@@ -34,6 +34,8 @@ void DoCmdObject::Close(int objectType, const QString& name, int)
 {
     if (objectType == acReport)
         m_app->m_open.erase(name.toUpper());
+    else if (objectType == acForm)
+        m_app->m_forms.erase(name.toUpper());
 }
 
 std::shared_ptr<Report> AccessApplication::Reports(const QString& name) const
@@ -51,6 +53,7 @@ std::shared_ptr<Report> AccessApplication::Reports(const QString& name) const
 void AccessApplication::Quit()
 {
     m_open.clear();
+    m_forms.clear();
     m_quit = true;
 }
 

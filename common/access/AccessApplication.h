@@ -3,6 +3,7 @@
 // database of report exports: CurrentDb, DoCmd, Reports, hWndAccessApp and
 // Quit with the members the converter calls.
 
+#include "common/access/AccessForms.h"
 #include "common/access/AccessReport.h"
 #include "common/access/Dao.h"
 
@@ -30,12 +31,23 @@ public:
     void OpenReport(const QString& name, int view = acViewDesign);
     // Closes an open report (objectType acReport); closing one that is not
     // open does nothing, as in Access.
+    // acForm closes (and so discards) a temporary form.
     void Close(int objectType, const QString& name, int save = acSaveNo);
+    // Makes an open form (objectType acForm) the active one; error 2489 for
+    // a form that is not open.
+    void SelectObject(int objectType, const QString& name);
+    void Restore() {}
+    // acCmdSelectAll selects every control of the active form; acCmdCopy
+    // copies the selected controls into the application's picture slot
+    // (error 2046 without an active form or selection); other commands are
+    // error 2046.
+    void RunCommand(int command);
 
 private:
     friend class AccessApplication;
     explicit DoCmdObject(AccessApplication* app) : m_app(app) {}
     AccessApplication* m_app;
+    QString m_activeForm;
     bool m_echo = true;
     bool m_hourglass = false;
 };
@@ -56,11 +68,25 @@ public:
     void Quit();
     bool quitted() const { return m_quit; }
 
+    // A new temporary form, open in design view ("Form1", "Form2", ...).
+    std::shared_ptr<Form> CreateForm();
+    // A control on an open form: acImage or acObjectFrame in the detail
+    // section; a size below 0 leaves Access's own (1440 x 1440 twips).
+    // Error 2489 for a form that is not open, 2101 for another kind.
+    std::shared_ptr<FormControl> CreateControl(const QString& formName, int controlType, int section = acDetail,
+                                               const QString& parent = QString(), const QString& column = QString(),
+                                               int left = -1, int top = -1, int width = -1, int height = -1);
+    const PictureSlot& pictureSlot() const { return m_slot; }
+    int FormsCount() const { return int(m_forms.size()); }
+
 private:
     friend class DoCmdObject;
     std::shared_ptr<dao::Database> m_db;
     DoCmdObject m_doCmd{this};
     std::map<QString, std::shared_ptr<Report>> m_open; // by upper-case name
+    std::map<QString, std::shared_ptr<Form>> m_forms;   // by upper-case name
+    int m_formsMade = 0;
+    PictureSlot m_slot;
     bool m_quit = false;
 };
 

@@ -8,9 +8,12 @@ namespace msaccess {
 
 enum AccessError : int {
     errObjectNotSet = 91,           // object variable not set (a closed database or recordset)
+    errCommandNotAvailable = 2046,  // RunCommand that cannot run now
+    errInvalidSetting = 2101,       // a property value the object does not take
     errReportNameUnknown = 2103,    // OpenReport of a name the database lacks
     errReportNotOpen = 2451,        // Reports(name) of a report that is not open
-    errSectionMissing = 2462,       // Section(i) of a section the report lacks
+    errSectionMissing = 2462,
+    errObjectNotOpen = 2489,        // a form named by SelectObject or CreateControl that is not open       // Section(i) of a section the report lacks
     errGroupLevelMissing = 2464,    // GroupLevel(i) beyond the report's levels
     errNoCurrentRecord = 3021,
     errUpdateWithoutAddNew = 3020,

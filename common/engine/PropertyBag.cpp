@@ -11,7 +11,7 @@ const QVariant* PropertyBag::find(std::string_view attribute) const
 {
     for (const Entry& e : m_entries) {
         if (e.attribute == attribute)
-            return &e.value;
+            return e.keptText ? nullptr : &e.value;
     }
     return nullptr;
 }
@@ -21,6 +21,7 @@ void PropertyBag::set(std::string_view attribute, const QVariant& value)
     for (Entry& e : m_entries) {
         if (e.attribute == attribute) {
             e.value = value;
+            e.keptText = false;
             return;
         }
     }
@@ -40,9 +41,15 @@ bool PropertyBag::remove(std::string_view attribute)
 
 void PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const QString& text)
 {
-    if (text == QLatin1String(NullCellText.data(), qsizetype(NullCellText.size())))
-        return;
     const PropertyDef* def = findAttribute(kind, attribute);
+    const bool nullCell = text == QLatin1String(NullCellText.data(), qsizetype(NullCellText.size()));
+    if (nullCell || (def && text.isEmpty() && def->kind != ValueKind::Text)) {
+        set(attribute, text);
+        for (Entry& e : m_entries)
+            if (e.attribute == attribute)
+                e.keptText = true;
+        return;
+    }
     if (!def) {
         m_entries.push_back({std::string(attribute), text});
         return;

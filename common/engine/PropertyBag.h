@@ -18,8 +18,13 @@ public:
     struct Entry {
         std::string attribute; // lower-case
         QVariant value;        // typed for table properties, QString otherwise
+        // A text the file gave for a typed property that stands for "not
+        // set" ("#NULL#", or "" for a non-text property): written back as it
+        // came, read as the property's default.
+        bool keptText = false;
     };
 
+    // The value of an attribute; nullptr when missing or only kept as text.
     const QVariant* find(std::string_view attribute) const;
     // Replaces a value in its place, or appends it.
     void set(std::string_view attribute, const QVariant& value);
@@ -29,8 +34,9 @@ public:
     void reserve(size_t n) { m_entries.reserve(n); }
 
     // The value of a file attribute: typed when the table knows it and the
-    // text fits; "#NULL#" means "not set" and is dropped. A position or size
-    // is rounded to whole twips within 0..MaxTwips.
+    // text fits; "#NULL#" (and "" for a property that is no text) means "not
+    // set": kept as written and read as the default. A position or size is
+    // rounded to whole twips within 0..MaxTwips.
     void setFromFile(ObjectKind kind, std::string_view attribute, const QString& text);
 
     // Named read: a "!" prefix reads the raw attribute (Empty when missing);

@@ -175,7 +175,7 @@ bool ReportControl::setXmlStream(const QString& text, QString* error)
     PropertyBag rebuilt;
     for (const PropertyBag::Entry& e : m_props.entries()) {
         const PropertyDef* def = findAttribute(ObjectKind::Control, e.attribute);
-        if (def && (def->flags & PropTransient))
+        if (def && (def->flags & PropTransient) && !e.keptText)
             rebuilt.set(e.attribute, e.value);
     }
     for (const auto& [attr, value] : body.attributes) {

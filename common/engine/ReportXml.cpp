@@ -80,6 +80,10 @@ void writeBag(pugi::xml_node element, ObjectKind kind, const PropertyBag& bag)
         if (isTransient(kind, e.attribute) || !e.value.isValid())
             continue;
         pugi::xml_attribute a = element.append_attribute(e.attribute.c_str());
+        if (e.keptText) {
+            a.set_value(e.value.toString().toUtf8().constData());
+            continue;
+        }
         // Whole numbers and Booleans are written without a detour through QString.
         switch (e.value.typeId()) {
         case QMetaType::Int: a.set_value(e.value.toInt()); break;
@@ -248,7 +252,8 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
                 if (grandChild.type() == pugi::node_element)
                     section->m_foreign << elementText(grandChild);
             }
-        } else if (std::strcmp(child.name(), "control") == 0 && child.attribute("controltype")) {
+        } else if (std::strcmp(child.name(), "control") == 0 && child.attribute("controltype")
+                   && child.attribute("sectiontype")) {
             const QString name = qs(child.attribute("name").value());
             if (name.trimmed().isEmpty()) {
                 failure = {errBadStructure, tr("A control has no name.")};
@@ -269,8 +274,8 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             control->m_foreign = body.foreign;
             report.appendControl(control);
         } else {
-            // Includes a `control` without a type, which converted reports use
-            // for markers that are no control of their own.
+            // Includes a `control` without a type or band, which converted
+            // reports use for markers and for kinds they place nowhere.
             report.m_foreign << elementText(child);
         }
     }

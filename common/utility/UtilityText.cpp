@@ -81,6 +81,27 @@ bool atWordBoundaries(const QString& text, qsizetype from, qsizetype length)
     return true;
 }
 
+// The regions of quoted texts and bracketed names of an expression; a
+// region that is never closed counts as text, so that a stray apostrophe
+// ("O'Brien") hides nothing behind it.
+std::vector<bool> closedRegionsMask(const QString& text)
+{
+    std::vector<bool> inside(size_t(text.size()), false);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        if (c != QLatin1Char('"') && c != QLatin1Char('\'') && c != QLatin1Char('['))
+            continue;
+        const qsizetype end = text.indexOf(close, i + 1);
+        if (end < 0)
+            continue;
+        for (qsizetype k = i; k <= end; ++k)
+            inside[size_t(k)] = true;
+        i = end;
+    }
+    return inside;
+}
+
 qsizetype startIndex(int start)
 {
     return start > 1 ? qsizetype(start - 1) : 0;
@@ -168,6 +189,7 @@ int FindFirstOf(const QString& text, const QString& tokens, int start, bool igno
         return 0;
     const std::vector<bool> inside =
         skipQuoted ? quotedMask(text, parsePairs(QStringLiteral("\"\""))) : std::vector<bool>();
+    const std::vector<bool> regions = wholeWord ? closedRegionsMask(text) : std::vector<bool>();
     const Qt::CaseSensitivity cs = caseOf(ignoreCase);
     for (qsizetype at = startIndex(start); at < text.size(); ++at) {
         qsizetype best = 0;
@@ -176,7 +198,7 @@ int FindFirstOf(const QString& text, const QString& tokens, int start, bool igno
                 continue;
             if (QStringView(text).mid(at, token.size()).compare(token, cs) != 0)
                 continue;
-            if (wholeWord && !atWordBoundaries(text, at, token.size()))
+            if (wholeWord && (!atWordBoundaries(text, at, token.size()) || spanInside(regions, at, token.size())))
                 continue;
             if (skipQuoted && spanInside(inside, at, token.size()))
                 continue;
@@ -236,7 +258,8 @@ void ParseOperand(const QString& operand, QString& kind, QString& inner, QString
     } else {
         kind = QStringLiteral("PART");
         inner = trimmed;
-        found = true;
+        const QChar first = trimmed.front();
+        found = first == QLatin1Char('(') || first == QLatin1Char('.') || first == QLatin1Char('!');
     }
 }
 

@@ -43,7 +43,12 @@ bool IsInsideQuotes(const QString& text, const QString& quotePairs, int position
 //  ignoreCase: compare without regard to case.
 //  wholeWord:  a token whose first character is a letter, digit or "_" must
 //              not follow such a character, and one whose last character is
-//              such must not be followed by one ("/N" is not found in "/NOSPLASH").
+//              such must not be followed by one ("/N" is not found in "/NOSPLASH");
+//              and, as a word of an expression, it is not found inside a
+//              quoted text ("..." or '...') or a bracketed name ([...]); a
+//              quote or bracket that is never closed opens no region.
+//              So the flags True, True, False find "Is Null" in
+//              "=IIf([A] is null,1,0)" but not in "=\"x Is Null\"" or "[Is Null]".
 //  skipQuoted: occurrences inside double quotes are not found.
 int FindFirstOf(const QString& text, const QString& tokens, int start, bool ignoreCase, bool wholeWord,
                 bool skipQuoted, QString& found);
@@ -67,9 +72,11 @@ QString DecodeText(const QString& text);
 //  inner: the operand without its outer brackets or parentheses (trimmed).
 //  rest:  reserved, set to "".
 //  flags: reserved, pass 0.
-//  found: True when the operand is not a complete term on its own and may
-//         continue to the left (kind "GROUP" - a function's argument list -
-//         or "PART"); False for a bracketed name and for a blank text.
+//  found: True when the operand is not a complete term on its own and
+//         continues to the left: it begins with "(" (an argument list whose
+//         function name stands to its left, "([A])" of "Nz([A])") or with
+//         "." or "!" (a member access, "![A]" of "Forms![A]"); False for
+//         anything else, a bracketed name and a blank text included.
 void ParseOperand(const QString& operand, QString& kind, QString& inner, QString& rest, int flags, bool& found);
 bool ParseOperand(const QString& operand);
 

@@ -1,12 +1,17 @@
-// Reading a large export into the object model, and storing and pivoting
-// its property rows in a work database.
+// Reading a large export into the object model, storing and pivoting its
+// property rows in a work database, the control writer over those rows and
+// the conversion of the whole report.
 
 #include "converter/bench/ExportGenerator.h"
 
+#include "common/access/AccessApplication.h"
 #include "common/access/AccessReport.h"
 #include "common/access/Dao.h"
+#include "converter/Globals.h"
+#include "converter/Start.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -73,11 +78,82 @@ void StoreAndPivot(benchmark::State& state)
 }
 BENCHMARK(StoreAndPivot)->Unit(benchmark::kMillisecond);
 
+// The generated report as a source database of one export, open in its
+// Access application.
+struct GeneratedSource {
+    GeneratedSource()
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(benchsupport::GenerateExport(kControls));
+        file.close();
+        dao::DBEngine engine;
+        access = std::make_unique<msaccess::AccessApplication>(
+            engine.CreateWorkspace("s", "Admin", "")->OpenDatabase(path));
+        access->DoCmd().OpenReport("Gross");
+        report = access->Reports("Gross");
+    }
+    QTemporaryDir dir;
+    QString path = dir.filePath("Gross.bas");
+    std::unique_ptr<msaccess::AccessApplication> access;
+    std::shared_ptr<msaccess::Report> report;
+};
+
+class Silent : public converter::ConversionOwner {
+public:
+    void AddMsg(const QString&) override {}
+};
+
+// One whole conversion of a generated report: extraction, crosstabs,
+// writers, document and the engine's hand-over.
+void ConvertReport(benchmark::State& state)
+{
+    const GeneratedSource generated;
+    msaccess::AccessApplication& access = *generated.access;
+    const auto& report = generated.report;
+    const QString& source = generated.path;
+    const QTemporaryDir& dir = generated.dir;
+    Silent owner;
+    for (auto _ : state) {
+        auto work = Globals::OpenWorkDatabase();
+        Start::ConversionRun run;
+        Start::ConvertReport(owner, run, access, *report, *work, source, "", "", "", dir.filePath("out"));
+        Globals::CloseWorkDatabase(work);
+    }
+}
+BENCHMARK(ConvertReport)->Unit(benchmark::kMillisecond);
+
+// The control writer alone over the control rows of the generated report.
+void WriteControls(benchmark::State& state)
+{
+    const GeneratedSource generated;
+    msaccess::AccessApplication& access = *generated.access;
+    const auto& report = generated.report;
+    const QString& source = generated.path;
+    const QTemporaryDir& dir = generated.dir;
+    auto work = Globals::OpenWorkDatabase();
+    Silent owner;
+    Start::ConversionRun run;
+    Start::ReportConversion conversion;
+    conversion.run = &run;
+    Start::ExtractReportDefinition(owner, conversion, access, *work, *report, source, "", "", "", dir.path());
+    auto unsorted = work->OpenCrosstab(4, "Gross");
+    unsorted->Sort = "Section, CInt(ZORDER)";
+    const auto controls = unsorted->OpenRecordset();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        Start::WriteControlElements(owner, *controls, doc.append_child("report"), {}, 0, dir.path() + "/");
+        benchmark::DoNotOptimize(doc.first_child().first_child());
+    }
+    Globals::CloseWorkDatabase(work);
+}
+BENCHMARK(WriteControls)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

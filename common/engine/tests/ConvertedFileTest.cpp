@@ -22,25 +22,32 @@ TEST(TolerantReading, KeepsUnknownAttributesAndElements)
 {
     QTemporaryDir dir;
     const QString in = dir.filePath("in.tlp");
-    ASSERT_TRUE(testsupport::writeFile(in, R"(<report name="r" future="1"><extension kind="x"><item/></extension>)"
-                                           R"(<section sectiontype="12" newthing="a"><note/></section>)"
+    ASSERT_TRUE(testsupport::writeFile(in, R"(<report name="r" future="1" bigsection="True"><extension kind="x"><item/></extension>)"
+                                           R"(<section sectiontype="12" newthing="a" startatpage="1"><note/></section>)"
                                            R"(<control name="Button" controltype="104" caption="#NULL#" visible="-1"/>)"
+                                           R"(<control name="Knopf" sectiontype="12" controltype="104" caption="#NULL#" visible="" fontsize="#NULL#" left="100"/>)"
                                            R"(<control name="SeiteFuerDuplex" backcolor="16777215" backstyle="0"/></report>)"));
     ScopedReport report(ReportEngine::instance()->OpenReport(in));
     ASSERT_TRUE(report);
-    // A converted kind without band lands in the report header; a Null cell reads as the default.
-    ReportControl* button = report->Controls()->Item("Button");
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->sectionType(), SectionReportHeader);
-    EXPECT_EQ(button->GetProperty("Caption").toString(), "");
-    EXPECT_EQ(button->GetProperty("Visible"), QVariant(true));
-    EXPECT_EQ(report->Controls()->Count(), 1); // the typeless marker is no control
+    // A kind without band and the typeless marker are no controls; a Null
+    // cell or an empty typed value reads as the default.
+    EXPECT_EQ(report->Controls()->Item("Button"), nullptr);
+    ReportControl* knopf = report->Controls()->Item("Knopf");
+    ASSERT_NE(knopf, nullptr);
+    EXPECT_EQ(knopf->controlType(), 104);
+    EXPECT_EQ(knopf->GetProperty("Caption").toString(), "");
+    EXPECT_EQ(knopf->GetProperty("Visible"), QVariant(true));
+    EXPECT_EQ(knopf->GetProperty("Left").toInt(), 100);
+    EXPECT_EQ(report->Controls()->Count(), 1);
     EXPECT_EQ(report->GetProperty("future").toString(), "1");
 
     const QString out = dir.filePath("out.tlp");
     ASSERT_TRUE(report->Save(out));
     const QByteArray written = testsupport::readFile(out);
-    for (const char* kept : {R"(future="1")", R"(<extension kind="x"><item/></extension>)", R"(newthing="a"><note/></section>)",
+    for (const char* kept : {R"(future="1")", R"(bigsection="True")", R"(<extension kind="x"><item/></extension>)",
+                             R"(startatpage="1")", R"(newthing="a")", R"(<note/></section>)",
+                             R"(<control name="Button" controltype="104" caption="#NULL#" visible="-1"/>)",
+                             R"(caption="#NULL#" visible="" fontsize="#NULL#" left="100")",
                              R"(<control name="SeiteFuerDuplex" backcolor="16777215" backstyle="0"/>)"})
         EXPECT_TRUE(written.contains(kept)) << kept << "\n" << written.toStdString();
 }

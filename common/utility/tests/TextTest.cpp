@@ -99,12 +99,16 @@ TEST(FindFirstOf, FindsFirstTokenWithItsFlags)
         {"/NOSPLASH /n file", "-N|/N", 1, true, true, true, 11, "/n"},
         {"file.tlr -N", "-N|/N", 1, true, true, true, 10, "-N"},
         {"\"my -N.tlr\" -N", "-N|/N", 1, true, true, true, 13, "-N"},          // quoted one skipped
-        {"\"my -N.tlr\"", "-N|/N", 1, true, true, false, 5, "-N"},
+        {"\"my -N.tlr\"", "-N|/N", 1, true, false, false, 5, "-N"},         // any place when asked
+        {"\"my -N.tlr\"", "-N|/N", 1, true, true, false, 0, ""},            // a word outside quotes only
+        {"O'Brien.tlr -N", "-N|/N", 1, true, true, true, 13, "-N"},          // an unclosed quote hides nothing
         {"=[A] is not null", "Is Null|Is Empty|Is Not Null|Is Not Empty", 1, true, true, false, 6, "is not null"},
         {"=[A] Is Null Or [B] Is Empty", "Is Null|Is Empty|Is Not Null|Is Not Empty", 1, true, true, false, 6, "Is Null"},
         {"=[A] Is Null Or [B] Is Empty", "Is Null|Is Empty|Is Not Null|Is Not Empty", 7, true, true, false, 21,
          "Is Empty"},
-        {"=\"x Is Null\"", "Is Null", 1, true, true, false, 5, "Is Null"},     // found inside quotes when asked
+        {"=\"x Is Null\"", "Is Null", 1, true, true, false, 0, ""},           // not inside a quoted text
+        {"='x Is Null' & [A] Is Null", "Is Null", 1, true, true, false, 20, "Is Null"},
+        {"=[Is Null] Is Null", "Is Null", 1, true, true, false, 12, "Is Null"}, // nor a bracketed name
         {"=[A] Is Nullable", "Is Null", 1, true, true, false, 0, ""},
         {"=[A] IS NULL", "Is Null", 1, false, true, false, 0, ""},             // case kept
         {"abcabc", "bc|abc", 1, true, false, false, 1, "abc"},                 // longest at the same place
@@ -153,10 +157,13 @@ TEST(ParseOperand, ClassifiesOperands)
     const Case cases[] = {
         {"[A]", "NAME", "A", false},
         {" [Feld 1] ", "NAME", "Feld 1", false},
-        {"[A]+[B]", "PART", "[A]+[B]", true},
-        {"([A])", "GROUP", "[A]", true},
+        {"[A]+[B]", "PART", "[A]+[B]", false},
+        {"([A])", "GROUP", "[A]", true},     // the arguments of a function left of it
         {"(a)+(b)", "PART", "(a)+(b)", true},
-        {"d", "PART", "d", true},
+        {".[A]", "PART", ".[A]", true},      // a member access
+        {"![A]", "PART", "![A]", true},
+        {"d", "PART", "d", false},
+        {"5", "PART", "5", false},
         {"", "", "", false},
     };
     for (const Case& c : cases) {

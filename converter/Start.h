@@ -1,0 +1,176 @@
+#pragma once
+// The conversion core (module Start): one Access report, open in design
+// view, becomes its report definition (".tlp"), its picture side file
+// (".tlx") and, through the report engine, its report file (".tlz").
+//
+//  - ExtractReportDefinition copies the report's chosen properties into the
+//    work table tblSysReportDef and converts each subreport on the way;
+//  - ExtractPicture and ConvertOleObject add the pictures to the side file;
+//  - the section and control writers build the document's elements from the
+//    crosstabs of the work table;
+//  - ConvertReport drives one conversion.
+//
+// Failing steps go to the owner's AddMsg and the conversion goes on.
+
+#include "common/access/AccessApplication.h"
+#include "common/access/Dao.h"
+#include "converter/ConversionOwner.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace Start {
+
+// ---- texts of the extraction ----
+
+inline const QString kNullText = QStringLiteral("#NULL#");
+inline const QString kBinaryText = QStringLiteral("#BINARY DATA#");
+inline const QString kDuplexPageBreak = QStringLiteral("SeiteFuerDuplex");
+inline const QString kUserAbort = QStringLiteral("Benutzerabbruch");
+
+// The 26 items of a DEVMODE (ANSI form) joined by ";". The printer name is
+// left empty when byte 12 of devNames is not 0; a Null devNames counts as
+// unreadable, which keeps the name. Fields beyond the given bytes are 0 or
+// empty.
+QString PrtDevModeText(const QByteArray& devMode, const QVariant& devNames);
+// The 14 signed numbers of a PrtMip joined by ";".
+QString PrtMipText(const QByteArray& mip);
+// A property value as the work table stores it: Null "#NULL#", Booleans
+// "True"/"False", numbers in decimal with a full stop whatever the locale,
+// texts unchanged.
+QString EncodeValue(const QVariant& value);
+
+// ---- typed attribute values of the document ----
+
+// An attribute keeps the place where it was first set; a second set
+// replaces its value there.
+void SetAttribute(pugi::xml_node element, const char* name, const QString& text);
+void SetBoolean(pugi::xml_node element, const char* name, bool value);
+void SetInteger(pugi::xml_node element, const char* name, qint32 value);
+// The fewest digits that read back to the same float or double.
+void SetSingle(pugi::xml_node element, const char* name, float value);
+void SetDouble(pugi::xml_node element, const char* name, double value);
+QString SingleText(float value);
+QString DoubleText(double value);
+
+// ---- the hidden picture window frmScale ----
+
+// Holds the picture of a copy (imgControl) or of a pasted or linked OLE
+// object (oleObject) and saves it as a PNG file. Nothing is shown.
+class ScaleForm {
+public:
+    struct ImageControl {
+        QImage Picture;
+    } imgControl;
+
+    class OleContainer {
+    public:
+        // Takes the slot's object (or picture); error 31028 when the object
+        // cannot be rendered (its server application cannot be started).
+        void Paste(const msaccess::PictureSlot& slot);
+        // Links to a file read as an image; error 31028 when it is none.
+        void CreateLink(const QString& path);
+        void Clear();
+        bool AppIsRunning() const { return m_running; }
+        void SetAppIsRunning(bool on) { m_running = on; }
+        const QImage& Picture() const { return m_picture; }
+
+    private:
+        QImage m_picture;
+        bool m_running = false;
+    } oleObject;
+};
+
+// Saves a picture as a PNG file; error 481 (invalid picture) for none, 75
+// when the file cannot be written.
+void SavePicture(const QImage& picture, const QString& path);
+
+// ---- state of one conversion ----
+
+struct OleObjectEntry {
+    qint16 OleId = 0;
+    QString ControlName;
+};
+
+class ConversionRun;
+
+// What belongs to one report's conversion; a subreport's has its own.
+struct ReportConversion {
+    ConversionRun* run = nullptr;
+    QByteArray sideFile;                    // the records of the PictureSideFile
+    std::vector<OleObjectEntry> oleObjects; // the OleObjectList, index 0 unused
+    qint16 oleObjectCount = 0;
+    bool duplexPageBreakFound = false;
+    ScaleForm* scale = nullptr;             // frmScale while loaded
+    QString databaseFolder;                 // resolves relative linked files
+};
+
+// What one conversion run keeps across its reports: the reports being
+// converted (outermost first) and the base names written so far.
+class ConversionRun {
+public:
+    QStringList inProgress;
+    QHash<QString, QString> writtenBaseNames; // upper-case base name -> report name
+};
+
+// ---- the operations ----
+
+void ExtractReportDefinition(converter::ConversionOwner& owner, ReportConversion& state,
+                             msaccess::AccessApplication& access, dao::Database& workDb,
+                             const msaccess::Report& report, const QString& database, const QString& systemDb,
+                             const QString& user, const QString& password, const QString& targetDir);
+
+// The "#REPORT#" record of the report's picture.
+void ExtractPicture(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Report& report);
+// The list entry and the record of one unbound object frame.
+void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& access,
+                      const msaccess::Control& control);
+// One side-file record: name length, name (Windows-1252), data length
+// (most significant byte first), data. False (nothing appended) for a name
+// longer than 255 bytes.
+bool AppendSideFileRecord(QByteArray& sideFile, const QString& name, const QByteArray& data);
+
+// Access section number -> section type; other numbers 0.
+qint16 MapSectionNumber(qint16 accessSection);
+
+// One `section` element from the current group-level row and the section
+// rows.
+void WriteSectionElement(converter::ConversionOwner& owner, dao::Recordset* groupLevels, dao::Recordset& sections,
+                         pugi::xml_node report, qint16 sectionType, qint16 accessSection, bool groupSection,
+                         bool header, bool duplexPageBreakFound);
+// The section sequence: report header, page header, group headers, detail,
+// group footers, page footer, report footer.
+void WriteSections(converter::ConversionOwner& owner, dao::Recordset* groupLevels, dao::Recordset& sections,
+                   pugi::xml_node report, bool duplexPageBreakFound);
+
+void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
+                          const std::vector<OleObjectEntry>& oleObjects, qint16 oleObjectCount,
+                          const QString& targetFolder);
+// "=[A] Is Null" -> "=IsNull([A])"; see the control writer.
+QString RewriteNullTests(const QString& text);
+
+// paperwidth, paperheight and pagesize from the items of a PrtDevModeText:
+// paper sizes up to 41 by number, 256 (user-defined) with its width and
+// length in whole centimetres as twips, any other as 9; without a paper
+// size item only the two sizes 0, then error 9.
+void SetPaperAttributes(pugi::xml_node report, const QStringList& devModeItems);
+// The record source trimmed, without one final ";".
+QString RecordSourceText(const QString& recordSource);
+// The target folder: targetDir (the system's temporary folder when empty)
+// ending in exactly one "/".
+QString TargetFolder(const QString& targetDir);
+
+void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msaccess::AccessApplication& access,
+                   const msaccess::Report& report, dao::Database& workDb, const QString& database,
+                   const QString& systemDb, const QString& user, const QString& password, const QString& targetDir);
+
+} // namespace Start

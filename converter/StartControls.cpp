@@ -1,0 +1,281 @@
+#include "converter/StartSteps.h"
+
+#include "common/utility/UtilityText.h"
+#include "common/utility/UtilityValues.h"
+#include "common/vb/Variant.h"
+#include "converter/Globals.h"
+
+#include <QSet>
+
+namespace Start {
+namespace {
+
+const QSet<QString>& passThroughNames()
+{
+    static const QSet<QString> names{
+        "ALIGNMENT",      "AUTOSIZE",         "BORDERCOLOR",      "BORDERSTYLE",    "BORDERWIDTH",
+        "CANGROW",        "CANSHRINK",        "CAPTION",          "CONTROLTYPE",    "FONTBOLD",
+        "FONTITALIC",     "FONTNAME",         "FONTSIZE",         "FONTUNDERLINE",  "FONTWEIGHT",
+        "FORECOLOR",      "FORMAT",           "HEIGHT",           "HIDEDUPLICATES", "LEFT",
+        "LINKCHILDFIELDS", "LINKMASTERFIELDS", "OLETYPE",         "OVERSIZED",      "OVERSIZEDBOTTOM",
+        "OVERSIZEDSECTION", "PICTUREALIGNMENT", "PICTURETILING",  "PICTURETYPE",    "PRINTCONDITION",
+        "RUNNINGSUM",     "SIZEMODE",         "SLANTUP",          "SOURCEOBJECT",   "SPECIALEFFECT",
+        "TAG",            "TEXTCOLOR",        "TOP",              "VISIBLE",        "WIDTH"};
+    return names;
+}
+
+// Access's names for what the document calls slantup and autosize.
+const QHash<QString, QByteArray>& renamedColumns()
+{
+    static const QHash<QString, QByteArray> names{{"LINESLANT", "slantup"}, {"AUTORESIZE", "autosize"}};
+    return names;
+}
+
+const QString kQuotePairs = QStringLiteral("\"\"|''|[]");
+
+bool isOperatorChar(QChar c)
+{
+    return QStringView(u"+-/*^&=])(").contains(c);
+}
+
+// The word of a logical operator that the text starts with, as " AND x":
+// a blank, the word, a blank and anything; its length, 0 for none.
+int logicalWordLength(const QString& upper)
+{
+    for (const QLatin1String word : {QLatin1String("AND"), QLatin1String("OR"), QLatin1String("NOT"),
+                                     QLatin1String("XOR")}) {
+        if (upper.size() >= word.size() + 2 && upper.front() == QLatin1Char(' ')
+            && QStringView(upper).mid(1, word.size()) == word && upper.at(word.size() + 1) == QLatin1Char(' '))
+            return int(word.size());
+    }
+    return 0;
+}
+
+QString functionOf(const QString& token)
+{
+    const QString upper = token.toUpper().simplified();
+    if (upper == QLatin1String("IS NULL"))
+        return QStringLiteral("IsNull(");
+    if (upper == QLatin1String("IS NOT NULL"))
+        return QStringLiteral("Not IsNull(");
+    if (upper == QLatin1String("IS EMPTY"))
+        return QStringLiteral("IsEmpty(");
+    return QStringLiteral("Not IsEmpty(");
+}
+
+} // namespace
+
+QString RewriteNullTests(const QString& text)
+{
+    QString s = text;
+    if (s.startsWith(QLatin1String("='")))
+        s.replace(QLatin1Char('\''), QLatin1Char('"'));
+    int from = 1;
+    for (;;) {
+        QString token;
+        const int pos = UtilityGlobal::FindFirstOf(s, QStringLiteral("Is Null|Is Empty|Is Not Null|Is Not Empty"),
+                                                   from, true, true, false, token);
+        if (pos <= 0)
+            return s;
+        // The operand left of the token (0-based scan from the character
+        // before the blank that precedes it).
+        QString operand;
+        int brackets = 0;
+        int parens = 0;
+        int left = -1; // characters left of the operand
+        for (int i = pos - 3; i >= 0; --i) {
+            const QChar c = s.at(i);
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                // A quoted text is one piece of the operand.
+                const int open = int(s.lastIndexOf(c, i - 1));
+                if (open < 0)
+                    break;
+                operand.prepend(s.mid(open, i - open + 1));
+                i = open;
+                if (brackets == 0 && parens == 0) {
+                    left = i;
+                    break;
+                }
+                continue;
+            }
+            if (c == QLatin1Char(']'))
+                ++brackets;
+            else if (c == QLatin1Char('['))
+                --brackets;
+            else if (c == QLatin1Char(')'))
+                ++parens;
+            else if (c == QLatin1Char('('))
+                --parens;
+            if (c != QLatin1Char(' ') || brackets != 0 || parens != 0)
+                operand.prepend(c);
+            if (!operand.isEmpty() && brackets == 0 && parens == 0) {
+                left = i;
+                break;
+            }
+        }
+        if (left < 0 || operand.trimmed().isEmpty()) {
+            // No complete operand: the test stays as it stands.
+            from = pos + int(token.size());
+            continue;
+        }
+        // The operand goes on to the left when the utility says so (an
+        // argument list, a member access) or when a name runs into it.
+        const bool joined = left > 0 && (s.at(left - 1).isLetterOrNumber() || s.at(left - 1) == QLatin1Char('_')
+                                         || s.at(left - 1) == QLatin1Char('!') || s.at(left - 1) == QLatin1Char('.'));
+        if (UtilityGlobal::ParseOperand(operand) || joined) {
+            int newLeft = 0; // at the start of the text: from the first character
+            for (int j = left - 1; j >= 0; --j) {
+                const QChar c = s.at(j);
+                if (isOperatorChar(c)) {
+                    newLeft = j + 1;
+                    break;
+                }
+                operand.prepend(c);
+                if (const int word = logicalWordLength(operand.toUpper()); word > 0) {
+                    // Keep what follows the word, function name included.
+                    int rest = word + 2;
+                    while (rest < operand.size() && operand.at(rest) == QLatin1Char(' '))
+                        ++rest;
+                    operand = operand.mid(rest);
+                    newLeft = j + rest;
+                    break;
+                }
+            }
+            left = newLeft;
+        }
+        const QString replacement = functionOf(token) + operand + QLatin1Char(')');
+        s = s.left(left) + replacement + s.mid(pos - 1 + token.size());
+        from = left + int(replacement.size()) + 1;
+    }
+}
+
+void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
+                          const std::vector<OleObjectEntry>& oleObjects, qint16 oleObjectCount,
+                          const QString& targetFolder)
+{
+    WriterSteps step(owner, true);
+    bool empty = true;
+    step([&] { empty = controls.RecordCount() == 0; });
+    if (empty)
+        return;
+    // What each column becomes, decided once for all rows.
+    enum class Kind { Ignored, PassThrough, Picture, SourceDoc, TextAlign, ControlSource, OptionValue,
+                      DecimalPlaces, OleData, BackStyle, BackColor };
+    const int columns = controls.FieldCount();
+    std::vector<Kind> kinds(static_cast<size_t>(columns), Kind::Ignored);
+    std::vector<QByteArray> attributes(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        const QString name = controls.Fields(c).Name().toUpper();
+        Kind& kind = kinds[size_t(c)];
+        if (passThroughNames().contains(name)) {
+            kind = Kind::PassThrough;
+            attributes[size_t(c)] = name.toLower().toUtf8();
+        } else if (const auto renamed = renamedColumns().constFind(name); renamed != renamedColumns().cend()) {
+            kind = Kind::PassThrough;
+            attributes[size_t(c)] = *renamed;
+        } else {
+            static const QHash<QString, Kind> special{
+                {"PICTURE", Kind::Picture},         {"SOURCEDOC", Kind::SourceDoc},
+                {"TEXTALIGN", Kind::TextAlign},     {"CONTROLSOURCE", Kind::ControlSource},
+                {"OPTIONVALUE", Kind::OptionValue}, {"DECIMALPLACES", Kind::DecimalPlaces},
+                {"OLEDATA", Kind::OleData},         {"BACKSTYLE", Kind::BackStyle},
+                {"BACKCOLOR", Kind::BackColor}};
+            kind = special.value(name, Kind::Ignored);
+        }
+    }
+    step([&] { controls.MoveFirst(); });
+    for (; !step.aborted() && !controls.Eof(); controls.MoveNext()) {
+        pugi::xml_node element;
+        if (!step([&] { element = report.append_child("control"); }))
+            continue;
+        QString objectName;
+        step([&] {
+            objectName = CellText(controls, QStringLiteral("ObjectName"));
+            SetAttribute(element, "name", objectName);
+        });
+        step([&] {
+            SetInteger(element, "sectiontype",
+                       MapSectionNumber(vb::CInt(CellText(controls, QStringLiteral("Section")))));
+        });
+        qint32 backColor = 16777215;
+        quint8 backStyle = 0;
+        bool bound = false; // a control source that OptionValue must not replace
+        for (int c = 0; c < columns && !step.aborted(); ++c) {
+            const Kind kind = kinds[size_t(c)];
+            if (kind == Kind::Ignored)
+                continue;
+            QVariant cell;
+            step([&] { cell = controls.Fields(c).Value(); });
+            if (!cell.isValid() || vb::isNull(cell))
+                continue;
+            step([&] {
+                const QString text = vb::DisplayText(cell);
+                switch (kind) {
+                case Kind::PassThrough:
+                    SetAttribute(element, attributes[size_t(c)].constData(), text);
+                    break;
+                case Kind::Picture:
+                    SetAttribute(element, "picture",
+                                 Globals::MakeRelativePath(targetFolder,
+                                                           UtilityGlobal::ConvertValue(8, cell).toString()));
+                    break;
+                case Kind::SourceDoc:
+                    SetAttribute(element, "sourcedocument",
+                                 Globals::MakeRelativePath(targetFolder,
+                                                           UtilityGlobal::ConvertValue(8, cell).toString()));
+                    break;
+                case Kind::TextAlign:
+                    SetAttribute(element, "alignment", text);
+                    break;
+                case Kind::ControlSource: {
+                    QString source = text;
+                    step([&] { source = RewriteNullTests(source); });
+                    if (UtilityGlobal::CountOutsideQuotes(source, QStringLiteral("("), 1, true, kQuotePairs)
+                        != UtilityGlobal::CountOutsideQuotes(source, QStringLiteral(")"), 1, true, kQuotePairs))
+                        owner.AddMsg(QStringLiteral("Ungültiger Steuerelementinhalt bei Feld '") + objectName
+                                     + QStringLiteral("': ") + source);
+                    SetAttribute(element, "valuesource", source);
+                    bound = !source.trimmed().isEmpty();
+                    break;
+                }
+                case Kind::OptionValue:
+                    // A bound control keeps its source.
+                    if (!bound)
+                        SetAttribute(element, "valuesource",
+                                     QLatin1Char('=') + UtilityGlobal::ConvertValue(8, cell).toString());
+                    break;
+                case Kind::DecimalPlaces:
+                    if (vb::CDbl(cell) == 255)
+                        SetInteger(element, "decimalplaces", -1);
+                    else
+                        SetAttribute(element, "decimalplaces", text);
+                    break;
+                case Kind::OleData:
+                    for (int id = 1; id <= oleObjectCount && size_t(id) < oleObjects.size(); ++id) {
+                        if (oleObjects[size_t(id)].ControlName == objectName) {
+                            SetInteger(element, "olefileid", oleObjects[size_t(id)].OleId);
+                            break;
+                        }
+                    }
+                    break;
+                case Kind::BackStyle: {
+                    const qint16 value = vb::CInt(cell);
+                    if (value < 0 || value > 255)
+                        throw vb::Error(vb::errOverflow);
+                    backStyle = quint8(value);
+                    break;
+                }
+                case Kind::BackColor:
+                    backColor = vb::CLng(cell);
+                    break;
+                case Kind::Ignored:
+                    break;
+                }
+            });
+        }
+        step([&] { SetInteger(element, "backcolor", backColor); });
+        step([&] { SetInteger(element, "backstyle", backStyle); });
+    }
+}
+
+} // namespace Start

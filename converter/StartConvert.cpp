@@ -1,0 +1,274 @@
+#include "converter/StartSteps.h"
+
+#include "common/engine/ReportEngine.h"
+#include "common/utility/UtilityFiles.h"
+#include "common/utility/UtilityText.h"
+#include "common/vb/Variant.h"
+#include "converter/Globals.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <sstream>
+
+namespace Start {
+namespace {
+
+// Item n of a split text; error 9 when the text has fewer.
+QString item(const QStringList& items, int n)
+{
+    if (n < 0 || n >= items.size())
+        throw vb::Error(9, QStringLiteral("Subscript out of range"));
+    return items.at(n);
+}
+
+// Removes the report from the run's list of reports in progress when its
+// conversion ends, however it ends.
+class InProgress {
+public:
+    InProgress(ConversionRun& run, const QString& name) : m_run(run), m_name(name) { m_run.inProgress << m_name; }
+    ~InProgress() { m_run.inProgress.removeLast(); }
+    InProgress(const InProgress&) = delete;
+    InProgress& operator=(const InProgress&) = delete;
+
+private:
+    ConversionRun& m_run;
+    QString m_name;
+};
+
+QByteArray documentBytes(const pugi::xml_document& doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QByteArray::fromStdString(out.str());
+}
+
+void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordset& cells, const QStringList& dev,
+                           const QStringList& mip, const QString& targetFolder, const QString& database,
+                           const QString& systemDb, const QString& user, const QString& password,
+                           const QString& recordSource)
+{
+    const auto cell = [&](const char* column) { return CellText(cells, QString::fromLatin1(column)); };
+    step([&] { SetAttribute(root, "name", cell("ObjectName")); });
+    step([&] { SetAttribute(root, "description", cell("ObjectName")); });
+    step([&] { SetAttribute(root, "leftmargin", item(mip, 0)); });
+    step([&] { SetAttribute(root, "rightmargin", item(mip, 2)); });
+    step([&] { SetAttribute(root, "topmargin", item(mip, 1)); });
+    step([&] { SetAttribute(root, "bottommargin", item(mip, 3)); });
+    step([&] { SetAttribute(root, "pageorientation", item(dev, 6)); });
+    step([&] { SetPaperAttributes(root, dev); });
+    step([&] { SetAttribute(root, "pageheader", cell("PageHeader")); });
+    step([&] { SetAttribute(root, "pagefooter", cell("PageFooter")); });
+    step([&] { SetAttribute(root, "printername", item(dev, 0)); });
+    step([&] { SetAttribute(root, "duplex", item(dev, 15)); });
+    step([&] { SetAttribute(root, "connect", Globals::MakeRelativePath(targetFolder, database)); });
+    step([&] { SetAttribute(root, "systemdb", Globals::MakeRelativePath(targetFolder, systemDb)); });
+    step([&] { SetAttribute(root, "user", UtilityGlobal::EncodeText(user)); });
+    step([&] { SetAttribute(root, "password", UtilityGlobal::EncodeText(password)); });
+    step([&] { SetAttribute(root, "recordsource", recordSource); });
+    step([&] { SetBoolean(root, "pagedataonly", item(mip, 4) == QLatin1String("1")); });
+    step([&] { SetInteger(root, "firstpagepapertray", 0); });
+    step([&] { SetAttribute(root, "papersource", item(dev, 12)); });
+    step([&] { SetBoolean(root, "aligntogrid", true); });
+    step([&] { SetBoolean(root, "showgrid", true); });
+    step([&] { SetInteger(root, "alignment", 0); });
+    step([&] { SetAttribute(root, "fontname", QStringLiteral("Tahoma")); });
+    step([&] { SetInteger(root, "fontsize", 10); });
+    step([&] { SetBoolean(root, "fontbold", false); });
+    step([&] { SetBoolean(root, "fontitalic", false); });
+    step([&] { SetBoolean(root, "fontunderline", false); });
+    step([&] { SetAttribute(root, "pagecolumns", item(mip, 8)); });
+    step([&] { SetAttribute(root, "columnspacing", item(mip, 9)); });
+    step([&] { SetAttribute(root, "columnheight", item(mip, 6)); });
+    step([&] { SetAttribute(root, "columnwidth", item(mip, 5)); });
+    step([&] { SetAttribute(root, "columnlayout", item(mip, 11)); });
+    step([&] { SetAttribute(root, "rowspacing", item(mip, 10)); });
+    step([&] { SetAttribute(root, "picture", cell("Picture")); });
+    step([&] { SetAttribute(root, "picturetype", cell("PictureType")); });
+    step([&] { SetAttribute(root, "picturetiling", cell("PictureTiling")); });
+    step([&] {
+        const QString mode = cell("PictureSizeMode");
+        if (vb::IsNumeric(mode) && vb::CDbl(mode) == 3)
+            SetInteger(root, "picturesizemode", 2);
+        else
+            SetAttribute(root, "picturesizemode", mode);
+    });
+    step([&] { SetAttribute(root, "picturealignment", cell("PictureAlignment")); });
+    step([&] { SetAttribute(root, "picturepages", cell("PicturePages")); });
+    step([&] { SetBoolean(root, "ignoreerrors", true); });
+    step([&] { SetBoolean(root, "ignoreemptypages", false); });
+}
+
+void writeFile(QSaveFile& file, const QByteArray& bytes)
+{
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw vb::Error(75, QStringLiteral("Path/File access error: '%1' (%2)").arg(file.fileName(), file.errorString()));
+}
+
+void commit(QSaveFile& file)
+{
+    if (!file.commit())
+        throw vb::Error(75, QStringLiteral("Path/File access error: '%1' (%2)").arg(file.fileName(), file.errorString()));
+}
+
+} // namespace
+
+void SetPaperAttributes(pugi::xml_node root, const QStringList& dev)
+{
+    if (dev.size() <= 7) {
+        SetInteger(root, "paperwidth", 0);
+        SetInteger(root, "paperheight", 0);
+        item(dev, 7);
+    }
+    const double paper = vb::Val(dev.at(7));
+    if (paper <= 41) {
+        SetInteger(root, "paperwidth", 0);
+        SetInteger(root, "paperheight", 0);
+        SetDouble(root, "pagesize", paper);
+    } else if (paper == 256) {
+        // Tenths of a millimetre, in whole centimetres, as twips.
+        const auto twips = [](const QString& tenths) {
+            return float(std::floor(vb::Val(tenths) / 100.0) * 1440.0 / 2.54);
+        };
+        SetInteger(root, "pagesize", 256);
+        SetSingle(root, "paperwidth", twips(item(dev, 9)));
+        SetSingle(root, "paperheight", twips(item(dev, 8)));
+    } else {
+        SetInteger(root, "paperwidth", 0);
+        SetInteger(root, "paperheight", 0);
+        SetInteger(root, "pagesize", 9);
+    }
+}
+
+QString RecordSourceText(const QString& recordSource)
+{
+    QString text = recordSource.trimmed();
+    if (text.endsWith(QLatin1Char(';')))
+        text.chop(1);
+    return text;
+}
+
+QString TargetFolder(const QString& targetDir)
+{
+    QString folder = targetDir.isEmpty() ? UtilityGlobal::GetTempFolder() : targetDir;
+    folder += QLatin1Char('/');
+    while (folder.contains(QLatin1String("//")))
+        folder.replace(QLatin1String("//"), QLatin1String("/"));
+    return folder;
+}
+
+void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msaccess::AccessApplication& access,
+                   const msaccess::Report& report, dao::Database& workDb, const QString& database,
+                   const QString& systemDb, const QString& user, const QString& password, const QString& targetDir)
+{
+    WriterSteps step(owner, false);
+    ScaleForm scale;
+    ReportConversion state;
+    state.run = &run;
+    state.scale = &scale;
+    step([&] { state.databaseFolder = QFileInfo(access.CurrentDb().Name()).absolutePath(); });
+
+    const QString reportName = report.Name().trimmed();
+    const QString folder = TargetFolder(targetDir);
+    const QString baseName = Globals::MakeValidFileName(reportName);
+    const QString base = folder + baseName;
+    const QString tlp = base + QStringLiteral(".tlp");
+    const QString tlx = base + QStringLiteral(".tlx");
+    const QString tlz = base + QStringLiteral(".tlz");
+
+    // A file of this name written for another report in this run stays.
+    const QString baseKey = baseName.toUpper();
+    if (const auto other = run.writtenBaseNames.constFind(baseKey);
+        other != run.writtenBaseNames.cend() && other->compare(reportName, Qt::CaseInsensitive) != 0) {
+        owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: sein Dateiname '%2' ist schon für "
+                                    "den Bericht '%3' geschrieben worden.")
+                         .arg(reportName, baseName, *other));
+        return;
+    }
+    const InProgress inProgress(run, reportName.toUpper());
+
+    step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
+    state.oleObjectCount = 0;
+
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("report");
+
+    ExtractReportDefinition(owner, state, access, workDb, report, database, systemDb, user, password, targetDir);
+
+    QString recordSource;
+    step([&] { recordSource = RecordSourceText(report.RecordSource()); });
+
+    std::unique_ptr<dao::Recordset> reportRows;
+    QStringList dev;
+    QStringList mip;
+    step([&] {
+        reportRows = workDb.OpenCrosstab(1, reportName);
+        reportRows->MoveFirst();
+    });
+    if (reportRows) {
+        step([&] { dev = CellText(*reportRows, QStringLiteral("PrtDevMode")).split(QLatin1Char(';')); });
+        step([&] { mip = CellText(*reportRows, QStringLiteral("PrtMip")).split(QLatin1Char(';')); });
+        writeReportAttributes(step, root, *reportRows, dev, mip, folder, database, systemDb, user, password,
+                              recordSource);
+    }
+
+    std::unique_ptr<dao::Recordset> sections;
+    std::unique_ptr<dao::Recordset> groupLevels;
+    std::unique_ptr<dao::Recordset> controls;
+    step([&] { sections = workDb.OpenCrosstab(2, reportName); });
+    step([&] { groupLevels = workDb.OpenCrosstab(3, reportName); });
+    step([&] {
+        std::unique_ptr<dao::Recordset> unsorted = workDb.OpenCrosstab(4, reportName);
+        unsorted->Sort = QStringLiteral("Section, CInt(ZORDER)");
+        controls = unsorted->OpenRecordset();
+    });
+    if (sections)
+        WriteSections(owner, groupLevels.get(), *sections, root, state.duplexPageBreakFound);
+    if (controls)
+        WriteControlElements(owner, *controls, root, state.oleObjects, state.oleObjectCount, folder);
+    for (auto* rows : {&controls, &groupLevels, &sections})
+        if (*rows)
+            step([&] { (*rows)->Close(); });
+
+    // The new files replace the old ones only once the document is whole.
+    const bool hasPictures = !state.sideFile.isEmpty();
+    bool saved = false;
+    step([&] {
+        QSaveFile document(tlp);
+        QSaveFile pictures(tlx);
+        writeFile(document, documentBytes(doc));
+        if (hasPictures)
+            writeFile(pictures, state.sideFile);
+        commit(document);
+        saved = true;
+        if (hasPictures)
+            commit(pictures);
+    });
+    if (saved && !hasPictures && QFileInfo::exists(tlx))
+        step([&] {
+            if (!QFile::remove(tlx))
+                throw vb::Error(75, QStringLiteral("Path/File access error: '%1'").arg(tlx));
+        });
+    if (saved)
+        run.writtenBaseNames.insert(baseKey, reportName);
+
+    // From here on failures pass without a message.
+    try {
+        if (reportRows)
+            reportRows->Close();
+    } catch (...) {
+    }
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    if (saved) {
+        if (engine::Report* converted = reportEngine->OpenReport(tlp)) {
+            if (converted->Save(tlz))
+                QFile::remove(tlp);
+            reportEngine->CloseReport(converted);
+        }
+    }
+    reportEngine->Shutdown();
+}
+
+} // namespace Start

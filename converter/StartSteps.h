@@ -1,0 +1,50 @@
+#pragma once
+// The steps of the document writers: a failing step sends its error's
+// description to the owner and the writer goes on; with abortOnEsc, Esc
+// held down at that moment also sends "Benutzerabbruch" and every later
+// step is skipped.
+
+#include "common/access/Dao.h"
+#include "common/utility/UtilityInput.h"
+#include "common/vb/ResumeNext.h"
+#include "converter/ConversionOwner.h"
+#include "converter/Start.h"
+
+namespace Start {
+
+class WriterSteps {
+public:
+    WriterSteps(converter::ConversionOwner& owner, bool abortOnEsc) : m_owner(owner), m_abortOnEsc(abortOnEsc) {}
+
+    template <typename Body>
+    bool operator()(Body&& body)
+    {
+        if (m_aborted)
+            return false;
+        try {
+            body();
+            return true;
+        } catch (...) {
+            m_owner.AddMsg(vb::caughtError(std::current_exception()).description());
+            if (m_abortOnEsc && UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape)) {
+                m_owner.AddMsg(kUserAbort);
+                m_aborted = true;
+            }
+            return false;
+        }
+    }
+    bool aborted() const { return m_aborted; }
+
+private:
+    converter::ConversionOwner& m_owner;
+    bool m_abortOnEsc;
+    bool m_aborted = false;
+};
+
+// A crosstab cell as a text; error 94 (invalid use of Null) for a Null cell,
+// 3265 for a column the result lacks.
+QString CellText(dao::Recordset& rows, const QString& column);
+// Whether a cell is Null; 3265 for a column the result lacks.
+bool CellIsNull(dao::Recordset& rows, const QString& column);
+
+} // namespace Start

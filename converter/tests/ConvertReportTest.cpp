@@ -1,0 +1,269 @@
+// Conversion of whole fixture reports: the documents against their
+// goldens, the hand-over to the engine, the files left behind, and the
+// extraction's rows and state.
+
+#include "converter/tests/ConversionFixture.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportEngine.h"
+#include "common/testsupport/TestSupport.h"
+#include "common/vb/Variant.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+using namespace convtest;
+
+namespace {
+
+QString golden(const QString& file)
+{
+    return QStringLiteral(CONVERTER_GOLDEN "/") + file;
+}
+
+std::string names(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).join(' ').toStdString();
+}
+
+int countOf(const QStringList& lines, const QString& part)
+{
+    int n = 0;
+    for (const QString& line : lines)
+        n += line.contains(part) ? 1 : 0;
+    return n;
+}
+
+// A target folder "Ziel" and a database "Daten/Sales.accdb" beside it, so
+// that the documents' relative connection does not depend on where the
+// temporary folder lies.
+class Conversion : public ConversionTest {
+protected:
+    void SetUp() override
+    {
+        ConversionTest::SetUp();
+        ASSERT_TRUE(QDir(target.path()).mkpath("Ziel"));
+        folder = target.filePath("Ziel");
+    }
+    void convertInto(const QString& name)
+    {
+        Start::ConvertReport(owner, run, *access, open(name), *workDb, target.filePath("Daten/Sales.accdb"), QString(),
+                             QStringLiteral("Admin"), QStringLiteral("geheim"), folder);
+    }
+    QString in(const QString& file) const { return folder + QLatin1Char('/') + file; }
+    QString folder;
+};
+
+// Every fixture report and its subreports give their checked-in documents.
+// The engine cannot save over a folder of the report file's name, so the
+// ".tlp" stays to be compared.
+TEST_F(Conversion, DocumentsMatchTheirGoldens)
+{
+    struct Case {
+        const char* report;
+        std::vector<const char*> files;
+    };
+    const Case cases[] = {
+        {"Umsatz", {"Umsatz.tlp", "Umsatz.tlx", "X.tlp"}},
+        {"Preise", {"Preise.tlp"}},
+        {"O'Brien", {"O'Brien.tlp"}},
+        {"NurBreit", {"NurBreit.tlp"}},
+        {"Loop1", {"Loop1.tlp", "Loop2.tlp"}},
+        {"A/B", {"A_B.tlp"}},
+    };
+    for (const char* blocked : {"Umsatz", "X", "Preise", "O'Brien", "NurBreit", "Loop1", "Loop2", "A_B"})
+        ASSERT_TRUE(QDir(folder).mkdir(QString::fromUtf8(blocked) + ".tlz"));
+    const bool update = qEnvironmentVariableIsSet("TLCONV_WRITE_GOLDEN");
+    for (const Case& c : cases) {
+        convertInto(QString::fromUtf8(c.report));
+        for (const char* file : c.files) {
+            const QByteArray written = testsupport::readFile(in(QString::fromUtf8(file)));
+            ASSERT_FALSE(written.isEmpty()) << file;
+            if (update)
+                testsupport::writeFile(golden(QString::fromUtf8(file)), written);
+            EXPECT_EQ(written, testsupport::readFile(golden(QString::fromUtf8(file)))) << file;
+        }
+    }
+}
+
+// Each golden opens in the engine unchanged, saves as ".tlz" and reopens
+// with the same sections, controls and attributes.
+TEST(Goldens, OpenInTheEngineAndSurviveTheirSave)
+{
+    for (const char* name : {"Umsatz", "X", "Preise", "O'Brien", "NurBreit", "Loop1", "Loop2", "A_B"}) {
+        QTemporaryDir dir;
+        const QString base = QString::fromUtf8(name);
+        ASSERT_TRUE(QFile::copy(golden(base + ".tlp"), dir.filePath(base + ".tlp"))) << name;
+        QFile::copy(golden(base + ".tlx"), dir.filePath(base + ".tlx"));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(golden(base + ".tlp").toUtf8().constData())) << name;
+        int controls = 0;
+        for (const pugi::xml_node& e : doc.document_element().children("control"))
+            controls += (e.attribute("controltype") && e.attribute("sectiontype")) ? 1 : 0;
+
+        engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+        engine::Report* first = reportEngine->OpenReport(dir.filePath(base + ".tlp"));
+        ASSERT_NE(first, nullptr) << name;
+        EXPECT_EQ(first->Controls()->Count(), controls) << name;
+        ASSERT_TRUE(first->Save(dir.filePath("a.tlp"))) << name;
+        ASSERT_TRUE(first->Save(dir.filePath(base + ".tlz"))) << name;
+        reportEngine->CloseReport(first);
+        engine::Report* again = reportEngine->OpenReport(dir.filePath(base + ".tlz"));
+        ASSERT_NE(again, nullptr) << name;
+        ASSERT_TRUE(again->Save(dir.filePath("b.tlp"))) << name;
+        reportEngine->CloseReport(again);
+        EXPECT_EQ(testsupport::readFile(dir.filePath("a.tlp")), testsupport::readFile(dir.filePath("b.tlp"))) << name;
+    }
+}
+
+TEST_F(Conversion, SuccessLeavesTheReportFileAndPicturesOnly)
+{
+    QGuiApplication::clipboard()->setText("was der Benutzer kopiert hat");
+    convertInto("Umsatz");
+    EXPECT_EQ(names(folder), "Umsatz.tlx Umsatz.tlz X.tlz");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "was der Benutzer kopiert hat");
+    EXPECT_EQ(countOf(owner.lines, " -> Konvertiere Unterbericht 'X' ..."), 1);
+    // The sectionless controls (command button, bound object frame, list,
+    // combo, the duplex marker) give one message each.
+    EXPECT_EQ(countOf(owner.lines, "Invalid use of Null"), 5);
+    EXPECT_TRUE(dialogs.calls.empty());
+
+    // A second conversion replaces its own files, an old ".tlx" goes when
+    // the report no longer has pictures.
+    testsupport::writeFile(in("X.tlx"), "alt");
+    convertInto("X");
+    EXPECT_EQ(names(folder), "Umsatz.tlx Umsatz.tlz X.tlz");
+}
+
+TEST_F(Conversion, PreviousFilesStayWhenTheDocumentCannotBeSaved)
+{
+    ASSERT_TRUE(QDir(folder).mkdir("X.tlp"));
+    testsupport::writeFile(in("X.tlx"), "alt");
+    testsupport::writeFile(in("X.tlz"), "alt");
+    convertInto("X");
+    EXPECT_EQ(testsupport::readFile(in("X.tlx")), "alt");
+    EXPECT_EQ(testsupport::readFile(in("X.tlz")), "alt");
+    EXPECT_TRUE(QFileInfo(in("X.tlp")).isDir());
+    EXPECT_EQ(countOf(owner.lines, "X.tlp"), 1);
+}
+
+TEST_F(Conversion, PreviousReportFileStaysWhenTheEngineRefusesTheDocument)
+{
+    dao::DBEngine engine;
+    auto refused = engine.CreateWorkspace("#R#", "Admin", "")->OpenDatabase(fixtures() + "/refused");
+    msaccess::AccessApplication other(refused);
+    other.DoCmd().OpenReport("Namenlos");
+    testsupport::writeFile(in("Namenlos.tlz"), "alt");
+    Start::ConvertReport(owner, run, other, *other.Reports("Namenlos"), *workDb, "db", "", "", "", folder);
+    EXPECT_EQ(testsupport::readFile(in("Namenlos.tlz")), "alt");
+    EXPECT_TRUE(QFileInfo::exists(in("Namenlos.tlp"))); // kept for a look
+}
+
+TEST_F(Conversion, ReportsOfOneFileNameDoNotOverwriteEachOther)
+{
+    convertInto("A/B");
+    const QByteArray first = testsupport::readFile(in("A_B.tlz"));
+    ASSERT_FALSE(first.isEmpty());
+    convertInto("A:B");
+    EXPECT_EQ(testsupport::readFile(in("A_B.tlz")), first);
+    ASSERT_EQ(countOf(owner.lines, "A_B"), 1);
+    EXPECT_EQ(countOf(owner.lines, "'A:B'"), 1);
+    EXPECT_EQ(countOf(owner.lines, "'A/B'"), 1);
+    const int messages = int(owner.lines.size());
+    convertInto("A/B"); // the same report again replaces its own files
+    EXPECT_EQ(countOf(owner.lines.mid(messages), "A_B"), 0);
+}
+
+TEST_F(Conversion, ANameWithAnApostropheConvertsAndKeepsItsRowsApart)
+{
+    convertInto("O'Brien");
+    convertInto("O'Brien");
+    EXPECT_TRUE(QFileInfo::exists(in("O'Brien.tlz")));
+    auto controls = workDb->OpenCrosstab(4, "O'Brien");
+    EXPECT_EQ(controls->RecordCount(), 1);
+    EXPECT_EQ(countOf(owner.lines, "O'Brien"), 0);
+}
+
+TEST_F(Conversion, AReportThatContainsItselfIsNotConvertedAgainOnTheWay)
+{
+    testsupport::Deadline deadline(60, "a cycle of subreports");
+    convertInto("Loop1");
+    EXPECT_EQ(names(folder), "Loop1.tlz Loop2.tlz");
+    ASSERT_EQ(countOf(owner.lines, "enthält sich selbst"), 1);
+    EXPECT_EQ(countOf(owner.lines, "LOOP1 -> LOOP2 -> LOOP1"), 1);
+}
+
+TEST_F(ConversionTest, ExtractionRowsAndStateOfOneReport)
+{
+    const msaccess::Report& report = open("Umsatz");
+    Start::ReportConversion state;
+    state.run = &run;
+    state.oleObjects.resize(40);
+    state.duplexPageBreakFound = false;
+    Start::ExtractReportDefinition(owner, state, *access, *workDb, report, "db", "", "", "", target.path());
+
+    // The subreport's conversion left the parent's state alone.
+    EXPECT_TRUE(state.duplexPageBreakFound);
+    EXPECT_EQ(state.oleObjectCount, 2);
+    EXPECT_EQ(state.oleObjects[1].ControlName.toStdString(), "oleBild");
+    EXPECT_EQ(state.oleObjects[2].ControlName.toStdString(), "oleVerknuepft");
+
+    auto cell = [&](int type, const QString& object, const QString& property) -> std::string {
+        auto rows = workDb->OpenCrosstab(type, "Umsatz");
+        rows->FindFirst("ObjectName='" + object + "'");
+        if (rows->NoMatch())
+            return "<no row>";
+        try {
+            const QVariant v = rows->Fields(property).Value();
+            return vb::isNull(v) ? "<null>" : v.toString().toStdString();
+        } catch (const vb::Error&) {
+            return "<no column>";
+        }
+    };
+    EXPECT_TRUE(QString::fromStdString(cell(1, "Umsatz", "PrtDevMode")).startsWith(";1025;")); // byte 12 not 0
+    EXPECT_EQ(cell(1, "Umsatz", "PrtMip"), "1440;1440;1440;1440;0;9000;255;1;1;0;0;1953;0;0");
+    EXPECT_EQ(cell(1, "Umsatz", "PictureSizeMode"), "3");
+    EXPECT_EQ(cell(1, "Umsatz", "Caption"), "<no column>"); // not a chosen report property
+    EXPECT_EQ(cell(2, "GruppenkopfRegion", "KeepSectionTogether"), "True");
+    EXPECT_EQ(cell(2, "GruppenkopfRegion", "KeepTogether"), "<no column>");
+    EXPECT_EQ(cell(2, "Berichtsfuss", "Visible"), "False");
+    EXPECT_EQ(cell(2, "Detailbereich", "Index"), "0");
+    EXPECT_EQ(cell(3, "GroupLevel1", "SortOrder"), "True");
+    EXPECT_EQ(cell(3, "GroupLevel0", "KeepTogether"), "0");
+    EXPECT_EQ(cell(3, "GroupLevel0", "ControlSource"), "Region");
+    EXPECT_EQ(cell(4, "oleLeer", "ZORDER"), "<no row>");
+    EXPECT_EQ(cell(4, "oleVerknuepft", "ZORDER"), "16");
+    EXPECT_EQ(cell(4, "oleFeld", "ZORDER"), "17"); // the empty frame takes no number
+    EXPECT_NE(cell(4, "oleBild", "OLEData"), "<null>");
+    EXPECT_EQ(cell(4, "SeiteFuerDuplex", "ZORDER"), "21");
+    EXPECT_EQ(cell(4, "SeiteFuerDuplex", "Top"), "<null>");
+    EXPECT_EQ(cell(4, "Umbruch", "Top"), "595");
+    EXPECT_EQ(cell(4, "cmdDrucken", "Caption"), "Drucken");
+    EXPECT_EQ(cell(4, "cmdDrucken", "Section"), "<null>");
+    EXPECT_EQ(cell(4, "cmdDrucken", "AutoRepeat"), "<no column>"); // not among the listed names
+    EXPECT_EQ(cell(4, "subDetails", "SourceObject"), "X.TLP");
+    EXPECT_EQ(cell(4, "linSchraeg", "LineSlant"), "True");
+    EXPECT_EQ(cell(4, "chkBezahlt", "HideDuplicates"), "False");
+    EXPECT_EQ(cell(4, "imgLogo", "SizeMode"), "0");
+    EXPECT_EQ(cell(4, "txtMonat", "Format"), "mmmm yyyy");
+}
+
+TEST_F(ConversionTest, AFatalErrorEndsTheExtractionWithOneLine)
+{
+    const msaccess::Report& report = open("X");
+    Start::ReportConversion state;
+    state.run = &run;
+    workDb->Close();
+    Start::ExtractReportDefinition(owner, state, *access, *workDb, report, "db", "", "", "", target.path());
+    ASSERT_EQ(owner.lines.size(), 1);
+    EXPECT_TRUE(owner.lines[0].startsWith("Fehler 3420 ")) << owner.lines[0].toStdString();
+    EXPECT_TRUE(owner.lines[0].contains("'X'"));
+    EXPECT_TRUE(owner.lines[0].contains("unvollständig"));
+    workDb.reset();
+}
+
+} // namespace
