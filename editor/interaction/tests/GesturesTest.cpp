@@ -164,6 +164,27 @@ TEST(Gestures, RubberBandBothWaysWithAndWithoutShiftAndTheUnmovedClick)
     EXPECT_EQ(e.SelectedSection(), -1) << "to the right of the band's width: no band";
 }
 
+TEST(Gestures, OneMoveAwayFromAClickedControlStartsARubberBand)
+{
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    f.click(f.middle(f.a));
+    ASSERT_EQ(f.selected(), QList<int>{f.a});
+    // A single move off the control, as a quick flick of the mouse gives.
+    const QPoint from = f.at(12, 5000, 100), to = f.at(12, 7000, 1200);
+    QTest::mouseMove(e.windowHandle(), from);
+    EXPECT_EQ(e.ControlUnderMouse(), 0);
+    f.press(from);
+    f.move((from + to) / 2);
+    f.move(to);
+    EXPECT_TRUE(e.RubberBandActive()) << "a press on the empty band draws a rubber band";
+    EXPECT_FALSE(e.movCtrl()->HasControls()) << "and no outlines of a moved selection";
+    EXPECT_TRUE(f.selected().isEmpty()) << "the old selection is cleared at the press";
+    f.release(to);
+    EXPECT_EQ(f.prop(f.a, "Left"), 600);
+    EXPECT_EQ(f.prop(f.a, "Top"), 300);
+}
+
 TEST(Gestures, TheBandBarSetsTheHeightAndAnUnmovedPressChangesNothing)
 {
     Gestures f;
