@@ -164,6 +164,37 @@ TEST(Gestures, RubberBandBothWaysWithAndWithoutShiftAndTheUnmovedClick)
     EXPECT_EQ(e.SelectedSection(), -1) << "to the right of the band's width: no band";
 }
 
+TEST(Gestures, TheRulerKeepsItsPlaceAndTheGuideBarsShowABlackShape)
+{
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    e.resize(1200, 700);
+    QCoreApplication::processEvents();
+    // The horizontal ruler stands beside the band rulers, as high as they are wide.
+    EXPECT_EQ(e.rlrReport()->geometry().topLeft(), QPoint(15, 0));
+    EXPECT_EQ(e.rlrReport()->height(), 15);
+    const SectionControl* band = e.TablSectionCtrl(12);
+    EXPECT_EQ(band->SectionArea()->geometry().top(), band->HeaderSurface()->height());
+    // Each guide bar of the report view shows a black shape along its
+    // middle, as long as the bar.
+    const auto inner = [](QWidget* bar) {
+        const QWidget* shape = bar->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        return shape ? shape->geometry() : QRect();
+    };
+    for (int i = 0; i < 2; ++i) {
+        QWidget* vertical = e.picResizeVert(i);
+        vertical->resize(4, 300);
+        vertical->show();
+        EXPECT_EQ(inner(vertical), QRect(1, 0, 2, 300)) << i;
+        QWidget* horizontal = e.picResizeHorz(i);
+        horizontal->resize(500, 4);
+        horizontal->show();
+        EXPECT_EQ(inner(horizontal), QRect(0, 1, 500, 2)) << i;
+        EXPECT_EQ(horizontal->grab().toImage().pixelColor(250, 1), QColor(Qt::black)) << i;
+        EXPECT_EQ(horizontal->grab().toImage().pixelColor(250, 0), QColor(Qt::white)) << i;
+    }
+}
+
 TEST(Gestures, OneMoveAwayFromAClickedControlStartsARubberBand)
 {
     Gestures f;
