@@ -407,3 +407,77 @@ TEST(MoveResize, TheLayoutViewKeepsEveryBand)
 }
 
 } // namespace
+
+namespace {
+
+struct UndoState {
+    qint16 current, redoTop;
+    bool canUndo, canRedo;
+    bool operator==(const UndoState&) const = default;
+};
+
+UndoState undoState(frmReportEditor& e)
+{
+    return {e.Undo().CurrentGroup(), e.Undo().RedoTop(), e.CanUndo(), e.Undo().CanRedo()};
+}
+
+TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    const int i = f.add(12, Label, 600, 300, 1500, 600);
+    const int j = f.add(12, Label, 3000, 900, 1500, 600);
+    e.SelectControls(true, -1);
+    e.SetLastSelectedControl(qint16(i));
+    e.AlignControls(0);
+    e.AlignControls(1);
+    e.RunUndoAction(UndoActionUndo);
+    const UndoState before = undoState(e);
+    ASSERT_TRUE(before.canRedo);
+    e.SelectControls(false, i);
+    const QRect g = f.control(i)->geometry();
+    f.click(e.picReport()->mapTo(&e, QPoint(g.right() - 3, g.top() + g.height() / 2)));
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 1500);
+    EXPECT_TRUE(undoState(e) == before) << "no empty group, redo kept";
+    e.RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(f.engineControl(j)->GetProperty("Top").toInt(), 300) << "the redo still repeats the top alignment";
+}
+
+// The move of 1,000 controls in one band writes 2,000 records (Left and
+// Top of each), and the band that grows to hold them one more. A group
+// holds at most 1,000 records, so the one gesture undoes in three steps:
+// the band's height first, then the later 500 controls, then the others.
+TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    QList<int> controls;
+    for (int k = 0; k < 1000; ++k)
+        controls << f.add(12, Label, 150 + (k % 40) * 210, 150 + (k / 40) * 210, 150, 150);
+    e.SelectControls(true, -1);
+    const int height = e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt();
+    const QPoint from = f.on(controls.first(), 75, 75);
+    f.drag(from, from + QPoint(4, 4));
+    ASSERT_EQ(f.engineControl(controls.first())->GetProperty("Left").toInt(), 210);
+    ASSERT_GT(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
+    const qint16 last = e.Undo().CurrentGroup();
+    EXPECT_EQ(e.Undo().RecordCount(last - 2), 1000);
+    EXPECT_EQ(e.Undo().RecordCount(last - 1), 1000);
+    EXPECT_EQ(e.Undo().RecordCount(last), 1);
+    const auto back = [&] {
+        int n = 0;
+        for (int k = 0; k < 1000; ++k)
+            n += f.engineControl(controls[k])->GetProperty("Left").toInt() == 150 + (k % 40) * 210;
+        return n;
+    };
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(back(), 0) << "the first Undo takes back only the band's height";
+    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(back(), 500) << "the second the later 500 controls";
+    EXPECT_EQ(f.engineControl(controls.last())->GetProperty("Left").toInt(), 150 + 39 * 210);
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(back(), 1000);
+}
+
+} // namespace
