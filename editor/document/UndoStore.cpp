@@ -58,6 +58,14 @@ void UndoStore::InitNewUndoGroup()
 {
     if (m_suspended)
         return;
+    // The group opens with its first record: an action that changes
+    // nothing leaves the history, redo included, as it was.
+    m_groupWanted = true;
+}
+
+void UndoStore::openGroup()
+{
+    m_groupWanted = false;
     if (m_currentGroup < 0) {
         ClearUndoGroup(0);
         m_currentGroup = 0;
@@ -81,20 +89,23 @@ bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, q
     if (m_suspended)
         return false;
     if (m_currentGroup < 0 || RecordCount(m_currentGroup) >= MaxRecords)
-        InitNewUndoGroup();
-    if (RecordCount(m_currentGroup) >= MaxRecords)
-        return false;
+        m_groupWanted = true;
 
-    std::vector<UndoRecord>& group = m_groups[size_t(m_currentGroup)];
     if (commandType == UndoPropertyChange && !propertyName.isEmpty()) {
-        for (auto it = group.begin(); it != group.end(); ++it) {
+        // A group still to be opened holds nothing to merge with.
+        static std::vector<UndoRecord> none;
+        std::vector<UndoRecord>* current = m_groupWanted ? &none : &m_groups[size_t(m_currentGroup)];
+        for (auto it = current->begin(); it != current->end(); ++it) {
             if (it->CommandType == UndoPropertyChange && it->PropertyName == propertyName &&
                 it->ControlName == controlName && it->SectionType == sectionType) {
                 // Merged: the record spans from the group's first old value
                 // to the newest value; back where it began, it has no effect.
                 switch (changeOf(it->OldValue, newValue)) {
                 case Change::Unknown: return false;
-                case Change::Same: group.erase(it); return true;
+                case Change::Same:
+                    current->erase(it);
+                    dropEmptyGroup();
+                    return true;
                 case Change::Differs: it->NewValue = newValue; return true;
                 }
             }
@@ -102,8 +113,24 @@ bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, q
         if (changeOf(oldValue, newValue) != Change::Differs)
             return false;
     }
-    group.push_back(UndoRecord{commandType, controlName, sectionType, propertyName, oldValue, newValue});
+    if (m_groupWanted)
+        openGroup();
+    if (RecordCount(m_currentGroup) >= MaxRecords)
+        return false;
+    m_groups[size_t(m_currentGroup)].push_back(UndoRecord{commandType, controlName, sectionType, propertyName, oldValue, newValue});
     return true;
+}
+
+void UndoStore::dropEmptyGroup()
+{
+    // A group whose changes all came back to where they began is no step of
+    // its own: the group below is current again, and the action's next
+    // record opens a group anew.
+    if (m_currentGroup > 0 && m_groups[size_t(m_currentGroup)].empty()) {
+        --m_currentGroup;
+        m_redoTop = m_currentGroup;
+        m_groupWanted = true;
+    }
 }
 
 bool UndoStore::CanUndo() const
@@ -161,6 +188,9 @@ bool UndoStore::RunUndoAction(qint32 action, UndoReplay& replay)
     if (undo ? !CanUndo() : (action != UndoActionRedo || !CanRedo()))
         return false;
 
+    // A group asked for before the replay and never filled is not opened:
+    // a record that follows joins the current group.
+    m_groupWanted = false;
     std::optional<vb::Error> failure;
     {
         SuspendGuard suspended(m_suspended);

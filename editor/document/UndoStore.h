@@ -68,7 +68,10 @@ public:
     static constexpr int GroupCount = 21;
     static constexpr int MaxRecords = 1000;
 
-    // Opens a new group, reusing an empty current one, and discards redo.
+    // Asks for a new group for the records that follow. The group opens
+    // with the first record (reusing an empty current one) and only then
+    // discards redo, so an action that records nothing leaves no empty
+    // group and keeps redo.
     void InitNewUndoGroup();
     // Records one change in the current group; false when nothing was
     // recorded (suspended, no change, a change from or to Null, or no
@@ -94,10 +97,13 @@ public:
 
 private:
     void ClearUndoGroup(int group);
+    void openGroup();
+    void dropEmptyGroup();
     void replayRecord(UndoRecord& record, bool undo, UndoReplay& replay);
 
     std::array<std::vector<UndoRecord>, GroupCount> m_groups;
     qint16 m_currentGroup = 0;
     qint16 m_redoTop = 0;
     bool m_suspended = false;
+    bool m_groupWanted = false;
 };

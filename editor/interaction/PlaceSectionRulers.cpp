@@ -27,7 +27,8 @@ void PlaceSectionRulers(qint32 rulerSize, std::span<SectionControl* const> bands
         Ruler* ruler = rulers[size_t(index)];
         if (!band || !ruler)
             continue;
-        ruler->setVisible(band->Visible());
+        // A band of the view not shown (its surface hidden) has no ruler.
+        ruler->setVisible(band->Visible() && band->isVisibleTo(band->window()));
         const QWidget* area = band->SectionArea();
         // The ruler and the band may live in different containers (the
         // design area is scrolled inside the window): place through the

@@ -15,7 +15,8 @@ class SectionControl;
 namespace interaction {
 
 // Does nothing while rulerSize (twips) is 0 or less. Otherwise each ruler
-// of a section index that has a band shows exactly when its band shows, at
+// of a section index that has a band shows exactly when its band shows on
+// a shown surface (the rulers of the other view hide), at
 // the left edge of the ruler's parent, rulerSize wide, beside the band's
 // area: its top at the area's top and as high as the area, so that the
 // scale's 0 lies on the section's top. A ruler or band that is missing is

@@ -27,8 +27,10 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QRubberBand>
 
+#include <algorithm>
 #include <optional>
 
 using namespace TablControlTypes;
@@ -117,6 +119,16 @@ private:
     std::optional<vb::Error> m_error;
 };
 
+// A guide bar's inner shape: 30 twips thick, 15 twips from its long side,
+// as long as the bar.
+void fitGuideShape(QWidget* bar, bool vertical)
+{
+    if (auto* inner = bar->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int inset = vb::twipsToPixels(15), thick = vb::twipsToPixels(30);
+        inner->setGeometry(vertical ? QRect(inset, 0, thick, bar->height()) : QRect(0, inset, bar->width(), thick));
+    }
+}
+
 } // namespace
 
 // The mouse events of the design surfaces and their children, seen before
@@ -140,10 +152,22 @@ void frmReportEditor::wireBand(SectionControl* band)
         m_pointerFilter = new DesignPointerFilter(this);
         for (QObject* watched : {static_cast<QObject*>(this), static_cast<QObject*>(m_picReport), static_cast<QObject*>(m_picPage)})
             watched->installEventFilter(m_pointerFilter);
-        for (QWidget* bar : m_picResizeVert)
-            bar->installEventFilter(m_pointerFilter);
-        for (QWidget* bar : m_picResizeHorz)
-            bar->installEventFilter(m_pointerFilter);
+        // Each white guide bar holds a black shape along its middle, which
+        // follows the bar's length, so that it shows on the white bands.
+        for (const auto& [bars, name] : {std::pair{&m_picResizeVert, QStringLiteral("shpInsideVert%1")},
+                                         std::pair{&m_picResizeHorz, QStringLiteral("shpInsideHorz%1")}}) {
+            for (size_t i = 0; i < bars->size(); ++i) {
+                QWidget* bar = (*bars)[i];
+                auto* inner = new QWidget(bar);
+                inner->setObjectName(name.arg(i));
+                inner->setAutoFillBackground(true);
+                QPalette palette = inner->palette();
+                palette.setColor(QPalette::Window, Qt::black);
+                inner->setPalette(palette);
+                bar->installEventFilter(m_pointerFilter);
+                fitGuideShape(bar, bars == &m_picResizeVert);
+            }
+        }
     }
     wireRulers();
     if (!band)
@@ -180,12 +204,12 @@ bool frmReportEditor::pointerEvent(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::Resize) {
-        // A guide bar's inner shape follows the bar's length.
-        if (auto* bar = qobject_cast<QWidget*>(watched))
-            if (auto* inner = bar->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-                const bool vertical = bar->objectName().startsWith(QLatin1String("picResizeVert"));
-                inner->setGeometry(vertical ? QRect(1, 0, 2, bar->height()) : QRect(0, 1, bar->width(), 2));
-            }
+        // A guide bar's inner shape follows the bar's length; the other
+        // watched widgets keep their children where they are.
+        const auto isBar = [watched](const auto& bars) { return std::find(bars.begin(), bars.end(), watched) != bars.end(); };
+        const bool vertical = isBar(m_picResizeVert);
+        if (vertical || isBar(m_picResizeHorz))
+            fitGuideShape(static_cast<QWidget*>(watched), vertical);
         return false;
     }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)

@@ -31,6 +31,14 @@ bool intersects(const TablRect& a, const TablRect& b)
     return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) && std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
 }
 
+// The reference's grab handles are filled in the selection colour with a
+// black border, the others' black with a border in the selection colour.
+void markHandles(TablControl& control, bool reference, qint32 colour)
+{
+    control.setMarkPointBack(reference ? colour : 0);
+    control.setMarkPointBorder(reference ? 0 : colour);
+}
+
 } // namespace
 
 // --- Hit-test lists ----------------------------------------------------------
@@ -97,6 +105,14 @@ void frmReportEditor::HitTestAt(QWidget* surface, QPoint globalPos)
     m_pointerPos = globalPos;
     if (m_leftButtonDown || !surface)
         return;
+    // The lists hold the controls hit at one pointer position: at a new
+    // position they start empty, also when no control reports there, so a
+    // control left with a single move is no longer under the pointer.
+    if (globalPos != m_lastCursorPos) {
+        ClearHitList();
+        m_lastCursorPos = globalPos;
+        m_lastHitPoint.reset();
+    }
     const QPoint at = surface->mapFromGlobal(globalPos);
     const QObjectList& children = surface->children();
     // Later children lie in front: ask from the front.
@@ -114,10 +130,14 @@ void frmReportEditor::HitTestAt(QWidget* surface, QPoint globalPos)
 void frmReportEditor::TablCtl_SelectionChanged(int Index, bool Selected)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablCtl_SelectionChanged"));
-    goOn([&] {
-        if (const TablControl* control = TablCtl(Index))
-            m_document.HighlightControl(control->Tag(), Selected);
-    });
+    TablControl* control = TablCtl(Index);
+    if (!control)
+        return;
+    goOn([&] { m_document.HighlightControl(control->Tag(), Selected); });
+    // A control that joins the selection shows at once whether it is the
+    // reference, whichever path selected it (a group, a name, a key).
+    if (Selected)
+        goOn([&] { markHandles(*control, Index == m_lastSelectedControl, m_host->Options().ControlSelectionColor); });
 }
 
 void frmReportEditor::TablSectionCtrl_SelectionChanged(int Index, bool Selected)
@@ -195,15 +215,9 @@ void frmReportEditor::SelectSectionBand(bool bInvert, int iIndex)
 
 void frmReportEditor::MarkLastSelectedControl()
 {
-    const qint32 colour = m_host->Options().ControlSelectionColor;
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
-        if (!control || !control->Selected())
-            continue;
-        const bool reference = int(i) == m_lastSelectedControl;
-        control->setMarkPointBack(reference ? colour : 0);
-        control->setMarkPointBorder(reference ? 0 : colour);
-    }
+    for (size_t i = 1; i < m_tablCtl.size(); ++i)
+        if (TablControl* control = m_tablCtl[i]; control && control->Selected())
+            markHandles(*control, int(i) == m_lastSelectedControl, m_host->Options().ControlSelectionColor);
 }
 
 void frmReportEditor::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect)

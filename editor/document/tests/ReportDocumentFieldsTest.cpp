@@ -128,7 +128,10 @@ TEST(ReportDocumentFields, MovingALevelIsOneStepThatOlderRecordsFollow)
 
     // A move the engine refuses records nothing.
     f.view.calls.clear();
+    const qint16 group = f.doc.Undo().CurrentGroup();
+    const int count = f.doc.Undo().RecordCount(group);
     f.doc.MoveGroupLevel(2, true);
-    EXPECT_EQ(f.doc.Undo().RecordCount(f.doc.Undo().CurrentGroup()), 0);
+    EXPECT_EQ(f.doc.Undo().CurrentGroup(), group);
+    EXPECT_EQ(f.doc.Undo().RecordCount(group), count);
     EXPECT_EQ(f.view.changes(), (QStringList{"PreviewOutdated 0"}));
 }

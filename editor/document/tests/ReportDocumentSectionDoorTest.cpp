@@ -166,7 +166,8 @@ TEST(GroupLevelsOfADocument, AMoveIsOneStepThatTheViewFollows)
     EXPECT_EQ(d.view.calls, (QStringList{"GroupLevelMoved 5", "PreviewOutdated 1"}));
     EXPECT_THROW(d.doc.MoveGroupLevelTo(2, 1), vb::Error);
     d.view.calls.clear();
+    const size_t count = d.records().size();
     d.doc.MoveGroupLevel(2, true);
-    EXPECT_TRUE(d.records().empty());
+    EXPECT_EQ(d.records().size(), count);
     EXPECT_EQ(d.view.calls, QStringList{"PreviewOutdated 0"});
 }

@@ -175,8 +175,9 @@ TEST(SectionDoor, HeightsEndWhereTheBandCanBe)
         EXPECT_NEAR(d.e->TablSectionCtrl(25)->SectionHeight(), printable, 15) << "the band shows whole pixels";
     }
     d.e->InitNewUndoGroup();
+    const size_t count = d.records().size();
     d.e->SetSectionProps(25, QStringLiteral("Height"), 100);
-    EXPECT_TRUE(d.records().empty()) << "the layout band never changes";
+    EXPECT_EQ(d.records().size(), count) << "the layout band never changes";
 
     // Another band is never lower than its controls need.
     engine::ReportControl* control = d.add(12);

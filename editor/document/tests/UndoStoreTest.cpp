@@ -149,12 +149,75 @@ TEST(UndoStore, UndoWithAnEmptyCurrentGroupUndoesTheOneBelow)
     s.InitNewUndoGroup();
     change(s, "A", "Left", 1, 2);
     s.InitNewUndoGroup(); // e.g. a search that replaced nothing
-    ASSERT_EQ(s.CurrentGroup(), 1);
+    ASSERT_EQ(s.CurrentGroup(), 0) << "no empty group is opened";
     ASSERT_TRUE(s.CanUndo());
     ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
     EXPECT_EQ(replay.log, QStringList{"P A.Left=1"});
     EXPECT_EQ(s.CurrentGroup(), -1);
     EXPECT_FALSE(s.CanUndo());
+}
+
+// An action that opens a group and then records nothing leaves the history
+// as it was: no empty group, the same step to undo, and redo kept.
+TEST(UndoStore, AnActionThatChangesNothingLeavesTheHistory)
+{
+    const struct {
+        const char* name;
+        std::function<void(UndoStore&)> action;
+    } cases[] = {
+        {"nothing recorded", [](UndoStore&) {}},
+        {"an unchanged value", [](UndoStore& s) { change(s, "A", "Left", 5, 5); }},
+        {"a change from Null", [](UndoStore& s) { change(s, "A", "Left", vb::Null(), 5); }},
+    };
+    for (const auto& c : cases) {
+        UndoStore s;
+        FakeReplay replay;
+        s.InitNewUndoGroup();
+        change(s, "A", "Left", 1, 2);
+        s.InitNewUndoGroup();
+        change(s, "A", "Top", 1, 2);
+        ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+        const qint16 current = s.CurrentGroup(), redoTop = s.RedoTop();
+        s.InitNewUndoGroup();
+        c.action(s);
+        EXPECT_EQ(s.CurrentGroup(), current) << c.name;
+        EXPECT_EQ(s.RedoTop(), redoTop) << c.name;
+        EXPECT_EQ(s.RecordCount(current + 1), 1) << c.name << ": the undone group is kept for redo";
+        EXPECT_TRUE(s.CanRedo()) << c.name;
+        replay.log.clear();
+        ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay)) << c.name;
+        EXPECT_EQ(replay.log, QStringList{"P A.Left=1"}) << c.name << ": one Undo takes back the action before";
+    }
+}
+
+// Changes that all come back to where they began leave no group of their
+// own (redo, though, went with the first change).
+TEST(UndoStore, AChangeAndItsWayBackLeaveNoEmptyGroup)
+{
+    UndoStore s;
+    FakeReplay replay;
+    s.InitNewUndoGroup();
+    change(s, "A", "Left", 1, 2);
+    s.InitNewUndoGroup();
+    change(s, "B", "Left", 2, 9);
+    change(s, "B", "Left", 9, 2);
+    EXPECT_EQ(s.CurrentGroup(), 0);
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    EXPECT_EQ(replay.log, QStringList{"P A.Left=1"});
+}
+
+TEST(UndoStore, AChangeAndItsWayBackThenAnotherChangeOpenOneGroup)
+{
+    UndoStore s;
+    s.InitNewUndoGroup();
+    change(s, "A", "Left", 1, 2);
+    s.InitNewUndoGroup();
+    change(s, "B", "Left", 2, 9);
+    change(s, "B", "Left", 9, 2);
+    change(s, "B", "Top", 3, 4);
+    EXPECT_EQ(s.CurrentGroup(), 1);
+    EXPECT_EQ(s.RecordCount(0), 1) << "the record joins no earlier action";
+    EXPECT_EQ(s.RecordCount(1), 1);
 }
 
 TEST(UndoStore, TheTwentySecondGroupDropsTheOldest)

@@ -33,8 +33,9 @@ DesignerFixture::DesignerFixture()
     editor = new frmReportEditor(&host);
     QString name = path;
     editor->OpenReportFile(name, false, false, nullptr);
-    editor->resize(1300, 800);
+    // Sized once shown, so that the window lays its rulers out for the size.
     editor->show();
+    editor->resize(1300, 800);
     UtilityGlobal::ResetKeyTracker();
 }
 

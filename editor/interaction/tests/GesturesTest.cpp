@@ -164,6 +164,58 @@ TEST(Gestures, RubberBandBothWaysWithAndWithoutShiftAndTheUnmovedClick)
     EXPECT_EQ(e.SelectedSection(), -1) << "to the right of the band's width: no band";
 }
 
+TEST(Gestures, TheRulerKeepsItsPlaceAndTheGuideBarsShowABlackShape)
+{
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    e.resize(1200, 700);
+    QCoreApplication::processEvents();
+    // The horizontal ruler stands beside the band rulers, as high as they are wide.
+    EXPECT_EQ(e.rlrReport()->geometry().topLeft(), QPoint(15, 0));
+    EXPECT_EQ(e.rlrReport()->height(), 15);
+    const SectionControl* band = e.TablSectionCtrl(12);
+    EXPECT_EQ(band->SectionArea()->geometry().top(), band->HeaderSurface()->height());
+    // Each guide bar of the report view shows a black shape along its
+    // middle, as long as the bar.
+    const auto inner = [](QWidget* bar) {
+        const QWidget* shape = bar->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        return shape ? shape->geometry() : QRect();
+    };
+    for (int i = 0; i < 2; ++i) {
+        QWidget* vertical = e.picResizeVert(i);
+        vertical->resize(4, 300);
+        vertical->show();
+        EXPECT_EQ(inner(vertical), QRect(1, 0, 2, 300)) << i;
+        QWidget* horizontal = e.picResizeHorz(i);
+        horizontal->resize(500, 4);
+        horizontal->show();
+        EXPECT_EQ(inner(horizontal), QRect(0, 1, 500, 2)) << i;
+        EXPECT_EQ(horizontal->grab().toImage().pixelColor(250, 1), QColor(Qt::black)) << i;
+        EXPECT_EQ(horizontal->grab().toImage().pixelColor(250, 0), QColor(Qt::white)) << i;
+    }
+}
+
+TEST(Gestures, OneMoveAwayFromAClickedControlStartsARubberBand)
+{
+    Gestures f;
+    frmReportEditor& e = *f.editor;
+    f.click(f.middle(f.a));
+    ASSERT_EQ(f.selected(), QList<int>{f.a});
+    // A single move off the control, as a quick flick of the mouse gives.
+    const QPoint from = f.at(12, 5000, 100), to = f.at(12, 7000, 1200);
+    QTest::mouseMove(e.windowHandle(), from);
+    EXPECT_EQ(e.ControlUnderMouse(), 0);
+    f.press(from);
+    f.move((from + to) / 2);
+    f.move(to);
+    EXPECT_TRUE(e.RubberBandActive()) << "a press on the empty band draws a rubber band";
+    EXPECT_FALSE(e.movCtrl()->HasControls()) << "and no outlines of a moved selection";
+    EXPECT_TRUE(f.selected().isEmpty()) << "the old selection is cleared at the press";
+    f.release(to);
+    EXPECT_EQ(f.prop(f.a, "Left"), 600);
+    EXPECT_EQ(f.prop(f.a, "Top"), 300);
+}
+
 TEST(Gestures, TheBandBarSetsTheHeightAndAnUnmovedPressChangesNothing)
 {
     Gestures f;
@@ -352,6 +404,80 @@ TEST(MoveResize, TheLayoutViewKeepsEveryBand)
     EXPECT_EQ(f.engineControl(i)->GetProperty("SectionType").toInt(), 25);
     EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 1500);
     EXPECT_EQ(f.engineControl(i)->GetProperty("Top").toInt(), 1200);
+}
+
+} // namespace
+
+namespace {
+
+struct UndoState {
+    qint16 current, redoTop;
+    bool canUndo, canRedo;
+    bool operator==(const UndoState&) const = default;
+};
+
+UndoState undoState(frmReportEditor& e)
+{
+    return {e.Undo().CurrentGroup(), e.Undo().RedoTop(), e.CanUndo(), e.Undo().CanRedo()};
+}
+
+TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    const int i = f.add(12, Label, 600, 300, 1500, 600);
+    const int j = f.add(12, Label, 3000, 900, 1500, 600);
+    e.SelectControls(true, -1);
+    e.SetLastSelectedControl(qint16(i));
+    e.AlignControls(0);
+    e.AlignControls(1);
+    e.RunUndoAction(UndoActionUndo);
+    const UndoState before = undoState(e);
+    ASSERT_TRUE(before.canRedo);
+    e.SelectControls(false, i);
+    const QRect g = f.control(i)->geometry();
+    f.click(e.picReport()->mapTo(&e, QPoint(g.right() - 3, g.top() + g.height() / 2)));
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 1500);
+    EXPECT_TRUE(undoState(e) == before) << "no empty group, redo kept";
+    e.RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(f.engineControl(j)->GetProperty("Top").toInt(), 300) << "the redo still repeats the top alignment";
+}
+
+// The move of 1,000 controls in one band writes 2,000 records (Left and
+// Top of each), and the band that grows to hold them one more. A group
+// holds at most 1,000 records, so the one gesture undoes in three steps:
+// the band's height first, then the later 500 controls, then the others.
+TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
+{
+    DesignerFixture f;
+    frmReportEditor& e = *f.editor;
+    QList<int> controls;
+    for (int k = 0; k < 1000; ++k)
+        controls << f.add(12, Label, 150 + (k % 40) * 210, 150 + (k / 40) * 210, 150, 150);
+    e.SelectControls(true, -1);
+    const int height = e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt();
+    const QPoint from = f.on(controls.first(), 75, 75);
+    f.drag(from, from + QPoint(4, 4));
+    ASSERT_EQ(f.engineControl(controls.first())->GetProperty("Left").toInt(), 210);
+    ASSERT_GT(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
+    const qint16 last = e.Undo().CurrentGroup();
+    EXPECT_EQ(e.Undo().RecordCount(last - 2), 1000);
+    EXPECT_EQ(e.Undo().RecordCount(last - 1), 1000);
+    EXPECT_EQ(e.Undo().RecordCount(last), 1);
+    const auto back = [&] {
+        int n = 0;
+        for (int k = 0; k < 1000; ++k)
+            n += f.engineControl(controls[k])->GetProperty("Left").toInt() == 150 + (k % 40) * 210;
+        return n;
+    };
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(back(), 0) << "the first Undo takes back only the band's height";
+    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(back(), 500) << "the second the later 500 controls";
+    EXPECT_EQ(f.engineControl(controls.last())->GetProperty("Left").toInt(), 150 + 39 * 210);
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(back(), 1000);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "DesignerFixture.h"
 
+#include "common/vb/Colors.h"
 #include "editor/design/SectionControl.h"
 
 #include <QTest>
@@ -18,6 +19,7 @@ TEST(InteractionPictures, SelectionRubberBandMoveAndBandBar)
         GTEST_SKIP() << "set TABULON_INTERACTION_SHEET to a folder to get the pictures";
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
+    f.options.ControlSelectionColor = vb::vbHighlight; // as the program starts
     const int a = f.add(12, 100, 600, 300, 1500, 600);
     const int b = f.add(12, 109, 3000, 300, 1500, 600);
     f.add(0, 100, 600, 300, 2500, 600);

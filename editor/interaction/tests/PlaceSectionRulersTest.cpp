@@ -61,6 +61,20 @@ TEST_F(RulerPlacement, EachRulerStandsBesideItsBandArea)
     EXPECT_EQ(rulers[5]->geometry(), QRect(300, 300, 5, 5)) << "no band, nothing placed";
 }
 
+TEST_F(RulerPlacement, TheRulerOfABandOnAHiddenSurfaceHides)
+{
+    QWidget* otherView = new QWidget(&window);
+    otherView->hide();
+    auto page = std::make_unique<SectionControl>(25, otherView);
+    page->InitProperties();
+    page->SetSectionHeight(3000);
+    bands[25] = page.get();
+    owned.push_back(std::move(page));
+    interaction::PlaceSectionRulers(227, bands, rulers);
+    EXPECT_TRUE(rulers[25]->isHidden());
+    EXPECT_FALSE(rulers[12]->isHidden());
+}
+
 TEST_F(RulerPlacement, NoRulerSizeLeavesEverything)
 {
     interaction::PlaceSectionRulers(0, bands, rulers);

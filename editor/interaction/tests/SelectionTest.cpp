@@ -217,10 +217,17 @@ TEST(Selection, GroupsSelectTogetherAndGroupZeroSelectsNothing)
     f.engineControl(b)->SetProperty("Group", 4);
     e.SelectControlGroup(0);
     EXPECT_TRUE(f.selected().isEmpty());
+    e.SelectControls(false, a); // a was the reference once
     e.SelectControls(false, c);
     e.SelectControlGroup(4);
     EXPECT_EQ(f.selected(), (QList<int>{a, b, c}));
     EXPECT_EQ(e.LastSelectedControl(), c);
+    // The controls that joined show that they are not the reference.
+    for (int i : {a, b}) {
+        EXPECT_EQ(f.control(i)->MarkPointBack(), 0) << i;
+        EXPECT_EQ(f.control(i)->MarkPointBorder(), f.options.ControlSelectionColor) << i;
+    }
+    EXPECT_EQ(f.control(c)->MarkPointBack(), f.options.ControlSelectionColor);
 }
 
 } // namespace
