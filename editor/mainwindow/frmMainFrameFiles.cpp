@@ -75,3 +75,9 @@ void frmMainFrame::UpdateFileMenu()
         goOn([&] { m_mnuMain->Item(QLatin1String(path)).SetEnabled(editor != nullptr); });
     goOn([&] { m_mnuMain->Item(QStringLiteral("FILE|PREVIEW")).SetChecked(editor && editor->PreviewVisible()); });
 }
+
+void frmMainFrame::CloseActiveReport()
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->QueryUnload();
+}
