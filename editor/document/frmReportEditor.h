@@ -25,6 +25,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/document/UndoStore.h"
 #include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/ReportWindowState.h"
 #include "editor/shell/ReportWindowApi.h"
 
 #include <QHash>
@@ -62,6 +63,7 @@ class ReportSection;
 class frmReportEditor : public QWidget,
                         public DesignHost,
                         public ReportWindowInterface,
+                        public ReportWindowState,
                         public ReportWindowApi,
                         private ReportDocumentView {
     Q_OBJECT
@@ -202,6 +204,11 @@ public:
     // band index alone (-1: none).
     void SelectControls(bool select, int index);
     void SelectSectionBand(bool add, int index);
+
+    // --- Command state (ReportEditorCommandState.cpp) ----------------------
+    bool InputBoxShown() const override;
+    QVariant FirstSelectedGroup() override;
+    QVariant ReportAlignToGrid() override;
 
     // --- Property doors (report, band, control) --------------------------
     // Every write records its undo records in the current group (the caller

@@ -15,6 +15,7 @@
 // frmMainFrameHandOver.cpp.
 
 #include "common/controls/TabStrip.h"
+#include "editor/mainwindow/CommandState.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/WindowServices.h"
@@ -107,11 +108,16 @@ public:
     void SetPropertyEditDirty(bool dirty) { m_propertyEditDirty = dirty; }
     bool ExpressionEditorOpen() const { return m_expressionEditorOpen; }
     void SetExpressionEditorOpen(bool open) { m_expressionEditorOpen = open; }
-    // Toolbar and menu state; the toolbox choice follows the active window.
+    // --- Command state (frmMainFrameCommandState.cpp) ---
+    // The main toolbars, the font combos and the structure selector; the
+    // Edit menu and the COPY button; File, Edit and View menus together.
     void UpdateCommandState() override;
     void UpdateEditMenu();
-    void UpdateFileMenu();
     void UpdateMenus();
+    // What the command state reads and what it sets, as this window has them.
+    CommandStateSources CommandSources() const;
+    CommandStateTargets CommandTargets();
+    void UpdateFileMenu();
     // What the web-site command opens.
     static QString WebAddress();
 
@@ -409,5 +415,6 @@ private:
     ColorControl* m_cctProps = nullptr;
     std::unique_ptr<PropertyGridView> m_propertyGrid;
     QPointer<QObject> m_structureSelection;
+    mutable std::unique_ptr<SelectionProperties> m_selectionProperties;
     QString m_structureTreeKey;
 };
