@@ -210,6 +210,10 @@ public:
     QVariant FirstSelectedGroup() override;
     QVariant ReportAlignToGrid() override;
 
+    // --- Keys (ReportEditorKeys.cpp) ----------------------------------------
+    // A key's release (virtual-key code, Shift bits).
+    void KeyUp(int KeyCode, int Shift);
+
     // --- Property doors (report, band, control) --------------------------
     // Every write records its undo records in the current group (the caller
     // opens it), asks for one deferred preview refresh and, for what
@@ -292,6 +296,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -267,6 +267,9 @@ public:
     QString AskSaveFileName(frmReportEditor* Editor, QString& FileName, bool& Zipped);
     // Unloads the active report window (it asks to save first).
     void CloseActiveReport();
+    // Switches the active report window between design and preview; the
+    // PREVIEW button and the FILE|PREVIEW check follow.
+    void TogglePreview();
 
     // --- Hand-over of reports from a second start (frmMainFrameHandOver.cpp) ---
     // Holds "{TLEDT_OPENREPORT}" at rest; a text set from outside is queued
@@ -282,7 +285,6 @@ public:
     void SaveActiveReport() {}
     void SaveActiveReportAs() {}
     void SaveAllChanged() {}
-    void TogglePreview() {}
     void PrintReport() {}
     void ExportReport() {}
     void PageSetup() {}

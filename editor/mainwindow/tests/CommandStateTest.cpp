@@ -8,13 +8,17 @@
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
+#include "common/engine/Report.h"
 #include "editor/mainwindow/CommandState.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/shell/Start.h"
 #include "editor/properties/ReportWindowState.h"
 #include "editor/sidepanel/StructureSelection.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTest>
 
 #include <map>
 #include <set>
@@ -330,6 +334,74 @@ TEST_F(CommandStateTest, TheFirstControlsGroupPicksGroupOrUngroup)
         EXPECT_EQ(item(QStringLiteral("EDIT|GROUPADD")).Visible(), row.addShown) << row.what;
         EXPECT_EQ(item(QStringLiteral("EDIT|GROUPDEL")).Visible(), !row.addShown) << row.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The running window: a selection of two controls in two bands of the
+// sample report, among three open reports, reaches the toolbars through the
+// property model and the Edit menu as it opens.
+TEST_F(CommandStateTest, TheRunningWindowFollowsATwoBandSelection)
+{
+    frmReportEditor* sample = openSample();
+    ASSERT_TRUE(sample);
+    TheApplication().NewReportWindow();
+    TheApplication().NewReportWindow();
+    sample->ShowReportWindow();
+    BatchOpening = false;
+    bool add = false, force = true, replace = true;
+    m_main->SetPanelPages(PanelPropertiesPage, add, force, replace);
+    ASSERT_EQ(m_main->tbsReports()->Tabs().Count(), 3);
+    ASSERT_EQ(m_main->ActiveReportEditor(), sample);
+
+    // The first two controls of different bands.
+    QList<int> chosen;
+    QVariant firstBand;
+    for (int i = 1; i <= sample->TablCtlUBound() && chosen.size() < 2; ++i) {
+        TablControl* control = sample->TablCtl(i);
+        if (!control)
+            continue;
+        const QVariant band = sample->ControlProps(QStringLiteral("SectionType"), false, control->Tag());
+        if (chosen.isEmpty() || band != firstBand) {
+            chosen << i;
+            firstBand = chosen.size() == 1 ? band : firstBand;
+        }
+    }
+    ASSERT_EQ(chosen.size(), 2);
+    sample->SelectControls(false, -1);
+    for (int index : chosen)
+        sample->SelectControls(true, index);
+    TheProperties().RefreshProperties(false, -1);
+    m_main->MenuItemClick(&item(QStringLiteral("EDIT")));
+
+    EXPECT_TRUE(button(QStringLiteral("ALIGNLEFT"))->Enabled());
+    EXPECT_TRUE(button(QStringLiteral("SIZEBOTH"))->Enabled());
+    EXPECT_FALSE(button(QStringLiteral("ALIGNTOP"))->Enabled());
+    EXPECT_FALSE(button(QStringLiteral("ALIGNBOTTOM"))->Enabled());
+    EXPECT_TRUE(button(QStringLiteral("COPY"))->Enabled());
+    EXPECT_TRUE(m_main->ctlStruct()->Enabled());
+    EXPECT_TRUE(item(QStringLiteral("EDIT|ALIGN|ALIGNLEFT")).Enabled());
+    EXPECT_FALSE(item(QStringLiteral("EDIT|ALIGN|ALIGNTOP")).Enabled()) << "the menu agrees with the toolbar";
+    EXPECT_FALSE(item(QStringLiteral("EDIT|HORZ1")).Enabled());
+    EXPECT_FALSE(item(QStringLiteral("EDIT|GROUPADD")).Enabled());
+
+    const QString folder = qEnvironmentVariable("TABULON_MAIN_SHEET");
+    if (!folder.isEmpty()) {
+        QTest::qWait(200);
+        m_main->grab().save(folder + QStringLiteral("/three_tabs_two_bands.png"));
+    }
+
+    // The last report closed: the window's commands are off.
+    for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows()) {
+        editor->oReport()->SetChanged(false);
+        editor->QueryUnload();
+    }
+    m_main->UpdateCommandState();
+    EXPECT_FALSE(button(QStringLiteral("ALIGNLEFT"))->Enabled());
+    EXPECT_FALSE(button(QStringLiteral("SIZEBOTH"))->Enabled());
+    EXPECT_FALSE(m_main->ctlStruct()->Enabled());
 }
 
 } // namespace
