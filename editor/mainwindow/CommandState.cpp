@@ -75,41 +75,36 @@ bool clipboard(const CommandStateSources& sources)
     return sources.clipboardHasData ? sources.clipboardHasData() : CommandState::ClipboardHoldsTextOrPicture();
 }
 
-Values toolbarValues(const CommandStateSources& sources)
-{
-    Values v;
-    ReportWindowState* window = sources.window;
-    v.window = window != nullptr;
-    if (!window)
-        return v;
-    v.nSel = window->SelCount();
-    v.nText = window->SelCountText();
-    v.inPlaceEditorShown = window->InputBoxShown() || sources.gridEditorShown || sources.colorInputShown;
-    v.controlsSelectable = v.nSel >= 1 && !v.inPlaceEditorShown;
-    v.textControlsSelectable = v.nText >= 1 && !v.inPlaceEditorShown;
-    v.moreSections = window->SelMoreSections();
-    v.preview = window->PreviewVisible();
-    v.clipboardData = clipboard(sources);
-    v.bandSelected = !v.controlsSelectable && window->SelectedSection() >= 0;
-    return v;
-}
+// The toolbar rules count the colour input as an in-place editor and take
+// MoreSections and the clipboard as they are; the Edit menu's rules do not
+// count it, and read MoreSections only for selectable controls and the
+// clipboard only for a selected band.
+enum class Rules { Toolbar, EditMenu };
 
-Values menuValues(const CommandStateSources& sources)
+Values readValues(const CommandStateSources& sources, Rules rules)
 {
     Values v;
     ReportWindowState* window = sources.window;
     v.window = window != nullptr;
     if (!window)
         return v;
+    const bool toolbar = rules == Rules::Toolbar;
     v.nSel = window->SelCount();
-    // The colour input does not count here.
-    v.inPlaceEditorShown = window->InputBoxShown() || sources.gridEditorShown;
+    v.inPlaceEditorShown = window->InputBoxShown() || sources.gridEditorShown || (toolbar && sources.colorInputShown);
     v.controlsSelectable = v.nSel >= 1 && !v.inPlaceEditorShown;
-    v.moreSections = v.controlsSelectable && window->SelMoreSections();
     v.preview = window->PreviewVisible();
-    v.bandSelected = window->SelectedSection() != -1;
-    v.clipboardData = v.bandSelected && !v.inPlaceEditorShown && clipboard(sources);
-    v.selType = window->SelectedControlType();
+    if (toolbar) {
+        v.nText = window->SelCountText();
+        v.textControlsSelectable = v.nText >= 1 && !v.inPlaceEditorShown;
+        v.moreSections = window->SelMoreSections();
+        v.clipboardData = clipboard(sources);
+        v.bandSelected = !v.controlsSelectable && window->SelectedSection() >= 0;
+    } else {
+        v.moreSections = v.controlsSelectable && window->SelMoreSections();
+        v.bandSelected = window->SelectedSection() != -1;
+        v.clipboardData = v.bandSelected && !v.inPlaceEditorShown && clipboard(sources);
+        v.selType = window->SelectedControlType();
+    }
     return v;
 }
 
@@ -300,7 +295,7 @@ void UpdateCommandState(const CommandStateSources& sources, const CommandStateTa
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateCommandState"));
     Values v;
-    if (!goOn([&] { v = toolbarValues(sources); }))
+    if (!goOn([&] { v = readValues(sources, Rules::Toolbar); }))
         return;
     if (!v.window) {
         for (zcToolbar* bar : targets.toolbars)
@@ -340,7 +335,7 @@ void UpdateEditMenu(const CommandStateSources& sources, const CommandStateTarget
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateEditMenu"));
     Values v;
-    if (!goOn([&] { v = menuValues(sources); }))
+    if (!goOn([&] { v = readValues(sources, Rules::EditMenu); }))
         return;
     const MenuStates menu(targets.menu);
     ReportWindowState* window = sources.window;
