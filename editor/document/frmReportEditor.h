@@ -33,6 +33,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/document/UndoStore.h"
 #include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/ReportWindowState.h"
 #include "editor/shell/ReportWindowApi.h"
 
 #include <QHash>
@@ -70,6 +71,7 @@ class ReportSection;
 class frmReportEditor : public QWidget,
                         public DesignHost,
                         public ReportWindowInterface,
+                        public ReportWindowState,
                         public ReportWindowApi,
                         private ReportDocumentView {
     Q_OBJECT
@@ -263,6 +265,15 @@ public:
     // The rubber band's frame (pixels of the surface) while it is drawn.
     QRect RubberBandRect() const { return m_rubberBandRect; }
 
+    // --- Command state (ReportEditorCommandState.cpp) ----------------------
+    bool InputBoxShown() const override;
+    QVariant FirstSelectedGroup() override;
+    QVariant ReportAlignToGrid() override;
+
+    // --- Keys (ReportEditorKeys.cpp) ----------------------------------------
+    // A key's release (virtual-key code, Shift bits).
+    void KeyUp(int KeyCode, int Shift);
+
     // --- Property doors (report, band, control) --------------------------
     // Every write records its undo records in the current group (the caller
     // opens it), asks for one deferred preview refresh and, for what
@@ -345,6 +356,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -4,7 +4,6 @@
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
 #include "editor/document/frmReportEditor.h"
-#include "editor/mainwindow/PreviewModeUi.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
@@ -33,16 +32,15 @@ void DesignerAreaWidget::resizeEvent(QResizeEvent* event)
 }
 
 MainFrameReportHost::MainFrameReportHost(frmMainFrame* frame, DesignerAreaWidget* area, EditorSession& session)
-    : QObject(frame), m_frame(frame), m_tlbMain(frame->tlbMain(0)), m_mnuMain(frame->mnuMain()),
-      m_timActiveChanged(new QTimer(this)), m_area(area), m_session(session)
+    : QObject(frame), m_frame(frame), m_tlbMain(frame->tlbMain(0)), m_mnuMain(frame->mnuMain()), m_area(area),
+      m_session(session)
 {
     setObjectName(QStringLiteral("reportHost"));
-    m_timActiveChanged->setSingleShot(true);
-    m_timActiveChanged->setInterval(100);
-    connect(m_timActiveChanged, &QTimer::timeout, this, [this] {
-        Globals::UpdatePreviewModeUi(*this);
-        m_frame->SelectActiveReportTab();
-    });
+}
+
+QTimer* MainFrameReportHost::timActiveChanged() const
+{
+    return m_frame->timChangeForm();
 }
 
 MainFrameReportHost::~MainFrameReportHost()
@@ -53,8 +51,7 @@ MainFrameReportHost::~MainFrameReportHost()
 
 void MainFrameReportHost::SetActiveEditor(frmReportEditor* editor)
 {
-    m_session.SetActiveWindow(editor);
-    m_timActiveChanged->start();
+    m_frame->SetActiveEditor(editor);
     if (!editor)
         return;
     for (frmReportEditor* other : ReportWindows())
@@ -63,16 +60,14 @@ void MainFrameReportHost::SetActiveEditor(frmReportEditor* editor)
     showUndoState(editor);
 }
 
-// Another window that is active stays so.
 void MainFrameReportHost::ClearActiveEditor(frmReportEditor* editor)
 {
-    if (editor && m_session.ActiveWindow() == static_cast<ReportWindowInterface*>(editor))
-        m_session.SetActiveWindow(nullptr);
-    m_timActiveChanged->start();
+    m_frame->ClearActiveEditor(editor);
 }
 
 frmReportEditor* MainFrameReportHost::ActiveEditor()
 {
+    // The session holds the one record of the active window.
     auto* editor = dynamic_cast<frmReportEditor*>(m_session.ActiveWindow());
     return editor && !editor->IsUnloaded() ? editor : nullptr;
 }

@@ -83,8 +83,8 @@ public:
     // unloaded.
     frmReportEditor* CreateReportWindow();
 
-    // Runs the preview-mode refresh 100 ms after the active window changed.
-    QTimer* timActiveChanged() const { return m_timActiveChanged; }
+    // The main window's change timer (timChangeForm).
+    QTimer* timActiveChanged() const;
 
 private:
     // UNDO and REDO as the window's undo store answers; both disabled
@@ -97,7 +97,6 @@ private:
     // windows when the main window is destroyed.
     QPointer<zcToolbar> m_tlbMain;
     QPointer<cZCMenuBar> m_mnuMain;
-    QTimer* m_timActiveChanged;
     QPointer<DesignerAreaWidget> m_area;
     EditorSession& m_session;
 };

@@ -112,19 +112,8 @@ void frmMainFrame::createControls()
     auto* column = new QVBoxLayout(centre);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_picTabStrip = new QWidget(centre);
-    m_picTabStrip->setObjectName(QStringLiteral("picTabStrip"));
-    auto* strip = new QHBoxLayout(m_picTabStrip);
-    strip->setContentsMargins(2, 2, 2, 0);
-    m_tbsReports = new QTabBar(m_picTabStrip);
-    m_tbsReports->setObjectName(QStringLiteral("tbsReports"));
-    m_tbsReports->setExpanding(false);
-    m_tbsReports->setDocumentMode(true);
-    connect(m_tbsReports, &QTabBar::currentChanged, this, &frmMainFrame::reportTabChosen);
-    strip->addWidget(m_tbsReports);
-    strip->addStretch(1);
-    m_picTabStrip->hide();
-    column->addWidget(m_picTabStrip);
+    createReportTabs(centre);
+    createChangeTimer();
     setCentralWidget(centre);
 
     m_sidePanel = new SidePanel(this);

@@ -14,6 +14,8 @@
 // tabs), frmMainFrameFiles.cpp (save dialog, File menu),
 // frmMainFrameHandOver.cpp.
 
+#include "common/controls/TabStrip.h"
+#include "editor/mainwindow/CommandState.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/WindowServices.h"
@@ -43,7 +45,7 @@ class QDockWidget;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QTabBar;
+class RectMarker;
 class QTimer;
 class SidePanel;
 class StructureSelection;
@@ -104,18 +106,21 @@ public:
     ToolboxIndex InsertControlType() const { return m_insertControlType; }
     void SetInsertControlType(int value);
     void ResetInsertControlType() { SetInsertControlType(0); }
-    bool CommandHandled() const { return m_commandHandled; }
-    void SetCommandHandled(bool handled) { m_commandHandled = handled; }
     bool PropertyGridBusy() const;
     bool PropertyEditDirty() const;
     void SetPropertyEditDirty(bool dirty);
     bool ExpressionEditorOpen() const { return m_expressionEditorOpen; }
     void SetExpressionEditorOpen(bool open) { m_expressionEditorOpen = open; }
-    // Toolbar and menu state; the toolbox choice follows the active window.
+    // --- Command state (frmMainFrameCommandState.cpp) ---
+    // The main toolbars, the font combos and the structure selector; the
+    // Edit menu and the COPY button; File, Edit and View menus together.
     void UpdateCommandState() override;
     void UpdateEditMenu();
-    void UpdateFileMenu();
     void UpdateMenus();
+    // What the command state reads and what it sets, as this window has them.
+    CommandStateSources CommandSources() const;
+    CommandStateTargets CommandTargets();
+    void UpdateFileMenu();
     // What the web-site command opens.
     static QString WebAddress();
 
@@ -147,7 +152,7 @@ public:
     QLabel* labShowPos() const { return m_labShowPos; }
     QLabel* labShowSize() const { return m_labShowSize; }
     QWidget* picTabStrip() const { return m_picTabStrip; }
-    QTabBar* tbsReports() const { return m_tbsReports; }
+    TabStrip* tbsReports() const { return m_tbsReports; }
     ColorCombo* ccbColProp() const { return m_ccbColProp; }
     QLabel* StatusPanel(int index) const { return m_statusPanels.at(size_t(index - 1)); }
 
@@ -224,6 +229,25 @@ public:
     TablProperties& PropertyModel() const { return m_properties; }
     void ApplyOptionsToMainWindow();
 
+    // --- The active report window (frmMainFrameActiveEditor.cpp) ---
+    // The active report window: the editor session's record of it, read
+    // live (nullptr when none or unloaded).
+    frmReportEditor* ActiveReportEditor() const;
+    // A report window was activated, or steps back (deactivated, unloaded;
+    // only the active one leaves the record). Each change restarts the
+    // one-shot change timer.
+    void SetActiveEditor(frmReportEditor* editor);
+    void ClearActiveEditor(frmReportEditor* editor);
+    // 100 ms after the last change: the preview-mode refresh, the active
+    // report's tab selected, and, with no report window left, the window
+    // minimised when the option "minimizeonlast" asks for it.
+    QTimer* timChangeForm() const { return m_timChangeForm; }
+    void timChangeForm_Timer();
+    // Set by the clipboard and selection commands; the setter lets pending
+    // window messages run (a menu accelerator still waiting gets its turn).
+    bool CommandHandled() const { return m_commandHandled; }
+    void SetCommandHandled(bool handled);
+
     // --- Report tabs (frmMainFrameTabs.cpp) ---
     // One tab per report, keyed "R" + its "ReportID": caption the report's
     // "Name", tooltip its file name. Choosing a tab brings its window
@@ -236,6 +260,19 @@ public:
     void SelectActiveReportTab();
     // The index of the tab with key "R" + reportId, -1 when none.
     int ReportTabIndex(qint32 reportId) const;
+    // The strip's events and the area's: choosing a tab, a right-click on
+    // the strip (the tab menu) and on the area beside it (the toolbars
+    // menu), and the area's layout. Places in twips.
+    void tbsReports_Click();
+    void tbsReports_MouseDown(int Button, int Shift, int X, int Y);
+    void picTabStrip_MouseDown(int Button, int Shift, int X, int Y);
+    void picTabStrip_Resize();
+    // The 1-based tab strictly inside whose edges X, Y (twips, on the
+    // strip) lies, the last such tab; 0 for none.
+    int ReportTabAt(int X, int Y) const;
+    // The tab under the last right-click on the strip, 0 for none.
+    int ClickedTabIndex() const { return m_clickedTabIndex; }
+    RectMarker* rcmTabStrip() const { return m_rcmTabStrip; }
 
     // --- File commands (frmMainFrameFiles.cpp) ---
     // The save dialog for the report of Editor: FileName is the proposed
@@ -243,6 +280,11 @@ public:
     // filled in), Zipped its "ZippedFile", which turns a ".tlp" choice into
     // ".tlz". The chosen path, "" when the user cancelled.
     QString AskSaveFileName(frmReportEditor* Editor, QString& FileName, bool& Zipped);
+    // Unloads the active report window (it asks to save first).
+    void CloseActiveReport();
+    // Switches the active report window between design and preview; the
+    // PREVIEW button and the FILE|PREVIEW check follow.
+    void TogglePreview();
 
     // --- Hand-over of reports from a second start (frmMainFrameHandOver.cpp) ---
     // Holds "{TLEDT_OPENREPORT}" at rest; a text set from outside is queued
@@ -258,7 +300,6 @@ public:
     void SaveActiveReport() {}
     void SaveActiveReportAs() {}
     void SaveAllChanged() {}
-    void TogglePreview() {}
     void PrintReport() {}
     void ExportReport() {}
     void PageSetup() {}
@@ -270,7 +311,6 @@ public:
     void Undo() {}
     void Redo() {}
     void ToggleGrid() {}
-    void CloseActiveReport() {}
     void CloseAllReports() {}
     void SelectAll() {}
     void ToggleAlignToGrid() {}
@@ -324,7 +364,9 @@ private:
     void commandPatterns(const QString& key, bool& handled, const QString& tag);
     void dropColorList(const QString& key, ToolbarButton* button, zcToolbar* toolbar);
     void applyEditInPreviewFromRegistry();
-    void reportTabChosen(int index);
+    void createReportTabs(QWidget* centre);
+    void createChangeTimer();
+    void fitTabArea();
     using StepRunner = std::function<void(const std::function<void()>&)>;
     void loadMenuDefinition();
     void showLanguageItems(const StepRunner& runStep);
@@ -352,7 +394,10 @@ private:
     QLabel* m_labShowPos = nullptr;
     QLabel* m_labShowSize = nullptr;
     QWidget* m_picTabStrip = nullptr;
-    QTabBar* m_tbsReports = nullptr;
+    TabStrip* m_tbsReports = nullptr;
+    RectMarker* m_rcmTabStrip = nullptr;
+    QTimer* m_timChangeForm = nullptr;
+    int m_clickedTabIndex = 0;
     SidePanel* m_sidePanel = nullptr;
     QDockWidget* m_picInfo = nullptr;
     ColorCombo* m_ccbColProp = nullptr;
@@ -389,5 +434,6 @@ private:
     std::unique_ptr<PropertyGridHost> m_propertyGridHost;
     std::unique_ptr<PropertyGridView> m_propertyGrid;
     QPointer<QObject> m_structureSelection;
+    mutable std::unique_ptr<SelectionProperties> m_selectionProperties;
     QString m_structureTreeKey;
 };

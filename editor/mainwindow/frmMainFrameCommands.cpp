@@ -311,13 +311,6 @@ void frmMainFrame::SetInsertControlType(int value)
     }
 }
 
-void frmMainFrame::UpdateCommandState()
-{
-    // The toolbox choice follows the active window.
-    if (activeEditor())
-        SetInsertControlType(m_insertControlType);
-}
-
 void frmMainFrame::QuitEditor()
 {
     // Closing runs the close request; a cancelled one leaves all as it was.

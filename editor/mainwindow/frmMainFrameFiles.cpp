@@ -4,12 +4,16 @@
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
+#include "common/utility/UtilityWindows.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/shell/UiTexts.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -74,4 +78,37 @@ void frmMainFrame::UpdateFileMenu()
     for (const char* path : items)
         goOn([&] { m_mnuMain->Item(QLatin1String(path)).SetEnabled(editor != nullptr); });
     goOn([&] { m_mnuMain->Item(QStringLiteral("FILE|PREVIEW")).SetChecked(editor && editor->PreviewVisible()); });
+}
+
+void frmMainFrame::CloseActiveReport()
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->QueryUnload();
+}
+
+void frmMainFrame::TogglePreview()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.TogglePreview"));
+    UtilityGlobal::SetBusyPointer(this, true);
+    frmReportEditor* editor = activeEditor();
+    bool shown = false;
+    goOn([&] {
+        if (!editor)
+            return;
+        editor->SetMousePointer(0);
+        QCoreApplication::processEvents();
+        editor->SetPreviewVisible(!editor->PreviewVisible());
+        shown = editor->PreviewVisible();
+    });
+    goOn([&] {
+        ToolbarButton& button = m_tlbMain[0]->Buttons().Item(QStringLiteral("PREVIEW"));
+        if (button.Value() != (shown ? 1 : 2))
+            button.SetValue(shown ? 1 : 2);
+    });
+    goOn([&] {
+        MenuItem& item = m_mnuMain->Item(QStringLiteral("FILE|PREVIEW"));
+        if (item.Checked() != shown)
+            item.SetChecked(shown);
+    });
+    UtilityGlobal::SetBusyPointer(this, false);
 }

@@ -115,20 +115,3 @@ void frmMainFrame::UpdateViewMenu()
             goOn([&] { item->SetChecked(id == language); });
     }
 }
-
-void frmMainFrame::UpdateEditMenu()
-{
-    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateEditMenu"));
-    // Undo and redo follow the active window's undo store.
-    frmReportEditor* editor = activeEditor();
-    goOn([&] { m_mnuMain->Item(QStringLiteral("EDIT|UNDO")).SetEnabled(editor && editor->CanUndo()); });
-    goOn([&] { m_mnuMain->Item(QStringLiteral("EDIT|REDO")).SetEnabled(editor && editor->CanRedo()); });
-}
-
-void frmMainFrame::UpdateMenus()
-{
-    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateMenus"));
-    goOn([&] { UpdateFileMenu(); });
-    goOn([&] { UpdateEditMenu(); });
-    goOn([&] { UpdateViewMenu(); });
-}

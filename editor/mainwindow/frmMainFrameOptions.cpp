@@ -7,6 +7,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/FlexGrid.h"
+#include "common/controls/TabStrip.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
@@ -92,7 +93,7 @@ void frmMainFrame::ApplyOptionsToMainWindow()
     goOn([&] { applyFont(panel->tbsObjects(), options.TabFont); });
     goOn([&] { applyFont(panel->tvwObjectList(), options.ListFont); });
     goOn([&] { shareFont(panel->tvwObjectList(), {panel->stcControls(), panel->lvwFieldList(), panel->lvwGroups()}); });
-    goOn([&] { shareFont(panel->tbsObjects(), {panel->tbsProps(), m_tbsReports}); });
+    goOn([&] { shareFont(panel->tbsObjects(), {panel->tbsProps(), static_cast<QWidget*>(m_tbsReports)}); });
     for (zcToolbar* bar : m_tlbMain)
         goOn([&] {
             bar->SetColors(vb::oleToColor(options.ToolbarBackColor, bar->palette()),

@@ -4,6 +4,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/ColorCombo.h"
+#include "common/controls/TabStrip.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
@@ -115,10 +116,7 @@ void frmMainFrame::Load()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.Load"));
     goOn([&] { m_txtOpenReport->setText(QString::fromLatin1(OpenReportMarker)); });
-    goOn([&] {
-        while (m_tbsReports->count() > 0)
-            m_tbsReports->removeTab(0);
-    });
+    goOn([&] { m_tbsReports->Tabs().Clear(); });
     goOn([&] { Globals::SetWindowIcons(this, QStringLiteral("A00")); });
     goOn([&] {
         // The update notice: its object comes from the update library when

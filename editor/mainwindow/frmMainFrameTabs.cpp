@@ -1,18 +1,26 @@
 // The report tabs above the designer area: one per open report, keyed "R"
-// and the report's "ReportID". A tab the user chooses brings its report
-// window to the front; tabs selected here follow the windows and move none
-// (the window being opened or closed decides which one comes forward). The
-// strip shows while it holds tabs (and the user wants it).
+// and the report's "ReportID", captioned with its "Name", the file name as
+// tooltip. Choosing a tab (by the user or in code) brings the first other
+// report window of that report to the front; a right-click on a tab
+// activates its report and offers the "TABSTRIP" menu, a right-click on the
+// area beside the strip the toolbars menu. The area is as high as the row
+// of tabs and 4 pixels of the strip below it; the strip reaches past its
+// right edge so that its right border stays out of sight.
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/KeyCodes.h"
+#include "common/controls/TabStrip.h"
+#include "common/controls/cZCMenuBar.h"
 #include "common/engine/Report.h"
 #include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
+#include "editor/design/RectMarker.h"
 #include "editor/document/frmReportEditor.h"
-#include "editor/mainwindow/MainFrameReportHost.h"
 
-#include <QSignalBlocker>
-#include <QTabBar>
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QMouseEvent>
 
 namespace {
 
@@ -21,15 +29,72 @@ QString tabKey(qint32 reportId)
     return QStringLiteral("R%1").arg(reportId);
 }
 
+// Top of the strip in the area, twips.
+constexpr int StripTop = 60;
+// How far the strip reaches past the area's right edge, twips.
+constexpr int StripOverhang = 120;
+
+// Hands the area's resize and mouse press to the main window.
+class TabAreaEvents : public QObject {
+public:
+    TabAreaEvents(QObject* parent, std::function<void()> resized, std::function<void(QMouseEvent*)> pressed)
+        : QObject(parent), m_resized(std::move(resized)), m_pressed(std::move(pressed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        else if (event->type() == QEvent::MouseButtonPress)
+            m_pressed(static_cast<QMouseEvent*>(event));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_resized;
+    std::function<void(QMouseEvent*)> m_pressed;
+};
+
 } // namespace
+
+void frmMainFrame::createReportTabs(QWidget* centre)
+{
+    m_picTabStrip = new QWidget(centre);
+    m_picTabStrip->setObjectName(QStringLiteral("picTabStrip"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    m_picTabStrip->setFont(tahoma);
+    m_picTabStrip->setFixedHeight(450 / vb::TwipsPerPixel);
+    m_tbsReports = new TabStrip(m_picTabStrip);
+    m_tbsReports->setObjectName(QStringLiteral("tbsReports"));
+    m_tbsReports->move(0, StripTop / vb::TwipsPerPixel);
+    m_rcmTabStrip = new RectMarker(m_picTabStrip);
+    // The frame is drawn over the area and lets every click through.
+    m_rcmTabStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_tbsReports, &TabStrip::Click, this, &frmMainFrame::tbsReports_Click);
+    connect(m_tbsReports, &TabStrip::MouseDown, this, &frmMainFrame::tbsReports_MouseDown);
+    m_picTabStrip->installEventFilter(new TabAreaEvents(
+        m_picTabStrip, [this] { picTabStrip_Resize(); },
+        [this](QMouseEvent* event) {
+            const QPoint at = event->position().toPoint();
+            picTabStrip_MouseDown(Controls::ButtonBits(event->button()), Controls::ShiftBits(event->modifiers()),
+                                  at.x() * vb::TwipsPerPixel, at.y() * vb::TwipsPerPixel);
+        }));
+    m_picTabStrip->hide();
+    static_cast<QBoxLayout*>(centre->layout())->addWidget(m_picTabStrip);
+}
 
 int frmMainFrame::ReportTabIndex(qint32 reportId) const
 {
-    const QString key = tabKey(reportId);
-    for (int i = 0; i < m_tbsReports->count(); ++i)
-        if (m_tbsReports->tabData(i).toString() == key)
-            return i;
-    return -1;
+    return m_tbsReports->PositionOf(tabKey(reportId));
+}
+
+void frmMainFrame::fitTabArea()
+{
+    const int height = m_tbsReports->ClientTop() + 4 * vb::TwipsPerPixel;
+    m_picTabStrip->setFixedHeight(height / vb::TwipsPerPixel);
 }
 
 void frmMainFrame::InsertReportTab(engine::Report* report)
@@ -38,72 +103,146 @@ void frmMainFrame::InsertReportTab(engine::Report* report)
     if (!report)
         return;
     goOn([&] {
-        const QSignalBlocker quiet(m_tbsReports);
-        const int index = m_tbsReports->addTab(report->GetProperty(QStringLiteral("Name")).toString());
-        m_tbsReports->setTabData(index, tabKey(report->ReportID()));
-        m_tbsReports->setTabToolTip(index, report->FileName());
-        m_tbsReports->setCurrentIndex(index);
+        TabStripTab tab = m_tbsReports->Tabs().Add(tabKey(report->ReportID()),
+                                                  report->GetProperty(QStringLiteral("Name")).toString());
+        tab.SetToolTipText(report->FileName());
+        tab.SetSelected(true);
     });
-    goOn([&] { UpdateTabStrip(m_tbsReports->count() > 0); });
+    goOn([&] { fitTabArea(); });
+    goOn([&] { UpdateTabStrip(m_tbsReports->Tabs().Count() > 0); });
 }
 
 void frmMainFrame::RemoveReportTab(qint32 reportId)
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.RemoveReportTab"));
     goOn([&] {
-        const int index = reportId != 0 ? ReportTabIndex(reportId) : -1;
-        if (index < 0)
+        if (reportId == 0)
             return;
-        const QSignalBlocker quiet(m_tbsReports);
+        TabStripTabs& tabs = m_tbsReports->Tabs();
+        const auto removed = tabs.Find(tabKey(reportId));
+        if (!removed)
+            return;
+        const int index = removed->Index();
+        const int count = tabs.Count();
         // The tab that followed takes the place, else the one before it.
-        const int count = m_tbsReports->count();
-        const int next = index + 1 < count ? index : index - 1;
-        m_tbsReports->removeTab(index);
-        if (next >= 0)
-            m_tbsReports->setCurrentIndex(next);
+        const int next = index < count ? index : (index > 1 ? index - 1 : 0);
+        m_tbsReports->hide();
+        tabs.Remove(index);
+        if (next > 0)
+            goOn([&] { tabs.Item(next).SetSelected(true); });
+        m_tbsReports->show();
     });
-    goOn([&] { UpdateTabStrip(m_tbsReports->count() > 0); });
+    goOn([&] { fitTabArea(); });
+    goOn([&] { UpdateTabStrip(m_tbsReports->Tabs().Count() > 0); });
 }
 
 void frmMainFrame::SetReportTabCaption(qint32 reportId, const QString& text)
 {
-    const int index = ReportTabIndex(reportId);
-    if (index >= 0)
-        m_tbsReports->setTabText(index, text);
+    if (auto tab = m_tbsReports->Tabs().Find(tabKey(reportId)))
+        tab->SetCaption(text);
 }
 
 void frmMainFrame::SetReportTabToolTip(qint32 reportId, const QString& text)
 {
-    const int index = ReportTabIndex(reportId);
-    if (index >= 0)
-        m_tbsReports->setTabToolTip(index, text);
+    if (auto tab = m_tbsReports->Tabs().Find(tabKey(reportId)))
+        tab->SetToolTipText(text);
 }
 
 void frmMainFrame::SelectActiveReportTab()
 {
-    frmReportEditor* editor = activeEditor();
+    frmReportEditor* editor = ActiveReportEditor();
     if (!editor || !editor->oReport())
         return;
-    const int index = ReportTabIndex(editor->oReport()->ReportID());
-    if (index >= 0 && index != m_tbsReports->currentIndex()) {
-        const QSignalBlocker quiet(m_tbsReports);
-        m_tbsReports->setCurrentIndex(index);
-    }
+    const QString key = tabKey(editor->oReport()->ReportID());
+    const auto selected = m_tbsReports->SelectedItem();
+    if (selected && selected->Key() == key)
+        return;
+    m_tbsReports->Tabs().Item(key).SetSelected(true);
+    m_tbsReports->Refresh();
 }
 
-void frmMainFrame::reportTabChosen(int index)
+void frmMainFrame::tbsReports_Click()
 {
-    // The key without its "R" is the report's number; the tab of the active
-    // window changes nothing.
-    bool isNumber = false;
-    const qint32 reportId = m_tbsReports->tabData(index).toString().mid(1).toInt(&isNumber);
-    if (index < 0 || !isNumber)
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.tbsReports_Click"));
+    goOn([&] {
+        const auto selected = m_tbsReports->SelectedItem();
+        if (!selected)
+            return;
+        // The key without its "R" is the report's number.
+        bool isNumber = false;
+        const qint32 reportId = selected->Key().mid(1).toInt(&isNumber);
+        if (!isNumber)
+            return;
+        frmReportEditor* active = ActiveReportEditor();
+        for (frmReportEditor* editor : reportWindows()) {
+            if (editor == active || !editor->oReport() || editor->oReport()->ReportID() != reportId)
+                continue;
+            editor->ShowReportWindow();
+            return;
+        }
+    });
+}
+
+int frmMainFrame::ReportTabAt(int X, int Y) const
+{
+    const TabStripTabs& tabs = m_tbsReports->Tabs();
+    for (int i = tabs.Count(); i >= 1; --i) {
+        const TabStripTab tab = tabs.Item(i);
+        if (tab.Left() < X && X < tab.Left() + tab.Width() && tab.Top() < Y && Y < tab.Top() + tab.Height())
+            return i;
+    }
+    return 0;
+}
+
+void frmMainFrame::tbsReports_MouseDown(int Button, int Shift, int X, int Y)
+{
+    if (Button != 2 || Shift != 0)
         return;
-    frmReportEditor* active = activeEditor();
-    for (frmReportEditor* editor : reportWindows()) {
-        if (editor == active || !editor->oReport() || editor->oReport()->ReportID() != reportId)
-            continue;
-        editor->ShowReportWindow();
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.tbsReports_MouseDown"));
+    m_clickedTabIndex = 0;
+    goOn([&] { m_clickedTabIndex = ReportTabAt(X, Y); });
+    if (m_clickedTabIndex > 0) {
+        goOn([&] { m_tbsReports->Tabs().Item(m_clickedTabIndex).SetSelected(true); });
+        QCoreApplication::processEvents();
+    }
+    goOn([&] {
+        MenuItem& popup = m_mnuMain->Item(QStringLiteral("TABSTRIP"));
+        popup.SubItem(QStringLiteral("CLOSE")).SetEnabled(m_clickedTabIndex > 0);
+        popup.PopupAt(this);
+    });
+}
+
+void frmMainFrame::picTabStrip_MouseDown(int Button, int /*Shift*/, int /*X*/, int /*Y*/)
+{
+    if (Button != 2)
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.picTabStrip_MouseDown"));
+    goOn([&] { UpdateViewMenu(); });
+    goOn([&] { m_mnuMain->Item(QStringLiteral("VIEW|TOOLBARS")).PopupAt(this); });
+}
+
+void frmMainFrame::picTabStrip_Resize()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.picTabStrip_Resize"));
+    constexpr int tpp = vb::TwipsPerPixel;
+    goOn([&] { m_tbsReports->SetWidth(m_picTabStrip->width() * tpp + StripOverhang); });
+    goOn([&] { m_tbsReports->SetHeight(m_picTabStrip->height() * tpp - m_tbsReports->Top()); });
+    bool again = false;
+    goOn([&] {
+        const int height = m_tbsReports->ClientTop() + 4 * tpp;
+        if (m_picTabStrip->height() * tpp != height) {
+            m_picTabStrip->setFixedHeight(height / tpp);
+            // A hidden area takes its new size only when shown.
+            again = m_picTabStrip->height() * tpp == height;
+        }
+    });
+    if (again) {
+        picTabStrip_Resize();
         return;
     }
+    goOn([&] {
+        m_rcmTabStrip->setGeometry(0, 0, m_picTabStrip->width(), m_picTabStrip->height());
+        m_rcmTabStrip->Refresh();
+        m_rcmTabStrip->raise();
+    });
 }

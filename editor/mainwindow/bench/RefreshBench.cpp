@@ -1,6 +1,8 @@
-// The property model's refresh cycle in the running main window: a
-// selection of 500 controls of mixed types in a report of 5,000, the
-// properties page open, the grid filled.
+// The running main window with a report of 5,000 controls of mixed types:
+// the property model's refresh cycle with 500 of them selected, the
+// properties page open, the grid filled; then the command state (toolbars
+// and Edit menu, as every selection change computes them) with 1,000
+// selected.
 
 #include "common/engine/bench/LargeReport.h"
 #include "common/utility/UtilityRegistry.h"
@@ -66,6 +68,27 @@ void BM_RefreshProperties(benchmark::State& state)
     state.counters["rows"] = double(TheProperties().Count());
 }
 BENCHMARK(BM_RefreshProperties)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+constexpr int CommandStateSelection = 1000;
+
+void BM_CommandState(benchmark::State& state)
+{
+    frmMainFrame& main = mainWindow();
+    frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
+    for (int i = 2; editor && i <= editor->TablCtlUBound() && editor->SelCount() < CommandStateSelection; i += 3)
+        editor->SelectControls(true, i);
+    if (!editor || editor->SelCount() != CommandStateSelection) {
+        state.SkipWithError("the selection is not complete");
+        return;
+    }
+    TheProperties().RefreshProperties(false, -1);
+    for (auto _ : state) {
+        main.UpdateCommandState();
+        main.UpdateEditMenu();
+    }
+    state.counters["types"] = double(editor->SelectedControlType());
+}
+BENCHMARK(BM_CommandState)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

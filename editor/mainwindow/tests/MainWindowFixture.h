@@ -25,6 +25,9 @@ protected:
         // The program loads the catalogue through this hook (main.cpp).
         Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
         m_app = std::make_unique<Application>();
+        // A window made earlier without an application left one made on
+        // demand; the main window serves the one of this test.
+        SetTheApplication(m_app.get());
         Globals::LoadDocuments();
         m_main = std::make_unique<frmMainFrame>();
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,0 +1,77 @@
+// The main window's command state: the rules (CommandState.cpp) read the
+// active report window, the property model's selection, the property
+// grid's in-place editors and the clipboard, and set this window's
+// toolbars, font combos, structure selector and Edit menu.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "common/vb/ResumeNext.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/properties/TablProperties.h"
+
+#include <QDockWidget>
+
+namespace {
+
+// The property model's selection as the command state asks for it.
+class ModelSelection : public SelectionProperties {
+public:
+    explicit ModelSelection(const TablProperties& model) : m_model(model) {}
+    bool IsProperty(const QString& name) const override { return m_model.IsProperty(name); }
+    QVariant Value(const QString& name) const override { return m_model.Properties(name); }
+
+private:
+    const TablProperties& m_model;
+};
+
+bool shownChild(const QWidget* root, const char* name)
+{
+    const QWidget* child = root ? root->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+    return child && child->isVisible();
+}
+
+} // namespace
+
+CommandStateSources frmMainFrame::CommandSources() const
+{
+    CommandStateSources sources;
+    sources.window = activeEditor();
+    if (!m_selectionProperties)
+        m_selectionProperties = std::make_unique<ModelSelection>(m_properties);
+    sources.properties = m_selectionProperties.get();
+    // The grid's in-place editors live in the side panel.
+    sources.gridEditorShown = shownChild(m_picInfo, "txtProperty") || shownChild(m_picInfo, "cboProperty")
+                              || shownChild(m_picInfo, "cmdDialog");
+    sources.colorInputShown = shownChild(m_picInfo, "cliProperty");
+    return sources;
+}
+
+CommandStateTargets frmMainFrame::CommandTargets()
+{
+    CommandStateTargets targets;
+    targets.toolbars = m_tlbMain;
+    targets.menu = m_mnuMain;
+    targets.fontName = m_cboFontName;
+    targets.fontSize = m_cboFontSize;
+    targets.structure = m_ctlStruct;
+    targets.reapplyToolbox = [this] { SetInsertControlType(m_insertControlType); };
+    return targets;
+}
+
+void frmMainFrame::UpdateCommandState()
+{
+    CommandState::UpdateCommandState(CommandSources(), CommandTargets());
+}
+
+void frmMainFrame::UpdateEditMenu()
+{
+    CommandState::UpdateEditMenu(CommandSources(), CommandTargets());
+}
+
+void frmMainFrame::UpdateMenus()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateMenus"));
+    goOn([&] { UpdateFileMenu(); });
+    goOn([&] { UpdateEditMenu(); });
+    goOn([&] { UpdateViewMenu(); });
+}
