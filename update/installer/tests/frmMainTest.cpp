@@ -1,3 +1,4 @@
+#include "common/profiles/Profiles.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/Format.h"
 #include "common/zip/tests/ZipWriter.h"
@@ -155,6 +156,25 @@ TEST_F(frmMainTest, ProgressGrowsTheBarAndShowsGroupedCounts)
     EXPECT_EQ(window.progbar->maximum(), 1234567);
     EXPECT_EQ(window.progbar->value(), 61234);
     window.cmdCancel->click();
+}
+
+struct LanguageCase {
+    const char* commandLine;
+    qint16 language;
+};
+
+TEST(InstallerLanguage, TheLangSwitchToTheNearest16BitNumber)
+{
+    const std::vector<LanguageCase> cases = {
+        {"/app=x", 1},          {"/lang=2", 2},          {"/lang=1.4", 1},
+        {"/lang=English", 0},   {"/lang=40000", 0},      {"/lang=-2", -2},
+        {"/lang=1e999", 0},     {"/lang=-1d999", 0},     {"/lang=&H1FFFFFFFF", 0},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        ASSERT_TRUE(Profiles::ParseCommandLine(c.commandLine));
+        EXPECT_EQ(InstallerLanguage(), c.language);
+    }
 }
 
 struct FinishCase {
