@@ -1,6 +1,6 @@
 #include "update/check/HttpReplyReader.h"
 
-#include "common/vb/Variant.h"
+#include "update/check/UpdateVersion.h"
 
 #include <cmath>
 #include <limits>
@@ -64,7 +64,7 @@ QString HttpReplyReader::header(const QString& name) const
 
 qint32 HttpReplyReader::headerNumber(const QString& name) const
 {
-    const double value = vb::Val(header(name));
+    const double value = ReadOutsideNumber(header(name));
     if (!(value > 0))
         return 0;
     return value >= std::numeric_limits<qint32>::max() ? std::numeric_limits<qint32>::max()

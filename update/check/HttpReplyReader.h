@@ -35,7 +35,8 @@ public:
     // The value of the first header of that name (case ignored): the text
     // after its first ":", without surrounding blanks; "" when missing.
     QString header(const QString& name) const;
-    // Its leading number as a 32-bit integer (0 when none or negative).
+    // Its leading number as a 32-bit integer (0 when none or negative; the
+    // largest one when it is larger).
     qint32 headerNumber(const QString& name) const;
 
 private:

@@ -3,6 +3,19 @@
 #include "common/vb/Format.h"
 #include "common/vb/Variant.h"
 
+#include <cmath>
+#include <limits>
+
+double ReadOutsideNumber(const QString& text)
+{
+    try {
+        return vb::Val(text);
+    } catch (const vb::Error&) {
+        const double infinity = std::numeric_limits<double>::infinity();
+        return text.trimmed().startsWith(QLatin1Char('-')) ? -infinity : infinity;
+    }
+}
+
 double UpdateVersionNumber(qint32 major, qint32 minor, qint32 revision)
 {
     return major * 1000000.0 + minor * 10000.0 + revision;
@@ -15,7 +28,8 @@ QString UpdateVersionText(double number)
 
 double ReadUpdateVersion(const QString& text)
 {
-    return vb::Val(QString(text).remove(QLatin1Char('.')));
+    const double number = ReadOutsideNumber(QString(text).remove(QLatin1Char('.')));
+    return std::isfinite(number) ? number : 0;
 }
 
 QString UpdateVersionChange(double number, double other)

@@ -5,8 +5,8 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/vb/Format.h"
-#include "common/vb/Variant.h"
 #include "update/check/UpdatePictures.h"
+#include "update/check/UpdateVersion.h"
 #include "update/check/update.h"
 #include "update/installer/InstallerServices.h"
 #include "update/installer/ProcessInfo.h"
@@ -80,6 +80,14 @@ frmMain::frmMain(ProcessSource& processes, InstallerServices& services, QWidget*
 
 frmMain::~frmMain() = default;
 
+qint16 InstallerLanguage()
+{
+    if (!Profiles::HasSwitch(QStringLiteral("/lang")))
+        return 1;
+    const double value = ReadOutsideNumber(Profiles::GetSwitchValue(QStringLiteral("/lang")));
+    return std::abs(value) <= 32767 ? static_cast<qint16>(std::nearbyint(value)) : 0;
+}
+
 bool frmMain::Start(const QString& commandLine)
 {
     HiresIcon::SetWindowIcons(this, QStringLiteral("A00"));
@@ -94,11 +102,7 @@ bool frmMain::Start(const QString& commandLine)
     m_waitPattern = Profiles::GetSwitchValue(QStringLiteral("/exe"));
     m_url = Profiles::GetSwitchValue(QStringLiteral("/url"));
     m_sha256 = Profiles::GetSwitchValue(QStringLiteral("/sha256"));
-    m_language = 1;
-    if (Profiles::HasSwitch(QStringLiteral("/lang"))) {
-        const double value = vb::Val(Profiles::GetSwitchValue(QStringLiteral("/lang")));
-        m_language = std::abs(value) <= 32767 ? static_cast<qint16>(std::nearbyint(value)) : 0;
-    }
+    m_language = InstallerLanguage();
 
     m_upd = std::make_unique<::update>();
     connect(m_upd.get(), &::update::StartDownload, this, &frmMain::onStartDownload);

@@ -20,6 +20,11 @@ class QProgressBar;
 class QPushButton;
 class update;
 
+// The language the parsed command line names: the value of "/lang" to the
+// nearest 16-bit integer (1 German, other values English), 1 without it; a
+// value that is no number or out of range gives 0.
+qint16 InstallerLanguage();
+
 class frmMain : public QWidget {
     Q_OBJECT
 

@@ -59,11 +59,16 @@ TEST(HttpReplyReader, ACutOffOrOverlongHeaderBlockIsNoBody)
 TEST(HttpReplyReader, HeaderNumbers)
 {
     HttpReplyReader reader;
-    reader.feed("HTTP/1.1 404 Not Found\r\nA: 12abc\r\nB: -3\r\nC: 99999999999\r\n\r\n");
+    reader.feed("HTTP/1.1 404 Not Found\r\nA: 12abc\r\nB: -3\r\nC: 99999999999\r\n"
+                "D: 1e999\r\nE: -1d999\r\nF: &H1FFFFFFFF\r\n\r\n");
     EXPECT_EQ(reader.statusCode(), 404);
     EXPECT_EQ(reader.headerNumber("a"), 12);
     EXPECT_EQ(reader.headerNumber("b"), 0);
     EXPECT_EQ(reader.headerNumber("c"), std::numeric_limits<qint32>::max());
+    // Numbers too large for any type are the largest or nothing, never an error.
+    EXPECT_EQ(reader.headerNumber("d"), std::numeric_limits<qint32>::max());
+    EXPECT_EQ(reader.headerNumber("e"), 0);
+    EXPECT_EQ(reader.headerNumber("f"), std::numeric_limits<qint32>::max());
     EXPECT_EQ(reader.headerNumber("missing"), 0);
 }
 

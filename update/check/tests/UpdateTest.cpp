@@ -23,6 +23,9 @@ TEST(UpdateVersion, FormatReadAndCompare)
     EXPECT_EQ(ReadUpdateVersion("5.6.121"), 56121);
     EXPECT_EQ(ReadUpdateVersion("  5.06.0121x"), 5060121);
     EXPECT_EQ(ReadUpdateVersion("abc"), 0);
+    // Too large to hold: no version, never an error.
+    EXPECT_EQ(ReadUpdateVersion("5.06.0121d999"), 0);
+    EXPECT_EQ(ReadUpdateVersion("-1.e999"), 0);
     EXPECT_EQ(UpdateVersionChange(5060125, 5060120), "        5");
     EXPECT_EQ(UpdateVersionChange(6000000, 5060120), "6.00.0000");
     EXPECT_EQ(UpdateVersionChange(5060120, 0), "5.06.0120");
@@ -62,6 +65,7 @@ TEST_F(UpdateCheckTest, TheAnswerDecidesWhetherAnUpdateIsFound)
         {"short digits", AnswerXml("5.6.121"), "NoUpdateFound"},
         {"an HTML page", "<html><body><p>Server error<br></body></html>", "NoUpdateFound"},
         {"no version", "<app><name>Tabulon</name></app>", "NoUpdateFound"},
+        {"a version too large to read", AnswerXml("5.06.0121e999"), "NoUpdateFound"},
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.what);

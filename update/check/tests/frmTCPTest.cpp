@@ -136,6 +136,8 @@ TEST_F(frmTCPTest, RepliesEndInFinishOrError)
          "src=winsock.dataarrival\r\nerr=404\r\nmsg="},
         {"closed before any data", "", "", 0, "src=winsock.close\r\nerr=0\r\n"},
         {"short body", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhello", "", 10, "src=winsock.close"},
+        {"a length too large to hold", "HTTP/1.0 200 OK\r\nContent-Length: 1e999\r\n\r\nhello", "", 0,
+         "src=winsock.close"},
         {"header block cut off", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n", "", 0, "src=winsock.close"},
     };
     LocalHttpServer server;

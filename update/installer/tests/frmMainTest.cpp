@@ -1,3 +1,4 @@
+#include "common/profiles/Profiles.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/Format.h"
 #include "common/zip/tests/ZipWriter.h"
@@ -11,7 +12,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -157,6 +160,42 @@ TEST_F(frmMainTest, ProgressGrowsTheBarAndShowsGroupedCounts)
     window.cmdCancel->click();
 }
 
+// `update::run` starts "ZUpdate" from the calling program's folder: the
+// build puts it beside the editor, and it runs from there.
+TEST(InstallerPlace, TheInstallerIsBuiltBesideTheEditorAndRunsFromThere)
+{
+    const QFileInfo installer(QStringLiteral(ZUPDATE_PATH));
+    const QFileInfo editor(QStringLiteral(TLEDT56_PATH));
+    EXPECT_EQ(installer.absolutePath().toStdString(), editor.absolutePath().toStdString());
+    EXPECT_EQ(installer.fileName(), "ZUpdate");
+    ASSERT_TRUE(installer.isExecutable());
+    // Without arguments it ends at once, silently.
+    QProcess process;
+    process.start(installer.filePath(), {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+struct LanguageCase {
+    const char* commandLine;
+    qint16 language;
+};
+
+TEST(InstallerLanguage, TheLangSwitchToTheNearest16BitNumber)
+{
+    const std::vector<LanguageCase> cases = {
+        {"/app=x", 1},          {"/lang=2", 2},          {"/lang=1.4", 1},
+        {"/lang=English", 0},   {"/lang=40000", 0},      {"/lang=-2", -2},
+        {"/lang=1e999", 0},     {"/lang=-1d999", 0},     {"/lang=&H1FFFFFFFF", 0},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        ASSERT_TRUE(Profiles::ParseCommandLine(c.commandLine));
+        EXPECT_EQ(InstallerLanguage(), c.language);
+    }
+}
+
 struct FinishCase {
     const char* what;
     bool withDigest;
@@ -217,10 +256,12 @@ TEST_F(frmMainTest, AnErrorIsShownInTheLanguageAndEnds)
     EXPECT_TRUE(services.opened.isEmpty());
 }
 
-// From the editor's check to the opened setup: the check finds the newer
-// version, the dialog starts the installer, which waits until the editor
-// has ended, fetches the zip over https, checks its digest and opens the setup.
-TEST_F(frmMainTest, FromTheCheckToTheOpenedSetup)
+// From the editor's check to the setup: the check finds the newer version,
+// the dialog starts the installer with its argument list, and the installer,
+// started from that list, waits until the editor has ended, fetches the zip
+// over https and opens the setup when the answer named its digest; without
+// one it shows the setup in its folder and opens nothing.
+TEST_F(frmMainTest, FromTheCheckToTheSetup)
 {
     TrustTestAuthority trust;
     const QString zipPath = work.filePath("setup.zip");
@@ -230,44 +271,65 @@ TEST_F(frmMainTest, FromTheCheckToTheOpenedSetup)
     const QByteArray zip = zipFile.readAll();
     LocalHttpServer files(LocalHttpServer::Tls::ForLocalhost);
     files.reply = LocalHttpServer::httpReply(zip, "Content-Type: application/zip");
-    LocalHttpServer updates(LocalHttpServer::Tls::ForLocalhost);
-    updates.reply = LocalHttpServer::httpReply(
-        "<app><name>Tabulon</name><version>5.06.0125</version><download>" + files.baseUrl().toUtf8()
-        + "/setup.zip</download><sha256>" + QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex()
-        + "</sha256></app>");
-    SetUpdateServer(updates.baseUrl());
+    const QByteArray digest = QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex();
 
-    FakeApplication editor;
-    RecordingUpdateServices updateServices;
-    update check;
-    check.setServices(&updateServices);
-    QStringList* events = RecordEvents(check);
-    check.check(&editor);
-    ASSERT_TRUE(WaitForTransferEnd(*events));
-    SetUpdateServer(QString());
-    ASSERT_EQ(events->last(), "UpdateFound:5.06.0125");
-    for (const int language : {1, 2}) {
-        check.setLanguage(static_cast<qint16>(language));
-        updateServices.onDialog = [language](frmUpd& dialog) {
-            saveScreenshot(dialog, language == 1 ? "frmUpd-de" : "frmUpd-en");
-            dialog.cmdYes->click();
-        };
-        ASSERT_TRUE(check.run());
+    for (const bool withDigest : {true, false}) {
+        SCOPED_TRACE(withDigest ? "with digest" : "without digest");
+        dialogs.calls.clear();
+        services.opened.clear();
+        services.shown.clear();
+        LocalHttpServer updates(LocalHttpServer::Tls::ForLocalhost);
+        updates.reply = LocalHttpServer::httpReply(
+            "<app><name>Tabulon</name><version>5.06.0125</version><download>" + files.baseUrl().toUtf8()
+            + "/setup.zip</download>" + (withDigest ? "<sha256>" + digest + "</sha256>" : QByteArray()) + "</app>");
+        SetUpdateServer(updates.baseUrl());
+
+        FakeApplication editor;
+        RecordingUpdateServices updateServices;
+        update check;
+        check.setServices(&updateServices);
+        QStringList* events = RecordEvents(check);
+        check.check(&editor);
+        ASSERT_TRUE(WaitForTransferEnd(*events));
+        SetUpdateServer(QString());
+        ASSERT_EQ(events->last(), "UpdateFound:5.06.0125");
+        for (const int language : {1, 2}) {
+            check.setLanguage(static_cast<qint16>(language));
+            updateServices.onDialog = [language, withDigest](frmUpd& dialog) {
+                if (withDigest)
+                    saveScreenshot(dialog, language == 1 ? "frmUpd-de" : "frmUpd-en");
+                dialog.cmdYes->click();
+            };
+            ASSERT_TRUE(check.run());
+        }
+        EXPECT_EQ(updateServices.program,
+                  Profiles::GetSpecialFolderPath(Profiles::CSIDL_SYSTEMX86) + QStringLiteral("/ZUpdate"));
+
+        frmMain installer(processes, services);
+        processes.names = {"tledt56.exe"};
+        installer.timBlink.setInterval(5);
+        ASSERT_TRUE(installer.Start(updateServices.arguments.join(' ')));
+        EXPECT_FALSE(installer.picRunning->isHidden());
+        EXPECT_EQ(installer.labName->text(), "Tabulon");
+        EXPECT_EQ(installer.labRemote->text(), "5.06.0125");
+        processes.names.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, 5000));
+        EXPECT_EQ(files.requests.last(), "GET https://127.0.0.1/setup.zip HTTP/1.0\n\n");
+        if (withDigest) {
+            EXPECT_EQ(boxText(), "");
+            EXPECT_TRUE(services.shown.isEmpty());
+            ASSERT_EQ(services.opened.size(), 1);
+            EXPECT_TRUE(services.opened.first().endsWith("/setup.exe"));
+            QDir(QFileInfo(services.opened.first()).absolutePath()).removeRecursively();
+        } else {
+            EXPECT_TRUE(services.opened.isEmpty());
+            ASSERT_EQ(services.shown.size(), 1);
+            EXPECT_TRUE(QFile::exists(services.shown.first() + "setup.exe"));
+            // The last dialog was the English one: the installer speaks English.
+            EXPECT_TRUE(boxText().contains("File: setup.exe\r\nFolder: " + services.shown.first()));
+            QDir(services.shown.first()).removeRecursively();
+        }
     }
-
-    processes.names = {"tledt56.exe"};
-    window.timBlink.setInterval(5);
-    ASSERT_TRUE(window.Start(updateServices.arguments.join(' ')));
-    EXPECT_FALSE(window.picRunning->isHidden());
-    EXPECT_EQ(window.labName->text(), "Tabulon");
-    EXPECT_EQ(window.labRemote->text(), "5.06.0125");
-    processes.names.clear();
-    ASSERT_TRUE(waitUntilUnloaded());
-    EXPECT_EQ(boxText(), "");
-    ASSERT_EQ(services.opened.size(), 1);
-    EXPECT_TRUE(services.opened.first().endsWith("/setup.exe"));
-    EXPECT_EQ(files.requests.value(0), "GET https://127.0.0.1/setup.zip HTTP/1.0\n\n");
-    QDir(QFileInfo(services.opened.first()).absolutePath()).removeRecursively();
 }
 
 } // namespace
