@@ -161,7 +161,9 @@ void frmLinkReports::SizeLinkColumns()
     ListView* links = m_lists[2];
     const int half = int((links->WidthTwips() - MiddleColumnTwips) / 2);
     links->SetColumnWidthPixels(0, int(std::lround(half / (vb::pixelsToTwips(1)))));
-    links->SetColumnWidthPixels(1, QFontMetrics(font()).horizontalAdvance(LinkMark));
+    // The text's width, with the cell's own margins so that it is not cut.
+    links->resizeColumnToContents(1);
+    links->SetColumnWidthPixels(1, std::max(links->ColumnWidthPixels(1), QFontMetrics(font()).horizontalAdvance(LinkMark)));
     links->SetColumnWidthPixels(2, m_lists[1]->width());
 }
 
