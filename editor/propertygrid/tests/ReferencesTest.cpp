@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,9 @@ class ReferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The cache folder of this test process (XDG_CACHE_HOME), not the
+        // shared one of the test mode.
+        QStandardPaths::setTestModeEnabled(false);
         registry::deleteKey(Hive::ClassesRoot, QString());
         for (const QString& key : registry::subkeys(Hive::ClassesRoot, QString()))
             registry::deleteKey(Hive::ClassesRoot, key);
@@ -87,6 +91,7 @@ protected:
         addClass({"Zeta.Lib", "{E1}", "Zeta.Lib", "", "/usr/lib/libzeta.so.2", lib, "1.0", ""});
         registry::write(Hive::ClassesRoot, QStringLiteral(".txt"), QString(), QStringLiteral("txtfile"));
     }
+    void TearDown() override { QStandardPaths::setTestModeEnabled(true); }
     QString scan(int stopAfter = -1)
     {
         CountingProgress progress(stopAfter);
@@ -141,6 +146,8 @@ TEST_F(ReferencesTest, CacheValidityAndFile)
         auto dialog = open();
         EXPECT_TRUE(frmSelRef::FreshScan());
     }
+    EXPECT_TRUE(references::CacheFilePath().startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + QLatin1Char('/')));
+    EXPECT_TRUE(references::CacheFilePath().endsWith(QStringLiteral("/ZObjStat.inf")));
     QFile file(references::CacheFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
