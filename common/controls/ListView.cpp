@@ -2,7 +2,11 @@
 
 #include "common/vb/Units.h"
 
+#include "common/controls/KeyCodes.h"
+
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -53,6 +57,16 @@ ListItem* ListItemCollection::Item(int index) const
 ListItem* ListItemCollection::Item(const QString& key) const
 {
     return m_byKey.value(key, nullptr);
+}
+
+void ListItemCollection::Remove(int index)
+{
+    ListItem* item = Item(index);
+    if (!item)
+        return;
+    if (!item->Key().isEmpty())
+        m_byKey.remove(item->Key());
+    delete item;
 }
 
 ListView::ListView(QWidget* parent) : QTreeWidget(parent), m_items(*this)
@@ -107,4 +121,45 @@ bool ListView::VerticalScrollBarShown()
     updateGeometries();
     const QScrollBar* bar = verticalScrollBar();
     return bar->maximum() > bar->minimum();
+}
+
+void ListView::SetColumnWidthPixels(int column, int pixels)
+{
+    if (column >= 0 && column < columnCount())
+        setColumnWidth(column, std::max(0, pixels));
+}
+
+ListItem* ListView::SelectedItem() const
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? nullptr : static_cast<ListItem*>(items.first());
+}
+
+void ListView::SetSelectedItem(ListItem* item)
+{
+    clearSelection();
+    if (!item)
+        return;
+    item->setSelected(true);
+    setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (auto* item = static_cast<ListItem*>(itemAt(event->position().toPoint())))
+        emit ItemClick(item);
+}
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    int keyCode = Controls::VirtualKey(event);
+    if (keyCode != 0) {
+        emit KeyDown(keyCode, Controls::ShiftBits(event->modifiers()));
+        if (keyCode == 0)
+            return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }

@@ -40,6 +40,8 @@ public:
     int Count() const;
     ListItem* Item(int index) const;
     ListItem* Item(const QString& key) const;
+    // Removes the row at 1-based index; nothing when there is none.
+    void Remove(int index);
 
 private:
     friend class ListView;
@@ -67,6 +69,27 @@ public:
     // always with the "always on" policy, never with "always off", else
     // when the rows do not fit the list's height.
     bool VerticalScrollBarShown();
+
+    // The column's width in pixels (0-based column, as the list's own
+    // messages count).
+    int ColumnWidthPixels(int column) const { return columnWidth(column); }
+    void SetColumnWidthPixels(int column, int pixels);
+
+    // The selected row (one at most); nullptr when none. Setting it raises
+    // no ItemClick; nullptr clears the selection.
+    ListItem* SelectedItem() const;
+    void SetSelectedItem(ListItem* item);
+
+signals:
+    // A left click on a row, after it became the selected one.
+    void ItemClick(ListItem* item);
+    // KeyCode a virtual key, Shift the 1 Shift, 2 Ctrl, 4 Alt bits; a
+    // receiver that sets KeyCode to 0 keeps the key from the list.
+    void KeyDown(int& KeyCode, int Shift);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ListItemCollection m_items;

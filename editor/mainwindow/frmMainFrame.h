@@ -28,6 +28,13 @@
 #include <memory>
 
 class ColorCombo;
+class CommonDialog;
+class ExpressionEditorLink;
+class ExpressionLinkHost;
+class PropertyDialogHost;
+class PropertyValueDialogs;
+class SubreportLinksHost;
+class QVariant;
 class ColorControl;
 class ColorInput;
 class PropertyGridHost;
@@ -109,8 +116,8 @@ public:
     bool PropertyGridBusy() const;
     bool PropertyEditDirty() const;
     void SetPropertyEditDirty(bool dirty);
-    bool ExpressionEditorOpen() const { return m_expressionEditorOpen; }
-    void SetExpressionEditorOpen(bool open) { m_expressionEditorOpen = open; }
+    bool ExpressionEditorOpen() const;
+    void SetExpressionEditorOpen(bool open);
     // --- Command state (frmMainFrameCommandState.cpp) ---
     // The main toolbars, the font combos and the structure selector; the
     // Edit menu and the COPY button; File, Edit and View menus together.
@@ -221,6 +228,15 @@ public:
     zcXPButton* cmdDialog() const;
     // The status text that names the selection of the active report window.
     void ShowSelectionStatus() override;
+    // The expression editor link and the "..." button's dialogs live in
+    // editor/propertygrid (frmMainFramePropertyDialogs.cpp).
+    void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit);
+    ExpressionEditorLink* ExpressionLink() const { return m_exprLink.get(); }
+    void cmdDialogClick();
+    void cmdDialogMouseUp();
+    void EditSubreportLinks();
+    // The common dialog of the window (colour and font dialogs).
+    CommonDialog* dlgBox();
 
     // --- Report windows (frmMainFrameHost.cpp) ---
     QWidget* picForm() const;
@@ -408,7 +424,6 @@ private:
 
     // Shared state.
     bool m_commandHandled = false;
-    bool m_expressionEditorOpen = false;
     int m_busyDepth = 0;
     bool m_busyPointerShown = false;
     ToolboxIndex m_insertControlType = 0;
@@ -433,6 +448,13 @@ private:
     ColorControl* m_cctProps = nullptr;
     std::unique_ptr<PropertyGridHost> m_propertyGridHost;
     std::unique_ptr<PropertyGridView> m_propertyGrid;
+    void createPropertyDialogs();
+    std::unique_ptr<ExpressionLinkHost> m_exprLinkHost;
+    std::unique_ptr<ExpressionEditorLink> m_exprLink;
+    std::unique_ptr<PropertyDialogHost> m_dialogHost;
+    std::unique_ptr<PropertyValueDialogs> m_dialogs;
+    std::unique_ptr<SubreportLinksHost> m_linksHost;
+    CommonDialog* m_dlgBox = nullptr;
     QPointer<QObject> m_structureSelection;
     mutable std::unique_ptr<SelectionProperties> m_selectionProperties;
     QString m_structureTreeKey;

@@ -19,6 +19,7 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridView.h"
+#include "editor/propertygrid/ExpressionEditorLink.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureSelection.h"
@@ -99,6 +100,7 @@ void frmMainFrame::createPropertyGrid()
     m_propertyGridHost = std::make_unique<MainFrameGridHost>(*this, [this] { return activeEditor(); });
     m_propertyGrid = std::make_unique<PropertyGridView>(*m_flxProperties, *m_cctProps, m_properties, *m_propertyGridHost,
                                                         *m_ccbColProp);
+    createPropertyDialogs();
 }
 
 void frmMainFrame::InitPropertyGrid()
@@ -238,10 +240,7 @@ bool frmMainFrame::ExpressionEditorShown()
 
 void frmMainFrame::ShowExpression(const QString& text, bool enabled)
 {
-    if (!m_oExpEdt)
-        return;
-    m_oExpEdt->SetText(text);
-    m_oExpEdt->SetEnabled(enabled);
+    m_exprLink->ShowExpression(text, enabled);
 }
 
 void frmMainFrame::SetStructureSelection(QObject* selection)

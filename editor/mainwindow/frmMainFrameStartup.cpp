@@ -9,6 +9,7 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/expredit/ExpressionEditor.h"
+#include "editor/propertygrid/ExpressionEditorLink.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/utility/UtilityResources.h"
@@ -209,6 +210,7 @@ void frmMainFrame::InitMainWindow()
     goOn([&] {
         if (!m_oExpEdt)
             m_oExpEdt = new ExpressionEditor(this);
+        m_exprLink->Attach(m_oExpEdt);
         m_oExpEdt->SetProperty(QStringLiteral("Language"), TheApplication().Language());
     });
     goOn([&] { applyEditInPreviewFromRegistry(); });
@@ -332,6 +334,7 @@ void frmMainFrame::Unload()
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.Unload"));
     m_unloaded = true;
     goOn([&] {
+        m_exprLink->Attach(nullptr);
         delete m_oExpEdt.data();
         m_oExpEdt = nullptr;
     });

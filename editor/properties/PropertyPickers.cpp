@@ -56,7 +56,7 @@ QString TablProperties::PickImageFile(const QString& currentValue)
 QString TablProperties::PickObjectFile(const QString& currentValue)
 {
     return PickExistingFile(Globals::ResText(QStringLiteral("idTitleOpenObject")),
-                            Globals::ResText(QStringLiteral("idFilterOpenObject")), currentValue, currentValue);
+                            Globals::ResText(QStringLiteral("idFilterOpenObject")), currentValue, QString());
 }
 
 QString TablProperties::PickFile(const TablProperty& property)

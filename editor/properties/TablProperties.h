@@ -87,8 +87,8 @@ public:
     bool ChangeProperty(QObject* oSource, QString* failure = nullptr);
 
     // Pickers of the grid's "..." button. The file pickers answer the chosen
-    // path; on cancel PickImageFile answers "", the others the current
-    // value. EditConnection answers the report's connection after the
+    // path; on cancel the image and object pickers answer "", PickFile the
+    // current value. EditConnection answers the report's connection after the
     // engine's connection dialog ("" without a report).
     QString PickImageFile(const QString& currentValue);
     QString PickObjectFile(const QString& currentValue);

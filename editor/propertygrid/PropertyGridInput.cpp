@@ -138,8 +138,14 @@ void PropertyGridView::DblClick()
         } else {
             ShowPropertyEditor(true, true);
             if ((p->Name == QLatin1String("DESCRIPTION") || p->Name == QLatin1String("CAPTION")) && m_txtProperty->isVisible()) {
+                // The multi-line editor works with CR LF; these two values keep LF alone.
                 const QString before = m_txtProperty->text();
-                if (UtilityGlobal::EditTextDialog(m_txtProperty, m_grid.TextMatrix(row, 2)) && m_txtProperty->text() != before)
+                QString lines = before;
+                lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1String("\n"), QLatin1String("\r\n"));
+                m_txtProperty->setText(lines);
+                const bool edited = UtilityGlobal::EditTextDialog(m_txtProperty, m_grid.TextMatrix(row, 2));
+                m_txtProperty->setText(m_txtProperty->text().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+                if (edited && m_txtProperty->text() != before)
                     textChanged();
             }
         }

@@ -76,7 +76,8 @@ void BM_CommandState(benchmark::State& state)
     frmMainFrame& main = mainWindow();
     frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
     for (int i = 2; editor && i <= editor->TablCtlUBound() && editor->SelCount() < CommandStateSelection; i += 3)
-        editor->SelectControls(true, i);
+        if (TablControl* control = editor->TablCtl(i))
+            control->setSelected(true);
     if (!editor || editor->SelCount() != CommandStateSelection) {
         state.SkipWithError("the selection is not complete");
         return;

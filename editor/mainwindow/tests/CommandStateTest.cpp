@@ -372,7 +372,7 @@ TEST_F(CommandStateTest, TheRunningWindowFollowsATwoBandSelection)
     ASSERT_EQ(chosen.size(), 2);
     sample->SelectControls(false, -1);
     for (int index : chosen)
-        sample->SelectControls(true, index);
+        sample->TablCtl(index)->setSelected(true);
     TheProperties().RefreshProperties(false, -1);
     m_main->MenuItemClick(&item(QStringLiteral("EDIT")));
 

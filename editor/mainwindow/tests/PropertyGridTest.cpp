@@ -23,6 +23,12 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridView.h"
+#include "editor/propertygrid/frmLinkReports.h"
+#include "common/controls/ListView.h"
+#include "common/controls/zcXPButton.h"
+#include "common/expredit/ExpressionEditorDialog.h"
+#include <QPlainTextEdit>
+#include <QTimer>
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/Start.h"
@@ -375,3 +381,79 @@ TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
 }
 
 } // namespace
+
+TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
+{
+    // The sub-report's links: "..." opens the dialog on both reports' fields;
+    // OK writes the link, Undo takes it back.
+    const int subReport = firstControlOfType(112);
+    ASSERT_GT(subReport, 0);
+    m_editor->SelectControls(false, subReport);
+    TheProperties().RefreshProperties(false, -1);
+    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(subReport)->Tag());
+    ASSERT_TRUE(control);
+    const QString before = control->GetProperty(QStringLiteral("LinkMasterFields")).toString();
+    FlexGrid* grid = m_main->flxProperties();
+    ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control112"));
+    ASSERT_GE(rowOf(QStringLiteral("LINKMASTERFIELDS")), 0) << grid->Rows();
+    grid->SetRow(rowOf(QStringLiteral("LINKMASTERFIELDS")));
+    ASSERT_EQ(TheProperties().ExpressionProperty(), QStringLiteral("linkmasterfields"));
+    int mainFields = 0;
+    int subFields = 0;
+    bool opened = false;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<frmLinkReports*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return; // not shown yet
+        driver.stop();
+        opened = true;
+        mainFields = dialog->lvwFieldList(0)->ListItems().Count();
+        subFields = dialog->lvwFieldList(1)->ListItems().Count();
+        dialog->lvwFieldList(2)->ListItems().Clear();
+        dialog->lvwFieldList(0)->SetSelectedItem(dialog->lvwFieldList(0)->ListItems().Item(1));
+        for (int i = 1; i <= subFields; ++i)
+            if (dialog->lvwFieldList(1)->ListItems().Item(i)->SubItems(1) == dialog->lvwFieldList(0)->ListItems().Item(1)->SubItems(1))
+                dialog->lvwFieldList(1)->SetSelectedItem(dialog->lvwFieldList(1)->ListItems().Item(i));
+        dialog->UpdateLinkButtons(false);
+        dialog->cmdAdd()->click();
+        dialog->cmdOK()->click();
+    });
+    driver.start();
+    m_main->cmdDialog()->click();
+    driver.stop();
+    ASSERT_TRUE(opened);
+    EXPECT_GT(mainFields, 0);
+    EXPECT_GT(subFields, 0);
+    const QString linked = control->GetProperty(QStringLiteral("LinkMasterFields")).toString();
+    EXPECT_FALSE(linked.isEmpty());
+    EXPECT_NE(linked, before);
+    m_editor->RunUndoAction(1);
+    EXPECT_EQ(control->GetProperty(QStringLiteral("LinkMasterFields")).toString(), before);
+
+    // A text box's value source: "..." opens the expression editor with the
+    // report's fields; a check shows the value, Apply writes the text.
+    const int textBox = firstControlOfType(109);
+    ASSERT_GT(textBox, 0);
+    m_editor->SelectControls(false, textBox);
+    TheProperties().RefreshProperties(false, -1);
+    ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
+    ASSERT_GE(rowOf(QStringLiteral("VALUESOURCE")), 0) << grid->Rows();
+    grid->SetRow(rowOf(QStringLiteral("VALUESOURCE")));
+    m_main->cmdDialog()->click();
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit);
+    EXPECT_TRUE(m_main->ExpressionEditorShown());
+    EXPECT_TRUE(m_main->ExpressionEditorOpen());
+    EXPECT_FALSE(exprEdit->GetProperty(QStringLiteral("Fields")).toStringList().isEmpty());
+    exprEdit->dialog()->plainEditor()->setPlainText(QStringLiteral("=1+2"));
+    emit exprEdit->dialog()->checkRequested();
+    EXPECT_TRUE(exprEdit->GetProperty(QStringLiteral("Status")).toString().contains(QLatin1Char('3')));
+    if (const QString folder = qEnvironmentVariable("TABULON_PICTURES"); !folder.isEmpty())
+        exprEdit->dialog()->grab().save(folder + QStringLiteral("/expression-editor.png"));
+    emit exprEdit->dialog()->applyRequested();
+    engine::ReportControl* box = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(textBox)->Tag());
+    EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QStringLiteral("=1+2"));
+    exprEdit->Hide();
+}

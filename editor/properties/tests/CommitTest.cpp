@@ -371,7 +371,7 @@ TEST_F(PickerTest, CancelGivesEachPickersOwnResult)
 {
     const QString current = QStringLiteral("/data/bilder/logo.png");
     EXPECT_EQ(set.PickImageFile(current), QString());
-    EXPECT_EQ(set.PickObjectFile(current), current);
+    EXPECT_EQ(set.PickObjectFile(current), QString());
     editor.controls[1].selected = false;
     editor.report[QStringLiteral("SYSTEMDB")] = QStringLiteral("/data/system.mdw");
     Build();

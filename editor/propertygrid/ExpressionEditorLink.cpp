@@ -1,0 +1,203 @@
+// The expression editor link: opening and updating the editor, writing an
+// applied text back, checking with the report engine, close and leave.
+
+#include "editor/propertygrid/ExpressionEditorLink.h"
+
+#include "common/engine/Report.h"
+#include "common/expredit/ExpressionEditor.h"
+#include "common/expredit/ExpressionText.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/properties/TablProperties.h"
+
+#include <QWidget>
+
+namespace {
+
+const QString Placeholder = QStringLiteral("{Expression}");
+constexpr int GroupsPage = 4;
+
+// The properties whose applied value loses a leading "=".
+bool dropsLeadingEquals(const QString& property)
+{
+    return property == QLatin1String("printcondition") || property == QLatin1String("filter")
+        || property == QLatin1String("eventsectionbefore") || property == QLatin1String("eventsectionafter");
+}
+
+QString noReportMessage(int language)
+{
+    return language == 1 ? QStringLiteral("Kein Bericht aktiv: der Ausdruck kann nicht geprüft werden.")
+                         : QStringLiteral("No active report: the expression cannot be checked.");
+}
+
+} // namespace
+
+QVariant EvaluateForCheck(engine::Report& report, const QString& text, QString& error)
+{
+    report.SetProperty(QStringLiteral("ParseFromEdit"), true);
+    error.clear();
+    return report.Evaluate(text, error);
+}
+
+ExpressionEditorLink::ExpressionEditorLink(ExpressionLinkHost& host, TablProperties& model, QObject* parent)
+    : QObject(parent), m_host(host), m_model(model)
+{
+}
+
+void ExpressionEditorLink::Attach(ExpressionEditor* editor)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_editor = editor;
+    if (!editor)
+        return;
+    m_connections << connect(editor, &ExpressionEditor::Apply, this, &ExpressionEditorLink::Apply)
+                  << connect(editor, &ExpressionEditor::CheckExpression, this, &ExpressionEditorLink::CheckExpression)
+                  << connect(editor, &ExpressionEditor::Closed, this, &ExpressionEditorLink::Closed)
+                  << connect(editor, &ExpressionEditor::ExitFocus, this, &ExpressionEditorLink::ExitFocus);
+}
+
+void ExpressionEditorLink::sendText(const QString& text)
+{
+    m_heading = expredit::splitHeading(text).heading;
+    m_editor->SetText(text);
+}
+
+void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit)
+{
+    const vb::ResumeNext goOn(QStringLiteral("MainFrame.InitExprEdit"));
+    const bool empty = vb::isEmpty(vExpression);
+    if (empty)
+        m_open = false;
+    QString text = vb::DisplayText(vExpression);
+    if (text == Placeholder)
+        text.clear();
+    if (!m_editor)
+        return;
+    const bool reopen = m_open && m_host.ChangeTimerRunning();
+    if (reopen || (!m_open && bForceInit)) {
+        goOn([&] { m_editor->SetProperty(QStringLiteral("Language"), m_host.Language()); });
+        goOn([&] {
+            QString recordSource;
+            QString plugIns;
+            if (Source) {
+                recordSource = vb::DisplayText(Source->GetProperty(QStringLiteral("RecordSource")));
+                plugIns = vb::DisplayText(Source->GetProperty(QStringLiteral("PlugIns")));
+            }
+            m_heading.clear();
+            m_editor->Open(Source, recordSource, text, QString(), m_host.OwnerWindow(), plugIns);
+            // The field list shows the record source's fields.
+            if (Source)
+                m_editor->SetProperty(QStringLiteral("Fields"), vb::DisplayText(Source->GetProperty(QStringLiteral("Fields"))));
+        });
+        m_open = true;
+    } else {
+        goOn([&] { m_editor->SetEnabled(true); });
+        goOn([&] { sendText(text); });
+    }
+    if (empty)
+        goOn([&] { m_editor->SetEnabled(false); });
+}
+
+void ExpressionEditorLink::ShowExpression(const QString& text, bool enabled)
+{
+    if (!m_editor)
+        return;
+    sendText(text);
+    m_editor->SetEnabled(enabled);
+}
+
+QString ExpressionEditorLink::StripHeading(const QString& applied, const QString& heading)
+{
+    for (const char* separator : {"|=", "|:"}) {
+        const QString head = heading + QLatin1String(separator);
+        if (applied.startsWith(head))
+            return applied.mid(head.size());
+    }
+    return applied;
+}
+
+QString ExpressionEditorLink::PrepareForEditing(const QString& text)
+{
+    if (text == Placeholder)
+        return QString();
+    if (expredit::isRichText(text) || text.startsWith(QLatin1String("// Javascript")))
+        return text;
+    if (text.startsWith(QLatin1Char('=')))
+        return text.mid(1);
+    const QString& value = text;
+    if (value.isEmpty() || (value.startsWith(QLatin1Char('[')) && value.endsWith(QLatin1Char(']'))))
+        return value;
+    for (QChar c : {QLatin1Char(']'), QLatin1Char('['), QLatin1Char('('), QLatin1Char(')')})
+        if (value.contains(c))
+            return value;
+    return QLatin1Char('[') + value + QLatin1Char(']');
+}
+
+void ExpressionEditorLink::Apply(const QString& vExpression)
+{
+    const vb::ResumeNext goOn(QStringLiteral("MainFrame.m_oExpEdt_Apply"));
+    QString value = StripHeading(vExpression, m_heading);
+    goOn([&] {
+        if ((m_host.GetPanelPages() & GroupsPage) && value == QLatin1String("="))
+            value = Placeholder;
+    });
+    goOn([&] { m_host.HidePropertyEditors(false); });
+    const QString property = m_model.ExpressionProperty().toLower();
+    if (dropsLeadingEquals(property) && value.startsWith(QLatin1Char('=')))
+        value.remove(0, 1);
+    goOn([&] {
+        TablProperty* record = m_model.Item(property);
+        if (!record)
+            throw vb::Error(91, QStringLiteral("The selection has no property ") + property);
+        record->SetNewValue(value);
+        m_model.WriteProperties(property);
+    });
+}
+
+void ExpressionEditorLink::CheckExpression(const QString& vExpression, bool& ResultOK, QString& ErrorMessage)
+{
+    ResultOK = false;
+    engine::Report* report = nullptr;
+    try {
+        report = m_host.ActiveReport();
+    } catch (...) {
+        report = nullptr;
+    }
+    if (!report) {
+        ErrorMessage = noReportMessage(m_host.Language());
+        return;
+    }
+    QString text = vExpression;
+    if (text.contains(QLatin1Char(' ')) && !text.startsWith(QLatin1Char('=')))
+        text = QLatin1Char('[') + text + QLatin1Char(']');
+    try {
+        QString error;
+        const QVariant result = m_host.Evaluate(*report, text, error);
+        ResultOK = error.isEmpty();
+        ErrorMessage = ResultOK ? vb::DisplayText(result) : error;
+    } catch (...) {
+        const vb::Error error = vb::caughtError(std::current_exception());
+        ResultOK = false;
+        ErrorMessage = error.description().isEmpty() ? vb::Error::standardDescription(error.number()) : error.description();
+    }
+}
+
+void ExpressionEditorLink::Closed(bool& Cancel)
+{
+    const vb::ResumeNext goOn(QStringLiteral("MainFrame.m_oExpEdt_Closed"));
+    m_open = false;
+    goOn([&] {
+        if (m_editor)
+            m_editor->SetProperty(QStringLiteral("Visible"), false);
+    });
+    goOn([&] { Cancel = m_host.MainWindowVisible(); });
+}
+
+void ExpressionEditorLink::ExitFocus()
+{
+    if (m_editor)
+        m_editor->Hide();
+    m_open = false;
+}

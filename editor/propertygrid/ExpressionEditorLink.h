@@ -1,0 +1,91 @@
+#pragma once
+// The main window's link to its one expression editor: opening it on the
+// active report for the current property or only replacing its text,
+// writing an applied text back into the expression property, checking an
+// expression with the report engine, and the editor's close and leave.
+// The main window holds one link and forwards InitExprEdit and oExprEdit
+// to it; the editor's four events are connected to the link's handlers.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include "common/expredit/ExpressionEditor.h"
+class QWidget;
+class TablProperties;
+
+namespace engine {
+class Report;
+}
+
+// What the link asks of the main window.
+class ExpressionLinkHost {
+public:
+    virtual ~ExpressionLinkHost() = default;
+    // The window that owns the editor.
+    virtual QWidget* OwnerWindow() = 0;
+    // Whether the main window shows (closing the editor then only hides it).
+    virtual bool MainWindowVisible() = 0;
+    // Whether a change of the active report window is still pending.
+    virtual bool ChangeTimerRunning() = 0;
+    // The user interface's language number.
+    virtual int Language() = 0;
+    // The side panel's page bits (4: the groups page).
+    virtual int GetPanelPages() = 0;
+    virtual void HidePropertyEditors(bool focusGrid) = 0;
+    // The active report window's report; nullptr without one.
+    virtual engine::Report* ActiveReport() = 0;
+    // Evaluates a text for a check on the report (EvaluateForCheck).
+    virtual QVariant Evaluate(engine::Report& report, const QString& text, QString& error) = 0;
+};
+
+// Evaluates a text for a check on report: "ParseFromEdit" is set first.
+// The value, with error empty; or the engine's error text in error. An
+// exception of the engine is passed on.
+QVariant EvaluateForCheck(engine::Report& report, const QString& text, QString& error);
+
+class ExpressionEditorLink : public QObject {
+    Q_OBJECT
+public:
+    ExpressionEditorLink(ExpressionLinkHost& host, TablProperties& model, QObject* parent = nullptr);
+
+    // The editor the link works on (the main window's m_oExpEdt); its
+    // events are connected to the handlers below. nullptr detaches.
+    void Attach(ExpressionEditor* editor);
+    ExpressionEditor* oExprEdit() const { return m_editor.data(); }
+
+    // Opens the editor on Source with the text, or only replaces its text
+    // (see the .cpp). An Empty text clears the open flag and disables it.
+    void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit);
+    // The property model's text with its heading "Name (Caption)|=".
+    void ShowExpression(const QString& text, bool enabled);
+    bool ExpressionEditorOpen() const { return m_open; }
+    void SetExpressionEditorOpen(bool open) { m_open = open; }
+
+    // The editor's events.
+    void Apply(const QString& vExpression);
+    void CheckExpression(const QString& vExpression, bool& ResultOK, QString& ErrorMessage);
+    void Closed(bool& Cancel);
+    void ExitFocus();
+
+    // The text written for an applied text: the heading last sent to the
+    // editor, with its "|=" or "|:", is dropped when the text begins with
+    // it; any other text stays whole.
+    static QString StripHeading(const QString& applied, const QString& heading);
+    // The text a report window opens the editor with for a property's
+    // value: "{Expression}" as empty, rich text and scripts unchanged, a
+    // leading "=" dropped, any other bare field name put in square brackets.
+    static QString PrepareForEditing(const QString& text);
+
+private:
+    void sendText(const QString& text);
+
+    ExpressionLinkHost& m_host;
+    TablProperties& m_model;
+    QPointer<ExpressionEditor> m_editor;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_open = false;
+    // The heading of the text last sent to the editor ("" for none).
+    QString m_heading;
+};

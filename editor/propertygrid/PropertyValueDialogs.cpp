@@ -1,0 +1,173 @@
+// The "..." button's dialogs and what they write back.
+
+#include "editor/propertygrid/PropertyValueDialogs.h"
+
+#include "common/controls/FlexGrid.h"
+#include "common/controls/zcXPButton.h"
+#include "common/engine/Report.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/properties/PropertyVariant.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridView.h"
+#include "editor/shell/FontString.h"
+
+#include <QFont>
+#include <QLineEdit>
+
+namespace {
+
+const QString ScriptComment = QStringLiteral("// Javascript");
+
+bool sameValue(const QVariant& a, const QString& b)
+{
+    return PropertyValueText(a) == b;
+}
+
+} // namespace
+
+PropertyValueDialogs::PropertyValueDialogs(TablProperties& model, PropertyGridView& grid, PropertyDialogHost& host)
+    : m_model(model), m_grid(grid), m_host(host)
+{
+}
+
+std::optional<QString> PropertyValueDialogs::TreeViewText(const QString& format, const QString& name, const QString& value)
+{
+    const QString kind = format.toUpper();
+    if (kind == QLatin1String("EXPRESSIONS")) {
+        // The report window drops a leading "=", so any other property's
+        // text reaches the editor as stored and is never put in brackets.
+        if (name.compare(QLatin1String("VALUESOURCE"), Qt::CaseInsensitive) == 0)
+            return value;
+        return QLatin1Char('=') + value;
+    }
+    if (kind == QLatin1String("RTFTEXT"))
+        return value;
+    if (kind == QLatin1String("JAVASCRIPT")) {
+        if (value.startsWith(ScriptComment))
+            return value;
+        return ScriptComment + QStringLiteral("\r\n") + value;
+    }
+    return std::nullopt;
+}
+
+void PropertyValueDialogs::openTreeView(TablProperty& property)
+{
+    const QString value = PropertyValueText(property.Value());
+    const std::optional<QString> text = TreeViewText(property.Format, property.Name, value);
+    if (!text)
+        return;
+    m_host.EditExpression(*text);
+    if (property.Format.compare(QLatin1String("EXPRESSIONS"), Qt::CaseInsensitive) == 0 && value.startsWith(QLatin1Char('=')))
+        property.SetValue(value.mid(1).trimmed());
+}
+
+std::optional<QVariant> PropertyValueDialogs::chooseConnection(TablProperty& property)
+{
+    engine::Report* report = m_host.ActiveReport();
+    if (!report)
+        return std::nullopt;
+    const QVariant oldConnection = report->GetProperty(QStringLiteral("Connection"));
+    const QVariant oldSource = report->GetProperty(QStringLiteral("RecordSource"));
+    const QString connection = m_model.EditConnection(property);
+    const QString source = PropertyValueText(report->GetProperty(QStringLiteral("RecordSource")));
+    const bool connectionChanged = !connection.isEmpty() && !sameValue(property.Value(), connection);
+    const bool sourceChanged = !connection.isEmpty() && source != PropertyValueText(oldSource);
+    if (!connectionChanged && !sourceChanged)
+        return std::nullopt;
+    // The dialog wrote to the report directly; the old values go back so
+    // that the door records both changes in one undo group.
+    report->SetProperty(QStringLiteral("Connection"), oldConnection);
+    report->SetProperty(QStringLiteral("RecordSource"), oldSource);
+    QString names = property.Name.toLower() + QLatin1Char(',');
+    property.SetNewValue(connection);
+    if (TablProperty* recordSource = m_model.Item(QStringLiteral("RecordSource")); recordSource && sourceChanged) {
+        recordSource->SetNewValue(source);
+        names += QStringLiteral("recordsource,");
+    }
+    m_model.WriteProperties(names);
+    return std::nullopt;
+}
+
+std::optional<QVariant> PropertyValueDialogs::runDialog(TablProperty& property, bool& treeView)
+{
+    const QString type = property.PType();
+    const QVariant value = property.Value();
+    const QString text = PropertyValueText(value);
+    if (type == QLatin1String("COLOR")) {
+        const qint32 current = vb::isEmpty(value) ? 0 : vb::CLng(value);
+        qint32 color = current;
+        if (m_host.ShowColor(property.Caption, color) && color != current)
+            return QVariant(color);
+    } else if (type == QLatin1String("FONT")) {
+        QFont font;
+        Globals::ApplyFontString(font, text);
+        if (m_host.ShowFont(property.Caption, font))
+            return Globals::FontToString(font);
+    } else if (type == QLatin1String("IMAGE")) {
+        const QVariant pictureType = m_model.Properties(QStringLiteral("picturetype"));
+        if (!vb::isEmpty(pictureType) && PropertyValueText(pictureType) == QLatin1String("2")) {
+            m_host.EditExpression(text);
+            return std::nullopt;
+        }
+        const QString path = m_model.PickImageFile(text);
+        if (!path.isEmpty() && path != text)
+            return path;
+    } else if (type == QLatin1String("OBJECT")) {
+        const QString path = m_model.PickObjectFile(text);
+        if (!path.isEmpty())
+            return path;
+    } else if (type == QLatin1String("CONNECTION")) {
+        return chooseConnection(property);
+    } else if (type == QLatin1String("FILE")) {
+        const QString path = m_model.PickFile(property);
+        if (!path.isEmpty() && path != text)
+            return path;
+    } else if (type == QLatin1String("LINK")) {
+        m_host.EditSubreportLinks();
+    } else if (type == QLatin1String("TREEVIEW")) {
+        treeView = true;
+        openTreeView(property);
+    } else if (type == QLatin1String("REFERENCES")) {
+        const std::optional<QString> chosen = m_host.EditReferences(text);
+        if (chosen && *chosen != text)
+            return *chosen;
+    }
+    return std::nullopt;
+}
+
+void PropertyValueDialogs::CmdDialogClick()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.cmdDialog_Click"));
+    bool treeView = false;
+    goOn([&] {
+        const QString name = m_model.ExpressionProperty();
+        TablProperty* property = m_model.Item(name);
+        if (!property)
+            return;
+        const std::optional<QVariant> chosen = runDialog(*property, treeView);
+        if (!chosen)
+            return;
+        // The model may have been rebuilt while a dialog was open.
+        if (TablProperty* record = m_model.Item(name)) {
+            record->SetNewValue(*chosen);
+            m_model.WriteProperties(record->Name.toLower());
+        }
+    });
+    if (treeView) {
+        goOn([&] { m_grid.ShowPropertyEditor(false, false); });
+        goOn([&] { m_host.FocusExpressionEditor(); });
+        return;
+    }
+    goOn([&] { m_grid.ShowPropertyEditor(false, true); });
+    goOn([&] {
+        if (QLineEdit* box = m_grid.txtProperty(); box && box->isVisible())
+            UtilityGlobal::SetFocusTo(box);
+    });
+}
+
+void PropertyValueDialogs::CmdDialogMouseUp()
+{
+    UtilityGlobal::SetFocusTo(&m_grid.Grid());
+}

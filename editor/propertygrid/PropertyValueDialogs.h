@@ -1,0 +1,67 @@
+#pragma once
+// The dialogs behind the property grid's "..." button: a colour, a font, a
+// picture, object or other file, a database connection, the sub-report
+// links, an expression, rich text or script in the expression editor, and
+// the references. The chosen value is written back through the property
+// model in one undo group, and the grid's editor shows again. The main
+// window holds one and forwards its cmdDialog click and mouse-up to it.
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class PropertyGridView;
+class QFont;
+class TablProperties;
+class TablProperty;
+
+namespace engine {
+class Report;
+}
+
+// What the dialogs ask of the main window.
+class PropertyDialogHost {
+public:
+    virtual ~PropertyDialogHost() = default;
+    // The common dialog's colour and font dialogs under the title, starting
+    // at the value given; false when cancelled.
+    virtual bool ShowColor(const QString& title, qint32& color) = 0;
+    virtual bool ShowFont(const QString& title, QFont& font) = 0;
+    // The active report window opens the expression editor for the current
+    // property with the text.
+    virtual void EditExpression(const QString& text) = 0;
+    // The expression editor takes the focus.
+    virtual void FocusExpressionEditor() = 0;
+    // The sub-report links dialog; it writes its own result.
+    virtual void EditSubreportLinks() = 0;
+    // The references dialog on a reference list: the list chosen with OK,
+    // nothing when the dialog was cancelled or closed.
+    virtual std::optional<QString> EditReferences(const QString& references) = 0;
+    // The active report window's report; nullptr without one.
+    virtual engine::Report* ActiveReport() = 0;
+};
+
+class PropertyValueDialogs {
+public:
+    PropertyValueDialogs(TablProperties& model, PropertyGridView& grid, PropertyDialogHost& host);
+
+    // The dialog of the current property (the model's ExpressionProperty).
+    void CmdDialogClick();
+    // The grid takes the focus back.
+    void CmdDialogMouseUp();
+
+    // The text the expression editor gets for a TREEVIEW value by its
+    // format; nothing when the format opens no editor.
+    static std::optional<QString> TreeViewText(const QString& format, const QString& name, const QString& value);
+
+private:
+    // Returns the value to write, or nothing.
+    std::optional<QVariant> runDialog(TablProperty& property, bool& treeView);
+    std::optional<QVariant> chooseConnection(TablProperty& property);
+    void openTreeView(TablProperty& property);
+
+    TablProperties& m_model;
+    PropertyGridView& m_grid;
+    PropertyDialogHost& m_host;
+};

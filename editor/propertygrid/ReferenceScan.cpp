@@ -1,0 +1,233 @@
+// The scan of the registered classes, the scan string and its cache file,
+// and reference lists.
+
+#include "editor/propertygrid/ReferenceScan.h"
+
+#include "common/registry/Registry.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityInput.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace references {
+
+namespace {
+
+const QChar Bar = QLatin1Char('|');
+const QChar Section = QChar(0xA7); // "§"
+
+QString defaultValue(const QString& key)
+{
+    const std::optional<QVariant> value = registry::read(registry::Hive::ClassesRoot, key, QString());
+    return value ? value->toString() : QString();
+}
+
+// The program a LocalServer32 value starts: its first word, or the quoted part.
+QString serverProgram(const QString& command)
+{
+    const QString text = command.trimmed();
+    if (text.startsWith(QLatin1Char('"'))) {
+        const qsizetype end = text.indexOf(QLatin1Char('"'), 1);
+        return end < 0 ? text.mid(1) : text.mid(1, end - 1);
+    }
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? text : text.left(blank);
+}
+
+// A server the scan takes: a Windows program or library by its name, a
+// shared library, or a local server that names an existing executable.
+bool acceptedServer(const QString& server, const QString& localServer)
+{
+    if (server.isEmpty())
+        return false;
+    const QString upper = server.toUpper();
+    if (upper.contains(QLatin1String(".EXE")) || upper.contains(QLatin1String(".DLL")))
+        return true;
+    const QString program = serverProgram(upper);
+    if (program.endsWith(QLatin1String(".SO")) || upper.contains(QLatin1String(".SO.")) || upper.endsWith(QLatin1String(".SO")))
+        return true;
+    if (localServer.isEmpty())
+        return false;
+    const QFileInfo file(serverProgram(localServer));
+    return file.isFile() && file.isExecutable();
+}
+
+} // namespace
+
+void WindowScanProgress::Begin(int count)
+{
+    m_count = count;
+    UtilityGlobal::ShowProgress(QStringLiteral("Analysing References ..."), QString(), 0, 0, qMax(0, count - 1), m_owner,
+                                6000, 1200);
+}
+
+void WindowScanProgress::Found(const QString& name, int index)
+{
+    m_lastName = name;
+    m_lastIndex = index;
+    m_shownLast = false;
+}
+
+bool WindowScanProgress::Cancelled(int index)
+{
+    // The window shows the last found name once per chunk and repaints.
+    if ((index + 1) % ChunkSize == 0 || index + 1 == m_count) {
+        if (!m_shownLast) {
+            UtilityGlobal::ShowProgress(QStringLiteral("Analysing References ..."),
+                                        QStringLiteral("\\pard\\b0 ") + m_lastName, m_lastIndex, 0,
+                                        qMax(0, m_count - 1), m_owner, 6000, 1200);
+            m_shownLast = true;
+        }
+        QCoreApplication::processEvents();
+    }
+    return UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape);
+}
+
+void WindowScanProgress::End()
+{
+    UtilityGlobal::CloseProgress();
+}
+
+QString ScanRegistry(ScanProgress& progress)
+{
+    const QStringList names = registry::subkeys(registry::Hive::ClassesRoot, QString());
+    QString savedInfo(Bar);
+    QSet<QString> classesMet;
+    QSet<QString> recordsMet;
+    progress.Begin(int(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        [&] {
+            if (!name.contains(QLatin1Char('.')) || name.startsWith(QLatin1Char('.')))
+                return;
+            const QString clsid = defaultValue(name + QStringLiteral("\\CLSID"));
+            if (clsid.isEmpty() || classesMet.contains(clsid))
+                return;
+            classesMet.insert(clsid);
+            const QString classKey = QStringLiteral("CLSID\\") + clsid;
+            const QString progId = defaultValue(classKey + QStringLiteral("\\ProgID"));
+            if (progId.isEmpty())
+                return;
+            const QString localServer = defaultValue(classKey + QStringLiteral("\\LocalServer32"));
+            QString typeLib;
+            QString server = localServer;
+            if (localServer.isEmpty()) {
+                typeLib = defaultValue(classKey + QStringLiteral("\\TypeLib"));
+                server = defaultValue(classKey + QStringLiteral("\\InprocServer32"));
+            }
+            if (!acceptedServer(server, localServer))
+                return;
+            QString library;
+            if (!typeLib.isEmpty()) {
+                const QString version = defaultValue(classKey + QStringLiteral("\\Version"));
+                if (version.isEmpty())
+                    return;
+                library = typeLib + QLatin1Char('\\') + version;
+            } else if (!localServer.isEmpty()) {
+                library = defaultValue(classKey);
+            } else {
+                return;
+            }
+            progress.Found(name, i);
+            const QString record = library + Section + server + Section + progId;
+            if (recordsMet.contains(record))
+                return;
+            recordsMet.insert(record);
+            savedInfo += record + Bar;
+        }();
+        if (progress.Cancelled(i))
+            break;
+    }
+    progress.End();
+    return savedInfo;
+}
+
+bool IsValidCache(const QString& savedInfo)
+{
+    return savedInfo.size() >= 2 && savedInfo.startsWith(Bar) && savedInfo.endsWith(Bar);
+}
+
+std::vector<ScanRecord> Records(const QString& savedInfo)
+{
+    std::vector<ScanRecord> records;
+    if (savedInfo.size() < 2)
+        return records;
+    const QStringList parts = savedInfo.mid(1, savedInfo.size() - 2).split(Bar);
+    records.reserve(size_t(parts.size()));
+    for (const QString& part : parts) {
+        const QStringList fields = part.split(Section);
+        if (fields.size() < 3)
+            continue;
+        records.push_back({fields[0], fields[1], fields[2]});
+    }
+    return records;
+}
+
+QString LibraryText(const ScanRecord& record)
+{
+    // "{...}..." names a type library: "[{]*[}]*".
+    if (record.library.startsWith(QLatin1Char('{')) && record.library.indexOf(QLatin1Char('}'), 1) > 0) {
+        const QString title = defaultValue(QStringLiteral("TypeLib\\") + record.library);
+        return title.isEmpty() ? record.progId : title;
+    }
+    return record.library;
+}
+
+QString LibraryKey(const QString& progId)
+{
+    const qsizetype dot = progId.indexOf(QLatin1Char('.'));
+    return dot < 0 ? progId : progId.left(dot);
+}
+
+QStringList ParseReferenceList(const QString& list)
+{
+    QStringList progIds;
+    if (list.isEmpty())
+        return progIds;
+    for (const QString& entry : list.split(QLatin1Char(';')))
+        progIds << entry.section(Bar, 0, 0);
+    return progIds;
+}
+
+QString MakeReferenceList(const QStringList& progIds)
+{
+    QStringList entries;
+    for (const QString& progId : progIds)
+        entries << progId + Bar + LibraryKey(progId);
+    return entries.join(QLatin1Char(';'));
+}
+
+QString CacheFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("ZObjStat.inf"));
+}
+
+QString ReadCache()
+{
+    QFile file(CacheFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = file.readAll();
+    bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    return QString::fromLatin1(bytes);
+}
+
+bool WriteCache(const QString& savedInfo)
+{
+    const QString path = CacheFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(savedInfo.toLatin1());
+    return file.commit();
+}
+
+} // namespace references

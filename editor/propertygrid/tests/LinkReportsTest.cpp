@@ -1,0 +1,216 @@
+// The sub-report links dialog: the add rule, link rows from the two lists,
+// results, keys, and the operation around it with a real sub-report file.
+
+#include "editor/properties/tests/PropertyTestSupport.h"
+
+#include "common/controls/ListView.h"
+#include "common/controls/zcXPButton.h"
+#include "common/engine/ReportEngine.h"
+#include "editor/propertygrid/frmLinkReports.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void fill(ListView* list, const QList<std::pair<QString, QString>>& fields)
+{
+    for (const auto& [name, type] : fields)
+        list->ListItems().Add(name, name)->SetSubItems(1, type);
+}
+
+void select(ListView* list, const QString& name)
+{
+    list->SetSelectedItem(list->ListItems().Item(name));
+}
+
+class LinkReportsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fill(dialog.lvwFieldList(0), {{"ID", "Long"}, {"Name", "Text"}, {"City", "Text"}});
+        fill(dialog.lvwFieldList(1), {{"OrderID", "Long"}, {"CustName", "Text"}, {"id", "Long"}});
+    }
+    frmLinkReports dialog{nullptr};
+};
+
+TEST_F(LinkReportsTest, AddRule)
+{
+    dialog.SetLinks(QStringLiteral("Name"), QStringLiteral("CustName"));
+    struct Case {
+        const char* main;
+        const char* sub;
+        bool add;
+    };
+    const Case cases[] = {
+        {"ID", "OrderID", true},    {"ID", "CustName", false}, // type mismatch
+        {"name", "OrderID", false},                            // types differ as well
+        {"City", "CustName", false},                           // sub field linked (case-insensitive)
+        {"NAME", "CustName", false},                           // both linked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.main) + "/" + c.sub);
+        select(dialog.lvwFieldList(0), QString::fromLatin1(c.main));
+        select(dialog.lvwFieldList(1), QString::fromLatin1(c.sub));
+        dialog.UpdateLinkButtons(false);
+        EXPECT_EQ(dialog.cmdAdd()->isEnabled(), c.add);
+    }
+    // Main field linked under another case.
+    dialog.SetLinks(QStringLiteral("id"), QStringLiteral("OrderID"));
+    select(dialog.lvwFieldList(0), QStringLiteral("ID"));
+    select(dialog.lvwFieldList(1), QStringLiteral("id"));
+    dialog.UpdateLinkButtons(false);
+    EXPECT_FALSE(dialog.cmdAdd()->isEnabled());
+}
+
+TEST_F(LinkReportsTest, RowsFromBothListsAndResults)
+{
+    struct Case {
+        QString master;
+        QString child;
+        int rows;
+        QString masterOut;
+        QString childOut;
+    };
+    const Case cases[] = {
+        {" ID ; Name", "OrderID ;CustName ", 2, "ID;Name", "OrderID;CustName"},
+        {"ID;Name", "OrderID", 2, "ID;Name", "OrderID;"},
+        {"ID", "OrderID;CustName", 2, "ID;", "OrderID;CustName"},
+        {"", "", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.master.toStdString());
+        dialog.SetLinks(c.master, c.child);
+        EXPECT_EQ(dialog.lvwFieldList(2)->ListItems().Count(), c.rows);
+        EXPECT_EQ(dialog.LinkMasterFields(), c.masterOut);
+        EXPECT_EQ(dialog.LinkChildFields(), c.childOut);
+        dialog.UpdateLinkButtons(true);
+        EXPECT_EQ(dialog.cmdRemove()->isEnabled(), c.rows > 0);
+    }
+}
+
+TEST_F(LinkReportsTest, PartnersKeysAndButtons)
+{
+    dialog.SetLinks(QStringLiteral("Name"), QStringLiteral("custname"));
+    dialog.UpdateLinkButtons(true);
+    EXPECT_EQ(dialog.lvwFieldList(0)->SelectedItem()->Text(), QStringLiteral("Name"));
+    EXPECT_EQ(dialog.lvwFieldList(1)->SelectedItem()->Text(), QStringLiteral("CustName"));
+    EXPECT_FALSE(dialog.cmdAdd()->isEnabled());
+    EXPECT_TRUE(dialog.cmdRemove()->isEnabled());
+    // Insert adds from a field list only; Delete removes in the link list only.
+    select(dialog.lvwFieldList(0), QStringLiteral("ID"));
+    select(dialog.lvwFieldList(1), QStringLiteral("OrderID"));
+    dialog.UpdateLinkButtons(false);
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(dialog.lvwFieldList(2), &insert);
+    EXPECT_EQ(dialog.lvwFieldList(2)->ListItems().Count(), 1);
+    QKeyEvent ctrlInsert(QEvent::KeyPress, Qt::Key_Insert, Qt::ControlModifier);
+    QApplication::sendEvent(dialog.lvwFieldList(0), &ctrlInsert);
+    EXPECT_EQ(dialog.lvwFieldList(2)->ListItems().Count(), 1);
+    QApplication::sendEvent(dialog.lvwFieldList(0), &insert);
+    EXPECT_EQ(dialog.LinkMasterFields(), QStringLiteral("Name;ID"));
+    EXPECT_EQ(dialog.LinkChildFields(), QStringLiteral("custname;OrderID"));
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(dialog.lvwFieldList(0), &del);
+    EXPECT_EQ(dialog.lvwFieldList(2)->ListItems().Count(), 2);
+    QApplication::sendEvent(dialog.lvwFieldList(2), &del);
+    EXPECT_EQ(dialog.LinkMasterFields(), QStringLiteral("Name"));
+}
+
+// The operation with a main report and a sub-report file beside it.
+class FieldsHost : public SubreportLinksHost {
+public:
+    ReportWindowInterface* ActiveReportWindow() override { return window; }
+    void FillFieldList(QObject* list, engine::Report* report) override
+    {
+        auto* view = static_cast<ListView*>(list);
+        filled << (report == window->EngineReport() ? QStringLiteral("main") : QStringLiteral("sub"));
+        if (report != window->EngineReport())
+            passed = report->GetProperty(QStringLiteral("Description")).toString();
+        fill(view, report == window->EngineReport() ? QList<std::pair<QString, QString>>{{"ID", "Long"}}
+                                                    : QList<std::pair<QString, QString>>{{"OrderID", "Long"}});
+    }
+    QWidget* OwnerWindow() override { return nullptr; }
+    void RefreshProperties() override { ++refreshes; }
+
+    proptest::FakeReportWindow* window = nullptr;
+    QStringList filled;
+    QString passed;
+    int refreshes = 0;
+};
+
+TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
+{
+    QTemporaryDir dir;
+    engine::ReportEngine* engines = engine::ReportEngine::instance();
+    engine::Report* sub = engines->OpenReport();
+    ASSERT_TRUE(sub->Save(dir.filePath(QStringLiteral("sub.tlp"))));
+    engines->CloseReport(sub);
+    engine::Report* main = engines->OpenReport();
+    ASSERT_TRUE(main->Save(dir.filePath(QStringLiteral("main.tlp"))));
+    main->SetProperty(QStringLiteral("PassToSubProps"), QStringLiteral("Description"));
+    main->SetProperty(QStringLiteral("Description"), QStringLiteral("from main"));
+
+    proptest::FakeReportWindow window;
+    window.engineReport = main;
+    for (const char* tag : {"Sub1", "Sub2"}) {
+        proptest::FakeControl& control = window.AddControl(112, QString::fromLatin1(tag), true);
+        control.props[QStringLiteral("SOURCEOBJECT")] = QStringLiteral("sub.tlp"); // beside the main report
+        control.props[QStringLiteral("LINKMASTERFIELDS")] = QString();
+        control.props[QStringLiteral("LINKCHILDFIELDS")] = QString();
+    }
+    FieldsHost host;
+    host.window = &window;
+    for (const char* how : {"cancel", "close", "ok"}) {
+        SCOPED_TRACE(how);
+        const int open = engines->Reports().Count();
+        QTimer::singleShot(0, [how] {
+            auto* dialog = qobject_cast<frmLinkReports*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            select(dialog->lvwFieldList(0), QStringLiteral("ID"));
+            select(dialog->lvwFieldList(1), QStringLiteral("OrderID"));
+            dialog->UpdateLinkButtons(false);
+            dialog->cmdAdd()->click();
+            if (QLatin1String(how) == QLatin1String("ok"))
+                dialog->cmdOK()->click();
+            else if (QLatin1String(how) == QLatin1String("cancel"))
+                dialog->cmdCancel()->click();
+            else
+                dialog->close();
+        });
+        EditSubreportLinks(host);
+        EXPECT_EQ(engines->Reports().Count(), open); // the sub-report is closed
+        EXPECT_EQ(host.passed, QStringLiteral("from main"));
+        const bool ok = QLatin1String(how) == QLatin1String("ok");
+        for (size_t i = 1; i <= 2; ++i) {
+            EXPECT_EQ(window.controls[i].props.value(QStringLiteral("LINKMASTERFIELDS")).toString(), ok ? "ID" : "");
+            EXPECT_EQ(window.controls[i].props.value(QStringLiteral("LINKCHILDFIELDS")).toString(), ok ? "OrderID" : "");
+        }
+    }
+    EXPECT_EQ(host.refreshes, 3);
+    EXPECT_EQ(host.filled, (QStringList{"main", "sub", "main", "sub", "main", "sub"}));
+    // A file that does not exist opens nothing.
+    window.controls[1].props[QStringLiteral("SOURCEOBJECT")] = QStringLiteral("missing.tlp");
+    window.controls[2].props[QStringLiteral("SOURCEOBJECT")] = QStringLiteral("missing.tlp");
+    EditSubreportLinks(host);
+    EXPECT_EQ(host.refreshes, 3);
+    engines->CloseReport(main);
+}
+
+TEST_F(LinkReportsTest, Picture)
+{
+    dialog.SetLinks(QStringLiteral("ID;Name"), QStringLiteral("OrderID;CustName"));
+    dialog.show();
+    dialog.SizeLinkColumns();
+    QApplication::processEvents();
+    if (!qEnvironmentVariableIsEmpty("TABULON_PICTURES"))
+        dialog.grab().save(qEnvironmentVariable("TABULON_PICTURES") + QStringLiteral("/links.png"));
+    EXPECT_GT(dialog.lvwFieldList(2)->ColumnWidthPixels(1), QFontMetrics(dialog.font()).horizontalAdvance(QStringLiteral("<->")));
+}
+
+} // namespace
