@@ -214,6 +214,16 @@ public:
     zcCombo* cboProperty() const;
     ColorInput* cliProperty() const;
     zcXPButton* cmdDialog() const;
+    // The click of the grid's "..." button: the dialog for the property
+    // named by the model's ExpressionProperty. A picture of "PictureType" 2
+    // takes a file from the file dialog; every other property goes to the
+    // expression editor through the active window's EditExpression.
+    void cmdDialogClick();
+    // Shows vExpression in the expression editor for Source, opening the
+    // editor with that report, its "RecordSource" and "PlugIns" when it is
+    // not open for it or bForceInit; "{Expression}" counts as empty, and an
+    // empty expression leaves the editor disabled.
+    void InitExprEdit(engine::Report* Source, const QString& vExpression, bool bForceInit);
     // The status text that names the selection of the active report window.
     void ShowSelectionStatus() override;
 
@@ -276,8 +286,9 @@ public:
     void ToggleAlignToGrid() {}
     void RunWhatsThisMode() {}
     void ChangeControlType(int /*controlType*/) {}
-    void SetHorizontalSpacing(int /*mode*/) {}
-    void SetVerticalSpacing(int /*mode*/) {}
+    // Spacing of the active window's selection, type 1 to 4.
+    void SetHorizontalSpacing(int type);
+    void SetVerticalSpacing(int type);
     void ZOrderSelection(int /*position*/) {}
     // Closes the main window (the close request decides).
     void QuitEditor();

@@ -12,7 +12,9 @@
 #include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/shell/WindowServices.h"
 #include "common/expredit/ExpressionEditor.h"
+#include "common/engine/Report.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
@@ -224,6 +226,42 @@ ColorInput* frmMainFrame::cliProperty() const
 zcXPButton* frmMainFrame::cmdDialog() const
 {
     return m_propertyGrid->cmdDialog();
+}
+
+void frmMainFrame::cmdDialogClick()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.cmdDialog_Click"));
+    const QString name = m_properties.ExpressionProperty();
+    const TablProperty* property = m_properties.Item(name);
+    if (!property)
+        return;
+    if (property->PType() == QLatin1String("IMAGE") &&
+        vb::CLng(m_properties.Properties(QStringLiteral("picturetype"))) == 2) {
+        goOn([&] {
+            const QString current = m_properties.Properties(name).toString();
+            const QString fileName = m_properties.PickImageFile(current);
+            if (!fileName.isEmpty() && fileName != current)
+                m_properties.SetProperties(name, fileName);
+        });
+        return;
+    }
+    if (frmReportEditor* editor = activeEditor())
+        goOn([&] { editor->EditExpression(m_properties.Properties(name).toString()); });
+}
+
+void frmMainFrame::InitExprEdit(engine::Report* Source, const QString& vExpression, bool bForceInit)
+{
+    ExpressionEditor* exprEdit = oExprEdit();
+    if (!exprEdit || !Source)
+        return;
+    const QString text = vExpression == QLatin1String("{Expression}") ? QString() : vExpression;
+    const auto openFor = qvariant_cast<QObject*>(exprEdit->GetProperty(QStringLiteral("Report")));
+    if (bForceInit || openFor != Source || !ExpressionEditorShown())
+        exprEdit->Open(Source, Source->GetProperty(QStringLiteral("RecordSource")).toString(), text, QString(), this,
+                       Source->GetProperty(QStringLiteral("PlugIns")).toString());
+    else
+        exprEdit->SetText(text);
+    exprEdit->SetEnabled(!text.isEmpty());
 }
 
 ExpressionEditor* frmMainFrame::oExprEdit()
