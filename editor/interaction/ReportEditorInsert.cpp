@@ -38,11 +38,10 @@ void frmReportEditor::insertPress(float Y)
         return;
     InsertRect& rect = m_insertRect;
     rect = {m_pressPoint.x(), m_pressPoint.y(), 0, 0};
-    if (!m_picResizeRect->autoFillBackground()) {
-        m_picResizeRect->setAutoFillBackground(true);
-        QPalette palette = m_picResizeRect->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        m_picResizeRect->setPalette(palette);
+    if (!m_picResizeRect->testAttribute(Qt::WA_StyledBackground)) {
+        // A white box with the single border of a picture box.
+        m_picResizeRect->setAttribute(Qt::WA_StyledBackground);
+        m_picResizeRect->setStyleSheet(QStringLiteral("#picResizeRect { background: white; border: 1px solid black; }"));
     }
     m_picResizeRect->setGeometry(vb::twipsToPixels(rect.left), vb::twipsToPixels(rect.top), 0, 0);
     m_picResizeRect->show();
