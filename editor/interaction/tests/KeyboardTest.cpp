@@ -182,7 +182,10 @@ TEST(Keyboard, ARefusedStepWritesNothing)
     EXPECT_TRUE(f.records().empty());
 }
 
-TEST(Keyboard, DeleteAtOnceInTheDesignViewAndAfterTheFilterInThePreview)
+// Delete deletes at once in the design view; in the preview, like Ctrl+C
+// everywhere, it waits for the shortcut filter: a menu command that ran
+// for the key leaves it alone, else the key is consumed.
+TEST(Keyboard, DeleteAndClipboardKeysAndTheShortcutFilter)
 {
     for (bool preview : {false, true})
         for (bool commandRuns : {false, true}) {
@@ -192,20 +195,7 @@ TEST(Keyboard, DeleteAtOnceInTheDesignViewAndAfterTheFilterInThePreview)
                 f.editor->SetPreviewVisible(true);
             f.host.calls.clear();
             f.tap(Qt::Key_Delete);
-            const bool expected = !preview || !commandRuns;
-            EXPECT_EQ(f.host.count("DeleteSelection"), expected ? 1 : 0) << preview << commandRuns;
-            f.editor->SetPreviewVisible(false);
-        }
-}
-
-TEST(Keyboard, ClipboardKeysAreConsumedUnlessACommandRan)
-{
-    for (bool preview : {false, true})
-        for (bool commandRuns : {false, true}) {
-            Keys f;
-            f.host.commandRuns = commandRuns;
-            if (preview)
-                f.editor->SetPreviewVisible(true);
+            EXPECT_EQ(f.host.count("DeleteSelection"), !preview || !commandRuns ? 1 : 0) << preview << commandRuns;
             f.down(Qt::Key_C, Qt::ControlModifier);
             EXPECT_EQ(f.editor->LastKeyDown(), commandRuns ? 67 : 0) << preview << commandRuns;
             f.up(Qt::Key_C, Qt::ControlModifier);
