@@ -4,7 +4,7 @@
 #include "DesignerFixture.h"
 
 #include "common/engine/ReportControl.h"
-#include "editor/design/DesignCursors.h"
+#include "editor/document/DesignSurface.h"
 
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -40,18 +40,16 @@ TEST(InteractionPictures, InPlaceTextAndInsertRectangle)
     QTest::keyClick(e.txtInput(), Qt::Key_Return);
 
     f.host.insertControlType = 1;
+    e.SetMouseIcon(302); // as the main window does for the chosen tool
     const QPoint from = f.at(12, 1200, 900), to = f.at(12, 4200, 1350);
     f.move(from);
     f.press(from);
     f.move((from + to) / 2);
     f.move(to);
     QPixmap shot = e.grab();
-    // The pointer shows where the window system puts it; a grab has none.
-    if (const auto cursor = DesignCursors::LoadCursor(302)) {
-        QPainter painter(&shot);
-        const QPixmap picture = cursor->pixmap();
-        painter.drawPixmap(to - cursor->hotSpot(), picture);
-    }
+    // A grab has no pointer: it is drawn where the window system shows it.
+    const QCursor cursor = e.picForm()->cursor();
+    QPainter(&shot).drawPixmap(to - cursor.hotSpot(), cursor.pixmap());
     shot.save(folder + "/insert.png");
     f.release(to);
     SUCCEED();
