@@ -259,7 +259,8 @@ void frmReportEditor::txtInput_GotFocus()
 
 void frmReportEditor::txtInput_LostFocus()
 {
-    if (!m_inPlaceEditActive)
+    // A window being unloaded writes nothing more into its report.
+    if (!m_inPlaceEditActive || m_unloaded)
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.txtInput_LostFocus"));
     auto* box = textBox(m_txtInput);

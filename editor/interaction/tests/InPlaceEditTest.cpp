@@ -124,6 +124,16 @@ TEST(InPlaceEdit, EscRestoresTheEnginesValueAndWritesNothing)
     EXPECT_EQ(f.records().size(), before);
 }
 
+TEST(InPlaceEdit, AnEditOpenWhileTheWindowUnloadsWritesNothing)
+{
+    InPlace f;
+    f.doubleClick(f.middle(f.label));
+    ASSERT_TRUE(f.box()->isVisible());
+    f.type("Typed");
+    f.editor->Unload();
+    EXPECT_EQ(f.prop(f.label, "Caption"), "Old");
+}
+
 TEST(InPlaceEdit, ImagesAndRichTextReachTheirDialogs)
 {
     InPlace f;
