@@ -2,6 +2,7 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/PropertyBag.h"
+#include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportData.h"
 #include "common/engine/ReportFile.h"
@@ -73,6 +74,13 @@ QVariant Report::GetProperty(const QString& name) const
                                            m_props->read(ObjectKind::Report, QStringLiteral("BottomMargin")).toInt());
     if (key == QLatin1String("issubreport"))
         return m_isSubReport;
+    if (key == QLatin1String("newgroup")) { // a group number no control uses yet
+        qint32 highest = 0;
+        for (const ReportControl* control : *m_controls)
+            if (control)
+                highest = std::max(highest, control->GetProperty(QStringLiteral("Group")).toInt());
+        return QVariant::fromValue<qint32>(highest + 1);
+    }
     if (key == QLatin1String("oleimagesloaded"))
         return m_oleImagesLoaded;
     if (key == QLatin1String("changed"))

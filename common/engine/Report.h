@@ -75,7 +75,8 @@ public:
     // Report properties by name (also the default member). Besides the table
     // properties: "ReportID", "FileName", "ZippedFile", "Fields",
     // "FieldDescriptions" (joined by "|"), "RecordSources" (QStringList),
-    // "ConnDesc", "IsSubReport", "ReportWidth", "XMLImage", "OLEImagesLoaded"
+    // "ConnDesc", "IsSubReport", "NewGroup" (a control group number no
+    // control uses yet), "ReportWidth", "XMLImage", "OLEImagesLoaded"
     // (read only: the open took pictures of object frames from the
     // converter's picture side file, which no save has put into a report
     // file yet), "PicturesNotShown" (read only: how many of the report's

@@ -37,6 +37,22 @@ bool isRichText(const QString& value)
     return value.startsWith(QLatin1String("{\\rtf")) && value.indexOf(QLatin1Char('}'), 5) >= 0;
 }
 
+QString textForEditing(const QString& text)
+{
+    if (text == QLatin1String("{Expression}"))
+        return QString();
+    if (isRichText(text) || text.startsWith(QLatin1String("// Javascript")) || text.isEmpty())
+        return text;
+    if (text.startsWith(QLatin1Char('=')))
+        return text.mid(1);
+    if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
+        return text;
+    for (QChar c : {QLatin1Char('['), QLatin1Char(']'), QLatin1Char('('), QLatin1Char(')')})
+        if (text.contains(c))
+            return text;
+    return QLatin1Char('[') + text + QLatin1Char(']');
+}
+
 bool isScript(const QString& value)
 {
     return value.startsWith(QLatin1String("// Javascript"), Qt::CaseInsensitive);

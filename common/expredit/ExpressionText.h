@@ -32,6 +32,12 @@ bool isRichText(const QString& value);
 // edited as text.
 bool isScript(const QString& value);
 
+// The text the expression editor starts from: "{Expression}" is empty; rich
+// text and scripts pass unchanged; a leading "=" goes; a text in brackets or
+// holding any of "[]()" passes; any other text names a field and is put in
+// brackets.
+QString textForEditing(const QString& text);
+
 enum class LineBreaks { CrLf, Lf };
 
 // The breaks the text uses; CR LF (what the file formats expect) when it has none.

@@ -229,6 +229,42 @@ QImage dragRefuse()
     return image;
 }
 
+// The signs of the toolbox's control types (9 x 9), in toolbox order:
+// label, text box, check box, option button, line, rectangle, page break,
+// image, object frame, sub-report, barcode, rich-text field.
+const char* const kInsertSigns[][9] = {
+    {"....B....", "...B.B...", "...B.B...", "..B...B..", "..BBBBB..", ".B.....B.", ".B.....B.", "B.......B", "........."},
+    {"BBBBBBBBB", "B.......B", "B.B.....B", "B.B.BBB.B", "B.B.....B", "B.B.BBB.B", "B.......B", "B.......B", "BBBBBBBBB"},
+    {"BBBBBBBBB", "B.......B", "B.....B.B", "B....BB.B", "BB..BB..B", "B.BBB...B", "B..B....B", "B.......B", "BBBBBBBBB"},
+    {"..BBBBB..", ".B.....B.", "B.......B", "B..BBB..B", "B..BBB..B", "B..BBB..B", "B.......B", ".B.....B.", "..BBBBB.."},
+    {"B........", ".B.......", "..B......", "...B.....", "....B....", ".....B...", "......B..", ".......B.", "........B"},
+    {"BBBBBBBBB", "B.......B", "B.......B", "B.......B", "B.......B", "B.......B", "B.......B", "B.......B", "BBBBBBBBB"},
+    {"B........", "B........", "B........", "B........", "B.B.B.B.B", "B........", "B........", "B........", "B........"},
+    {"BBBBBBBBB", "B.......B", "B....BB.B", "B....BB.B", "B..B....B", "B.BBB...B", "BBBBBB.BB", "BBBBBBBBB", "BBBBBBBBB"},
+    {"BBBBBBBBB", "B.......B", "B.BBBBB.B", "B.B...B.B", "B.B...B.B", "B.BBBBB.B", "B.......B", "B.......B", "BBBBBBBBB"},
+    {"BBBBBB...", "B....B...", "B..BBBBBB", "B..B....B", "BBBB....B", "...B....B", "...B....B", "...B....B", "...BBBBBB"},
+    {"B.BB.B.BB", "B.BB.B.BB", "B.BB.B.BB", "B.BB.B.BB", "B.BB.B.BB", "B.BB.B.BB", "B.BB.B.BB", "B.BB.B.BB", "........."},
+    {"BBBBBBBBB", "BBBBBBBBB", ".........", "BBBBBBB..", ".........", "BBBBBBBBB", ".........", "BBBBB....", "........."},
+};
+
+QImage insertPointer(int id)
+{
+    Shape s;
+    s.vline(7, 0, 14);
+    s.hline(0, 14, 7);
+    QImage image = blank();
+    s.paint(image, kBlack, kWhite);
+    // The sign on a white card with a black edge.
+    const int left = 15, top = 15, side = 13;
+    for (int y = top; y < top + side; ++y)
+        for (int x = left; x < left + side; ++x) {
+            const bool edge = x == left || y == top || x == left + side - 1 || y == top + side - 1;
+            image.setPixel(x, y, edge ? kBlack : kWhite);
+        }
+    paintRows(image, kInsertSigns[id - InsertFirst], 9, left + 2, top + 2);
+    return image;
+}
+
 } // namespace
 
 std::optional<QImage> CursorImage(int id)
@@ -241,7 +277,10 @@ std::optional<QImage> CursorImage(int id)
     case MovePan: return fourWay(11, 10);
     case RubberBand: return rubberBand();
     case DragRefuse: return dragRefuse();
-    default: return std::nullopt;
+    default:
+        if (id >= InsertFirst && id <= InsertLast)
+            return insertPointer(id);
+        return std::nullopt;
     }
 }
 
@@ -253,7 +292,10 @@ QPoint HotSpot(int id)
     case SizeAll:
     case RubberBand: return {9, 9};
     case MovePan: return {11, 11};
-    default: return {0, 0}; // the arrow's tip
+    default:
+        if (id >= InsertFirst && id <= InsertLast)
+            return {7, 7};
+        return {0, 0}; // the arrow's tip
     }
 }
 

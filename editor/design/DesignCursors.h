@@ -20,6 +20,10 @@ enum CursorId : int {
     MovePan = 206,        // four-way arrow for moving controls
     RubberBand = 210,     // cross hair with a dotted frame
     DragRefuse = 215,     // arrow with a no-entry sign
+    // Inserting a control of the toolbox: a cross hair with the control's
+    // sign below right, 301 + the toolbox index.
+    InsertFirst = 302,    // label
+    InsertLast = 313,     // rich-text field
 };
 
 // The picture (32 x 32, transparent where the pointer shows the screen) and

@@ -170,6 +170,10 @@ public:
     void HighlightSection(int Index, bool on);
     // The control's group number ("Group"); 0 for none or a missing control.
     qint32 ControlGroup(const QString& name) const;
+    // Puts the named controls into one new group (the report's "NewGroup",
+    // read once), or with ungroup into none; written straight to the
+    // engine, outside the undo history.
+    void SetControlGroup(const QStringList& names, bool ungroup);
     // How far a control of band Index may reach while it is dragged: the
     // report width for bands spanning it (0, 1, 23 to 25), else the column
     // width; and the report height. Whole twips.

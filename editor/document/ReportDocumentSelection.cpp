@@ -8,6 +8,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
 void ReportDocument::HighlightControl(const QString& name, bool on)
@@ -30,6 +31,21 @@ qint32 ReportDocument::ControlGroup(const QString& name) const
 {
     const engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr;
     return control ? vb::CLng(control->GetProperty(QStringLiteral("Group"))) : 0;
+}
+
+void ReportDocument::SetControlGroup(const QStringList& names, bool ungroup)
+{
+    if (!m_report)
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("ReportDocument.SetControlGroup"));
+    qint16 group = 0;
+    if (!ungroup)
+        goOn([&] { group = vb::CInt(m_report->GetProperty(QStringLiteral("NewGroup"))); });
+    for (const QString& name : names)
+        goOn([&] {
+            if (engine::ReportControl* control = m_report->Controls()->Item(name))
+                control->SetProperty(QStringLiteral("Group"), group);
+        });
 }
 
 std::pair<qint32, qint32> ReportDocument::TrackingLimits(int Index) const

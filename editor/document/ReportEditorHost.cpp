@@ -6,12 +6,14 @@
 
 #include "editor/document/ReportEditorHost.h"
 
+#include "common/engine/Report.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 namespace {
@@ -88,11 +90,25 @@ public:
     }
     void PopupEditMenu(QWidget*) override {}
     int InsertControlType() override { return 0; }
+    void ResetInsertControlType() override {}
+    // No main window whose delete command would run.
+    void DeleteSelection() override {}
+    void SetCommandHandled(bool handled) override
+    {
+        m_commandHandled = handled;
+        QCoreApplication::processEvents();
+    }
+    bool CommandHandled() override { return m_commandHandled; }
 
     // No property grid of its own: the property model is refreshed, there
     // is no edit pending and no editor shown.
     void CommitPropertyEdit() override {}
     void HidePropertyEditors(bool) override {}
+    void SetExpressionProperty(const QString& name) override { m_properties.SetExpressionProperty(name); }
+    // No grid and no expression editor to show anything in.
+    void PropertyDialogClick() override {}
+    bool PropertyGridKeyPress(int&) override { return false; }
+    void InitExprEdit(engine::Report*, const QString&, bool) override {}
     void RefreshProperties(bool bOnlyProps, int SectionIndex) override
     {
         m_properties.RefreshProperties(bOnlyProps, SectionIndex);
@@ -108,6 +124,11 @@ public:
 
     // No recent-files list and no automation client.
     void AddRecentFile(const QString&) override {}
+    void OpenSubReport(const QString& fileName, engine::Report* parent) override
+    {
+        QString name = fileName;
+        TheApplication().OpenReport(name, false, false, parent);
+    }
     void ReportSaved(const QString&) override {}
 
 private:
@@ -117,6 +138,7 @@ private:
     int m_panelPages = PanelPropertiesPage | PanelObjectLibraryPage;
     QHash<QString, bool> m_checked;
     std::pair<QString, QString> m_readout;
+    bool m_commandHandled = false;
 };
 
 ReportEditorHost* g_defaultHost = nullptr;

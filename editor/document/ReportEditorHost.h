@@ -67,12 +67,30 @@ public:
     virtual void SetPositionReadout(const QString& position, const QString& size) = 0;
     // The main menu's Edit pop-up, shown at the window.
     virtual void PopupEditMenu(QWidget* window) = 0;
-    // The toolbox type chosen (0: the pointer).
+    // The toolbox type chosen (0: the pointer); back to the pointer.
     virtual int InsertControlType() = 0;
+    virtual void ResetInsertControlType() = 0;
+    // Deletes the selected controls of the active window (one undo group).
+    virtual void DeleteSelection() = 0;
+    // The flag the clipboard and delete commands set when they run; the
+    // write first lets pending messages run, so that a menu accelerator of
+    // the key just pressed has run its command when the flag is read.
+    virtual void SetCommandHandled(bool handled) = 0;
+    virtual bool CommandHandled() = 0;
 
     // The property grid.
     virtual void CommitPropertyEdit() = 0;
     virtual void HidePropertyEditors(bool focusGrid) = 0;
+    // The property the grid's dialog and the expression editor work on.
+    virtual void SetExpressionProperty(const QString& name) = 0;
+    // The click of the grid's "..." button: the dialog of that property.
+    virtual void PropertyDialogClick() = 0;
+    // The grid's key handler takes a character typed on the design surface
+    // when the grid shows a current property; false when it did not.
+    virtual bool PropertyGridKeyPress(int& keyAscii) = 0;
+    // Shows expression in the expression editor for report (opened for it
+    // when it is not yet or forceInit); empty leaves the editor disabled.
+    virtual void InitExprEdit(engine::Report* report, const QString& expression, bool forceInit) = 0;
     // The property model re-reads the active window's selection.
     virtual void RefreshProperties(bool bOnlyProps, int SectionIndex) = 0;
     // The side panel's field list is filled again when the report's fields
@@ -90,6 +108,9 @@ public:
     virtual void FocusGroupList() = 0;
 
     virtual void AddRecentFile(const QString& fileName) = 0;
+    // Opens a report file as a sub-report of parent (an open file only
+    // brings its window forward).
+    virtual void OpenSubReport(const QString& fileName, engine::Report* parent) = 0;
     // A report was saved under fileName (an automation client waiting for
     // the editor learns the outcome from it).
     virtual void ReportSaved(const QString& fileName) = 0;

@@ -6,6 +6,7 @@
 #include "editor/document/frmReportEditor.h"
 
 #include "common/controls/KeyCodes.h"
+#include "common/vb/ResumeNext.h"
 #include "editor/document/ReportEditorHost.h"
 
 #include <QKeyEvent>
@@ -27,8 +28,9 @@ void frmReportEditor::KeyUp(int KeyCode, int Shift)
 {
     // While the preview is shown only F5 acts: refresh and back to page 1.
     if (PreviewVisible() && KeyCode == KeyF5 && Shift == 0) {
-        m_host->SetBusy(true);
-        RefreshPreview(true, true);
-        m_host->SetBusy(false);
+        const vb::ResumeNext goOn(QStringLiteral("ReportEditor.KeyUp"));
+        goOn([&] { m_host->SetBusy(true); });
+        goOn([&] { RefreshPreview(true, true); });
+        goOn([&] { m_host->SetBusy(false); });
     }
 }

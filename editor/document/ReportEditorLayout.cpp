@@ -8,6 +8,7 @@
 #include "common/utility/UtilityFiles.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignCursors.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
@@ -174,8 +175,10 @@ void frmReportEditor::SetMouseIcon(int ResourceId)
 {
     m_mousePointer = CustomPointer;
     const QPixmap icon(QStringLiteral(":/cursors/%1.png").arg(ResourceId));
+    const auto drawn = DesignCursors::LoadCursor(ResourceId);
+    const QCursor cursor = !icon.isNull() ? QCursor(icon) : drawn ? *drawn : QCursor(Qt::CrossCursor);
     for (QWidget* surface : {static_cast<QWidget*>(m_picForm), static_cast<QWidget*>(m_picPageForm)})
-        surface->setCursor(icon.isNull() ? QCursor(Qt::CrossCursor) : QCursor(icon));
+        surface->setCursor(cursor);
 }
 
 void frmReportEditor::UpdateCaption()

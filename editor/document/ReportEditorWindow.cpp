@@ -18,7 +18,6 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QLineEdit>
 #include <QWheelEvent>
 
 namespace {
@@ -109,9 +108,7 @@ void frmReportEditor::buildWindow()
     m_picResizeRect = new QWidget(m_picReport);
     m_picResizeRect->setObjectName(QStringLiteral("picResizeRect"));
     m_picResizeRect->hide();
-    m_txtInput = new QLineEdit(m_picReport);
-    m_txtInput->setObjectName(QStringLiteral("txtInput"));
-    m_txtInput->hide();
+    wireEditing();
     auto* highlight = new QFrame(m_picReport);
     highlight->setObjectName(QStringLiteral("shpHighlight"));
     highlight->setStyleSheet(QStringLiteral("#shpHighlight { border: 3px solid #ff0000; background: transparent; }"));

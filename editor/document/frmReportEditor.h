@@ -24,6 +24,10 @@
 //   ReportEditorGestures.cpp    press, hover, tracking, release; rubber band,
 //                               band resize bar, pan, the surfaces' pointer
 //   ReportEditorMoveResize.cpp  moving and resizing with the mouse
+//   ReportEditorInPlace.cpp     in-place text, editing a control, expressions
+//   ReportEditorInsert.cpp      inserting a control of the toolbox type
+//   ReportEditorKeyboard.cpp    keys on the design surface, key moves
+//   ReportEditorSpacing.cpp     spacing and control groups
 
 #include <QtGlobal>
 
@@ -274,6 +278,40 @@ public:
     // A key's release (virtual-key code, Shift bits).
     void KeyUp(int KeyCode, int Shift);
 
+    // --- In-place editing and editing a control (editor/interaction) -------
+    // The one in-place text box (Tag: the engine name of the edited control).
+    QWidget* txtInput() const { return m_txtInput; }
+    qint16 InPlaceEditIndex() const { return m_inPlaceEditIndex; }
+    // Brings an expression into the form the expression editor expects and
+    // shows it there for this window's report.
+    void EditExpression(const QString& Text);
+    // Double-clicks on a band and on its caption bar.
+    void TablSectionCtrl_DblClick(int Index);
+    void TablSectionCtrl_DblClickOnHeader(int Index);
+
+    // --- Inserting from the toolbox (editor/interaction) -------------------
+    // The white rectangle of an insert, surface twips; shown while drawn.
+    QWidget* picResizeRect() const { return m_picResizeRect; }
+
+    // --- Keyboard (editor/interaction) --------------------------------------
+    // The window sees every key before its children: key codes of the
+    // platform's virtual keys, Shift bits 1 Shift, 2 Ctrl, 4 Alt. A handler
+    // that sets KeyCode (KeyAscii) to 0 consumes the key.
+    void Form_KeyDown(int& KeyCode, int& Shift);
+    void Form_KeyPress(int& KeyAscii);
+    void Form_KeyUp(int& KeyCode, int& Shift);
+    qint16 LastKeyDown() const { return m_lastKeyDown; }
+    // Writes the moves made by arrow keys to the report as one undo group;
+    // nothing when no key move is pending.
+    void CommitKeyMoves();
+    bool KeyMovesPending() const { return m_keyMovesPending; }
+
+    // --- Spacing and control groups (editor/interaction) -------------------
+    // type 1 equal, 2 increase, 3 decrease, 4 remove; one undo group.
+    void SetSpacing(bool Horizontal, int Type);
+    // A new group for the selection, or none with bUngroup; not undoable.
+    void SetControlGroup(bool bUngroup);
+
     // --- Property doors (report, band, control) --------------------------
     // Every write records its undo records in the current group (the caller
     // opens it), asks for one deferred preview refresh and, for what
@@ -518,6 +556,24 @@ private:
     void trackResize(int Index, float X, float Y);
     void commitResize();
     void commitMove(int Index, float X, float Y);
+    // In-place editing: the text box, the key preview, a band's double-clicks.
+    void wireEditing();
+    void installKeyPreview();
+    void wireBandDoubleClicks(SectionControl* band);
+    void StartInPlaceEdit(int Index);
+    void EditControl(int Index);
+    void txtInput_KeyPress(int& KeyAscii);
+    void txtInput_GotFocus();
+    void txtInput_LostFocus();
+    // Inserting.
+    void insertPress(float Y);
+    void trackInsert(QPoint surfacePoint);
+    void releaseInsert(int Index);
+    // Keyboard.
+    bool keyEvent(QObject* watched, QEvent* event);
+    void ShortcutFilter(int& KeyCode, int& Shift);
+    void moveByKey(int KeyCode, int Shift);
+    void writeKeyMoves();
     // Tracking limits of band Index: width W and height H, whole twips.
     std::pair<qint32, qint32> trackingLimits(int Index) const;
 
@@ -547,4 +603,15 @@ private:
     bool m_overrideCursor = false;
     TablRect m_rulerSelectionRect;
     QObject* m_pointerFilter = nullptr;
+    // In-place editing, keyboard.
+    // The rectangle of an insert in surface twips (the widget holds pixels).
+    struct InsertRect {
+        qint32 left = 0, top = 0, width = 0, height = 0;
+    };
+    InsertRect m_insertRect;
+    qint16 m_inPlaceEditIndex = 0;
+    bool m_inPlaceEditActive = false;
+    qint16 m_lastKeyDown = 0;
+    bool m_keyMovesPending = false;
+    QObject* m_keyFilter = nullptr;
 };

@@ -182,6 +182,7 @@ void frmReportEditor::wireBand(SectionControl* band)
             [this, band](int b, int s, float x, float y) { TablSectionCtrl_MouseUp(band->Index(), b, s, x, y); });
     connect(band, &SectionControl::SelectionChanged, this,
             [this, band](bool selected) { TablSectionCtrl_SelectionChanged(band->Index(), selected); });
+    wireBandDoubleClicks(band);
 }
 
 void frmReportEditor::wireDesignControl(TablControl* control)
@@ -212,10 +213,20 @@ bool frmReportEditor::pointerEvent(QObject* watched, QEvent* event)
             fitGuideShape(static_cast<QWidget*>(watched), vertical);
         return false;
     }
+    if (type == QEvent::MouseButtonDblClick) {
+        // A double-click on a design control is one on its band; its press
+        // came before.
+        const auto* control = qobject_cast<TablControl*>(watched);
+        if (control)
+            TablSectionCtrl_DblClick(control->SectionType());
+        return control != nullptr;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     m_pointerPos = mouse->globalPosition().toPoint();
+    if (type == QEvent::MouseButtonPress)
+        CommitKeyMoves();
     if (watched == this) {
         if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
             FormClick();
@@ -356,6 +367,8 @@ void frmReportEditor::TablSectionCtrl_MouseDown(int Index, int Button, int Shift
         step([&] { MarkLastSelectedControl(); });
     }
     recordPress(Index, X, Y, [&](const std::function<void()>& f) { step(f); });
+    if (Shift != AltOnly && m_host->InsertControlType() != 0)
+        step([&] { insertPress(Y); });
 }
 
 void frmReportEditor::recordPress(int Index, float X, float Y, const std::function<void(const std::function<void()>&)>& step)
@@ -485,7 +498,7 @@ void frmReportEditor::track(int Index, float X, float Y)
     if (!m_picResizeHorz[0]->isHidden() || !m_picResizeVert[0]->isHidden())
         trackBandBar(Index, X, Y);
     else if (m_host->InsertControlType() != 0)
-        return;
+        trackInsert(point);
     else if (m_rubberBandActive)
         trackRubberBand(point);
     else if (m_handleBits != 0)
@@ -510,7 +523,7 @@ void frmReportEditor::TablSectionCtrl_MouseUp(int Index, int Button, int Shift, 
         if (band && band->ResizeMode() == SectionControl::kResizeBottom)
             releaseBandBar(Index);
         else if (m_picResizeRect->isVisible())
-            return;
+            releaseInsert(Index);
         else if (m_rubberBandActive)
             releaseRubberBand(Index, X, Y);
         else if (m_handleBits != 0)

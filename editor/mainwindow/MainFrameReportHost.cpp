@@ -1,5 +1,7 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 
+#include "common/controls/FlexGrid.h"
+#include "common/engine/Report.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
@@ -7,9 +9,11 @@
 #include "editor/properties/EditorSession.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridView.h"
 #include "editor/shell/Application.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTimer>
@@ -183,6 +187,57 @@ void MainFrameReportHost::PopupEditMenu(QWidget* window)
 int MainFrameReportHost::InsertControlType()
 {
     return m_frame->InsertControlType();
+}
+
+void MainFrameReportHost::ResetInsertControlType()
+{
+    m_frame->ResetInsertControlType();
+}
+
+void MainFrameReportHost::DeleteSelection()
+{
+    m_frame->DeleteSelection();
+}
+
+void MainFrameReportHost::SetCommandHandled(bool handled)
+{
+    m_frame->SetCommandHandled(handled);
+    QCoreApplication::processEvents();
+}
+
+bool MainFrameReportHost::CommandHandled()
+{
+    return m_frame->CommandHandled();
+}
+
+void MainFrameReportHost::SetExpressionProperty(const QString& name)
+{
+    m_frame->PropertyModel().SetExpressionProperty(name);
+}
+
+void MainFrameReportHost::PropertyDialogClick()
+{
+    m_frame->cmdDialogClick();
+}
+
+bool MainFrameReportHost::PropertyGridKeyPress(int& keyAscii)
+{
+    FlexGrid* grid = m_frame->flxProperties();
+    if (!grid || !grid->isVisible() || grid->Row() <= 0)
+        return false;
+    m_frame->PropertyGrid()->KeyPress(keyAscii);
+    return true;
+}
+
+void MainFrameReportHost::InitExprEdit(engine::Report* report, const QString& expression, bool forceInit)
+{
+    m_frame->InitExprEdit(report, expression, forceInit);
+}
+
+void MainFrameReportHost::OpenSubReport(const QString& fileName, engine::Report* parent)
+{
+    QString name = fileName;
+    TheApplication().OpenReport(name, false, false, parent);
 }
 
 void MainFrameReportHost::CommitPropertyEdit()

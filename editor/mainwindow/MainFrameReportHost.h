@@ -63,11 +63,21 @@ public:
     void SetPositionReadout(const QString& position, const QString& size) override;
     void PopupEditMenu(QWidget* window) override;
     int InsertControlType() override;
+    void ResetInsertControlType() override;
+    // The main window's commands.
+    void DeleteSelection() override;
+    void SetCommandHandled(bool handled) override;
+    bool CommandHandled() override;
     // The property grid and the property model.
     void CommitPropertyEdit() override;
     void HidePropertyEditors(bool focusGrid) override;
+    void SetExpressionProperty(const QString& name) override;
+    void PropertyDialogClick() override;
+    bool PropertyGridKeyPress(int& keyAscii) override;
+    void InitExprEdit(engine::Report* report, const QString& expression, bool forceInit) override;
     void RefreshProperties(bool bOnlyProps, int SectionIndex) override;
     void AddRecentFile(const QString& fileName) override;
+    void OpenSubReport(const QString& fileName, engine::Report* parent) override;
     // The side panel's field list and groups list.
     void RefreshFieldListPane() override;
     void FillGroupList(int Index) override;

@@ -332,8 +332,9 @@ public:
     void ToggleAlignToGrid() {}
     void RunWhatsThisMode() {}
     void ChangeControlType(int /*controlType*/) {}
-    void SetHorizontalSpacing(int /*mode*/) {}
-    void SetVerticalSpacing(int /*mode*/) {}
+    // Spacing of the active window's selection, type 1 to 4.
+    void SetHorizontalSpacing(int type);
+    void SetVerticalSpacing(int type);
     void ZOrderSelection(int /*position*/) {}
     // Closes the main window (the close request decides).
     void QuitEditor();

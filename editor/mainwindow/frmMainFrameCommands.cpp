@@ -132,6 +132,9 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
         return;
     try {
         frmReportEditor* editor = activeEditor();
+        // Moves made with the arrow keys are in the report before any command.
+        if (editor)
+            editor->CommitKeyMoves();
         // Commands in the order the dispatcher tests them; the first key
         // that matches runs.
         const std::pair<const char*, std::function<void()>> commands[] = {
@@ -184,12 +187,16 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
             {"ALIGNBOTTOM", [&] { arrangeSelection(&frmReportEditor::AlignControls, 3); }},
             {"ALIGNGRID", [&] { arrangeSelection(&frmReportEditor::AlignControls, 4); }},
             {"GROUPADD", [&] {
-                 if (editor)
+                 if (editor) {
+                     editor->SetControlGroup(false);
                      m_properties.RefreshProperties(false, -1);
+                 }
              }},
             {"GROUPDEL", [&] {
-                 if (editor)
+                 if (editor) {
+                     editor->SetControlGroup(true);
                      m_properties.RefreshProperties(false, -1);
+                 }
              }},
             {"VISIBLEINEDITOR", [&] { commandToggleVisibleInEditor(); }},
             {"SIZEHEIGHT", [&] { arrangeSelection(&frmReportEditor::SizeControls, 3); }},
@@ -268,6 +275,18 @@ void frmMainFrame::arrangeSelection(void (frmReportEditor::*command)(int), int m
 {
     if (frmReportEditor* editor = activeEditor())
         (editor->*command)(mode);
+}
+
+void frmMainFrame::SetHorizontalSpacing(int type)
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->SetSpacing(true, type);
+}
+
+void frmMainFrame::SetVerticalSpacing(int type)
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->SetSpacing(false, type);
 }
 
 void frmMainFrame::commandToggleLayout()

@@ -92,7 +92,7 @@ public:
     void EditExpression(const QString& text) override
     {
         if (frmReportEditor* editor = m_activeEditor())
-            m_frame.InitExprEdit(editor->oReport(), ExpressionEditorLink::PrepareForEditing(text), true);
+            editor->EditExpression(text);
     }
     void FocusExpressionEditor() override
     {

@@ -120,19 +120,7 @@ QString ExpressionEditorLink::StripHeading(const QString& applied, const QString
 
 QString ExpressionEditorLink::PrepareForEditing(const QString& text)
 {
-    if (text == Placeholder)
-        return QString();
-    if (expredit::isRichText(text) || text.startsWith(QLatin1String("// Javascript")))
-        return text;
-    if (text.startsWith(QLatin1Char('=')))
-        return text.mid(1);
-    const QString& value = text;
-    if (value.isEmpty() || (value.startsWith(QLatin1Char('[')) && value.endsWith(QLatin1Char(']'))))
-        return value;
-    for (QChar c : {QLatin1Char(']'), QLatin1Char('['), QLatin1Char('('), QLatin1Char(')')})
-        if (value.contains(c))
-            return value;
-    return QLatin1Char('[') + value + QLatin1Char(']');
+    return expredit::textForEditing(text);
 }
 
 void ExpressionEditorLink::Apply(const QString& vExpression)

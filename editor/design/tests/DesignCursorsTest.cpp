@@ -19,6 +19,19 @@ TEST_P(DesignCursor, IsAThirtyTwoPixelPictureWithItsHotSpotOnTheShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, DesignCursor, ::testing::Values(201, 202, 203, 205, 206, 210, 215));
+INSTANTIATE_TEST_SUITE_P(InsertIds, DesignCursor, ::testing::Range(302, 314));
+
+TEST(DesignCursors, InsertPointersDifferByTheirSign)
+{
+    QList<QImage> seen;
+    for (int id = 302; id <= 313; ++id) {
+        const QImage image = *DesignCursors::CursorImage(id);
+        EXPECT_FALSE(seen.contains(image)) << id;
+        seen << image;
+    }
+    EXPECT_FALSE(DesignCursors::CursorImage(301)) << "the pointer has no insert pointer";
+    EXPECT_FALSE(DesignCursors::CursorImage(314));
+}
 
 TEST(DesignCursors, SizingPointersAreBlackWithAWhiteRim)
 {

@@ -44,6 +44,32 @@ struct RecordingHost : ReportEditorHost {
     }
     void PopupEditMenu(QWidget*) override { calls << "PopupEditMenu"; }
     int InsertControlType() override { return insertControlType; }
+    void ResetInsertControlType() override
+    {
+        calls << "ResetInsertControlType";
+        insertControlType = 0;
+    }
+    void DeleteSelection() override { calls << "DeleteSelection"; }
+    bool commandHandled = false;
+    bool commandRuns = false; // a menu accelerator runs during the pump
+    void SetCommandHandled(bool handled) override { commandHandled = handled || commandRuns; }
+    bool CommandHandled() override { return commandHandled; }
+    QString expressionProperty;
+    void SetExpressionProperty(const QString& name) override { expressionProperty = name; }
+    void PropertyDialogClick() override { calls << "PropertyDialogClick " + expressionProperty; }
+    bool gridTakesKeys = false;
+    bool PropertyGridKeyPress(int& keyAscii) override
+    {
+        if (!gridTakesKeys)
+            return false;
+        calls << QStringLiteral("GridKeyPress %1").arg(keyAscii);
+        return true;
+    }
+    void InitExprEdit(engine::Report*, const QString& expression, bool force) override
+    {
+        calls << QStringLiteral("InitExprEdit [%1] %2").arg(expression).arg(force);
+    }
+    void OpenSubReport(const QString& fileName, engine::Report*) override { calls << "OpenSubReport " + fileName; }
     void CommitPropertyEdit() override {}
     void HidePropertyEditors(bool) override {}
 

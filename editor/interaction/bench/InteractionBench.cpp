@@ -2,7 +2,9 @@
 // (200 each, 50 of them stacked on one spot of the detail band): select
 // all, a rubber band over all, one hover move over the stack, one resize
 // tracking step and the move commit with all selected, align and size of
-// 500 controls.
+// 500 controls. The keyboard and spacing: one arrow press with all
+// selected (it must keep up with the keyboard's auto-repeat, 16 ms), the
+// write-back at its release (100 ms), spacing 500 controls (50 ms).
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -213,6 +215,59 @@ void BM_SizeFiveHundred(benchmark::State& state)
     state.counters["selected"] = e.SelCount();
 }
 BENCHMARK(BM_SizeFiveHundred)->Unit(benchmark::kMillisecond);
+
+void arrowKey(frmReportEditor& e, bool down, int key)
+{
+    int code = key, shift = 0;
+    if (down)
+        e.Form_KeyDown(code, shift);
+    else
+        e.Form_KeyUp(code, shift);
+}
+
+constexpr int KeyLeft = 37, KeyRight = 39;
+
+void BM_ArrowPressThousandSelected(benchmark::State& state)
+{
+    frmReportEditor& e = window();
+    e.SelectControls(true, -1);
+    int n = 0;
+    for (auto _ : state)
+        arrowKey(e, true, n++ % 2 ? KeyLeft : KeyRight);
+    arrowKey(e, false, n % 2 ? KeyRight : KeyLeft);
+    QApplication::processEvents();
+    state.counters["selected"] = e.SelCount();
+}
+BENCHMARK(BM_ArrowPressThousandSelected)->Unit(benchmark::kMillisecond);
+
+void BM_ArrowReleaseCommitThousandSelected(benchmark::State& state)
+{
+    frmReportEditor& e = window();
+    e.SelectControls(true, -1);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int key = n++ % 2 ? KeyLeft : KeyRight;
+        arrowKey(e, true, key);
+        state.ResumeTiming();
+        arrowKey(e, false, key);
+    }
+    QApplication::processEvents();
+    state.counters["selected"] = e.SelCount();
+}
+BENCHMARK(BM_ArrowReleaseCommitThousandSelected)->Unit(benchmark::kMillisecond);
+
+void BM_SpacingFiveHundred(benchmark::State& state)
+{
+    frmReportEditor& e = window();
+    selectHalf(e);
+    int n = 0;
+    for (auto _ : state)
+        e.SetSpacing(true, n++ % 2 ? 3 : 2);
+    QApplication::processEvents();
+    state.counters["selected"] = e.SelCount();
+}
+BENCHMARK(BM_SpacingFiveHundred)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

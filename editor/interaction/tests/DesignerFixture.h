@@ -20,6 +20,7 @@ class ReportControl;
 struct DesignerHost : RecordingHost {
     void UpdateEditMenu() override { calls << "UpdateEditMenu"; }
     void UpdateCommandState() override { calls << "UpdateCommandState"; }
+    void SetBusy(bool busy) override { calls << QStringLiteral("SetBusy %1").arg(busy); }
 };
 
 struct DesignerFixture {

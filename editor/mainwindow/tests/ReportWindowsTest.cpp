@@ -7,6 +7,10 @@
 #include "MainWindowFixture.h"
 
 #include "common/controls/zcCombo.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/expredit/ExpressionEditor.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityWindows.h"
@@ -31,6 +35,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -264,6 +269,98 @@ TEST_F(RunningMainWindow, FontNameBoxHoldsThePrinterFontsAfterEveryBatch)
     EXPECT_EQ(fontNames(), ThePrinterFontCache().Fonts());
     EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
     EXPECT_EQ(m_main->StatusText(), QString());
+}
+
+// The designer's editing in the running main window: the toolbox, the
+// in-place text, a sub-report and a rich text opened by double-click, the
+// keys, and the spacing and group commands.
+TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    QCoreApplication::processEvents();
+    QWindow* window = m_main->windowHandle();
+    const auto arrive = [&](QPoint p) {
+        QTest::mouseMove(window, p + QPoint(1, 0));
+        QTest::mouseMove(window, p);
+    };
+    const auto middleOf = [&](int index) {
+        const TablControl* c = editor->TablCtl(index);
+        return c->mapTo(m_main.get(), QPoint(c->width() / 2, c->height() / 2));
+    };
+    const auto doubleClick = [&](QPoint p) {
+        arrive(p);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, p, 1000);
+    };
+    engine::Report* report = editor->oReport();
+
+    // A label from the toolbox, its caption typed in place.
+    m_main->SetInsertControlType(1);
+    const int before = editor->TablCtlUBound();
+    const QPoint free = editor->TablSectionCtrl(24)->SectionArea()->mapTo(m_main.get(), QPoint(545, 45));
+    arrive(free);
+    QTest::mouseClick(window, Qt::LeftButton, {}, free, 1000);
+    ASSERT_EQ(editor->TablCtlUBound(), before + 1);
+    EXPECT_EQ(m_main->InsertControlType(), 0) << "the toolbox is back at the pointer";
+    ASSERT_TRUE(editor->txtInput()->isVisible());
+    QTest::keyClicks(editor->txtInput(), "Total");
+    QTest::keyClick(editor->txtInput(), Qt::Key_Return);
+    const QString label = editor->TablCtl(before + 1)->Tag();
+    EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Total");
+
+    // A rich-text field opens the expression editor on its value.
+    doubleClick(middleOf(firstControlOfType(*editor, 161)));
+    EXPECT_TRUE(m_main->ExpressionEditorShown());
+    EXPECT_TRUE(m_main->oExprEdit()->GetProperty("Expression").toString().startsWith("{\\rtf"));
+
+    // The keys: an arrow moves the selection and writes it before a command.
+    const int title = editor->ControlCount() > 0 ? firstControlOfType(*editor, 100) : -1;
+    editor->SelectControls(false, title);
+    const QString titleName = editor->TablCtl(title)->Tag();
+    const int left = report->Controls()->Item(titleName)->GetProperty("Left").toInt();
+    // The expression editor keeps the focus: the key reaches the window itself.
+    QTest::keyPress(editor, Qt::Key_Right);
+    EXPECT_TRUE(editor->KeyMovesPending());
+    bool checked = false, cancel = false;
+    QString tag;
+    m_main->ExecuteCommand("GROUPDEL", checked, cancel, tag);
+    EXPECT_FALSE(editor->KeyMovesPending());
+    EXPECT_EQ(report->Controls()->Item(titleName)->GetProperty("Left").toInt(), left + 57);
+    QTest::keyRelease(editor, Qt::Key_Right);
+
+    // Spacing and grouping through their command keys.
+    editor->SelectControls(false, -1);
+    const QStringList heads{"KopfDatum", "KopfArtikel", "KopfMenge"};
+    for (int i = 1; i <= editor->TablCtlUBound(); ++i)
+        if (TablControl* c = editor->TablCtl(i); c && heads.contains(c->Tag()))
+            c->setSelected(true);
+    tag = "4";
+    m_main->ExecuteCommand("HORZ4", checked, cancel, tag);
+    EXPECT_EQ(report->Controls()->Item("KopfArtikel")->GetProperty("Left").toInt(), 1600);
+    EXPECT_EQ(report->Controls()->Item("KopfMenge")->GetProperty("Left").toInt(), 5100);
+    tag.clear();
+    m_main->ExecuteCommand("GROUPADD", checked, cancel, tag);
+    const int group = report->Controls()->Item("KopfDatum")->GetProperty("Group").toInt();
+    EXPECT_GT(group, 0);
+    for (const QString& name : heads)
+        EXPECT_EQ(report->Controls()->Item(name)->GetProperty("Group").toInt(), group) << name.toStdString();
+
+    // A sub-report opens in a window of its own, a child of this report;
+    // asked again, its window only comes forward.
+    const int sub = firstControlOfType(*editor, 112);
+    doubleClick(middleOf(sub));
+    ASSERT_EQ(m_main->ReportHost()->ReportWindows().size(), 2);
+    frmReportEditor* child = m_main->ReportHost()->ReportWindows().value(1);
+    EXPECT_EQ(child->ParentReportID(), report->GetProperty("ReportID").toInt());
+    EXPECT_TRUE(child->ReportFileName().endsWith("sample_customers.tlp"));
+    editor->ShowReportWindow();
+    doubleClick(middleOf(sub));
+    EXPECT_EQ(m_main->ReportHost()->ReportWindows().size(), 2);
+    EXPECT_EQ(m_main->ReportHost()->ActiveEditor(), child);
 }
 
 } // namespace

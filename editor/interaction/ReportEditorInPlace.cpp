@@ -1,0 +1,286 @@
+// In-place editing and editing a control: a label's caption or a text
+// box's data field typed over the control, an image's picture dialog, a
+// rich-text field's expression, a sub-report opened in its own window; the
+// double-clicks on a band and on its caption bar; the expression editor.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/utility/UtilityFiles.h"
+#include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/design/TablControlTypes.h"
+#include "editor/document/DesignSurface.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/interaction/EditingRules.h"
+#include "editor/shell/RuntimeErrorBox.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+#include <functional>
+
+using namespace TablControlTypes;
+
+namespace {
+
+// The multi-line, borderless text box laid over a control; it tells the
+// window of its keys (as characters), its focus and of being hidden.
+class InPlaceTextBox : public QPlainTextEdit {
+public:
+    explicit InPlaceTextBox(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        setObjectName(QStringLiteral("txtInput"));
+        setFrameStyle(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        document()->setDocumentMargin(0);
+        hide();
+    }
+    std::function<void(int&)> keyPress;
+    std::function<void()> gotFocus;
+    std::function<void()> lostFocus;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        int ascii = 0;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            ascii = 13;
+        else if (event->key() == Qt::Key_Escape)
+            ascii = 27;
+        else if (event->text().size() == 1)
+            ascii = event->text().at(0).unicode();
+        if (ascii != 0 && keyPress) {
+            keyPress(ascii);
+            if (ascii == 0)
+                return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusInEvent(event);
+        if (gotFocus)
+            gotFocus();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusOutEvent(event);
+        if (lostFocus)
+            lostFocus();
+    }
+    // Hidden without a focus change (the window not active): the edit ends
+    // all the same.
+    void hideEvent(QHideEvent* event) override
+    {
+        QPlainTextEdit::hideEvent(event);
+        if (lostFocus)
+            lostFocus();
+    }
+};
+
+InPlaceTextBox* textBox(QWidget* widget)
+{
+    return static_cast<InPlaceTextBox*>(widget);
+}
+
+} // namespace
+
+void frmReportEditor::wireEditing()
+{
+    auto* box = new InPlaceTextBox(m_picReport);
+    box->keyPress = [this](int& ascii) { txtInput_KeyPress(ascii); };
+    box->gotFocus = [this] { txtInput_GotFocus(); };
+    box->lostFocus = [this] { txtInput_LostFocus(); };
+    m_txtInput = box;
+    installKeyPreview();
+}
+
+void frmReportEditor::wireBandDoubleClicks(SectionControl* band)
+{
+    connect(band, &SectionControl::DblClick, this, [this, band] { TablSectionCtrl_DblClick(band->Index()); });
+    connect(band, &SectionControl::DblClickOnHeader, this, [this, band] { TablSectionCtrl_DblClickOnHeader(band->Index()); });
+}
+
+// --- Starting an edit ----------------------------------------------------------------
+
+void frmReportEditor::StartInPlaceEdit(int Index)
+{
+    if (Index < 0)
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.StartInPlaceEdit"));
+    m_inPlaceEditIndex = qint16(Index);
+    TablControl* control = TablCtl(Index);
+    if (!control)
+        return;
+    switch (control->ControlType()) {
+    case ControlTypeLabel:
+    case ControlTypeTextBox: break;
+    case ControlTypeImage:
+        goOn([&] { m_host->SetExpressionProperty(QStringLiteral("Picture")); });
+        goOn([&] { m_host->PropertyDialogClick(); });
+        goOn([&] { m_host->HidePropertyEditors(false); });
+        return;
+    case ControlTypeRichText:
+        goOn([&] { m_host->SetExpressionProperty(QStringLiteral("ValueSource")); });
+        goOn([&] {
+            if (const engine::ReportControl* engineControl = engineControlOf(control))
+                EditExpression(engineControl->GetProperty(QStringLiteral("ValueSource")).toString());
+        });
+        return;
+    default: return;
+    }
+    auto* box = textBox(m_txtInput);
+    goOn([&] {
+        // A new edit replaces one still open: that one ends first.
+        if (box->isVisible())
+            box->hide();
+        box->setProperty("Tag", control->Tag());
+        box->setFrameStyle(QFrame::Box | QFrame::Plain);
+        const auto px = [](double twips) { return vb::twipsToPixels(twips); };
+        box->setGeometry(px(control->ControlLeft()), px(control->ControlTop()), std::max(px(control->ControlWidth()), 4),
+                         std::max(px(control->ControlHeight()), 4));
+        box->setFont(control->Font());
+        box->setPlainText(control->Text());
+        m_inPlaceEditActive = true;
+        box->show();
+        box->raise();
+        box->setFocus();
+    });
+    goOn([&] { UtilityGlobal::SelectAllText(box, 0, nullptr); });
+    goOn([&] { control->setSelected(false); });
+}
+
+void frmReportEditor::EditControl(int Index)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.EditControl"));
+    const TablControl* control = TablCtl(Index);
+    if (!control)
+        return;
+    switch (control->ControlType()) {
+    case ControlTypeLabel:
+    case ControlTypeImage:
+    case ControlTypeTextBox:
+    case ControlTypeRichText: StartInPlaceEdit(Index); return;
+    case ControlTypeSubReport: break;
+    default: return;
+    }
+    const engine::ReportControl* engineControl = engineControlOf(control);
+    engine::Report* report = oReport();
+    if (!engineControl || !report)
+        return;
+    goOn([&] {
+        const QString resolved = report->ResolvePath(engineControl->GetProperty(QStringLiteral("SourceObject")).toString());
+        // A report never saved has no folder of its own to look in.
+        const QString ownFile = IsNewReport() ? QString() : report->FileName();
+        const QStringList candidates =
+            interaction::SubReportCandidates(resolved, ownFile, QCoreApplication::applicationDirPath());
+        for (const QString& candidate : candidates) {
+            if (!candidate.isEmpty() && UtilityGlobal::FileExists(candidate)) {
+                m_host->OpenSubReport(candidate, report);
+                return;
+            }
+        }
+    });
+}
+
+void frmReportEditor::EditExpression(const QString& Text)
+{
+    try {
+        m_host->InitExprEdit(oReport(), interaction::NormaliseExpression(Text), true);
+    } catch (...) {
+        const vb::Error error = vb::caughtError(std::current_exception());
+        Globals::ShowRuntimeError(error.number(), error.description(),
+                                  error.source().isEmpty() ? QStringLiteral("ReportEditor.EditExpression") : error.source());
+    }
+}
+
+// --- Double-clicks ----------------------------------------------------------------------
+
+void frmReportEditor::TablSectionCtrl_DblClick(int)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_DblClick"));
+    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift) || m_controlUnderMouse <= 0)
+        return;
+    goOn([&] { QCoreApplication::processEvents(); });
+    goOn([&] { EditControl(m_controlUnderMouse); });
+    goOn([&] { ShowPositionAndSize(); });
+}
+
+void frmReportEditor::TablSectionCtrl_DblClickOnHeader(int Index)
+{
+    if (Index == engine::SectionDetail)
+        return;
+    if (SectionControl* partner = TablSectionCtrl(24 - Index); partner && Index != LayoutBand)
+        partner->Flash();
+}
+
+// --- The text box ------------------------------------------------------------------------
+
+void frmReportEditor::txtInput_KeyPress(int& KeyAscii)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.txtInput_KeyPress"));
+    if (KeyAscii == 13) {
+        KeyAscii = 0;
+        goOn([&] { (IsLayoutView() ? m_picPage : m_picReport)->setFocus(); });
+        // Without a window that takes the focus the edit ends here.
+        goOn([&] { txtInput_LostFocus(); });
+    } else if (KeyAscii == 27) {
+        KeyAscii = 0;
+        auto* box = textBox(m_txtInput);
+        const engine::ReportControl* engineControl =
+            oReport() ? oReport()->Controls()->Item(box->property("Tag").toString()) : nullptr;
+        if (!engineControl)
+            return;
+        goOn([&] {
+            const qint32 type = vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType")));
+            if (type == ControlTypeLabel)
+                box->setPlainText(engineControl->GetProperty(QStringLiteral("Caption")).toString());
+            else if (type == ControlTypeTextBox)
+                box->setPlainText(engineControl->GetProperty(QStringLiteral("ValueSource")).toString());
+        });
+        goOn([&] { box->hide(); });
+    }
+}
+
+void frmReportEditor::txtInput_GotFocus()
+{
+    m_host->UpdateCommandState();
+}
+
+void frmReportEditor::txtInput_LostFocus()
+{
+    // A window being unloaded writes nothing more into its report.
+    if (!m_inPlaceEditActive || m_unloaded)
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.txtInput_LostFocus"));
+    auto* box = textBox(m_txtInput);
+    engine::ReportControl* engineControl =
+        oReport() ? oReport()->Controls()->Item(box->property("Tag").toString()) : nullptr;
+    if (!engineControl)
+        return;
+    m_inPlaceEditActive = false;
+    goOn([&] {
+        const qint32 type = vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType")));
+        if (type == ControlTypeLabel)
+            m_document.SetControlProperty(engineControl, m_inPlaceEditIndex, QStringLiteral("Caption"), box->toPlainText());
+        else if (type == ControlTypeTextBox)
+            m_document.SetControlProperty(engineControl, m_inPlaceEditIndex, QStringLiteral("ValueSource"), box->toPlainText());
+    });
+    goOn([&] { box->hide(); });
+    goOn([&] {
+        if (TablControl* control = TablCtl(m_inPlaceEditIndex))
+            control->setSelected(m_inPlaceEditIndex == m_controlUnderMouse);
+    });
+    goOn([&] { m_host->UpdateCommandState(); });
+    goOn([&] { m_host->RefreshProperties(false, -1); });
+}

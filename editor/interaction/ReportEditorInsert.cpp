@@ -1,0 +1,136 @@
+// Inserting a control of the toolbox type: the press shows the white
+// rectangle, the drag draws it on the grid with the read-out, the release
+// makes the control in the engine report and on the design surface, sized
+// as drawn or, for a click, by its type's default size, and starts editing
+// it.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/design/TablControlTypes.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/interaction/EditingRules.h"
+#include "editor/interaction/GridPosition.h"
+#include "editor/shell/WindowServices.h"
+
+#include <QLocale>
+
+using namespace TablControlTypes;
+
+namespace {
+
+QString centimetres(double twips)
+{
+    return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2);
+}
+
+} // namespace
+
+void frmReportEditor::insertPress(float Y)
+{
+    if (Y < 0)
+        return;
+    InsertRect& rect = m_insertRect;
+    rect = {m_pressPoint.x(), m_pressPoint.y(), 0, 0};
+    if (!m_picResizeRect->testAttribute(Qt::WA_StyledBackground)) {
+        // A white box with the single border of a picture box.
+        m_picResizeRect->setAttribute(Qt::WA_StyledBackground);
+        m_picResizeRect->setStyleSheet(QStringLiteral("#picResizeRect { background: white; border: 1px solid black; }"));
+    }
+    m_picResizeRect->setGeometry(vb::twipsToPixels(rect.left), vb::twipsToPixels(rect.top), 0, 0);
+    m_picResizeRect->show();
+    m_picResizeRect->raise();
+}
+
+void frmReportEditor::trackInsert(QPoint surfacePoint)
+{
+    InsertRect& rect = m_insertRect;
+    const QPoint press = m_lastPoint;
+    if (surfacePoint.x() < press.x()) {
+        rect.left = GridPosition(surfacePoint.x(), interaction::GridHorizontal);
+        rect.width = GridPosition(press.x() - surfacePoint.x(), interaction::GridHorizontal);
+    } else {
+        rect.left = press.x();
+        rect.width = GridPosition(surfacePoint.x() - press.x(), interaction::GridHorizontal);
+    }
+    if (press.y() < surfacePoint.y()) {
+        rect.top = press.y();
+        rect.height = GridPosition(surfacePoint.y() - press.y(), interaction::GridVertical);
+    } else {
+        rect.top = GridPosition(surfacePoint.y(), interaction::GridVertical);
+        rect.height = GridPosition(press.y() - surfacePoint.y(), interaction::GridVertical);
+    }
+    if (m_picResizeRect->isVisible()) {
+        const auto px = [](double twips) { return vb::twipsToPixels(twips); };
+        m_picResizeRect->setGeometry(px(rect.left), px(rect.top), px(rect.width), px(rect.height));
+    }
+    m_host->SetPositionReadout(centimetres(rect.left) + QStringLiteral(" x ") + centimetres(rect.top),
+                               centimetres(rect.width) + QStringLiteral(" x ") + centimetres(rect.height));
+}
+
+void frmReportEditor::releaseInsert(int Index)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.InsertControl"));
+    const InsertRect rect = m_insertRect;
+    engine::Report* report = oReport();
+    const SectionControl* band = TablSectionCtrl(Index);
+    qint32 type = -1;
+    engine::ReportControl* engineControl = nullptr;
+    TablControl* control = nullptr;
+    goOn([&] { type = WindowServices::IndexToControlType(m_host->InsertControlType()); });
+    goOn([&] {
+        const QString name = report->NewControlName(type);
+        engineControl = report->AddControl(Index, type, name);
+    });
+    if (engineControl) {
+        goOn([&] { engineControl->SetProperty(QStringLiteral("ControlType"), type); });
+        goOn([&] { engineControl->SetProperty(QStringLiteral("Left"), GridPosition(rect.left, interaction::GridHorizontal)); });
+        goOn([&] {
+            engineControl->SetProperty(QStringLiteral("Top"),
+                                       GridPosition(rect.top - band->ExternalTopOfSection(), interaction::GridVertical));
+        });
+        goOn([&] {
+            const bool click = rect.width < 6 * vb::TwipsPerPixel && rect.height < 6 * vb::TwipsPerPixel;
+            const qint32 ownType = vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType")));
+            double width = rect.width;
+            double height = rect.height;
+            if (click) {
+                const auto size = interaction::DefaultInsertSize(ownType);
+                if (!size)
+                    return;
+                width = size->width;
+                height = size->height;
+            } else if (ownType == ControlTypeLine) {
+                width = rect.width < 4 * vb::TwipsPerPixel ? 0 : rect.width;
+                height = rect.height < 4 * vb::TwipsPerPixel ? 0 : rect.height;
+            }
+            engineControl->SetProperty(QStringLiteral("Width"), GridPosition(width, interaction::GridHorizontal));
+            engineControl->SetProperty(QStringLiteral("Height"), GridPosition(height, interaction::GridVertical));
+        });
+    }
+    goOn([&] { SelectControls(false, -1); });
+    goOn([&] {
+        control = engineControl ? CreateDesignControl(engineControl) : nullptr;
+        if (control)
+            control->setSelected(true);
+    });
+    goOn([&] { m_picResizeRect->hide(); });
+    goOn([&] { m_host->ResetInsertControlType(); });
+    goOn([&] { m_host->RefreshProperties(false, -1); });
+    if (engineControl)
+        goOn([&] { AddUndoCommand(2, engineControl->GetProperty(QStringLiteral("Name")).toString(), Index, QString(), QString(), QString()); });
+    goOn([&] { CheckSize(qint16(Index), true); });
+    if (control) {
+        goOn([&] { m_lastSelectedControl = qint16(control->Index()); });
+        goOn([&] { MarkLastSelectedControl(); });
+        goOn([&] { StartInPlaceEdit(control->Index()); });
+    }
+    goOn([&] { report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    goOn([&] { ShowPositionAndSize(); });
+}
