@@ -334,6 +334,14 @@ std::shared_ptr<Report> Report::fromExport(const ExportFile& file, const QString
             }
         }
     }
+    // A group level has a header or a footer exactly when that section
+    // exists, as in Access, where switching one on makes the section; an
+    // export that leaves the two properties out still says which it has.
+    for (int n = 0; n < int(report->m_groupLevels.size()); ++n) {
+        PropertyList& properties = report->m_groupLevels[std::size_t(n)].m_properties;
+        properties.set(QStringLiteral("GroupHeader"), report->HasSection(5 + 2 * n));
+        properties.set(QStringLiteral("GroupFooter"), report->HasSection(6 + 2 * n));
+    }
     return report;
 }
 

@@ -36,7 +36,7 @@ struct DrawItem {
     bool slantUp = false; // Line from bottom left to top right
     bool filled = false;  // Ellipse: filled with the colour
     QImage image;       // Picture
-    int sizeMode = 0;   // Picture: 0 clip, 1 stretch, 3 zoom (keep aspect)
+    int sizeMode = 0;   // Picture: 0 clip, 1 stretch, 2 (or 3) zoom (keep aspect)
     int pictureAlignment = 2; // Picture: 0 top left ... 2 centre
     // Where the item comes from, for picks in the preview; null for the
     // band background. The report is the one that holds the control (a

@@ -34,7 +34,9 @@ QRectF pictureTarget(const DrawItem& item)
     if (item.sizeMode == 1 || source.isEmpty())
         return box;
     QSizeF size = source * 15.0; // pixels at 96 dpi -> twips
-    if (item.sizeMode == 3)
+    // Zoom is 2, the number the design view and converted reports use; 3,
+    // Access's number for it, reads the same.
+    if (item.sizeMode == 2 || item.sizeMode == 3)
         size = source.scaled(box.size(), Qt::KeepAspectRatio);
     // Picture alignment: 0 top left, 1 top right, 2 centre, 3 bottom left, 4 bottom right.
     double x = box.left() + (box.width() - size.width()) / 2;

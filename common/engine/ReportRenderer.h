@@ -193,6 +193,7 @@ private:
     QRect m_printable; // twips
     int m_columns = 1;
     qint32 m_columnWidth = 0;
+    qint32 m_cellHeight = 0; // "ColumnHeight" of a multi-column report: each detail's height; 0 keeps the band's own
     qint32 m_columnSpacing = 0;
     qint32 m_rowSpacing = 0; // "RowSpacing": the gap between rows of a multi-column report
     QHash<QString, std::shared_ptr<const expr::Expression>> m_parsed;

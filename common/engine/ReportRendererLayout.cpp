@@ -138,6 +138,10 @@ bool ReportRenderer::layout(QString& error)
     m_columnWidth = m_report.GetProperty(QStringLiteral("ColumnWidth")).toInt();
     if (m_columns > 1 && (m_columnWidth <= 0 || m_columnWidth * m_columns > m_printable.width()))
         m_columnWidth = (m_printable.width() - m_columnSpacing * (m_columns - 1)) / m_columns;
+    // A label report: every detail is a cell of "ColumnWidth" by "ColumnHeight",
+    // whatever its band's own height or growth.
+    const qint32 columnHeight = m_report.GetProperty(QStringLiteral("ColumnHeight")).toInt();
+    m_cellHeight = m_columns > 1 && columnHeight > 0 ? std::min(columnHeight, qint32(m_printable.height())) : 0;
     readSections();
     m_inLayout = true;
     applyFilter();
@@ -291,7 +295,7 @@ void ReportRenderer::buildInstances()
         if (!conditionHolds(info.printCondition, scope, info.section->GetProperty(QStringLiteral("Name")).toString()))
             return;
         std::vector<qint32> breaks;
-        const qint32 height = bandHeight(section, scope, breaks);
+        const qint32 height = section == SectionDetail && m_cellHeight > 0 ? m_cellHeight : bandHeight(section, scope, breaks);
         m_instances.push_back({section, scope, height, std::move(breaks)});
     };
     const Scope whole{n > 0 ? 0 : -1, 0, n, 1};

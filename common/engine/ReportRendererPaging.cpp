@@ -23,8 +23,11 @@ void ReportRenderer::paginate()
     const qint32 footerHeight = hasFooter ? pageFooter.height : 0;
     const qint32 pageTop = m_printable.top();
     const qint32 pageBottom = m_printable.bottom() + 1 - footerHeight;
-    // "ColumnLayout" 1 fills the columns across, then down; anything else down, then across.
-    const bool across = m_columns > 1 && m_report.GetProperty(QStringLiteral("ColumnLayout")).toInt() == 1;
+    // "ColumnLayout" 1 fills the columns across, then down, and so does 1953,
+    // Access's number for it, which converted reports keep; anything else
+    // (1954 included) down, then across.
+    const int columnLayout = m_report.GetProperty(QStringLiteral("ColumnLayout")).toInt();
+    const bool across = m_columns > 1 && (columnLayout == 1 || columnLayout == 1953);
 
     qint32 y = pageTop;
     qint32 columnTop = pageTop;

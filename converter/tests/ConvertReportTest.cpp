@@ -15,6 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QtEndian>
+
+#include <map>
 
 using namespace convtest;
 
@@ -235,6 +239,10 @@ TEST_F(ConversionTest, ExtractionRowsAndStateOfOneReport)
     EXPECT_EQ(cell(3, "GroupLevel1", "SortOrder"), "True");
     EXPECT_EQ(cell(3, "GroupLevel0", "KeepTogether"), "0");
     EXPECT_EQ(cell(3, "GroupLevel0", "ControlSource"), "Region");
+    EXPECT_EQ(cell(3, "GroupLevel0", "GroupHeader"), "True");
+    EXPECT_EQ(cell(3, "GroupLevel0", "GroupFooter"), "True");
+    EXPECT_EQ(cell(3, "GroupLevel1", "GroupHeader"), "True");
+    EXPECT_EQ(cell(3, "GroupLevel1", "GroupFooter"), "False");
     EXPECT_EQ(cell(4, "oleLeer", "ZORDER"), "<no row>");
     EXPECT_EQ(cell(4, "oleVerknuepft", "ZORDER"), "16");
     EXPECT_EQ(cell(4, "oleFeld", "ZORDER"), "17"); // the empty frame takes no number
@@ -264,6 +272,194 @@ TEST_F(ConversionTest, AFatalErrorEndsTheExtractionWithOneLine)
     EXPECT_TRUE(owner.lines[0].contains("'X'"));
     EXPECT_TRUE(owner.lines[0].contains("unvollständig"));
     workDb.reset();
+}
+
+// One report of a source database of its own, converted into "Ziel"; the
+// engine cannot save over a folder of its report file's name, so the
+// document stays to be read.
+class SingleReport : public ConversionTest {
+protected:
+    bool convertSingle(const QString& name, const QString& properties, const QString& controls = QString())
+    {
+        const QString path = writeSingleReport(target.path(), name, properties, controls);
+        const QString folder = target.filePath("Ziel");
+        if (path.isEmpty() || !QDir(target.path()).mkpath("Ziel/" + name + ".tlz"))
+            return false;
+        OtherDatabase other(path);
+        Start::ConvertReport(owner, run, other.access, *other.open(name), *workDb, path, QString(),
+                             QStringLiteral("Admin"), QStringLiteral("geheim"), folder);
+        return document.load_file((folder + "/" + name + ".tlp").toUtf8().constData());
+    }
+    QString ziel(const QString& file) const { return target.filePath("Ziel/" + file); }
+    pugi::xml_document document;
+};
+
+QByteArray mipWithDataOnly(qint32 dataOnly)
+{
+    QByteArray mip(56, '\0');
+    const qint32 values[14] = {1440, 1440, 1440, 1440, dataOnly, 9000, 0, 1, 1, 0, 0, 1953, 0, 0};
+    for (int i = 0; i < 14; ++i)
+        qToLittleEndian<qint32>(values[i], mip.data() + i * 4);
+    return mip;
+}
+
+// "pagedataonly" is True only for item 4 of the print layout exactly "1".
+TEST_F(SingleReport, PageDataOnlyFromTheLayoutsFifthItem)
+{
+    struct Case {
+        const char* report;
+        QString properties;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Eins", hexBlock("PrtMip", mipWithDataOnly(1)), "True"},
+        {"Null", hexBlock("PrtMip", mipWithDataOnly(0)), "False"},
+        {"MinusEins", hexBlock("PrtMip", mipWithDataOnly(-1)), "False"},
+        {"Zwei", hexBlock("PrtMip", mipWithDataOnly(2)), "False"},
+        {"OhneMip", QString(), ""}, // no item 4: left out, as the other layout attributes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        ASSERT_TRUE(convertSingle(c.report, c.properties));
+        EXPECT_STREQ(document.document_element().attribute("pagedataonly").value(), c.expected);
+    }
+}
+
+struct SideRecord {
+    QString name;
+    QByteArray data;
+};
+
+// The records of a side file; an empty list when it does not read whole.
+std::vector<SideRecord> sideRecords(const QByteArray& file)
+{
+    std::vector<SideRecord> records;
+    qsizetype at = 0;
+    while (at < file.size()) {
+        const int nameLength = quint8(file.at(at));
+        if (at + 1 + nameLength + 4 > file.size())
+            return {};
+        const QString name = QString::fromLatin1(file.mid(at + 1, nameLength));
+        const qint32 length = qFromBigEndian<qint32>(file.constData() + at + 1 + nameLength);
+        at += 1 + nameLength + 4;
+        if (length < 0 || at + length > file.size())
+            return {};
+        records.push_back({name, file.mid(at, length)});
+        at += length;
+    }
+    return records;
+}
+
+TEST(SideFile, RecordBytes)
+{
+    QByteArray side;
+    const QByteArray picture(1234, '\x5A');
+    ASSERT_TRUE(Start::AppendSideFileRecord(side, "#REPORT#", picture));
+    EXPECT_EQ(side, QByteArray("\x08#REPORT#\x00\x00\x04\xD2", 13) + picture);
+    // The name goes in Windows-1252, one byte a character.
+    ASSERT_TRUE(Start::AppendSideFileRecord(side, QString::fromUtf8("Bild\u00e4"), "ab"));
+    EXPECT_EQ(side.mid(13 + 1234), QByteArray("\x05" "Bild\xE4\x00\x00\x00\x02" "ab", 12));
+    // A name of more than 255 bytes is not written at all.
+    EXPECT_FALSE(Start::AppendSideFileRecord(side, QString(256, 'n'), "ab"));
+    EXPECT_EQ(side.size(), 13 + 1234 + 12);
+}
+
+// Four unbound object frames: one whose object cannot be shown, a bitmap
+// object, one linked to a missing file and one linked to a picture. Each
+// keeps its id in order; only the two shown get a record.
+TEST_F(SingleReport, PictureIdsGoOnAfterAFailedObjectAndAMissingFile)
+{
+    ASSERT_TRUE(QFile::copy(fixtures() + "/logo.png", target.filePath("logo.png")));
+    const auto frame = [](const char* name, const QString& lines) {
+        return QStringLiteral("Begin UnboundObjectFrame\nName =\"%1\"\n%2End\n").arg(QString::fromUtf8(name), lines);
+    };
+    const QString controls =
+        frame("oleKaputt", "Class =\"Fremd.Dokument\"\n" + hexBlock("OleData", QByteArray("kein Bild, kein Verbund")))
+        + frame("oleBild", hexBlock("OleData", testsupport::readFile(fixtures() + "/ole.cfb")))
+        + frame("oleFehlt", "OLEType =0\nSourceDoc =\"fehlt.png\"\n")
+        + frame("oleDa", "OLEType =0\nSourceDoc =\"logo.png\"\n");
+    ASSERT_TRUE(convertSingle("Bilder", QString(), controls));
+
+    std::map<std::string, std::string> ids;
+    for (const pugi::xml_node& e : document.document_element().children("control"))
+        ids[e.attribute("name").value()] = e.attribute("olefileid").value();
+    EXPECT_EQ(ids, (std::map<std::string, std::string>{{"oleKaputt", "1"}, {"oleBild", "2"}, {"oleFehlt", "3"}, {"oleDa", "4"}}));
+
+    const std::vector<SideRecord> records = sideRecords(testsupport::readFile(ziel("Bilder.tlx")));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].name, "oleBild");
+    EXPECT_EQ(records[1].name, "oleDa");
+    for (const SideRecord& r : records) {
+        const QImage image = QImage::fromData(r.data, "PNG");
+        EXPECT_FALSE(image.isNull()) << r.name.toStdString();
+    }
+    EXPECT_EQ(QImage::fromData(records[1].data, "PNG").size(), QSize(3, 3)); // the linked logo
+
+    // The object that cannot be shown gives the server message, naming its class.
+    const auto shown = dialogs.callsOf("ShowMessage");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].args.value(0).toString(), "Ein OLE-Objekt konnte nicht konvertiert werden");
+    EXPECT_TRUE(shown[0].args.value(1).toString().contains("\"Fremd.Dokument\""));
+}
+
+// Wide printer blocks only: the single-byte forms made from them read as
+// the blocks Access writes itself.
+TEST_F(SingleReport, PrinterTextFromTheWideBlocksOnly)
+{
+    QByteArray wide(220, '\0');
+    const QString name = QString::fromUtf8("Drucker S\u00fcd");
+    for (int i = 0; i < name.size(); ++i)
+        qToLittleEndian<quint16>(name.at(i).unicode(), wide.data() + 2 * i);
+    const auto put16 = [&](int at, qint16 v) { qToLittleEndian<qint16>(v, wide.data() + at); };
+    const auto put32 = [&](int at, qint32 v) { qToLittleEndian<qint32>(v, wide.data() + at); };
+    // The numbers of the single-byte form from its byte 32 lie 32 bytes
+    // further on; those after the form name 64 bytes further on.
+    put16(64, 0x401);
+    put16(66, 0x600);
+    put16(68, 220);
+    put16(70, 0);
+    put32(72, 0x0001FF13);
+    const qint16 shorts[13] = {2, 256, 2794, 2159, 100, 1, 7, -3, 2, 3, 600, 2, 1};
+    for (int i = 0; i < 13; ++i)
+        put16(76 + 2 * i, shorts[i]);
+    const QString form = QStringLiteral("Letter");
+    for (int i = 0; i < form.size(); ++i)
+        qToLittleEndian<quint16>(form.at(i).unicode(), wide.data() + 102 + 2 * i);
+    put16(166, 96); // dmLogPixels: not an item
+    const qint32 longs[6] = {32, 1024, 768, 0, 60, -1};
+    for (int i = 0; i < 6; ++i)
+        put32(168 + 4 * i, longs[i]);
+
+    QByteArray names(8, '\0');
+    qToLittleEndian<quint16>(4, names.data());
+    qToLittleEndian<quint16>(13, names.data() + 2);
+    qToLittleEndian<quint16>(25, names.data() + 4);
+    for (const QString& text : {QStringLiteral("winspool"), name, QStringLiteral("LPT1:")}) {
+        for (QChar c : text + QChar(0)) {
+            char unit[2];
+            qToLittleEndian<quint16>(c.unicode(), unit);
+            names.append(unit, 2);
+        }
+    }
+
+    const QString numbers = "1025;1536;156;0;130835;2;256;2794;2159;100;1;7;-3;2;3;600;2;1;Letter;32;1024;768;0;60;-1";
+    struct Case {
+        const char* report;
+        QString properties;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"OhneNamen", hexBlock("PrtDevModeW", wide), name + ";" + numbers},
+        // Byte 12 of the single-byte names is a character of "winspool".
+        {"MitNamen", hexBlock("PrtDevModeW", wide) + hexBlock("PrtDevNamesW", names), ";" + numbers},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const QString path = writeSingleReport(target.path(), c.report, c.properties);
+        OtherDatabase other(path);
+        const auto report = other.open(c.report);
+        EXPECT_EQ(Start::PrtDevModeText(report->PrtDevMode().toByteArray(), report->PrtDevNames()), c.expected);
+    }
 }
 
 } // namespace

@@ -63,6 +63,11 @@ TEST(AccessModel, SectionsAndGroupLevels)
     EXPECT_EQ(r->GroupLevel(0).Properties().Item("ControlSource").Value.toString(), "Region");
     EXPECT_EQ(r->GroupLevel(1).Properties().Item("SortOrder").Value, QVariant(true)); // NotDefault of False
     EXPECT_EQ(r->GroupLevel(0).Properties().Item("SortOrder").Value, QVariant(false));
+    // The export leaves GroupHeader and GroupFooter out; the sections say them.
+    EXPECT_EQ(r->GroupLevel(0).Properties().Item("GroupHeader").Value, QVariant(true));
+    EXPECT_EQ(r->GroupLevel(0).Properties().Item("GroupFooter").Value, QVariant(true));
+    EXPECT_EQ(r->GroupLevel(1).Properties().Item("GroupHeader").Value, QVariant(true));
+    EXPECT_EQ(r->GroupLevel(1).Properties().Item("GroupFooter").Value, QVariant(false));
     EXPECT_EQ(errorOf([&] { r->GroupLevel(2); }), errGroupLevelMissing);
 }
 

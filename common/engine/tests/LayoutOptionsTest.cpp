@@ -301,3 +301,73 @@ TEST_F(LayoutOptions, RowSpacingFollowsARepeatedGroupHeader)
         EXPECT_EQ(first->rect.top(), head.rect.top() + 300 + 150);
     }
 }
+
+// "ColumnHeight" above 0 makes every detail of a multi-column report a cell
+// of "ColumnWidth" by "ColumnHeight" (a label sheet), however tall its band
+// is; 0, or a report of one column, keeps the band's own height.
+TEST_F(LayoutOptions, ColumnHeightSetsTheSizeOfEachDetailCell)
+{
+    struct Case {
+        int columns;
+        int columnHeight;
+        int detailHeight;
+        int cellHeight;
+    };
+    const Case cases[] = {
+        {3, 0, 300, 300},     // no item height: the band's height
+        {3, 1440, 300, 1440}, // a label taller than its band
+        {3, 1000, 2000, 1000}, // a label shorter than its band
+        {1, 1440, 300, 300},  // one column: no cells
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, ColumnHeight " << c.columnHeight << ", detail " << c.detailHeight);
+        Report* r = numbers(7, c.columns);
+        r->SetProperty("ColumnLayout", 1);
+        r->SetProperty("ColumnHeight", c.columnHeight);
+        setSection(*r, SectionDetail, {{"Height", c.detailHeight}});
+        ReportRenderer& renderer = r->renderer(true);
+        ASSERT_EQ(renderer.pageCount(), 1);
+        const ReportPage& page = renderer.page(1);
+        std::vector<QRect> cells;
+        for (const ReportPage::BandArea& band : page.bands) {
+            if (band.section == SectionDetail)
+                cells.push_back(band.rect);
+        }
+        const std::vector<Placed> items = placed(renderer, {"N"});
+        ASSERT_EQ(cells.size(), 7u);
+        ASSERT_EQ(items.size(), 7u);
+        const int width = c.columns > 1 ? ColumnWidth : 11906 - 2 * Margin; // one column spans the A4 page
+        for (int i = 0; i < 7; ++i) {
+            SCOPED_TRACE(i);
+            const QPoint at(Margin + (i % c.columns) * Pitch, Margin + (i / c.columns) * c.cellHeight);
+            EXPECT_EQ(cells[size_t(i)], QRect(at, QSize(width, c.cellHeight)));
+            EXPECT_EQ(items[size_t(i)].text, QString::number(i));
+            // The text keeps its place in the cell.
+            EXPECT_EQ(items[size_t(i)].rect.topLeft() - at, items[0].rect.topLeft() - cells[0].topLeft());
+        }
+        ReportEngine::instance()->CloseReport(r);
+        report.report = nullptr;
+    }
+}
+
+// Converted reports keep Access's numbers for the order of the cells: 1953
+// is across, then down, as 1 is; 1954 down, then across.
+TEST_F(LayoutOptions, AccessNumbersOfTheColumnLayout)
+{
+    const struct {
+        int layout;
+        bool across;
+    } cases[] = {{0, false}, {1, true}, {1953, true}, {1954, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        Report* r = numbers(4, 2);
+        r->SetProperty("ColumnLayout", c.layout);
+        ReportRenderer& renderer = r->renderer(true);
+        const std::vector<Placed> items = placed(renderer, {"N"});
+        ASSERT_EQ(items.size(), 4u);
+        const QPoint second = c.across ? QPoint(Pitch, 0) : QPoint(0, 300);
+        EXPECT_EQ(items[1].rect.topLeft(), items[0].rect.topLeft() + second);
+        ReportEngine::instance()->CloseReport(r);
+        report.report = nullptr;
+    }
+}

@@ -8,6 +8,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportArchive.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportPages.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportXml.h"
 #include "common/testsupport/TestSupport.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QMap>
+#include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -296,3 +298,38 @@ TEST_F(Pictures, BeyondTheBudgetAPictureShowsAPlaceholderAndKeepsItsBytes)
 }
 
 } // namespace
+
+// A picture 10 by 6 pixels in a box of 1500 twips square (100 pixels at one
+// pixel for 15 twips), centred: clipped at its own size, stretched, or
+// zoomed to the box's width keeping its shape (2, as the design view and
+// converted reports write it, or 3).
+TEST(PictureSizeModes, ClipStretchAndZoom)
+{
+    QImage red(10, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const struct {
+        int mode;
+        QRect painted;
+    } cases[] = {{0, {45, 47, 10, 6}}, {1, {0, 0, 100, 100}}, {2, {0, 20, 100, 60}}, {3, {0, 20, 100, 60}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ReportPage page;
+        DrawItem item;
+        item.kind = DrawItem::Kind::Picture;
+        item.rect = QRect(0, 0, 1500, 1500);
+        item.image = red;
+        item.sizeMode = c.mode;
+        page.items.push_back(item);
+        QImage canvas(100, 100, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        paintPage(painter, page, 1.0 / 15);
+        painter.end();
+        QRect painted;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (qRed(canvas.pixel(x, y)) > 200 && qGreen(canvas.pixel(x, y)) < 128)
+                    painted |= QRect(x, y, 1, 1);
+        EXPECT_EQ(painted, c.painted);
+    }
+}
