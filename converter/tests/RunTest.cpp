@@ -255,3 +255,29 @@ TEST_F(AutomationRunTest, WithoutAccessOnlyTheEndLineAndTheMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UnexpectedErrorTest, TemplateWithTheDaoDetailsNewestLast)
+{
+    RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped{&dialogs};
+    Globals::ShowUnexpectedError(3024, QStringLiteral("Datei nicht gefunden"), QStringLiteral("DAO.Workspace"),
+                                 {QStringLiteral("erster"), QStringLiteral("zweiter"), QStringLiteral("letzter")});
+    const auto messages = dialogs.callsOf(QStringLiteral("ShowMessage"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].args.value(0).toString(), QStringLiteral("Unerwarteter Programmfehler (ERR=3024)"));
+    EXPECT_EQ(messages[0].args.value(1).toString(),
+              QStringLiteral("Beim Objekt \"DAO.Workspace\" ist ein unerwarteter Programmfehler mit der Fehlernummer "
+                             "3024 aufgetreten. Der gemeldete Fehlertext lautet:\r\n\r\n\"Datei nicht gefunden\"\r\n"
+                             "\r\nzweiter\r\nerster\r\n\r\nWenn Ihnen die Fehlermeldung nicht bei der Lösung Ihres "
+                             "Problems helfen kann, setzen Sie sich bitte mit Ihrem Systembetreuer in Verbindung und "
+                             "teilen Sie ihm die Fehlermeldung und Fehlernummer mit."));
+    EXPECT_EQ(messages[0].args.value(2).toInt(), 16);
+    EXPECT_EQ(messages[0].args.value(3).toString(), QStringLiteral("Tabulon Converter"));
+    EXPECT_EQ(messages[0].args.value(4).toInt(), 4);
+    EXPECT_EQ(messages[0].args.value(5).toInt(), 13);
+    EXPECT_FALSE(messages[0].args.value(6).toBool());
+}
+
+} // namespace

@@ -5,8 +5,12 @@
 #include "converter/tests/RunTestSupport.h"
 
 #include "common/controls/zcXPButton.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityWindows.h"
 #include "common/vb/Units.h"
 #include "converter/Globals.h"
 #include "converter/frmMain.h"
@@ -214,6 +218,24 @@ TEST_F(WindowTest, RefreshReportListChecksThePaths)
     }
 }
 
+TEST_F(WindowTest, ASourceThatCannotBeOpenedIsAnUnexpectedErrorOnceTheWindowShows)
+{
+    for (const bool visible : {false, true}) {
+        auto w = validWindow();
+        if (visible)
+            w->show();
+        dialogs.calls.clear();
+        w->txtField(0)->setText(QStringLiteral(CONVERTER_FIXTURES "/single/NoExport.dat"));
+        w->cmdBrowse(5)->click();
+        const auto messages = dialogs.callsOf(QStringLiteral("ShowMessage"));
+        ASSERT_EQ(messages.size(), visible ? 1u : 0u);
+        if (visible)
+            EXPECT_EQ(messages[0].args.value(0).toString(), QStringLiteral("Unerwarteter Programmfehler (ERR=3343)"));
+        EXPECT_EQ(w->lboReports()->count(), 0);
+        EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+    }
+}
+
 TEST_F(WindowTest, AnExportFileInAReportsFolderChoosesItsTree)
 {
     auto w = validWindow();
@@ -293,8 +315,13 @@ TEST_F(WindowTest, WindowRunConvertsTheCheckedReports)
         EXPECT_EQ(lines.mid(0, 4), (QStringList{"", "Starte Konvertierung", kRule, "Konvertiere 'Preise' ..."}));
         EXPECT_TRUE(lines.contains(QStringLiteral("Konvertiere 'Umsatz' ...")));
         EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{kRule, QString::fromUtf8(c.end)}));
-        for (const char* file : {"Preise.tlz", "Umsatz.tlz", "X.tlz"})
-            EXPECT_TRUE(QFile::exists(target.filePath(QLatin1String(file)))) << file;
+        for (const char* file : {"Preise.tlz", "Umsatz.tlz", "X.tlz"}) {
+            // Each report file opens in the report engine.
+            engine::Report* report = engine::ReportEngine::instance()->OpenReport(target.filePath(QLatin1String(file)));
+            ASSERT_NE(report, nullptr) << file;
+            EXPECT_GT(report->Controls()->Count(), 0) << file;
+            engine::ReportEngine::instance()->CloseReport(report);
+        }
         EXPECT_TRUE(checkedReports(*w).isEmpty());
         EXPECT_TRUE(w->QuitIsCancelButton());
         EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
