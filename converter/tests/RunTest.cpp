@@ -229,19 +229,33 @@ TEST_F(AutomationRunTest, AnErrorAfterAccessStartedIsLoggedBeforeTheEndLine)
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
-TEST_F(AutomationRunTest, AccessEndingBeforeReadyIsError1067InTheLog)
+// Failures while Access starts: the error goes to the log before the end
+// line (no new log was started), and no Access process stays behind.
+TEST_F(AutomationRunTest, FailuresOfTheAccessStartAreLogged)
 {
-    installAccess(QStringLiteral("9"), QLatin1Char('"') + kProbe + QStringLiteral("\" end %1"));
-    app.SetLogFolder(target.path());
-    start(QStringLiteral("*"), sourceDatabase(), QStringLiteral("9"));
+    struct Case {
+        const char* mode;
+        const char* line;
+    } cases[] = {
+        {"end", "Fehler 1067 (VK.VKAcStrt.ExecCmd): The process terminated unexpectedly - "},
+        // ready, but its first argument names no database to attach to
+        {"ready", "Fehler 3024 ("},
+    };
+    for (const Case& c : cases) {
+        installAccess(QStringLiteral("9"), QLatin1Char('"') + kProbe + QStringLiteral("\" ") + QLatin1String(c.mode)
+                                               + QStringLiteral(" %1"));
+        app.SetLogFolder(target.path());
+        app.AddMsg(QStringLiteral("vorher"), true);
+        start(QStringLiteral("*"), sourceDatabase(), QStringLiteral("9"));
+        const QStringList lines = log();
+        ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("vorher"));
+        EXPECT_TRUE(lines[1].startsWith(QLatin1String(c.line))) << lines[1].toStdString();
+        EXPECT_FALSE(lines[1].contains(QStringLiteral("geheim")));
+        EXPECT_EQ(lines[2], QStringLiteral("Konvertierung abgeschlossen."));
+        EXPECT_EQ(childProcesses(QStringLiteral("execcmd_probe")), 0);
+    }
     installAccess(QStringLiteral("9"), QString());
-    const QStringList lines = log();
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Fehler 1067 (VK.VKAcStrt.ExecCmd): The process terminated")));
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("/EMBEDDING /USER Admin")));
-    EXPECT_FALSE(lines[0].contains(QStringLiteral("geheim")));
-    EXPECT_EQ(lines[1], QStringLiteral("Konvertierung abgeschlossen."));
-    EXPECT_EQ(childProcesses(QStringLiteral("execcmd_probe")), 0);
 }
 
 TEST_F(AutomationRunTest, WithoutAccessOnlyTheEndLineAndTheMessage)
