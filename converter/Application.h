@@ -1,7 +1,7 @@
 #pragma once
-// The converter's automation class Application: its log, the owner
-// contract and the list of converted subreports. Show and Start belong to
-// the conversion run.
+// The converter's automation class Application: the window for a client
+// (Show), the automation run (Start), its log, the owner contract and the
+// list of converted subreports.
 
 #include "converter/ConversionOwner.h"
 
@@ -11,6 +11,19 @@ namespace converter {
 
 class Application : public ConversionOwner {
 public:
+    // Opens the converter window when Access 97 ("8") is installed; the
+    // installation check shows its message otherwise.
+    void Show();
+
+    // The automation run: every report of the database whose upper-cased
+    // name matches the upper-cased filter (Like) is converted into the
+    // target directory; returns when the run has ended. Failures go to a
+    // message window before Access starts and to the log afterwards, never
+    // to the caller. A client passes the defaults "", "Admin", "", "", "*"
+    // and "8" itself.
+    void Start(const QString& Database, const QString& SystemDB, const QString& User, const QString& Password,
+               const QString& TargetDirectory, const QString& ReportFilter, const QString& AccessVersion);
+
     // Appends one line "dd-mm-yyyy hh:nn:ss  message" (CR LF, Windows-1252)
     // to the log "TLCnv.LOG" in the log folder; newLog empties it first.
     // Failures lose the line and are not reported.

@@ -1,5 +1,6 @@
 #include "converter/ConverterSettings.h"
 
+#include "common/controls/zcXPButton.h"
 #include "common/profiles/Profiles.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
@@ -64,7 +65,7 @@ QString ControlKindName(const QWidget* control)
     if (qobject_cast<const QGroupBox*>(control))
         return QStringLiteral("Frame");
     if (qobject_cast<const QAbstractButton*>(control))
-        return QStringLiteral("zcXPButton");
+        return QLatin1String(zcXPButton::KindName);
     return QString::fromLatin1(control->metaObject()->className());
 }
 

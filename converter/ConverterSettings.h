@@ -7,8 +7,9 @@
 // Controls are found by object name; a control array is the set of children
 // of one name told apart by their "Index" property; a control's tag is its
 // "Tag" property. Kind names: "TextBox" (QLineEdit), "CheckBox",
-// "ComboBox", "Label", "Frame" (QGroupBox) and "zcXPButton" (a push or tool
-// button; styles 2 and 3, the checkable ones, when it is checkable).
+// "ComboBox", "Label", "Frame" (QGroupBox) and "ZCXPBUTTON" (the maker's
+// button in any style, or another push or tool button; styles 2 and 3, the
+// checkable ones, keep a state).
 
 #include <QString>
 

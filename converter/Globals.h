@@ -62,5 +62,8 @@ QString ProductKey();
 // English); "" for an id the table lacks.
 QString LoadLangString(int id);
 QString LoadLangString(int id, int language);
+// Asks the product's language anew at the next LoadLangString (after the
+// user chose another language).
+void ForgetLanguage();
 
 } // namespace Globals

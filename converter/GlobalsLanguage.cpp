@@ -61,4 +61,9 @@ QString LoadLangString(int id)
     return LoadLangString(id, g_language);
 }
 
+void ForgetLanguage()
+{
+    g_language = 0;
+}
+
 } // namespace Globals

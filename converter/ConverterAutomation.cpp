@@ -1,0 +1,122 @@
+#include "converter/ConverterAutomation.h"
+
+#include "converter/ConverterRegistration.h"
+#include "converter/Run.h"
+#include "converter/frmMain.h"
+
+#include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QTimer>
+
+namespace converter {
+
+bool ConverterWindowOpen()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<frmMain*>(window) && window->isVisible())
+            return true;
+    }
+    return false;
+}
+
+AutomationServer::AutomationServer(QObject* parent)
+    : QObject(parent), m_connection(QDBusConnection::sessionBus())
+{
+    new AutomationAdaptor(this);
+}
+
+AutomationServer::~AutomationServer()
+{
+    if (!m_registered)
+        return;
+    m_connection.unregisterService(QLatin1String(ConverterRegistration::ServiceName));
+    m_connection.unregisterObject(QLatin1String(ConverterRegistration::ObjectPath));
+}
+
+bool AutomationServer::Register(QDBusConnection connection)
+{
+    if (!connection.isConnected())
+        return false;
+    m_connection = connection;
+    delete m_watcher;
+    m_watcher = new QDBusServiceWatcher(this);
+    m_watcher->setConnection(connection);
+    m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& name) {
+        m_clients.remove(name);
+        m_watcher->removeWatchedService(name);
+        CheckIdle();
+    });
+    const QString path = QLatin1String(ConverterRegistration::ObjectPath);
+    if (connection.objectRegisteredAt(path) != this
+        && !connection.registerObject(path, this, QDBusConnection::ExportAdaptors))
+        return false;
+    m_registered = connection.registerService(QLatin1String(ConverterRegistration::ServiceName));
+    return m_registered;
+}
+
+void AutomationServer::NoteCaller(const QDBusMessage& message)
+{
+    const QString caller = message.service();
+    if (caller.isEmpty() || m_clients.contains(caller) || !m_watcher)
+        return;
+    m_clients.insert(caller);
+    m_watcher->addWatchedService(caller);
+    // A caller that left before it was watched is gone already.
+    if (!m_connection.interface()->isServiceRegistered(caller).value()) {
+        m_clients.remove(caller);
+        m_watcher->removeWatchedService(caller);
+    }
+}
+
+void AutomationServer::CheckIdle()
+{
+    if (m_clients.isEmpty() && RunsGoing() == 0 && !ConverterWindowOpen())
+        emit Idle();
+}
+
+AutomationAdaptor::AutomationAdaptor(AutomationServer* server) : QDBusAbstractAdaptor(server), m_server(server)
+{
+    setAutoRelaySignals(false);
+}
+
+QString AutomationAdaptor::SubReports() const
+{
+    return m_server->application().SubReports();
+}
+
+void AutomationAdaptor::Show(const QDBusMessage& message)
+{
+    m_server->NoteCaller(message);
+    m_server->application().Show();
+    // A window shown for a client keeps the server until it closes.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* form = qobject_cast<frmMain*>(window))
+            connect(form, &QObject::destroyed, m_server, &AutomationServer::CheckIdle, Qt::UniqueConnection);
+    }
+}
+
+void AutomationAdaptor::Start(const QString& Database, const QString& SystemDB, const QString& User,
+                              const QString& Password, const QString& TargetDirectory, const QString& ReportFilter,
+                              const QString& AccessVersion, const QDBusMessage& message)
+{
+    m_server->NoteCaller(message);
+    m_server->application().Start(Database, SystemDB, User, Password, TargetDirectory, ReportFilter, AccessVersion);
+    // The caller may have left during the run.
+    QTimer::singleShot(0, m_server, &AutomationServer::CheckIdle);
+}
+
+void AutomationAdaptor::AddMsg(const QString& sMessage, bool bNewLog, const QDBusMessage& message)
+{
+    m_server->NoteCaller(message);
+    m_server->application().AddMsg(sMessage, bNewLog);
+}
+
+void AutomationAdaptor::AddSubReport(const QString& sReportName, const QDBusMessage& message)
+{
+    m_server->NoteCaller(message);
+    m_server->application().AddSubReport(sReportName);
+}
+
+} // namespace converter

@@ -1,0 +1,75 @@
+#pragma once
+// The class Application on the session bus (service and interface
+// "TLConvert.Application", object "/Application"): Show, Start with its
+// seven arguments (answered when the run has ended), AddMsg, the property
+// SubReports and AddSubReport. The server follows the clients that called
+// it and says when it is idle: every one of them has left the bus, no run
+// is going and no converter window is open.
+
+#include "converter/Application.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QSet>
+
+class QDBusServiceWatcher;
+
+namespace converter {
+
+class AutomationServer : public QObject {
+    Q_OBJECT
+public:
+    explicit AutomationServer(QObject* parent = nullptr);
+    // Gives the name and the object up again.
+    ~AutomationServer() override;
+
+    Application& application() { return m_application; }
+
+    // Puts the object and the service name on the connection; false when
+    // the bus is not there or the name is taken.
+    bool Register(QDBusConnection connection);
+
+    // Follows the caller of a call until it leaves the bus.
+    void NoteCaller(const QDBusMessage& message);
+    bool HasClients() const { return !m_clients.isEmpty(); }
+    // Emits Idle when nothing keeps the server.
+    void CheckIdle();
+
+signals:
+    void Idle();
+
+private:
+    Application m_application;
+    QDBusConnection m_connection;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    QSet<QString> m_clients;
+    bool m_registered = false;
+};
+
+class AutomationAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "TLConvert.Application")
+    Q_PROPERTY(QString SubReports READ SubReports)
+public:
+    explicit AutomationAdaptor(AutomationServer* server);
+
+    QString SubReports() const;
+
+public Q_SLOTS:
+    void Show(const QDBusMessage& message);
+    void Start(const QString& Database, const QString& SystemDB, const QString& User, const QString& Password,
+               const QString& TargetDirectory, const QString& ReportFilter, const QString& AccessVersion,
+               const QDBusMessage& message);
+    void AddMsg(const QString& sMessage, bool bNewLog, const QDBusMessage& message);
+    void AddSubReport(const QString& sReportName, const QDBusMessage& message);
+
+private:
+    AutomationServer* m_server;
+};
+
+// Whether a converter window is open in this process.
+bool ConverterWindowOpen();
+
+} // namespace converter

@@ -1,0 +1,234 @@
+#include "converter/Run.h"
+
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityFiles.h"
+#include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityText.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/Like.h"
+#include "converter/Globals.h"
+
+#include <QMetaObject>
+#include <QProcess>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace Globals {
+
+namespace {
+
+using UtilityGlobal::HKEY_CLASSES_ROOT;
+
+const QString kInstallTitle = QStringLiteral("Installation unvollständig");
+
+void showInstallMessage(bool notFound)
+{
+    if (notFound)
+        UtilityGlobal::ShowMessage(
+            QStringLiteral("Microsoft Access nicht gefunden"),
+            QStringLiteral("Auf Ihrem System wurde keine gültige Installation von Microsoft Access gefunden. Bitte "
+                           "installieren Sie zuerst Microsoft Access und starten Sie das Konvertierungstool "
+                           "anschliessend erneut."),
+            16, kInstallTitle, 4, 10, true);
+    else
+        UtilityGlobal::ShowMessage(
+            QStringLiteral("Microsoft Access nicht korrekt installiert"),
+            QStringLiteral("Die auf Ihrem System gefundene Installation von Microsoft Access wurde offenbar nicht "
+                           "vollständig abgeschlossen. Bitte installieren Sie Microsoft Access erneut und starten "
+                           "Sie anschliessend noch einmal das Konvertierungstool."),
+            16, kInstallTitle, 4, 10, true);
+}
+
+QString registryCommand(const QString& version)
+{
+    return UtilityGlobal::ReadRegistryString(HKEY_CLASSES_ROOT, AccessProgId(version) + QStringLiteral("\\shell\\open\\command"),
+                                             QString(), kNotInstalled, false);
+}
+
+} // namespace
+
+QString AccessProgId(const QString& version)
+{
+    return QStringLiteral("Access.Application.") + version;
+}
+
+bool CheckAccessInstalled(const QString& version)
+{
+    try {
+        if (UtilityGlobal::ReadRegistryString(HKEY_CLASSES_ROOT, AccessProgId(version), QString(), kNotInstalled,
+                                              false)
+            == kNotInstalled) {
+            showInstallMessage(true);
+            return false;
+        }
+        const QString command = registryCommand(version);
+        if (command != kNotInstalled
+            && UtilityGlobal::FileExists(QProcess::splitCommand(command).value(0).trimmed()))
+            return true;
+    } catch (const std::exception&) {
+        // an unreadable installation counts as an incomplete one
+    }
+    showInstallMessage(false);
+    return false;
+}
+
+AccessCommand BuildAccessCommand(const QString& registryCommand, const QString& database, const QString& systemDb,
+                                 const QString& user)
+{
+    AccessCommand command;
+    QStringList parts = QProcess::splitCommand(registryCommand);
+    if (!parts.isEmpty())
+        command.program = parts.takeFirst();
+    bool placed = false;
+    for (QString& part : parts) {
+        if (part.contains(QLatin1String("%1"))) {
+            part.replace(QLatin1String("%1"), database);
+            placed = true;
+        }
+    }
+    if (!placed)
+        parts << database;
+    parts << QStringLiteral("/EMBEDDING");
+    if (!systemDb.isEmpty())
+        parts << QStringLiteral("/WRKGRP") << systemDb;
+    if (!user.isEmpty())
+        parts << QStringLiteral("/USER") << user;
+    command.arguments = parts;
+    return command;
+}
+
+AccessCommand AccessCommandFor(const QString& version, const QString& database, const QString& systemDb,
+                               const QString& user)
+{
+    return BuildAccessCommand(registryCommand(version), database, systemDb, user);
+}
+
+std::shared_ptr<msaccess::AccessProcess> ExecCmd(const AccessCommand& command, int limitMs)
+{
+    auto process = std::make_shared<msaccess::AccessProcess>(command.program, command.arguments);
+    const QString line = msaccess::ArgumentLine(command.program, command.arguments);
+    if (!process->Start())
+        throw vb::Error(kErrCannotStart, QStringLiteral("The program cannot be started\r\n") + line, kExecCmdSource);
+    switch (process->WaitForReady(kReadyRoundMs, limitMs)) {
+    case msaccess::AccessProcess::Wait::Ready:
+        msaccess::RegisterRunningAccess(process);
+        return process;
+    case msaccess::AccessProcess::Wait::Ended:
+        throw vb::Error(kErrProcessEnded, QStringLiteral("The process terminated unexpectedly\r\n") + line,
+                        kExecCmdSource);
+    case msaccess::AccessProcess::Wait::TimedOut:
+        break;
+    }
+    process->Quit();
+    throw vb::Error(kErrReadyTimeout, QStringLiteral("The process did not get ready in time\r\n") + line,
+                    kExecCmdSource);
+}
+
+std::unique_ptr<msaccess::AttachedAccess> GetAccessObject(const QString& version, const QString& user,
+                                                          const QString& password)
+{
+    return msaccess::AttachRunningAccess(QProcess::splitCommand(registryCommand(version)).value(0), user, password);
+}
+
+bool ReportMatchesFilter(const QString& name, const QString& filter)
+{
+    return vb::Like(name.toUpper(), filter.toUpper());
+}
+
+void ShowUnexpectedError(qint32 number, const QString& description, const QString& source,
+                         const QStringList& daoErrors)
+{
+    QString daoList;
+    for (qsizetype i = daoErrors.size() - 2; i >= 0; --i)
+        daoList += QStringLiteral("\r\n") + daoErrors[i];
+    UtilityGlobal::CloseProgress();
+    const QString heading =
+        UtilityGlobal::FormatText(QStringLiteral("Unerwarteter Programmfehler (ERR=%d)"), QVariantList{number});
+    const QString templ =
+        QStringLiteral("Beim Objekt \"%s\" ist ein unerwarteter Programmfehler mit der Fehlernummer %d aufgetreten. "
+                       "Der gemeldete Fehlertext lautet:")
+        + QStringLiteral("\r\n\r\n\"%s\"\r\n%s\r\n\r\n")
+        + QStringLiteral("Wenn Ihnen die Fehlermeldung nicht bei der Lösung Ihres Problems helfen kann, setzen Sie "
+                         "sich bitte mit Ihrem Systembetreuer in Verbindung und teilen Sie ihm die Fehlermeldung und "
+                         "Fehlernummer mit.");
+    const QString text = UtilityGlobal::FormatText(templ, QVariantList{source, number, description, daoList});
+    UtilityGlobal::ShowMessage(heading, text, 16, QStringLiteral("Tabulon Converter"), 4, 13, false);
+    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkControl) && UtilityGlobal::IsKeyDown(UtilityGlobal::vkMenu))
+        std::exit(EXIT_FAILURE);
+}
+
+} // namespace Globals
+
+namespace converter {
+
+namespace {
+int g_runsGoing = 0;
+}
+
+void RunAccess::Quit()
+{
+    if (attached)
+        attached->Quit();
+    else if (process)
+        process->Quit();
+    attached.reset();
+    process.reset();
+}
+
+void StartAccess(RunAccess& access, const Globals::AccessCommand& command, const QString& version,
+                 const RunInputs& inputs)
+{
+    access.process = Globals::ExecCmd(command);
+    access.attached = Globals::GetAccessObject(version, inputs.user, inputs.password);
+}
+
+void CloseAccessStartupWindows()
+{
+    for (const char* windowClass : {"OSnG", "OEcl", "OArgDlg"}) {
+        if (QWidget* window = UtilityGlobal::FindWindowByPattern(nullptr, QLatin1String(windowClass),
+                                                                 QStringLiteral("*")))
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msaccess::AccessApplication& access,
+                      const QString& name, bool& firstReport, const RunInputs& inputs)
+{
+    std::shared_ptr<dao::Database> workDb = Globals::OpenWorkDatabase();
+    try {
+        access.DoCmd().OpenReport(name, msaccess::acViewDesign);
+        if (firstReport) {
+            CloseAccessStartupWindows();
+            firstReport = false;
+        }
+        const std::shared_ptr<msaccess::Report> report = access.Reports(name);
+        owner.AddMsg(QStringLiteral("Konvertiere '") + report->Name() + QStringLiteral("' ..."));
+        Start::ConvertReport(owner, run, access, *report, *workDb, inputs.database, inputs.systemDb, inputs.user,
+                             inputs.password, inputs.targetDir);
+        access.DoCmd().Close(msaccess::acReport, name, msaccess::acSaveNo);
+    } catch (...) {
+        // The run ends on this error; its work database does not stay behind.
+        Globals::CloseWorkDatabase(workDb);
+        throw;
+    }
+    Globals::CloseWorkDatabase(workDb);
+}
+
+int RunsGoing()
+{
+    return g_runsGoing;
+}
+
+RunGuard::RunGuard()
+{
+    ++g_runsGoing;
+}
+
+RunGuard::~RunGuard()
+{
+    --g_runsGoing;
+}
+
+} // namespace converter

@@ -1,0 +1,117 @@
+#pragma once
+// The conversion run: the check of the Access installation, the start of
+// the Access program with an argument list and the attach to it, and the
+// steps that both runs (the automation class's Start and the window's)
+// take for each report.
+
+#include "common/access/AccessProgram.h"
+#include "converter/ConversionOwner.h"
+#include "converter/Start.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Globals {
+
+inline constexpr int kErrProcessEnded = 1067;
+inline constexpr int kErrCannotStart = 53;
+inline constexpr int kErrReadyTimeout = 1460;
+inline const QString kExecCmdSource = QStringLiteral("VK.VKAcStrt.ExecCmd");
+inline const QString kNotInstalled = QStringLiteral("#NOT INSTALLED#");
+// How long ExecCmd waits for the ready line in all.
+inline constexpr int kReadyLimitMs = 60000;
+inline constexpr int kReadyRoundMs = 2000;
+
+// "Access.Application." + version.
+QString AccessProgId(const QString& version);
+
+// True when HKCR knows the version's class and its command names an
+// existing program file; otherwise the not-found or incomplete-installation
+// message and false. The program file is the command's first argument.
+bool CheckAccessInstalled(const QString& version);
+
+// The Access program and its argument list.
+struct AccessCommand {
+    QString program;
+    QStringList arguments;
+};
+// From the registry command: its program; its own arguments with "%1" (in
+// quotes or bare) replaced by the database, or the database appended when
+// it has none; then "/EMBEDDING", and "/WRKGRP" and "/USER" with their
+// values when these are not empty. The password is never part of it.
+AccessCommand BuildAccessCommand(const QString& registryCommand, const QString& database, const QString& systemDb,
+                                 const QString& user);
+// The same from the version's registry command.
+AccessCommand AccessCommandFor(const QString& version, const QString& database, const QString& systemDb,
+                               const QString& user);
+
+// Starts the program and waits for its ready line in rounds of 2 s, at most
+// limitMs: error 1067 (the argument list in its text) when it ends first,
+// 1460 when it is not ready in time, 53 when it cannot be started; the
+// process is ended on every error. A ready process serves automation.
+std::shared_ptr<msaccess::AccessProcess> ExecCmd(const AccessCommand& command, int limitMs = kReadyLimitMs);
+
+// The running Access of the version's class, attached with the login.
+std::unique_ptr<msaccess::AttachedAccess> GetAccessObject(const QString& version, const QString& user,
+                                                          const QString& password);
+
+// Whether a report name is taken by a run's filter: both upper-cased,
+// compared with Like (error 93 for a malformed filter).
+bool ReportMatchesFilter(const QString& name, const QString& filter);
+
+// The unexpected-error dialog (title "Tabulon Converter"); DAO's detail
+// messages are added when the last engine call left more than one. Ctrl
+// and Alt held as it closes end the program at once.
+void ShowUnexpectedError(qint32 number, const QString& description, const QString& source,
+                         const QStringList& daoErrors = {});
+
+} // namespace Globals
+
+namespace converter {
+
+// The Access of one run: the process it started and the object attached.
+struct RunAccess {
+    std::shared_ptr<msaccess::AccessProcess> process;
+    std::unique_ptr<msaccess::AttachedAccess> attached;
+    // Quits the attached Access, or ends a started process that nobody
+    // attached to; no Access process outlives its run.
+    void Quit();
+};
+
+// What a run converts with.
+struct RunInputs {
+    QString database;
+    QString systemDb;
+    QString user;
+    QString password;
+    QString targetDir;
+};
+
+// Steps 3 to 5 of a run: the command, the start and the attach.
+void StartAccess(RunAccess& access, const Globals::AccessCommand& command, const QString& version,
+                 const RunInputs& inputs);
+
+// Closes the first window of each of Access's start-up window classes.
+void CloseAccessStartupWindows();
+
+// One report: a fresh work database, the report opened in design view,
+// the start-up windows closed after the run's first report, the progress
+// line, the conversion, the report closed without saving and the work
+// database deleted.
+void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msaccess::AccessApplication& access,
+                      const QString& name, bool& firstReport, const RunInputs& inputs);
+
+// The number of runs going in this process (a server does not end during
+// one); the guard counts its run for its lifetime.
+int RunsGoing();
+class RunGuard {
+public:
+    RunGuard();
+    ~RunGuard();
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+};
+
+} // namespace converter

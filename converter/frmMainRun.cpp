@@ -1,0 +1,111 @@
+// The window run: the checked reports of the list, converted with the
+// fields' inputs; progress in the progress text; Esc ends it between
+// reports.
+
+#include "converter/frmMain.h"
+
+#include "common/controls/zcXPButton.h"
+#include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/Variant.h"
+#include "converter/Globals.h"
+#include "converter/Run.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace converter {
+
+namespace {
+
+constexpr int kEscReleaseLimitMs = 30000;
+
+const QString kRule = QString(80, QLatin1Char('-'));
+
+} // namespace
+
+QString frmMain::accessVersion() const
+{
+    const QVariant version = m_cboAccVer->currentData();
+    if (m_cboAccVer->currentIndex() < 0 || !version.isValid())
+        throw vb::Error(381, QStringLiteral("Invalid property array index"), QStringLiteral("frmMain"));
+    return QString::number(version.toInt());
+}
+
+void frmMain::RunConversion()
+{
+    // One run at a time: a click during a run that pumps events does nothing.
+    if (m_running)
+        return;
+    m_running = true;
+    RunGuard going;
+    RunAccess access;
+    bool busy = false;
+    const auto inputs = [this] {
+        return RunInputs{m_txtField[0]->text(), m_txtField[1]->text(), m_txtField[2]->text(), m_txtField[3]->text(),
+                         m_txtField[4]->text()};
+    };
+    try {
+        const QString version = accessVersion();
+        if (Globals::CheckAccessInstalled(version)) {
+            UtilityGlobal::SetBusyPointer(this, true);
+            busy = true;
+            setCancelButton(false);
+            const Globals::AccessCommand command = Globals::AccessCommandFor(
+                version, m_txtField[0]->text(), m_txtField[1]->text(), m_txtField[2]->text());
+            StartAccess(access, command, version, inputs());
+            msaccess::AccessApplication& app = access.attached->Application();
+            app.DoCmd().Hourglass(true);
+            m_txtMessage->clear();
+            AddMsg(QStringLiteral("Starte Konvertierung"));
+            AddMsg(kRule);
+
+            bool firstReport = true;
+            Start::ConversionRun run;
+            for (int i = 0; i < m_lboReports->count(); ++i) {
+                // Paint the progress and take the keys between reports.
+                QCoreApplication::processEvents();
+                if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
+                    break;
+                const QListWidgetItem* item = m_lboReports->item(i);
+                if (item && item->checkState() == Qt::Checked)
+                    ConvertOneReport(*this, run, app, item->text(), firstReport, inputs());
+            }
+            app.DoCmd().Echo(true);
+            app.DoCmd().Hourglass(false);
+        }
+    } catch (const vb::Error& error) {
+        AddMsg(error.description());
+    } catch (const std::exception& error) {
+        AddMsg(QString::fromLocal8Bit(error.what()));
+    }
+    access.Quit();
+
+    AddMsg(kRule);
+    const bool aborted = UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape);
+    AddMsg(Globals::LoadLangString(aborted ? 800 : 900));
+    if (aborted) {
+        const QDeadlineTimer limit(kEscReleaseLimitMs);
+        while (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape) && !limit.hasExpired())
+            UtilityGlobal::WaitMilliseconds(10, true);
+        UtilityGlobal::WaitMilliseconds(500, true);
+    }
+    if (!m_chkConvAll->isChecked()) {
+        m_selectAllInProgress = true;
+        setAllChecks(false);
+        m_selectAllInProgress = false;
+    }
+    if (busy)
+        UtilityGlobal::SetBusyPointer(this, false);
+    setCancelButton(true);
+    UpdateStartState();
+    m_running = false;
+    if (m_closeAfterRun)
+        close();
+}
+
+} // namespace converter

@@ -1,0 +1,213 @@
+// The class Application on a private session bus, the converter program
+// serving it, and the registration.
+
+#include "converter/tests/RunTestSupport.h"
+
+#include "common/utility/UtilityDialogs.h"
+#include "converter/ConverterAutomation.h"
+#include "converter/ConverterRegistration.h"
+#include "converter/frmMain.h"
+
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace runtest;
+
+bool waitFor(const std::function<bool()>& done, int ms = 30000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QDBusMessage call(const QString& member, const QVariantList& args)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(ConverterRegistration::ServiceName),
+                                                          QLatin1String(ConverterRegistration::ObjectPath),
+                                                          QLatin1String(ConverterRegistration::InterfaceName), member);
+    message.setArguments(args);
+    return message;
+}
+
+QVariantList startArguments(const QString& target, const QString& filter)
+{
+    return {sourceDatabase(), QString(), QStringLiteral("Admin"), QStringLiteral("geheim"), target, filter,
+            QStringLiteral("8")};
+}
+
+class AutomationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(target.isValid());
+        installTlAccess();
+    }
+    void TearDown() override
+    {
+        installAccess(QStringLiteral("8"), QString());
+        if (client.isConnected())
+            QDBusConnection::disconnectFromBus(client.name());
+    }
+
+    // The server in this process; another test process may hold the name
+    // for a moment.
+    bool serve(converter::AutomationServer& server)
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            return false;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (server.Register(QDBusConnection::sessionBus()))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    QDBusMessage ask(const QDBusMessage& message)
+    {
+        QDBusPendingCall pending = client.asyncCall(message, 120000);
+        EXPECT_TRUE(waitFor([&] { return pending.isFinished(); }, 120000));
+        EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+        return pending.reply();
+    }
+    QString subReports()
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            QLatin1String(ConverterRegistration::ServiceName), QLatin1String(ConverterRegistration::ObjectPath),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get.setArguments({QLatin1String(ConverterRegistration::InterfaceName), QStringLiteral("SubReports")});
+        return qdbus_cast<QDBusVariant>(ask(get).arguments().value(0)).variant().toString();
+    }
+
+    QTemporaryDir target;
+    QDBusConnection client{QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"))};
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped{&dialogs};
+};
+
+TEST_F(AutomationTest, StartAnswersAfterTheRunAndSubReportsJoinsTheRuns)
+{
+    converter::AutomationServer server;
+    if (!serve(server))
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    ASSERT_TRUE(client.isConnected());
+
+    ask(call(QStringLiteral("Start"), startArguments(target.path(), QStringLiteral("Umsatz"))));
+    // The answer comes when the run has ended: its files are there.
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Umsatz.tlz"))));
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("X.tlz"))));
+    EXPECT_EQ(logMessages(target.filePath(QStringLiteral("TLCnv.LOG"))).last(),
+              QStringLiteral("Konvertierung abgeschlossen."));
+    EXPECT_EQ(subReports(), QStringLiteral("X"));
+
+    ask(call(QStringLiteral("Start"), startArguments(target.path(), QStringLiteral("Umsatz"))));
+    ask(call(QStringLiteral("AddSubReport"), {QStringLiteral("Extra")}));
+    EXPECT_EQ(subReports(), QStringLiteral("X|X|Extra"));
+
+    ask(call(QStringLiteral("AddMsg"), {QStringLiteral("Vom Client"), false}));
+    EXPECT_EQ(logMessages(target.filePath(QStringLiteral("TLCnv.LOG"))).last(), QStringLiteral("Vom Client"));
+    EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
+    EXPECT_TRUE(server.HasClients());
+}
+
+TEST_F(AutomationTest, ShowWithoutTheInstallationOpensNothing)
+{
+    converter::AutomationServer server;
+    if (!serve(server))
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    installAccess(QStringLiteral("8"), QString());
+    ask(call(QStringLiteral("Show"), {}));
+    EXPECT_FALSE(converter::ConverterWindowOpen());
+    EXPECT_EQ(dialogs.callsOf(QStringLiteral("ShowMessage")).size(), 1u);
+
+    installTlAccess();
+    ask(call(QStringLiteral("Show"), {}));
+    EXPECT_TRUE(converter::ConverterWindowOpen());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<converter::frmMain*>(window))
+            window->close();
+    }
+}
+
+TEST_F(AutomationTest, TheProgramServesAClientAndEndsWhenItLeaves)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(TLCNV51_PATH), {QStringLiteral("--automation")});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(waitFor([&] {
+        return program.state() != QProcess::Running
+            || client.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
+    }));
+    ASSERT_EQ(program.state(), QProcess::Running);
+
+    ask(call(QStringLiteral("Start"), startArguments(target.path(), QStringLiteral("*"))));
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Umsatz.tlz"))));
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Preise.tlz"))));
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    // The connection closes when no object refers to it any more.
+    const QString name = client.name();
+    client = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(name);
+    EXPECT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST(RegistrationTest, RegisterAndUnregisterTheConverter)
+{
+    using namespace UtilityGlobal;
+    const QString program = QStringLiteral("/opt/tabulon/bin/TLCnv51");
+    UtilityGlobal::DeleteRegistryKey(HKEY_LOCAL_MACHINE, Globals::GetRegistryKey());
+    ASSERT_TRUE(ConverterRegistration::RegisterServer(program));
+
+    QFile service(ConverterRegistration::ServiceFilePath());
+    ASSERT_TRUE(service.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(service.readAll()),
+              QStringLiteral("[D-BUS Service]\nName=TLConvert.Application\nExec=\"/opt/tabulon/bin/TLCnv51\" "
+                             "--automation\n"));
+    for (const char* version : {"8", "9", "10", "11", "12", "13", "14"}) {
+        const QString key = QStringLiteral("Access.Application.") + QLatin1String(version);
+        EXPECT_EQ(ReadRegistryString(HKEY_CLASSES_ROOT, key + QStringLiteral("\\shell\\open\\command"), QString(),
+                                     QString()),
+                  QStringLiteral("\"/opt/tabulon/bin/tlaccess\" \"%1\""));
+        EXPECT_FALSE(ReadRegistryString(HKEY_CLASSES_ROOT, key, QString(), QString()).isEmpty());
+    }
+    EXPECT_EQ(ReadRegistryString(HKEY_CLASSES_ROOT, QStringLiteral("TLConvert.Application\\CLSID"), QString(), QString()),
+              QStringLiteral("{52503944-E0B0-439C-BD3D-8DC773B55055}"));
+    EXPECT_EQ(converter::PartnerUser(), QStringLiteral("VKEngineAdmin"));
+
+    // A login the administrator changed stays.
+    WriteRegistryValue(HKEY_LOCAL_MACHINE, Globals::GetRegistryKey(), QStringLiteral("PartnerUser"),
+                       QStringLiteral("Other"));
+    ASSERT_TRUE(ConverterRegistration::RegisterServer(program));
+    EXPECT_EQ(converter::PartnerUser(), QStringLiteral("Other"));
+
+    EXPECT_TRUE(ConverterRegistration::UnregisterServer());
+    EXPECT_FALSE(QFile::exists(ConverterRegistration::ServiceFilePath()));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, QStringLiteral("Access.Application.8")));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, QStringLiteral("TLConvert.Application")));
+    UtilityGlobal::DeleteRegistryKey(HKEY_LOCAL_MACHINE, Globals::GetRegistryKey());
+}
+
+} // namespace

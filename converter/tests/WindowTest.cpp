@@ -1,0 +1,395 @@
+// The converter window: load and language texts, the start state, the
+// check marks, the path checks of the report list, the PARTNER row, the
+// layout, and the window run over the fixture database.
+
+#include "converter/tests/RunTestSupport.h"
+
+#include "common/controls/zcXPButton.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportEngine.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/Units.h"
+#include "converter/Globals.h"
+#include "converter/frmMain.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace runtest;
+using converter::frmMain;
+using UtilityGlobal::HKEY_CURRENT_USER;
+using UtilityGlobal::HKEY_LOCAL_MACHINE;
+
+const QString kRule = QString(80, QLatin1Char('-'));
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(target.isValid());
+        ASSERT_TRUE(empty.isValid());
+        UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, Globals::GetRegistryKey());
+        setLanguage(1);
+        installTlAccess();
+        UtilityGlobal::ResetKeyTracker();
+        workBefore = workDatabases();
+    }
+    void TearDown() override
+    {
+        installAccess(QStringLiteral("8"), QString());
+        setLanguage(1);
+        UtilityGlobal::ResetKeyTracker();
+    }
+    static void setLanguage(int language)
+    {
+        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
+                                          qint16(language));
+        Globals::ForgetLanguage();
+    }
+
+    // A window with usable inputs and the fixture's reports listed.
+    std::unique_ptr<frmMain> validWindow()
+    {
+        auto w = std::make_unique<frmMain>();
+        w->txtField(0)->setText(sourceDatabase());
+        w->txtField(2)->setText(QStringLiteral("Admin"));
+        w->txtField(3)->setText(QStringLiteral("geheim"));
+        w->txtField(4)->setText(target.path());
+        w->cmdBrowse(5)->click();
+        return w;
+    }
+    static QStringList progress(const frmMain& w) { return w.txtMessage()->toPlainText().split(QLatin1Char('\n')); }
+    static QStringList checkedReports(const frmMain& w)
+    {
+        QStringList names;
+        for (int i = 0; i < w.lboReports()->count(); ++i) {
+            if (w.lboReports()->item(i)->checkState() == Qt::Checked)
+                names << w.lboReports()->item(i)->text();
+        }
+        return names;
+    }
+    static void check(frmMain& w, const QStringList& names)
+    {
+        for (int i = 0; i < w.lboReports()->count(); ++i) {
+            if (names.contains(w.lboReports()->item(i)->text()))
+                w.lboReports()->item(i)->setCheckState(Qt::Checked);
+        }
+    }
+
+    QTemporaryDir target;
+    QTemporaryDir empty;
+    QStringList workBefore; // copies other tests of this process left
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped{&dialogs};
+};
+
+TEST_F(WindowTest, LoadShowsTheLanguageTextsAndClosesThePartnerRow)
+{
+    struct Case {
+        int language;
+        const char* frame;
+        const char* start;
+        const char* password;
+        const char* status;
+    } cases[] = {
+        {1, "Einstellungen", "Starten", "&Kennwort:", "Herkunftsdatenbank nicht angegeben."},
+        {2, "Settings", "Start", "&Pass&word:", "Missing source database."},
+    };
+    for (const Case& c : cases) {
+        setLanguage(c.language);
+        frmMain w;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("TabulonConverter 5.1"));
+        EXPECT_EQ(w.fraSettings()->text(), QString::fromUtf8(c.frame));
+        EXPECT_EQ(w.cmdOK()->text(), QString::fromUtf8(c.start));
+        EXPECT_EQ(w.labField(3)->text(), QString::fromUtf8(c.password));
+        EXPECT_EQ(w.StatusText(), QString::fromUtf8(c.status));
+        EXPECT_FALSE(w.cmdOK()->isEnabled());
+        EXPECT_TRUE(w.chkPARTNER()->isHidden());
+        EXPECT_FALSE(w.chkPARTNER()->isChecked());
+        EXPECT_EQ(w.labField(2)->x(), w.labField(1)->x());
+        EXPECT_EQ(w.txtField(2)->y(), vb::twipsToPixels(1500 - 360));
+        EXPECT_EQ(w.txtField(4)->y(), vb::twipsToPixels(2340 - 360));
+        EXPECT_EQ(w.cboAccVer()->currentText(), QStringLiteral("Access 97"));
+        EXPECT_EQ(w.fraSettings()->ButtonStyle(), zcXPButton::Frame);
+        EXPECT_EQ(w.chkConvAll()->ButtonStyle(), zcXPButton::CheckBox);
+        EXPECT_EQ(w.cmdBrowse(0)->ButtonStyle(), zcXPButton::Ellipsis);
+    }
+}
+
+TEST_F(WindowTest, StartStateNamesTheFirstMissingInput)
+{
+    struct Case {
+        const char* what;
+        std::function<void(frmMain&)> change;
+        int id;
+    } cases[] = {
+        {"all valid", [](frmMain&) {}, 0},
+        {"blank source", [](frmMain& w) { w.txtField(0)->clear(); }, 100},
+        {"blank user", [](frmMain& w) { w.txtField(2)->clear(); }, 200},
+        {"blank user and no workgroup",
+         [](frmMain& w) {
+             w.txtField(2)->clear();
+             w.txtField(1)->setText(QStringLiteral("/nowhere/system.mdw"));
+         },
+         200},
+        {"no reports", [this](frmMain& w) { w.txtField(0)->setText(empty.path()); w.cmdBrowse(5)->click(); }, 300},
+        {"none checked", [](frmMain& w) { w.chkConvAll()->click(); }, 400},
+        {"missing workgroup", [](frmMain& w) { w.txtField(1)->setText(QStringLiteral("/nowhere/system.mdw")); }, 500},
+        {"missing target", [](frmMain& w) { w.txtField(4)->setText(QStringLiteral("/nowhere/out")); }, 600},
+        {"blank target", [](frmMain& w) { w.txtField(4)->clear(); }, 600},
+        {"missing source", [](frmMain& w) { w.txtField(0)->setText(QStringLiteral("/nowhere/Sales.mdb")); }, 700},
+    };
+    for (const Case& c : cases) {
+        auto w = validWindow();
+        w->chkConvAll()->click();
+        c.change(*w);
+        EXPECT_EQ(w->cmdOK()->isEnabled(), c.id == 0) << c.what;
+        EXPECT_EQ(w->StatusText(), c.id ? Globals::LoadLangString(c.id) : QString()) << c.what;
+    }
+}
+
+TEST_F(WindowTest, SelectAllAndItemCheckFollowEachOther)
+{
+    auto w = validWindow();
+    QListWidget* list = w->lboReports();
+    ASSERT_EQ(list->count(), 9);
+    w->chkConvAll()->click();
+    EXPECT_EQ(checkedReports(*w).size(), 9);
+    EXPECT_TRUE(w->cmdOK()->isEnabled());
+
+    list->item(3)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(w->chkConvAll()->isChecked());
+    EXPECT_EQ(checkedReports(*w).size(), 8);
+    list->item(3)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(w->chkConvAll()->isChecked());
+
+    w->chkConvAll()->click();
+    EXPECT_TRUE(checkedReports(*w).isEmpty());
+    EXPECT_EQ(list->currentRow(), -1);
+
+    // An empty list stays empty and Start stays disabled.
+    w->txtField(0)->setText(empty.path());
+    w->cmdBrowse(5)->click();
+    w->chkConvAll()->click();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_EQ(w->StatusText(), Globals::LoadLangString(300));
+}
+
+TEST_F(WindowTest, RefreshReportListChecksThePaths)
+{
+    struct Case {
+        int field;
+        const char* value;
+        const char* message;
+        QString after;
+    } cases[] = {
+        {0, "/nowhere/Sales.mdb", "Die angegebene Datenbank '/nowhere/Sales.mdb' konnte nicht geöffnet werden.", ""},
+        {1, "/nowhere/System.mdw", "Die Benutzerdatenbank '/nowhere/System.mdw' konnte nicht geöffnet werden.", ""},
+        {4, "/nowhere/out", "Das Zielverzeichnis '/nowhere/out' konnte nicht gefunden werden.",
+         QCoreApplication::applicationDirPath()},
+    };
+    for (const Case& c : cases) {
+        auto w = validWindow();
+        const int entries = w->lboReports()->count();
+        dialogs.calls.clear();
+        w->txtField(c.field)->setText(QString::fromUtf8(c.value));
+        w->cmdBrowse(5)->click();
+        const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(boxes.size(), 1u) << c.value;
+        EXPECT_EQ(boxes[0].args.value(0).toString(), QString::fromUtf8(c.message));
+        EXPECT_EQ(boxes[0].args.value(1).toInt(), UtilityGlobal::mbExclamation);
+        EXPECT_EQ(boxes[0].args.value(2).toString(), w->windowTitle());
+        EXPECT_EQ(w->txtField(c.field)->text(), c.after);
+        EXPECT_EQ(w->lboReports()->count(), entries) << "the list keeps its entries";
+    }
+}
+
+TEST_F(WindowTest, ASourceThatCannotBeOpenedIsAnUnexpectedErrorOnceTheWindowShows)
+{
+    for (const bool visible : {false, true}) {
+        auto w = validWindow();
+        if (visible)
+            w->show();
+        dialogs.calls.clear();
+        w->txtField(0)->setText(QStringLiteral(CONVERTER_FIXTURES "/single/NoExport.dat"));
+        w->cmdBrowse(5)->click();
+        const auto messages = dialogs.callsOf(QStringLiteral("ShowMessage"));
+        ASSERT_EQ(messages.size(), visible ? 1u : 0u);
+        if (visible)
+            EXPECT_EQ(messages[0].args.value(0).toString(), QStringLiteral("Unerwarteter Programmfehler (ERR=3343)"));
+        EXPECT_EQ(w->lboReports()->count(), 0);
+        EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+    }
+}
+
+TEST_F(WindowTest, AnExportFileInAReportsFolderChoosesItsTree)
+{
+    auto w = validWindow();
+    dialogs.answer(sourceDatabase() + QStringLiteral("/reports/Umsatz.bas"));
+    w->txtField(0)->setText(QStringLiteral(CONVERTER_FIXTURES "/single/Einzeln.txt"));
+    w->cmdBrowse(0)->click();
+    EXPECT_EQ(w->txtField(0)->text(), sourceDatabase());
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].filter,
+              QStringLiteral("Microsoft Access Datenbank|*.MDB;*.bas;*.txt"));
+    EXPECT_EQ(dialogs.fileRequests[0].folder, QStringLiteral(CONVERTER_FIXTURES "/single"));
+    EXPECT_EQ(w->lboReports()->count(), 9);
+}
+
+TEST_F(WindowTest, PartnerLoginComesFromTheSettingsAndHidesItsReports)
+{
+    struct Case {
+        const char* name;
+        bool hidden;
+    } cases[] = {{"qryUmsatz", true}, {"QryUmsatz", false}, {"abcWASx", true}, {"abcwasx", false},
+                 {"abWAS", false},    {"Umsatz", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(converter::PartnerHidesReport(c.name), c.hidden) << c.name;
+
+    const QString key = Globals::GetRegistryKey();
+    UtilityGlobal::WriteRegistryValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("PartnerUser"), QStringLiteral("PU"));
+    UtilityGlobal::WriteRegistryValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("PartnerPassword"),
+                                      QStringLiteral("PP"));
+    auto w = validWindow();
+    w->chkPARTNER()->click();
+    EXPECT_EQ(w->txtField(2)->text(), QStringLiteral("PU"));
+    EXPECT_EQ(w->txtField(3)->text(), QStringLiteral("PP"));
+    EXPECT_FALSE(w->txtField(2)->isEnabled());
+    EXPECT_FALSE(w->labField(3)->isEnabled());
+    w->chkPARTNER()->click();
+    EXPECT_EQ(w->txtField(2)->text(), QStringLiteral("PU"));
+    EXPECT_TRUE(w->txtField(3)->text().isEmpty());
+    EXPECT_TRUE(w->txtField(3)->isEnabled());
+    UtilityGlobal::DeleteRegistryKey(HKEY_LOCAL_MACHINE, key);
+}
+
+TEST_F(WindowTest, FieldTooltipsShowTheirTextButThePassword)
+{
+    auto w = validWindow();
+    EXPECT_EQ(w->txtField(0)->toolTip(), sourceDatabase());
+    EXPECT_EQ(w->txtField(4)->toolTip(), target.path());
+    EXPECT_TRUE(w->txtField(3)->toolTip().isEmpty());
+}
+
+TEST_F(WindowTest, ANarrowWindowLaysOutAsIfItWere8500TwipsWide)
+{
+    frmMain w;
+    w.show();
+    w.resize(vb::twipsToPixels(6000), vb::twipsToPixels(6840));
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(w.fraReports()->width(), vb::twipsToPixels(8500 - 6570 - 45), 1);
+    w.resize(vb::twipsToPixels(12000), vb::twipsToPixels(7500));
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(w.fraReports()->width(), vb::twipsToPixels(12000 - 6570 - 45), 1);
+    EXPECT_NEAR(w.cmdQuit()->x() + w.cmdQuit()->width(), w.fraReports()->x() + w.fraReports()->width(), 1);
+    EXPECT_NEAR(w.stbMain()->y() + w.stbMain()->height(), w.height(), 1);
+}
+
+TEST_F(WindowTest, WindowRunConvertsTheCheckedReports)
+{
+    struct Case {
+        int language;
+        const char* end;
+    } cases[] = {{1, "Konvertierung abgeschlossen."}, {2, "Conversation finished."}};
+    for (const Case& c : cases) {
+        setLanguage(c.language);
+        auto w = validWindow();
+        check(*w, {QStringLiteral("Preise"), QStringLiteral("Umsatz")});
+        ASSERT_TRUE(w->cmdOK()->isEnabled()) << w->StatusText().toStdString();
+        w->cmdOK()->click();
+        const QStringList lines = progress(*w);
+        EXPECT_EQ(lines.mid(0, 4), (QStringList{"", "Starte Konvertierung", kRule, "Konvertiere 'Preise' ..."}));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Konvertiere 'Umsatz' ...")));
+        EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{kRule, QString::fromUtf8(c.end)}));
+        for (const char* file : {"Preise.tlz", "Umsatz.tlz", "X.tlz"}) {
+            // Each report file opens in the report engine.
+            engine::Report* report = engine::ReportEngine::instance()->OpenReport(target.filePath(QLatin1String(file)));
+            ASSERT_NE(report, nullptr) << file;
+            EXPECT_GT(report->Controls()->Count(), 0) << file;
+            engine::ReportEngine::instance()->CloseReport(report);
+        }
+        EXPECT_TRUE(checkedReports(*w).isEmpty());
+        EXPECT_TRUE(w->QuitIsCancelButton());
+        EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
+        EXPECT_EQ(workDatabases(), workBefore);
+        EXPECT_FALSE(w->txtMessage()->toPlainText().contains(QStringLiteral("geheim")));
+    }
+}
+
+TEST_F(WindowTest, EscOnTheSecondCheckedEntryEndsTheRun)
+{
+    auto w = validWindow();
+    w->chkConvAll()->click();
+    bool pressed = false;
+    QObject::connect(w->txtMessage(), &QPlainTextEdit::textChanged, w.get(), [&] {
+        const QString text = w->txtMessage()->toPlainText();
+        if (!pressed && text.contains(QStringLiteral("Konvertiere 'A/B' ..."))) {
+            pressed = true;
+            EXPECT_FALSE(w->QuitIsCancelButton());
+            // A second click while the run goes does nothing.
+            w->cmdOK()->click();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(w.get(), &press);
+        } else if (text.endsWith(QStringLiteral("Konvertierung abgebrochen."))) {
+            QCoreApplication::postEvent(w.get(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+        }
+    });
+    w->cmdOK()->click();
+    const QStringList lines = progress(*w);
+    EXPECT_EQ(lines.count(QStringLiteral("Starte Konvertierung")), 1);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Konvertiere 'A/B' ...")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Konvertiere 'A:B' ...")));
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{kRule, "Konvertierung abgebrochen."}));
+    EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape));
+    // The select-all box is checked: every entry keeps its check mark.
+    EXPECT_EQ(checkedReports(*w).size(), 9);
+    EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
+}
+
+TEST_F(WindowTest, WithoutAccessTheRunOnlyEnds)
+{
+    installAccess(QStringLiteral("8"), QString());
+    auto w = validWindow();
+    w->chkConvAll()->click();
+    w->cmdOK()->click();
+    EXPECT_EQ(progress(*w), (QStringList{"", kRule, "Konvertierung abgeschlossen."}));
+    EXPECT_EQ(dialogs.callsOf(QStringLiteral("ShowMessage")).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the window after a run, in both languages, for review.
+TEST_F(WindowTest, PicturesForTheEye)
+{
+    const QString folder = qEnvironmentVariable("TABULON_CONVERTER_SHEET");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set TABULON_CONVERTER_SHEET to a folder to get the pictures";
+    for (int language : {1, 2}) {
+        setLanguage(language);
+        auto w = validWindow();
+        w->show();
+        check(*w, {QStringLiteral("Preise"), QStringLiteral("Umsatz")});
+        w->cmdOK()->click();
+        w->txtField(4)->setText(QStringLiteral("/nowhere"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(QStringLiteral("%1/converter-%2.png").arg(folder).arg(language)));
+    }
+}
+
+} // namespace
