@@ -67,6 +67,9 @@ public:
     void CommitPropertyEdit() override;
     void HidePropertyEditors(bool focusGrid) override;
     void RefreshProperties(bool bOnlyProps, int SectionIndex) override;
+    // The main window's one expression editor and its link.
+    void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit) override;
+    void SetExpressionEditorEnabled(bool enabled) override;
     void AddRecentFile(const QString& fileName) override;
     // The side panel's field list and groups list.
     void RefreshFieldListPane() override;
