@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtDebug>
@@ -27,24 +28,40 @@ namespace registry {
 
 namespace {
 
-// One key of a hive: subkeys and values keep their creation order.
 struct Value {
     QString name;
     ValueType type = ValueType::Text;
     QVariant data;
 };
 
+// One key of a hive: subkeys and values keep their creation order. The
+// subkeys are also indexed by their case-folded name, so a lookup costs the
+// same however many siblings a key has (a class registry holds thousands).
 struct Key {
     QString name;
     std::vector<std::unique_ptr<Key>> subkeys;
     std::vector<Value> values;
+    QHash<QString, Key*> index; // case-folded name -> subkey
 
-    Key* child(const QString& n) const
+    Key* child(const QString& n) const { return index.value(n.toCaseFolded(), nullptr); }
+    // A new last subkey; the caller made sure there is none of that name.
+    Key* addChild(const QString& n)
     {
-        for (const auto& k : subkeys)
-            if (k->name.compare(n, Qt::CaseInsensitive) == 0)
-                return k.get();
-        return nullptr;
+        auto sub = std::make_unique<Key>();
+        sub->name = n;
+        Key* added = sub.get();
+        subkeys.push_back(std::move(sub));
+        index.insert(n.toCaseFolded(), added);
+        return added;
+    }
+    // Removes the subkey of that name with everything below it.
+    bool removeChild(const QString& n)
+    {
+        Key* found = index.take(n.toCaseFolded());
+        if (!found)
+            return false;
+        std::erase_if(subkeys, [found](const std::unique_ptr<Key>& k) { return k.get() == found; });
+        return true;
     }
     Value* value(const QString& n)
     {
@@ -201,10 +218,7 @@ bool readTree(const pugi::xml_node& node, Key& root)
                 const QString name = xml::attr(child, "name");
                 if (name.isEmpty() || p.key->child(name))
                     continue;
-                auto sub = std::make_unique<Key>();
-                sub->name = name;
-                pending.push_back({child, sub.get(), p.depth + 1});
-                p.key->subkeys.push_back(std::move(sub));
+                pending.push_back({child, p.key->addChild(name), p.depth + 1});
             }
         }
     }
@@ -458,13 +472,7 @@ Key* makeKey(Key& root, const QString& key)
     Key* k = &root;
     for (const QString& part : parts) {
         Key* next = k->child(part);
-        if (!next) {
-            auto sub = std::make_unique<Key>();
-            sub->name = part;
-            next = sub.get();
-            k->subkeys.push_back(std::move(sub));
-        }
-        k = next;
+        k = next ? next : k->addChild(part);
     }
     return k;
 }
@@ -605,14 +613,7 @@ bool deleteKey(Hive hive, const QString& key)
         Key* parent = findKey(root, QStringList(parts.mid(0, parts.size() - 1)).join('\\'));
         if (!parent)
             return Outcome::Refused;
-        auto& subs = parent->subkeys;
-        for (auto it = subs.begin(); it != subs.end(); ++it) {
-            if ((*it)->name.compare(parts.last(), Qt::CaseInsensitive) == 0) {
-                subs.erase(it);
-                return Outcome::Changed;
-            }
-        }
-        return Outcome::Refused;
+        return parent->removeChild(parts.last()) ? Outcome::Changed : Outcome::Refused;
     });
 }
 

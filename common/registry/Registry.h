@@ -10,6 +10,10 @@
 // Files: HKCU in the user's config folder (<config>/Tabulon/registry/HKCU.xml),
 // HKLM and HKCR beside the installation (<program folder>/registry/).
 // TABULON_REGISTRY_DIR redirects all three hives into one folder; tests set it.
+// Hives are kept in memory. Each call looks at its hive file once (identity,
+// size and times) and reads it again when another process replaced it, so
+// a change made elsewhere is seen at the next call; while a batch holds
+// changes for a hive, its reads keep to the memory copy.
 // Writes are atomic (temporary file, then rename) and read-modify-write under
 // an exclusive flock on "<hive file>.lock", so processes that write one hive
 // keep each other's values. A corrupt hive file is reported once through the

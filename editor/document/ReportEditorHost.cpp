@@ -114,6 +114,10 @@ public:
         m_properties.RefreshProperties(bOnlyProps, SectionIndex);
     }
 
+    // No expression editor beside a window alone.
+    void InitExprEdit(engine::Report*, const QVariant&, bool) override {}
+    void SetExpressionEditorEnabled(bool) override {}
+
     // No side panel.
     void RefreshFieldListPane() override {}
     void FillGroupList(int) override {}

@@ -7,6 +7,7 @@
 // own that keeps the state a main window would show and asks nobody.
 
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 class frmReportEditor;
@@ -93,6 +94,11 @@ public:
     virtual void InitExprEdit(engine::Report* report, const QString& expression, bool forceInit) = 0;
     // The property model re-reads the active window's selection.
     virtual void RefreshProperties(bool bOnlyProps, int SectionIndex) = 0;
+    // The main window's expression editor: pointed at a report window's
+    // report with a text as frmMainFrame::InitExprEdit does (an Empty text
+    // disables it), and allowed or blocked.
+    virtual void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit) = 0;
+    virtual void SetExpressionEditorEnabled(bool enabled) = 0;
     // The side panel's field list is filled again when the report's fields
     // changed (after a connection or record-source write).
     virtual void RefreshFieldListPane() = 0;

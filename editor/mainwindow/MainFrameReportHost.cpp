@@ -4,6 +4,7 @@
 #include "common/engine/Report.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
+#include "common/expredit/ExpressionEditor.h"
 #include "common/vb/Colors.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/properties/EditorSession.h"
@@ -253,6 +254,17 @@ void MainFrameReportHost::HidePropertyEditors(bool focusGrid)
 void MainFrameReportHost::RefreshProperties(bool bOnlyProps, int SectionIndex)
 {
     m_frame->PropertyModel().RefreshProperties(bOnlyProps, SectionIndex);
+}
+
+void MainFrameReportHost::InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit)
+{
+    m_frame->InitExprEdit(Source, vExpression, bForceInit);
+}
+
+void MainFrameReportHost::SetExpressionEditorEnabled(bool enabled)
+{
+    if (ExpressionEditor* editor = m_frame->oExprEdit())
+        editor->SetEnabled(enabled);
 }
 
 void MainFrameReportHost::AddRecentFile(const QString& fileName)

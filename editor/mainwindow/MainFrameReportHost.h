@@ -76,6 +76,9 @@ public:
     bool PropertyGridKeyPress(int& keyAscii) override;
     void InitExprEdit(engine::Report* report, const QString& expression, bool forceInit) override;
     void RefreshProperties(bool bOnlyProps, int SectionIndex) override;
+    // The main window's one expression editor and its link.
+    void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit) override;
+    void SetExpressionEditorEnabled(bool enabled) override;
     void AddRecentFile(const QString& fileName) override;
     void OpenSubReport(const QString& fileName, engine::Report* parent) override;
     // The side panel's field list and groups list.

@@ -1,5 +1,6 @@
 #include "editor/mainwindow/PreviewModeUi.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/ResumeNext.h"
@@ -19,17 +20,36 @@ struct ViewState {
     bool layout = false;
 };
 
+// The "ValueSource" of the window's selection: the selected controls' common
+// value, else the selected group band's; Empty when neither is selected.
+QVariant selectionValueSource(frmReportEditor& editor)
+{
+    const QString name = QStringLiteral("ValueSource");
+    if (editor.SelCount() > 0)
+        return editor.ControlProps(name, false, QString());
+    const int band = editor.SelectedSection();
+    if (engine::isGroupSection(band))
+        return editor.SectionProps(band, name);
+    return {};
+}
+
 void syncActiveWindow(ReportEditorHost& host, ViewState& state)
 {
     frmReportEditor* editor = host.ActiveEditor();
-    if (!editor || editor->IsUnloaded())
-        return; // no designer window: nothing to focus or mirror
+    if (!editor || editor->IsUnloaded()) {
+        host.SetExpressionEditorEnabled(false); // nothing to edit an expression of
+        return;
+    }
     UtilityGlobal::SetFocusTo(editor->picReport());
     editor->update();
     state.preview = editor->PreviewVisible();
     state.layout = editor->IsLayoutView();
-    if (engine::Report* report = editor->oReport())
+    engine::Report* report = editor->oReport();
+    if (report)
         report->SetProperty(QStringLiteral("EditInPreview"), host.MenuChecked(QStringLiteral("EDIT|EDITPREVIEW")));
+    // The window just became active, so the selection is read from it; the
+    // property model still shows the window before and is refreshed later.
+    host.InitExprEdit(report, selectionValueSource(*editor), false);
     if (const auto& fill = TheApplication().GetHooks().fillFontNames)
         fill(editor->ReportPrinterName());
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Brings the main window in line with the active report window after it
-// changed: command state, "EditInPreview", the printer's fonts, the
-// property model, and the preview and layout buttons and menu items.
+// changed: command state, the expression editor (on the window's report and
+// its selection's "ValueSource"; disabled without a window), "EditInPreview",
+// the printer's fonts, the property model, and the preview and layout
+// buttons and menu items.
 
 class ReportEditorHost;
 

@@ -115,6 +115,64 @@ TEST_F(RegistryTest, KeysAreCaseInsensitiveAndListedInCreationOrder)
     EXPECT_FALSE(keyExists(Hive::LocalMachine, "software\\vorlenk"));
 }
 
+// Lookups go through each key's index of case-folded names: every spelling
+// finds the key, before and after a reload, among many siblings, and after
+// the key was deleted and made again under another spelling.
+TEST_F(RegistryTest, KeysAreFoundInAnySpellingThroughTheIndex)
+{
+    struct Case {
+        const char* created;
+        const char* looked;
+    };
+    const Case cases[] = {
+        {"CLSID\\{C0FFEE}\\InprocServer32", "clsid\\{c0ffee}\\INPROCSERVER32"},
+        {"Ärger\\Straße", "äRGER\\STRAßE"},
+        {"ΣΟΦΊΑ", "σοφία"},
+        {"Lib7.Class77", "LIB7.class77"},
+    };
+    {
+        SaveBatch batch;
+        for (int i = 0; i < 3000; ++i) // siblings enough for the index to grow
+            write(Hive::ClassesRoot, QStringLiteral("Lib%1.Class%2").arg(i % 40).arg(i), "", i);
+        for (const Case& c : cases)
+            ASSERT_TRUE(write(Hive::ClassesRoot, c.created, "v", c.created)) << c.created;
+    }
+
+    const auto expectFound = [&](const char* when) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1: %2").arg(when, c.looked).toStdString());
+            EXPECT_TRUE(keyExists(Hive::ClassesRoot, c.looked));
+            EXPECT_EQ(read(Hive::ClassesRoot, c.looked, "V", {}), QVariant(QString(c.created)));
+        }
+        EXPECT_FALSE(keyExists(Hive::ClassesRoot, "Lib7.Class78"));
+    };
+    expectFound("written");
+    reset();
+    expectFound("reloaded");
+
+    EXPECT_TRUE(deleteKey(Hive::ClassesRoot, "LIB7.CLASS77"));
+    EXPECT_FALSE(keyExists(Hive::ClassesRoot, "Lib7.Class77"));
+    ASSERT_TRUE(write(Hive::ClassesRoot, "lib7.class77\\Sub", "v", "again"));
+    EXPECT_EQ(read(Hive::ClassesRoot, "LIB7.Class77\\sub", "v", {}), QVariant("again"));
+    const QStringList roots = subkeys(Hive::ClassesRoot, "");
+    EXPECT_EQ(roots.count(QStringLiteral("lib7.class77")), 1);
+    EXPECT_FALSE(roots.contains(QStringLiteral("Lib7.Class77")));
+    EXPECT_EQ(roots.last(), QStringLiteral("lib7.class77"));
+}
+
+// A file with two keys whose names differ only in case keeps the first.
+TEST_F(RegistryTest, KeysDifferingOnlyInCaseInAFileAreReadOnce)
+{
+    ASSERT_TRUE(testsupport::writeFile(hiveFile(Hive::CurrentUser),
+        "<registry><key name=\"Tools\"><value name=\"v\" type=\"text\">first</value></key>"
+        "<key name=\"TOOLS\"><value name=\"v\" type=\"text\">second</value></key></registry>"));
+    EXPECT_EQ(subkeys(Hive::CurrentUser, ""), QStringList{"Tools"});
+    EXPECT_EQ(read(Hive::CurrentUser, "tools", "v", {}), QVariant("first"));
+    EXPECT_TRUE(deleteKey(Hive::CurrentUser, "tOOLS"));
+    EXPECT_TRUE(subkeys(Hive::CurrentUser, "").isEmpty());
+    EXPECT_FALSE(keyExists(Hive::CurrentUser, "Tools"));
+}
+
 TEST_F(RegistryTest, DeleteKeyRemovesItsSubkeys)
 {
     write(Hive::CurrentUser, kKey + "\\Positions\\Forms\\frmMain", "Left", 10);
@@ -176,6 +234,33 @@ TEST_F(RegistryTest, ChangesByAnotherWriterAreSeen)
     ASSERT_TRUE(testsupport::writeFile(hiveFile(Hive::CurrentUser),
         "<registry><key name=\"K\"><value name=\"v\" type=\"text\">second, longer</value></key></registry>"));
     EXPECT_EQ(read(Hive::CurrentUser, "K", "v", {}), QVariant("second, longer"));
+}
+
+// Keys and values another process writes are seen at the next call, also
+// by a process that has the hive in memory and holds a batch without changes.
+TEST_F(RegistryTest, KeysAnotherProcessWritesAreSeenAtTheNextCall)
+{
+    const auto runWriter = [](const QString& key) {
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.start(REGISTRY_TEST_WRITER, {key, "n", "2"});
+        ASSERT_TRUE(writer.waitForFinished(60000));
+        EXPECT_EQ(writer.exitCode(), 0);
+    };
+    ASSERT_TRUE(write(Hive::CurrentUser, "Mine", "v", "x"));
+    EXPECT_FALSE(keyExists(Hive::CurrentUser, "Theirs"));
+
+    runWriter("Theirs\\Inner");
+    EXPECT_TRUE(keyExists(Hive::CurrentUser, "THEIRS\\inner"));
+    EXPECT_EQ(subkeys(Hive::CurrentUser, ""), (QStringList{"Mine", "Theirs"}));
+    EXPECT_EQ(read(Hive::CurrentUser, "theirs\\INNER", "N1", {}), QVariant::fromValue<qint32>(1));
+
+    SaveBatch batch;
+    EXPECT_FALSE(keyExists(Hive::CurrentUser, "Later"));
+    runWriter("Later");
+    EXPECT_EQ(read(Hive::CurrentUser, "later", "n0", {}), QVariant::fromValue<qint32>(0));
+    EXPECT_EQ(subkeys(Hive::CurrentUser, ""), (QStringList{"Mine", "Theirs", "Later"}));
+    EXPECT_TRUE(m_reports.isEmpty());
 }
 
 TEST_F(RegistryTest, UnwritableFolderFailsAndIsReported)

@@ -89,6 +89,11 @@ struct RecordingHost : ReportEditorHost {
     void RefreshProperties(bool, int) override { calls << "RefreshProperties"; }
     void AddRecentFile(const QString& f) override { calls << "AddRecentFile " + f; }
     void SetReportTabCaption(qint32, const QString& t) override { calls << "TabCaption " + t; }
+    void InitExprEdit(engine::Report*, const QVariant& v, bool forced) override
+    {
+        calls << QStringLiteral("InitExprEdit %1 %2").arg(vb::isEmpty(v) ? QStringLiteral("Empty") : vb::CStr(v)).arg(forced);
+    }
+    void SetExpressionEditorEnabled(bool on) override { calls << QStringLiteral("ExpressionEditorEnabled %1").arg(on); }
     void RefreshFieldListPane() override { calls << "RefreshFieldListPane"; }
     void FillGroupList(int index) override { calls << QStringLiteral("FillGroupList %1").arg(index); }
     void SetSelectedGroupText(const QString& t) override { calls << "GroupText " + t; }

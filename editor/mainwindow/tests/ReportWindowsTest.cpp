@@ -20,6 +20,11 @@
 #include "editor/document/frmReportEditor.h"
 #include "editor/document/tests/DocumentTestSupport.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/controls/FlexGrid.h"
+#include "common/expredit/ExpressionEditor.h"
 #include "editor/mainwindow/PreviewModeUi.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/EditorSession.h"
@@ -175,7 +180,8 @@ TEST(MainFrameReports, PreviewModeRefreshWithoutReportWindow)
     EXPECT_TRUE(host.calls.isEmpty());
 
     Globals::UpdatePreviewModeUi(host);
-    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("UpdateCommandState"), QStringLiteral("RefreshProperties"),
+    EXPECT_EQ(host.calls, (QStringList{QStringLiteral("UpdateCommandState"), QStringLiteral("ExpressionEditorEnabled 0"),
+                                       QStringLiteral("RefreshProperties"),
                                        QStringLiteral("PREVIEW 2"), QStringLiteral("LAYOUT 2"),
                                        QStringLiteral("FILE|PREVIEW 0")}));
 }
@@ -186,6 +192,17 @@ protected:
     {
         BatchOpening = false;
         MainWindowFixture::TearDown();
+    }
+
+    // The sample report and then the customers' report, each in a window;
+    // nullptrs when either does not open.
+    std::pair<frmReportEditor*, frmReportEditor*> openTwoReports()
+    {
+        frmReportEditor* first = openSample();
+        QString other = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
+        if (!first || !m_app->OpenReport(other, false, false))
+            return {nullptr, nullptr};
+        return {first, m_main->ReportHost()->ReportWindows().value(1)};
     }
 
     QStringList fontNames() const
@@ -221,14 +238,56 @@ TEST_F(RunningMainWindow, EveryHookTheProgramHasBuiltIsInstalled)
         EXPECT_TRUE(member.installed) << member.name;
 }
 
+// After a change of the active window the expression editor shows the
+// "ValueSource" of that window's selection; with no window left it is
+// disabled. The side panel is hidden, so the property grid (which hands the
+// editor its current property when shown) stays out of it.
+TEST_F(RunningMainWindow, TheExpressionEditorFollowsTheActiveWindowsSelection)
+{
+    const auto [first, second] = openTwoReports();
+    ASSERT_TRUE(first && second);
+    BatchOpening = false;
+    m_main->SetPanelLayout(0);
+    m_main->timChangeForm_Timer();
+    ASSERT_FALSE(m_main->flxProperties()->isVisible());
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit);
+    exprEdit->SetProperty(QStringLiteral("Visible"), true);
+    const auto text = [&] { return exprEdit->GetProperty(QStringLiteral("Text")).toString(); };
+
+    for (frmReportEditor* window : {first, second}) {
+        const int textBox = firstControlOfType(*window, 109);
+        ASSERT_GT(textBox, 0);
+        window->SelectControls(false, textBox);
+        const QString valueSource = window->oReport()
+                                        ->Controls()
+                                        ->Item(window->TablCtl(textBox)->Tag())
+                                        ->GetProperty(QStringLiteral("ValueSource"))
+                                        .toString();
+        ASSERT_FALSE(valueSource.isEmpty());
+        exprEdit->SetEnabled(false);
+        exprEdit->SetText(QStringLiteral("before"));
+        m_main->ReportHost()->SetActiveEditor(window);
+        m_main->timChangeForm_Timer();
+        EXPECT_EQ(text(), valueSource);
+        EXPECT_TRUE(exprEdit->Enabled());
+    }
+
+    exprEdit->SetEnabled(true);
+    for (frmReportEditor* window : {first, second}) {
+        window->oReport()->SetChanged(false);
+        ASSERT_TRUE(window->QueryUnload());
+    }
+    m_main->timChangeForm_Timer();
+    ASSERT_FALSE(m_main->ActiveReportEditor());
+    EXPECT_FALSE(exprEdit->Enabled());
+    exprEdit->Hide();
+}
+
 TEST_F(RunningMainWindow, EngineSettingRefreshesEveryShownPreview)
 {
-    frmReportEditor* shown = openSample();
-    ASSERT_TRUE(shown);
-    QString other = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
-    ASSERT_TRUE(m_app->OpenReport(other, false, false));
-    frmReportEditor* hidden = m_main->ReportHost()->ReportWindows().value(1);
-    ASSERT_TRUE(hidden);
+    const auto [shown, hidden] = openTwoReports();
+    ASSERT_TRUE(shown && hidden);
     shown->SetPreviewVisible(true);
     ASSERT_TRUE(shown->PreviewVisible());
     ASSERT_FALSE(hidden->PreviewVisible());
