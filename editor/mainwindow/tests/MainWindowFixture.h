@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,6 +54,16 @@ protected:
         if (!m_app->OpenReport(fileName, false, showPreview))
             return nullptr;
         return m_main->ReportHost()->ReportWindows().value(0);
+    }
+
+    // The main window catches up with a change of the active window: its
+    // change timer fires, with the property refresh it brings, before the
+    // test goes on.
+    void settle()
+    {
+        for (int i = 0; i < 100 && m_main->timChangeForm()->isActive(); ++i)
+            QTest::qWait(10);
+        ASSERT_FALSE(m_main->timChangeForm()->isActive());
     }
 
     // The index of the report window's first design control of a type, -1

@@ -54,6 +54,9 @@ protected:
         BatchOpening = false;
         bool add = false, force = true, replace = true;
         m_main->SetPanelPages(2, add, force, replace);
+        // The opened window's change pass refreshes the grid; it runs
+        // before the cases work the grid, not in the middle of one.
+        settle();
     }
 
     int rowOf(const QString& name)

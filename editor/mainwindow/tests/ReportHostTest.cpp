@@ -41,13 +41,6 @@ protected:
 
     ToolbarButton& button(const char* key) const { return m_main->tlbMain(0)->Buttons().Item(QLatin1String(key)); }
     MenuItem& item(const char* path) const { return m_main->mnuMain()->Item(QLatin1String(path)); }
-    // The main window catches up with a change of the active window.
-    void settle()
-    {
-        for (int i = 0; i < 100 && m_main->ReportHost()->timActiveChanged()->isActive(); ++i)
-            QTest::qWait(10);
-        ASSERT_FALSE(m_main->ReportHost()->timActiveChanged()->isActive());
-    }
     // The Edit menu as it opens.
     void openEditMenu() { m_main->MenuItemClick(&item("EDIT")); }
 };

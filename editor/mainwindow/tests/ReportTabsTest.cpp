@@ -58,12 +58,6 @@ protected:
         editor->oReport()->SetChanged(false);
         EXPECT_TRUE(editor->QueryUnload());
     }
-    void settle()
-    {
-        for (int i = 0; i < 100 && m_main->timChangeForm()->isActive(); ++i)
-            QTest::qWait(10);
-        ASSERT_FALSE(m_main->timChangeForm()->isActive());
-    }
     // The menu popped up, or nullptr.
     static QMenu* popup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
     static void closePopup()
