@@ -45,24 +45,58 @@ QByteArray documentBytes(const pugi::xml_document& doc)
     return QByteArray::fromStdString(out.str());
 }
 
-void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordset& cells, const QStringList& dev,
-                           const QStringList& mip, const QString& targetFolder, const QString& database,
-                           const QString& systemDb, const QString& user, const QString& password,
-                           const QString& recordSource)
+// The order of the control rows: by the text of "Section", then by "ZORDER"
+// as a number. A key whose column the result lacks is left out: no row
+// has that cell (a result without rows has neither).
+QString controlOrder(dao::Recordset& controls)
+{
+    bool section = false;
+    bool order = false;
+    for (int c = 0; c < controls.FieldCount(); ++c) {
+        const QString name = controls.Fields(c).Name();
+        section = section || name.compare(QLatin1String("Section"), Qt::CaseInsensitive) == 0;
+        order = order || name.compare(QLatin1String("ZORDER"), Qt::CaseInsensitive) == 0;
+    }
+    QStringList keys;
+    if (section)
+        keys << QStringLiteral("Section");
+    if (order)
+        keys << QStringLiteral("CInt(ZORDER)");
+    return keys.join(QStringLiteral(", "));
+}
+
+// A report without printer settings of its own (ownPrinter false) prints
+// on the default printer: the attributes taken from the printer settings
+// are left out, so that the engine's defaults apply.
+void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordset& cells, bool ownPrinter,
+                           const QStringList& dev, const QStringList& mip, const QString& targetFolder,
+                           const QString& database, const QString& systemDb, const QString& user,
+                           const QString& password, const QString& recordSource)
 {
     const auto cell = [&](const char* column) { return CellText(cells, QString::fromLatin1(column)); };
+    const auto printerStep = [&](auto&& body) {
+        if (ownPrinter)
+            step(body);
+    };
     step([&] { SetAttribute(root, "name", cell("ObjectName")); });
     step([&] { SetAttribute(root, "description", cell("ObjectName")); });
     step([&] { SetAttribute(root, "leftmargin", item(mip, 0)); });
     step([&] { SetAttribute(root, "rightmargin", item(mip, 2)); });
     step([&] { SetAttribute(root, "topmargin", item(mip, 1)); });
     step([&] { SetAttribute(root, "bottommargin", item(mip, 3)); });
-    step([&] { SetAttribute(root, "pageorientation", item(dev, 6)); });
-    step([&] { SetPaperAttributes(root, dev); });
+    printerStep([&] { SetAttribute(root, "pageorientation", item(dev, 6)); });
+    step([&] {
+        if (ownPrinter) {
+            SetPaperAttributes(root, dev);
+        } else {
+            SetInteger(root, "paperwidth", 0);
+            SetInteger(root, "paperheight", 0);
+        }
+    });
     step([&] { SetAttribute(root, "pageheader", cell("PageHeader")); });
     step([&] { SetAttribute(root, "pagefooter", cell("PageFooter")); });
-    step([&] { SetAttribute(root, "printername", item(dev, 0)); });
-    step([&] { SetAttribute(root, "duplex", item(dev, 15)); });
+    printerStep([&] { SetAttribute(root, "printername", item(dev, 0)); });
+    printerStep([&] { SetAttribute(root, "duplex", item(dev, 15)); });
     step([&] { SetAttribute(root, "connect", Globals::MakeRelativePath(targetFolder, database)); });
     step([&] { SetAttribute(root, "systemdb", Globals::MakeRelativePath(targetFolder, systemDb)); });
     step([&] { SetAttribute(root, "user", UtilityGlobal::EncodeText(user)); });
@@ -70,7 +104,7 @@ void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordse
     step([&] { SetAttribute(root, "recordsource", recordSource); });
     step([&] { SetBoolean(root, "pagedataonly", item(mip, 4) == QLatin1String("1")); });
     step([&] { SetInteger(root, "firstpagepapertray", 0); });
-    step([&] { SetAttribute(root, "papersource", item(dev, 12)); });
+    printerStep([&] { SetAttribute(root, "papersource", item(dev, 12)); });
     step([&] { SetBoolean(root, "aligntogrid", true); });
     step([&] { SetBoolean(root, "showgrid", true); });
     step([&] { SetInteger(root, "alignment", 0); });
@@ -203,15 +237,21 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     std::unique_ptr<dao::Recordset> reportRows;
     QStringList dev;
     QStringList mip;
+    bool ownPrinter = true;
     step([&] {
         reportRows = workDb.OpenCrosstab(1, reportName);
         reportRows->MoveFirst();
     });
     if (reportRows) {
-        step([&] { dev = CellText(*reportRows, QStringLiteral("PrtDevMode")).split(QLatin1Char(';')); });
+        step([&] {
+            const QString devMode = CellText(*reportRows, QStringLiteral("PrtDevMode"));
+            ownPrinter = devMode != kNullText;
+            if (ownPrinter)
+                dev = devMode.split(QLatin1Char(';'));
+        });
         step([&] { mip = CellText(*reportRows, QStringLiteral("PrtMip")).split(QLatin1Char(';')); });
-        writeReportAttributes(step, root, *reportRows, dev, mip, folder, database, systemDb, user, password,
-                              recordSource);
+        writeReportAttributes(step, root, *reportRows, ownPrinter, dev, mip, folder, database, systemDb, user,
+                              password, recordSource);
     }
 
     std::unique_ptr<dao::Recordset> sections;
@@ -221,8 +261,8 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     step([&] { groupLevels = workDb.OpenCrosstab(3, reportName); });
     step([&] {
         std::unique_ptr<dao::Recordset> unsorted = workDb.OpenCrosstab(4, reportName);
-        unsorted->Sort = QStringLiteral("Section, CInt(ZORDER)");
-        controls = unsorted->OpenRecordset();
+        unsorted->Sort = controlOrder(*unsorted);
+        controls = unsorted->Sort.isEmpty() ? std::move(unsorted) : unsorted->OpenRecordset();
     });
     if (sections)
         WriteSections(owner, groupLevels.get(), *sections, root, state.duplexPageBreakFound);

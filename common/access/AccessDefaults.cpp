@@ -3,6 +3,7 @@
 #include "common/vb/Variant.h"
 
 #include <QHash>
+#include <QtEndian>
 
 namespace msaccess {
 namespace {
@@ -170,6 +171,20 @@ QString nameKey(const QString& name)
             c[i] = QChar(u - 32);
     }
     return key;
+}
+
+QByteArray defaultPrintLayout()
+{
+    // Margins of one inch, data and layout printed, an item of 5 by 3
+    // inches the size of the detail, one column, 0.25 inch between
+    // columns, across then down, fast printing and datasheet on: what
+    // Access writes as "PrtMip" for a report whose page setup was never
+    // changed.
+    static const qint32 values[14] = {1440, 1440, 1440, 1440, 0, 7200, 4320, 1, 1, 360, 0, 1953, 1, 1};
+    QByteArray bytes(int(sizeof values), '\0');
+    for (int i = 0; i < 14; ++i)
+        qToLittleEndian<qint32>(values[i], bytes.data() + 4 * i);
+    return bytes;
 }
 
 bool isSectionKind(const QString& kind)

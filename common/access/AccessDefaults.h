@@ -11,6 +11,7 @@
 // Values keep their types: bool, qint16 (Integer), qint32 (Long), double,
 // QString, QByteArray and vb::Null().
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -43,6 +44,10 @@ const PropertyDefaults& builtInDefaults(const QString& kind);
 // The name as a lookup key: upper case (a fast path for ASCII names).
 QString nameKey(const QString& name);
 std::optional<QVariant> builtInDefault(const QString& kind, const QString& name);
+
+// The print layout (PrtMip) Access gives a report that has none of its own:
+// the page setup of a new report, 14 little-endian 32-bit numbers.
+QByteArray defaultPrintLayout();
 
 // The built-in defaults of one kind with their keys, made once per kind.
 struct KindDefaults {

@@ -284,7 +284,8 @@ std::shared_ptr<Report> Report::fromExport(const ExportFile& file, const QString
         container = &b;
     }
 
-    // Printer blocks: the single-byte forms, else made from the wide forms.
+    // Printer blocks: the single-byte forms, else made from the wide forms;
+    // none for a report that prints on the default printer.
     QByteArray devMode = bytesOf(root, "PrtDevMode");
     QByteArray devNames = bytesOf(root, "PrtDevNames");
     if (devMode.isEmpty() && !bytesOf(root, "PrtDevModeW").isEmpty())
@@ -294,7 +295,9 @@ std::shared_ptr<Report> Report::fromExport(const ExportFile& file, const QString
     const QByteArray mip = bytesOf(root, "PrtMip");
     report->m_prtDevMode = devMode.isEmpty() ? vb::Null() : QVariant(devMode);
     report->m_prtDevNames = devNames.isEmpty() ? vb::Null() : QVariant(devNames);
-    report->m_prtMip = mip.isEmpty() ? vb::Null() : QVariant(mip);
+    // Every Access report has a page setup; an export without one (a tool
+    // may leave it out) gets the one Access gives a new report.
+    report->m_prtMip = mip.isEmpty() ? QVariant(defaultPrintLayout()) : QVariant(mip);
 
     BuildCache cache;
     if (container) {

@@ -139,7 +139,7 @@ public:
     const PropertyList& Properties() const { return m_properties; }
     QVariant PrtDevMode() const { return m_prtDevMode; }   // bytes or Null
     QVariant PrtDevNames() const { return m_prtDevNames; } // bytes or Null
-    QVariant PrtMip() const { return m_prtMip; }           // bytes or Null
+    QVariant PrtMip() const { return m_prtMip; }           // bytes, Access's default when not written
     QVariant PictureData() const;                          // bytes or Null
     QString Path() const { return m_path; }
 

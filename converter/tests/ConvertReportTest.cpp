@@ -316,13 +316,58 @@ TEST_F(SingleReport, PageDataOnlyFromTheLayoutsFifthItem)
         {"Null", hexBlock("PrtMip", mipWithDataOnly(0)), "False"},
         {"MinusEins", hexBlock("PrtMip", mipWithDataOnly(-1)), "False"},
         {"Zwei", hexBlock("PrtMip", mipWithDataOnly(2)), "False"},
-        {"OhneMip", QString(), ""}, // no item 4: left out, as the other layout attributes
+        {"OhneMip", QString(), "False"}, // Access's page setup of a new report
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
         ASSERT_TRUE(convertSingle(c.report, c.properties));
         EXPECT_STREQ(document.document_element().attribute("pagedataonly").value(), c.expected);
     }
+}
+
+// A report without printer settings of its own prints on the default
+// printer and one without a print layout has Access's default page setup:
+// neither is a failure. The attributes of the printer settings are left to
+// the engine's defaults.
+TEST_F(SingleReport, AReportOnTheDefaultPrinterConvertsWithoutMessages)
+{
+    struct Case {
+        const char* report;
+        QString controls;
+    };
+    const Case cases[] = {
+        {"Leer", QString()},
+        {"Feld", "Begin TextBox\nName =\"txtA\"\nControlSource =\"A\"\nEnd\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        owner.lines.clear();
+        ASSERT_TRUE(convertSingle(c.report, QString(), c.controls));
+        EXPECT_TRUE(owner.lines.isEmpty()) << owner.lines.join('\n').toStdString();
+        const pugi::xml_node root = document.document_element();
+        for (const char* absent : {"pageorientation", "pagesize", "printername", "duplex", "papersource"})
+            EXPECT_FALSE(root.attribute(absent)) << absent;
+        std::map<std::string, std::string> written;
+        for (const char* name : {"paperwidth", "paperheight", "leftmargin", "topmargin", "pagecolumns", "columnlayout"})
+            written[name] = root.attribute(name).value();
+        EXPECT_EQ(written, (std::map<std::string, std::string>{{"paperwidth", "0"}, {"paperheight", "0"},
+                                                               {"leftmargin", "1440"}, {"topmargin", "1440"},
+                                                               {"pagecolumns", "1"}, {"columnlayout", "1953"}}));
+    }
+}
+
+// Controls of a kind that gets no "Section" row are still written, in
+// their order, each with the one message of its missing section.
+TEST_F(SingleReport, ControlsWithoutASectionAreWrittenInTheirOrder)
+{
+    const QString controls = "Begin CommandButton\nName =\"cmdA\"\nEnd\n"
+                             "Begin CommandButton\nName =\"cmdB\"\nEnd\n";
+    ASSERT_TRUE(convertSingle("Knoepfe", QString(), controls));
+    QStringList names;
+    for (const pugi::xml_node& e : document.document_element().children("control"))
+        names << e.attribute("name").value();
+    EXPECT_EQ(names, (QStringList{"cmdA", "cmdB"}));
+    EXPECT_EQ(owner.lines.size(), 2) << owner.lines.join('\n').toStdString(); // no section column at all
 }
 
 struct SideRecord {

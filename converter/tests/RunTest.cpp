@@ -196,6 +196,17 @@ TEST_F(AutomationRunTest, ConvertsEveryReportAndQuitsAccess)
                                     "Konvertiere 'Loop2' ...", "Konvertiere 'NurBreit' ...",
                                     "Konvertiere 'O'Brien' ...", "Konvertiere 'Preise' ...",
                                     "Konvertiere 'Umsatz' ...", "Konvertiere 'X' ..."}));
+    // Nothing else but the one message of each sectionless control of
+    // "Umsatz" and the report that would overwrite another's files.
+    QStringList others;
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1String("Konvertiere '")) && !line.startsWith(QLatin1String(" -> "))
+            && line != QLatin1String("Starte Konvertierung") && line != QLatin1String("Konvertierung abgeschlossen.")
+            && line != QLatin1String("Invalid use of Null") && !line.startsWith(QLatin1String("Der Bericht 'A:B' ")))
+            others << line;
+    }
+    EXPECT_TRUE(others.isEmpty()) << others.join('\n').toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("Invalid use of Null")), 5);
     const qsizetype umsatz = lines.indexOf(QStringLiteral("Konvertiere 'Umsatz' ..."));
     EXPECT_EQ(lines.value(umsatz + 1), QStringLiteral(" -> Konvertiere Unterbericht 'X' ..."));
     for (const char* file : {"Umsatz.tlz", "Umsatz.tlx", "X.tlz", "Preise.tlz", "O'Brien.tlz", "NurBreit.tlz"})

@@ -166,7 +166,15 @@ TEST(AccessModel, PrinterBlocks)
     const QByteArray names = wide->PrtDevNames().toByteArray();
     EXPECT_EQ(names.mid(8), QByteArray("winspool\0HP Laser\0LPT1:\0", 24));
     EXPECT_EQ(qFromLittleEndian<quint16>(names.constData() + 2), 17);
-    EXPECT_TRUE(vb::isNull(wide->PrtMip()));
+    // No print layout written: Access's page setup of a new report, margins
+    // of one inch, one column, across then down.
+    const QByteArray mip = wide->PrtMip().toByteArray();
+    ASSERT_EQ(mip.size(), 56);
+    QList<qint32> numbers;
+    for (int i = 0; i < 14; ++i)
+        numbers << qFromLittleEndian<qint32>(mip.constData() + 4 * i);
+    EXPECT_EQ(numbers, (QList<qint32>{1440, 1440, 1440, 1440, 0, 7200, 4320, 1, 1, 360, 0, 1953, 1, 1}));
+    EXPECT_EQ(wide->Properties().Item("PrtMip").Value.toByteArray(), mip);
 }
 
 TEST(AccessModel, ApplicationOpenReports)
