@@ -3,6 +3,7 @@
 #include "common/controls/KeyCodes.h"
 
 #include <QFocusEvent>
+#include <QSignalBlocker>
 
 zcXPButton::zcXPButton(QWidget* parent) : QToolButton(parent)
 {
@@ -25,6 +26,12 @@ void zcXPButton::SetButtonStyle(int style)
         setArrowType(Qt::NoArrow);
         break;
     }
+}
+
+void zcXPButton::SetValue(bool pressed)
+{
+    const QSignalBlocker quiet(this);
+    setChecked(pressed);
 }
 
 void zcXPButton::focusInEvent(QFocusEvent* event)
