@@ -12,6 +12,7 @@
 #include "common/vb/Colors.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/mainwindow/MainFrameStructure.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
@@ -61,6 +62,7 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
     createControls();
     LoadStartupControls();
     SetUpReportWindows();
+    ConnectStructureViews();
     // The first main window is the one the property model talks to.
     if (!m_session.MainWindow())
         m_session.SetMainWindow(this);

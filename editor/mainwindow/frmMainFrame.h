@@ -46,7 +46,10 @@ class QLineEdit;
 class QTabBar;
 class QTimer;
 class SidePanel;
+class StructureControl;
+class StructureEvents;
 class StructureSelection;
+class MainFrameStructure;
 class TablProperties;
 class ToolbarButton;
 class cZCMenuBar;
@@ -216,6 +219,13 @@ public:
     zcXPButton* cmdDialog() const;
     // The status text that names the selection of the active report window.
     void ShowSelectionStatus() override;
+
+    // --- Structure views (frmMainFrameStructure.cpp) ---
+    StructureControl* stcControls() const;
+    // The handlers of the selector's and the tree's events.
+    StructureEvents& StructureHandlers() const;
+    // The active report window; nullptr when none.
+    frmReportEditor* ActiveReportEditor() const;
 
     // --- Report windows (frmMainFrameHost.cpp) ---
     QWidget* picForm() const;
@@ -388,6 +398,8 @@ private:
     ColorControl* m_cctProps = nullptr;
     std::unique_ptr<PropertyGridHost> m_propertyGridHost;
     std::unique_ptr<PropertyGridView> m_propertyGrid;
+    void ConnectStructureViews();
+    std::unique_ptr<MainFrameStructure> m_structure;
     QPointer<QObject> m_structureSelection;
     QString m_structureTreeKey;
 };

@@ -5,6 +5,7 @@
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+
 #include "common/controls/ColorCombo.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
@@ -16,6 +17,7 @@
 #include "common/vb/Variant.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/sidepanel/StructureSelection.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridView.h"
 #include "editor/shell/Application.h"
@@ -313,6 +315,8 @@ void frmMainFrame::SetInsertControlType(int value)
 
 void frmMainFrame::UpdateCommandState()
 {
+    // The structure selector works while a report window is active.
+    m_ctlStruct->SetEnabled(activeEditor() != nullptr);
     // The toolbox choice follows the active window.
     if (activeEditor())
         SetInsertControlType(m_insertControlType);

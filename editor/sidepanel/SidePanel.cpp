@@ -8,6 +8,7 @@
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/PanelPages.h"
+#include "editor/sidepanel/StructureControl.h"
 
 #include <QFrame>
 #include <QStackedLayout>
@@ -105,11 +106,11 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     fields->setHeaderHidden(true);
     fields->setRootIsDecorated(false);
     m_lvwFieldList = fields;
-    m_stcControls = new QWidget(m_picBottom);
+    m_stcControls = new StructureControl(m_picBottom);
     m_stcControls->setObjectName(QStringLiteral("stcControls"));
     for (QWidget* page : {static_cast<QWidget*>(m_tlbGroups), static_cast<QWidget*>(m_lvwGroups),
                           static_cast<QWidget*>(m_tlbObjects), static_cast<QWidget*>(m_tvwObjectList),
-                          static_cast<QWidget*>(m_lvwFieldList), m_stcControls}) {
+                          static_cast<QWidget*>(m_lvwFieldList), static_cast<QWidget*>(m_stcControls)}) {
         page->hide();
         bottom->addWidget(page, page == m_tlbGroups || page == m_tlbObjects ? 0 : 1);
     }
@@ -236,4 +237,10 @@ void SidePanel::LoadPanelTabs()
         addTabs(strip, strip == m_tbsProps ? std::initializer_list<int>{1, 2} : std::initializer_list<int>{4, 8, 16, 32});
         strip->setCurrentIndex(current);
     }
+}
+
+void SidePanel::ResetPointer()
+{
+    if (testAttribute(Qt::WA_SetCursor))
+        unsetCursor();
 }

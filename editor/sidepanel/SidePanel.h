@@ -16,6 +16,7 @@ class QFrame;
 class ReportWindowInterface;
 class TablProperties;
 class QTabBar;
+class StructureControl;
 class zcToolbar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -61,7 +62,9 @@ public:
     QTreeWidget* tvwObjectList() const { return m_tvwObjectList; }
     zcToolbar* tlbObjects() const { return m_tlbObjects; }
     QTreeWidget* lvwFieldList() const { return m_lvwFieldList; }
-    QWidget* stcControls() const { return m_stcControls; }
+    StructureControl* stcControls() const { return m_stcControls; }
+    // The default pointer again over the panel (after the sizing pointer).
+    void ResetPointer();
 
     // Groups list (SidePanelGroups.cpp): items keyed "G" + header band.
     QTreeWidgetItem* AddGroupItem(int headerBand, const QString& text, bool descending);
@@ -111,5 +114,5 @@ private:
     QTreeWidget* m_tvwObjectList = nullptr;
     zcToolbar* m_tlbObjects = nullptr;
     QTreeWidget* m_lvwFieldList = nullptr;
-    QWidget* m_stcControls = nullptr;
+    StructureControl* m_stcControls = nullptr;
 };
