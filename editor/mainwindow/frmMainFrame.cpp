@@ -10,6 +10,7 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
+#include "common/vb/Units.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/MainFrameStructure.h"
@@ -140,6 +141,8 @@ void frmMainFrame::createControls()
     createPropertyGrid();
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
     m_sidePanel->SetPropertyModel(&m_properties);
+    m_sidePanel->SetMainWindowHooks([this](bool shown) { m_picInfo->setVisible(shown); }, [this] { RefreshPanelLayout(); });
+    connect(m_sidePanel, &SidePanel::EdgeDragged, this, [this](int width) { SetPanelWidth(width * vb::TwipsPerPixel); });
     m_picInfo->setWidget(m_sidePanel);
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
     m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });

@@ -167,7 +167,7 @@ public:
     // Width of the side panel and height of its properties pane, twips.
     int PanelWidth() const;
     void SetPanelWidth(int twips);
-    int PanelSplit() const { return m_panelSplit; }
+    int PanelSplit() const;
     void SetPanelSplit(int twips);
     void LoadPanelTabs();
     void LoadObjectLibrary();
@@ -381,7 +381,6 @@ private:
     bool m_tabStripWish = true;
     int m_panelLayout = 3;
     int m_panelAlign = 3;
-    int m_panelSplit = 0;
     int m_panelWidth = 4400;
     QString m_previousStatusText;
     QString m_handOverQueue;
