@@ -179,7 +179,7 @@ void SidePanel::ApplyPanelPages()
     if (m_panelLayout != 0) {
         if (m_showPanel)
             m_showPanel(true);
-        m_fraAll->hide();
+        m_fraAll->setUpdatesEnabled(false);
         m_fraProps->show();
         m_lvwFieldList->setVisible(m_panelPages & 16);
         m_tvwObjectList->setVisible(m_panelPages & 8);

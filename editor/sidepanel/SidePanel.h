@@ -30,6 +30,8 @@ class SidePanel : public QWidget {
     Q_OBJECT
 public:
     explicit SidePanel(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return QSize(4400 / PanelGeometry::Px, 400); }
+    QSize minimumSizeHint() const override { return QSize(40, 40); }
 
     // Whether a report window is active (the main window answers).
     void SetReportWindowActive(std::function<bool()> query);

@@ -95,8 +95,8 @@ void SidePanel::RefreshPanelLayout()
 
 void SidePanel::applyGeometry(const PanelGeometry::Result& g)
 {
-    // The grid is hidden while its frame moves, so it is never drawn half
-    // laid out.
+    // The grid is not drawn while its frame moves, so it never shows half
+    // laid out; hiding it would take the focus from an open in-place editor.
     step([&] { m_fraImages->setVisible(g.fraImagesVisible); });
     step([&] { m_fraImages->lower(); });
     step([&] { m_picTop->setGeometry(toPixels(g.picTop)); });
@@ -107,14 +107,17 @@ void SidePanel::applyGeometry(const PanelGeometry::Result& g)
         m_linPropsVert->setGeometry(v.x1() / Px, v.y1() / Px, 1, (v.y2() - v.y1()) / Px);
     });
     if (!m_picTop->isHidden()) {
-        step([&] { m_fraAll->hide(); });
+        step([&] { m_fraAll->setUpdatesEnabled(false); });
         step([&] { m_labProps->setGeometry(0, 0, m_picTop->width(), m_labProps->height()); });
         step([&] { m_tbsProps->setGeometry(toPixels(g.tbsProps)); });
         step([&] { m_fraAll->setGeometry(toPixels(g.fraAll)); });
         step([&] { m_fraProps->setGeometry(toPixels(g.fraProps)); });
         if (m_splitterDragging)
             m_panelSplit = g.PanelSplit;
-        step([&] { m_fraAll->show(); });
+        step([&] {
+            m_fraAll->setUpdatesEnabled(true);
+            m_fraAll->show();
+        });
     }
     step([&] { m_picBottom->setGeometry(toPixels(g.picBottom)); });
     step([&] { m_fraImages->move(g.fraImages.left() / Px, g.fraImages.top() / Px); });

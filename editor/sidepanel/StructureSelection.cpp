@@ -131,6 +131,11 @@ void StructureSelection::SetJustClosedTimer(std::unique_ptr<DesignTimer> timer)
     m_timJustClosed->SetTimeout([self] { self->Stop(); });
 }
 
+QSize StructureSelection::sizeHint() const
+{
+    return QSize(px(SelectorWidth), px(SelectorHeight));
+}
+
 quintptr StructureSelection::hWnd() const
 {
     return reinterpret_cast<quintptr>(this);

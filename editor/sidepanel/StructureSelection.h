@@ -38,6 +38,7 @@ public:
     void SetJustClosedTimer(std::unique_ptr<DesignTimer> timer);
     DesignTimer& timJustClosed() const { return *m_timJustClosed; }
 
+    QSize sizeHint() const override;
     quintptr hWnd() const;
     QString Text() const;
     void SetText(const QString& text);
