@@ -22,7 +22,11 @@ constexpr int ControlTypes[] = {100, 101, 102, 103, 105, 106, 109, 112, 114, 118
 // fails, and the failure changes nothing.
 class RowBuilder {
 public:
-    explicit RowBuilder(QList<NodeRow>& rows) : m_rows(rows) {}
+    RowBuilder(QList<NodeRow>& rows, qsizetype expected) : m_rows(rows)
+    {
+        m_keys.reserve(expected);
+        m_rows.reserve(expected);
+    }
     bool Add(NodeRow row)
     {
         if (m_keys.contains(row.Key) || (!row.Parent.isEmpty() && !m_keys.contains(row.Parent)))
@@ -108,7 +112,7 @@ QList<NodeRow> BuildRows(StructureWindow* window, const QString& reportText, con
     engine::Report* report = window ? window->StructureReport() : nullptr;
     if (!report)
         return rows;
-    RowBuilder add(rows);
+    RowBuilder add(rows, report->Controls()->Count() + 30);
     const QString report_ = QStringLiteral("REPORT");
     add.Add({report_, QString(), reportText, report_, QString()});
     add.Add({QStringLiteral("LAYOUT"), report_, QStringLiteral("Layoutbereiche"), QStringLiteral("CATEGORY"), QString()});
@@ -138,11 +142,13 @@ QList<NodeRow> BuildRows(StructureWindow* window, const QString& reportText, con
         return rows;
     for (engine::ReportControl* control : *sorted) {
         step([&] {
-            const qint32 group = vb::CLng(control->GetProperty(QStringLiteral("Group")));
-            const QString section = QStringLiteral("S%1").arg(vb::CLng(control->GetProperty(QStringLiteral("SectionType"))));
-            const QString name = control->GetProperty(QStringLiteral("Name")).toString();
+            // The engine's own fields: the tree is rebuilt after every
+            // selection change, on reports of thousands of controls.
+            const qint32 group = control->intProperty("group");
+            const QString section = QStringLiteral("S%1").arg(control->sectionType());
+            const QString& name = control->name();
             const bool visible = vb::CBool(control->GetProperty(QStringLiteral("VisibleInEditor")));
-            const qint32 type = vb::CLng(control->GetProperty(QStringLiteral("ControlType")));
+            const qint32 type = control->controlType();
             QString parent = section;
             if (group != 0) {
                 parent = QStringLiteral("G%1").arg(group);

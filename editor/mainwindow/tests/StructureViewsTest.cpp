@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -113,7 +114,20 @@ TEST_F(StructureViewsTest, TheSelectorFindsByNameAndDropsDown)
     ASSERT_TRUE(dropDown->isVisible());
     EXPECT_EQ(dropDown->parentWidget(), m_main.get());
     EXPECT_EQ(dropDown->CurrentKey(), name);
-    picture(m_main.get(), "structure-dropdown");
+    EXPECT_GT(dropDown->width(), 100);
+    EXPECT_GT(dropDown->height(), 100);
+    EXPECT_TRUE(m_main->rect().contains(dropDown->geometry().topLeft())) << dropDown->x() << "," << dropDown->y();
+    QWidget* top = m_main->childAt(dropDown->geometry().center());
+    EXPECT_TRUE(top == dropDown || dropDown->isAncestorOf(top)) << (top ? top->objectName().toStdString() : "none");
+    const QString folder = qEnvironmentVariable("TABULON_STRUCTURE_SHEET");
+    if (!folder.isEmpty()) {
+        // The open drop-down drawn where it lies over the window.
+        QPixmap sheet = m_main->grab();
+        QPainter painter(&sheet);
+        painter.drawPixmap(dropDown->pos(), dropDown->grab());
+        painter.end();
+        sheet.save(folder + QStringLiteral("/structure-dropdown.png"));
+    }
     clickNode(dropDown->tvwStruct(dropDown->CurrentTreeIndex()), QStringLiteral("S0"));
     EXPECT_FALSE(dropDown->isVisible());
     EXPECT_EQ(m_editor->SelectedSection(), 0);

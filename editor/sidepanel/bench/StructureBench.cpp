@@ -43,6 +43,16 @@ void BM_DockedShow(benchmark::State& state)
 }
 BENCHMARK(BM_DockedShow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The rows alone, without the tree widget.
+void BM_BuildRows(benchmark::State& state)
+{
+    static engine::Report* report = engine::bench::BuildLargeReport(5000);
+    LargeWindow window(report);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StructureModel::BuildRows(&window, QStringLiteral("Bericht"), QStringLiteral("Gruppe")));
+}
+BENCHMARK(BM_BuildRows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 } // namespace
 
 int main(int argc, char** argv)
