@@ -18,6 +18,7 @@
 #include "editor/sidepanel/StructureSelection.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -167,6 +168,35 @@ TEST_F(StructureViewsTest, DraggedSplitSurvivesPaneSwitchesAndARestart)
     m_main->InitMainWindow();
     EXPECT_EQ(m_main->PanelSplit(), split);
     EXPECT_EQ(m_main->PanelAlign(), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StructureViewsTest, LayoutValuesAndDockButtons)
+{
+    bool checked = false, cancel = false;
+    QString tag;
+    m_main->ExecuteCommand(QStringLiteral("TBNONE"), checked, cancel, tag);
+    EXPECT_FALSE(m_main->picInfo()->isVisible());
+    EXPECT_EQ(m_main->tlbMain(0)->Buttons().Item(QStringLiteral("TBNONE")).Value(), 1);
+    for (const char* key : {"TBTOP", "TBBOTTOM", "TBBOTH"})
+        EXPECT_EQ(m_main->tlbMain(0)->Buttons().Item(QLatin1String(key)).Value(), 2) << key;
+    m_main->ExecuteCommand(QStringLiteral("TBBOTTOM"), checked, cancel, tag);
+    SidePanel* panel = m_main->sidePanel();
+    EXPECT_FALSE(panel->picTop()->isVisible());
+    EXPECT_EQ(panel->picBottom()->y(), 3);
+    EXPECT_FALSE(panel->fraImages()->isVisible());
+
+    // A stored layout beyond 0 to 3: its bits 1 and 2 choose the panes.
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\Positions"),
+                                      QStringLiteral("Layout"), qint16(6));
+    m_main->InitMainWindow();
+    EXPECT_EQ(m_main->PanelLayout(), 6);
+    EXPECT_TRUE(m_main->picInfo()->isVisible());
+    EXPECT_FALSE(panel->picTop()->isVisible());
+    EXPECT_TRUE(panel->picBottom()->isVisible());
 }
 
 } // namespace
