@@ -7,12 +7,14 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -485,8 +487,21 @@ Node* TreeView::HitTest(float x, float y) const
     return asNode(itemAt(QPoint(vb::twipsToPixels(x), vb::twipsToPixels(y))));
 }
 
+void TreeView::applyPendingResize() const
+{
+    // A hidden tree gets its resize event only when shown; its scroll bars
+    // and viewport must follow the size now.
+    auto* self = const_cast<TreeView*>(this);
+    if (self->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent resized(size(), QSize());
+        QCoreApplication::sendEvent(self, &resized);
+        self->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+}
+
 int TreeView::GetVisibleCount() const
 {
+    applyPendingResize();
     int rowHeight = 0;
     if (topLevelItemCount() > 0)
         rowHeight = indexRowSizeHint(model()->index(0, 0));
@@ -499,6 +514,7 @@ bool TreeView::HorizontalScrollBarShown()
 {
     if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
         return false;
+    applyPendingResize();
     executeDelayedItemsLayout();
     header()->resizeSections(QHeaderView::ResizeToContents);
     updateGeometries();

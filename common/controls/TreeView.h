@@ -219,6 +219,7 @@ private:
     friend class TreeNodes;
     QIcon iconOf(const QVariant& image) const; // throws the image errors
     void sortRoots();
+    void applyPendingResize() const;
     // Runs a change of the expanded state that raises no Expand/Collapse.
     template <typename F> void quietly(F&& change);
 

@@ -3,6 +3,7 @@
 #include "common/controls/KeyCodes.h"
 
 #include <QFocusEvent>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
@@ -66,6 +67,12 @@ bool zcXPButton::hitButton(const QPoint& pos) const
 {
     // A frame only holds its controls.
     return m_style != Frame && QToolButton::hitButton(pos);
+}
+
+void zcXPButton::SetValue(bool pressed)
+{
+    const QSignalBlocker quiet(this);
+    setChecked(pressed);
 }
 
 void zcXPButton::focusInEvent(QFocusEvent* event)

@@ -4,7 +4,8 @@
 // a caption that holds other controls and takes no clicks (style 4), and two
 // small styles that sit at the right end of a cell: style 10, the ellipsis
 // ("...") that opens a dialog, and style 11, a drop arrow. Styles 2 and 3
-// are the checkable ones.
+// are the checkable ones; any other can be made switchable, toggling on
+// each click, with Value True while it is pressed.
 
 #include <QToolButton>
 
@@ -19,6 +20,12 @@ public:
 
     int ButtonStyle() const { return m_style; }
     void SetButtonStyle(int style);
+
+    bool Switchable() const { return isCheckable(); }
+    void SetSwitchable(bool on) { setCheckable(on); }
+    // Pressed (True) or up; setting it raises no Click.
+    bool Value() const { return isChecked(); }
+    void SetValue(bool pressed);
 
     int HelpContextID() const { return m_helpContextId; }
     void SetHelpContextID(int id) { m_helpContextId = id; }

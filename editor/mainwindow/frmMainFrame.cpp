@@ -10,8 +10,10 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
+#include "common/vb/Units.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/mainwindow/MainFrameStructure.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
@@ -64,6 +66,7 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
     createControls();
     LoadStartupControls();
     SetUpReportWindows();
+    ConnectStructureViews();
     // The first main window is the one the property model talks to.
     if (!m_session.MainWindow())
         m_session.SetMainWindow(this);
@@ -130,6 +133,8 @@ void frmMainFrame::createControls()
     createPropertyGrid();
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
     m_sidePanel->SetPropertyModel(&m_properties);
+    m_sidePanel->SetMainWindowHooks([this](bool shown) { m_picInfo->setVisible(shown); }, [this] { RefreshPanelLayout(); });
+    connect(m_sidePanel, &SidePanel::EdgeDragged, this, [this](int width) { SetPanelWidth(width * vb::TwipsPerPixel); });
     m_picInfo->setWidget(m_sidePanel);
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
     m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });

@@ -55,7 +55,10 @@ class QLineEdit;
 class RectMarker;
 class QTimer;
 class SidePanel;
+class StructureControl;
+class StructureEvents;
 class StructureSelection;
+class MainFrameStructure;
 class TablProperties;
 class ToolbarButton;
 class cZCMenuBar;
@@ -176,7 +179,7 @@ public:
     // Width of the side panel and height of its properties pane, twips.
     int PanelWidth() const;
     void SetPanelWidth(int twips);
-    int PanelSplit() const { return m_panelSplit; }
+    int PanelSplit() const;
     void SetPanelSplit(int twips);
     void LoadPanelTabs();
     void LoadObjectLibrary();
@@ -237,6 +240,11 @@ public:
     void EditSubreportLinks();
     // The common dialog of the window (colour and font dialogs).
     CommonDialog* dlgBox();
+
+    // --- Structure views (frmMainFrameStructure.cpp) ---
+    StructureControl* stcControls() const;
+    // The handlers of the selector's and the tree's events.
+    StructureEvents& StructureHandlers() const;
 
     // --- Report windows (frmMainFrameHost.cpp) ---
     QWidget* picForm() const;
@@ -432,7 +440,6 @@ private:
     bool m_tabStripWish = true;
     int m_panelLayout = 3;
     int m_panelAlign = 3;
-    int m_panelSplit = 0;
     int m_panelWidth = 4400;
     QString m_previousStatusText;
     QString m_handOverQueue;
@@ -456,6 +463,8 @@ private:
     std::unique_ptr<PropertyValueDialogs> m_dialogs;
     std::unique_ptr<SubreportLinksHost> m_linksHost;
     CommonDialog* m_dlgBox = nullptr;
+    void ConnectStructureViews();
+    std::unique_ptr<MainFrameStructure> m_structure;
     QPointer<QObject> m_structureSelection;
     mutable std::unique_ptr<SelectionProperties> m_selectionProperties;
     QString m_structureTreeKey;

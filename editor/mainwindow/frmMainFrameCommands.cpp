@@ -5,6 +5,7 @@
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+
 #include "common/controls/ColorCombo.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
@@ -16,6 +17,7 @@
 #include "common/vb/Variant.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/sidepanel/StructureSelection.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridView.h"
 #include "editor/shell/Application.h"

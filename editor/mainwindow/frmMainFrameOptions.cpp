@@ -16,6 +16,7 @@
 #include "editor/shell/FontString.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/StructureControl.h"
 
 #include <QFontMetrics>
 #include <QFrame>

@@ -5,6 +5,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/zcToolbar.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "editor/sidepanel/SidePanel.h"
 
@@ -18,8 +19,10 @@ int frmMainFrame::GetPanelPages(int unused)
 
 void frmMainFrame::SetPanelPages(int pages, bool& add, bool& force, bool& replace)
 {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SetPanelPages"));
+    goOn([&] { HidePropertyEditors(false); });
     if (m_sidePanel)
-        m_sidePanel->SetPanelPages(pages, add, force, replace);
+        goOn([&] { m_sidePanel->SetPanelPages(pages, add, force, replace); });
 }
 
 void frmMainFrame::ApplyPanelPages()
@@ -30,9 +33,10 @@ void frmMainFrame::ApplyPanelPages()
 
 void frmMainFrame::SetPanelLayout(int mode)
 {
-    m_panelLayout = mode & 3;
-    m_picInfo->setVisible(m_panelLayout != 0);
-    m_sidePanel->SetPaneLayout(m_panelLayout, m_panelSplit / vb::TwipsPerPixel);
+    // Bits 1 and 2 choose the panes; any other value than 0 shows the panel.
+    m_panelLayout = mode;
+    m_sidePanel->SetPanelLayout(mode);
+    m_picInfo->setVisible(mode != 0);
     UpdateViewMenu();
 }
 
@@ -40,29 +44,36 @@ void frmMainFrame::RefreshPanelLayout()
 {
     if (!m_sidePanel)
         return;
-    m_sidePanel->SetPaneLayout(m_panelLayout, m_panelSplit / vb::TwipsPerPixel);
-    m_sidePanel->RefreshPanelLayout();
-    // With both panes hidden a shown window opens the default pages.
-    if (isVisible() && m_panelLayout == 0) {
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.RefreshPanelLayout"));
+    goOn([&] { m_sidePanel->RefreshPanelLayout(); });
+    const bool top = !m_sidePanel->picTop()->isHidden();
+    const bool bottom = !m_sidePanel->picBottom()->isHidden();
+    // Without a pane the pages only get their missing defaults.
+    if (isVisible() && !top && !bottom) {
         bool add = false;
-        bool force = true;
-        bool replace = true;
-        m_sidePanel->SetPanelPages(9, add, force, replace);
+        bool force = false;
+        bool replace = false;
+        goOn([&] { SetPanelPages(0, add, force, replace); });
     }
     zcToolbar* bar = m_tlbMain[0];
     if (!bar || !bar->Buttons().Find(QStringLiteral("TBALIGNLEFT")))
         return;
-    bar->Buttons().Item(QStringLiteral("TBALIGNLEFT")).SetValue(m_panelAlign == 3 ? 1 : 2);
-    bar->Buttons().Item(QStringLiteral("TBALIGNRIGHT")).SetValue(m_panelAlign == 4 ? 1 : 2);
-    const char* const panes[] = {"TBNONE", "TBTOP", "TBBOTTOM", "TBBOTH"};
-    for (int mode = 0; mode < 4; ++mode)
-        bar->Buttons().Item(QLatin1String(panes[mode])).SetValue(m_panelLayout == mode ? 1 : 2);
+    const auto press = [&](const char* key, bool pressed) {
+        goOn([&] { bar->Buttons().Item(QLatin1String(key)).SetValue(pressed ? 1 : 2); });
+    };
+    press("TBALIGNLEFT", m_panelAlign == 3);
+    press("TBALIGNRIGHT", m_panelAlign == 4);
+    press("TBBOTH", top && bottom);
+    press("TBTOP", top && !bottom);
+    press("TBBOTTOM", bottom && !top);
+    press("TBNONE", m_picInfo->isHidden());
 }
 
 void frmMainFrame::SetPanelAlign(int edge)
 {
     // The designer area takes the other side.
     m_panelAlign = edge == 4 ? 4 : 3;
+    m_sidePanel->SetPanelAlign(m_panelAlign);
     const Qt::DockWidgetArea area = m_panelAlign == 4 ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
     if (dockWidgetArea(m_picInfo) != area) {
         const int width = PanelWidth();
@@ -90,10 +101,15 @@ void frmMainFrame::SetPanelWidth(int twips)
     resizeDocks({m_picInfo}, {pixels}, Qt::Horizontal);
 }
 
+int frmMainFrame::PanelSplit() const
+{
+    // A dragged splitter changes the split; the panel keeps it.
+    return m_sidePanel->PanelSplit();
+}
+
 void frmMainFrame::SetPanelSplit(int twips)
 {
-    m_panelSplit = twips;
-    m_sidePanel->SetPaneLayout(m_panelLayout, m_panelSplit / vb::TwipsPerPixel);
+    m_sidePanel->SetPanelSplit(twips);
 }
 
 void frmMainFrame::LoadPanelTabs()

@@ -245,16 +245,6 @@ void frmMainFrame::ShowExpression(const QString& text, bool enabled)
     m_exprLink->ShowExpression(text, enabled);
 }
 
-void frmMainFrame::SetStructureSelection(QObject* selection)
-{
-    m_structureSelection = selection;
-}
-
-void frmMainFrame::ShowStructureTree(const QString& key)
-{
-    m_structureTreeKey = key;
-}
-
 ReportWindowInterface* frmMainFrame::ActiveFormReportWindow()
 {
     // The report window on top of the designer area.

@@ -309,7 +309,7 @@ void frmMainFrame::saveSettings()
     QCoreApplication::processEvents();
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsWidth"), qint32(PanelWidth()));
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsAlign"), qint16(m_panelAlign));
-    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsSplit"), qint32(m_panelSplit));
+    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsSplit"), qint32(PanelSplit()));
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("Layout"), qint32(m_panelLayout));
     for (int i = 0; i < 3; ++i)
         UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editor, QStringLiteral("ToolbarVisible%1").arg(i),

@@ -8,12 +8,16 @@
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/PanelPages.h"
+#include "editor/sidepanel/StructureControl.h"
 
 #include <QFrame>
-#include <QStackedLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QTabBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
+
+#include <cstring>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -36,61 +40,44 @@ zcToolbar* makeToolbar(QWidget* parent, const QString& name)
     return bar;
 }
 
-// Tabs of one strip: caption and tooltip from the language texts
-// ("idPropWindow" with the page bit as number), the bit as the tab's data.
-void addTabs(QTabBar* strip, std::initializer_list<int> bits)
-{
-    for (int bit : bits) {
-        const int index = strip->addTab(Globals::ResText(QStringLiteral("idPropWindow"), qint16(bit)));
-        strip->setTabData(index, bit);
-        strip->setTabToolTip(index, Globals::TheUiTexts().Tooltip(QStringLiteral("idPropWindow"), qint16(bit)));
-    }
-}
-
 } // namespace
 
 SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SidePanel"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_fraAll = new QWidget(this);
-    m_fraAll->setObjectName(QStringLiteral("fraAll"));
-    outer->addWidget(m_fraAll);
-    auto* all = new QVBoxLayout(m_fraAll);
-    all->setContentsMargins(2, 2, 2, 2);
-    all->setSpacing(4);
+    setMouseTracking(true);
+    setAcceptDrops(true);
 
-    m_picTop = new QWidget(m_fraAll);
+    m_picTop = new QWidget(this);
     m_picTop->setObjectName(QStringLiteral("picTop"));
-    auto* top = new QVBoxLayout(m_picTop);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(0);
     m_tbsProps = new QTabBar(m_picTop);
     m_tbsProps->setObjectName(QStringLiteral("tbsProps"));
     m_tbsProps->setExpanding(false);
-    addTabs(m_tbsProps, {1, 2});
-    top->addWidget(m_tbsProps);
-    m_shpProps = new QWidget(m_picTop);
-    m_shpProps->setObjectName(QStringLiteral("shpProps"));
-    auto* shape = new QVBoxLayout(m_shpProps);
-    shape->setContentsMargins(1, 1, 1, 1);
-    m_fraProps = new QFrame(m_shpProps);
+    m_tbsProps->setDrawBase(true);
+    m_tbsProps->setTabData(m_tbsProps->addTab(QStringLiteral("Eigenschaften")), QStringLiteral("X"));
+    m_labProps = new QLabel(QStringLiteral(" Eigenschaften"), m_picTop);
+    m_labProps->setObjectName(QStringLiteral("labProps"));
+    m_labProps->hide();
+    m_fraAll = new QFrame(m_picTop);
+    m_fraAll->setObjectName(QStringLiteral("fraAll"));
+    m_fraAll->setFrameShape(QFrame::NoFrame);
+    m_fraProps = new QFrame(m_fraAll);
     m_fraProps->setObjectName(QStringLiteral("fraProps"));
-    shape->addWidget(m_fraProps);
-    top->addWidget(m_shpProps, 1);
-    all->addWidget(m_picTop, 3);
+    m_fraProps->setFrameShape(QFrame::NoFrame);
 
-    m_picBottom = new QWidget(m_fraAll);
+    m_picBottom = new QWidget(this);
     m_picBottom->setObjectName(QStringLiteral("picBottom"));
-    auto* bottom = new QVBoxLayout(m_picBottom);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->setSpacing(0);
     m_tbsObjects = new QTabBar(m_picBottom);
     m_tbsObjects->setObjectName(QStringLiteral("tbsObjects"));
     m_tbsObjects->setExpanding(false);
-    addTabs(m_tbsObjects, {4, 8, 16, 32});
-    bottom->addWidget(m_tbsObjects);
+    m_tbsObjects->setTabData(m_tbsObjects->addTab(QStringLiteral("Eigenschaften")), QStringLiteral("X"));
+    m_labObjects = new QLabel(m_picBottom);
+    m_labObjects->setObjectName(QStringLiteral("labObjects"));
+    m_labObjects->hide();
+    m_shpProps = new QFrame(m_picBottom);
+    m_shpProps->setObjectName(QStringLiteral("shpProps"));
+    m_shpProps->setAutoFillBackground(true);
+    m_shpProps->hide();
     m_tlbGroups = makeToolbar(m_picBottom, QStringLiteral("tlbGroups"));
     m_lvwGroups = makeList(m_picBottom, QStringLiteral("lvwGroups"));
     m_tlbObjects = makeToolbar(m_picBottom, QStringLiteral("tlbObjects"));
@@ -105,15 +92,43 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     fields->setHeaderHidden(true);
     fields->setRootIsDecorated(false);
     m_lvwFieldList = fields;
-    m_stcControls = new QWidget(m_picBottom);
+    m_stcControls = new StructureControl(m_picBottom);
     m_stcControls->setObjectName(QStringLiteral("stcControls"));
     for (QWidget* page : {static_cast<QWidget*>(m_tlbGroups), static_cast<QWidget*>(m_lvwGroups),
                           static_cast<QWidget*>(m_tlbObjects), static_cast<QWidget*>(m_tvwObjectList),
-                          static_cast<QWidget*>(m_lvwFieldList), m_stcControls}) {
+                          static_cast<QWidget*>(m_lvwFieldList), static_cast<QWidget*>(m_stcControls)})
         page->hide();
-        bottom->addWidget(page, page == m_tlbGroups || page == m_tlbObjects ? 0 : 1);
+
+    // The splitter handle with its two grips, across the gap of the panes.
+    m_fraImages = new QFrame(this);
+    m_fraImages->setObjectName(QStringLiteral("fraImages"));
+    m_fraImages->setCursor(Qt::SizeVerCursor);
+    m_fraImages->resize(PanelGeometry::HandleWidth / PanelGeometry::Px, PanelGeometry::HandleHeight / PanelGeometry::Px);
+    m_fraImages->hide();
+    m_fraImages->installEventFilter(this);
+    for (int i = 0; i < 2; ++i) {
+        auto* grip = new QLabel(m_fraImages);
+        grip->setObjectName(i == 0 ? QStringLiteral("imgUp") : QStringLiteral("imgDown"));
+        grip->setPixmap(QIcon(i == 0 ? QStringLiteral(":/structure/imgUp.svg") : QStringLiteral(":/structure/imgDown.svg")).pixmap(9, 9));
+        grip->setGeometry(i * 150 / PanelGeometry::Px, 0, 9, 9);
+        grip->setEnabled(false);
+        grip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        (i == 0 ? m_imgUp : m_imgDown) = grip;
     }
-    all->addWidget(m_picBottom, 2);
+    for (QFrame** line : {&m_linPropsHorz, &m_linPropsVert}) {
+        *line = new QFrame(this);
+        (*line)->setObjectName(line == &m_linPropsHorz ? QStringLiteral("linPropsHorz") : QStringLiteral("linPropsVert"));
+        (*line)->setAutoFillBackground(true);
+        (*line)->setBackgroundRole(QPalette::Mid);
+    }
+    m_picTop->hide();
+    m_picBottom->hide();
+    // Over the panes and their strips the pointer is the default one again.
+    for (QWidget* area : {m_picTop, m_picBottom, static_cast<QWidget*>(m_fraAll), static_cast<QWidget*>(m_fraProps),
+                          static_cast<QWidget*>(m_tbsProps), static_cast<QWidget*>(m_tbsObjects)}) {
+        area->setMouseTracking(true);
+        area->installEventFilter(this);
+    }
 
     connect(m_tbsProps, &QTabBar::tabBarClicked, this, [this](int index) { tabClicked(m_tbsProps, index); });
     connect(m_tbsObjects, &QTabBar::tabBarClicked, this, [this](int index) { tabClicked(m_tbsObjects, index); });
@@ -152,33 +167,62 @@ void SidePanel::ApplyPanelPages()
     if (m_applyingPanelPages)
         return;
     m_applyingPanelPages = true;
+    // Released on every way out, so a failure never leaves later calls
+    // ignored.
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{m_applyingPanelPages};
     const bool reportActive = m_reportWindowActive && m_reportWindowActive();
     m_panelPages = PanelPages::Effective(m_panelPages, reportActive);
 
-    show();
-    m_tlbGroups->setVisible(m_panelPages & 4);
-    m_lvwGroups->setVisible(m_panelPages & 4);
-    m_tlbObjects->setVisible(m_panelPages & 8);
-    m_tvwObjectList->setVisible(m_panelPages & 8);
-    m_lvwFieldList->setVisible(m_panelPages & 16);
-    m_stcControls->setVisible(m_panelPages & 32);
-    if (m_properties)
-        vb::ResumeNext(QStringLiteral("SidePanel.ApplyPanelPages"))([this] { m_properties->RefreshProperties(false, -1); });
-    selectTab(m_tbsProps, m_panelPages & PanelPages::PropertiesGroup);
-    selectTab(m_tbsObjects, m_panelPages & PanelPages::ObjectsGroup);
-    m_applyingPanelPages = false;
+    if (m_panelLayout != 0) {
+        if (m_showPanel)
+            m_showPanel(true);
+        m_fraAll->setUpdatesEnabled(false);
+        m_fraProps->show();
+        m_lvwFieldList->setVisible(m_panelPages & 16);
+        m_tvwObjectList->setVisible(m_panelPages & 8);
+        m_tlbObjects->setVisible(m_panelPages & 8);
+        m_tlbObjects->raise();
+        m_shpProps->show();
+        m_shpProps->lower();
+        m_lvwGroups->setVisible(m_panelPages & 4);
+        m_tlbGroups->setVisible(m_panelPages & 4);
+        m_tlbGroups->raise();
+        m_stcControls->setVisible(m_panelPages & 32);
+        if (m_properties)
+            m_properties->RefreshProperties(false, -1);
+        if (m_refreshPanelLayout)
+            m_refreshPanelLayout();
+        else
+            RefreshPanelLayout();
+    } else if (m_showPanel) {
+        m_showPanel(false);
+    }
+    try {
+        selectTab(m_tbsProps, m_panelPages & PanelPages::PropertiesGroup);
+        selectTab(m_tbsObjects, m_panelPages & PanelPages::ObjectsGroup);
+    } catch (const std::exception&) {
+        // A page without a tab leaves the strip as it is.
+    }
 }
 
 void SidePanel::selectTab(QTabBar* strip, int groupBits)
 {
     // A group with several bits has no tab of its own: the selection stays.
-    for (int i = 0; i < strip->count(); ++i) {
-        if (strip->tabData(i).toInt() == groupBits) {
-            const QSignalBlocker quiet(strip);
-            strip->setCurrentIndex(i);
-            return;
-        }
-    }
+    const QString key = QStringLiteral("T%1").arg(groupBits);
+    const int index = tabIndex(strip, key);
+    if (index >= 0 && strip->currentIndex() != index)
+        strip->setCurrentIndex(index);
+}
+
+int SidePanel::tabIndex(const QTabBar* strip, const QString& key)
+{
+    for (int i = 0; i < strip->count(); ++i)
+        if (strip->tabData(i).toString() == key)
+            return i;
+    return -1;
 }
 
 void SidePanel::tabClicked(QTabBar* strip, int index)
@@ -188,52 +232,64 @@ void SidePanel::tabClicked(QTabBar* strip, int index)
     bool add = true;
     bool force = false;
     bool replace = false;
-    SetPanelPages(strip->tabData(index).toInt(), add, force, replace);
+    SetPanelPages(strip->tabData(index).toString().mid(1).toInt(), add, force, replace);
 }
 
 void SidePanel::SetPropertyFrame(QFrame* frame)
 {
     if (!frame || frame == m_fraProps)
         return;
-    m_shpProps->layout()->replaceWidget(m_fraProps, frame);
+    const QRect place = m_fraProps->geometry();
     delete m_fraProps;
     m_fraProps = frame;
-    frame->setParent(m_shpProps);
+    frame->setParent(m_fraAll);
+    frame->setGeometry(place);
+    frame->setMouseTracking(true);
+    frame->installEventFilter(this);
     frame->show();
-}
-
-void SidePanel::RefreshPanelLayout()
-{
-    vb::ResumeNext(QStringLiteral("SidePanel.RefreshPanelLayout"))([this] {
-        if (layout())
-            layout()->activate();
-        updateGeometry();
-    });
-}
-
-void SidePanel::SetPaneLayout(int mode, int topHeight)
-{
-    m_picTop->setVisible(mode & 1);
-    m_picBottom->setVisible(mode & 2);
-    // With both panes the properties pane keeps its split height and the
-    // objects pane takes the rest; alone, a pane fills the panel.
-    if ((mode & 3) == 3 && topHeight > 0) {
-        m_picTop->setFixedHeight(topHeight);
-    } else {
-        m_picTop->setMinimumHeight(0);
-        m_picTop->setMaximumHeight(QWIDGETSIZE_MAX);
-    }
-    RefreshPanelLayout();
 }
 
 void SidePanel::LoadPanelTabs()
 {
+    LoadPanelTabs(Globals::TheUiTexts().Document());
+}
+
+void SidePanel::LoadPanelTabs(const pugi::xml_document& texts)
+{
+    std::vector<pugi::xml_node> items;
+    for (pugi::xml_node item : texts.child("resources").children("item"))
+        if (std::strcmp(item.attribute("name").value(), "idPropWindow") == 0)
+            items.push_back(item);
+    if (!items.empty()) {
+        const QSignalBlocker quiet(m_tbsObjects);
+        while (m_tbsObjects->count() > 0)
+            m_tbsObjects->removeTab(0);
+        for (const pugi::xml_node& item : items) {
+            const int number = QString::fromUtf8(item.attribute("number").value()).toShort();
+            const QString key = QStringLiteral("T%1").arg(number);
+            const QString text = QString::fromUtf8(item.attribute("text").value());
+            const QString tooltip = QString::fromUtf8(item.attribute("tooltip").value());
+            QTabBar* strip = (number & PanelPages::ObjectsGroup) ? m_tbsObjects
+                : (number & PanelPages::PropertiesGroup)          ? m_tbsProps
+                                                                 : nullptr;
+            if (!strip)
+                continue;
+            const QSignalBlocker quietStrip(strip);
+            // A second call finds the properties tabs and renames them in
+            // place.
+            int index = tabIndex(strip, key);
+            if (index < 0) {
+                index = strip->addTab(text);
+                strip->setTabData(index, key);
+            }
+            strip->setTabText(index, text);
+            strip->setTabToolTip(index, tooltip);
+        }
+    }
     for (QTabBar* strip : {m_tbsProps, m_tbsObjects}) {
         const QSignalBlocker quiet(strip);
-        const int current = strip->currentIndex();
-        while (strip->count() > 0)
-            strip->removeTab(0);
-        addTabs(strip, strip == m_tbsProps ? std::initializer_list<int>{1, 2} : std::initializer_list<int>{4, 8, 16, 32});
-        strip->setCurrentIndex(current);
+        const int design = tabIndex(strip, QStringLiteral("X"));
+        if (design >= 0)
+            strip->removeTab(design);
     }
 }

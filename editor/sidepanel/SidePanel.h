@@ -5,17 +5,23 @@
 // strip. The main window publishes its members; the panel keeps the pages.
 
 #include "editor/properties/GroupLevel.h"
+#include "editor/sidepanel/PanelGeometry.h"
 
 #include <QList>
+#include <QFrame>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QFrame;
+namespace pugi {
+class xml_document;
+}
+class QLabel;
 class ReportWindowInterface;
 class TablProperties;
 class QTabBar;
+class StructureControl;
 class zcToolbar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -24,6 +30,8 @@ class SidePanel : public QWidget {
     Q_OBJECT
 public:
     explicit SidePanel(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return QSize(4400 / PanelGeometry::Px, 400); }
+    QSize minimumSizeHint() const override { return QSize(40, 40); }
 
     // Whether a report window is active (the main window answers).
     void SetReportWindowActive(std::function<bool()> query);
@@ -38,13 +46,35 @@ public:
     // Shows the panel and the controls of the open pages, rebuilds the
     // property set and selects the tabs. Not re-entered.
     void ApplyPanelPages();
-    // Lays the panes out again.
+    // Lays the panel, the properties pane and the objects pane out again
+    // (the three Resize handlers), by PanelGeometry.
     void RefreshPanelLayout();
-    // The tab captions of both strips again, in the current language.
+    // Which panes show: bit 1 the properties pane, bit 2 the objects pane.
+    int PanelLayout() const { return m_panelLayout; }
+    void SetPanelLayout(int bits);
+    // The properties pane's height while both panes show, twips.
+    int PanelSplit() const { return m_panelSplit; }
+    void SetPanelSplit(int twips);
+    bool SplitterDragging() const { return m_splitterDragging; }
+    // The edge the panel docks on (3 left, 4 right): its inner edge, the
+    // one that faces the designer area, is dragged.
+    int PanelAlign() const { return m_align; }
+    void SetPanelAlign(int edge) { m_align = edge; }
+    // Whether x (pixels of the panel) lies in the inner edge's zone.
+    bool InInnerEdge(int x) const;
+    // The main window shows or hides the panel, and lays it out with its
+    // dock buttons and report tabs.
+    void SetMainWindowHooks(std::function<void(bool)> showPanel, std::function<void()> refreshPanelLayout);
+    // What the layout took for input last (twips).
+    PanelGeometry::Input GeometryInput() const;
+    // The tabs from the language texts' "idPropWindow" items ("number" the
+    // page bit, "text" and "tooltip"): the objects strip is built anew, the
+    // properties strip's tabs are renamed in place; the design tab "X"
+    // goes.
     void LoadPanelTabs();
-    // Which panes show (bit 1 properties, bit 2 objects) and the height of
-    // the properties pane in pixels while both show.
-    void SetPaneLayout(int mode, int topHeight);
+    void LoadPanelTabs(const pugi::xml_document& texts);
+    // The tab of that key ("T" and the page bit), -1 when none.
+    static int tabIndex(const QTabBar* strip, const QString& key);
     // The main window's frame for the property grid takes the place of the
     // panel's own.
     void SetPropertyFrame(QFrame* frame);
@@ -61,7 +91,14 @@ public:
     QTreeWidget* tvwObjectList() const { return m_tvwObjectList; }
     zcToolbar* tlbObjects() const { return m_tlbObjects; }
     QTreeWidget* lvwFieldList() const { return m_lvwFieldList; }
-    QWidget* stcControls() const { return m_stcControls; }
+    QFrame* fraImages() const { return m_fraImages; }
+    QLabel* labProps() const { return m_labProps; }
+    QLabel* labObjects() const { return m_labObjects; }
+    QFrame* linPropsHorz() const { return m_linPropsHorz; }
+    QFrame* linPropsVert() const { return m_linPropsVert; }
+    StructureControl* stcControls() const { return m_stcControls; }
+    // The default pointer again over the panel (after the sizing pointer).
+    void ResetPointer();
 
     // Groups list (SidePanelGroups.cpp): items keyed "G" + header band.
     QTreeWidgetItem* AddGroupItem(int headerBand, const QString& text, bool descending);
@@ -89,7 +126,24 @@ public:
     // report is not filled again.
     void ShowFieldList(ReportWindowInterface* editor);
 
+signals:
+    // The inner edge was dragged: the panel's new width in pixels.
+    void EdgeDragged(int width);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    enum class Drag { None, Splitter, Edge };
+    void applyGeometry(const PanelGeometry::Result& geometry);
+    void endDrag();
     void selectTab(QTabBar* strip, int groupBits);
     void tabClicked(QTabBar* strip, int index);
 
@@ -98,9 +152,25 @@ private:
     std::function<void(int band)> m_selectGroupBand;
     int m_panelPages = 0;
     bool m_applyingPanelPages = false;
+    int m_panelLayout = 3;
+    int m_panelSplit = 0;
+    int m_align = 3;
+    bool m_splitterDragging = false;
+    Drag m_drag = Drag::None;
+    QPoint m_dragStart;
+    int m_dragStartSize = 0;
+    std::function<void(bool)> m_showPanel;
+    std::function<void()> m_refreshPanelLayout;
 
-    QWidget* m_fraAll = nullptr;
-    QWidget* m_shpProps = nullptr;
+    QFrame* m_fraAll = nullptr;
+    QFrame* m_shpProps = nullptr;
+    QLabel* m_labProps = nullptr;
+    QLabel* m_labObjects = nullptr;
+    QFrame* m_fraImages = nullptr;
+    QLabel* m_imgUp = nullptr;
+    QLabel* m_imgDown = nullptr;
+    QFrame* m_linPropsHorz = nullptr;
+    QFrame* m_linPropsVert = nullptr;
     QWidget* m_picTop = nullptr;
     QWidget* m_picBottom = nullptr;
     QFrame* m_fraProps = nullptr;
@@ -111,5 +181,5 @@ private:
     QTreeWidget* m_tvwObjectList = nullptr;
     zcToolbar* m_tlbObjects = nullptr;
     QTreeWidget* m_lvwFieldList = nullptr;
-    QWidget* m_stcControls = nullptr;
+    StructureControl* m_stcControls = nullptr;
 };

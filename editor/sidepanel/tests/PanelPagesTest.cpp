@@ -8,8 +8,25 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 namespace {
+
+// The panel's tabs as the language texts define them.
+const pugi::xml_document& tabTexts()
+{
+    static pugi::xml_document texts;
+    if (!texts.first_child())
+        texts.load_string(R"(<resources>
+  <item name="idPropWindow" number="1" text="Programm" tooltip="P"/>
+  <item name="idPropWindow" number="2" text="Eigenschaften" tooltip="E"/>
+  <item name="idPropWindow" number="4" text="Gruppen" tooltip="G"/>
+  <item name="idPropWindow" number="8" text="Objekte" tooltip="O"/>
+  <item name="idPropWindow" number="16" text="Felder" tooltip="F"/>
+  <item name="idPropWindow" number="32" text="Struktur" tooltip="S"/>
+</resources>)");
+    return texts;
+}
 
 struct MergeCase {
     int current, pages;
@@ -45,13 +62,14 @@ TEST(PanelPagesTest, SetPanelPagesSavesAndShowsTheChosenPage)
 {
     const QString key = Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto");
     SidePanel panel;
+    panel.LoadPanelTabs(tabTexts());
     bool add = true, force = false, replace = false;
     panel.SetPanelPages(9, add, force, replace);
     EXPECT_EQ(panel.GetPanelPages(0), 9);
     EXPECT_EQ(UtilityGlobal::ReadRegistryLong(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("Properties"), -1), 9);
     EXPECT_FALSE(panel.tvwObjectList()->isHidden());
     EXPECT_TRUE(panel.lvwFieldList()->isHidden());
-    EXPECT_EQ(panel.tbsObjects()->tabData(panel.tbsObjects()->currentIndex()).toInt(), 8);
+    EXPECT_EQ(panel.tbsObjects()->tabData(panel.tbsObjects()->currentIndex()).toString(), "T8");
 
     // The same pages again change nothing and write nothing.
     UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("Properties"), qint32(0));

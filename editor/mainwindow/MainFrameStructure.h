@@ -1,0 +1,59 @@
+#pragma once
+// The main window's side of the structure views: the active report window
+// as the views read it and as their handlers select in it, and the main
+// window as the handlers ask it.
+
+#include "editor/sidepanel/StructureEvents.h"
+#include "editor/sidepanel/StructureWindow.h"
+
+
+class frmMainFrame;
+class frmReportEditor;
+
+// A report window seen by the structure views; retargeted to the active
+// window before each use.
+class ReportStructureWindow : public StructureWindow, public StructureEditor {
+public:
+    void SetWindow(frmReportEditor* editor) { m_editor = editor; }
+    frmReportEditor* Window() const { return m_editor; }
+
+    engine::Report* StructureReport() const override;
+    bool BandShown(int sectionType) const override;
+    QString ObjListState() const override;
+    void SetObjListState(const QString& state) override;
+
+    void SelectControls(bool invert, int index) override;
+    void SelectSectionBand(bool invert, int index) override;
+    void SelectControlByName(const QString& name) override;
+    void SelectSectionAndShow(int sectionType) override;
+    void SelectControlGroup(int group) override;
+    void ToggleControlSelected(const QString& name) override;
+    bool PreviewVisible() const override;
+    void RepaintPreview() override;
+
+private:
+    frmReportEditor* m_editor = nullptr;
+};
+
+class MainFrameStructure : public StructureEventHost {
+public:
+    explicit MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this) {}
+
+    // The active report window in both faces; nullptr when none.
+    ReportStructureWindow* Active();
+    StructureEvents& Events() { return m_events; }
+
+    StructureEditor* ActiveStructureEditor() override { return Active(); }
+    void RefreshProperties() override;
+    bool ShiftKeyDown() override;
+    void UpdateEditMenu() override;
+    bool DeleteEnabled() override;
+    void DeleteSelection() override;
+    bool SelectionVisibleInEditor() override;
+    void PopupStructMenu(bool visibleChecked, float x, float y) override;
+
+private:
+    frmMainFrame& m_frame;
+    ReportStructureWindow m_window;
+    StructureEvents m_events;
+};

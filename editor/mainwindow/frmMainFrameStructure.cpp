@@ -1,0 +1,190 @@
+// The structure views in the main window: the selector on the first main
+// toolbar and the tree on the side panel's structure page report picks,
+// delete requests and mouse actions; the handlers select in the active
+// report window. The property model's refresh feeds both views.
+
+#include "editor/mainwindow/frmMainFrame.h"
+#include "editor/mainwindow/MainFrameStructure.h"
+
+#include "common/controls/TreeView.h"
+#include "common/controls/cZCMenuBar.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/utility/UtilityInput.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/StructureControl.h"
+#include "editor/sidepanel/StructureSelection.h"
+
+// --- The report window as the views see it ---
+
+engine::Report* ReportStructureWindow::StructureReport() const
+{
+    return m_editor ? m_editor->oReport() : nullptr;
+}
+
+bool ReportStructureWindow::BandShown(int sectionType) const
+{
+    const SectionControl* band = m_editor ? m_editor->TablSectionCtrl(sectionType) : nullptr;
+    return band && band->IsVisible();
+}
+
+QString ReportStructureWindow::ObjListState() const
+{
+    return m_editor ? m_editor->ObjListState() : QString();
+}
+
+void ReportStructureWindow::SetObjListState(const QString& state)
+{
+    if (m_editor)
+        m_editor->SetObjListState(state);
+}
+
+void ReportStructureWindow::SelectControls(bool invert, int index)
+{
+    m_editor->SelectControls(invert, index);
+}
+
+void ReportStructureWindow::SelectSectionBand(bool invert, int index)
+{
+    m_editor->SelectSectionBand(invert, index);
+}
+
+void ReportStructureWindow::SelectControlByName(const QString& name)
+{
+    m_editor->SelectControlByName(name);
+}
+
+void ReportStructureWindow::SelectSectionAndShow(int sectionType)
+{
+    m_editor->SelectSectionAndShow(sectionType);
+}
+
+void ReportStructureWindow::SelectControlGroup(int group)
+{
+    m_editor->SelectControlGroup(group);
+}
+
+void ReportStructureWindow::ToggleControlSelected(const QString& name)
+{
+    engine::ReportControl* control = m_editor->oReport() ? m_editor->oReport()->Controls()->Item(name) : nullptr;
+    if (!control)
+        return;
+    if (TablControl* design = m_editor->TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))))
+        design->setSelected(!design->Selected());
+}
+
+bool ReportStructureWindow::PreviewVisible() const
+{
+    return m_editor && m_editor->PreviewVisible();
+}
+
+void ReportStructureWindow::RepaintPreview()
+{
+    if (engine::Report* report = m_editor->oReport())
+        report->RepaintPreview();
+}
+
+// --- The main window as the handlers ask it ---
+
+ReportStructureWindow* MainFrameStructure::Active()
+{
+    frmReportEditor* editor = m_frame.ActiveReportEditor();
+    m_window.SetWindow(editor);
+    return editor ? &m_window : nullptr;
+}
+
+void MainFrameStructure::RefreshProperties()
+{
+    m_frame.PropertyModel().RefreshProperties(false, -1);
+}
+
+bool MainFrameStructure::ShiftKeyDown()
+{
+    return UtilityGlobal::IsKeyDown(16);
+}
+
+void MainFrameStructure::UpdateEditMenu()
+{
+    m_frame.UpdateEditMenu();
+}
+
+bool MainFrameStructure::DeleteEnabled()
+{
+    const MenuItem* item = m_frame.mnuMain()->Find(QStringLiteral("EDIT|DELETE"));
+    return item && item->Enabled();
+}
+
+void MainFrameStructure::DeleteSelection()
+{
+    m_frame.DeleteSelection();
+}
+
+bool MainFrameStructure::SelectionVisibleInEditor()
+{
+    return vb::CBool(m_frame.PropertyModel().Properties(QStringLiteral("VisibleInEditor")));
+}
+
+void MainFrameStructure::PopupStructMenu(bool visibleChecked, float x, float y)
+{
+    m_frame.mnuMain()->Item(QStringLiteral("STRUCT|VISIBLEINEDITOR")).SetChecked(visibleChecked);
+    StructureControl* tree = m_frame.stcControls();
+    const QWidget* shown = tree->tvwStruct(tree->CurrentTreeIndex());
+    const QPoint at = shown->mapToGlobal(QPoint(vb::twipsToPixels(x), vb::twipsToPixels(y)));
+    m_frame.mnuMain()->Item(QStringLiteral("STRUCT")).PopupAt(tree, at);
+}
+
+// --- The main window ---
+
+StructureControl* frmMainFrame::stcControls() const
+{
+    return m_sidePanel->stcControls();
+}
+
+StructureEvents& frmMainFrame::StructureHandlers() const
+{
+    return m_structure->Events();
+}
+
+void frmMainFrame::ConnectStructureViews()
+{
+    m_structure = std::make_unique<MainFrameStructure>(*this);
+    MainFrameStructure* structure = m_structure.get();
+    const auto source = [structure]() -> StructureWindow* { return structure->Active(); };
+    m_ctlStruct->SetWindowSource(source);
+    m_ctlStruct->SetPropertyModel(&m_properties);
+    StructureControl* tree = stcControls();
+    tree->SetWindowSource(source);
+
+    StructureEvents& events = structure->Events();
+    connect(m_ctlStruct, &StructureSelection::SelectReport, this, [&events] { events.SelectReport(); });
+    connect(m_ctlStruct, &StructureSelection::SelectControl, this, [&events](const QString& name) { events.SelectControl(name); });
+    connect(m_ctlStruct, &StructureSelection::SelectGroup, this, [&events](qint16 group) { events.SelectGroup(group); });
+    connect(m_ctlStruct, &StructureSelection::SelectSection, this, [&events](qint32 type) { events.SelectSection(type); });
+    connect(tree, &StructureControl::SelectReport, this, [&events] { events.SelectReport(); });
+    connect(tree, &StructureControl::SelectControl, this, [&events](const QString& name) { events.SelectControl(name); });
+    connect(tree, &StructureControl::SelectGroup, this, [&events](qint16 group) { events.SelectGroup(group); });
+    connect(tree, &StructureControl::SelectSection, this, [&events](qint32 type) { events.SelectSection(type); });
+    connect(tree, &StructureControl::DeleteControl, this, [&events](const QString& name) { events.DeleteControl(name); });
+    connect(tree, &StructureControl::MouseDown, this,
+            [&events](int& button, int& shift, float& x, float& y) { events.TreeMouseDown(button, shift, x, y); });
+    connect(tree, &StructureControl::MouseMove, this, [this](int&, int&, float&, float&) { m_sidePanel->ResetPointer(); });
+}
+
+void frmMainFrame::SetStructureSelection(QObject* selection)
+{
+    m_structureSelection = selection;
+    m_ctlStruct->SetSelection(selection);
+}
+
+void frmMainFrame::ShowStructureTree(const QString& key)
+{
+    m_structureTreeKey = key;
+    stcControls()->Show(nullptr, nullptr, false, 0, key);
+}

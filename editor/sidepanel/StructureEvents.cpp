@@ -1,0 +1,96 @@
+#include "editor/sidepanel/StructureEvents.h"
+
+#include <exception>
+
+namespace {
+
+// Each step of a handler stands alone.
+template <typename F> void step(F&& work)
+{
+    try {
+        work();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+void StructureEvents::refresh(StructureEditor& editor)
+{
+    step([&] { m_host.RefreshProperties(); });
+    step([&] {
+        if (editor.PreviewVisible())
+            editor.RepaintPreview();
+    });
+}
+
+void StructureEvents::SelectReport()
+{
+    StructureEditor* editor = m_host.ActiveStructureEditor();
+    if (!editor)
+        return;
+    step([&] { editor->SelectControls(false, -1); });
+    step([&] { editor->SelectSectionBand(false, -1); });
+    refresh(*editor);
+}
+
+void StructureEvents::SelectControl(const QString& ControlName)
+{
+    StructureEditor* editor = m_host.ActiveStructureEditor();
+    if (!editor)
+        return;
+    step([&] { editor->SelectSectionBand(false, -1); });
+    step([&] {
+        if (m_host.ShiftKeyDown())
+            editor->ToggleControlSelected(ControlName);
+        else
+            editor->SelectControlByName(ControlName);
+    });
+    refresh(*editor);
+}
+
+void StructureEvents::SelectGroup(qint16 GroupID)
+{
+    StructureEditor* editor = m_host.ActiveStructureEditor();
+    if (!editor)
+        return;
+    step([&] { editor->SelectSectionBand(false, -1); });
+    step([&] {
+        if (!m_host.ShiftKeyDown())
+            editor->SelectControls(false, -1);
+    });
+    step([&] { editor->SelectControlGroup(GroupID); });
+    refresh(*editor);
+    step([&] { m_host.UpdateEditMenu(); });
+}
+
+void StructureEvents::SelectSection(qint32 SectionType)
+{
+    StructureEditor* editor = m_host.ActiveStructureEditor();
+    if (!editor)
+        return;
+    step([&] { editor->SelectControls(false, -1); });
+    step([&] { editor->SelectSectionAndShow(SectionType); });
+    refresh(*editor);
+}
+
+void StructureEvents::DeleteControl(const QString& ControlName)
+{
+    Q_UNUSED(ControlName);
+    if (!m_host.ActiveStructureEditor())
+        return;
+    step([&] { m_host.UpdateEditMenu(); });
+    step([&] {
+        if (m_host.DeleteEnabled())
+            m_host.DeleteSelection();
+    });
+}
+
+void StructureEvents::TreeMouseDown(int Button, int Shift, float X, float Y)
+{
+    if (!m_host.ActiveStructureEditor() || Button != 2 || Shift != 0)
+        return;
+    bool visible = false;
+    step([&] { visible = m_host.SelectionVisibleInEditor(); });
+    step([&] { m_host.PopupStructMenu(visible, X, Y); });
+}

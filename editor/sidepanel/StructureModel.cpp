@@ -1,0 +1,207 @@
+#include "editor/sidepanel/StructureModel.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/vb/Variant.h"
+#include "editor/sidepanel/StructureWindow.h"
+
+#include <QHash>
+
+#include <exception>
+
+namespace StructureModel {
+
+namespace {
+
+constexpr int ControlTypes[] = {100, 101, 102, 103, 105, 106, 109, 112, 114, 118, 160, 161};
+
+// Adds rows the way the tree adds nodes: a missing parent or a key in use
+// fails, and the failure changes nothing.
+class RowBuilder {
+public:
+    RowBuilder(QList<NodeRow>& rows, qsizetype expected) : m_rows(rows)
+    {
+        m_keys.reserve(expected);
+        m_rows.reserve(expected);
+    }
+    bool Add(NodeRow row)
+    {
+        if (m_keys.contains(row.Key) || (!row.Parent.isEmpty() && !m_keys.contains(row.Parent)))
+            return false;
+        m_keys.insert(row.Key);
+        m_rows.append(std::move(row));
+        return true;
+    }
+
+private:
+    QList<NodeRow>& m_rows;
+    QSet<QString> m_keys;
+};
+
+template <typename F> void step(F&& work)
+{
+    // Each step of the build stands alone.
+    try {
+        work();
+    } catch (const std::exception&) {
+    }
+}
+
+QString sectionName(engine::Report* report, int type, bool& exists)
+{
+    engine::ReportSection* section = report->Sections()->Item(type);
+    exists = section != nullptr;
+    return section ? section->GetProperty(QStringLiteral("Name"), false).toString() : QString();
+}
+
+} // namespace
+
+const QStringList& ImageKeys()
+{
+    static const QStringList keys = [] {
+        QStringList list{QStringLiteral("CATEGORY"), QStringLiteral("REPORT"), QStringLiteral("SECTION")};
+        for (int type : ControlTypes)
+            list.append(QStringLiteral("C%1").arg(type));
+        for (int type : ControlTypes)
+            list.append(QStringLiteral("I%1").arg(type));
+        list.append(QStringLiteral("GROUP"));
+        list.append(QStringLiteral("GROUP_I"));
+        return list;
+    }();
+    return keys;
+}
+
+NodeKind KindOfImage(const QString& imageKey)
+{
+    if (imageKey.size() == 4 && (imageKey[0] == QLatin1Char('C') || imageKey[0] == QLatin1Char('I'))
+        && imageKey[1].isDigit() && imageKey[2].isDigit() && imageKey[3].isDigit())
+        return NodeKind::Control;
+    if (imageKey == QLatin1String("SECTION"))
+        return NodeKind::Section;
+    if (imageKey.startsWith(QLatin1String("GROUP")))
+        return NodeKind::Group;
+    if (imageKey == QLatin1String("REPORT"))
+        return NodeKind::Report;
+    return NodeKind::None;
+}
+
+QString TagProperty(int controlType)
+{
+    switch (controlType) {
+    case 100:
+        return QStringLiteral("Caption");
+    case 109:
+        return QStringLiteral("ValueSource");
+    case 103:
+        return QStringLiteral("Picture");
+    case 112:
+        return QStringLiteral("SourceObject");
+    case 114:
+        return QStringLiteral("SourceDocument");
+    default:
+        return QString();
+    }
+}
+
+QList<NodeRow> BuildRows(StructureWindow* window, const QString& reportText, const QString& groupWord)
+{
+    QList<NodeRow> rows;
+    engine::Report* report = window ? window->StructureReport() : nullptr;
+    if (!report)
+        return rows;
+    RowBuilder add(rows, report->Controls()->Count() + 30);
+    const QString report_ = QStringLiteral("REPORT");
+    add.Add({report_, QString(), reportText, report_, QString()});
+    add.Add({QStringLiteral("LAYOUT"), report_, QStringLiteral("Layoutbereiche"), QStringLiteral("CATEGORY"), QString()});
+    add.Add({QStringLiteral("ENTWURF"), report_, QStringLiteral("Berichtsbereiche"), QStringLiteral("CATEGORY"), QString()});
+    step([&] {
+        bool exists = false;
+        const QString name = sectionName(report, engine::SectionPageLayout, exists);
+        if (exists)
+            add.Add({QStringLiteral("S25"), QStringLiteral("LAYOUT"), name, QStringLiteral("SECTION"), QString()});
+    });
+    for (int type = 0; type <= 24; ++type) {
+        step([&] {
+            if (!window->BandShown(type))
+                return;
+            bool exists = false;
+            const QString name = sectionName(report, type, exists);
+            if (exists)
+                add.Add({QStringLiteral("S%1").arg(type), QStringLiteral("ENTWURF"), name, QStringLiteral("SECTION"), QString()});
+        });
+    }
+    engine::ReportControls* sorted = nullptr;
+    step([&] {
+        report->SetProperty(QStringLiteral("GetFriendObject"), QStringLiteral("SortedControls"));
+        sorted = report->FriendObject();
+    });
+    if (!sorted)
+        return rows;
+    for (engine::ReportControl* control : *sorted) {
+        step([&] {
+            // The engine's own fields: the tree is rebuilt after every
+            // selection change, on reports of thousands of controls.
+            const qint32 group = control->intProperty("group");
+            const QString section = QStringLiteral("S%1").arg(control->sectionType());
+            const QString& name = control->name();
+            const bool visible = vb::CBool(control->GetProperty(QStringLiteral("VisibleInEditor")));
+            const qint32 type = control->controlType();
+            QString parent = section;
+            if (group != 0) {
+                parent = QStringLiteral("G%1").arg(group);
+                add.Add({parent, section, groupWord + QLatin1Char(' ') + QString::number(group),
+                         visible ? QStringLiteral("GROUP") : QStringLiteral("GROUP_I"), QString()});
+            }
+            const QString tagProperty = TagProperty(type);
+            const QString tag = tagProperty.isEmpty() ? QString() : control->GetProperty(tagProperty).toString();
+            add.Add({name, parent, name, QString(visible ? QLatin1Char('C') : QLatin1Char('I')) + QString::number(type), tag});
+        });
+    }
+    return rows;
+}
+
+QSet<QString> CollapsedKeys(const QString& list)
+{
+    QSet<QString> keys;
+    for (const QString& key : list.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        keys.insert(key);
+    return keys;
+}
+
+bool ClosesDropDown(int message, quintptr hWnd, qint64 lParam, quintptr parentHWnd, quintptr ownHWnd)
+{
+    if (message >= 513 && message <= 521)
+        return true;
+    switch (message) {
+    case 3:
+    case 5:
+    case 132:
+        return hWnd != parentHWnd;
+    case 6:
+        return quintptr(lParam) != ownHWnd;
+    case 13:
+    case 20:
+    case 31:
+    case 32:
+    case 70:
+    case 71:
+    case 127:
+    case 131:
+    case 133:
+    case 134:
+    case 160:
+    case 512:
+    case 783:
+    case 4110:
+    case 4182:
+    case 4186:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace StructureModel
