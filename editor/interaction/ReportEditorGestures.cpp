@@ -338,9 +338,13 @@ void frmReportEditor::TablSectionCtrl_MouseDown(int Index, int Button, int Shift
     SectionControl* band = TablSectionCtrl(Index);
     m_leftButtonDown = true;
     m_pressHandleBits = m_handleBits;
+    // A toolbox that cannot be read counts as the pointer.
+    qint32 insertType = 0;
+    if (Shift != AltOnly)
+        step([&] { insertType = m_host->InsertControlType(); });
     if (Shift == AltOnly) {
         step([&] { panSurface(m_pointerPos); });
-    } else if (m_host->InsertControlType() != 0 || (band && band->ResizeMode() != 0)) {
+    } else if (insertType != 0 || (band && band->ResizeMode() != 0)) {
         m_controlUnderMouse = 0;
         ClearHitList();
     } else if (m_controlUnderMouse == 0) {
