@@ -3,6 +3,8 @@
 
 #include "DesignerFixture.h"
 
+#include "editor/design/TablControlTypes.h"
+
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
@@ -22,10 +24,7 @@
 
 namespace {
 
-constexpr int Label = 100;
-constexpr int Rectangle = 101;
-constexpr int Line = 102;
-constexpr int TextBox = 109;
+using namespace TablControlTypes;
 
 struct Box {
     int left, top, width, height;
@@ -65,10 +64,10 @@ struct Arrange : DesignerFixture {
 // detail band; z is not selected.
 struct AlignScene : Arrange {
     const Box rBox{1200, 300, 1500, 600}, xBox{3000, 900, 1000, 400}, yBox{4000, 150, 2000, 200}, zBox{5000, 600, 800, 300};
-    int r = add(12, Label, rBox.left, rBox.top, rBox.width, rBox.height);
-    int x = add(0, Label, xBox.left, xBox.top, xBox.width, xBox.height);
-    int y = add(12, Label, yBox.left, yBox.top, yBox.width, yBox.height);
-    int z = add(24, Label, zBox.left, zBox.top, zBox.width, zBox.height);
+    int r = add(12, ControlTypeLabel, rBox.left, rBox.top, rBox.width, rBox.height);
+    int x = add(0, ControlTypeLabel, xBox.left, xBox.top, xBox.width, xBox.height);
+    int y = add(12, ControlTypeLabel, yBox.left, yBox.top, yBox.width, yBox.height);
+    int z = add(24, ControlTypeLabel, zBox.left, zBox.top, zBox.width, zBox.height);
     void selectAll() { select({r, x, y}, r); }
 };
 
@@ -163,23 +162,23 @@ TEST(Size, LinesAndTheReportWidth)
         std::map<int, QSize> expected; // by mode: width, height
     };
     const Subject subjects[] = {
-        {"a vertical line 3 px wide keeps its width", 12, Line, {3000, 150, 45, 900},
+        {"a vertical line 3 px wide keeps its width", 12, ControlTypeLine, {3000, 150, 45, 900},
          {{2, {45, 900}}, {3, {45, 600}}, {4, {45, 600}}}},
-        {"a horizontal line 3 px high keeps its height", 0, Line, {3000, 150, 2000, 45},
+        {"a horizontal line 3 px high keeps its height", 0, ControlTypeLine, {3000, 150, 2000, 45},
          {{2, {1500, 45}}, {3, {2000, 45}}, {4, {1500, 45}}}},
-        {"a line 4 px wide takes the width", 12, Line, {4500, 150, 60, 900},
+        {"a line 4 px wide takes the width", 12, ControlTypeLine, {4500, 150, 60, 900},
          {{2, {1500, 900}}, {3, {60, 600}}, {4, {1500, 600}}}},
-        {"a box in another band", 24, Rectangle, {600, 300, 500, 200},
+        {"a box in another band", 24, ControlTypeRectangle, {600, 300, 500, 200},
          {{2, {1500, 200}}, {3, {500, 600}}, {4, {1500, 600}}}},
-        {"a box near the right edge ends at the report width", 12, Rectangle, {8000, 600, 500, 200},
+        {"a box near the right edge ends at the report width", 12, ControlTypeRectangle, {8000, 600, 500, 200},
          {{2, {1000, 200}}, {3, {500, 600}}, {4, {1000, 600}}}},
-        {"a box past the right edge is narrowed in every mode", 12, Rectangle, {8500, 900, 1000, 200},
+        {"a box past the right edge is narrowed in every mode", 12, ControlTypeRectangle, {8500, 900, 1000, 200},
          {{2, {500, 200}}, {3, {500, 600}}, {4, {500, 600}}}},
     };
     for (int mode : {2, 3, 4}) {
         Arrange f;
         frmReportEditor& e = *f.editor;
-        const int r = f.add(12, Label, 1200, 300, 1500, 600);
+        const int r = f.add(12, ControlTypeLabel, 1200, 300, 1500, 600);
         QList<int> indices{r};
         for (const Subject& s : subjects)
             indices << f.add(s.band, s.type, s.box.left, s.box.top, s.box.width, s.box.height);
@@ -225,12 +224,12 @@ TEST(Size, ToText)
         int left;
         bool changesWidth, changesHeight;
     } cases[] = {
-        {"an empty label", Label, QString(), 8, 600, false, false},
-        {"a label", Label, QStringLiteral("Total amount"), 8, 600, true, true},
-        {"a label in a large font", Label, QStringLiteral("Total amount"), 20, 600, true, true},
-        {"an empty text box", TextBox, QString(), 8, 600, false, false},
-        {"a text box keeps its width", TextBox, QStringLiteral("=[Amount] * 2"), 12, 600, false, true},
-        {"a label near the right edge ends at the report width", Label, QStringLiteral("A rather long caption here"), 14,
+        {"an empty label", ControlTypeLabel, QString(), 8, 600, false, false},
+        {"a label", ControlTypeLabel, QStringLiteral("Total amount"), 8, 600, true, true},
+        {"a label in a large font", ControlTypeLabel, QStringLiteral("Total amount"), 20, 600, true, true},
+        {"an empty text box", ControlTypeTextBox, QString(), 8, 600, false, false},
+        {"a text box keeps its width", ControlTypeTextBox, QStringLiteral("=[Amount] * 2"), 12, 600, false, true},
+        {"a label near the right edge ends at the report width", ControlTypeLabel, QStringLiteral("A rather long caption here"), 14,
          8000, true, true},
     };
     for (const Case& c : cases) {
@@ -241,7 +240,7 @@ TEST(Size, ToText)
         engineControl->SetProperty("Width", 700);
         engineControl->SetProperty("Height", 1000);
         engineControl->SetProperty("FontSize", c.fontSize);
-        engineControl->SetProperty(c.type == Label ? "Caption" : "ValueSource", c.text);
+        engineControl->SetProperty(c.type == ControlTypeLabel ? "Caption" : "ValueSource", c.text);
         TablControl* control = f.editor->CreateDesignControl(engineControl);
         ASSERT_EQ(control->Text(), c.text) << c.name;
         const QSize extent = screenExtent(control->Font(), c.text);
@@ -264,7 +263,7 @@ TEST(Size, EveryModeNarrowsAControlPastTheReportWidth)
 {
     for (int mode : {1, 2, 3, 4}) {
         Arrange f;
-        const int i = f.add(12, Rectangle, 8500, 900, 1000, 200);
+        const int i = f.add(12, ControlTypeRectangle, 8500, 900, 1000, 200);
         std::array<qint32, 2> reference{1000, 200}; // its own size: nothing else changes
         f.editor->InitNewUndoGroup();
         f.editor->SizeOneControl(f.control(i), mode, reference);
@@ -298,8 +297,8 @@ TEST(PositionReadout, WithAndWithoutAReferenceInTwoLocales)
     const QLocale previous;
     for (const Case& c : cases) {
         Arrange f;
-        const int a = f.add(12, Label, 600, 300, 1500, 600);
-        const int b = f.add(0, Label, 3000, 900, 2000, 850);
+        const int a = f.add(12, ControlTypeLabel, 600, 300, 1500, 600);
+        const int b = f.add(0, ControlTypeLabel, 3000, 900, 2000, 850);
         if (c.selection == 1)
             f.select({a, b}, b);
         else if (c.selection == 2)

@@ -4,6 +4,8 @@
 
 #include "DesignerFixture.h"
 
+#include "editor/design/TablControlTypes.h"
+
 #include "editor/design/SectionControl.h"
 
 #include <QTest>
@@ -14,11 +16,11 @@
 
 namespace {
 
-constexpr int Label = 100;
+using namespace TablControlTypes;
 
 struct Press : DesignerFixture {
-    int a = add(12, Label, 600, 300, 1500, 600);
-    int b = add(12, Label, 3000, 300, 1500, 600);
+    int a = add(12, ControlTypeLabel, 600, 300, 1500, 600);
+    int b = add(12, ControlTypeLabel, 3000, 300, 1500, 600);
     QPoint middle(int index) { return on(index, 750, 300); }
     int boxes() const { return int(dialogs.callsOf(QStringLiteral("ShowMessage")).size()); }
 };

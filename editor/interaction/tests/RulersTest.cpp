@@ -5,6 +5,8 @@
 
 #include "DesignerFixture.h"
 
+#include "editor/design/TablControlTypes.h"
+
 #include "common/vb/Units.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
@@ -16,16 +18,16 @@
 
 namespace {
 
-constexpr int Label = 100;
+using namespace TablControlTypes;
 
 // Controls in the report header, the detail band, the report footer and
 // on the page (band 25, the layout view's).
 struct Rulers : DesignerFixture {
-    int header = add(0, Label, 600, 300, 1500, 600);    // x 600..2100
-    int upper = add(12, Label, 1500, 150, 1500, 400);   // x 1500..3000, y 150..550
-    int lower = add(12, Label, 4000, 900, 1500, 400);   // x 4000..5500, y 900..1300
-    int footer = add(24, Label, 2500, 600, 1000, 300);  // x 2500..3500
-    int page = add(25, Label, 1800, 300, 1000, 300);    // x 1800..2800
+    int header = add(0, ControlTypeLabel, 600, 300, 1500, 600);    // x 600..2100
+    int upper = add(12, ControlTypeLabel, 1500, 150, 1500, 400);   // x 1500..3000, y 150..550
+    int lower = add(12, ControlTypeLabel, 4000, 900, 1500, 400);   // x 4000..5500, y 900..1300
+    int footer = add(24, ControlTypeLabel, 2500, 600, 1000, 300);  // x 2500..3500
+    int page = add(25, ControlTypeLabel, 1800, 300, 1000, 300);    // x 1800..2800
 
     QWidget* surface() const { return editor->IsLayoutView() ? static_cast<QWidget*>(editor->picPage()) : editor->picReport(); }
     // The global point of a surface point in twips.
