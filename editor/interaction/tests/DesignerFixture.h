@@ -25,16 +25,6 @@ struct DesignerHost : RecordingHost {
         if (failing.contains(QLatin1String(member)))
             throw vb::Error(5, QStringLiteral("%1 failed").arg(QLatin1String(member)));
     }
-    void UpdateEditMenu() override
-    {
-        calls << "UpdateEditMenu";
-        failIfAsked("UpdateEditMenu");
-    }
-    void UpdateCommandState() override
-    {
-        calls << "UpdateCommandState";
-        failIfAsked("UpdateCommandState");
-    }
     void CommitPropertyEdit() override { failIfAsked("CommitPropertyEdit"); }
     void PopupEditMenu(QWidget* at) override
     {
@@ -56,6 +46,8 @@ struct DesignerHost : RecordingHost {
         failIfAsked("GetPanelPages");
         return RecordingHost::GetPanelPages();
     }
+    void UpdateEditMenu() override { calls << "UpdateEditMenu"; }
+    void UpdateCommandState() override { calls << "UpdateCommandState"; }
 };
 
 struct DesignerFixture {

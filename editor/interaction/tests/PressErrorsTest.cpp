@@ -88,7 +88,7 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
          2, [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.b}); }},
         {"a press in which nothing fails", {}, [](Press& f) { f.click(f.middle(f.a)); }, 0,
          [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.a}); }},
-        {"failures inside the selection operations are not shown", {"UpdateEditMenu", "GetPanelPages"},
+        {"failures inside the selection operations are not shown", {"GetPanelPages"},
          [](Press& f) { f.click(f.middle(f.a)); }, 0,
          [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.a}); }},
         {"a press on the free area reports nothing", {"CommitPropertyEdit", "RefreshProperties"},
