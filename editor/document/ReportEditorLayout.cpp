@@ -102,13 +102,9 @@ void frmReportEditor::RelayoutEditor()
     const double formHeight = vb::pixelsToTwips(height());
     m_picForm->Move(m_picForm->Left(), m_picForm->Top(), formWidth - m_picForm->Left(), formHeight - m_picForm->Top());
     m_picPageForm->Move(m_picForm->Left(), m_picForm->Top(), m_picForm->Width(), m_picForm->Height());
-    if (m_rlrReport->isVisible())
+    // Also before the window is first shown: a size given then must reach the ruler.
+    if (!m_rlrReport->isHidden())
         m_rlrReport->resize(m_picForm->width(), m_rlrReport->height());
-    const int barThickness = vb::twipsToPixels(60);
-    for (size_t i = 0; i < 4; ++i) {
-        m_picResizeVert[i]->setGeometry(m_picResizeVert[i]->x(), 0, barThickness, m_picReport->height());
-        m_picResizeHorz[i]->setGeometry(0, m_picResizeHorz[i]->y(), m_picReport->width(), barThickness);
-    }
     if (m_picForm->Height() * 2 > m_picReport->Height())
         m_picReport->SetHeight(m_picForm->Height() * 2);
     if (m_picPageForm->Height() * 2 > m_picPage->Height())

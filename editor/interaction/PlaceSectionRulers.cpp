@@ -32,13 +32,14 @@ void PlaceSectionRulers(qint32 rulerSize, std::span<SectionControl* const> bands
         const QWidget* area = band->SectionArea();
         // The ruler and the band may live in different containers (the
         // design area is scrolled inside the window): place through the
-        // screen.
-        const QPoint areaTop = area->mapToGlobal(QPoint(0, 0));
-        const QWidget* rulerParent = ruler->parentWidget();
-        const int top = rulerParent ? rulerParent->mapFromGlobal(areaTop).y()
-                                    : (band->parentWidget() ? band->parentWidget()->mapFromGlobal(areaTop).y()
-                                                            : areaTop.y());
-        ruler->setGeometry(0, top, width, area->height());
+        // screen. The section starts one pixel below the top of its area,
+        // under the area's border: the scale's 0 stands there.
+        const QPoint sectionTop = band->mapToGlobal(QPoint(0, vb::twipsToPixels(band->InternalTopOfSection())));
+        const QPoint areaBottom = area->mapToGlobal(QPoint(0, area->height()));
+        const QWidget* container = ruler->parentWidget() ? ruler->parentWidget() : band->parentWidget();
+        const int top = container ? container->mapFromGlobal(sectionTop).y() : sectionTop.y();
+        const int bottom = container ? container->mapFromGlobal(areaBottom).y() : areaBottom.y();
+        ruler->setGeometry(0, top, width, qMax(0, bottom - top));
     }
 }
 

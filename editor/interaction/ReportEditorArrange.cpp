@@ -15,7 +15,7 @@
 #include "editor/interaction/GridPosition.h"
 #include "editor/shell/EditorOptions.h"
 
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
 
@@ -35,8 +35,8 @@ QString centimetres(double twips)
     return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2);
 }
 
-// Text extent in pixels of the screen (96 dpi) for the control's font.
-QSizeF textExtent(const QFont& font, const QString& text)
+// Text extent in whole pixels of the screen (96 dpi) for the control's font.
+QSize textExtent(const QFont& font, const QString& text)
 {
     static const QImage screen = [] {
         QImage image(1, 1, QImage::Format_ARGB32);
@@ -44,7 +44,7 @@ QSizeF textExtent(const QFont& font, const QString& text)
         image.setDotsPerMeterY(3780);
         return image;
     }();
-    const QFontMetricsF metrics(font, &screen);
+    const QFontMetrics metrics(font, &screen);
     return {metrics.horizontalAdvance(text), metrics.height()};
 }
 
@@ -153,8 +153,8 @@ void frmReportEditor::SizeOneControl(TablControl* control, int mode, std::array<
     switch (mode) {
     case SizeToText:
         if (type == TablControlTypes::ControlTypeLabel || type == TablControlTypes::ControlTypeTextBox) {
-            const QSizeF measured = textExtent(control->Font(), control->Text());
-            refSize = {whole(measured.width()), whole(measured.height())};
+            const QSize measured = textExtent(control->Font(), control->Text());
+            refSize = {measured.width(), measured.height()};
             if (measured.width() >= 1 && measured.height() >= 1) {
                 height = whole((measured.height() + 2) * vb::TwipsPerPixel);
                 if (type == TablControlTypes::ControlTypeLabel)

@@ -129,6 +129,18 @@ void fitGuideShape(QWidget* bar, bool vertical)
     }
 }
 
+// The guide bars lying on the surface span it: the vertical ones its
+// height, the horizontal ones its width.
+void fitGuideBars(const QWidget* surface, const std::array<QWidget*, 4>& vertical, const std::array<QWidget*, 4>& horizontal)
+{
+    for (QWidget* bar : vertical)
+        if (bar && bar->parentWidget() == surface)
+            bar->setGeometry(bar->x(), 0, bar->width(), surface->height());
+    for (QWidget* bar : horizontal)
+        if (bar && bar->parentWidget() == surface)
+            bar->setGeometry(0, bar->y(), surface->width(), bar->height());
+}
+
 } // namespace
 
 // The mouse events of the design surfaces and their children, seen before
@@ -168,6 +180,8 @@ void frmReportEditor::wireBand(SectionControl* band)
                 fitGuideShape(bar, bars == &m_picResizeVert);
             }
         }
+        for (const QWidget* surface : {static_cast<QWidget*>(m_picReport), static_cast<QWidget*>(m_picPage)})
+            fitGuideBars(surface, m_picResizeVert, m_picResizeHorz);
     }
     wireRulers();
     if (!band)
@@ -205,8 +219,13 @@ bool frmReportEditor::pointerEvent(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::Resize) {
-        // A guide bar's inner shape follows the bar's length; the other
-        // watched widgets keep their children where they are.
+        // The guide bars are as long as the surface they lie on, and a
+        // bar's inner shape follows the bar's length; the other watched
+        // widgets keep their children where they are.
+        if (watched == m_picReport || watched == m_picPage) {
+            fitGuideBars(static_cast<QWidget*>(watched), m_picResizeVert, m_picResizeHorz);
+            return false;
+        }
         const auto isBar = [watched](const auto& bars) { return std::find(bars.begin(), bars.end(), watched) != bars.end(); };
         const bool vertical = isBar(m_picResizeVert);
         if (vertical || isBar(m_picResizeHorz))
@@ -330,9 +349,13 @@ void frmReportEditor::TablSectionCtrl_MouseDown(int Index, int Button, int Shift
     SectionControl* band = TablSectionCtrl(Index);
     m_leftButtonDown = true;
     m_pressHandleBits = m_handleBits;
+    // A toolbox that cannot be read counts as the pointer.
+    qint32 insertType = 0;
+    if (Shift != AltOnly)
+        step([&] { insertType = m_host->InsertControlType(); });
     if (Shift == AltOnly) {
         step([&] { panSurface(m_pointerPos); });
-    } else if (m_host->InsertControlType() != 0 || (band && band->ResizeMode() != 0)) {
+    } else if (insertType != 0 || (band && band->ResizeMode() != 0)) {
         m_controlUnderMouse = 0;
         ClearHitList();
     } else if (m_controlUnderMouse == 0) {

@@ -33,9 +33,8 @@ DesignerFixture::DesignerFixture()
     editor = new frmReportEditor(&host);
     QString name = path;
     editor->OpenReportFile(name, false, false, nullptr);
-    // Sized once shown, so that the window lays its rulers out for the size.
-    editor->show();
     editor->resize(1300, 800);
+    editor->show();
     UtilityGlobal::ResetKeyTracker();
 }
 

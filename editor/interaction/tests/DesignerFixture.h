@@ -10,14 +10,42 @@
 #include "editor/design/TablControl.h"
 
 #include <QPoint>
+#include <QSet>
 
 namespace engine {
 class ReportControl;
 }
 
 // The recording main window, which also records the menu and command-state
-// updates.
+// updates. The members named in `failing` raise an error after recording.
 struct DesignerHost : RecordingHost {
+    QSet<QString> failing;
+    void failIfAsked(const char* member) const
+    {
+        if (failing.contains(QLatin1String(member)))
+            throw vb::Error(5, QStringLiteral("%1 failed").arg(QLatin1String(member)));
+    }
+    void CommitPropertyEdit() override { failIfAsked("CommitPropertyEdit"); }
+    void PopupEditMenu(QWidget* at) override
+    {
+        RecordingHost::PopupEditMenu(at);
+        failIfAsked("PopupEditMenu");
+    }
+    int InsertControlType() override
+    {
+        failIfAsked("InsertControlType");
+        return RecordingHost::InsertControlType();
+    }
+    void RefreshProperties(bool all, int index) override
+    {
+        RecordingHost::RefreshProperties(all, index);
+        failIfAsked("RefreshProperties");
+    }
+    int GetPanelPages() override
+    {
+        failIfAsked("GetPanelPages");
+        return RecordingHost::GetPanelPages();
+    }
     void UpdateEditMenu() override { calls << "UpdateEditMenu"; }
     void UpdateCommandState() override { calls << "UpdateCommandState"; }
     void SetBusy(bool busy) override { calls << QStringLiteral("SetBusy %1").arg(busy); }

@@ -54,9 +54,12 @@ TEST_F(RulerPlacement, EachRulerStandsBesideItsBandArea)
 
     const SectionControl* detail = bands[12];
     const QRect area = detail->SectionArea()->geometry().translated(detail->pos()).translated(designArea->pos());
-    EXPECT_EQ(rulers[12]->geometry(), QRect(0, area.top(), 15, area.height()));
+    // From the section's top, under the area's top border, to the area's bottom.
+    const int sectionTop = designArea->y() + int(detail->ExternalTopOfSection()) / 15;
+    EXPECT_EQ(sectionTop, area.top() + 1);
+    EXPECT_EQ(rulers[12]->geometry(), QRect(0, sectionTop, 15, area.bottom() + 1 - sectionTop));
     EXPECT_FALSE(rulers[12]->isHidden());
-    EXPECT_EQ(rulers[0]->geometry().top(), 15 + 18) << "below the first caption bar";
+    EXPECT_EQ(rulers[0]->geometry().top(), 15 + 18 + 1) << "below the first caption bar and the area's border";
     EXPECT_TRUE(rulers[1]->isHidden()) << "the ruler of a hidden band hides";
     EXPECT_EQ(rulers[5]->geometry(), QRect(300, 300, 5, 5)) << "no band, nothing placed";
 }

@@ -1,0 +1,116 @@
+// A press in which steps fail shows at most one error box, and the press
+// goes on; the free-area press and the steps inside the selection
+// operations report nothing.
+
+#include "DesignerFixture.h"
+
+#include "editor/design/TablControlTypes.h"
+
+#include "editor/design/SectionControl.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace TablControlTypes;
+
+struct Press : DesignerFixture {
+    int a = add(12, ControlTypeLabel, 600, 300, 1500, 600);
+    int b = add(12, ControlTypeLabel, 3000, 300, 1500, 600);
+    QPoint middle(int index) { return on(index, 750, 300); }
+    int boxes() const { return int(dialogs.callsOf(QStringLiteral("ShowMessage")).size()); }
+};
+
+TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
+{
+    struct Case {
+        const char* name;
+        QStringList failing;
+        std::function<void(Press&)> gesture;
+        int boxes;
+        std::function<void(Press&)> check;
+    };
+    const Case cases[] = {
+        {"a right press whose commit and menu fail",
+         {"CommitPropertyEdit", "PopupEditMenu"},
+         [](Press& f) {
+             f.move(f.middle(f.a));
+             f.press(f.middle(f.a), Qt::NoModifier, Qt::RightButton);
+             f.release(f.middle(f.a), Qt::NoModifier, Qt::RightButton);
+         },
+         1,
+         [](Press& f) {
+             EXPECT_EQ(f.host.count("PopupEditMenu"), 1);
+             EXPECT_TRUE(f.selected().isEmpty());
+         }},
+        {"a press on a control whose commit fails", {"CommitPropertyEdit"},
+         [](Press& f) { f.click(f.middle(f.a)); }, 1,
+         [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.a}); }},
+        {"a press on a control whose commit and toolbox fail", {"CommitPropertyEdit", "InsertControlType"},
+         [](Press& f) { f.click(f.middle(f.a)); }, 1,
+         [](Press& f) {
+             EXPECT_EQ(f.selected(), QList<int>{f.a});
+             EXPECT_EQ(f.editor->LastSelectedControl(), f.a);
+             EXPECT_EQ(f.editor->SelectedSection(), 12);
+         }},
+        {"a press on the empty band whose commit and toolbox fail", {"CommitPropertyEdit", "InsertControlType"},
+         [](Press& f) {
+             f.editor->SelectControls(false, f.b);
+             f.move(f.at(12, 6000, 1000));
+             f.press(f.at(12, 6000, 1000));
+             EXPECT_TRUE(f.editor->RubberBandActive()) << "a rubber band starts";
+             f.release(f.at(12, 6000, 1000));
+         },
+         1,
+         [](Press& f) {
+             EXPECT_TRUE(f.selected().isEmpty());
+             EXPECT_EQ(f.editor->SelectedSection(), 12);
+         }},
+        {"a Shift press on a control whose commit and toolbox fail", {"CommitPropertyEdit", "InsertControlType"},
+         [](Press& f) {
+             f.editor->SelectControls(false, f.b);
+             f.click(f.middle(f.a), Qt::ShiftModifier);
+         },
+         1,
+         [](Press& f) {
+             EXPECT_EQ(f.selected(), (QList<int>{f.a, f.b}));
+             EXPECT_EQ(f.editor->LastSelectedControl(), f.a);
+         }},
+        {"two presses, each with a failure", {"CommitPropertyEdit"},
+         [](Press& f) {
+             f.click(f.middle(f.a));
+             f.click(f.middle(f.b));
+         },
+         2, [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.b}); }},
+        {"a press in which nothing fails", {}, [](Press& f) { f.click(f.middle(f.a)); }, 0,
+         [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.a}); }},
+        {"failures inside the selection operations are not shown", {"GetPanelPages"},
+         [](Press& f) { f.click(f.middle(f.a)); }, 0,
+         [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.a}); }},
+        {"a press on the free area reports nothing", {"CommitPropertyEdit", "RefreshProperties"},
+         [](Press& f) {
+             f.editor->SelectControls(false, f.a);
+             f.click(f.at(24, 6000, 2500));
+         },
+         0, [](Press& f) { EXPECT_TRUE(f.selected().isEmpty()); }},
+    };
+    for (const Case& c : cases) {
+        Press f;
+        for (const QString& member : c.failing)
+            f.host.failing.insert(member);
+        c.gesture(f);
+        EXPECT_EQ(f.boxes(), c.boxes) << c.name;
+        {
+            SCOPED_TRACE(c.name);
+            c.check(f);
+        }
+        EXPECT_FALSE(f.editor->LeftButtonDown()) << c.name;
+        f.host.failing.clear();
+    }
+}
+
+} // namespace
