@@ -40,7 +40,31 @@ template <typename Step> void goOn(const char* proc, Step&& step)
 
 void PropertyGridView::dropColorList(qint32 color, QWidget* alignTo, bool flag, const QString& name, int left)
 {
+    m_colorTarget = colorTarget();
     m_dropDown.DropDown(m_host.OwnerWindow(), color, alignTo, flag, name, left);
+}
+
+PropertyGridView::ColorTarget PropertyGridView::colorTarget() const
+{
+    ColorTarget target;
+    target.window = m_model.Session().ActiveWindow();
+    target.section = m_model.CurrentSection;
+    if (target.window)
+        for (const DesignControlState& control : target.window->TablCtl())
+            if (control.Selected)
+                target.controls << control.Tag;
+    return target;
+}
+
+void PropertyGridView::closeColorListForOtherTarget(bool refilling)
+{
+    if (!m_dropDown.IsDroppedDown() || colorTarget() == m_colorTarget)
+        return;
+    // As Esc: nothing the colour input held is written.
+    m_propertyEditDirty = false;
+    m_closingForRefill = refilling;
+    m_dropDown.CloseList();
+    m_closingForRefill = false;
 }
 
 void PropertyGridView::DropColorList(const QString& key, QWidget* alignTo, int left)
@@ -84,7 +108,12 @@ void PropertyGridView::DropDownClick()
 void PropertyGridView::ColorSelected(qint32 color, QString& name)
 {
     const char* proc = "frmMainFrame.ccbColProp_ColorSelected";
-    TablProperty* p = m_model.Item(name.toLower());
+    // A colour goes only to the selection the list was opened for; the
+    // property set now describes another one.
+    const bool sameTarget = colorTarget() == m_colorTarget;
+    if (!sameTarget)
+        m_propertyEditDirty = false;
+    TablProperty* p = sameTarget ? m_model.Item(name.toLower()) : nullptr;
     if (p) {
         p->SetValue(color);
         m_cliProperty->SetColor(color);
@@ -144,6 +173,10 @@ void PropertyGridView::writeBackColorToMixedStyles(qint32 color)
 
 void PropertyGridView::CloseUp()
 {
+    if (m_closingForRefill) {
+        HidePropertyEditors(false);
+        return;
+    }
     QCoreApplication::processEvents();
     m_busy = false;
     HidePropertyEditors(false);

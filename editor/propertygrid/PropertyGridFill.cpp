@@ -45,6 +45,7 @@ QString colorGap(const FlexGrid& grid)
 
 void PropertyGridView::FillPropertyGrid(const TablProperties& set)
 {
+    closeColorListForOtherTarget(true);
     FlexGrid* grid = &m_grid;
     const EditorOptions* options = TheApplicationIfAny() ? &TheApplication().Options() : nullptr;
     const qint32 backColor = options ? options->PropertyBackColor : qint32(vb::vbWindowBackground);

@@ -14,6 +14,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridHost.h"
@@ -98,6 +99,8 @@ void PropertyGridView::connectEvents()
     connect(m_cmdDialog, &zcXPButton::LostFocus, this, &PropertyGridView::dialogLostFocus, queued);
     connect(&m_dropDown, &ColorCombo::ColorSelected, this, &PropertyGridView::ColorSelected);
     connect(&m_dropDown, &ColorCombo::CloseUp, this, &PropertyGridView::CloseUp);
+    connect(&m_model.Session(), &EditorSession::ActiveWindowChanged, this,
+            [this] { closeColorListForOtherTarget(false); });
     // The text box's keys and focus come through its event filter.
     m_txtProperty->installEventFilter(this);
 }

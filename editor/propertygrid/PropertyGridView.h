@@ -25,6 +25,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class ColorCombo;
 class ColorControl;
@@ -34,6 +35,7 @@ class PropertyGridHost;
 class QLineEdit;
 class QPixmap;
 class QWidget;
+class ReportWindowInterface;
 class TablProperties;
 class TablProperty;
 class zcCombo;
@@ -161,6 +163,19 @@ private:
     void moveToNextRow();
     // The colour drop-down opened for a property name.
     void dropColorList(qint32 color, QWidget* alignTo, bool flag, const QString& name, int left);
+    // What a colour is chosen for: the active report window, its selected
+    // controls and the band the grid shows.
+    struct ColorTarget {
+        ReportWindowInterface* window = nullptr;
+        QStringList controls;
+        int section = -1;
+        bool operator==(const ColorTarget&) const = default;
+    };
+    ColorTarget colorTarget() const;
+    // Closes the open list without a choice once the grid no longer shows
+    // what it was opened for; within a refill the refill keeps the grid
+    // busy until it is done.
+    void closeColorListForOtherTarget(bool refilling);
     void writeBackColorToMixedStyles(qint32 color);
     int editableRowAfter(int from, bool backwards) const;
     bool isCategoryRow(int row) const;
@@ -184,6 +199,9 @@ private:
 
     bool m_propertyEditDirty = false;
     bool m_colorDropDownOpening = false;
+    // What the open colour list writes to.
+    ColorTarget m_colorTarget;
+    bool m_closingForRefill = false;
     bool m_tabWasDown = false;
     bool m_shiftWasDown = false;
     // A Tab move waits for the Tab key's release.

@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -73,6 +74,20 @@ protected:
             if (TablControl* control = m_editor->TablCtl(i); control && control->ControlType() == type)
                 return i;
         return -1;
+    }
+
+    // Selects the sample's first label and shows it in the grid of the
+    // active main window: its engine control (nullptr without a label) and
+    // its index.
+    engine::ReportControl* selectFirstLabel(int& label)
+    {
+        label = firstControlOfType(100);
+        if (label <= 0)
+            return nullptr;
+        m_editor->SelectControls(false, label);
+        TheProperties().RefreshProperties(false, -1);
+        QApplication::setActiveWindow(m_main.get());
+        return m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     }
 
     frmReportEditor* m_editor = nullptr;
@@ -288,12 +303,8 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
 
 TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
 {
-    const int label = firstControlOfType(100);
-    ASSERT_GT(label, 0);
-    m_editor->SelectControls(false, label);
-    TheProperties().RefreshProperties(false, -1);
-    QApplication::setActiveWindow(m_main.get());
-    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+    int label = -1;
+    engine::ReportControl* control = selectFirstLabel(label);
     ASSERT_TRUE(control);
     FlexGrid* grid = m_main->flxProperties();
     const QString folder = qEnvironmentVariable("TABULON_GRID_SHEET");
@@ -381,6 +392,78 @@ TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
     EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("BackColor"))), 0x0000FF);
     EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("BackStyle"))), 1);
     EXPECT_FALSE(m_main->PropertyGridBusy());
+}
+
+// A report that comes forward while the colour list is open for another
+// report's label (as one handed over by a second instance of the program
+// does) closes the list: the colour chosen afterwards reaches neither
+// report. Opened again for the label, a choice is written to it once, in
+// one undo step.
+TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
+{
+    const QString other = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
+    QString otherName = other;
+    ASSERT_TRUE(m_app->OpenReport(otherName, false, false));
+    settle();
+    frmReportEditor* second = m_main->ReportHost()->ReportWindows().value(1);
+    ASSERT_TRUE(second);
+    const int textBox = MainWindowFixture::firstControlOfType(*second, 109);
+    ASSERT_GT(textBox, 0);
+    second->SelectControls(false, textBox);
+    engine::ReportControl* otherControl = second->oReport()->Controls()->Item(second->TablCtl(textBox)->Tag());
+    ASSERT_TRUE(otherControl);
+    const qint32 otherBefore = vb::CLng(otherControl->GetProperty(QStringLiteral("ForeColor")));
+
+    m_editor->Activate();
+    settle();
+    ASSERT_EQ(m_main->ActiveReportEditor(), m_editor);
+    int label = -1;
+    engine::ReportControl* control = selectFirstLabel(label);
+    ASSERT_TRUE(control);
+    const qint32 before = vb::CLng(control->GetProperty(QStringLiteral("ForeColor")));
+    const qint32 chosen = before == 0x00FF00 ? 0x0000FF : 0x00FF00;
+    ASSERT_NE(chosen, otherBefore);
+    ColorCombo* list = m_main->ccbColProp();
+    FlexGrid* grid = m_main->flxProperties();
+    const auto dropForLabel = [&] {
+        grid->SetRow(rowOf(QStringLiteral("FORECOLOR")));
+        m_main->ShowPropertyEditor(true, true);
+        QApplication::processEvents();
+        ASSERT_TRUE(m_main->cliProperty()->isVisible());
+        emit m_main->cliProperty()->DropDownClick();
+        QApplication::processEvents();
+        ASSERT_TRUE(list->IsDroppedDown());
+    };
+    ASSERT_NO_FATAL_FAILURE(dropForLabel());
+    QSignalSpy closed(list, &ColorCombo::CloseUp);
+
+    second->Activate();
+    settle();
+    ASSERT_EQ(m_main->ActiveReportEditor(), second);
+    EXPECT_FALSE(list->IsDroppedDown());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(m_main->PropertyGridBusy());
+    EXPECT_FALSE(m_main->cliProperty()->isVisible());
+    // A choice, then the fore colours and undo steps of both reports.
+    const auto choose = [&](qint32 labelAfter, bool labelUndoes) {
+        list->Choose(chosen);
+        QApplication::processEvents();
+        EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))), labelAfter);
+        EXPECT_EQ(vb::CLng(otherControl->GetProperty(QStringLiteral("ForeColor"))), otherBefore);
+        EXPECT_FALSE(second->CanUndo());
+        EXPECT_EQ(m_editor->CanUndo(), labelUndoes);
+        EXPECT_FALSE(m_main->PropertyGridBusy());
+    };
+    choose(before, false);
+
+    m_editor->Activate();
+    settle();
+    QApplication::setActiveWindow(m_main.get());
+    ASSERT_NO_FATAL_FAILURE(dropForLabel());
+    choose(chosen, true);
+    m_editor->RunUndoAction(1);
+    EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))), before);
+    EXPECT_FALSE(m_editor->CanUndo());
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Variant.h"
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using namespace gridtest;
 using namespace proptest;
@@ -290,6 +293,61 @@ TEST_F(ColorDropDownTest, TheGridIsFreeAgainHoweverTheListCloses)
     EXPECT_FALSE(dropDown->IsDroppedDown());
     EXPECT_EQ(vb::CLng(control.props.value(QStringLiteral("FORECOLOR"))), ColorCombo::PaletteColors().at(1));
     EXPECT_FALSE(view->PropertyGridBusy());
+}
+
+// While the list is open the grid may move on to another selection: a
+// refresh after a selection change or a change of the report window closes
+// the list as Esc does, and a colour chosen then is written nowhere, also
+// when no refresh has run yet.
+TEST_F(ColorDropDownTest, AColourGoesOnlyToTheSelectionTheListWasOpenedFor)
+{
+    FakeReportWindow other;
+    other.AddControl(109, QStringLiteral("Other1"), true).props[QStringLiteral("FORECOLOR")] = 0;
+    const auto selectSecond = [&] {
+        editor.controls[1].selected = false;
+        editor.controls[2].selected = true;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> moveOn;
+        bool closes;
+    } const cases[] = {
+        {"another control, refreshed", [&] { selectSecond(); set.RefreshProperties(true, -1); }, true},
+        {"another report window", [&] { SetActiveEditor(&other); }, true},
+        {"another report window, refreshed", [&] { SetActiveEditor(&other); set.RefreshProperties(true, -1); }, true},
+        {"another control, not yet refreshed", selectSecond, false},
+    };
+    for (const Case& c : cases) {
+        SetActiveEditor(&editor);
+        editor.controls.resize(1);
+        selectControl();
+        FakeControl second = editor.controls[1];
+        second.tag = QStringLiteral("Text2");
+        second.selected = false;
+        editor.controls.push_back(second);
+        editor.undoGroups.clear();
+        other.undoGroups.clear();
+        QSignalSpy closed(dropDown, &ColorCombo::CloseUp);
+
+        view->DropColorList(QStringLiteral("FORECOLOR"), grid, 0);
+        ASSERT_TRUE(dropDown->IsDroppedDown());
+        c.moveOn();
+        EXPECT_EQ(dropDown->IsDroppedDown(), !c.closes) << c.name;
+        EXPECT_EQ(closed.count(), c.closes ? 1 : 0) << c.name;
+        if (c.closes)
+            EXPECT_FALSE(view->PropertyGridBusy()) << c.name;
+
+        dropDown->Choose(0x00FF00);
+        EXPECT_FALSE(dropDown->IsDroppedDown()) << c.name;
+        EXPECT_FALSE(view->PropertyGridBusy()) << c.name;
+        for (const FakeReportWindow* window : {&editor, &other}) {
+            EXPECT_TRUE(window->undoGroups.empty()) << c.name;
+            for (size_t i = 1; i < window->controls.size(); ++i)
+                EXPECT_EQ(vb::CLng(window->controls[i].props.value(QStringLiteral("FORECOLOR"))), 0)
+                    << c.name << " " << window->controls[i].tag.toStdString();
+        }
+    }
+    SetActiveEditor(&editor);
 }
 
 } // namespace
