@@ -390,7 +390,7 @@ void frmReportEditor::TablSectionCtrl_MouseDown(int Index, int Button, int Shift
         step([&] { MarkLastSelectedControl(); });
     }
     recordPress(Index, X, Y, [&](const std::function<void()>& f) { step(f); });
-    if (Shift != AltOnly && m_host->InsertControlType() != 0)
+    if (insertType != 0)
         step([&] { insertPress(Y); });
 }
 
