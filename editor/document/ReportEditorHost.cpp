@@ -109,6 +109,9 @@ public:
     // No recent-files list and no automation client.
     void AddRecentFile(const QString&) override {}
     void ReportSaved(const QString&) override {}
+    // A window alone opens no other reports.
+    Qt::DropAction FileDragOver(const QMimeData*) override { return Qt::IgnoreAction; }
+    Qt::DropAction FileDrop(const QMimeData*) override { return Qt::IgnoreAction; }
 
 private:
     EditorSession& m_session;
