@@ -75,47 +75,44 @@ std::optional<int> GridRowAt(const FlexGrid& grid, int y)
     return std::nullopt;
 }
 
-void TrackGrid(FlexGrid& grid, int y)
+qint32 TrackGrid(FlexGrid& grid, int y)
 {
     if (const auto row = GridRowAt(grid, y); row && grid.Cols() > GridHelpIdColumn)
         grid.SetWhatsThisHelpID(int(std::lround(vb::Val(grid.TextMatrix(*row, GridHelpIdColumn)))));
+    return grid.WhatsThisHelpID();
 }
 
-void TrackDesigner(frmReportEditor& editor, int x, int y)
+std::optional<qint32> TrackDesigner(frmReportEditor& editor, int x, int y)
 {
     const int band = editor.SectionAtPosition(y);
     QWidget* holder = band == -1 ? static_cast<QWidget*>(editor.picReport()) : editor.TablSectionCtrl(band);
     if (!holder)
-        return;
-    const QString name = editor.ControlAtPoint(x, y, band);
-    if (!name.isEmpty()) {
+        return std::nullopt;
+    qint32 id = BandHelpId(band);
+    if (const QString name = editor.ControlAtPoint(x, y, band); !name.isEmpty()) {
         const engine::Report* report = editor.oReport();
-        const engine::ReportControl* control = report ? report->Controls()->Item(name) : nullptr;
-        if (control) {
-            setHelpId(holder, ControlHelpId(control->controlType()));
-            return;
-        }
+        if (const engine::ReportControl* control = report ? report->Controls()->Item(name) : nullptr)
+            id = ControlHelpId(control->controlType());
     }
-    setHelpId(holder, BandHelpId(band));
+    setHelpId(holder, id);
+    return id;
 }
 
-void TrackPointer(QWidget* under, const QPoint& globalPos, FlexGrid* grid)
+std::optional<qint32> TrackPointer(QWidget* under, const QPoint& globalPos, FlexGrid* grid)
 {
     if (!under)
-        return;
-    if (grid && (under == grid || grid->isAncestorOf(under))) {
-        TrackGrid(*grid, toTwips(grid->viewport()->mapFromGlobal(globalPos).y()));
-        return;
-    }
+        return std::nullopt;
+    if (grid && (under == grid || grid->isAncestorOf(under)))
+        return TrackGrid(*grid, toTwips(grid->viewport()->mapFromGlobal(globalPos).y()));
     // The toolbars' buttons carry their own ids.
     if (ancestorOf<zcToolbar>(under))
-        return;
+        return std::nullopt;
     frmReportEditor* editor = ancestorOf<frmReportEditor>(under);
     DesignSurface* surface = editor ? editor->picReport() : nullptr;
     if (!surface || !(under == surface || surface->isAncestorOf(under)))
-        return;
+        return std::nullopt;
     const QPoint at = surface->mapFromGlobal(globalPos);
-    TrackDesigner(*editor, toTwips(at.x()), toTwips(at.y()));
+    return TrackDesigner(*editor, toTwips(at.x()), toTwips(at.y()));
 }
 
 std::optional<qint32> HelpIdOf(const QWidget* widget)

@@ -31,15 +31,18 @@ qint32 BandHelpId(int band);
 std::optional<int> GridRowAt(const FlexGrid& grid, int y);
 
 // The grid's help id from the row at y; below the last row it stays.
-void TrackGrid(FlexGrid& grid, int y);
+// Returns the grid's id.
+qint32 TrackGrid(FlexGrid& grid, int y);
 // The help id of the place x, y (twips on the design surface picReport):
-// written on picReport outside every band, else on the band.
-void TrackDesigner(frmReportEditor& editor, int x, int y);
+// written on picReport outside every band, else on the band. Returns the
+// id; nullopt when the band has no control to hold it.
+std::optional<qint32> TrackDesigner(frmReportEditor& editor, int x, int y);
 
 // The pointer at globalPos over the widget under it: the grid, a designer's
 // design surface, or anything else (toolbars included), which changes
-// nothing.
-void TrackPointer(QWidget* under, const QPoint& globalPos, FlexGrid* grid);
+// nothing. Returns the id of the grid or the place, nullopt for anything
+// else.
+std::optional<qint32> TrackPointer(QWidget* under, const QPoint& globalPos, FlexGrid* grid);
 
 // The help id a click on widget shows: the grid's, a toolbar's, or the id
 // its nearest holder of a tracked id carries; nullopt when it has none.

@@ -31,6 +31,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ColorCombo;
 class CommonDialog;
@@ -370,9 +371,12 @@ public:
     // With F1 held: the page of the shown main toolbar under the pointer,
     // else the context help; without: the help's contents.
     void ShowHelp();
+    // The same with the pointer at a screen position.
+    void ShowHelpAt(const QPoint& pointer);
     // The pointer tracking of one mouse move: the help ids of the grid or
     // the design surface under the pointer follow it.
-    void TrackPointer(QWidget* under, const QPoint& globalPos);
+    // Returns the id of the grid or the place, nullopt over anything else.
+    std::optional<qint32> TrackPointer(QWidget* under, const QPoint& globalPos);
 
     // --- Update notice (frmMainFrameUpdate.cpp) ---
     // Starts an update check (the option "autoupdate" switched on); nothing

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWhatsThis>
 
 namespace {
@@ -45,12 +46,17 @@ void frmMainFrame::ShowAboutBox()
 
 void frmMainFrame::ShowHelp()
 {
+    ShowHelpAt(QCursor::pos());
+}
+
+void frmMainFrame::ShowHelpAt(const QPoint& pointer)
+{
     if (!UtilityGlobal::IsKeyDown(UtilityGlobal::vkF1)) {
         HelpViewer::Instance().ShowContents();
         return;
     }
     // F1 over a shown main toolbar opens that toolbar's page.
-    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    QWidget* under = QApplication::widgetAt(pointer);
     for (zcToolbar* bar : m_tlbMain) {
         if (bar && bar->isVisible() && under && (under == bar || bar->isAncestorOf(under))) {
             showHelpId(bar->WhatsThisHelpID());
@@ -77,9 +83,9 @@ void frmMainFrame::whatsThisModeEnded()
             bar->SetTag(QString());
 }
 
-void frmMainFrame::TrackPointer(QWidget* under, const QPoint& globalPos)
+std::optional<qint32> frmMainFrame::TrackPointer(QWidget* under, const QPoint& globalPos)
 {
-    ContextHelpTracking::TrackPointer(under, globalPos, m_flxProperties);
+    return ContextHelpTracking::TrackPointer(under, globalPos, m_flxProperties);
 }
 
 bool frmMainFrame::helpEvent(QObject* watched, QEvent* event)
@@ -89,7 +95,8 @@ bool frmMainFrame::helpEvent(QObject* watched, QEvent* event)
         // A move passed on to the parents of its widget is tracked once.
         const auto* move = static_cast<QMouseEvent*>(event);
         const QPoint at = move->globalPosition().toPoint();
-        if (!watched->isWidgetType() || (at == m_lastTrackedPos && move->timestamp() == m_lastTrackedTime))
+        if (!watched->isWidgetType()
+            || (move->timestamp() != 0 && at == m_lastTrackedPos && move->timestamp() == m_lastTrackedTime))
             return false;
         m_lastTrackedPos = at;
         m_lastTrackedTime = move->timestamp();
@@ -108,11 +115,13 @@ bool frmMainFrame::helpEvent(QObject* watched, QEvent* event)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         // The place clicked, even when no move reached it first.
-        TrackPointer(widget, static_cast<QHelpEvent*>(event)->globalPos());
-        const auto id = ContextHelpTracking::HelpIdOf(widget);
+        auto id = TrackPointer(widget, static_cast<QHelpEvent*>(event)->globalPos());
+        if (!id)
+            id = ContextHelpTracking::HelpIdOf(widget);
         showHelpId(id.value_or(0));
         event->accept();
-        QWhatsThis::leaveWhatsThisMode();
+        // Left once the click that asked is over.
+        QTimer::singleShot(0, this, [] { QWhatsThis::leaveWhatsThisMode(); });
         return true;
     }
     case QEvent::LeaveWhatsThisMode:
