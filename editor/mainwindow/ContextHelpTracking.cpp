@@ -32,7 +32,8 @@ int toTwips(int pixels)
 
 void setHelpId(QWidget* widget, qint32 id)
 {
-    if (widget)
+    // Most moves find the id already in place.
+    if (widget && widget->property(Globals::HelpContextIdProperty) != QVariant(id))
         widget->setProperty(Globals::HelpContextIdProperty, id);
 }
 

@@ -100,7 +100,10 @@ bool frmMainFrame::helpEvent(QObject* watched, QEvent* event)
             return false;
         m_lastTrackedPos = at;
         m_lastTrackedTime = move->timestamp();
-        TrackPointer(QApplication::widgetAt(at), at);
+        // The move's receiver is the widget under the pointer, as Qt found
+        // it; only while a button holds the mouse for another widget is it
+        // looked up anew (a search through every control of a report).
+        TrackPointer(move->buttons() == Qt::NoButton ? static_cast<QWidget*>(watched) : QApplication::widgetAt(at), at);
         return false;
     }
     case QEvent::QueryWhatsThis:
