@@ -444,6 +444,9 @@ private:
     void LoadStartupControls();
     void dragToolbarOver(QDragMoveEvent* event);
     void answerFileDrag(QDragMoveEvent* event);
+    // A drag entering or moving over the window: a toolbar, files or the
+    // program's own item; false for anything else.
+    bool dragOverWindow(QDragMoveEvent* event, bool entering);
     void takeHandOver(const QString& text);
     void openHandedOverReports();
 

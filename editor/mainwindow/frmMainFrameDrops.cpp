@@ -47,40 +47,38 @@ void frmMainFrame::DragOver(QObject* source, QDragMoveEvent* event)
     event->ignore();
 }
 
-void frmMainFrame::dragEnterEvent(QDragEnterEvent* event)
+bool frmMainFrame::dragOverWindow(QDragMoveEvent* event, bool entering)
 {
     if (zcToolbar::DraggedToolbar(event->mimeData())) {
-        event->acceptProposedAction();
-        return;
+        if (entering)
+            event->acceptProposedAction();
+        else
+            dragToolbarOver(event);
+        return true;
     }
     if (event->mimeData()->hasUrls()) {
         answerFileDrag(event);
-        return;
+        return true;
     }
-    if (event->source()) {
-        DragOver(event->source(), event);
-        // Entered, so the moves over the window keep arriving.
+    if (!event->source())
+        return false;
+    DragOver(event->source(), event);
+    // Entered, so the moves over the window keep arriving.
+    if (entering)
         event->accept();
-        return;
-    }
-    QMainWindow::dragEnterEvent(event);
+    return true;
+}
+
+void frmMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!dragOverWindow(event, true))
+        QMainWindow::dragEnterEvent(event);
 }
 
 void frmMainFrame::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (zcToolbar::DraggedToolbar(event->mimeData())) {
-        dragToolbarOver(event);
-        return;
-    }
-    if (event->mimeData()->hasUrls()) {
-        answerFileDrag(event);
-        return;
-    }
-    if (event->source()) {
-        DragOver(event->source(), event);
-        return;
-    }
-    QMainWindow::dragMoveEvent(event);
+    if (!dragOverWindow(event, false))
+        QMainWindow::dragMoveEvent(event);
 }
 
 void frmMainFrame::dropEvent(QDropEvent* event)

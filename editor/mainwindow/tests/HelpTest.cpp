@@ -237,16 +237,9 @@ TEST_F(HelpTest, WhatsThisOnABandAndOnAGridRowOpensTheirPagesAndTrackingGoesOn)
     EXPECT_EQ(m_main->tlbMain(0)->Tag(), QString());
     savePicture(HelpViewer::InstanceIfAny(), QStringLiteral("whatsthis-band.png"));
 
-    // A row of the property grid, with the report's properties shown.
-    bool add = false, force = true, replace = true;
-    m_main->SetPanelPages(2, add, force, replace);
-    TheProperties().RefreshProperties(false, -1);
-    QTest::qWait(50);
+    // A row of the property grid.
     FlexGrid* grid = m_main->flxProperties();
-    int row = -1;
-    for (int r = 0; r < grid->Rows() && row < 0; ++r)
-        if (grid->TextMatrix(r, GridHelpIdColumn).toInt() > 0 && grid->RowHeight(r) > 0 && grid->RowIsVisible(r))
-            row = r;
+    const int row = firstRowWithHelpId();
     ASSERT_GE(row, 0);
     const QPoint rowPoint(grid->ColPos(1) / 15 + 5, grid->RowPos(row) / 15 + 4);
     m_main->RunWhatsThisMode();

@@ -67,15 +67,8 @@ TEST_F(ProgramWiringTest, DropsOnADesignSurfaceReachTheMainWindowAndMovesTrackTh
     EXPECT_EQ(m_main->ReportHost()->ReportWindows().size(), 2);
 
     // A move over a grid row gives the grid that row's help id.
-    bool add = false, force = true, replace = true;
-    m_main->SetPanelPages(2, add, force, replace);
-    TheProperties().RefreshProperties(false, -1);
-    QTest::qWait(50);
     FlexGrid* grid = m_main->flxProperties();
-    int row = -1;
-    for (int r = 0; r < grid->Rows() && row < 0; ++r)
-        if (grid->TextMatrix(r, 12).toInt() > 0 && grid->RowHeight(r) > 0 && grid->RowIsVisible(r))
-            row = r;
+    const int row = firstRowWithHelpId();
     ASSERT_GE(row, 0);
     grid->SetWhatsThisHelpID(0);
     const QPoint local(grid->ColPos(1) / 15 + 5, grid->RowPos(row) / 15 + 4);
