@@ -7,6 +7,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityErrors.h"
 #include "common/engine/Report.h"
+#include "editor/sidepanel/SidePanel.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -73,7 +74,10 @@ TEST_F(UpdateNoticeTest, LaterTakesTheCheckBoxAsTheOptionAndKeepsTheWindow)
 {
     m_checker->calls.clear();
     m_checker->dialogCheckBox = false;
+    m_main->sidePanel()->hide();
     emit m_checker->UpdateFound(QStringLiteral("5.7.0"));
+    // The side panel's pages are applied again.
+    EXPECT_FALSE(m_main->sidePanel()->isHidden());
     EXPECT_EQ(m_checker->calls, (QStringList{QStringLiteral("Language %1").arg(m_app->Language()), QStringLiteral("run 0 autoUpdate 1")}));
     EXPECT_FALSE(m_app->Options().AutoUpdate);
     EXPECT_TRUE(m_main->isVisible());
