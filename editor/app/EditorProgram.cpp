@@ -1,6 +1,7 @@
 #include "editor/app/EditorProgram.h"
 
 #include "common/engine/ui/ReportUi.h"
+#include "editor/mainwindow/UpdateCheck.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/PropertyCatalog.h"
@@ -26,6 +27,8 @@ void Install()
     // The main window works with the program's session and property model.
     Application::SetMainWindowFactory([] { return new frmMainFrame(TheEditorSession(), TheProperties()); });
     Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+    // The main window's update notice asks the update library.
+    frmMainFrame::SetUpdateCheckerFactory([](QObject* parent) -> UpdateCheck* { return new LibraryUpdateCheck(parent); });
     WindowServices::SetHooks({&Globals::GetCatalogAttribute, []() -> ToolboxIndex {
                                   Application* app = TheApplicationIfAny();
                                   auto* main = app ? dynamic_cast<frmMainFrame*>(app->MainWindow()) : nullptr;

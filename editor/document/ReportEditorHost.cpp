@@ -134,6 +134,9 @@ public:
         TheApplication().OpenReport(name, false, false, parent);
     }
     void ReportSaved(const QString&) override {}
+    // A window alone opens no other reports.
+    Qt::DropAction FileDragOver(const QMimeData*) override { return Qt::IgnoreAction; }
+    Qt::DropAction FileDrop(const QMimeData*) override { return Qt::IgnoreAction; }
 
 private:
     EditorSession& m_session;

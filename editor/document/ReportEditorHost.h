@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <QtCore/qnamespace.h>
 
+class QMimeData;
 class QWidget;
 class frmReportEditor;
 struct EditorOptions;
@@ -120,6 +122,11 @@ public:
     // A report was saved under fileName (an automation client waiting for
     // the editor learns the outcome from it).
     virtual void ReportSaved(const QString& fileName) = 0;
+    // Files dragged over a design surface and dropped on it, passed on as
+    // they come: the answer to the drag (copy when report files are among
+    // them, else none) and to the drop, which opens them.
+    virtual Qt::DropAction FileDragOver(const QMimeData* data) = 0;
+    virtual Qt::DropAction FileDrop(const QMimeData* data) = 0;
 };
 
 // The host every window uses unless it is given one: the main window once

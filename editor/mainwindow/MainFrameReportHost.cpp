@@ -335,3 +335,13 @@ frmReportEditor* MainFrameReportHost::CreateReportWindow()
     });
     return editor;
 }
+
+Qt::DropAction MainFrameReportHost::FileDragOver(const QMimeData* data)
+{
+    return m_frame->MDIForm_OLEDragOver(data);
+}
+
+Qt::DropAction MainFrameReportHost::FileDrop(const QMimeData* data)
+{
+    return m_frame->MDIForm_OLEDragDrop(data);
+}

@@ -89,6 +89,9 @@ public:
     void SelectGroupByKey(const QString& key) override;
     void FocusGroupList() override;
     void ReportSaved(const QString& fileName) override;
+    // The main window's file drag and drop.
+    Qt::DropAction FileDragOver(const QMimeData* data) override;
+    Qt::DropAction FileDrop(const QMimeData* data) override;
 
     // The loaded report windows of the session, in the order they were made.
     QList<frmReportEditor*> ReportWindows() const;

@@ -12,20 +12,26 @@
 // frmMainFrameStatus.cpp, frmMainFramePanel.cpp, frmMainFrameOptions.cpp,
 // frmMainFrameHost.cpp (report windows), frmMainFrameTabs.cpp (report
 // tabs), frmMainFrameFiles.cpp (save dialog, File menu),
-// frmMainFrameHandOver.cpp.
+// frmMainFrameHandOver.cpp, frmMainFrameDrops.cpp (dropped files),
+// frmMainFrameUpdate.cpp (update notice), frmMainFrameHelp.cpp (help
+// commands and the help ids under the pointer).
 
 #include "common/controls/TabStrip.h"
 #include "editor/mainwindow/CommandState.h"
+#include "editor/mainwindow/HandOverQueue.h"
+#include "editor/mainwindow/UpdateCheck.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/WindowServices.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ColorCombo;
 class CommonDialog;
@@ -52,6 +58,8 @@ class QDockWidget;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMimeData;
+class QDragMoveEvent;
 class RectMarker;
 class QTimer;
 class SidePanel;
@@ -88,9 +96,10 @@ public:
     // them; false when a window refused (nothing else changes then).
     bool QueryUnload();
     // The update-check object, set up at load and released at unload.
-    QObject* UpdateChecker() const { return m_oUpd; }
-    // Creates the update-check object at load; the default makes none.
-    static void SetUpdateCheckerFactory(std::function<QObject*(QObject* parent)> factory);
+    UpdateCheck* UpdateChecker() const { return m_oUpd; }
+    // Creates the update-check object at load; the program installs the
+    // update library's, without one the window makes none.
+    static void SetUpdateCheckerFactory(std::function<UpdateCheck*(QObject* parent)> factory);
 
     // --- Status bar and busy pointer (frmMainFrameStatus.cpp) ---
     QString StatusText() const;
@@ -315,7 +324,22 @@ public:
     // and opened 500 ms later by timOpenReport.
     QLineEdit* txtOpenReport() override { return m_txtOpenReport; }
     QTimer* timOpenReport() const { return m_timOpenReport; }
+    const HandOverQueue& HandedOverReports() const { return m_handOverQueue; }
+    // The timer's work: opens the waiting reports with the window disabled.
+    void OpenHandedOverReports() { openHandedOverReports(); }
     static constexpr const char* OpenReportMarker = "{TLEDT_OPENREPORT}";
+
+    // --- Files dropped on the window (frmMainFrameDrops.cpp) ---
+    // A drag of files over the window, or over a design surface that passes
+    // its drags on: copy when a report file is among them, else none; the
+    // window comes to the front either way.
+    Qt::DropAction MDIForm_OLEDragOver(const QMimeData* data);
+    // The drop: the report files open (a template as a new report), other
+    // files are skipped; copy when a report was among them.
+    Qt::DropAction MDIForm_OLEDragDrop(const QMimeData* data);
+    // The program's own drag (an item of the side panel, dragged from
+    // source) over the window: refused, with the refusing pointer.
+    void DragOver(QObject* source, QDragMoveEvent* event);
 
     // --- Commands the dispatcher routes that have no work here: each is
     // accepted and changes nothing ---
@@ -338,7 +362,6 @@ public:
     void CloseAllReports() {}
     void SelectAll() {}
     void ToggleAlignToGrid() {}
-    void RunWhatsThisMode() {}
     void ChangeControlType(int /*controlType*/) {}
     // Spacing of the active window's selection, type 1 to 4.
     void SetHorizontalSpacing(int type);
@@ -346,8 +369,31 @@ public:
     void ZOrderSelection(int /*position*/) {}
     // Closes the main window (the close request decides).
     void QuitEditor();
+
+    // --- Help (frmMainFrameHelp.cpp) ---
+    // The about box, with the busy mark while it is open.
     void ShowAboutBox();
+    // The what's-this mode: the next click opens the help of the place
+    // clicked; the main toolbars carry the Tag "WHATSTHISMODE" meanwhile.
+    void RunWhatsThisMode();
+    bool WhatsThisModeActive() const { return m_whatsThisMode; }
+    // With F1 held: the page of the shown main toolbar under the pointer,
+    // else the context help; without: the help's contents.
     void ShowHelp();
+    // The same with the pointer at a screen position.
+    void ShowHelpAt(const QPoint& pointer);
+    // The pointer tracking of one mouse move: the help ids of the grid or
+    // the design surface under the pointer follow it.
+    // Returns the id of the grid or the place, nullopt over anything else.
+    std::optional<qint32> TrackPointer(QWidget* under, const QPoint& globalPos);
+
+    // --- Update notice (frmMainFrameUpdate.cpp) ---
+    // Starts an update check (the option "autoupdate" switched on); nothing
+    // without an update-check object.
+    void CheckForUpdate();
+    // The events of the update-check object.
+    void m_oUpd_UpdateFound(const QString& newversion);
+    void m_oUpd_Error(const QString& errormsg);
 
 signals:
     // Raised as a command key reaches the dispatcher, before it runs; a
@@ -405,6 +451,11 @@ private:
     MainFrameReportHost* m_reportHost = nullptr;
 
     void LoadStartupControls();
+    void dragToolbarOver(QDragMoveEvent* event);
+    void answerFileDrag(QDragMoveEvent* event);
+    // A drag entering or moving over the window: a toolbar, files or the
+    // program's own item; false for anything else.
+    bool dragOverWindow(QDragMoveEvent* event, bool entering);
     void takeHandOver(const QString& text);
     void openHandedOverReports();
 
@@ -442,15 +493,24 @@ private:
     int m_panelAlign = 3;
     int m_panelWidth = 4400;
     QString m_previousStatusText;
-    QString m_handOverQueue;
-    bool m_handOverPreview = false;
+    HandOverQueue m_handOverQueue;
     // Switches held in menu items, kept here so a rebuilt menu gets them back.
     bool m_editInPreviewChecked = false;
     bool m_showGridChecked = false;
     bool m_unloaded = false;
     // The start-up has made the window's menu, buttons and frames.
     bool m_built = false;
-    QPointer<QObject> m_oUpd;
+    QPointer<UpdateCheck> m_oUpd;
+    EditorApplicationInfo m_appInfo;
+    // An update being offered: the option it writes back starts no check.
+    bool m_offeringUpdate = false;
+    void createUpdateCheck();
+    // Help: the what's-this mode runs; the last mouse move tracked.
+    bool m_whatsThisMode = false;
+    QPoint m_lastTrackedPos;
+    quint64 m_lastTrackedTime = 0;
+    void whatsThisModeEnded();
+    bool helpEvent(QObject* watched, QEvent* event);
     QPointer<ExpressionEditor> m_oExpEdt;
     FlexGrid* m_flxProperties = nullptr;
     ColorControl* m_cctProps = nullptr;

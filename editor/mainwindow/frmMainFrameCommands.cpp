@@ -337,16 +337,3 @@ void frmMainFrame::QuitEditor()
     // Closing runs the close request; a cancelled one leaves all as it was.
     QTimer::singleShot(0, this, [this] { close(); });
 }
-
-void frmMainFrame::ShowAboutBox()
-{
-    SetBusy(true);
-    frmAbout about(this);
-    about.exec();
-    SetBusy(false);
-}
-
-void frmMainFrame::ShowHelp()
-{
-    Globals::ShowContextHelp();
-}

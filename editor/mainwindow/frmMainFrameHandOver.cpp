@@ -1,5 +1,7 @@
-// Reports handed over by a second start of the editor: the hand-over box
-// queues them, timOpenReport opens them a moment later.
+// Reports handed over by a second start of the editor: the shell's
+// per-user socket sets the hand-over box, the box queues the paths, and
+// timOpenReport opens them a moment later, so the sender is released at
+// once.
 
 #include "editor/mainwindow/frmMainFrame.h"
 
@@ -14,17 +16,10 @@ void frmMainFrame::takeHandOver(const QString& text)
     const QString marker = QString::fromLatin1(OpenReportMarker);
     if (text == marker)
         return;
-    if (!m_handOverQueue.isEmpty() && m_handOverQueue.contains(text)) {
-        m_txtOpenReport->setText(marker);
-        return;
-    }
     Globals::WriteLog(QStringLiteral("Hand-over received: ") + text);
-    QString files = text;
-    m_handOverPreview = files.startsWith(QLatin1Char('>'));
-    if (m_handOverPreview)
-        files.remove(0, 1);
-    m_handOverQueue = m_handOverQueue.isEmpty() ? files : m_handOverQueue + QLatin1Char('|') + files;
-    m_timOpenReport->start();
+    if (m_handOverQueue.Take(text) > 0)
+        m_timOpenReport->start();
+    // Back to the marker, so the next hand-over finds the box.
     m_txtOpenReport->setText(marker);
 }
 
@@ -32,15 +27,20 @@ void frmMainFrame::openHandedOverReports()
 {
     m_timOpenReport->stop();
     setEnabled(false);
-    // Opening runs the event loop: entries that arrive meanwhile are taken
-    // in the next round.
-    while (!m_handOverQueue.isEmpty()) {
-        const QStringList entries = m_handOverQueue.split(QLatin1Char('|'));
-        m_handOverQueue.clear();
+    // However the opening ends, the window takes commands again.
+    struct EnableAgain {
+        frmMainFrame* window;
+        ~EnableAgain() { window->setEnabled(true); }
+    } enableAgain{this};
+    // Opening runs the event loop: hand-overs that arrive meanwhile are
+    // opened by the next pass.
+    while (!m_handOverQueue.IsEmpty()) {
+        QList<Application::ReportToOpen> reports;
+        for (const HandOverQueue::Entry& entry : m_handOverQueue.TakeAll())
+            reports.append({entry.path, false, entry.showPreview});
         if (Application* app = TheApplicationIfAny())
-            app->OpenHandedOverReports(entries, m_handOverPreview);
+            app->OpenReports(reports);
     }
-    setEnabled(true);
-    if (isMinimized())
+    if (isVisible() && isMinimized())
         showNormal();
 }

@@ -98,6 +98,10 @@ void frmMainFrame::SetUpReportWindows()
     hooks.fillFontNames = [self](const QString& printerName) {
         WindowServices::FillPrinterFontList(self ? self->m_cboFontName : nullptr, printerName);
     };
+    hooks.checkForUpdate = [self] {
+        if (self)
+            self->CheckForUpdate();
+    };
     app.SetHooks(std::move(hooks));
 
     // Choosing a grouping level selects its header band in the active window.

@@ -53,12 +53,6 @@ namespace {
 using UtilityGlobal::HKEY_CURRENT_USER;
 using UtilityGlobal::HKEY_LOCAL_MACHINE;
 
-std::function<QObject*(QObject*)>& updateCheckerFactory()
-{
-    static std::function<QObject*(QObject*)> factory;
-    return factory;
-}
-
 QString editorKey()
 {
     return Globals::ProductRegistryKey(true);
@@ -78,11 +72,6 @@ void showStartupError(const vb::Error& error, const QString& source)
 }
 
 } // namespace
-
-void frmMainFrame::SetUpdateCheckerFactory(std::function<QObject*(QObject* parent)> factory)
-{
-    updateCheckerFactory() = std::move(factory);
-}
 
 void frmMainFrame::LoadStartupControls()
 {
@@ -119,12 +108,7 @@ void frmMainFrame::Load()
     goOn([&] { m_txtOpenReport->setText(QString::fromLatin1(OpenReportMarker)); });
     goOn([&] { m_tbsReports->Tabs().Clear(); });
     goOn([&] { Globals::SetWindowIcons(this, QStringLiteral("A00")); });
-    goOn([&] {
-        // The update notice: its object comes from the update library when
-        // the program has one.
-        if (updateCheckerFactory())
-            m_oUpd = updateCheckerFactory()(this);
-    });
+    goOn([&] { createUpdateCheck(); });
 }
 
 void frmMainFrame::InitMainWindow()
@@ -344,7 +328,9 @@ void frmMainFrame::Unload()
         m_ccbColProp->setParent(this, m_ccbColProp->windowFlags());
     });
     goOn([&] {
-        delete m_oUpd.data();
+        // Released once its event, which may have closed the window, is over.
+        if (m_oUpd)
+            m_oUpd->deleteLater();
         m_oUpd = nullptr;
     });
     goOn([&] {

@@ -160,6 +160,8 @@ void frmMainFrame::updateLockPanels()
 
 bool frmMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (helpEvent(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         // The lock keys toggle their panels as the keyboard toggles them.
         KeyStates& states = keyStates();

@@ -266,20 +266,8 @@ void frmMainFrame::ToolbarMouseDown(int, int button)
         toolbars->PopupAt(this);
 }
 
-void frmMainFrame::dragEnterEvent(QDragEnterEvent* event)
+void frmMainFrame::dragToolbarOver(QDragMoveEvent* event)
 {
-    if (zcToolbar::DraggedToolbar(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        QMainWindow::dragEnterEvent(event);
-}
-
-void frmMainFrame::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (!zcToolbar::DraggedToolbar(event->mimeData())) {
-        QMainWindow::dragMoveEvent(event);
-        return;
-    }
     // Over a main toolbar nothing can be dropped.
     QWidget* under = childAt(event->position().toPoint());
     for (QWidget* w = under; w; w = w->parentWidget())
@@ -288,17 +276,4 @@ void frmMainFrame::dragMoveEvent(QDragMoveEvent* event)
             return;
         }
     event->acceptProposedAction();
-}
-
-void frmMainFrame::dropEvent(QDropEvent* event)
-{
-    zcToolbar* bar = zcToolbar::DraggedToolbar(event->mimeData());
-    if (!bar) {
-        QMainWindow::dropEvent(event);
-        return;
-    }
-    event->acceptProposedAction();
-    // The position counts from the window's outer corner, as its size does.
-    const QPoint inWindow = event->position().toPoint() + (geometry().topLeft() - frameGeometry().topLeft());
-    DockDroppedToolbar(bar, inWindow.x() * vb::TwipsPerPixel, inWindow.y() * vb::TwipsPerPixel);
 }

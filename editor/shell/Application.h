@@ -128,6 +128,17 @@ public:
     // names are skipped; names of no file are logged in one line and told to
     // the user together with the files that fail to open.
     void OpenHandedOverReports(const QStringList& names, bool showPreview);
+    // One report of a batch, with the way it opens.
+    struct ReportToOpen {
+        QString fileName;
+        bool asTemplate = false;
+        bool showPreview = false;
+    };
+    // Opens existing regular files one after the other as one batch, each
+    // as it asks: BatchOpening is set for all but the last and cleared
+    // however the batch ends. Names of no file are logged in one line and
+    // told to the user with the files that fail to open.
+    void OpenReports(const QList<ReportToOpen>& reports);
     void NewReportWindow();
     // The report window the side panel and the grid show, or none.
     ReportWindowApi* ActiveEditor() const;

@@ -262,15 +262,26 @@ void Application::endOpening()
 
 void Application::OpenHandedOverReports(const QStringList& names, bool showPreview)
 {
+    QList<ReportToOpen> reports;
+    for (const QString& name : names)
+        reports.append({name, false, showPreview});
+    OpenReports(reports);
+}
+
+void Application::OpenReports(const QList<ReportToOpen>& reports)
+{
     // Only existing regular files are opened; an empty name opens nothing,
     // as at a start without a file. The batch ends with the last file that
     // opens, so its busy pointer and status text go with it.
-    QStringList files;
+    QList<ReportToOpen> files;
     QStringList missing;
-    for (const QString& name : names) {
-        if (name.isEmpty())
+    for (const ReportToOpen& report : reports) {
+        if (report.fileName.isEmpty())
             continue;
-        (QFileInfo(name).isFile() ? files : missing).append(name);
+        if (QFileInfo(report.fileName).isFile())
+            files.append(report);
+        else
+            missing.append(report.fileName);
     }
     if (!missing.isEmpty()) {
         Globals::WriteLog(missing.size() == 1 ? QStringLiteral("Handed-over file not found: ") + missing.first()
@@ -282,10 +293,14 @@ void Application::OpenHandedOverReports(const QStringList& names, bool showPrevi
         for (const QString& name : std::as_const(missing))
             m_openFailures.append({name, engine::errFileNotFound, reason});
     }
+    // A flag left set would silence every refresh for the rest of the session.
+    struct BatchEnd {
+        ~BatchEnd() { BatchOpening = false; }
+    } batchEnd;
     for (qsizetype i = 0; i < files.size(); ++i) {
         BatchOpening = i < files.size() - 1;
-        QString fileName = files.at(i);
-        OpenReport(fileName, false, showPreview, nullptr);
+        QString fileName = files.at(i).fileName;
+        OpenReport(fileName, files.at(i).asTemplate, files.at(i).showPreview, nullptr);
     }
     BatchOpening = false;
     tellOpenFailures();

@@ -25,11 +25,12 @@ void Application::SetOption(const QString& name, const QVariant& value)
     EditorOptions changed = m_options;
     SetEditorOption(changed, *row, value);
 
-    if (row->field == OptionField(&EditorOptions::AutoUpdate) && !m_options.AutoUpdate && changed.AutoUpdate
-        && m_hooks.checkForUpdate)
-        m_hooks.checkForUpdate();
-
+    // The check starts once the option is stored, so it reads the switch on.
+    const bool startCheck =
+        row->field == OptionField(&EditorOptions::AutoUpdate) && !m_options.AutoUpdate && changed.AutoUpdate;
     m_options = changed;
+    if (startCheck && m_hooks.checkForUpdate)
+        m_hooks.checkForUpdate();
     if (row->field == OptionField(&EditorOptions::MaxRecentFiles) && m_hooks.updateRecentFilesMenu)
         m_hooks.updateRecentFilesMenu();
     SaveOptions();

@@ -31,7 +31,8 @@ tabulon_tests(startup_process_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/StartupProcessTest.cpp
   DEPS Qt6::Core Qt6::DBus)
 add_dependencies(startup_process_tests tledt56)
-target_compile_definitions(startup_process_tests PRIVATE TLEDT56_PATH="$<TARGET_FILE:tledt56>")
+target_compile_definitions(startup_process_tests PRIVATE TLEDT56_PATH="$<TARGET_FILE:tledt56>"
+  TABULON_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 
 # Offscreen pictures of the splash, the about box and the licence (review aid).
 add_executable(startup_screenshots EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/tools/StartupScreenshots.cpp)

@@ -102,6 +102,16 @@ struct RecordingHost : ReportEditorHost {
     void FocusGroupList() override { calls << "FocusGroupList"; }
     int count(const QString& call) const { return int(calls.count(call)); }
     void ReportSaved(const QString& f) override { calls << "ReportSaved " + f; }
+    Qt::DropAction FileDragOver(const QMimeData*) override
+    {
+        calls << "FileDragOver";
+        return Qt::IgnoreAction;
+    }
+    Qt::DropAction FileDrop(const QMimeData*) override
+    {
+        calls << "FileDrop";
+        return Qt::IgnoreAction;
+    }
     bool called(const QString& prefix) const
     {
         for (const QString& c : calls)

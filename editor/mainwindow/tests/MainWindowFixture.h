@@ -2,11 +2,13 @@
 // A started main window with the program's documents and catalogue, and
 // the sample report opened into it on request.
 
+#include "common/controls/FlexGrid.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/PropertyCatalog.h"
+#include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
 #include "common/utility/UtilityRegistry.h"
@@ -73,6 +75,21 @@ protected:
         for (int i = 1; i <= editor.TablCtlUBound(); ++i)
             if (TablControl* control = editor.TablCtl(i); control && control->ControlType() == type)
                 return i;
+        return -1;
+    }
+
+    // The properties page shown, the first visible row of the property grid
+    // that carries a help id; -1 when none.
+    int firstRowWithHelpId()
+    {
+        bool add = false, force = true, replace = true;
+        m_main->SetPanelPages(2, add, force, replace);
+        TheProperties().RefreshProperties(false, -1);
+        QTest::qWait(50);
+        FlexGrid* grid = m_main->flxProperties();
+        for (int r = 0; r < grid->Rows(); ++r)
+            if (grid->TextMatrix(r, 12).toInt() > 0 && grid->RowHeight(r) > 0 && grid->RowIsVisible(r))
+                return r;
         return -1;
     }
 

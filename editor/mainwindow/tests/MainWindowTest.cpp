@@ -12,6 +12,7 @@
 #include "common/vb/ResumeNext.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/mainwindow/tests/FakeUpdateCheck.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
@@ -179,9 +180,9 @@ TEST_F(MainWindowTest, ACancelledCloseUnloadsNothingAndWritesNothing)
     QTemporaryDir dir;
     for (const char* name : {"sample.tlp", "sample.sqlite"})
         QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), dir.filePath(QLatin1String(name)));
-    QPointer<QObject> checker;
+    QPointer<UpdateCheck> checker;
     frmMainFrame::SetUpdateCheckerFactory([&](QObject* parent) {
-        checker = new QObject(parent);
+        checker = new FakeUpdateCheck(parent);
         return checker.data();
     });
     frmMainFrame& main = start();

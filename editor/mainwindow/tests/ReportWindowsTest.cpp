@@ -230,9 +230,9 @@ TEST_F(RunningMainWindow, EveryHookTheProgramHasBuiltIsInstalled)
         {"activeEditor", bool(hooks.activeEditor)},
         {"setActiveEditor", bool(hooks.setActiveEditor)},
         {"fillFontNames", bool(hooks.fillFontNames)},
-        // The only members not listed: checkForUpdate, which comes with the
-        // update check, and updateRecentFilesMenu, which comes with the
-        // recent-files menu.
+        {"checkForUpdate", bool(hooks.checkForUpdate)},
+        // The only member not listed: updateRecentFilesMenu, which comes
+        // with the recent-files menu.
     };
     for (const auto& member : members)
         EXPECT_TRUE(member.installed) << member.name;

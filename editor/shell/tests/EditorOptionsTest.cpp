@@ -31,7 +31,10 @@ protected:
     {
         UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, Globals::ProductRegistryKey(false));
         Application::Hooks hooks;
-        hooks.checkForUpdate = [this] { ++updateChecks; };
+        hooks.checkForUpdate = [this] {
+            ++updateChecks;
+            switchOnAtCheck = app.Options().AutoUpdate;
+        };
         hooks.updateRecentFilesMenu = [this] { ++recentMenuUpdates; };
         hooks.refreshVisiblePreviews = [this] { ++previewRefreshes; };
         hooks.applyOptions = [this] { ++applied; };
@@ -43,6 +46,7 @@ protected:
 
     Application app;
     int updateChecks = 0;
+    bool switchOnAtCheck = false;
     int recentMenuUpdates = 0;
     int previewRefreshes = 0;
     int applied = 0;
@@ -187,6 +191,8 @@ TEST_F(OptionsTest, AutoUpdateGoingOnStartsOneCheck)
     EXPECT_EQ(updateChecks, 0);
     app.SetOption(QStringLiteral("AUTOUPDATE"), true);
     EXPECT_EQ(updateChecks, 1);
+    // The check reads the switch on.
+    EXPECT_TRUE(switchOnAtCheck);
     app.SetOption(QStringLiteral("autoupdate"), true);
     EXPECT_EQ(updateChecks, 1);
     app.SetOption(QStringLiteral("autoupdate"), false);

@@ -422,3 +422,40 @@ TEST_F(OpenReportTest, AHandOverOfManyMissingFilesWritesOneLogLineAndOneMessage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OpenReportTest, ABatchOpensEachFileTheWayItAsks)
+{
+    const QString a = writeFile(QStringLiteral("a.tlp"), "<report/>");
+    const QString t = writeFile(QStringLiteral("t.tlt"), "<report/>");
+    const QString b = writeFile(QStringLiteral("b.tlp"), "<report/>");
+    QList<bool> batchFlags;
+    Application::Hooks hooks = app->GetHooks();
+    hooks.createReportWindow = [make = hooks.createReportWindow, &batchFlags] {
+        batchFlags.append(BatchOpening);
+        return make();
+    };
+    app->SetHooks(hooks);
+
+    app->OpenReports({{a, false, true}, {t, true, false}, {QString(), false, false}, {b, false, false}});
+
+    ASSERT_EQ(windows.windows.size(), 3u);
+    EXPECT_TRUE(windows.windows.at(0)->openedWithPreview);
+    EXPECT_FALSE(windows.windows.at(0)->openedAsNew);
+    EXPECT_TRUE(windows.windows.at(1)->openedAsNew);
+    EXPECT_FALSE(windows.windows.at(1)->openedWithPreview);
+    EXPECT_FALSE(windows.windows.at(2)->openedWithPreview);
+    EXPECT_EQ(batchFlags, (QList<bool>{true, true, false}));
+    EXPECT_FALSE(BatchOpening);
+
+    // A failure that leaves the batch early still clears the flag.
+    hooks.createReportWindow = []() -> ReportWindowApi* { throw 7; };
+    app->SetHooks(hooks);
+    const QString c = writeFile(QStringLiteral("c.tlp"), "<report/>");
+    const QString d = writeFile(QStringLiteral("d.tlp"), "<report/>");
+    EXPECT_ANY_THROW(app->OpenReports({{c, false, false}, {d, false, false}}));
+    EXPECT_FALSE(BatchOpening);
+}
+
+} // namespace

@@ -332,4 +332,41 @@ TEST_F(StartupProcessTest, AutomationStartAfterQuitAnswersAtOnceAndOpensTheRepor
     EXPECT_FALSE(log().contains(QStringLiteral("Editor.Start (Err"))) << log().toStdString();
 }
 
+TEST_F(StartupProcessTest, ReportsHandedOverWithTheSwitchVOpenInTheFirstCopy)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("reports"));
+    for (const char* name : {"sample.sqlite", "sample_customers.tlp"})
+        QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), QDir(folder).filePath(QLatin1String(name)));
+    QStringList reports;
+    for (const char* name : {"first.tlp", "a.tlp", "b report.tlp"}) {
+        reports << QDir(folder).filePath(QLatin1String(name));
+        QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.tlp"), reports.last());
+    }
+    QProcess* first = startEditor({QStringLiteral("-NOSPLASH"), reports.at(0)});
+    ASSERT_TRUE(waitForLog(opened(reports.at(0)))) << log().toStdString();
+
+    QProcess* second = startEditor({QStringLiteral("-V"), reports.at(1), reports.at(2)});
+    ASSERT_TRUE(second->waitForFinished(8000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(waitForLog(opened(reports.at(1)) + QStringLiteral(" with preview"))) << log().toStdString();
+    EXPECT_TRUE(waitForLog(opened(reports.at(2)) + QStringLiteral(" with preview"))) << log().toStdString();
+    // Both opened: the first copy keeps them among its recent files.
+    const auto remembered = [&] {
+        QString hives;
+        QDirIterator it(m_dir.filePath(QStringLiteral("registry")), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                hives += QString::fromUtf8(file.readAll());
+        }
+        return hives.contains(reports.at(1)) && hives.contains(reports.at(2));
+    };
+    QDeadlineTimer deadline(6000);
+    while (!remembered() && !deadline.hasExpired())
+        QThread::msleep(50);
+    EXPECT_TRUE(remembered());
+    EXPECT_FALSE(log().contains(QStringLiteral("Cannot open report"))) << log().toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
 } // namespace

@@ -1,0 +1,77 @@
+// The update notice: the update-check object made at load checks when the
+// option "autoupdate" is on (and again whenever the option is switched
+// on); an update found is offered through the library's dialog, and the
+// window closes when its installation was started.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "common/utility/UtilityErrors.h"
+#include "editor/shell/Application.h"
+
+namespace {
+
+std::function<UpdateCheck*(QObject*)>& updateCheckerFactory()
+{
+    static std::function<UpdateCheck*(QObject*)> factory;
+    return factory;
+}
+
+} // namespace
+
+void frmMainFrame::SetUpdateCheckerFactory(std::function<UpdateCheck*(QObject* parent)> factory)
+{
+    updateCheckerFactory() = std::move(factory);
+}
+
+void frmMainFrame::createUpdateCheck()
+{
+    if (!updateCheckerFactory())
+        return;
+    m_oUpd = updateCheckerFactory()(this);
+    if (!m_oUpd)
+        return;
+    connect(m_oUpd, &UpdateCheck::UpdateFound, this, &frmMainFrame::m_oUpd_UpdateFound);
+    connect(m_oUpd, &UpdateCheck::Error, this, &frmMainFrame::m_oUpd_Error);
+    const bool autoUpdate = TheApplication().Options().AutoUpdate;
+    m_oUpd->setAutoUpdate(autoUpdate);
+    if (autoUpdate)
+        m_oUpd->check(&m_appInfo);
+}
+
+void frmMainFrame::CheckForUpdate()
+{
+    if (!m_oUpd || m_offeringUpdate)
+        return;
+    // The dialog shows the user's choice as it is now.
+    m_oUpd->setAutoUpdate(TheApplication().Options().AutoUpdate);
+    m_oUpd->check(&m_appInfo);
+}
+
+void frmMainFrame::m_oUpd_UpdateFound(const QString&)
+{
+    if (!m_oUpd || m_offeringUpdate)
+        return;
+    Application& app = TheApplication();
+    bool started = false;
+    {
+        m_offeringUpdate = true;
+        struct Offered {
+            bool& flag;
+            ~Offered() { flag = false; }
+        } offered{m_offeringUpdate};
+        m_oUpd->setLanguage(app.Language());
+        m_oUpd->setAutoUpdate(app.Options().AutoUpdate);
+        started = m_oUpd->run(false);
+        // The dialog's check box becomes the option.
+        app.SetOption(QStringLiteral("AutoUpdate"), m_oUpd->autoUpdate());
+    }
+    if (started)
+        close(); // the close request asks to save; a Cancel keeps the editor
+    else
+        ApplyPanelPages();
+}
+
+void frmMainFrame::m_oUpd_Error(const QString& errormsg)
+{
+    UtilityGlobal::LogError(-1, errormsg, QStringLiteral("AutoUpdate"), 0);
+}

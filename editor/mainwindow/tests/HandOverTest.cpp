@@ -1,0 +1,313 @@
+// Reports reaching the main window from outside its menus: the hand-over
+// of a second start and files dropped on the window or a design surface.
+
+#include "editor/mainwindow/HandOverQueue.h"
+#include "editor/mainwindow/ReportDrops.h"
+#include "editor/mainwindow/tests/MainWindowFixture.h"
+#include "editor/design/DesignCursors.h"
+#include "editor/shell/Start.h"
+#include "common/utility/UtilityDialogs.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList paths(const HandOverQueue& queue)
+{
+    QStringList list;
+    for (const HandOverQueue::Entry& entry : queue.Entries())
+        list << (entry.showPreview ? QStringLiteral(">") : QString()) + entry.path;
+    return list;
+}
+
+TEST(HandOverQueueTest, EachPathIsQueuedOnceWithItsOwnPreviewFlag)
+{
+    struct Case {
+        const char* name;
+        QStringList handOvers;
+        QStringList queued;
+    } cases[] = {
+        {"preview then plain", {">R/a.tlp|R/b.tlp", "R/c.tlp"}, {">R/a.tlp", ">R/b.tlp", "R/c.tlp"}},
+        {"the same text twice", {"R/a.tlp|R/b.tlp", "R/a.tlp|R/b.tlp"}, {"R/a.tlp", "R/b.tlp"}},
+        {"only the waiting path is dropped", {"R/a.tlp", "R/b.tlp|R/a.tlp|R/c.tlp"}, {"R/a.tlp", "R/b.tlp", "R/c.tlp"}},
+        {"part of a waiting path", {"R/a.tlp.tlz", "R/a.tlp"}, {"R/a.tlp.tlz", "R/a.tlp"}},
+        {"a plain hand-over keeps the earlier preview", {">R/a.tlp", "R/a.tlp|R/b.tlp"}, {">R/a.tlp", "R/b.tlp"}},
+        {"empty names", {"|R/a.tlp|", ">"}, {"R/a.tlp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandOverQueue queue;
+        for (const QString& text : c.handOvers)
+            queue.Take(text);
+        EXPECT_EQ(paths(queue), c.queued);
+    }
+    HandOverQueue queue;
+    EXPECT_EQ(queue.Take(QStringLiteral("a|b")), 2);
+    EXPECT_EQ(queue.Take(QStringLiteral("a")), 0);
+    EXPECT_EQ(queue.TakeAll().size(), 2);
+    EXPECT_TRUE(queue.IsEmpty());
+}
+
+TEST(ReportDropsTest, OnlyLocalReportFilesAreTakenATemplateAsNew)
+{
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        QStringList reports; // "T " before a template
+    } cases[] = {
+        {"every kind in any case",
+         {QUrl::fromLocalFile("/r/a.TLP"), QUrl::fromLocalFile("/r/b.tlz"), QUrl::fromLocalFile("/r/c.TlT")},
+         {"/r/a.TLP", "/r/b.tlz", "T /r/c.TlT"}},
+        {"a report with a text file", {QUrl::fromLocalFile("/r/a.tlp"), QUrl::fromLocalFile("/r/notes.txt")}, {"/r/a.tlp"}},
+        {"only a text file", {QUrl::fromLocalFile("/r/notes.txt")}, {}},
+        {"a remote address", {QUrl("https://example.org/r/a.tlp"), QUrl::fromLocalFile("/r/b.tlp")}, {"/r/b.tlp"}},
+        {"no extension", {QUrl::fromLocalFile("/r/tlp")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        data.setUrls(c.urls);
+        QStringList got;
+        for (const Application::ReportToOpen& report : ReportDrops::DroppedReports(&data)) {
+            EXPECT_FALSE(report.showPreview);
+            got << (report.asTemplate ? QStringLiteral("T ") : QString()) + report.fileName;
+        }
+        EXPECT_EQ(got, c.reports);
+        EXPECT_EQ(ReportDrops::OffersReports(&data), !c.reports.isEmpty());
+    }
+    QMimeData text;
+    text.setText(QStringLiteral("/r/a.tlp"));
+    EXPECT_FALSE(ReportDrops::OffersReports(&text));
+    EXPECT_FALSE(ReportDrops::OffersReports(nullptr));
+}
+
+class HandOverTest : public MainWindowFixture {
+protected:
+    // A copy of the sample report under another name.
+    QString sample(const QString& name)
+    {
+        for (const char* file : {"sample.sqlite", "sample_customers.tlp"})
+            QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(file), m_dir.filePath(QLatin1String(file)));
+        const QString path = m_dir.filePath(name);
+        QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.tlp"), path);
+        return path;
+    }
+    QString broken(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("no report");
+        return path;
+    }
+    void handOver(const QString& text) { m_main->txtOpenReport()->setText(text); }
+    QList<frmReportEditor*> windows() const { return m_main->ReportHost()->ReportWindows(); }
+    frmReportEditor* windowOf(const QString& path) const
+    {
+        for (frmReportEditor* editor : windows())
+            if (editor->ReportFileName() == path)
+                return editor;
+        return nullptr;
+    }
+    // Records BatchOpening as each report window is made; failAt makes that
+    // window's creation fail (0-based), throwing what fail throws.
+    void watchOpenings(int failAt = -1, std::function<void()> fail = {})
+    {
+        Application::Hooks hooks = m_app->GetHooks();
+        hooks.createReportWindow = [this, make = hooks.createReportWindow, failAt, fail]() -> ReportWindowApi* {
+            const int index = int(m_batchFlags.size());
+            m_batchFlags.append(BatchOpening);
+            m_enabledWhileOpening.append(m_main->isEnabled());
+            if (m_duringOpening) {
+                m_duringOpening();
+                m_duringOpening = {};
+            }
+            if (index == failAt)
+                fail();
+            return make();
+        };
+        m_app->SetHooks(hooks);
+    }
+    // No message box waits for a user.
+    UtilityGlobal::RecordingDialogProvider m_dialogs;
+    UtilityGlobal::ScopedDialogProvider m_scopedDialogs{&m_dialogs};
+    QList<bool> m_batchFlags;
+    QList<bool> m_enabledWhileOpening;
+    std::function<void()> m_duringOpening;
+};
+
+TEST_F(HandOverTest, HandedOverReportsOpenAfterTheTimerEachWithItsPreviewFlag)
+{
+    const QString a = sample(QStringLiteral("a.tlp"));
+    const QString b = sample(QStringLiteral("b.tlp"));
+    const QString c = sample(QStringLiteral("c.tlp"));
+    watchOpenings();
+    handOver(QLatin1Char('>') + a + QLatin1Char('|') + b);
+    handOver(c);
+    handOver(QLatin1Char('>') + a + QLatin1Char('|') + b); // again before the tick
+    EXPECT_EQ(m_main->txtOpenReport()->text(), QString::fromLatin1(frmMainFrame::OpenReportMarker));
+    EXPECT_TRUE(m_main->timOpenReport()->isActive());
+    EXPECT_EQ(m_main->timOpenReport()->interval(), 500);
+    EXPECT_TRUE(windows().isEmpty());
+
+    m_main->OpenHandedOverReports();
+
+    EXPECT_FALSE(m_main->timOpenReport()->isActive());
+    ASSERT_EQ(windows().size(), 3);
+    ASSERT_TRUE(windowOf(a) && windowOf(b) && windowOf(c));
+    EXPECT_TRUE(windowOf(a)->PreviewVisible());
+    EXPECT_TRUE(windowOf(b)->PreviewVisible());
+    EXPECT_FALSE(windowOf(c)->PreviewVisible());
+    EXPECT_EQ(m_batchFlags, (QList<bool>{true, true, false}));
+    EXPECT_EQ(m_enabledWhileOpening, (QList<bool>{false, false, false}));
+    EXPECT_TRUE(m_main->isEnabled());
+    EXPECT_FALSE(BatchOpening);
+
+    // An open report is only brought forward.
+    handOver(b);
+    m_main->OpenHandedOverReports();
+    EXPECT_EQ(windows().size(), 3);
+    EXPECT_EQ(m_main->ActiveReportEditor(), windowOf(b));
+}
+
+TEST_F(HandOverTest, APathThatIsPartOfAWaitingPathStillOpens)
+{
+    const QString longer = sample(QStringLiteral("a.tlp.tlp"));
+    const QString shorter = sample(QStringLiteral("a.tlp"));
+    handOver(longer);
+    handOver(shorter);
+    m_main->OpenHandedOverReports();
+    EXPECT_TRUE(windowOf(longer));
+    EXPECT_TRUE(windowOf(shorter));
+}
+
+TEST_F(HandOverTest, AHandOverDuringTheOpeningOpensInTheNextPass)
+{
+    const QString a = sample(QStringLiteral("a.tlp"));
+    const QString late = sample(QStringLiteral("late.tlp"));
+    watchOpenings();
+    m_duringOpening = [&] { handOver(QLatin1Char('>') + late); };
+    handOver(a);
+    m_main->OpenHandedOverReports();
+    ASSERT_TRUE(windowOf(a));
+    ASSERT_TRUE(windowOf(late));
+    EXPECT_FALSE(windowOf(a)->PreviewVisible());
+    EXPECT_TRUE(windowOf(late)->PreviewVisible());
+    EXPECT_TRUE(m_main->HandedOverReports().IsEmpty());
+}
+
+TEST_F(HandOverTest, AFailedOpeningLeavesTheWindowEnabledAndTheBatchEnded)
+{
+    const QString a = sample(QStringLiteral("a.tlp"));
+    const QString bad = broken(QStringLiteral("bad.tlp"));
+    const QString c = sample(QStringLiteral("c.tlp"));
+    watchOpenings();
+    handOver(a + QLatin1Char('|') + bad + QLatin1Char('|') + c);
+    m_main->OpenHandedOverReports();
+    EXPECT_EQ(m_batchFlags, (QList<bool>{true, true, false}));
+    EXPECT_TRUE(windowOf(a));
+    EXPECT_TRUE(windowOf(c));
+    EXPECT_EQ(windows().size(), 2);
+    EXPECT_TRUE(m_main->isEnabled());
+    EXPECT_FALSE(BatchOpening);
+
+    // An opening that ends with an error halfway.
+    m_batchFlags.clear();
+    watchOpenings(0, [] { throw 53; });
+    handOver(sample(QStringLiteral("d.tlp")) + QLatin1Char('|') + sample(QStringLiteral("e.tlp")));
+    EXPECT_ANY_THROW(m_main->OpenHandedOverReports());
+    EXPECT_EQ(m_batchFlags, (QList<bool>{true}));
+    EXPECT_TRUE(m_main->isEnabled());
+    EXPECT_FALSE(BatchOpening);
+}
+
+TEST_F(HandOverTest, AMinimisedWindowIsRestoredAfterTheOpening)
+{
+    const QString a = sample(QStringLiteral("a.tlp"));
+    m_main->showMinimized();
+    ASSERT_TRUE(m_main->isMinimized());
+    handOver(a);
+    m_main->OpenHandedOverReports();
+    EXPECT_FALSE(m_main->isMinimized());
+    EXPECT_TRUE(windowOf(a));
+}
+
+TEST_F(HandOverTest, DroppedReportFilesOpenAndOtherFilesAreRefused)
+{
+    const QString a = sample(QStringLiteral("a.tlp"));
+    const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+    QFile(notes).open(QIODevice::WriteOnly);
+
+    QMimeData onlyText;
+    onlyText.setUrls({QUrl::fromLocalFile(notes)});
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(notes)});
+
+    // The drag over the window: refused for the text file alone.
+    QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &onlyText, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_main.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(refused.dropAction(), Qt::IgnoreAction);
+    QDragEnterEvent accepted(QPoint(100, 100), Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_main.get(), &accepted);
+    EXPECT_TRUE(accepted.isAccepted());
+    EXPECT_EQ(accepted.dropAction(), Qt::CopyAction);
+    QDragMoveEvent moved(QPoint(120, 120), Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_main.get(), &moved);
+    EXPECT_TRUE(moved.isAccepted());
+
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mixed, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_main.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(windows().size(), 1);
+    EXPECT_TRUE(windowOf(a));
+    EXPECT_FALSE(BatchOpening);
+}
+
+TEST_F(HandOverTest, ADropForwardedByADesignSurfaceOpensATemplateAsANewReport)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    const QString templ = sample(QStringLiteral("letter.TLT"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(templ), QUrl(QStringLiteral("https://example.org/x.tlp"))});
+
+    EXPECT_EQ(editor->Host().FileDragOver(&data), Qt::CopyAction);
+    EXPECT_EQ(editor->Host().FileDrop(&data), Qt::CopyAction);
+    ASSERT_EQ(windows().size(), 2);
+    frmReportEditor* created = windows().at(1);
+    EXPECT_TRUE(created->IsNewReport());
+
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/x.tlp"))});
+    EXPECT_EQ(editor->Host().FileDragOver(&remote), Qt::IgnoreAction);
+    EXPECT_EQ(editor->Host().FileDrop(&remote), Qt::IgnoreAction);
+    EXPECT_EQ(windows().size(), 2);
+}
+
+TEST_F(HandOverTest, TheProgramsOwnDragsShowTheRefusingPointerOverTheWindow)
+{
+    QWidget source;
+    auto* drag = new QDrag(&source);
+    drag->setMimeData(new QMimeData);
+    QMimeData item;
+    item.setData(QStringLiteral("application/x-tabulon-field"), "Name");
+    QDragMoveEvent move(QPoint(100, 100), Qt::CopyAction, &item, Qt::LeftButton, Qt::NoModifier);
+    move.accept();
+    m_main->DragOver(&source, &move);
+    EXPECT_FALSE(move.isAccepted());
+    const auto refusing = DesignCursors::LoadCursor(DesignCursors::DragRefuse);
+    ASSERT_TRUE(refusing);
+    EXPECT_EQ(drag->dragCursor(Qt::IgnoreAction).toImage(), refusing->pixmap().toImage());
+}
+
+} // namespace

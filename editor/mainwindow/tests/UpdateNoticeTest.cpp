@@ -1,0 +1,130 @@
+// The update notice of the main window, with an update check that asks no
+// server: the check at load and when the option is switched on, the offer
+// of an update found, and a failed check.
+
+#include "editor/mainwindow/tests/FakeUpdateCheck.h"
+#include "editor/mainwindow/tests/MainWindowFixture.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityErrors.h"
+#include "common/engine/Report.h"
+#include "editor/sidepanel/SidePanel.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class UpdateNoticeTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        frmMainFrame::SetUpdateCheckerFactory([this](QObject* parent) -> UpdateCheck* {
+            m_checker = new FakeUpdateCheck(parent);
+            return m_checker.data();
+        });
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        frmMainFrame::SetUpdateCheckerFactory({});
+    }
+    // A new main window made with the option as given.
+    void reloadWithOption(bool autoUpdate)
+    {
+        m_main.reset();
+        m_app->SetOption(QStringLiteral("autoupdate"), autoUpdate);
+        m_main = std::make_unique<frmMainFrame>();
+        m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_main->InitMainWindow();
+        m_main->show();
+    }
+    QStringList checks() const { return m_checker->calls.filter(QStringLiteral("check ")); }
+
+    QPointer<FakeUpdateCheck> m_checker;
+    UtilityGlobal::RecordingDialogProvider m_dialogs;
+    UtilityGlobal::ScopedDialogProvider m_scopedDialogs{&m_dialogs};
+};
+
+TEST_F(UpdateNoticeTest, TheCheckAtLoadFollowsTheOption)
+{
+    ASSERT_TRUE(m_checker);
+    EXPECT_EQ(m_main->UpdateChecker(), m_checker.data());
+    // On by default: one check, with the editor's description.
+    EXPECT_EQ(checks(), QStringList{QStringLiteral("check Tabulon Editor")});
+    EXPECT_TRUE(m_checker->autoUpdate());
+
+    reloadWithOption(false);
+    ASSERT_TRUE(m_checker);
+    EXPECT_TRUE(checks().isEmpty());
+    EXPECT_FALSE(m_checker->autoUpdate());
+}
+
+TEST_F(UpdateNoticeTest, SwitchedOnAfterTheStartTheDialogShowsTheOptionOn)
+{
+    reloadWithOption(false);
+    m_app->SetOption(QStringLiteral("AutoUpdate"), true);
+    EXPECT_EQ(checks().size(), 1);
+    emit m_checker->UpdateFound(QStringLiteral("5.7.0"));
+    EXPECT_TRUE(m_checker->calls.contains(QStringLiteral("run 0 autoUpdate 1"))) << m_checker->calls.join(", ").toStdString();
+    EXPECT_TRUE(m_app->Options().AutoUpdate);
+}
+
+TEST_F(UpdateNoticeTest, LaterTakesTheCheckBoxAsTheOptionAndKeepsTheWindow)
+{
+    m_checker->calls.clear();
+    m_checker->dialogCheckBox = false;
+    m_main->fraProps()->hide();
+    emit m_checker->UpdateFound(QStringLiteral("5.7.0"));
+    // The side panel's pages are applied again.
+    EXPECT_FALSE(m_main->fraProps()->isHidden());
+    EXPECT_EQ(m_checker->calls, (QStringList{QStringLiteral("Language %1").arg(m_app->Language()), QStringLiteral("run 0 autoUpdate 1")}));
+    EXPECT_FALSE(m_app->Options().AutoUpdate);
+    EXPECT_TRUE(m_main->isVisible());
+
+    // Ticked on in the dialog while the option is off: stored, with no
+    // second offer started from the offer.
+    m_checker->calls.clear();
+    m_checker->dialogCheckBox = true;
+    emit m_checker->UpdateFound(QStringLiteral("5.7.0"));
+    EXPECT_TRUE(m_app->Options().AutoUpdate);
+    EXPECT_TRUE(checks().isEmpty());
+    EXPECT_EQ(m_checker->calls.filter(QStringLiteral("run")).size(), 1);
+}
+
+TEST_F(UpdateNoticeTest, AStartedInstallationClosesTheEditorUnlessASaveQuestionIsCancelled)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    editor->oReport()->SetChanged(true);
+    m_checker->runResult = true;
+
+    m_dialogs.answer(2); // Cancel at the save question
+    emit m_checker->UpdateFound(QStringLiteral("5.7.0"));
+    EXPECT_EQ(m_dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
+    EXPECT_TRUE(m_main->isVisible());
+    EXPECT_EQ(m_main->ReportHost()->ReportWindows().size(), 1);
+    EXPECT_TRUE(m_main->UpdateChecker());
+
+    m_dialogs.answer(7); // No: closed unsaved
+    emit m_checker->UpdateFound(QStringLiteral("5.7.0"));
+    EXPECT_FALSE(m_main->isVisible());
+    EXPECT_TRUE(m_main->ReportHost()->ReportWindows().isEmpty());
+    EXPECT_FALSE(m_main->UpdateChecker());
+}
+
+TEST_F(UpdateNoticeTest, AFailedCheckIsLoggedSilently)
+{
+    QStringList logged;
+    const UtilityGlobal::ErrorSink previous =
+        UtilityGlobal::setErrorSink([&](int number, const QString& description, const QString& source) {
+            logged << QStringLiteral("%1|%2|%3").arg(number).arg(description, source);
+        });
+    emit m_checker->Error(QStringLiteral("src=update.check\r\nerr=5\r\nmsg=No update server is set."));
+    UtilityGlobal::setErrorSink(previous);
+    EXPECT_EQ(logged, QStringList{QStringLiteral("-1|src=update.check\r\nerr=5\r\nmsg=No update server is set.|AutoUpdate")});
+    EXPECT_TRUE(m_dialogs.calls.empty());
+    EXPECT_TRUE(m_main->isVisible());
+}
+
+} // namespace
