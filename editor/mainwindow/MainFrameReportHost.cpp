@@ -6,6 +6,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/interaction/DropFormat.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
@@ -233,6 +234,30 @@ void MainFrameReportHost::InitExprEdit(engine::Report* report, const QString& ex
 {
     m_frame->InitExprEdit(report, expression, forceInit);
 }
+
+// Report files dropped on a designer's empty surface open as they do on
+// the main window.
+void MainFrameReportHost::DesignerDragOver(const QMimeData* data, int& effect, int, int& state)
+{
+    interaction::ReportFilesDragOver(data, effect, state);
+    if (!m_frame->isActiveWindow()) {
+        m_frame->activateWindow();
+        m_frame->raise();
+    }
+}
+
+void MainFrameReportHost::DesignerDragDrop(const QMimeData* data, int& effect, int)
+{
+    interaction::ReportFilesDrop(data, effect, [](QString& file, bool asTemplate) {
+        TheApplication().OpenReport(file, asTemplate, false);
+    });
+}
+
+QTreeWidget* MainFrameReportHost::lvwFieldList() { return m_frame->sidePanel()->lvwFieldList(); }
+
+QTreeWidget* MainFrameReportHost::tvwObjectList() { return m_frame->sidePanel()->tvwObjectList(); }
+
+const interaction::ObjectLibrary& MainFrameReportHost::ObjectLibrary() { return m_frame->sidePanel()->ObjectLibrary(); }
 
 void MainFrameReportHost::OpenSubReport(const QString& fileName, engine::Report* parent)
 {

@@ -23,6 +23,7 @@
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureSelection.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -130,6 +131,7 @@ void frmMainFrame::createControls()
     createPropertyGrid();
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
     m_sidePanel->SetPropertyModel(&m_properties);
+    m_sidePanel->LoadObjectLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/ObjList.XML"));
     m_picInfo->setWidget(m_sidePanel);
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
     m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });

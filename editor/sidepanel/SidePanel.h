@@ -4,6 +4,7 @@
 // pane (groups, object library, field list, structure), each with its tab
 // strip. The main window publishes its members; the panel keeps the pages.
 
+#include "editor/interaction/ObjectLibrary.h"
 #include "editor/properties/GroupLevel.h"
 
 #include <QList>
@@ -89,6 +90,13 @@ public:
     // report is not filled again.
     void ShowFieldList(ReportWindowInterface* editor);
 
+    // Object library (SidePanelObjectLibrary.cpp): the library of that file
+    // (empty when it is missing) shown in tvwObjectList, one node per folder
+    // and per entry; the tree and the field list become drag sources whose
+    // drags the designer's bands take.
+    void LoadObjectLibrary(const QString& fileName);
+    const interaction::ObjectLibrary& ObjectLibrary() const { return m_objectLibrary; }
+
 private:
     void selectTab(QTabBar* strip, int groupBits);
     void tabClicked(QTabBar* strip, int index);
@@ -112,4 +120,6 @@ private:
     zcToolbar* m_tlbObjects = nullptr;
     QTreeWidget* m_lvwFieldList = nullptr;
     QWidget* m_stcControls = nullptr;
+    interaction::ObjectLibrary m_objectLibrary;
+    QObject* m_dragStarter = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/interaction/ObjectLibrary.h"
 #include "editor/shell/Application.h"
 
 #include <QMap>
@@ -97,6 +98,25 @@ struct RecordingHost : ReportEditorHost {
     void FocusGroupList() override { calls << "FocusGroupList"; }
     int count(const QString& call) const { return int(calls.count(call)); }
     void ReportSaved(const QString& f) override { calls << "ReportSaved " + f; }
+    // Drops on the empty surface are recorded; the side panel's lists and
+    // library are the test's.
+    void DesignerDragOver(const QMimeData*, int& effect, int, int& state) override
+    {
+        calls << "DesignerDragOver";
+        effect = 0;
+        state = 1;
+    }
+    void DesignerDragDrop(const QMimeData*, int& effect, int) override
+    {
+        calls << "DesignerDragDrop";
+        effect = 0;
+    }
+    QTreeWidget* fieldList = nullptr;
+    QTreeWidget* objectList = nullptr;
+    interaction::ObjectLibrary library;
+    QTreeWidget* lvwFieldList() override { return fieldList; }
+    QTreeWidget* tvwObjectList() override { return objectList; }
+    const interaction::ObjectLibrary& ObjectLibrary() override { return library; }
     bool called(const QString& prefix) const
     {
         for (const QString& c : calls)
