@@ -310,13 +310,16 @@ void Report::bringToFront(ReportControl* control, bool front)
 
 ReportControls* Report::FriendObject()
 {
-    std::vector<ReportControl*> sorted = m_controls->items();
-    std::stable_sort(sorted.begin(), sorted.end(), [](const ReportControl* a, const ReportControl* b) {
-        const auto key = [](const ReportControl* c) {
-            return std::tuple(c->sectionType(), c->intProperty("top"), c->intProperty("left"));
-        };
-        return key(a) < key(b);
-    });
+    // Each control's key is read once, not at every comparison.
+    std::vector<std::pair<std::tuple<int, qint32, qint32>, ReportControl*>> keyed;
+    keyed.reserve(m_controls->items().size());
+    for (ReportControl* c : m_controls->items())
+        keyed.emplace_back(std::tuple(c->sectionType(), c->intProperty("top"), c->intProperty("left")), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ReportControl*> sorted;
+    sorted.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        sorted.push_back(entry.second);
     const QString mode = m_props->read(ObjectKind::Report, QStringLiteral("GetFriendObject")).toString();
     if (mode.compare(QLatin1String("BackSortedControls"), Qt::CaseInsensitive) == 0)
         std::reverse(sorted.begin(), sorted.end());

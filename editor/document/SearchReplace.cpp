@@ -56,10 +56,15 @@ Match MatchValue(const QString& value, const QString& searchText, const QString&
         match.newValue = replacement;
         return match;
     }
-    try {
-        match.found = vb::Like(compared, pattern);
-    } catch (...) {
-        return match; // a pattern the match refuses finds nothing
+    if (!searchText.contains(QLatin1Char('*'))) {
+        // Without a wildcard the pattern stands for the text itself.
+        match.found = compared.contains(searchText, Qt::CaseSensitive);
+    } else {
+        try {
+            match.found = vb::Like(compared, pattern);
+        } catch (...) {
+            return match; // a pattern the match refuses finds nothing
+        }
     }
     match.newValue = value;
     if (!match.found || searchText.isEmpty())

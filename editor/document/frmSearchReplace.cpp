@@ -26,6 +26,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,16 +265,21 @@ void frmSearchReplace::RunSearch()
         const QString replacement = m_txtReplace->text();
         const QString pattern = search::WildcardPattern(searchText);
         const QVariant missing = engine::missingPropertyValue();
+        QHash<int, QStringList> properties; // by control type
         int visited = 0;
         for (engine::ReportControl* control : controls) {
             m_pgbSearch->setValue(++visited);
             TablControl* design = nullptr;
-            goOn([&] { design = editor->TablCtl(vb::CLng(control->GetProperty(QStringLiteral("EditControlIndex")))); });
+            goOn([&] { design = editor->TablCtl(control->intProperty("editcontrolindex")); });
             if (!design || (onlyMarked && !design->Selected()))
                 continue;
-            for (const QString& name : search::SearchedProperties(design->ControlType())) {
+            const int type = design->ControlType();
+            auto listed = properties.find(type);
+            if (listed == properties.end())
+                listed = properties.insert(type, search::SearchedProperties(type));
+            for (const QString& name : *listed) {
                 QVariant raw;
-                goOn([&] { raw = control->GetProperty(name); });
+                goOn([&] { raw = name == QLatin1String("Name") ? QVariant(control->name()) : control->GetProperty(name); });
                 // A property the control cannot deliver is not searched.
                 if (!raw.isValid() || raw == missing)
                     continue;

@@ -35,7 +35,7 @@ frmReportEditor& searchWindow()
             c->SetProperty("Top", (i / 20) * 280);
             c->SetProperty("Width", 600);
             c->SetProperty("Height", 250);
-            c->SetProperty(i % 2 ? "Caption" : "ValueSource", (i % 5 == 0 && band == 12) ? "Treffer" : "Text");
+            c->SetProperty(i % 2 ? "Caption" : "ValueSource", i % 5 == 0 ? "Treffer" : "Text");
         }
     }
     const QString path = dir.filePath("search.tlp");
