@@ -6,6 +6,7 @@
 
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcXPButton.h"
+#include "common/engine/PropertyBag.h"
 #include "common/engine/PropertyTable.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -264,8 +265,8 @@ void frmSearchReplace::RunSearch()
         const QString searchText = caseSensitive ? typed : search::UpperKeepingPositions(typed);
         const QString replacement = m_txtReplace->text();
         const QString pattern = search::WildcardPattern(searchText);
-        const QVariant missing = engine::missingPropertyValue();
         QHash<int, QStringList> properties; // by control type
+        QHash<QString, const engine::PropertyDef*> definitions;
         int visited = 0;
         for (engine::ReportControl* control : controls) {
             m_pgbSearch->setValue(++visited);
@@ -278,10 +279,20 @@ void frmSearchReplace::RunSearch()
             if (listed == properties.end())
                 listed = properties.insert(type, search::SearchedProperties(type));
             for (const QString& name : *listed) {
-                QVariant raw;
-                goOn([&] { raw = name == QLatin1String("Name") ? QVariant(control->name()) : control->GetProperty(name); });
                 // A property the control cannot deliver is not searched.
-                if (!raw.isValid() || raw == missing)
+                QVariant raw;
+                if (name == QLatin1String("Name")) {
+                    raw = control->name();
+                } else {
+                    auto def = definitions.find(name);
+                    if (def == definitions.end())
+                        def = definitions.insert(name, engine::findProperty(engine::ObjectKind::Control, name));
+                    if (!*def)
+                        continue;
+                    const QVariant* stored = control->properties().find((*def)->attribute);
+                    raw = stored ? *stored : (*def)->defaultValue;
+                }
+                if (!raw.isValid())
                     continue;
                 const QString value = raw.toString();
                 const search::Match match = search::MatchValue(value, searchText, pattern, replacement, caseSensitive, whole);
