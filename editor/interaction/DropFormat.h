@@ -11,8 +11,10 @@
 //   one local file        "text/uri-list"                      sub-report (112) for
 //                                                              .tlz/.tlp, else object
 //                                                              frame (114)
-// A picture offered only as vector data (SVG, metafile) is no picture here;
-// two or more files, remote addresses and anything else are refused.
+// A list of local files decides before the text (file managers offer the
+// paths as text too). A picture offered only as vector data (SVG,
+// metafile) is no picture here; two or more files, remote addresses and
+// anything else are refused.
 
 #include <QImage>
 #include <QString>
