@@ -105,7 +105,10 @@ QImage ReportControl::Image() const
         const QColor color = vb::oleToColor(GetProperty(QStringLiteral("ForeColor")).toLongLong());
         return error.isEmpty() ? renderBarcode(GetProperty(QStringLiteral("BarcodeType")).toInt(), value.toString(), color, error) : QImage();
     }
-    const QString picture = m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString();
+    QString picture = m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString();
+    if (picture.isEmpty() && m_type == ControlTypeObjectFrame)
+        // An object frame shows its document when that is a picture.
+        picture = m_props.read(ObjectKind::Control, QStringLiteral("SourceDocument")).toString();
     if (picture.isEmpty() || !m_report)
         return QImage();
     const QString path = m_report->ResolvePath(picture);

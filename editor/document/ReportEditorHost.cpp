@@ -8,6 +8,8 @@
 
 #include "common/engine/Report.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/interaction/DropFormat.h"
+#include "editor/interaction/ObjectLibrary.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/TablProperties.h"
@@ -134,11 +136,24 @@ public:
         TheApplication().OpenReport(name, false, false, parent);
     }
     void ReportSaved(const QString&) override {}
-    // A window alone opens no other reports.
-    Qt::DropAction FileDragOver(const QMimeData*) override { return Qt::IgnoreAction; }
-    Qt::DropAction FileDrop(const QMimeData*) override { return Qt::IgnoreAction; }
+    // Report files dropped on the window open as they do on a main window;
+    // there is no side panel to drag from.
+    void DesignerDragOver(const QMimeData* data, int& effect, int, int& state) override
+    {
+        interaction::ReportFilesDragOver(data, effect, state);
+    }
+    void DesignerDragDrop(const QMimeData* data, int& effect, int) override
+    {
+        interaction::ReportFilesDrop(data, effect, [](QString& file, bool asTemplate) {
+            TheApplication().OpenReport(file, asTemplate, false);
+        });
+    }
+    QTreeWidget* lvwFieldList() override { return nullptr; }
+    QTreeWidget* tvwObjectList() override { return nullptr; }
+    const interaction::ObjectLibrary& ObjectLibrary() override { return m_library; }
 
 private:
+    interaction::ObjectLibrary m_library;
     EditorSession& m_session;
     TablProperties& m_properties;
     QMetaObject::Connection m_watch;

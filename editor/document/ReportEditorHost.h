@@ -11,9 +11,14 @@
 #include <QtCore/qnamespace.h>
 
 class QMimeData;
+class QTreeWidget;
 class QWidget;
 class frmReportEditor;
 struct EditorOptions;
+
+namespace interaction {
+class ObjectLibrary;
+}
 
 namespace engine {
 class Report;
@@ -122,11 +127,18 @@ public:
     // A report was saved under fileName (an automation client waiting for
     // the editor learns the outcome from it).
     virtual void ReportSaved(const QString& fileName) = 0;
-    // Files dragged over a design surface and dropped on it, passed on as
-    // they come: the answer to the drag (copy when report files are among
-    // them, else none) and to the drop, which opens them.
-    virtual Qt::DropAction FileDragOver(const QMimeData* data) = 0;
-    virtual Qt::DropAction FileDrop(const QMimeData* data) = 0;
+    // Data dragged over or dropped on the report view's empty surface: the
+    // main window's own drop handlers, which take report files and open
+    // them. effect (0 none, 1 copy, 2 move) and state (0 entering, 1
+    // leaving, 2 over) are written back; shift holds the Shift bits.
+    virtual void DesignerDragOver(const QMimeData* data, int& effect, int shift, int& state) = 0;
+    virtual void DesignerDragDrop(const QMimeData* data, int& effect, int shift) = 0;
+    // The side panel's field list and object-library tree, the only drag
+    // sources a band takes (nullptr: the host has none), and the object
+    // library the tree shows.
+    virtual QTreeWidget* lvwFieldList() = 0;
+    virtual QTreeWidget* tvwObjectList() = 0;
+    virtual const interaction::ObjectLibrary& ObjectLibrary() = 0;
 };
 
 // The host every window uses unless it is given one: the main window once

@@ -28,6 +28,8 @@
 //   ReportEditorInsert.cpp      inserting a control of the toolbox type
 //   ReportEditorKeyboard.cpp    keys on the design surface, key moves
 //   ReportEditorSpacing.cpp     spacing and control groups
+//   ReportEditorOleDrops.cpp    data dropped from other programs
+//   ReportEditorPanelDrops.cpp  fields and library objects from the side panel
 
 #include <QtGlobal>
 
@@ -56,7 +58,9 @@ class DesignSurface;
 class ReportEditorHost;
 class Ruler;
 class SectionControl;
+class QMimeData;
 class QTimer;
+class QTreeWidget;
 class TablControl;
 class movControl;
 class zcCombo;
@@ -312,6 +316,23 @@ public:
     // A new group for the selection, or none with bUngroup; not undoable.
     void SetControlGroup(bool bUngroup);
 
+    // --- Drops on bands (editor/interaction) --------------------------------
+    // Data dragged over band Index and dropped on it: X, Y in twips of the
+    // band's surface (the report view's), Shift bits as the keys; Effect
+    // (0 none, 1 copy, 2 move) and State (0 entering, 1 leaving, 2 over)
+    // are written back. Data from other programs becomes a control of the
+    // band; a drag out of the side panel's field list or library tree
+    // creates its text boxes or library controls.
+    void TablSectionCtrl_OLEDragOver(int Index, const QMimeData* Data, int& Effect, int Button, int Shift, float X,
+                                     float Y, int& State);
+    void TablSectionCtrl_OLEDragDrop(int Index, const QMimeData* Data, int& Effect, int Button, int Shift, float X,
+                                     float Y);
+    // The drag pointer the last drag over the window asked for: 205 a band
+    // takes the side-panel drag, 215 nothing takes it (0: none yet).
+    int DragIcon() const { return m_dragIcon; }
+    // The frame that marks a control (the search's find), on the surface.
+    QWidget* shpHighlight() const { return m_shpHighlight; }
+
     // --- Property doors (report, band, control) --------------------------
     // Every write records its undo records in the current group (the caller
     // opens it), asks for one deferred preview refresh and, for what
@@ -505,6 +526,7 @@ private:
 
     // --- Designer interaction (editor/interaction) -------------------------
     friend class DesignPointerFilter;
+    friend class DropFilter;
     // Connects a band's or a design control's events to the window.
     void wireBand(SectionControl* band);
     void wireDesignControl(TablControl* control);
@@ -574,6 +596,15 @@ private:
     void ShortcutFilter(int& KeyCode, int& Shift);
     void moveByKey(int KeyCode, int Shift);
     void writeKeyMoves();
+    // Drops (ReportEditorOleDrops.cpp, ReportEditorPanelDrops.cpp).
+    void wireDrops(SectionControl* band);
+    bool surfaceDragEvent(QObject* watched, QEvent* event);
+    void oleDrop(int Index, const QMimeData* Data, int& Effect, int Shift, float X, float Y);
+    void panelDragOver(const QMimeData* Data, int& Effect);
+    void panelDrop(int Index, const QMimeData* Data, int& Effect, float X, float Y);
+    void dropFields(int Index, QTreeWidget* list, double X, double Y);
+    void dropLibraryObjects(int Index, QTreeWidget* tree, double X, double Y);
+    void bringMainWindowToFront();
     // Tracking limits of band Index: width W and height H, whole twips.
     std::pair<qint32, qint32> trackingLimits(int Index) const;
 
@@ -614,4 +645,6 @@ private:
     qint16 m_lastKeyDown = 0;
     bool m_keyMovesPending = false;
     QObject* m_keyFilter = nullptr;
+    QObject* m_dropFilter = nullptr;
+    int m_dragIcon = 0;
 };

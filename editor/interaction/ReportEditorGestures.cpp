@@ -197,6 +197,7 @@ void frmReportEditor::wireBand(SectionControl* band)
     connect(band, &SectionControl::SelectionChanged, this,
             [this, band](bool selected) { TablSectionCtrl_SelectionChanged(band->Index(), selected); });
     wireBandDoubleClicks(band);
+    wireDrops(band);
 }
 
 void frmReportEditor::wireDesignControl(TablControl* control)

@@ -7,6 +7,7 @@
 #include "common/expredit/ExpressionEditor.h"
 #include "common/vb/Colors.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/interaction/DropFormat.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
@@ -235,6 +236,24 @@ void MainFrameReportHost::InitExprEdit(engine::Report* report, const QString& ex
     m_frame->InitExprEdit(report, expression, forceInit);
 }
 
+// Data dragged over and dropped on a designer's empty surface goes to the
+// main window's own drop handlers: report files open there.
+void MainFrameReportHost::DesignerDragOver(const QMimeData* data, int& effect, int, int&)
+{
+    effect = m_frame->MDIForm_OLEDragOver(data) == Qt::CopyAction ? 1 : 0;
+}
+
+void MainFrameReportHost::DesignerDragDrop(const QMimeData* data, int& effect, int)
+{
+    effect = m_frame->MDIForm_OLEDragDrop(data) == Qt::CopyAction ? 1 : 0;
+}
+
+QTreeWidget* MainFrameReportHost::lvwFieldList() { return m_frame->sidePanel()->lvwFieldList(); }
+
+QTreeWidget* MainFrameReportHost::tvwObjectList() { return m_frame->sidePanel()->tvwObjectList(); }
+
+const interaction::ObjectLibrary& MainFrameReportHost::ObjectLibrary() { return m_frame->sidePanel()->ObjectLibrary(); }
+
 void MainFrameReportHost::OpenSubReport(const QString& fileName, engine::Report* parent)
 {
     QString name = fileName;
@@ -336,12 +355,3 @@ frmReportEditor* MainFrameReportHost::CreateReportWindow()
     return editor;
 }
 
-Qt::DropAction MainFrameReportHost::FileDragOver(const QMimeData* data)
-{
-    return m_frame->MDIForm_OLEDragOver(data);
-}
-
-Qt::DropAction MainFrameReportHost::FileDrop(const QMimeData* data)
-{
-    return m_frame->MDIForm_OLEDragDrop(data);
-}

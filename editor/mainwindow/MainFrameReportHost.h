@@ -89,9 +89,11 @@ public:
     void SelectGroupByKey(const QString& key) override;
     void FocusGroupList() override;
     void ReportSaved(const QString& fileName) override;
-    // The main window's file drag and drop.
-    Qt::DropAction FileDragOver(const QMimeData* data) override;
-    Qt::DropAction FileDrop(const QMimeData* data) override;
+    void DesignerDragOver(const QMimeData* data, int& effect, int shift, int& state) override;
+    void DesignerDragDrop(const QMimeData* data, int& effect, int shift) override;
+    QTreeWidget* lvwFieldList() override;
+    QTreeWidget* tvwObjectList() override;
+    const interaction::ObjectLibrary& ObjectLibrary() override;
 
     // The loaded report windows of the session, in the order they were made.
     QList<frmReportEditor*> ReportWindows() const;

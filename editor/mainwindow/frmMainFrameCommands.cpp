@@ -16,6 +16,7 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/document/frmSearchReplace.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/sidepanel/StructureSelection.h"
 #include "editor/properties/TablProperties.h"
@@ -170,8 +171,7 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
              }},
             {"CLOSE", [&] { CloseActiveReport(); }},
             {"CLOSEALL", [&] { CloseAllReports(); }},
-            // The search dialog comes with search and replace.
-            {"SEARCH", [] {}},
+            {"SEARCH", [&] { frmSearchReplace::ShowModal(activeEditor(), this); }},
             {"SELECTALL", [&] { SelectAll(); }},
             {"ALIGNTOGRID", [&] { ToggleAlignToGrid(); }},
             {"FONTBOLD", [&] { commandFontStyle(Key, Checked); }},

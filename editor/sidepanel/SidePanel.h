@@ -4,6 +4,7 @@
 // pane (groups, object library, field list, structure), each with its tab
 // strip. The main window publishes its members; the panel keeps the pages.
 
+#include "editor/interaction/ObjectLibrary.h"
 #include "editor/properties/GroupLevel.h"
 #include "editor/sidepanel/PanelGeometry.h"
 
@@ -126,6 +127,13 @@ public:
     // report is not filled again.
     void ShowFieldList(ReportWindowInterface* editor);
 
+    // Object library (SidePanelObjectLibrary.cpp): the library of that file
+    // (empty when it is missing) shown in tvwObjectList, one node per folder
+    // and per entry; the tree and the field list become drag sources whose
+    // drags the designer's bands take.
+    void LoadObjectLibrary(const QString& fileName);
+    const interaction::ObjectLibrary& ObjectLibrary() const { return m_objectLibrary; }
+
 signals:
     // The inner edge was dragged: the panel's new width in pixels.
     void EdgeDragged(int width);
@@ -182,4 +190,6 @@ private:
     zcToolbar* m_tlbObjects = nullptr;
     QTreeWidget* m_lvwFieldList = nullptr;
     StructureControl* m_stcControls = nullptr;
+    interaction::ObjectLibrary m_objectLibrary;
+    QObject* m_dragStarter = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/interaction/ObjectLibrary.h"
 #include "editor/shell/Application.h"
 
 #include <QMap>
@@ -102,16 +103,25 @@ struct RecordingHost : ReportEditorHost {
     void FocusGroupList() override { calls << "FocusGroupList"; }
     int count(const QString& call) const { return int(calls.count(call)); }
     void ReportSaved(const QString& f) override { calls << "ReportSaved " + f; }
-    Qt::DropAction FileDragOver(const QMimeData*) override
+    // Drops on the empty surface are recorded; the side panel's lists and
+    // library are the test's.
+    void DesignerDragOver(const QMimeData*, int& effect, int, int& state) override
     {
-        calls << "FileDragOver";
-        return Qt::IgnoreAction;
+        calls << "DesignerDragOver";
+        effect = 0;
+        state = 1;
     }
-    Qt::DropAction FileDrop(const QMimeData*) override
+    void DesignerDragDrop(const QMimeData*, int& effect, int) override
     {
-        calls << "FileDrop";
-        return Qt::IgnoreAction;
+        calls << "DesignerDragDrop";
+        effect = 0;
     }
+    QTreeWidget* fieldList = nullptr;
+    QTreeWidget* objectList = nullptr;
+    interaction::ObjectLibrary library;
+    QTreeWidget* lvwFieldList() override { return fieldList; }
+    QTreeWidget* tvwObjectList() override { return objectList; }
+    const interaction::ObjectLibrary& ObjectLibrary() override { return library; }
     bool called(const QString& prefix) const
     {
         for (const QString& c : calls)

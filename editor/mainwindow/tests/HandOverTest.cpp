@@ -281,16 +281,16 @@ TEST_F(HandOverTest, ADropForwardedByADesignSurfaceOpensATemplateAsANewReport)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(templ), QUrl(QStringLiteral("https://example.org/x.tlp"))});
 
-    EXPECT_EQ(editor->Host().FileDragOver(&data), Qt::CopyAction);
-    EXPECT_EQ(editor->Host().FileDrop(&data), Qt::CopyAction);
+    EXPECT_EQ(dragOver(editor->Host(), data), 1);
+    EXPECT_EQ(drop(editor->Host(), data), 1);
     ASSERT_EQ(windows().size(), 2);
     frmReportEditor* created = windows().at(1);
     EXPECT_TRUE(created->IsNewReport());
 
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.org/x.tlp"))});
-    EXPECT_EQ(editor->Host().FileDragOver(&remote), Qt::IgnoreAction);
-    EXPECT_EQ(editor->Host().FileDrop(&remote), Qt::IgnoreAction);
+    EXPECT_EQ(dragOver(editor->Host(), remote), 0);
+    EXPECT_EQ(drop(editor->Host(), remote), 0);
     EXPECT_EQ(windows().size(), 2);
 }
 

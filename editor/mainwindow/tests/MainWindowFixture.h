@@ -21,6 +21,22 @@
 
 #include <memory>
 
+// A drag over and a drop on a design surface's empty area, as the surface
+// passes them to its host: the effect the host answers (0 none, 1 copy).
+inline int dragOver(ReportEditorHost& host, const QMimeData& data)
+{
+    int effect = 0;
+    int state = 2;
+    host.DesignerDragOver(&data, effect, 0, state);
+    return effect;
+}
+inline int drop(ReportEditorHost& host, const QMimeData& data)
+{
+    int effect = 0;
+    host.DesignerDragDrop(&data, effect, 0);
+    return effect;
+}
+
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override

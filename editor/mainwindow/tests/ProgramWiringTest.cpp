@@ -62,8 +62,8 @@ TEST_F(ProgramWiringTest, DropsOnADesignSurfaceReachTheMainWindowAndMovesTrackTh
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("sample_customers.tlp")))});
     EXPECT_EQ(&editor->Host(), &DefaultReportEditorHost());
-    EXPECT_EQ(editor->Host().FileDragOver(&data), Qt::CopyAction);
-    EXPECT_EQ(editor->Host().FileDrop(&data), Qt::CopyAction);
+    EXPECT_EQ(dragOver(editor->Host(), data), 1);
+    EXPECT_EQ(drop(editor->Host(), data), 1);
     EXPECT_EQ(m_main->ReportHost()->ReportWindows().size(), 2);
 
     // A move over a grid row gives the grid that row's help id.

@@ -16,8 +16,12 @@
 #include "common/utility/UtilityWindows.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
+#include "editor/document/DesignSurface.h"
 #include "editor/document/ReportEditorHost.h"
+#include "editor/document/UndoStore.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/document/frmSearchReplace.h"
+#include "editor/interaction/SidePanelDrag.h"
 #include "editor/document/tests/DocumentTestSupport.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "common/engine/Report.h"
@@ -32,9 +36,15 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/PrinterFonts.h"
 #include "editor/shell/Start.h"
+#include "common/controls/zcXPButton.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -423,3 +433,106 @@ TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Sends a drop to a band's area at a point of it, as the window system would.
+bool dropOnBand(frmReportEditor* editor, int band, QPoint at, const QMimeData* data)
+{
+    QWidget* area = editor->TablSectionCtrl(band)->SectionArea();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(area, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(area, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+// Drops and the search dialog in the running main window: text from
+// outside, fields and a library folder out of the side panel, a report file
+// on the empty surface, and search and replace through the SEARCH command.
+TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    m_main->show();
+    QCoreApplication::processEvents();
+    engine::Report* report = editor->oReport();
+    auto count = [&] { return report->Controls()->Count(); };
+
+    // Text from another program.
+    int before = count();
+    QMimeData text;
+    text.setText(QStringLiteral("Gesamtbetrag"));
+    EXPECT_TRUE(dropOnBand(editor, 12, QPoint(30, 10), &text));
+    ASSERT_EQ(count(), before + 1);
+    const QString label = editor->TablCtl(editor->TablCtlUBound())->Tag();
+
+    // Two fields of the side panel's field list.
+    SidePanel* panel = m_main->sidePanel();
+    QTreeWidget* fields = panel->lvwFieldList();
+    if (fields->topLevelItemCount() == 0)
+        panel->ShowFieldList(editor);
+    ASSERT_GE(fields->topLevelItemCount(), 2);
+    fields->clearSelection();
+    fields->topLevelItem(0)->setSelected(true);
+    fields->topLevelItem(1)->setSelected(true);
+    before = count();
+    std::unique_ptr<QMimeData> fromFields(interaction::SidePanelDragData(fields));
+    EXPECT_TRUE(dropOnBand(editor, 12, QPoint(200, 10), fromFields.get()));
+    EXPECT_EQ(count(), before + 2);
+    EXPECT_TRUE(fields->selectedItems().isEmpty());
+
+    // The shipped library's folder.
+    panel->LoadObjectLibrary(QStringLiteral(TABULON_EXAMPLES_DIR "/../editor/app/ObjList.XML"));
+    QTreeWidget* library = panel->tvwObjectList();
+    ASSERT_GE(library->topLevelItemCount(), 1);
+    library->setCurrentItem(library->topLevelItem(0));
+    before = count();
+    std::unique_ptr<QMimeData> fromLibrary(interaction::SidePanelDragData(library));
+    EXPECT_TRUE(dropOnBand(editor, 0, QPoint(10, 5), fromLibrary.get()));
+    EXPECT_EQ(count(), before + 3);
+
+    // A report file on the empty surface opens in its own window.
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("sample_customers.tlp")))});
+    QWidget* surface = editor->picReport();
+    const QPoint empty(5, surface->height() - 5);
+    ASSERT_EQ(surface->childAt(empty), nullptr);
+    QDragEnterEvent enter(empty, Qt::CopyAction, &file, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(surface, &enter);
+    QDragMoveEvent move(empty, Qt::CopyAction, &file, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(surface, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(empty), Qt::CopyAction, &file, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(surface, &drop);
+    EXPECT_EQ(m_main->ReportHost()->ReportWindows().size(), 2);
+    editor->ShowReportWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_main->ReportHost()->ActiveEditor(), editor);
+
+    // SEARCH: "betrag" replaced everywhere, undone in one step.
+    editor->SelectControls(false, -1);
+    ASSERT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtbetrag");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<frmSearchReplace*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        shown = true;
+        QObject::connect(dialog, &frmSearchReplace::FindShown, dialog, [dialog] { dialog->cmdReplaceAll()->click(); });
+        dialog->txtSearch()->setText(QStringLiteral("betrag"));
+        dialog->txtReplace()->setText(QStringLiteral("summe"));
+        dialog->cmdSearch()->click();
+        dialog->close();
+    });
+    bool checked = false, cancel = false;
+    QString tag;
+    m_main->ExecuteCommand("SEARCH", checked, cancel, tag);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtsumme");
+    editor->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtbetrag");
+}

@@ -1,0 +1,177 @@
+#include "editor/interaction/DropFormat.h"
+
+#include "common/engine/EngineTypes.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace interaction {
+
+namespace {
+
+constexpr int ShiftBit = 1;
+
+QString richTextFormat(const QMimeData* data)
+{
+    for (const QString& format : data->formats()) {
+        if (format == QLatin1String("text/rtf") || format == QLatin1String("application/rtf") ||
+            format.contains(QLatin1String("Rich Text Format")))
+            return format;
+    }
+    return QString();
+}
+
+// A picture as bitmap data: Qt's own image, or the bytes of a bitmap file
+// format that other programs offer.
+QImage bitmapOf(const QMimeData* data)
+{
+    if (data->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (!image.isNull())
+            return image;
+    }
+    for (const char* format : {"image/png", "image/bmp", "image/x-bmp", "image/jpeg", "image/gif"}) {
+        const QString name = QLatin1String(format);
+        if (data->hasFormat(name)) {
+            const QImage image = QImage::fromData(data->data(name));
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return QImage();
+}
+
+// Text offered as text (Qt also reports a file list as text).
+bool offersText(const QMimeData* data) { return data->hasFormat(QStringLiteral("text/plain")); }
+
+bool offersBitmap(const QMimeData* data)
+{
+    if (data->hasImage())
+        return true;
+    for (const char* format : {"image/png", "image/bmp", "image/x-bmp", "image/jpeg", "image/gif"})
+        if (data->hasFormat(QLatin1String(format)))
+            return true;
+    return false;
+}
+
+// The one local file of a file list; "" for none, several or a remote one.
+QString singleFile(const QMimeData* data)
+{
+    if (!data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    return urls.first().toLocalFile();
+}
+
+// A file list of local files only (file managers also offer their paths
+// as text, which would otherwise make a label).
+bool offersLocalFiles(const QMimeData* data)
+{
+    if (!data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty())
+        return false;
+    for (const QUrl& url : urls)
+        if (!url.isLocalFile())
+            return false;
+    return true;
+}
+
+} // namespace
+
+DropChoice ChooseDrop(const QMimeData* data)
+{
+    DropChoice choice;
+    if (!data)
+        return choice;
+    if (offersLocalFiles(data)) {
+        const QString path = singleFile(data);
+        const QFileInfo info(path);
+        if (path.isEmpty() || info.fileName().isEmpty())
+            return choice;
+        const QString extension = info.suffix().toUpper();
+        choice.controlType = (extension == QLatin1String("TLZ") || extension == QLatin1String("TLP"))
+                                 ? engine::ControlTypeSubReport
+                                 : engine::ControlTypeObjectFrame;
+        choice.path = path;
+        return choice;
+    }
+    if (offersText(data)) {
+        const QString rtf = richTextFormat(data);
+        if (!rtf.isEmpty()) {
+            choice.controlType = engine::ControlTypeRichText;
+            choice.text = QString::fromUtf8(data->data(rtf));
+        } else {
+            choice.controlType = engine::ControlTypeLabel;
+            choice.text = data->text();
+        }
+        return choice;
+    }
+    if (offersBitmap(data)) {
+        choice.controlType = engine::ControlTypeImage;
+        choice.picture = bitmapOf(data);
+    }
+    return choice;
+}
+
+void DragOverEffect(const QMimeData* data, int shift, int& effect, int& state)
+{
+    effect = (shift & ShiftBit) ? DropEffectMove : DropEffectCopy;
+    if (data) {
+        if (offersLocalFiles(data)) {
+            if (!singleFile(data).isEmpty()) {
+                state = DragEnter;
+                effect = DropEffectCopy;
+            }
+        } else if (offersText(data) || offersBitmap(data)) {
+            state = DragEnter;
+        }
+    }
+    if (state != DragEnter)
+        effect = DropEffectNone;
+}
+
+int DropEffectOf(const DropChoice& choice, int shift)
+{
+    switch (choice.controlType) {
+    case 0: return DropEffectNone;
+    case engine::ControlTypeSubReport:
+    case engine::ControlTypeObjectFrame: return DropEffectCopy;
+    default: return (shift & ShiftBit) ? DropEffectMove : DropEffectCopy;
+    }
+}
+
+QStringList ReportFilesOf(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString extension = QFileInfo(url.toLocalFile()).suffix().toUpper();
+        if (extension == QLatin1String("TLP") || extension == QLatin1String("TLZ") || extension == QLatin1String("TLT"))
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+void ReportFilesDragOver(const QMimeData* data, int& effect, int& state)
+{
+    const bool take = !ReportFilesOf(data).isEmpty();
+    effect = take ? DropEffectCopy : DropEffectNone;
+    state = take ? DragEnter : DragLeave;
+}
+
+void ReportFilesDrop(const QMimeData* data, int& effect, const std::function<void(QString&, bool)>& open)
+{
+    effect = (data && data->hasUrls()) ? DropEffectCopy : DropEffectNone;
+    for (QString file : ReportFilesOf(data))
+        open(file, QFileInfo(file).suffix().toUpper() == QLatin1String("TLT"));
+}
+
+} // namespace interaction

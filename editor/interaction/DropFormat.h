@@ -1,0 +1,63 @@
+#pragma once
+// What data dragged from another program becomes on a band: the formats a
+// drop looks for, in the order that decides, and the effects shown while
+// the data is dragged over a band.
+//
+//   plain text            "text/plain"                         label (100)
+//   rich text with text   "text/rtf", "application/rtf" or a
+//                         "Rich Text Format" name             rich-text field (161)
+//   a bitmap picture      QMimeData::hasImage, or a PNG, BMP,
+//                         JPEG or GIF file's bytes             image (103)
+//   one local file        "text/uri-list"                      sub-report (112) for
+//                                                              .tlz/.tlp, else object
+//                                                              frame (114)
+// A list of local files decides before the text (file managers offer the
+// paths as text too). A picture offered only as vector data (SVG,
+// metafile) is no picture here; two or more files, remote addresses and
+// anything else are refused.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QMimeData;
+
+namespace interaction {
+
+// Drop effects and drag states as the band's drag events carry them.
+enum DropEffect : int { DropEffectNone = 0, DropEffectCopy = 1, DropEffectMove = 2 };
+enum DragState : int { DragEnter = 0, DragLeave = 1, DragOver = 2 };
+
+struct DropChoice {
+    int controlType = 0; // 0: refused
+    QString text;        // the label's caption or the rich text
+    QImage picture;
+    QString path;        // the dropped file
+};
+
+// The control a drop of data makes and what it carries.
+DropChoice ChooseDrop(const QMimeData* data);
+
+// Drag-over feedback: effect move with Shift (bit 1), else copy; text or a
+// picture keep it, one file shows copy; refused data shows none except in
+// the state of entering (0), which keeps the effect. State becomes 0 for
+// data the band takes.
+void DragOverEffect(const QMimeData* data, int shift, int& effect, int& state);
+
+// The effect a drop reports: none for refused data, copy for a file, else
+// move with Shift, copy without.
+int DropEffectOf(const DropChoice& choice, int shift);
+
+// The main window's drops: the dropped local files whose extension, in
+// upper case, is "TLP", "TLZ" or "TLT" (report files it opens).
+QStringList ReportFilesOf(const QMimeData* data);
+// Its drag-over feedback: copy and state 0 with at least one report file,
+// else none and state 1.
+void ReportFilesDragOver(const QMimeData* data, int& effect, int& state);
+// Its drop: effect none without a file list, else copy; opens each report
+// file through open (a ".tlt" as a template).
+void ReportFilesDrop(const QMimeData* data, int& effect, const std::function<void(QString&, bool)>& open);
+
+} // namespace interaction

@@ -1,0 +1,266 @@
+// Data dragged from other programs onto a band: text, rich text, a picture
+// or a single file becomes a control of the band at the drop point; data
+// dropped on the report view's empty surface goes to the main window, and
+// a drop on a design control goes to the control's band.
+
+#include "editor/document/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/DesignInput.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/design/TablControlPicture.h"
+#include "editor/document/DesignSurface.h"
+#include "editor/document/ReportEditorHost.h"
+#include "editor/interaction/DropFormat.h"
+#include "editor/interaction/EditingRules.h"
+#include "editor/interaction/GridPosition.h"
+#include "editor/interaction/ObjectLibrary.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+
+using namespace interaction;
+
+class DropFilter : public QObject {
+public:
+    explicit DropFilter(frmReportEditor* editor) : QObject(editor), m_editor(editor) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_editor->surfaceDragEvent(watched, event); }
+
+private:
+    frmReportEditor* m_editor;
+};
+
+namespace {
+
+constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
+
+Qt::DropAction qtAction(int effect)
+{
+    if (effect & DropEffectMove)
+        return Qt::MoveAction;
+    if (effect & DropEffectCopy)
+        return Qt::CopyAction;
+    return Qt::IgnoreAction;
+}
+
+int vbEffect(Qt::DropAction action)
+{
+    return action == Qt::MoveAction ? DropEffectMove : action == Qt::CopyAction ? DropEffectCopy : DropEffectNone;
+}
+
+} // namespace
+
+void frmReportEditor::wireDrops(SectionControl* band)
+{
+    if (!m_dropFilter) {
+        m_dropFilter = new DropFilter(this);
+        m_picReport->setAcceptDrops(true);
+        m_picReport->installEventFilter(m_dropFilter);
+    }
+    connect(band, &SectionControl::OLEDragOver, this,
+            [this, band](const QMimeData* data, int& effect, int button, int shift, float x, float y, int state) {
+                TablSectionCtrl_OLEDragOver(band->Index(), data, effect, button, shift, x, y, state);
+            });
+    connect(band, &SectionControl::OLEDragDrop, this,
+            [this, band](const QMimeData* data, int& effect, int button, int shift, float x, float y) {
+                TablSectionCtrl_OLEDragDrop(band->Index(), data, effect, button, shift, x, y);
+            });
+}
+
+// Drags over the report view's surface: over a design control they belong
+// to its band; elsewhere the main window's handlers answer.
+bool frmReportEditor::surfaceDragEvent(QObject* watched, QEvent* event)
+{
+    if (watched != m_picReport)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop && type != QEvent::DragLeave)
+        return false;
+    if (type == QEvent::DragLeave)
+        return true;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QPoint pixels = drop->position().toPoint();
+    const float x = float(pixels.x() * vb::TwipsPerPixel);
+    const float y = float(pixels.y() * vb::TwipsPerPixel);
+    const int shift = DesignInput::ShiftCode(drop->modifiers());
+    int band = -1;
+    for (int i = TablCtlUBound(); i >= 1 && band < 0; --i) {
+        const TablControl* control = TablCtl(i);
+        if (control && control->isVisible() && control->geometry().contains(pixels))
+            if (const engine::ReportControl* engineControl = engineControlOf(control))
+                band = engineControl->sectionType();
+    }
+    int effect = vbEffect(drop->proposedAction());
+    int state = type == QEvent::DragEnter ? DragEnter : DragOver;
+    if (type == QEvent::Drop) {
+        if (band >= 0)
+            TablSectionCtrl_OLEDragDrop(band, drop->mimeData(), effect, 1, shift, x, y);
+        else
+            m_host->DesignerDragDrop(drop->mimeData(), effect, shift);
+    } else if (band >= 0) {
+        TablSectionCtrl_OLEDragOver(band, drop->mimeData(), effect, 1, shift, x, y, state);
+    } else {
+        if (drop->mimeData() && drop->mimeData()->hasFormat(QString::fromLatin1(SidePanelDragMimeType)))
+            m_dragIcon = 215;
+        m_host->DesignerDragOver(drop->mimeData(), effect, shift, state);
+    }
+    const Qt::DropAction action = qtAction(effect);
+    if (action == Qt::IgnoreAction && type != QEvent::DragEnter) {
+        drop->ignore();
+    } else {
+        // Entering is taken so that the moves over controls and bands follow.
+        drop->setDropAction(action);
+        drop->accept();
+    }
+    return true;
+}
+
+void frmReportEditor::bringMainWindowToFront()
+{
+    QWidget* main = window();
+    if (main->isActiveWindow())
+        return;
+    main->activateWindow();
+    main->raise();
+}
+
+void frmReportEditor::TablSectionCtrl_OLEDragOver(int Index, const QMimeData* Data, int& Effect, int, int Shift,
+                                                  float, float, int& State)
+{
+    Q_UNUSED(Index);
+    if (State == DragLeave && !Data)
+        return;
+    if (Data && Data->hasFormat(QString::fromLatin1(SidePanelDragMimeType))) {
+        panelDragOver(Data, Effect);
+        return;
+    }
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_OLEDragOver"));
+    goOn([&] { bringMainWindowToFront(); });
+    goOn([&] { DragOverEffect(Data, Shift, Effect, State); });
+}
+
+void frmReportEditor::TablSectionCtrl_OLEDragDrop(int Index, const QMimeData* Data, int& Effect, int, int Shift,
+                                                  float X, float Y)
+{
+    if (Data && Data->hasFormat(QString::fromLatin1(SidePanelDragMimeType))) {
+        panelDrop(Index, Data, Effect, X, Y);
+        return;
+    }
+    oleDrop(Index, Data, Effect, Shift, X, Y);
+}
+
+void frmReportEditor::oleDrop(int Index, const QMimeData* Data, int& Effect, int Shift, float X, float Y)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_OLEDragDrop"));
+    DropChoice choice;
+    goOn([&] { choice = ChooseDrop(Data); });
+    Effect = DropEffectOf(choice, Shift);
+    if (!choice.controlType)
+        return;
+    engine::Report* report = oReport();
+    const SectionControl* band = TablSectionCtrl(Index);
+    if (!report || !band)
+        return;
+    goOn([&] { m_host->SetBusy(true); });
+    // A drop is a user action of its own: one undo takes it away, and
+    // nothing done before.
+    goOn([&] { InitNewUndoGroup(); });
+    engine::ReportControl* control = nullptr;
+    goOn([&] {
+        const QString name = report->NewControlName(choice.controlType);
+        control = report->AddControl(Index, choice.controlType, name);
+    });
+    if (control) {
+        const auto set = [&](const char* name, const QVariant& value) {
+            goOn([&] { control->SetProperty(QString::fromLatin1(name), value); });
+        };
+        const auto get = [&](const char* name) {
+            QVariant value;
+            goOn([&] { value = control->GetProperty(QString::fromLatin1(name)); });
+            return vb::CLng(value);
+        };
+        const qint32 reportWidth = report->ReportWidth();
+        set("ControlType", choice.controlType);
+        set("Left", GridPosition(X - band->x() * double(vb::TwipsPerPixel), GridHorizontal));
+        set("Top", GridPosition(Y - band->ExternalTopOfSection(), GridVertical));
+        const auto sizeFromPicture = [&](const QImage& picture) {
+            QSizeF twips = TablControlPicture::pictureTwips(picture);
+            // A document the engine cannot show gets the type's own size.
+            const auto fallback = DefaultInsertSize(choice.controlType);
+            if (picture.isNull() && fallback)
+                twips = QSizeF(fallback->width, fallback->height);
+            set("Width", GridPosition(twips.width(), GridHorizontal));
+            set("Height", GridPosition(twips.height(), GridVertical));
+            // The picture ends at the report's right edge, keeping its shape.
+            const qint32 left = get("Left"), width = get("Width");
+            if (width > 0 && left + width > reportWidth) {
+                set("Height", double(get("Height")) * (reportWidth - left) / width);
+                set("Width", reportWidth - left);
+            }
+        };
+        const auto bandGrowth = [&] {
+            set("CanGrow", SectionProps(Index, QStringLiteral("CanGrow")));
+            set("CanShrink", SectionProps(Index, QStringLiteral("CanShrink")));
+        };
+        switch (get("ControlType")) {
+        case engine::ControlTypeLabel:
+            set("Width", GridPosition(20 * TwipsPerMillimetre, GridHorizontal));
+            set("Height", GridPosition(5 * TwipsPerMillimetre, GridVertical));
+            set("Caption", choice.text);
+            break;
+        case engine::ControlTypeRichText:
+            set("Width", reportWidth - get("Left"));
+            set("Height", GridPosition(20 * TwipsPerMillimetre, GridVertical));
+            set("ValueSource", choice.text);
+            bandGrowth();
+            break;
+        case engine::ControlTypeImage:
+            goOn([&] { control->SetImage(choice.picture); });
+            sizeFromPicture(choice.picture);
+            set("SizeMode", 2);
+            set("PictureType", 0);
+            break;
+        case engine::ControlTypeObjectFrame: {
+            set("OLEType", 0);
+            set("SourceDocument", choice.path);
+            QImage shown;
+            goOn([&] { shown = control->Image(); });
+            sizeFromPicture(shown);
+            set("SizeMode", 2);
+            break;
+        }
+        case engine::ControlTypeSubReport:
+            set("SourceObject", choice.path);
+            set("Width", reportWidth - get("Left"));
+            set("Height", GridPosition(20 * TwipsPerMillimetre, GridVertical));
+            bandGrowth();
+            break;
+        default: break;
+        }
+    }
+    TablControl* design = nullptr;
+    goOn([&] { SelectControls(false, -1); });
+    goOn([&] {
+        design = control ? CreateDesignControl(control) : nullptr;
+        if (design) {
+            design->setSelected(true);
+            m_lastSelectedControl = qint16(design->Index());
+            MarkLastSelectedControl();
+        }
+    });
+    goOn([&] { m_host->RefreshProperties(false, -1); });
+    if (control)
+        goOn([&] { AddUndoCommand(2, control->GetProperty(QStringLiteral("Name")).toString(), Index, QString(), QString(), QString()); });
+    goOn([&] { CheckSize(qint16(Index), true); });
+    goOn([&] { report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    goOn([&] { ShowPositionAndSize(); });
+    goOn([&] { bringMainWindowToFront(); });
+    goOn([&] { m_host->SetBusy(false); });
+}
