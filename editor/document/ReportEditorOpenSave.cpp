@@ -198,6 +198,6 @@ bool frmReportEditor::CloseReport(bool bUnloading)
     m_host->RemoveReportTab(reportId);
     if (!bUnloading)
         Unload();
-    m_host->RefreshProperties(false, -1);
+    vb::ResumeNext(QStringLiteral("ReportEditor.CloseReport"))([&] { m_host->RefreshProperties(false, -1); });
     return true;
 }

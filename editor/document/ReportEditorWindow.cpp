@@ -6,6 +6,7 @@
 
 #include "common/controls/zcResize.h"
 #include "common/utility/UtilityInput.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
@@ -232,8 +233,9 @@ void frmReportEditor::Unload()
 void frmReportEditor::picTabStopGotFocus()
 {
     if (!m_host->ActiveEditor()) {
-        m_host->SetActiveEditor(this);
-        m_host->UpdateCommandState();
+        const vb::ResumeNext goOn(QStringLiteral("ReportEditor.picTabStop_GotFocus"));
+        goOn([&] { m_host->SetActiveEditor(this); });
+        goOn([&] { m_host->UpdateCommandState(); });
     }
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkTab)) {
         SelectControls(false, -1);

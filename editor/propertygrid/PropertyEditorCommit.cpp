@@ -127,7 +127,7 @@ void PropertyGridView::textBoxLostFocus()
         return;
     HidePropertyEditors(true);
     MoveToNextEditableProperty(true);
-    m_host.UpdateCommandState();
+    updateCommandState("txtProperty_LostFocus");
 }
 
 void PropertyGridView::comboLostFocus()
@@ -139,7 +139,7 @@ void PropertyGridView::comboLostFocus()
     }
     HidePropertyEditors(false);
     MoveToNextEditableProperty(true);
-    m_host.UpdateCommandState();
+    updateCommandState("cboProperty_LostFocus");
 }
 
 void PropertyGridView::colorLostFocus()
@@ -154,7 +154,7 @@ void PropertyGridView::colorLostFocus()
     HidePropertyEditors(false);
     m_dropDown.CloseList();
     MoveToNextEditableProperty(true);
-    m_host.UpdateCommandState();
+    updateCommandState("cliProperty_LostFocus");
 }
 
 void PropertyGridView::dialogLostFocus()

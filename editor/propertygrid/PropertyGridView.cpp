@@ -12,6 +12,7 @@
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Colors.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/EditorSession.h"
@@ -92,8 +93,8 @@ void PropertyGridView::connectEvents()
     connect(m_cliProperty, &ColorInput::KeyDown, this, &PropertyGridView::colorKeyDown);
     connect(m_cliProperty, &ColorInput::KeyPress, this, &PropertyGridView::editorKeyPress);
     connect(m_cliProperty, &ColorInput::DropDownClick, this, &PropertyGridView::DropDownClick);
-    connect(m_cboProperty, &zcCombo::GotFocus, this, [this] { m_host.UpdateCommandState(); }, queued);
-    connect(m_cliProperty, &ColorInput::GotFocus, this, [this] { m_host.UpdateCommandState(); }, queued);
+    connect(m_cboProperty, &zcCombo::GotFocus, this, [this] { updateCommandState("cboProperty_GotFocus"); }, queued);
+    connect(m_cliProperty, &ColorInput::GotFocus, this, [this] { updateCommandState("cliProperty_GotFocus"); }, queued);
     connect(m_cboProperty, &zcCombo::LostFocus, this, &PropertyGridView::comboLostFocus, queued);
     connect(m_cliProperty, &ColorInput::LostFocus, this, &PropertyGridView::colorLostFocus, queued);
     connect(m_cmdDialog, &zcXPButton::LostFocus, this, &PropertyGridView::dialogLostFocus, queued);
@@ -152,7 +153,7 @@ bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
         }
         case QEvent::FocusIn:
             if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
-                QMetaObject::invokeMethod(this, [this] { m_host.UpdateCommandState(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, [this] { updateCommandState("txtProperty_GotFocus"); }, Qt::QueuedConnection);
             break;
         case QEvent::FocusOut:
             if (Controls::ControlFocusChange(static_cast<QFocusEvent*>(event)))
@@ -163,6 +164,11 @@ bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void PropertyGridView::updateCommandState(const char* handler)
+{
+    vb::ResumeNext(QStringLiteral("frmMainFrame.") + QLatin1String(handler))([&] { m_host.UpdateCommandState(); });
 }
 
 void PropertyGridView::InitPropertyGrid()

@@ -155,6 +155,9 @@ private:
     void colorKeyDown(int& keyCode, int shift);
     void editorKeyPress(int& keyAscii);
     void textChanged();
+    // The edit commands follow the editors' focus; handler names the focus
+    // handler in what a failure logs.
+    void updateCommandState(const char* handler);
     void textBoxLostFocus();
     void comboLostFocus();
     void colorLostFocus();

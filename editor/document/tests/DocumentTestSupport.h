@@ -33,7 +33,13 @@ struct RecordingHost : ReportEditorHost {
     void SetBusy(bool) override {}
     void UpdateEditMenu() override {}
     void UpdateFileMenu() override {}
-    void UpdateCommandState() override {}
+    QString failing; // the main window member that raises an error
+    void failIf(const char* member) const
+    {
+        if (failing == QLatin1String(member))
+            throw vb::Error(5, QStringLiteral("%1 failed").arg(failing));
+    }
+    void UpdateCommandState() override { failIf("UpdateCommandState"); }
     bool MenuChecked(const QString& path) override { return menuChecks.value(path); }
     void SetMenuChecked(const QString& path, bool checked) override { menuChecks[path] = checked; }
     int insertControlType = 0; // the toolbox type the window reads
@@ -87,7 +93,11 @@ struct RecordingHost : ReportEditorHost {
     void SetPanelPages(int bits, bool, bool, bool) override { calls << QStringLiteral("SetPanelPages %1").arg(bits); }
     void SetToolbarButtonEnabled(const QString& key, bool on) override { calls << QStringLiteral("Enable %1 %2").arg(key).arg(on); }
     void SetToolbarButtonValue(const QString& key, int v) override { calls << QStringLiteral("Value %1 %2").arg(key).arg(v); }
-    void RefreshProperties(bool, int) override { calls << "RefreshProperties"; }
+    void RefreshProperties(bool, int) override
+    {
+        calls << "RefreshProperties";
+        failIf("RefreshProperties");
+    }
     void AddRecentFile(const QString& f) override { calls << "AddRecentFile " + f; }
     void SetReportTabCaption(qint32, const QString& t) override { calls << "TabCaption " + t; }
     void InitExprEdit(engine::Report*, const QVariant& v, bool forced) override

@@ -7,6 +7,7 @@
 #include "common/engine/ReportPicture.h"
 #include "common/engine/ReportXml.h"
 #include "common/engine/tests/EngineTestSupport.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/SubReportProps.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFocusEvent>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -249,6 +251,43 @@ TEST(CloseReport, ACancelledQuestionKeepsTheWindowAndTheFilterOn)
     EXPECT_TRUE(f.editor->IsUnloaded());
     EXPECT_EQ(f.editor->oReport(), nullptr);
     EXPECT_TRUE(f.host.called("RemoveReportTab"));
+}
+
+// A main window member that fails while the window closes or takes the
+// focus: the error is logged once under the handler and goes no further, and
+// the handler's other steps still run.
+TEST(WindowHandlers, AFailingMainWindowStepIsLoggedOnceAndGoesNoFurther)
+{
+    const struct {
+        const char* failing;
+        const char* source;
+        void (*run)(frmReportEditor*);
+        bool unloaded;
+    } cases[] = {
+        {"RefreshProperties", "ReportEditor.CloseReport", [](frmReportEditor* e) { EXPECT_TRUE(e->CloseReport(false)); }, true},
+        {"UpdateCommandState", "ReportEditor.picTabStop_GotFocus",
+         [](frmReportEditor* e) {
+             QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+             QCoreApplication::sendEvent(e->findChild<QWidget*>(QStringLiteral("picTabStop")), &focusIn);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f;
+        ASSERT_NE(f.openSample(), nullptr) << c.failing;
+        f.host.failing = QLatin1String(c.failing);
+        f.host.calls.clear();
+        QStringList logged;
+        const vb::ErrorSink sink = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
+            logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
+        });
+        EXPECT_NO_THROW(c.run(f.editor)) << c.failing;
+        vb::setErrorSink(sink);
+        EXPECT_EQ(logged, QStringList{QStringLiteral("%1 5 %2 failed").arg(c.source, c.failing)}) << c.failing;
+        EXPECT_EQ(f.editor->IsUnloaded(), c.unloaded) << c.failing;
+        // The step before the failing one ran.
+        EXPECT_TRUE(f.host.called(c.unloaded ? "RemoveReportTab" : "SetActiveEditor")) << c.failing;
+    }
 }
 
 } // namespace

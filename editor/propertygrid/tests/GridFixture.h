@@ -12,6 +12,7 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcXPButton.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridHost.h"
@@ -76,7 +77,12 @@ inline const char* const Lists = R"(<item name="kind" text="One" value="1"/>)"
 class FakeGridHost : public PropertyGridHost {
 public:
     QWidget* OwnerWindow() override { return owner; }
-    void UpdateCommandState() override { ++commandStates; }
+    void UpdateCommandState() override
+    {
+        ++commandStates;
+        if (commandStateFails)
+            throw vb::Error(5, QStringLiteral("UpdateCommandState failed"));
+    }
     void FillRecordSourceList(zcCombo* combo) override { combo->AddItems({QStringLiteral("Orders"), QStringLiteral("Customers")}); }
     void FillPaperBins(zcCombo* combo) override { combo->AddItem(QStringLiteral("Automatic")); }
     void FillPrinterFontList(zcCombo* combo) override { combo->AddItems({QStringLiteral("Arial"), QStringLiteral("Tahoma")}); }
@@ -88,6 +94,7 @@ public:
 
     QWidget* owner = nullptr;
     int commandStates = 0;
+    bool commandStateFails = false;
     int pointerResets = 0;
     QStringList typed;
 };

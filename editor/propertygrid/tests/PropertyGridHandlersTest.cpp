@@ -7,8 +7,10 @@
 
 #include "common/utility/UtilityInput.h"
 #include "common/vb/Colors.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
+#include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -209,6 +211,43 @@ TEST_F(GridHandlersTest, PressesAndReleasesOverTheScrollBarDoNothing)
     view->MouseDown(1, 0, 100, 0);
     EXPECT_EQ(openCategories().size(), 3);
     EXPECT_EQ(grid->Row(), data);
+}
+
+void sendFocus(QWidget* widget, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::TabFocusReason);
+    QApplication::sendEvent(widget, &event);
+}
+
+// An editor that takes or leaves the focus brings the main window's command
+// state up to date; when that fails the error is logged once under the
+// editor's handler and goes no further.
+TEST_F(GridHandlersTest, AFailingCommandStateOnAnEditorsFocusChangeIsLoggedOnce)
+{
+    const struct {
+        const char* source;
+        std::function<void(PropertyGridView&)> focus;
+    } cases[] = {
+        {"frmMainFrame.txtProperty_GotFocus", [](PropertyGridView& v) { sendFocus(v.txtProperty(), QEvent::FocusIn); }},
+        {"frmMainFrame.cboProperty_GotFocus", [](PropertyGridView& v) { Q_EMIT v.cboProperty()->GotFocus(); }},
+        {"frmMainFrame.cliProperty_GotFocus", [](PropertyGridView& v) { Q_EMIT v.cliProperty()->GotFocus(); }},
+        {"frmMainFrame.txtProperty_LostFocus", [](PropertyGridView& v) { sendFocus(v.txtProperty(), QEvent::FocusOut); }},
+        {"frmMainFrame.cboProperty_LostFocus", [](PropertyGridView& v) { Q_EMIT v.cboProperty()->LostFocus(); }},
+        {"frmMainFrame.cliProperty_LostFocus", [](PropertyGridView& v) { Q_EMIT v.cliProperty()->LostFocus(); }},
+    };
+    host.commandStateFails = true;
+    for (const auto& c : cases) {
+        host.commandStates = 0;
+        QStringList logged;
+        const vb::ErrorSink sink = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
+            logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
+        });
+        c.focus(*view);
+        EXPECT_NO_THROW(QApplication::processEvents()) << c.source;
+        vb::setErrorSink(sink);
+        EXPECT_EQ(host.commandStates, 1) << c.source;
+        EXPECT_EQ(logged, QStringList{QStringLiteral("%1 5 UpdateCommandState failed").arg(QLatin1String(c.source))}) << c.source;
+    }
 }
 
 class ColorDropDownTest : public GridHandlersTest {};
