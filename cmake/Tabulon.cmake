@@ -106,14 +106,20 @@ endfunction()
 
 # Every test executable gets the shared main(), which creates a QApplication
 # on the offscreen platform and gives the process a private registry folder.
+# RESOURCE_LOCK names a resource the tests of this executable share with
+# each other (a service name on the session bus, say), so ctest runs them
+# one at a time.
 function(tabulon_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tabulon_testsupport GTest::gtest Qt6::Test Qt6::Widgets)
   target_compile_options(${name} PRIVATE ${TABULON_WARNINGS})
   target_precompile_headers(${name} REUSE_FROM tabulon_test_pch)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND _properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
 endfunction()
 
 function(tabulon_benchmark name)
