@@ -7,6 +7,8 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/UiTexts.h"
+#include "editor/sidepanel/ObjectLibraryDocument.h"
+#include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/PanelPages.h"
 #include "editor/sidepanel/StructureControl.h"
 
@@ -80,9 +82,16 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     m_shpProps->hide();
     m_tlbGroups = makeToolbar(m_picBottom, QStringLiteral("tlbGroups"));
     m_lvwGroups = makeList(m_picBottom, QStringLiteral("lvwGroups"));
+    connect(m_lvwGroups, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { SelectGroupByKey(GroupItemKey(item)); });
+    connect(m_lvwGroups, &QTreeWidget::itemDoubleClicked, this, [this] { GroupsDblClick(); });
+    connect(m_tlbGroups, &zcToolbar::ButtonClick, this,
+            [this](ToolbarButton* button) { GroupsButtonClick(button->Key()); });
     m_tlbObjects = makeToolbar(m_picBottom, QStringLiteral("tlbObjects"));
     m_tvwObjectList = makeList(m_picBottom, QStringLiteral("tvwObjectList"));
     m_tvwObjectList->setRootIsDecorated(true);
+    m_objectLibraryPage = new sidepanel::ObjectLibraryPage(m_tvwObjectList, m_tlbObjects,
+                                                           sidepanel::ObjectLibraryDocument::Instance(), this);
     // The field list shows each field with its description in a second
     // column that keeps its width; the first column takes the rest.
     auto* fields = new ListView(m_picBottom);

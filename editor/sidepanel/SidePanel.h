@@ -17,6 +17,10 @@
 namespace pugi {
 class xml_document;
 }
+class GroupPageHost;
+namespace sidepanel {
+class ObjectLibraryPage;
+}
 class QLabel;
 class ReportWindowInterface;
 class TablProperties;
@@ -91,6 +95,8 @@ public:
     QTreeWidget* tvwObjectList() const { return m_tvwObjectList; }
     zcToolbar* tlbObjects() const { return m_tlbObjects; }
     QTreeWidget* lvwFieldList() const { return m_lvwFieldList; }
+    // The object library page on the program's library.
+    sidepanel::ObjectLibraryPage* objectLibraryPage() const { return m_objectLibraryPage; }
     QFrame* fraImages() const { return m_fraImages; }
     QLabel* labProps() const { return m_labProps; }
     QLabel* labObjects() const { return m_labObjects; }
@@ -104,11 +110,20 @@ public:
     QTreeWidgetItem* AddGroupItem(int headerBand, const QString& text, bool descending);
     static QString GroupItemKey(const QTreeWidgetItem* item);
     static QString GroupItemIcon(const QTreeWidgetItem* item); // "ASC" / "DESC"
+    // Makes the level of key ("G" and a band; a footer names its header)
+    // current: the list's item (none when the list lacks it), the band in
+    // the active window (a selected footer of the level stays selected; a
+    // hidden header gives its footer), the toolbar and the grid. True when
+    // an item was found.
     bool SelectGroupByKey(const QString& key);
+    // The toolbar's commands "ADD", "REMOVE", "MOVEUP" and "MOVEDOWN".
+    void GroupsButtonClick(const QString& key);
+    // A double-click edits the current level's grouping expression.
+    void GroupsDblClick();
     void SetSelectedGroupText(const QString& text);
     void SetSelectedGroupIcon(const QString& icon);
-    // Selects a group's header band in the active report window.
-    void SetGroupBandSelector(std::function<void(int band)> select) { m_selectGroupBand = std::move(select); }
+    // The program behind the groups page (none: the list alone changes).
+    void SetGroupPageHost(GroupPageHost* host) { m_groupHost = host; }
     // The list shows these levels in place of its items.
     void ShowGroupLevels(const QList<GroupLevel>& levels);
     // Selects the item of that key quietly, without choosing its band ("" no
@@ -149,7 +164,7 @@ private:
 
     std::function<bool()> m_reportWindowActive;
     TablProperties* m_properties = nullptr;
-    std::function<void(int band)> m_selectGroupBand;
+    GroupPageHost* m_groupHost = nullptr;
     int m_panelPages = 0;
     bool m_applyingPanelPages = false;
     int m_panelLayout = 3;
@@ -182,4 +197,5 @@ private:
     zcToolbar* m_tlbObjects = nullptr;
     QTreeWidget* m_lvwFieldList = nullptr;
     StructureControl* m_stcControls = nullptr;
+    sidepanel::ObjectLibraryPage* m_objectLibraryPage = nullptr;
 };
