@@ -98,8 +98,10 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     fields->setObjectName(QStringLiteral("lvwFieldList"));
     fields->AddColumnHeader(QString(), 2000);
     fields->AddColumnHeader(QString(), 1800);
-    fields->setHeaderHidden(true);
     fields->setRootIsDecorated(false);
+    fields->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(fields, &ListView::ColumnClick, this, &SidePanel::FieldListColumnClick);
+    fields->viewport()->installEventFilter(this);
     m_lvwFieldList = fields;
     m_stcControls = new StructureControl(m_picBottom);
     m_stcControls->setObjectName(QStringLiteral("stcControls"));
@@ -265,6 +267,14 @@ void SidePanel::LoadPanelTabs()
 
 void SidePanel::LoadPanelTabs(const pugi::xml_document& texts)
 {
+    // The field list's column captions: the field, its description.
+    for (pugi::xml_node item : texts.child("resources").children("item")) {
+        if (std::strcmp(item.attribute("name").value(), "idFieldList") != 0)
+            continue;
+        const int column = item.attribute("number").as_int() - 1;
+        if (column >= 0 && column < m_lvwFieldList->columnCount())
+            m_lvwFieldList->headerItem()->setText(column, QString::fromUtf8(item.attribute("text").value()));
+    }
     std::vector<pugi::xml_node> items;
     for (pugi::xml_node item : texts.child("resources").children("item"))
         if (std::strcmp(item.attribute("name").value(), "idPropWindow") == 0)

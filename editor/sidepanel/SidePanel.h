@@ -18,6 +18,7 @@ namespace pugi {
 class xml_document;
 }
 class GroupPageHost;
+class QMimeData;
 namespace sidepanel {
 class ObjectLibraryPage;
 }
@@ -29,6 +30,9 @@ class StructureControl;
 class zcToolbar;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// The mime type of a drag out of the field list.
+inline constexpr char FieldDragMimeType[] = "text/x-tabulon-field-names";
 
 class SidePanel : public QWidget {
     Q_OBJECT
@@ -140,6 +144,15 @@ public:
     // "Tag" keeps the report's "Fields" of the last fill, so an unchanged
     // report is not filled again.
     void ShowFieldList(ReportWindowInterface* editor);
+    // A click on the field list's column header (counted from 1): sorts by
+    // it ascending, or flips the order when the list is sorted by it.
+    void FieldListColumnClick(int position);
+    // A field drag starts with the right button alone and no modifier (the
+    // left button selects).
+    static bool FieldDragStarts(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // The data of a field drag: the selected fields' names in the list's
+    // order, one per line; nullptr when none is selected.
+    QMimeData* FieldDragData() const;
 
 signals:
     // The inner edge was dragged: the panel's new width in pixels.

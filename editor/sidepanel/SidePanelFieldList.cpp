@@ -7,6 +7,9 @@
 #include "common/utility/UtilityWindows.h"
 #include "editor/properties/ReportWindowInterface.h"
 
+#include "common/controls/ListView.h"
+
+#include <QMimeData>
 #include <QTreeWidget>
 
 void SidePanel::ShowFieldList(ReportWindowInterface* editor)
@@ -23,6 +26,41 @@ void SidePanel::ShowFieldList(ReportWindowInterface* editor)
         return;
     editor->FillFieldListControl(list);
     list->setProperty("Tag", report->GetProperty(QStringLiteral("Fields")).toString());
+    if (auto* view = qobject_cast<ListView*>(list))
+        view->Sort();
     list->update();
     UtilityGlobal::AutoSizeColumn(list, 1, true);
+}
+
+void SidePanel::FieldListColumnClick(int position)
+{
+    auto* list = qobject_cast<ListView*>(m_lvwFieldList);
+    if (!list)
+        return;
+    const int column = position - 1;
+    if (list->Sorted() && list->SortKey() == column) {
+        list->SetSortOrder(list->SortOrder() == 0 ? 1 : 0);
+    } else {
+        list->SetSortKey(column);
+        list->SetSortOrder(0);
+        list->SetSorted(true);
+    }
+}
+
+bool SidePanel::FieldDragStarts(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    return buttons == Qt::RightButton && modifiers == Qt::NoModifier;
+}
+
+QMimeData* SidePanel::FieldDragData() const
+{
+    QStringList names;
+    for (int i = 0; i < m_lvwFieldList->topLevelItemCount(); ++i)
+        if (QTreeWidgetItem* item = m_lvwFieldList->topLevelItem(i); item->isSelected())
+            names << item->text(0);
+    if (names.isEmpty())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(FieldDragMimeType), names.join(QLatin1Char('\n')).toUtf8());
+    return data;
 }

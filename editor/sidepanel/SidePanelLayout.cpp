@@ -229,6 +229,15 @@ bool SidePanel::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::MouseMove && m_drag == Drag::None) {
         ResetPointer();
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == m_lvwFieldList->viewport() && FieldDragStarts(mouse->buttons(), mouse->modifiers())) {
+            if (QMimeData* data = FieldDragData()) {
+                auto* drag = new QDrag(m_lvwFieldList);
+                drag->setMimeData(data);
+                drag->exec(Qt::CopyAction);
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
