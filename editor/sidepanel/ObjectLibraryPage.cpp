@@ -10,8 +10,8 @@
 #include "editor/shell/ProgramInfo.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
+#include "editor/sidepanel/PanelDrag.h"
 
-#include <QDrag>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -350,9 +350,7 @@ bool ObjectLibraryPage::eventFilter(QObject* watched, QEvent* event)
             if (QTreeWidgetItem* node = DragNodeAt(pos, mouse->buttons(), mouse->modifiers())) {
                 m_tree->setCurrentItem(node);
                 m_dragStart = QPoint(-1, -1);
-                auto* drag = new QDrag(m_tree);
-                drag->setMimeData(DragData(node));
-                drag->exec(Qt::CopyAction);
+                RunPanelDrag(m_tree, DragData(node));
                 return true;
             }
         }

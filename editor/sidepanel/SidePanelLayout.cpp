@@ -8,6 +8,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Units.h"
 #include "editor/design/DesignCursors.h"
+#include "editor/sidepanel/PanelDrag.h"
 #include "editor/sidepanel/StructureControl.h"
 
 #include <QDrag>
@@ -232,9 +233,7 @@ bool SidePanel::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (watched == m_lvwFieldList->viewport() && FieldDragStarts(mouse->buttons(), mouse->modifiers())) {
             if (QMimeData* data = FieldDragData()) {
-                auto* drag = new QDrag(m_lvwFieldList);
-                drag->setMimeData(data);
-                drag->exec(Qt::CopyAction);
+                sidepanel::RunPanelDrag(m_lvwFieldList, data);
                 return true;
             }
         }
