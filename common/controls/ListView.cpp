@@ -79,6 +79,36 @@ ListView::ListView(QWidget* parent) : QTreeWidget(parent), m_items(*this)
     header()->setStretchLastSection(false);
     // Widths are set in twips by the callers, however narrow.
     header()->setMinimumSectionSize(0);
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { emit ColumnClick(column + 1); });
+}
+
+void ListView::SetSortKey(int column)
+{
+    m_sortKey = column;
+    Sort();
+}
+
+void ListView::SetSortOrder(int order)
+{
+    m_sortOrder = order == 1 ? 1 : 0;
+    Sort();
+}
+
+void ListView::SetSorted(bool sorted)
+{
+    m_sorted = sorted;
+    Sort();
+}
+
+void ListView::Sort()
+{
+    if (!m_sorted)
+        return;
+    const Qt::SortOrder order = m_sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortItems(m_sortKey, order);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(m_sortKey, order);
 }
 
 void ListView::AddColumnHeader(const QString& text, qint32 widthTwips)

@@ -80,7 +80,20 @@ public:
     ListItem* SelectedItem() const;
     void SetSelectedItem(ListItem* item);
 
+    // Sorting by the 0-based column SortKey, SortOrder 0 ascending or 1
+    // descending, while Sorted; a change sorts the rows at once, and Sort()
+    // sorts them again after a fill.
+    int SortKey() const { return m_sortKey; }
+    void SetSortKey(int column);
+    int SortOrder() const { return m_sortOrder; }
+    void SetSortOrder(int order);
+    bool Sorted() const { return m_sorted; }
+    void SetSorted(bool sorted);
+    void Sort();
+
 signals:
+    // A click on a column header, the column counted from 1.
+    void ColumnClick(int position);
     // A left click on a row, after it became the selected one.
     void ItemClick(ListItem* item);
     // KeyCode a virtual key, Shift the 1 Shift, 2 Ctrl, 4 Alt bits; a
@@ -93,4 +106,7 @@ protected:
 
 private:
     ListItemCollection m_items;
+    int m_sortKey = 0;
+    int m_sortOrder = 0;
+    bool m_sorted = false;
 };

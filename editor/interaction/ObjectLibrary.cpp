@@ -1,6 +1,5 @@
 #include "editor/interaction/ObjectLibrary.h"
 
-#include <QFile>
 #include <QXmlStreamReader>
 
 namespace interaction {
@@ -13,12 +12,11 @@ QString LibraryEntry::attribute(const QString& name) const
     return QString();
 }
 
-ObjectLibrary ObjectLibrary::Load(const QString& fileName)
+ObjectLibrary ObjectLibrary::FromFolders(std::vector<LibraryFolder> folders)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return Parse(file.readAll());
+    ObjectLibrary library;
+    library.m_folders = std::move(folders);
+    return library;
 }
 
 ObjectLibrary ObjectLibrary::Parse(const QByteArray& xml)

@@ -29,9 +29,10 @@ struct LibraryFolder {
 
 class ObjectLibrary {
 public:
-    // The library of that file; empty when the file is missing or unreadable.
-    static ObjectLibrary Load(const QString& fileName);
+    // The library an "ObjList.XML" text holds; empty when it is unreadable.
     static ObjectLibrary Parse(const QByteArray& xml);
+    // A library of these folders, as the side panel's document holds them.
+    static ObjectLibrary FromFolders(std::vector<LibraryFolder> folders);
 
     const std::vector<LibraryFolder>& Folders() const { return m_folders; }
     // The entry of that name in that folder, or every entry of the folder

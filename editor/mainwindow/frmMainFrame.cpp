@@ -22,6 +22,7 @@
 #include "editor/propertygrid/PropertyValueDialogs.h"
 #include "editor/propertygrid/frmLinkReports.h"
 #include "editor/resources/ImageStrips.h"
+#include "editor/sidepanel/GroupPageHost.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureSelection.h"
 
@@ -136,7 +137,6 @@ void frmMainFrame::createControls()
     m_sidePanel->SetPropertyModel(&m_properties);
     m_sidePanel->SetMainWindowHooks([this](bool shown) { m_picInfo->setVisible(shown); }, [this] { RefreshPanelLayout(); });
     connect(m_sidePanel, &SidePanel::EdgeDragged, this, [this](int width) { SetPanelWidth(width * vb::TwipsPerPixel); });
-    m_sidePanel->LoadObjectLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/ObjList.XML"));
     m_picInfo->setWidget(m_sidePanel);
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);
     m_sidePanel->tlbGroups()->SetPicture([](int index) { return ImageStrips::Icon(ImageStrips::Strip::Groups, index); });

@@ -47,6 +47,7 @@ class PropertyGridHost;
 class zcXPButton;
 class ExpressionEditor;
 class FlexGrid;
+class GroupPageHost;
 class DesignTimer;
 class DesignerAreaWidget;
 class EditorSession;
@@ -515,6 +516,9 @@ private:
     FlexGrid* m_flxProperties = nullptr;
     ColorControl* m_cctProps = nullptr;
     std::unique_ptr<PropertyGridHost> m_propertyGridHost;
+    // The groups page's way into the active window and the property model.
+    friend class MainFrameGroupPage;
+    std::unique_ptr<GroupPageHost> m_groupPageHost;
     std::unique_ptr<PropertyGridView> m_propertyGrid;
     void createPropertyDialogs();
     std::unique_ptr<ExpressionLinkHost> m_exprLinkHost;

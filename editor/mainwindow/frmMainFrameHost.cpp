@@ -11,6 +11,7 @@
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/sidepanel/GroupPageHost.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/ContextHelp.h"
@@ -41,6 +42,58 @@ std::optional<Globals::HelpSelection> activeSelection(const EditorSession& sessi
 }
 
 } // namespace
+
+// The groups page on the active report window and the main window's
+// property model and grid.
+class MainFrameGroupPage final : public GroupPageHost {
+public:
+    explicit MainFrameGroupPage(frmMainFrame& frame)
+        : m_frame(frame)
+    {
+    }
+    engine::Report* ActiveReport() override
+    {
+        frmReportEditor* editor = m_frame.activeEditor();
+        return editor ? editor->oReport() : nullptr;
+    }
+    int SelectedSection() override
+    {
+        frmReportEditor* editor = m_frame.activeEditor();
+        return editor ? editor->SelectedSection() : -1;
+    }
+    void DeselectControls() override
+    {
+        if (frmReportEditor* editor = m_frame.activeEditor())
+            editor->SelectControls(false, -1);
+    }
+    void SelectSectionAndShow(int band) override
+    {
+        if (frmReportEditor* editor = m_frame.activeEditor())
+            editor->SelectSectionAndShow(band);
+    }
+    void ReorgSections() override
+    {
+        if (frmReportEditor* editor = m_frame.activeEditor())
+            editor->ReorgSections(-1);
+    }
+    void MoveGroupLevel(int level, bool up) override
+    {
+        if (frmReportEditor* editor = m_frame.activeEditor())
+            editor->MoveGroupLevel(qint16(level), up);
+    }
+    void CommitPropertyEdit() override { m_frame.CommitPropertyEdit(); }
+    void SetBusy(bool busy) override { m_frame.SetBusy(busy); }
+    void FillGroupList(int band) override { m_frame.m_properties.FillGroupList(band); }
+    void RefreshProperties(int band) override { m_frame.m_properties.RefreshProperties(true, band); }
+    void EditGroupExpression() override
+    {
+        m_frame.m_properties.SetExpressionProperty(QStringLiteral("ValueSource"));
+        m_frame.cmdDialogClick();
+    }
+
+private:
+    frmMainFrame& m_frame;
+};
 
 QWidget* frmMainFrame::picForm() const
 {
@@ -104,15 +157,8 @@ void frmMainFrame::SetUpReportWindows()
     };
     app.SetHooks(std::move(hooks));
 
-    // Choosing a grouping level selects its header band in the active window.
-    m_sidePanel->SetGroupBandSelector([self](int band) {
-        frmReportEditor* editor = self ? self->activeEditor() : nullptr;
-        if (!editor)
-            return;
-        editor->SelectControls(false, -1);
-        editor->SelectSectionBand(false, band);
-        self->m_properties.RefreshProperties(true, band);
-    });
+    m_groupPageHost = std::make_unique<MainFrameGroupPage>(*this);
+    m_sidePanel->SetGroupPageHost(m_groupPageHost.get());
 
     // The shell asks the toolbox choice of this window.
     WindowServices::Hooks services = WindowServices::SetHooks({});

@@ -7,6 +7,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
+#include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QDockWidget>
@@ -119,8 +120,8 @@ void frmMainFrame::LoadPanelTabs()
 
 void frmMainFrame::LoadObjectLibrary()
 {
-    // The side panel shows no object library file: its tree is empty.
-    m_sidePanel->tvwObjectList()->clear();
+    // A library that does not load completely keeps what it filled.
+    m_sidePanel->objectLibraryPage()->LoadObjectLibrary();
 }
 
 QWidget* frmMainFrame::lvwFieldList()

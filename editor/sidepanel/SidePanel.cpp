@@ -7,6 +7,8 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/UiTexts.h"
+#include "editor/sidepanel/ObjectLibraryDocument.h"
+#include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/PanelPages.h"
 #include "editor/sidepanel/StructureControl.h"
 
@@ -80,18 +82,28 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     m_shpProps->hide();
     m_tlbGroups = makeToolbar(m_picBottom, QStringLiteral("tlbGroups"));
     m_lvwGroups = makeList(m_picBottom, QStringLiteral("lvwGroups"));
+    connect(m_lvwGroups, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { SelectGroupByKey(GroupItemKey(item)); });
+    connect(m_lvwGroups, &QTreeWidget::itemDoubleClicked, this, [this] { GroupsDblClick(); });
+    connect(m_tlbGroups, &zcToolbar::ButtonClick, this,
+            [this](ToolbarButton* button) { GroupsButtonClick(button->Key()); });
     m_tlbObjects = makeToolbar(m_picBottom, QStringLiteral("tlbObjects"));
     m_tvwObjectList = makeList(m_picBottom, QStringLiteral("tvwObjectList"));
     m_tvwObjectList->setRootIsDecorated(true);
+    m_objectLibraryPage = new sidepanel::ObjectLibraryPage(m_tvwObjectList, m_tlbObjects,
+                                                           sidepanel::ObjectLibraryDocument::Instance(), this);
     // The field list shows each field with its description in a second
     // column that keeps its width; the first column takes the rest.
     auto* fields = new ListView(m_picBottom);
     fields->setObjectName(QStringLiteral("lvwFieldList"));
     fields->AddColumnHeader(QString(), 2000);
     fields->AddColumnHeader(QString(), 1800);
-    fields->setHeaderHidden(true);
     fields->setRootIsDecorated(false);
+    fields->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(fields, &ListView::ColumnClick, this, &SidePanel::FieldListColumnClick);
+    fields->viewport()->installEventFilter(this);
     m_lvwFieldList = fields;
+    RegisterDragSources();
     m_stcControls = new StructureControl(m_picBottom);
     m_stcControls->setObjectName(QStringLiteral("stcControls"));
     for (QWidget* page : {static_cast<QWidget*>(m_tlbGroups), static_cast<QWidget*>(m_lvwGroups),
@@ -256,6 +268,14 @@ void SidePanel::LoadPanelTabs()
 
 void SidePanel::LoadPanelTabs(const pugi::xml_document& texts)
 {
+    // The field list's column captions: the field, its description.
+    for (pugi::xml_node item : texts.child("resources").children("item")) {
+        if (std::strcmp(item.attribute("name").value(), "idFieldList") != 0)
+            continue;
+        const int column = item.attribute("number").as_int() - 1;
+        if (column >= 0 && column < m_lvwFieldList->columnCount())
+            m_lvwFieldList->headerItem()->setText(column, QString::fromUtf8(item.attribute("text").value()));
+    }
     std::vector<pugi::xml_node> items;
     for (pugi::xml_node item : texts.child("resources").children("item"))
         if (std::strcmp(item.attribute("name").value(), "idPropWindow") == 0)

@@ -18,6 +18,11 @@
 namespace pugi {
 class xml_document;
 }
+class GroupPageHost;
+class QMimeData;
+namespace sidepanel {
+class ObjectLibraryPage;
+}
 class QLabel;
 class ReportWindowInterface;
 class TablProperties;
@@ -26,6 +31,8 @@ class StructureControl;
 class zcToolbar;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+// The mime type of a drag out of the field list.
 
 class SidePanel : public QWidget {
     Q_OBJECT
@@ -92,6 +99,8 @@ public:
     QTreeWidget* tvwObjectList() const { return m_tvwObjectList; }
     zcToolbar* tlbObjects() const { return m_tlbObjects; }
     QTreeWidget* lvwFieldList() const { return m_lvwFieldList; }
+    // The object library page on the program's library.
+    sidepanel::ObjectLibraryPage* objectLibraryPage() const { return m_objectLibraryPage; }
     QFrame* fraImages() const { return m_fraImages; }
     QLabel* labProps() const { return m_labProps; }
     QLabel* labObjects() const { return m_labObjects; }
@@ -105,11 +114,20 @@ public:
     QTreeWidgetItem* AddGroupItem(int headerBand, const QString& text, bool descending);
     static QString GroupItemKey(const QTreeWidgetItem* item);
     static QString GroupItemIcon(const QTreeWidgetItem* item); // "ASC" / "DESC"
+    // Makes the level of key ("G" and a band; a footer names its header)
+    // current: the list's item (none when the list lacks it), the band in
+    // the active window (a selected footer of the level stays selected; a
+    // hidden header gives its footer), the toolbar and the grid. True when
+    // an item was found.
     bool SelectGroupByKey(const QString& key);
+    // The toolbar's commands "ADD", "REMOVE", "MOVEUP" and "MOVEDOWN".
+    void GroupsButtonClick(const QString& key);
+    // A double-click edits the current level's grouping expression.
+    void GroupsDblClick();
     void SetSelectedGroupText(const QString& text);
     void SetSelectedGroupIcon(const QString& icon);
-    // Selects a group's header band in the active report window.
-    void SetGroupBandSelector(std::function<void(int band)> select) { m_selectGroupBand = std::move(select); }
+    // The program behind the groups page (none: the list alone changes).
+    void SetGroupPageHost(GroupPageHost* host) { m_groupHost = host; }
     // The list shows these levels in place of its items.
     void ShowGroupLevels(const QList<GroupLevel>& levels);
     // Selects the item of that key quietly, without choosing its band ("" no
@@ -126,13 +144,19 @@ public:
     // "Tag" keeps the report's "Fields" of the last fill, so an unchanged
     // report is not filled again.
     void ShowFieldList(ReportWindowInterface* editor);
+    // A click on the field list's column header (counted from 1): sorts by
+    // it ascending, or flips the order when the list is sorted by it.
+    void FieldListColumnClick(int position);
+    // A field drag starts with the right button alone and no modifier (the
+    // left button selects).
+    static bool FieldDragStarts(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // The data of a field drag: the selected fields' names in the list's
+    // order, one per line; nullptr when none is selected.
+    QMimeData* FieldDragData() const;
 
-    // Object library (SidePanelObjectLibrary.cpp): the library of that file
-    // (empty when it is missing) shown in tvwObjectList, one node per folder
-    // and per entry; the tree and the field list become drag sources whose
-    // drags the designer's bands take.
-    void LoadObjectLibrary(const QString& fileName);
-    const interaction::ObjectLibrary& ObjectLibrary() const { return m_objectLibrary; }
+    // The object library as the designer's band drops read it: the
+    // program's library document at this moment (SidePanelObjectLibrary.cpp).
+    const interaction::ObjectLibrary& ObjectLibrary() const;
 
 signals:
     // The inner edge was dragged: the panel's new width in pixels.
@@ -157,7 +181,7 @@ private:
 
     std::function<bool()> m_reportWindowActive;
     TablProperties* m_properties = nullptr;
-    std::function<void(int band)> m_selectGroupBand;
+    GroupPageHost* m_groupHost = nullptr;
     int m_panelPages = 0;
     bool m_applyingPanelPages = false;
     int m_panelLayout = 3;
@@ -190,6 +214,8 @@ private:
     zcToolbar* m_tlbObjects = nullptr;
     QTreeWidget* m_lvwFieldList = nullptr;
     StructureControl* m_stcControls = nullptr;
-    interaction::ObjectLibrary m_objectLibrary;
-    QObject* m_dragStarter = nullptr;
+    mutable interaction::ObjectLibrary m_objectLibrary;
+    // The field list is one of the two drags a band takes.
+    void RegisterDragSources();
+    sidepanel::ObjectLibraryPage* m_objectLibraryPage = nullptr;
 };

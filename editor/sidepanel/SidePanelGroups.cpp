@@ -7,6 +7,9 @@
 
 #include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportSection.h"
+#include "editor/sidepanel/GroupPageHost.h"
 
 #include <QApplication>
 #include <QSignalBlocker>
@@ -30,16 +33,18 @@ void setIcon(QTreeWidgetItem* item, const QString& icon)
     item->setIcon(0, sortIcon(icon));
 }
 
-// "G" and a band number; a footer's number names its header. -1 otherwise.
-int headerBandOfKey(const QString& key)
+// The band of the other end of a group level: a header's footer and back.
+int partnerBand(int band)
 {
-    if (!key.startsWith(QLatin1Char('G'), Qt::CaseInsensitive))
-        return -1;
+    return 24 - band;
+}
+
+// The band number after the "G" of a key, -1 when it is no number.
+int bandOfKey(const QString& key)
+{
     bool ok = false;
-    int band = key.mid(1).toInt(&ok);
-    if (!ok)
-        return -1;
-    return engine::isGroupSection(band) ? engine::groupHeaderOf(band) : -1;
+    const int band = key.mid(1).toInt(&ok);
+    return ok ? band : -1;
 }
 
 void enableButton(zcToolbar* bar, const QString& key, bool enabled)
@@ -70,23 +75,95 @@ QString SidePanel::GroupItemIcon(const QTreeWidgetItem* item)
 
 bool SidePanel::SelectGroupByKey(const QString& key)
 {
-    const int band = headerBandOfKey(key);
-    const QString wanted = QStringLiteral("G%1").arg(band);
     QTreeWidgetItem* found = nullptr;
-    for (int i = 0; band >= 0 && i < m_lvwGroups->topLevelItemCount(); ++i) {
-        if (GroupItemKey(m_lvwGroups->topLevelItem(i)) == wanted) {
-            found = m_lvwGroups->topLevelItem(i);
-            break;
-        }
+    auto itemOfKey = [this](const QString& wanted) -> QTreeWidgetItem* {
+        for (int i = 0; i < m_lvwGroups->topLevelItemCount(); ++i)
+            if (GroupItemKey(m_lvwGroups->topLevelItem(i)) == wanted)
+                return m_lvwGroups->topLevelItem(i);
+        return nullptr;
+    };
+    int band = -1;
+    if (key.startsWith(QLatin1Char('G'))) {
+        band = bandOfKey(key);
+        if (band > engine::SectionDetail)
+            band = partnerBand(band);
+        if (band >= 0)
+            found = itemOfKey(QStringLiteral("G%1").arg(band));
+    } else {
+        found = itemOfKey(key);
+        if (found)
+            band = bandOfKey(GroupItemKey(found));
     }
     // A key that names no item leaves no item selected.
     m_lvwGroups->clearSelection();
     m_lvwGroups->setCurrentItem(found);
     if (found)
         found->setSelected(true);
-    if (band >= 0 && m_selectGroupBand)
-        m_selectGroupBand(band);
+
+    const bool window = m_groupHost && m_groupHost->ActiveReport();
+    if (window && band >= 0) {
+        const int selected = m_groupHost->SelectedSection();
+        m_groupHost->DeselectControls();
+        if (selected != band && partnerBand(selected) != band) {
+            m_groupHost->SelectSectionAndShow(band);
+            if (m_groupHost->SelectedSection() == -1)
+                m_groupHost->SelectSectionAndShow(partnerBand(band));
+        }
+    }
+    enableButton(m_tlbGroups, QStringLiteral("ADD"), window && m_lvwGroups->topLevelItemCount() < engine::MaxGroupLevels);
+    enableButton(m_tlbGroups, QStringLiteral("REMOVE"), window && found);
+    if (m_groupHost && band >= 0)
+        m_groupHost->RefreshProperties(band);
     return found != nullptr;
+}
+
+void SidePanel::GroupsButtonClick(const QString& key)
+{
+    const QString command = key.toUpper();
+    const QList<QTreeWidgetItem*> selected = m_lvwGroups->selectedItems();
+    const int level = selected.isEmpty() ? -1 : bandOfKey(GroupItemKey(selected.first()));
+    if (command == QLatin1String("MOVEUP") || command == QLatin1String("MOVEDOWN")) {
+        // Both stay off until the property model rebuilds the list.
+        enableButton(m_tlbGroups, QStringLiteral("MOVEUP"), false);
+        enableButton(m_tlbGroups, QStringLiteral("MOVEDOWN"), false);
+        if (m_groupHost && level >= 0)
+            m_groupHost->MoveGroupLevel(level, command == QLatin1String("MOVEUP"));
+        return;
+    }
+    engine::Report* report = m_groupHost ? m_groupHost->ActiveReport() : nullptr;
+    if (!report)
+        return;
+    if (command == QLatin1String("ADD")) {
+        m_groupHost->SetBusy(true);
+        m_groupHost->CommitPropertyEdit();
+        const int header = m_lvwGroups->topLevelItemCount() + engine::SectionFirstGroupHeader;
+        if (engine::ReportSection* section = report->AddGroup(header, QStringLiteral("{Expression}")))
+            section->SetProperty(QStringLiteral("GroupBy"), false, QVariant(qint32(0)));
+        m_groupHost->ReorgSections();
+        m_groupHost->SetBusy(false);
+        // A new level is a change to save, as a removed one is.
+        report->SetChanged(true);
+        m_groupHost->FillGroupList(header);
+        SelectGroupByKey(QStringLiteral("G%1").arg(header));
+        report->SetProperty(QStringLiteral("NeedRefresh"), true);
+    } else if (command == QLatin1String("REMOVE")) {
+        if (level < 0)
+            return;
+        m_groupHost->CommitPropertyEdit();
+        report->RemoveGroup(level);
+        m_groupHost->ReorgSections();
+        report->SetChanged(true);
+        delete selected.first();
+        m_groupHost->FillGroupList(-1);
+        SelectGroupByKey(QStringLiteral("G%1").arg(level - 1));
+        report->SetProperty(QStringLiteral("NeedRefresh"), true);
+    }
+}
+
+void SidePanel::GroupsDblClick()
+{
+    if (m_groupHost && !m_lvwGroups->selectedItems().isEmpty())
+        m_groupHost->EditGroupExpression();
 }
 
 void SidePanel::SetSelectedGroupText(const QString& text)

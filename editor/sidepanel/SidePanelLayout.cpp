@@ -8,6 +8,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Units.h"
 #include "editor/design/DesignCursors.h"
+#include "editor/interaction/SidePanelDrag.h"
 #include "editor/sidepanel/StructureControl.h"
 
 #include <QDrag>
@@ -229,6 +230,13 @@ bool SidePanel::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::MouseMove && m_drag == Drag::None) {
         ResetPointer();
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == m_lvwFieldList->viewport() && FieldDragStarts(mouse->buttons(), mouse->modifiers())) {
+            if (!m_lvwFieldList->selectedItems().isEmpty()) {
+                interaction::StartSidePanelDrag(m_lvwFieldList);
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -22,6 +22,7 @@
 #include "editor/document/frmReportEditor.h"
 #include "editor/document/frmSearchReplace.h"
 #include "editor/interaction/SidePanelDrag.h"
+#include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/document/tests/DocumentTestSupport.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "common/engine/Report.h"
@@ -486,11 +487,21 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
     EXPECT_EQ(count(), before + 2);
     EXPECT_TRUE(fields->selectedItems().isEmpty());
 
-    // The shipped library's folder.
-    panel->LoadObjectLibrary(QStringLiteral(TABULON_EXAMPLES_DIR "/../editor/app/ObjList.XML"));
+    // A library folder holding three of the report's controls, stored
+    // through the library page's commands.
+    editor->SelectControls(false, 1);
+    editor->TablCtl(2)->setSelected(true);
+    editor->TablCtl(3)->setSelected(true);
+    sidepanel::ObjectLibraryPage* page = panel->objectLibraryPage();
     QTreeWidget* library = panel->tvwObjectList();
-    ASSERT_GE(library->topLevelItemCount(), 1);
-    library->setCurrentItem(library->topLevelItem(0));
+    page->ButtonClick(QStringLiteral("ADDGRP"));
+    QTreeWidgetItem* folder = library->currentItem();
+    ASSERT_NE(folder, nullptr);
+    library->closePersistentEditor(folder);
+    page->NodeClick(folder);
+    page->ButtonClick(QStringLiteral("ADD"));
+    ASSERT_EQ(folder->childCount(), 3);
+    library->setCurrentItem(folder);
     before = count();
     std::unique_ptr<QMimeData> fromLibrary(interaction::SidePanelDragData(library));
     EXPECT_TRUE(dropOnBand(editor, 0, QPoint(10, 5), fromLibrary.get()));

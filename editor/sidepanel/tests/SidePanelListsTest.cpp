@@ -8,6 +8,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/tests/GroupPageTestSupport.h"
 
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -18,10 +19,11 @@ namespace {
 
 struct ListsFixture {
     SidePanel panel;
-    QList<int> selectedBands;
+    FakeGroupPageHost host;
+    QList<int>& selectedBands = host.shownBands;
     ListsFixture()
     {
-        panel.SetGroupBandSelector([this](int band) { selectedBands << band; });
+        panel.SetGroupPageHost(&host);
         for (const char* key : {"ADD", "REMOVE", "MOVEUP", "MOVEDOWN"})
             panel.tlbGroups()->Buttons().Add(QString::fromLatin1(key), ToolbarButtonStyle::Button, 0, false, true);
     }

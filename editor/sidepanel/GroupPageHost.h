@@ -1,0 +1,36 @@
+#pragma once
+// What the groups page asks of the program: the active report window's
+// report, band selection and band stack, the property model's refreshes and
+// the grid's expression editor. The main window implements it; tests fake it.
+
+#include <QtGlobal>
+
+namespace engine {
+class Report;
+}
+
+class GroupPageHost {
+public:
+    virtual ~GroupPageHost() = default;
+    // The active report window's engine report; nullptr without a window.
+    virtual engine::Report* ActiveReport() = 0;
+    // The window's first selected band, -1 when none.
+    virtual int SelectedSection() = 0;
+    virtual void DeselectControls() = 0;
+    // Selects the band and scrolls it into view; a band not shown stays
+    // unselected.
+    virtual void SelectSectionAndShow(int band) = 0;
+    // Rebuilds the window's bands from the engine's sections.
+    virtual void ReorgSections() = 0;
+    // Moves the level of that header band one place up or down.
+    virtual void MoveGroupLevel(int level, bool up) = 0;
+    // Writes a pending in-place edit of the property grid.
+    virtual void CommitPropertyEdit() = 0;
+    virtual void SetBusy(bool busy) = 0;
+    // The property model rebuilds the list selecting that band (-1 none).
+    virtual void FillGroupList(int band) = 0;
+    // The grid shows that band's properties.
+    virtual void RefreshProperties(int band) = 0;
+    // Opens the expression editor on the current band's "ValueSource".
+    virtual void EditGroupExpression() = 0;
+};

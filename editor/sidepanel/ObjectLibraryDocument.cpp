@@ -1,0 +1,216 @@
+#include "editor/sidepanel/ObjectLibraryDocument.h"
+
+#include "common/engine/PropertyTable.h"
+#include "common/engine/ReportControl.h"
+#include "common/xml/Xml.h"
+#include "editor/shell/ControlPropertyNames.h"
+#include "editor/shell/SharedRoutines.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtDebug>
+
+#include <sstream>
+
+namespace sidepanel {
+
+namespace {
+
+constexpr unsigned ParseFlags = pugi::parse_default | pugi::parse_declaration;
+
+void makeEmpty(pugi::xml_document& document)
+{
+    document.reset();
+    document.append_child("collection");
+}
+
+std::vector<pugi::xml_node> nodes(const pugi::xpath_node_set& set)
+{
+    std::vector<pugi::xml_node> result;
+    result.reserve(set.size());
+    for (const pugi::xpath_node& node : set)
+        result.push_back(node.node());
+    return result;
+}
+
+} // namespace
+
+ObjectLibraryDocument& ObjectLibraryDocument::Instance()
+{
+    static ObjectLibraryDocument library(DefaultPath());
+    return library;
+}
+
+QString ObjectLibraryDocument::DefaultPath()
+{
+    return Globals::JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("ObjList.XML"));
+}
+
+ObjectLibraryDocument::ObjectLibraryDocument(QString path)
+    : m_path(std::move(path))
+{
+    makeEmpty(m_document);
+}
+
+bool ObjectLibraryDocument::Load()
+{
+    m_keepBroken = false;
+    QFile file(m_path);
+    if (!file.exists()) {
+        makeEmpty(m_document);
+        return false;
+    }
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    m_document.reset();
+    const pugi::xml_parse_result parsed =
+        file.isOpen() ? m_document.load_buffer(bytes.constData(), size_t(bytes.size()), ParseFlags)
+                      : pugi::xml_parse_result();
+    if (!file.isOpen() || !parsed) {
+        qWarning().noquote() << "object library" << m_path << "not read:"
+                             << (file.isOpen() ? QString::fromUtf8(parsed.description()) : file.errorString());
+        makeEmpty(m_document);
+        m_keepBroken = true;
+        return false;
+    }
+    return true;
+}
+
+bool ObjectLibraryDocument::Save(QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (m_keepBroken && QFile::exists(m_path)) {
+        const QString backup = m_path + QStringLiteral(".bak");
+        if (QFile::exists(backup) && !QFile::remove(backup))
+            return fail(QStringLiteral("%1 cannot be replaced").arg(backup));
+        if (!QFile::copy(m_path, backup))
+            return fail(QStringLiteral("%1 cannot be kept as %2").arg(m_path, backup));
+    }
+    std::ostringstream out;
+    m_document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    const std::string text = out.str();
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return fail(why);
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    m_keepBroken = false;
+    return true;
+}
+
+pugi::xml_node ObjectLibraryDocument::Root() const
+{
+    return m_document.child("collection");
+}
+
+std::vector<pugi::xml_node> ObjectLibraryDocument::Folders() const
+{
+    return nodes(xml::select(m_document, "/collection/folder"));
+}
+
+pugi::xml_node ObjectLibraryDocument::Folder(const QString& folder) const
+{
+    return xml::selectFirst(m_document, "/collection/folder[@name=$f]", {{"f", folder}});
+}
+
+pugi::xml_node ObjectLibraryDocument::Entry(const QString& folder, const QString& entry) const
+{
+    return xml::selectFirst(m_document, "/collection/folder[@name=$f]/entry[@name=$e]",
+                            {{"f", folder}, {"e", entry}});
+}
+
+std::vector<pugi::xml_node> ObjectLibraryDocument::Entries(const QString& folder) const
+{
+    return nodes(xml::select(m_document, "/collection/folder[@name=$f]/entry", {{"f", folder}}));
+}
+
+std::vector<pugi::xml_node> ObjectLibraryDocument::EntriesOf(const pugi::xml_node& folder)
+{
+    std::vector<pugi::xml_node> result;
+    for (pugi::xml_node entry : folder.children("entry"))
+        result.push_back(entry);
+    return result;
+}
+
+pugi::xml_node ObjectLibraryDocument::NewFolder(const QString& name)
+{
+    pugi::xml_node root = Root();
+    if (!root)
+        return {};
+    pugi::xml_node folder = root.append_child("folder");
+    folder.append_attribute("name").set_value(xml::utf8(name).c_str());
+    return folder;
+}
+
+pugi::xml_node ObjectLibraryDocument::NewEntry(pugi::xml_node folder, const engine::ReportControl& control)
+{
+    if (!folder)
+        return {};
+    pugi::xml_node entry = folder.append_child("entry");
+    auto set = [&entry](const QString& attribute, const QString& value) {
+        const std::string name = xml::utf8(attribute.toLower());
+        pugi::xml_attribute a = entry.attribute(name.c_str());
+        if (!a)
+            a = entry.append_attribute(name.c_str());
+        a.set_value(xml::utf8(value).c_str());
+    };
+    set(QStringLiteral("name"), control.GetProperty(QStringLiteral("Name")).toString());
+    const qint32 type = control.GetProperty(QStringLiteral("ControlType")).toInt();
+    for (const QString& property : Globals::ControlPropertyNames(type)) {
+        const QVariant value = control.GetProperty(property);
+        const QString text = engine::valueToText(value);
+        if (value.typeId() == QMetaType::QString && text == QLatin1String("#NAME"))
+            continue;
+        set(property, text);
+    }
+    if (type == 103 || type == 114)
+        set(QStringLiteral("image"), control.GetProperty(QStringLiteral("XMLImage")).toString());
+    return entry;
+}
+
+bool ObjectLibraryDocument::Remove(const pugi::xml_node& element)
+{
+    pugi::xml_node parent = element.parent();
+    return element && parent && parent.remove_child(element);
+}
+
+bool ObjectLibraryDocument::Rename(pugi::xml_node element, const QString& name)
+{
+    if (!element)
+        return false;
+    pugi::xml_attribute a = element.attribute("name");
+    if (!a)
+        a = element.prepend_attribute("name");
+    return a.set_value(xml::utf8(name).c_str());
+}
+
+QString ObjectLibraryDocument::Name(const pugi::xml_node& element)
+{
+    return xml::attr(element, "name");
+}
+
+QString ObjectLibraryDocument::EntryTip(const pugi::xml_node& entry)
+{
+    const QString type = xml::attr(entry, "controltype");
+    const char* attribute = type == QLatin1String("103")   ? "picture"
+                            : type == QLatin1String("109") ? "valuesource"
+                            : type == QLatin1String("100") ? "caption"
+                            : type == QLatin1String("114") ? "sourcedocument"
+                            : type == QLatin1String("112") ? "sourceobject"
+                                                           : nullptr;
+    return attribute ? xml::attr(entry, attribute) : QString();
+}
+
+} // namespace sidepanel

@@ -1,0 +1,80 @@
+#pragma once
+// The object library page: the library's folders and stored controls as a
+// tree, kept in step with the library document through the folder and
+// entry names each node keeps, and the toolbar's commands "ADDGRP" (new
+// folder), "ADD" (the active window's selected controls into the selected
+// folder), "DEL" and "SAVE".
+
+#include "editor/interaction/ObjectLibrary.h"
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QMimeData;
+class QTreeWidget;
+class QTreeWidgetItem;
+class zcToolbar;
+
+namespace sidepanel {
+
+class ObjectLibraryDocument;
+
+// The item roles the band drop reads: the folder name on every node, the
+// entry name on an entry's node only.
+using interaction::LibraryEntryRole;
+using interaction::LibraryFolderRole;
+// The mime type of a library drag: the folder name, and the entry name
+// after a NUL for an entry, UTF-8.
+
+class ObjectLibraryPage : public QObject {
+    Q_OBJECT
+public:
+    ObjectLibraryPage(QTreeWidget* tree, zcToolbar* toolbar, ObjectLibraryDocument& library, QObject* parent = nullptr);
+
+    // Loads the document from its file and fills the tree; a second folder
+    // of a name, a second entry of a name in a folder or an entry of a
+    // control type without a picture ends the filling there (false).
+    bool LoadObjectLibrary();
+    bool ObjectLibraryModified() const { return m_modified; }
+
+    void ButtonClick(const QString& key);
+    // The toolbar's enabled states for that node (nullptr: none).
+    void NodeClick(QTreeWidgetItem* node);
+    // Starts renaming the selected node (F2).
+    void StartLabelEdit();
+    // The rename of node to newName; True when refused (the node keeps its
+    // name after a message box).
+    bool AfterLabelEdit(QTreeWidgetItem* node, const QString& newName);
+
+    // "folder" or "folder\entry".
+    static QString NodeKey(const QTreeWidgetItem* node);
+    QTreeWidgetItem* FindFolderNode(const QString& folder) const;
+    QTreeWidgetItem* FindEntryNode(const QString& folder, const QString& entry) const;
+    // The data a drag of node carries (nullptr for none).
+    static QMimeData* DragData(QTreeWidgetItem* node);
+    // A drag starts only after a left press on a node, once the pointer
+    // moved away from the press point over a node.
+    void MousePress(const QPoint& pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    QTreeWidgetItem* DragNodeAt(const QPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
+    QPoint ObjectDragStart() const { return m_dragStart; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTreeWidgetItem* addFolderNode(const QString& name);
+    QTreeWidgetItem* addEntryNode(QTreeWidgetItem* folder, const QString& name, int controlType, const QString& tip);
+    void addSelectedControls();
+    void deleteSelected();
+    void save();
+    void updateSave();
+
+    QTreeWidget* m_tree;
+    zcToolbar* m_toolbar;
+    ObjectLibraryDocument& m_library;
+    bool m_modified = false;
+    QPoint m_dragStart{-1, -1};
+    bool m_renaming = false;
+};
+
+} // namespace sidepanel

@@ -1,0 +1,46 @@
+#pragma once
+// A recording stand-in for the program behind the groups page: a report
+// window whose bands can be hidden, and the calls it received.
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportEngine.h"
+#include "editor/sidepanel/GroupPageHost.h"
+
+#include <QSet>
+#include <QStringList>
+
+class FakeGroupPageHost final : public GroupPageHost {
+public:
+    FakeGroupPageHost() { report = engine::ReportEngine::instance()->OpenReport(); }
+    ~FakeGroupPageHost() override { engine::ReportEngine::instance()->CloseReport(report); }
+
+    engine::Report* ActiveReport() override { return window ? report : nullptr; }
+    int SelectedSection() override { return selected; }
+    void DeselectControls() override { calls << QStringLiteral("DeselectControls"); }
+    void SelectSectionAndShow(int band) override
+    {
+        shownBands << band;
+        selected = hidden.contains(band) ? -1 : band;
+    }
+    void ReorgSections() override { calls << QStringLiteral("ReorgSections"); }
+    void MoveGroupLevel(int level, bool up) override { calls << QStringLiteral("Move %1 %2").arg(level).arg(up); }
+    void CommitPropertyEdit() override { calls << QStringLiteral("Commit"); }
+    void SetBusy(bool busy) override { calls << QStringLiteral("Busy %1").arg(busy); }
+    void FillGroupList(int band) override
+    {
+        calls << QStringLiteral("Fill %1").arg(band);
+        if (fill)
+            fill(band);
+    }
+    void RefreshProperties(int band) override { refreshed << band; }
+    void EditGroupExpression() override { calls << QStringLiteral("EditExpression"); }
+
+    engine::Report* report = nullptr;
+    bool window = true;
+    int selected = -1;
+    QSet<int> hidden;
+    QList<int> shownBands;
+    QList<int> refreshed;
+    QStringList calls;
+    std::function<void(int band)> fill;
+};

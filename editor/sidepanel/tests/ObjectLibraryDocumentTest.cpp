@@ -1,0 +1,224 @@
+#include "editor/sidepanel/ObjectLibraryDocument.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/xml/Xml.h"
+#include "editor/shell/ControlPropertyNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using sidepanel::ObjectLibraryDocument;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList attributeNames(const pugi::xml_node& node)
+{
+    QStringList names;
+    for (const pugi::xml_attribute a : node.attributes())
+        names << QString::fromUtf8(a.name());
+    return names;
+}
+
+class ObjectLibraryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath(QStringLiteral("ObjList.XML"));
+    }
+    void TearDown() override
+    {
+        if (report)
+            engine::ReportEngine::instance()->CloseReport(report);
+    }
+    engine::ReportControl* control(int type, const QString& name)
+    {
+        if (!report)
+            report = engine::ReportEngine::instance()->OpenReport();
+        return report->AddControl(engine::SectionDetail, type, name);
+    }
+
+    QTemporaryDir folder;
+    QString path;
+    engine::Report* report = nullptr;
+};
+
+TEST_F(ObjectLibraryFileTest, EntryHoldsTheStoredPropertiesOfItsTypeInOrder)
+{
+    struct Case {
+        int type;
+        bool image;
+    };
+    for (const Case c : {Case{100, false}, Case{103, true}, Case{109, false}, Case{102, false}}) {
+        SCOPED_TRACE(c.type);
+        engine::ReportControl* ctl = control(c.type, QStringLiteral("Ctl%1").arg(c.type));
+        ASSERT_NE(ctl, nullptr);
+        ctl->SetProperty(QStringLiteral("Left"), 240);
+        if (c.image) {
+            QImage picture(4, 3, QImage::Format_ARGB32);
+            picture.fill(Qt::red);
+            ctl->SetImage(picture);
+        }
+        ObjectLibraryDocument library(path);
+        const pugi::xml_node entry = ObjectLibraryDocument::NewEntry(library.NewFolder("F"), *ctl);
+
+        QStringList expected{QStringLiteral("name")};
+        for (const QString& p : Globals::ControlPropertyNames(c.type)) {
+            if (ctl->GetProperty(p).toString() != QLatin1String("#NAME") && !expected.contains(p.toLower()))
+                expected << p.toLower();
+        }
+        if (c.image)
+            expected << QStringLiteral("image");
+        EXPECT_EQ(attributeNames(entry), expected);
+        EXPECT_EQ(xml::attr(entry, "name"), ctl->name());
+        EXPECT_EQ(xml::attr(entry, "controltype"), QString::number(c.type));
+        EXPECT_EQ(xml::attr(entry, "left"), QStringLiteral("240"));
+        for (const pugi::xml_attribute a : entry.attributes())
+            EXPECT_STRNE(a.value(), "#NAME") << a.name();
+        if (c.image) {
+            EXPECT_FALSE(xml::attr(entry, "image").isEmpty());
+            EXPECT_EQ(xml::attr(entry, "image"), ctl->GetProperty(QStringLiteral("XMLImage")).toString());
+        }
+    }
+}
+
+TEST_F(ObjectLibraryFileTest, TextBoxStoresOneForeColourAndNumbersWithAFullStop)
+{
+    engine::ReportControl* ctl = control(109, QStringLiteral("Amount"));
+    ASSERT_NE(ctl, nullptr);
+    ctl->SetProperty(QStringLiteral("FontSize"), 8.5);
+    ctl->SetProperty(QStringLiteral("ValueSource"), QStringLiteral("=[Total]"));
+    ObjectLibraryDocument library(path);
+    const pugi::xml_node entry = ObjectLibraryDocument::NewEntry(library.NewFolder("F"), *ctl);
+    EXPECT_EQ(attributeNames(entry).count(QStringLiteral("forecolor")), 1);
+    EXPECT_EQ(xml::attr(entry, "fontsize"), QStringLiteral("8.5"));
+    EXPECT_EQ(ObjectLibraryDocument::EntryTip(entry), QStringLiteral("=[Total]"));
+    EXPECT_FALSE(attributeNames(entry).contains(QStringLiteral("image")));
+}
+
+TEST_F(ObjectLibraryFileTest, MissingFileGivesAnEmptyCollectionAndSavesWithoutDeclaration)
+{
+    ObjectLibraryDocument library(path);
+    EXPECT_FALSE(library.Load());
+    ASSERT_TRUE(library.Root());
+    EXPECT_TRUE(library.Folders().empty());
+    library.NewFolder(QStringLiteral("Mine"));
+    QString error;
+    ASSERT_TRUE(library.Save(&error)) << error.toStdString();
+    const QByteArray bytes = readAll(path);
+    EXPECT_FALSE(bytes.contains("<?xml"));
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.startsWith("<collection><folder name=\"Mine\""));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+
+    ObjectLibraryDocument again(path);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.Folders().size(), 1u);
+}
+
+TEST_F(ObjectLibraryFileTest, LoadedDeclarationAndUtf8TextStay)
+{
+    writeAll(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<collection/>");
+    ObjectLibraryDocument library(path);
+    ASSERT_TRUE(library.Load());
+    library.NewFolder(QStringLiteral("Größe €"));
+    ASSERT_TRUE(library.Save());
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(bytes.contains(QStringLiteral("Größe €").toUtf8()));
+}
+
+TEST_F(ObjectLibraryFileTest, NamesWithQuotesBracketsAndBackslashesFindTheirOwnElements)
+{
+    const QStringList names{QStringLiteral("say \"hi\""), QStringLiteral("it's"), QStringLiteral("a]b"),
+                            QStringLiteral("c:\\x\\y"), QStringLiteral("\"']\\")};
+    engine::ReportControl* ctl = control(100, QStringLiteral("Caption1"));
+    ASSERT_NE(ctl, nullptr);
+    ObjectLibraryDocument library(path);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        pugi::xml_node folder = library.NewFolder(name);
+        pugi::xml_node entry = ObjectLibraryDocument::NewEntry(folder, *ctl);
+        ASSERT_TRUE(ObjectLibraryDocument::Rename(entry, name));
+        EXPECT_EQ(library.Folder(name), folder);
+        EXPECT_EQ(library.Entry(name, name), entry);
+        EXPECT_EQ(library.Entries(name).size(), 1u);
+    }
+    ASSERT_TRUE(library.Save());
+    ObjectLibraryDocument loaded(path);
+    ASSERT_TRUE(loaded.Load());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString renamed = name + QStringLiteral("\\2");
+        pugi::xml_node folder = loaded.Folder(name);
+        ASSERT_TRUE(folder);
+        EXPECT_EQ(ObjectLibraryDocument::Name(folder), name);
+        ASSERT_TRUE(ObjectLibraryDocument::Rename(folder, renamed));
+        EXPECT_FALSE(loaded.Folder(name));
+        pugi::xml_node entry = loaded.Entry(renamed, name);
+        ASSERT_TRUE(entry);
+        EXPECT_TRUE(ObjectLibraryDocument::Remove(entry));
+        EXPECT_TRUE(loaded.Entries(renamed).empty());
+        EXPECT_TRUE(ObjectLibraryDocument::Remove(loaded.Folder(renamed)));
+    }
+    EXPECT_TRUE(loaded.Folders().empty());
+}
+
+TEST_F(ObjectLibraryFileTest, FailedSaveLeavesTheOldFileByteForByte)
+{
+    // A file name that leaves no room for the temporary name beside it.
+    const QString longPath = folder.filePath(QString(250, QLatin1Char('L')));
+    const QByteArray old = "<collection><folder name=\"Old\"/></collection>\n";
+    writeAll(longPath, old);
+    ObjectLibraryDocument library(longPath);
+    ASSERT_TRUE(library.Load());
+    library.NewFolder(QStringLiteral("New"));
+    QString error;
+    EXPECT_FALSE(library.Save(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(longPath), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ObjectLibraryFileTest, BrokenFileIsKeptAsBackupAtTheFirstSave)
+{
+    const QByteArray broken = "<collection><folder name=\"A\">";
+    writeAll(path, broken);
+    ObjectLibraryDocument library(path);
+    EXPECT_FALSE(library.Load());
+    ASSERT_TRUE(library.Root());
+    EXPECT_TRUE(library.Folders().empty());
+    EXPECT_EQ(readAll(path), broken);
+
+    library.NewFolder(QStringLiteral("B"));
+    ASSERT_TRUE(library.Save());
+    EXPECT_EQ(readAll(path + QStringLiteral(".bak")), broken);
+    library.NewFolder(QStringLiteral("C"));
+    ASSERT_TRUE(library.Save());
+    EXPECT_EQ(readAll(path + QStringLiteral(".bak")), broken);
+    ObjectLibraryDocument loaded(path);
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.Folders().size(), 2u);
+}
+
+} // namespace

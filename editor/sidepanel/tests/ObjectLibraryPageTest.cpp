@@ -1,0 +1,261 @@
+#include "editor/interaction/SidePanelDrag.h"
+#include "editor/sidepanel/ObjectLibraryPage.h"
+
+#include "editor/properties/tests/PropertyTestSupport.h"
+
+#include "common/controls/zcToolbar.h"
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/xml/Xml.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
+#include "editor/sidepanel/ObjectLibraryDocument.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using sidepanel::ObjectLibraryDocument;
+using sidepanel::ObjectLibraryPage;
+using proptest::FakeControl;
+using proptest::FakeReportWindow;
+
+namespace {
+
+const QByteArray FixtureLibrary = "<collection>"
+                                  "<folder name=\"Heads\"><entry name=\"Title\" controltype=\"100\" caption=\"Sales\"/>"
+                                  "<entry name=\"Logo\" controltype=\"103\" picture=\"logo.png\"/></folder>"
+                                  "<folder name=\"Say &quot;x&quot;\\y\"><entry name=\"Sum]\" controltype=\"109\"/></folder>"
+                                  "</collection>";
+
+struct PageFixture {
+    QTemporaryDir folder;
+    QTreeWidget tree;
+    zcToolbar toolbar;
+    std::unique_ptr<ObjectLibraryDocument> library;
+    std::unique_ptr<ObjectLibraryPage> page;
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider useDialogs{&dialogs};
+    FakeReportWindow window;
+    engine::Report* report = nullptr;
+
+    explicit PageFixture(const QByteArray& file = FixtureLibrary)
+    {
+        const QString path = folder.filePath(QStringLiteral("ObjList.XML"));
+        if (!file.isEmpty()) {
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(file);
+        }
+        for (const char* key : {"ADDGRP", "ADD", "DEL", "SAVE"})
+            toolbar.Buttons().Add(QString::fromLatin1(key), ToolbarButtonStyle::Button, 0, false, true);
+        library = std::make_unique<ObjectLibraryDocument>(path);
+        page = std::make_unique<ObjectLibraryPage>(&tree, &toolbar, *library);
+        page->LoadObjectLibrary();
+        report = engine::ReportEngine::instance()->OpenReport();
+        window.engineReport = report;
+        SetActiveEditor(&window);
+    }
+    ~PageFixture()
+    {
+        SetActiveEditor(nullptr);
+        engine::ReportEngine::instance()->CloseReport(report);
+    }
+    void selectControl(int type, const QString& name)
+    {
+        engine::ReportControl* control = report->AddControl(engine::SectionDetail, type, name);
+        FakeControl element;
+        element.selected = true;
+        element.type = type;
+        element.tag = control->name();
+        window.controls.push_back(element);
+    }
+    void select(QTreeWidgetItem* node)
+    {
+        tree.setCurrentItem(node);
+        page->NodeClick(node);
+    }
+    bool enabled(const char* key) const { return toolbar.Buttons().Item(QString::fromLatin1(key)).Enabled(); }
+    QStringList nodeKeys() const
+    {
+        QStringList keys;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+            keys << ObjectLibraryPage::NodeKey(tree.topLevelItem(i));
+            for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
+                keys << ObjectLibraryPage::NodeKey(tree.topLevelItem(i)->child(j));
+        }
+        return keys;
+    }
+    size_t messageBoxes() const { return dialogs.callsOf(QStringLiteral("MessageBox")).size(); }
+};
+
+const QString OddFolder = QStringLiteral("Say \"x\"\\y");
+
+} // namespace
+
+TEST(ObjectLibraryPage, LoadingFillsTheTreeWithKeysIconsAndTips)
+{
+    PageFixture f;
+    EXPECT_EQ(f.nodeKeys(), (QStringList{"Heads", "Heads\\Title", "Heads\\Logo", OddFolder, OddFolder + "\\Sum]"}));
+    EXPECT_EQ(f.page->FindEntryNode("Heads", "Title")->toolTip(0), QStringLiteral("Sales"));
+    EXPECT_EQ(f.page->FindEntryNode("Heads", "Logo")->toolTip(0), QStringLiteral("logo.png"));
+    EXPECT_TRUE(f.tree.topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(f.page->ObjectLibraryModified());
+
+    // A stored control type without a picture ends the loading there.
+    PageFixture stopped("<collection><folder name=\"A\"><entry name=\"R\" controltype=\"107\"/>"
+                        "<entry name=\"L\" controltype=\"100\"/></folder><folder name=\"B\"/></collection>");
+    EXPECT_EQ(stopped.nodeKeys(), QStringList{"A"});
+}
+
+TEST(ObjectLibraryPage, CommandsKeepTreeAndDocumentInStep)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PageFixture&)> run;
+        QStringList keys;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"ADD with an entry node selected",
+         [](PageFixture& f) {
+             f.selectControl(109, "Amount");
+             f.select(f.page->FindEntryNode("Heads", "Title"));
+             f.page->ButtonClick("ADD");
+         },
+         {"Heads", "Heads\\Title", "Heads\\Logo", OddFolder, OddFolder + "\\Sum]"}, false},
+        {"ADD without a node", [](PageFixture& f) {
+             f.selectControl(109, "Amount");
+             f.select(nullptr);
+             f.page->ButtonClick("ADD");
+         },
+         {"Heads", "Heads\\Title", "Heads\\Logo", OddFolder, OddFolder + "\\Sum]"}, false},
+        {"ADD twice stores once", [](PageFixture& f) {
+             f.selectControl(109, "Amount");
+             f.select(f.page->FindFolderNode(OddFolder));
+             f.page->ButtonClick("ADD");
+             f.page->ButtonClick("ADD");
+             EXPECT_EQ(f.library->Entries(OddFolder).size(), 2u);
+         },
+         {"Heads", "Heads\\Title", "Heads\\Logo", OddFolder, OddFolder + "\\Sum]", OddFolder + "\\Amount"}, true},
+        {"DEL of a folder", [](PageFixture& f) {
+             f.select(f.page->FindFolderNode("Heads"));
+             f.page->ButtonClick("DEL");
+             EXPECT_FALSE(f.library->Folder("Heads"));
+             EXPECT_TRUE(f.library->Entries("Heads").empty());
+         },
+         {OddFolder, OddFolder + "\\Sum]"}, true},
+        {"DEL of an entry with an odd name", [](PageFixture& f) {
+             f.select(f.page->FindEntryNode(OddFolder, "Sum]"));
+             f.page->ButtonClick("DEL");
+             EXPECT_TRUE(f.library->Entries(OddFolder).empty());
+         },
+         {"Heads", "Heads\\Title", "Heads\\Logo", OddFolder}, true},
+        {"ADDGRP twice", [](PageFixture& f) {
+             f.tree.show();
+             f.page->ButtonClick("ADDGRP");
+             f.page->ButtonClick("ADDGRP");
+             EXPECT_EQ(f.library->Folders().size(), 3u);
+             EXPECT_EQ(ObjectLibraryPage::NodeKey(f.tree.currentItem()), QStringLiteral("(New Collection)"));
+             EXPECT_NE(f.tree.findChild<QLineEdit*>(), nullptr);
+         },
+         {"Heads", "Heads\\Title", "Heads\\Logo", OddFolder, OddFolder + "\\Sum]", "(New Collection)"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageFixture f;
+        c.run(f);
+        EXPECT_EQ(f.nodeKeys(), c.keys);
+        EXPECT_EQ(f.page->ObjectLibraryModified(), c.modified);
+        EXPECT_EQ(f.enabled("SAVE"), c.modified);
+    }
+}
+
+TEST(ObjectLibraryPage, SaveClearsModifiedAndAFailedSaveKeepsIt)
+{
+    PageFixture f;
+    f.select(f.page->FindEntryNode("Heads", "Logo"));
+    f.page->ButtonClick("DEL");
+    ASSERT_TRUE(f.enabled("SAVE"));
+    f.page->ButtonClick("SAVE");
+    EXPECT_FALSE(f.page->ObjectLibraryModified());
+    EXPECT_FALSE(f.enabled("SAVE"));
+    ObjectLibraryDocument saved(f.library->Path());
+    ASSERT_TRUE(saved.Load());
+    EXPECT_FALSE(saved.Entry("Heads", "Logo"));
+
+    // The folder taken away: the save cannot write and says so.
+    f.select(f.page->FindEntryNode("Heads", "Title"));
+    f.page->ButtonClick("DEL");
+    ASSERT_TRUE(f.folder.remove());
+    f.page->ButtonClick("SAVE");
+    EXPECT_TRUE(f.page->ObjectLibraryModified());
+    EXPECT_TRUE(f.enabled("SAVE"));
+    EXPECT_EQ(f.messageBoxes(), 1u);
+}
+
+TEST(ObjectLibraryPage, RenamesAreRefusedForTakenNamesAndFolderRenamesCarryTheirEntries)
+{
+    PageFixture f;
+    QTreeWidgetItem* heads = f.page->FindFolderNode("Heads");
+    EXPECT_TRUE(f.page->AfterLabelEdit(heads, "Heads"));
+    EXPECT_TRUE(f.page->AfterLabelEdit(heads, OddFolder));
+    EXPECT_TRUE(f.page->AfterLabelEdit(f.page->FindEntryNode("Heads", "Logo"), "Title"));
+    const auto boxes = f.dialogs.callsOf(QStringLiteral("MessageBox"));
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].args.value(1).toInt() & 0x70, UtilityGlobal::mbInformation);
+    EXPECT_EQ(boxes[0].args.value(2).toString(), Globals::ProgramFileDescription());
+    EXPECT_EQ(boxes[0].args.value(0).toString(), Globals::ResText(QStringLiteral("idGrpNotUnique")));
+    EXPECT_EQ(boxes[2].args.value(0).toString(), Globals::ResText(QStringLiteral("idObjNotUnique")));
+    EXPECT_TRUE(f.library->Folder("Heads"));
+
+    EXPECT_FALSE(f.page->AfterLabelEdit(heads, "Top]\\"));
+    EXPECT_FALSE(f.page->ObjectLibraryModified());
+    EXPECT_EQ(f.nodeKeys().mid(0, 3), (QStringList{"Top]\\", "Top]\\\\Title", "Top]\\\\Logo"}));
+    EXPECT_TRUE(f.library->Entry("Top]\\", "Logo"));
+
+    // The entries are found by the new name: dragged and deleted.
+    QTreeWidgetItem* logo = f.page->FindEntryNode("Top]\\", "Logo");
+    ASSERT_NE(logo, nullptr);
+    std::unique_ptr<QMimeData> data(ObjectLibraryPage::DragData(logo));
+    ASSERT_NE(data, nullptr);
+    // The drop reads the tree's current node and the names it keeps.
+    EXPECT_EQ(interaction::SidePanelDragSource(data.get()), logo->treeWidget());
+    EXPECT_EQ(logo->treeWidget()->currentItem(), logo);
+    EXPECT_EQ(logo->data(0, interaction::LibraryFolderRole).toString(), QStringLiteral("Top]\\"));
+    EXPECT_EQ(logo->data(0, interaction::LibraryEntryRole).toString(), QStringLiteral("Logo"));
+    f.select(logo);
+    f.page->ButtonClick("DEL");
+    EXPECT_FALSE(f.library->Entry("Top]\\", "Logo"));
+    EXPECT_EQ(f.page->FindEntryNode("Top]\\", "Logo"), nullptr);
+}
+
+TEST(ObjectLibraryPage, ADragBeginsOnlyFromAPressOnANode)
+{
+    PageFixture f;
+    f.tree.resize(300, 300);
+    f.tree.show();
+    const QPoint onNode = f.tree.visualItemRect(f.page->FindEntryNode("Heads", "Title")).center();
+    const QPoint beside(5, 290);
+    ASSERT_EQ(f.tree.itemAt(beside), nullptr);
+
+    f.page->MousePress(beside, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(f.page->ObjectDragStart(), QPoint(-1, -1));
+    EXPECT_EQ(f.page->DragNodeAt(onNode, Qt::LeftButton, Qt::NoModifier), nullptr);
+
+    f.page->MousePress(onNode, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(f.page->DragNodeAt(onNode, Qt::LeftButton, Qt::NoModifier), nullptr);
+    EXPECT_EQ(f.page->DragNodeAt(onNode + QPoint(3, 0), Qt::LeftButton | Qt::RightButton, Qt::NoModifier), nullptr);
+    EXPECT_EQ(f.page->DragNodeAt(onNode + QPoint(3, 0), Qt::LeftButton, Qt::ShiftModifier), nullptr);
+    EXPECT_EQ(f.page->DragNodeAt(onNode + QPoint(3, 0), Qt::LeftButton, Qt::NoModifier),
+              f.page->FindEntryNode("Heads", "Title"));
+}
