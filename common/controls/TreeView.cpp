@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <map>
@@ -67,6 +68,54 @@ Controls::DragSources<TreeView>& draggable()
     return trees;
 }
 } // namespace
+
+// Measures each look of a node once: a tree of thousands of nodes sizes its
+// column to the widest node at every layout, and the size of a node
+// depends only on what the key holds. Wrapped texts, whose size follows
+// the width, and nodes with a size of their own are measured every time.
+class TreeItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem look = option;
+        initStyleOption(&look, index);
+        if ((look.features & QStyleOptionViewItem::WrapText) || index.data(Qt::SizeHintRole).isValid())
+            return QStyledItemDelegate::sizeHint(option, index);
+        const Look key{look.text, look.font, int(look.features), look.decorationSize, int(look.checkState),
+                       int(look.displayAlignment), int(look.decorationPosition)};
+        auto found = m_sizes.constFind(key);
+        if (found == m_sizes.constEnd())
+            found = m_sizes.insert(key, QStyledItemDelegate::sizeHint(option, index));
+        return *found;
+    }
+    // Drops the sizes once they are many more than the nodes that use them.
+    void Trim(qsizetype nodes)
+    {
+        if (m_sizes.size() > 2 * nodes + 1000)
+            m_sizes.clear();
+    }
+    void Forget() { m_sizes.clear(); }
+
+private:
+    struct Look {
+        QString text;
+        QFont font;
+        int features;
+        QSize decorationSize;
+        int checkState;
+        int alignment;
+        int decorationPosition;
+        bool operator==(const Look&) const = default;
+    };
+    friend size_t qHash(const Look& look, size_t seed = 0)
+    {
+        return qHashMulti(seed, look.text, look.font, look.features, look.decorationSize.width(),
+                          look.decorationSize.height(), look.checkState, look.alignment, look.decorationPosition);
+    }
+    mutable QHash<Look, QSize> m_sizes;
+};
 
 // Code changes of the expanded and checked state raise no events.
 template <typename F> void TreeView::quietly(F&& change)
@@ -354,8 +403,72 @@ Node* TreeNodes::Add(Node* relative, int relationship, const QString& key, const
     return node;
 }
 
+std::vector<Node*> TreeNodes::AddBranches(const std::vector<Branch>& branches)
+{
+    std::vector<Node*> added(branches.size(), nullptr);
+    Reserve(Count() + int(branches.size()));
+    // New roots join the tree at the end, with everything below them.
+    QList<QTreeWidgetItem*> roots;
+    QString lastParentKey;
+    Node* lastParent = nullptr;
+    for (size_t i = 0; i < branches.size(); ++i) {
+        const Branch& branch = branches[i];
+        Node* parent = nullptr;
+        if (!branch.Parent.isEmpty()) {
+            if (lastParent && branch.Parent == lastParentKey) {
+                parent = lastParent;
+            } else {
+                parent = Find(branch.Parent);
+                if (!parent)
+                    continue;
+                lastParentKey = branch.Parent;
+                lastParent = parent;
+            }
+        }
+        if (parent ? parent->m_sorted : m_tree.m_sorted) {
+            // Sorted siblings: the place comes from Add.
+            try {
+                added[i] = Add(parent, parent ? tvwChild : tvwLast, branch.Key, branch.Text, branch.Image);
+            } catch (const vb::Error&) {
+            }
+            continue;
+        }
+        QIcon icon;
+        try {
+            icon = m_tree.iconOf(branch.Image);
+        } catch (const vb::Error&) {
+            continue;
+        }
+        Node** slot = nullptr;
+        if (!branch.Key.isEmpty()) {
+            slot = &m_byKey[branch.Key];
+            if (*slot)
+                continue;
+        }
+        auto* node = new Node(&m_tree, branch.Key, branch.Text);
+        if (slot)
+            *slot = node;
+        node->m_image = noImage(branch.Image) ? QVariant() : branch.Image;
+        node->setIcon(0, icon);
+        m_tree.quietly([&] {
+            if (m_tree.m_checkboxes)
+                node->setCheckState(0, Qt::Unchecked);
+            if (!parent)
+                roots.append(node);
+            else
+                parent->addChild(node);
+        });
+        m_order.push_back(node);
+        added[i] = node;
+    }
+    if (!roots.isEmpty())
+        m_tree.quietly([&] { m_tree.addTopLevelItems(roots); });
+    return added;
+}
+
 void TreeNodes::Clear()
 {
+    m_tree.m_delegate->Trim(Count());
     for (Node* node : m_order)
         node->m_tree = nullptr;
     m_order.clear();
@@ -363,6 +476,12 @@ void TreeNodes::Clear()
     m_tree.m_labelEditNode = nullptr;
     m_tree.m_pressedNode = nullptr;
     m_tree.clear();
+}
+
+void TreeNodes::Reserve(int count)
+{
+    m_order.reserve(size_t(std::max(count, 0)));
+    m_byKey.reserve(count);
 }
 
 Node* TreeNodes::Item(const QVariant& keyOrIndex) const
@@ -433,6 +552,8 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent), m_nodes(*this)
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+    m_delegate = new TreeItemDelegate(this);
+    setItemDelegate(m_delegate);
     SetLabelEdit(tvwAutomatic);
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (m_quiet == 0)
@@ -463,7 +584,11 @@ QIcon TreeView::iconOf(const QVariant& image) const
         return QIcon();
     if (!m_imageList)
         raiseError(errImageListNotSet);
-    return QIcon(m_imageList->Picture(image));
+    const QPixmap picture = m_imageList->Picture(image);
+    auto icon = m_icons.constFind(picture.cacheKey());
+    if (icon == m_icons.constEnd())
+        icon = m_icons.insert(picture.cacheKey(), QIcon(picture));
+    return *icon;
 }
 
 Node* TreeView::SelectedItem() const
@@ -706,6 +831,14 @@ void TreeView::keyReleaseEvent(QKeyEvent* event)
     if (keyCode != 0)
         emit KeyUp(keyCode, Controls::ShiftBits(event->modifiers()));
     QTreeWidget::keyReleaseEvent(event);
+}
+
+void TreeView::changeEvent(QEvent* event)
+{
+    // Sizes measured in another style or font no longer hold.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        m_delegate->Forget();
+    QTreeWidget::changeEvent(event);
 }
 
 void TreeView::focusInEvent(QFocusEvent* event)

@@ -25,6 +25,7 @@
 class ImageList;
 class QMimeData;
 class TreeView;
+class TreeItemDelegate;
 
 enum TreeRelationship { tvwFirst = 0, tvwLast = 1, tvwNext = 2, tvwPrevious = 3, tvwChild = 4 };
 enum TreeLabelEdit { tvwAutomatic = 0, tvwManual = 1 };
@@ -104,7 +105,22 @@ public:
               const QString& text = {}, const QVariant& image = {});
     Node* Add(Node* relative, int relationship, const QString& key = {}, const QString& text = {},
               const QVariant& image = {});
+    // Many nodes at once, each the last child of the node its Parent key
+    // names (a root when Parent is ""), in order; a later node may hang
+    // below an earlier one. Faster than one Add each: new branches enter
+    // the tree whole. A node whose parent is missing, whose key is in use
+    // or whose picture fails is left out, as a failing Add would leave it.
+    struct Branch {
+        QString Key;
+        QString Parent;
+        QString Text;
+        QVariant Image;
+    };
+    // The added nodes by place in branches; nullptr for those left out.
+    std::vector<Node*> AddBranches(const std::vector<Branch>& branches);
     void Clear();
+    // Room for count nodes, ahead of adding many.
+    void Reserve(int count);
     int Count() const { return int(m_order.size()); }
     // By 1-based index (a number) or key (a text); errors 35600, 35601.
     Node* Item(const QVariant& keyOrIndex) const;
@@ -211,6 +227,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -234,4 +251,8 @@ private:
     Node* m_pressedNode = nullptr;
     bool m_leftPressed = false;
     int m_quiet = 0;
+    // The icon made of each picture of the image list, by the picture's
+    // cache key: nodes of one picture share one icon.
+    mutable QHash<qint64, QIcon> m_icons;
+    TreeItemDelegate* m_delegate = nullptr;
 };

@@ -308,7 +308,7 @@ void Report::bringToFront(ReportControl* control, bool front)
     m_changed = true;
 }
 
-ReportControls* Report::FriendObject()
+std::vector<ReportControl*> Report::sortedControls() const
 {
     // Each control's key is read once, not at every comparison.
     struct Keyed {
@@ -324,6 +324,12 @@ ReportControls* Report::FriendObject()
     sorted.reserve(keyed.size());
     for (const Keyed& k : keyed)
         sorted.push_back(k.control);
+    return sorted;
+}
+
+ReportControls* Report::FriendObject()
+{
+    std::vector<ReportControl*> sorted = sortedControls();
     const QString mode = m_props->read(ObjectKind::Report, QStringLiteral("GetFriendObject")).toString();
     if (mode.compare(QLatin1String("BackSortedControls"), Qt::CaseInsensitive) == 0)
         std::reverse(sorted.begin(), sorted.end());

@@ -143,6 +143,9 @@ public:
     // The controls in the order "GetFriendObject" names: "SortedControls"
     // (band, then top, then left) or "BackSortedControls" (the reverse).
     ReportControls* FriendObject();
+    // The controls in "SortedControls" order, without filling the friend
+    // collection or touching "GetFriendObject".
+    std::vector<ReportControl*> sortedControls() const;
 
     // Data: the record source of the stored "Connection" (a SQLite file,
     // opened read-only). Data() opens it silently when needed.

@@ -33,6 +33,14 @@ qint32 ReportControl::intProperty(std::string_view attribute, qint32 fallback) c
     return v ? v->toInt() : fallback;
 }
 
+QVariant ReportControl::tableProperty(std::string_view attribute) const
+{
+    if (const QVariant* stored = m_props.find(attribute))
+        return *stored;
+    const PropertyDef* def = findAttribute(ObjectKind::Control, attribute);
+    return def ? def->defaultValue : QVariant();
+}
+
 QVariant ReportControl::GetProperty(const QString& name) const
 {
     const QString key = name.toLower();

@@ -48,6 +48,10 @@ public:
     int controlType() const { return m_type; }
     int sectionType() const { return m_section; }
     qint32 intProperty(std::string_view attribute, qint32 fallback = 0) const;
+    // A table property by its lower-case attribute, as GetProperty reads it
+    // (the stored value, else the table's default) without the name lookup;
+    // Empty for an attribute the table does not know and nothing stored.
+    QVariant tableProperty(std::string_view attribute) const;
     const PropertyBag& properties() const { return m_props; }
     PropertyBag& properties() { return m_props; }
     const QImage& embeddedImage() const { return m_picture.image(); }

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 #include <exception>
 
@@ -134,8 +135,7 @@ void StructureControl::Show(QWidget* ParentHWnd, QWidget* AlignToControl, bool b
     tree->hide();
     tree->lower();
     m_shadow->lower();
-    tree->Nodes().Clear();
-    build(tree);
+    build(m_current);
     tree->show();
     tree->raise();
     if (!sDefaultKey.isEmpty()) {
@@ -160,23 +160,40 @@ void StructureControl::Show(QWidget* ParentHWnd, QWidget* AlignToControl, bool b
     }
 }
 
-void StructureControl::build(TreeView* tree)
+void StructureControl::build(int index)
 {
+    TreeView* tree = m_trees[size_t(index)];
+    Built& built = m_built[size_t(index)];
     StructureWindow* window = activeWindow();
+    QList<StructureModel::NodeRow> rows;
+    if (window)
+        rows = StructureModel::BuildRows(
+            window,
+            Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("report"), QStringLiteral("desc")),
+            Globals::ResText(QStringLiteral("idStrGroup")));
+    TreeNodes& nodes = tree->Nodes();
+    if (rows == built.Rows && nodes.Count() == built.Count) {
+        // The same structure as this tree holds: it looks as rebuilt once
+        // nothing is selected and it shows its top again.
+        tree->SetSelectedItem(nullptr);
+        tree->scrollToTop();
+        tree->horizontalScrollBar()->setValue(0);
+    } else {
+        nodes.Clear();
+        std::vector<TreeNodes::Branch> branches;
+        branches.reserve(size_t(rows.size()));
+        for (const StructureModel::NodeRow& row : rows)
+            branches.push_back({row.Key, row.Parent, row.Text, row.Image});
+        const std::vector<Node*> added = nodes.AddBranches(branches);
+        for (size_t i = 0; i < added.size(); ++i)
+            if (added[i])
+                added[i]->SetTag(rows[qsizetype(i)].Tag);
+        built.Rows = std::move(rows);
+        built.Count = nodes.Count();
+    }
     if (!window)
         return;
-    const QList<StructureModel::NodeRow> rows = StructureModel::BuildRows(
-        window, Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("report"), QStringLiteral("desc")),
-        Globals::ResText(QStringLiteral("idStrGroup")));
     const QSet<QString> collapsed = StructureModel::CollapsedKeys(window->ObjListState());
-    TreeNodes& nodes = tree->Nodes();
-    for (const StructureModel::NodeRow& row : rows) {
-        step([&] {
-            Node* node = row.Parent.isEmpty() ? nodes.Add(QVariant(), tvwLast, row.Key, row.Text, row.Image)
-                                              : nodes.Add(nodes.Find(row.Parent), tvwChild, row.Key, row.Text, row.Image);
-            node->SetTag(row.Tag);
-        });
-    }
     for (Node* node : nodes)
         if (node->Children() > 0)
             node->SetExpanded(!collapsed.contains(node->Key()));

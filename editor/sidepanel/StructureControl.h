@@ -81,7 +81,8 @@ protected:
 
 private:
     void layoutParts();
-    void build(TreeView* tree);
+    // Fills tree index with the active window's structure.
+    void build(int index);
     void sizeDropDown(TreeView* tree);
     void placeDropDown(TreeView* tree, QWidget* align, bool alignRight, int leftCorr);
     void nodeClick(Node* node);
@@ -93,6 +94,13 @@ private:
     StructureWindow* activeWindow() const { return m_windowSource ? m_windowSource() : nullptr; }
 
     std::array<TreeView*, 2> m_trees{};
+    // What each tree was last filled with: a rebuild with the same rows
+    // keeps its nodes.
+    struct Built {
+        QList<StructureModel::NodeRow> Rows;
+        int Count = 0;
+    };
+    std::array<Built, 2> m_built;
     ImageList m_imlIcons;
     QFrame* m_shadow = nullptr;
     zcMessageFilter* m_filter = nullptr;

@@ -10,6 +10,9 @@
 
 #include <QHash>
 
+#include <array>
+#include <string>
+
 #include <exception>
 
 namespace StructureModel {
@@ -27,11 +30,22 @@ public:
         m_keys.reserve(expected);
         m_rows.reserve(expected);
     }
+    bool Has(const QString& key) const { return m_keys.contains(key); }
     bool Add(NodeRow row)
     {
-        if (m_keys.contains(row.Key) || (!row.Parent.isEmpty() && !m_keys.contains(row.Parent)))
-            return false;
+        // Keys are never taken back: a parent found once stays, and rows
+        // mostly follow the one before them under the same parent.
+        if (!row.Parent.isEmpty() && row.Parent != m_lastParent) {
+            if (!m_keys.contains(row.Parent))
+                return false;
+            m_lastParent = row.Parent;
+        }
+        // One lookup for the test and the insert: a taken key leaves the
+        // set as it was.
+        const qsizetype before = m_keys.size();
         m_keys.insert(row.Key);
+        if (m_keys.size() == before)
+            return false;
         m_rows.append(std::move(row));
         return true;
     }
@@ -39,6 +53,7 @@ public:
 private:
     QList<NodeRow>& m_rows;
     QSet<QString> m_keys;
+    QString m_lastParent;
 };
 
 template <typename F> void step(F&& work)
@@ -133,31 +148,51 @@ QList<NodeRow> BuildRows(StructureWindow* window, const QString& reportText, con
                 add.Add({QStringLiteral("S%1").arg(type), QStringLiteral("ENTWURF"), name, QStringLiteral("SECTION"), QString()});
         });
     }
-    engine::ReportControls* sorted = nullptr;
-    step([&] {
-        report->SetProperty(QStringLiteral("GetFriendObject"), QStringLiteral("SortedControls"));
-        sorted = report->FriendObject();
-    });
-    if (!sorted)
-        return rows;
-    for (engine::ReportControl* control : *sorted) {
+    std::vector<engine::ReportControl*> sorted;
+    step([&] { sorted = report->sortedControls(); });
+    // The texts every control shares, made once: the keys of the bands,
+    // the image keys and the tag property of each control type.
+    std::array<QString, engine::SectionPageLayout + 1> sectionKeys;
+    for (size_t type = 0; type < sectionKeys.size(); ++type)
+        sectionKeys[type] = QLatin1Char('S') + QString::number(type);
+    struct TypeTexts {
+        QString Visible, Hidden;
+        std::string Tag; // lower-case attribute, "" for none
+    };
+    QHash<qint32, TypeTexts> typeTexts;
+    QHash<qint32, QString> groupKeys;
+    const QString group_ = QStringLiteral("GROUP");
+    const QString groupHidden = QStringLiteral("GROUP_I");
+    for (engine::ReportControl* control : sorted) {
         step([&] {
             // The engine's own fields: the tree is rebuilt after every
             // selection change, on reports of thousands of controls.
             const qint32 group = control->intProperty("group");
-            const QString section = QStringLiteral("S%1").arg(control->sectionType());
+            const int sectionType = control->sectionType();
+            const QString section = sectionType >= 0 && size_t(sectionType) < sectionKeys.size()
+                ? sectionKeys[size_t(sectionType)]
+                : QLatin1Char('S') + QString::number(sectionType);
             const QString& name = control->name();
-            const bool visible = vb::CBool(control->GetProperty(QStringLiteral("VisibleInEditor")));
+            const bool visible = vb::CBool(control->tableProperty("visibleineditor"));
             const qint32 type = control->controlType();
+            auto texts = typeTexts.find(type);
+            if (texts == typeTexts.end()) {
+                const QString number = QString::number(type);
+                texts = typeTexts.insert(type, {QLatin1Char('C') + number, QLatin1Char('I') + number,
+                                                TagProperty(type).toLower().toStdString()});
+            }
             QString parent = section;
             if (group != 0) {
-                parent = QStringLiteral("G%1").arg(group);
-                add.Add({parent, section, groupWord + QLatin1Char(' ') + QString::number(group),
-                         visible ? QStringLiteral("GROUP") : QStringLiteral("GROUP_I"), QString()});
+                auto key = groupKeys.find(group);
+                if (key == groupKeys.end())
+                    key = groupKeys.insert(group, QLatin1Char('G') + QString::number(group));
+                parent = *key;
+                if (!add.Has(parent))
+                    add.Add({parent, section, groupWord + QLatin1Char(' ') + QString::number(group),
+                             visible ? group_ : groupHidden, QString()});
             }
-            const QString tagProperty = TagProperty(type);
-            const QString tag = tagProperty.isEmpty() ? QString() : control->GetProperty(tagProperty).toString();
-            add.Add({name, parent, name, QString(visible ? QLatin1Char('C') : QLatin1Char('I')) + QString::number(type), tag});
+            const QString tag = texts->Tag.empty() ? QString() : control->tableProperty(texts->Tag).toString();
+            add.Add({name, parent, name, visible ? texts->Visible : texts->Hidden, tag});
         });
     }
     return rows;

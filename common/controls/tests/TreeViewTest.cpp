@@ -188,6 +188,93 @@ TEST_F(StructureTree, AFailingAddChangesNothing)
     EXPECT_EQ(bare.Nodes().Count(), 2) << "nodes without a key never clash";
 }
 
+// Every node as key, parent key, text, picture and place among its
+// siblings, in the order of the collection.
+QStringList dump(TreeView& tree)
+{
+    QStringList out;
+    for (Node* n : tree.Nodes()) {
+        const Node* parent = n->Parent();
+        const int place = parent ? parent->indexOfChild(n) : tree.indexOfTopLevelItem(n);
+        out << QStringLiteral("%1<%2 %3 [%4] #%5")
+                   .arg(n->Key(), parent ? parent->Key() : QStringLiteral("-"), n->Text(), n->Image().toString())
+                   .arg(place);
+    }
+    return out;
+}
+
+TEST_F(StructureTree, BranchesAddAsOneAddEach)
+{
+    using B = TreeNodes::Branch;
+    const std::vector<B> branches = {
+        {"G1", "S12", "Gruppe 1", "SECTION"},   // below a node in the tree
+        {"Feld2", "G1", "Feld2", "C109"},       // below a new node
+        {"Feld1", "S12", "again", {}},          // key in use
+        {"X", "S3", "x", {}},                   // no such parent
+        {"T", "S12", "x", "C107"},              // no such picture
+        {"ROOT2", {}, "Zweiter", "REPORT"},     // a new root with a branch
+        {"Kind", "ROOT2", "Kind", {}},
+        {{}, "ROOT2", "ohne Schluessel", {}},   // nodes without a key never clash
+        {{}, "ROOT2", "ohne Schluessel 2", {}},
+        {"Feld3", "G1", "Feld3", "C109"},       // back to an earlier parent
+    };
+    TreeView single;
+    single.SetImageList(&images);
+    for (Node* n : tree.Nodes()) {
+        Node* parent = n->Parent();
+        single.Nodes().Add(parent ? QVariant(parent->Key()) : QVariant(), parent ? tvwChild : tvwLast, n->Key(),
+                           n->Text(), n->Image());
+    }
+    for (const B& b : branches)
+        errorOf([&] { single.Nodes().Add(b.Parent.isEmpty() ? QVariant() : QVariant(b.Parent), b.Parent.isEmpty() ? tvwLast : tvwChild, b.Key, b.Text, b.Image); });
+
+    const std::vector<Node*> added = tree.Nodes().AddBranches(branches);
+    EXPECT_EQ(dump(tree), dump(single));
+    ASSERT_EQ(added.size(), branches.size());
+    for (size_t i = 0; i < added.size(); ++i) {
+        const bool leftOut = i >= 2 && i <= 4;
+        EXPECT_EQ(added[i] == nullptr, leftOut) << i;
+        if (added[i])
+            EXPECT_EQ(added[i]->Text(), branches[i].Text) << i;
+    }
+    EXPECT_EQ(tree.Nodes().Find(QStringLiteral("Feld1"))->Text(), QStringLiteral("Feld1"));
+    EXPECT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.Nodes().Find(QStringLiteral("Kind"))->Tree(), &tree);
+    EXPECT_EQ(tree.Nodes().Find(QStringLiteral("Kind"))->Root()->Key(), QStringLiteral("ROOT2"));
+    EXPECT_EQ(tree.Nodes().Find(QStringLiteral("Kind"))->Index(), 9);
+
+    tree.SetCheckboxes(true);
+    tree.Nodes().Clear();
+    tree.SetSorted(true);
+    tree.Nodes().AddBranches({{"b", {}, "b", {}}, {"a", {}, "a", {}}, {"a1", "a", "a1", {}}});
+    EXPECT_EQ(childTexts(tree, nullptr), (QStringList{"a", "b"})) << "sorted roots find their place";
+    EXPECT_EQ(tree.Nodes().Find(QStringLiteral("a"))->Children(), 1);
+    EXPECT_EQ(tree.Nodes().Find(QStringLiteral("a1"))->checkState(0), Qt::Unchecked);
+}
+
+TEST_F(StructureTree, ColumnWidthFollowsTheTexts)
+{
+    // Sizes are kept per look of a node; any change of the look measures
+    // anew.
+    showTree();
+    const auto width = [this] { return static_cast<QAbstractItemView&>(tree).sizeHintForColumn(0); };
+    Node* field = tree.Nodes().Item(QStringLiteral("Feld1"));
+    field->EnsureVisible();
+    const int before = width();
+    EXPECT_EQ(width(), before);
+    field->SetText(QStringLiteral("Ein sehr viel laengerer Name des Feldes"));
+    const int longer = width();
+    EXPECT_GT(longer, before);
+    const QFont original = tree.font();
+    QFont bigger = original;
+    bigger.setPointSizeF(bigger.pointSizeF() * 2);
+    tree.setFont(bigger);
+    EXPECT_GT(width(), longer);
+    field->SetText(QStringLiteral("Feld1"));
+    tree.setFont(original);
+    EXPECT_EQ(width(), before);
+}
+
 TEST_F(StructureTree, RenamingToAKeyInUseIsRefused)
 {
     Node* field = tree.Nodes().Item(QStringLiteral("Feld1"));

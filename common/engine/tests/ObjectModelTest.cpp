@@ -243,6 +243,38 @@ TEST_F(ObjectModel, FriendObjectSortsByBandTopAndLeft)
     EXPECT_EQ(names(), "H,D0,D1,D2");
     report->SetProperty("GetFriendObject", "BackSortedControls");
     EXPECT_EQ(names(), "D2,D1,D0,H");
+
+    QStringList sorted;
+    for (ReportControl* c : report->sortedControls())
+        sorted << c->name();
+    EXPECT_EQ(sorted.join(','), "H,D0,D1,D2") << "the sorted order whatever GetFriendObject says";
+    EXPECT_EQ(report->GetProperty("GetFriendObject").toString(), "BackSortedControls");
+    EXPECT_EQ(names(), "D2,D1,D0,H");
+}
+
+TEST_F(ObjectModel, TablePropertiesReadAsByName)
+{
+    ReportControl* c = report->AddControl(SectionDetail, ControlTypeTextBox, "Amount");
+    ASSERT_NE(c, nullptr);
+    c->SetProperty("Caption", "Betrag");
+    c->SetProperty("VisibleInEditor", false);
+    c->properties().setFromFile(ObjectKind::Control, "valuesource", "#NULL#");
+    c->SetProperty("!custom", "kept");
+    const struct {
+        const char* attribute;
+        const char* name;
+    } cases[] = {
+        {"caption", "Caption"}, // stored
+        {"visibleineditor", "VisibleInEditor"}, // stored, typed
+        {"picture", "Picture"}, // the table's default
+        {"sourcedocument", "SourceDocument"},
+        {"valuesource", "ValueSource"}, // kept as text: the default
+    };
+    for (const auto& cs : cases)
+        EXPECT_EQ(c->tableProperty(cs.attribute), c->GetProperty(cs.name)) << cs.attribute;
+    EXPECT_FALSE(c->tableProperty("visibleineditor").toBool());
+    EXPECT_EQ(c->tableProperty("custom").toString(), "kept");
+    EXPECT_FALSE(c->tableProperty("nosuchthing").isValid());
 }
 
 TEST_F(ObjectModel, ZOrderMovesWithinTheCollection)

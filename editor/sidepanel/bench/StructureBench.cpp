@@ -24,24 +24,56 @@ private:
     QString m_state = QStringLiteral("|S3|G2");
 };
 
+// The generated report with every seventh column of controls in group 2.
+engine::Report* groupedReport()
+{
+    static engine::Report* report = [] {
+        engine::Report* r = engine::bench::BuildLargeReport(5000);
+        for (engine::ReportControl* control : *r->Controls())
+            control->SetProperty(QStringLiteral("Group"), (control->intProperty("left") % 7) == 0 ? 2 : 0);
+        return r;
+    }();
+    return report;
+}
+
+// The docked tree of the panel on that report.
+struct DockedTree {
+    DockedTree() : window(groupedReport())
+    {
+        tree.resize(300, 600);
+        tree.SetWindowSource([this]() -> StructureWindow* { return &window; });
+        tree.show();
+    }
+    void Show() { tree.Show(nullptr, nullptr, false, 0, QStringLiteral("REPORT")); }
+
+    LargeWindow window;
+    StructureControl tree;
+};
+
+// Nothing changed since the last rebuild, as after a change of selection.
 void BM_DockedShow(benchmark::State& state)
 {
-    static engine::Report* report = engine::bench::BuildLargeReport(5000);
-    for (engine::ReportControl* control : *report->Controls())
-        control->SetProperty(QStringLiteral("Group"), (control->intProperty("left") % 7) == 0 ? 2 : 0);
-    LargeWindow window(report);
-    StructureControl tree;
-    tree.resize(300, 600);
-    tree.SetWindowSource([&]() -> StructureWindow* { return &window; });
-    tree.show();
-    int nodes = 0;
-    for (auto _ : state) {
-        tree.Show(nullptr, nullptr, false, 0, QStringLiteral("REPORT"));
-        nodes = tree.CurrentKey().isEmpty() ? 0 : 1;
-    }
-    benchmark::DoNotOptimize(nodes);
+    DockedTree docked;
+    for (auto _ : state)
+        docked.Show();
+    benchmark::DoNotOptimize(docked.tree.CurrentKey());
 }
 BENCHMARK(BM_DockedShow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A control renamed before every rebuild: each tree is filled anew.
+void BM_DockedShowChanged(benchmark::State& state)
+{
+    DockedTree docked;
+    engine::ReportControl* changed = groupedReport()->Controls()->Item(0);
+    const QString name = changed->name();
+    int round = 0;
+    for (auto _ : state) {
+        changed->SetProperty(QStringLiteral("Name"), QStringLiteral("Changed%1").arg(++round));
+        docked.Show();
+    }
+    changed->SetProperty(QStringLiteral("Name"), name);
+}
+BENCHMARK(BM_DockedShowChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The rows alone, without the tree widget.
 void BM_BuildRows(benchmark::State& state)

@@ -229,6 +229,42 @@ TEST_F(StructureTree, DockedShowAlternatesTheTrees)
     EXPECT_EQ(built, (std::vector<int>{0, 1, 0}));
 }
 
+TEST_F(StructureTree, ARebuildShowsTheReportAsItIsNow)
+{
+    control.resize(300, 80);
+    build(QStringLiteral("txtB"));
+    TreeView* rebuilt = shown();
+    build();
+    // What the user left in the tree that is built next: a selection, a
+    // scrolled view, an open band the window's list has closed since.
+    rebuilt->SetSelectedItem(rebuilt->Nodes().Find(QStringLiteral("txtA")));
+    rebuilt->verticalScrollBar()->setValue(rebuilt->verticalScrollBar()->maximum());
+    ASSERT_GT(rebuilt->verticalScrollBar()->value(), 0);
+    report.state = QStringLiteral("|S12");
+    build();
+    ASSERT_EQ(shown(), rebuilt);
+    EXPECT_EQ(control.CurrentKey(), "");
+    EXPECT_EQ(rebuilt->currentItem(), nullptr);
+    EXPECT_EQ(rebuilt->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(node("S12")->Expanded());
+    EXPECT_TRUE(node("S0")->Expanded());
+
+    // Changes of the report reach both trees.
+    engine::ReportControl* title = report.report->Controls()->Item(QStringLiteral("lblTitle"));
+    title->SetProperty(QStringLiteral("Caption"), QStringLiteral("Umsatz 2026"));
+    report.Add(12, 109, QStringLiteral("txtNew"), 400);
+    for (int tree = 0; tree < 2; ++tree) {
+        build(QStringLiteral("txtNew"));
+        EXPECT_EQ(control.CurrentKey(), "txtNew");
+        EXPECT_EQ(node("lblTitle")->Tag(), "Umsatz 2026");
+    }
+    report.report->Controls()->Item(QStringLiteral("txtNew"))->SetProperty(QStringLiteral("Name"), QStringLiteral("txtOld"));
+    build(QStringLiteral("txtNew"));
+    EXPECT_EQ(node("txtNew"), nullptr);
+    EXPECT_NE(node("txtOld"), nullptr);
+    EXPECT_EQ(control.CurrentKey(), "");
+}
+
 TEST_F(StructureTree, CollapsedNodesPerWindowWholeKeys)
 {
     FakeWindow groups;
