@@ -281,6 +281,11 @@ public:
     QString GroupByListName(const QString& field) const;
 
 private:
+    // A path written relative to a new folder, and how to put it back.
+    struct RebasedPath {
+        std::function<void()> restore;
+    };
+    std::vector<RebasedPath> rebaseRelativePaths(const QString& fileName);
     // Replay of the undo records.
     void BeginReplay() override;
     void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;

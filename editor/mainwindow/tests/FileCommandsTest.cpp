@@ -333,3 +333,28 @@ TEST_F(FileCommandsTest, RecentFilesMenu)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileCommandsTest, SaveAsIntoAnotherFolderKeepsRelativePathsPointingAtTheSameFiles)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    const QString target = m_dir.filePath(QStringLiteral("sub/moved.tlp"));
+    m_files.answers = {target};
+    run(QStringLiteral("SAVEAS"));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("connection=\"../sample.sqlite\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("sourceobject=\"../sample_customers.tlp\"")));
+    // Saved again in the same folder, the paths stay.
+    editor->oReport()->SetChanged(true);
+    run(QStringLiteral("SAVE"));
+    saved.close();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("connection=\"../sample.sqlite\"")));
+}
+
+} // namespace
