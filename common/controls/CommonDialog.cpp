@@ -4,9 +4,13 @@
 #include "common/vb/Variant.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QWidget>
+
+#include <algorithm>
 
 CommonDialog::CommonDialog(QWidget* owner)
     : QObject(owner), m_owner(owner)
@@ -49,5 +53,134 @@ bool CommonDialog::ShowFont()
     FontSize = chosen.pointSizeF();
     FontBold = chosen.bold();
     FontItalic = chosen.italic();
+    return true;
+}
+
+namespace {
+
+class QtFileDialogRunner : public CommonDialog::FileDialogRunner {
+public:
+    bool Run(CommonDialog& dialog, bool save) override;
+};
+
+QtFileDialogRunner& qtRunner()
+{
+    static QtFileDialogRunner runner;
+    return runner;
+}
+
+CommonDialog::FileDialogRunner* g_runner = nullptr;
+
+QString withoutDot(const QString& suffix)
+{
+    return suffix.startsWith(QLatin1Char('.')) ? suffix.mid(1) : suffix;
+}
+
+} // namespace
+
+CommonDialog::FileDialogRunner* CommonDialog::SetFileDialogRunner(FileDialogRunner* runner)
+{
+    FileDialogRunner* previous = g_runner;
+    g_runner = runner;
+    return previous;
+}
+
+QStringList CommonDialog::NameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters.append(parts.at(i) + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+QStringList CommonDialog::ChosenFiles() const
+{
+    const QStringList parts = FileName.split(QChar(0));
+    if (parts.size() < 2)
+        return FileName.isEmpty() ? QStringList() : QStringList{FileName};
+    QString folder = parts.first();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    QStringList files;
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        files.append(folder + parts.at(i));
+    return files;
+}
+
+bool CommonDialog::ShowOpen()
+{
+    return showFile(false);
+}
+
+bool CommonDialog::ShowSave()
+{
+    return showFile(true);
+}
+
+bool CommonDialog::showFile(bool save)
+{
+    FileDialogRunner& runner = g_runner ? *g_runner : qtRunner();
+    if (!runner.Run(*this, save))
+        return cancelled();
+    return true;
+}
+
+bool QtFileDialogRunner::Run(CommonDialog& dialog, bool save)
+{
+    QFileDialog box(dialog.parent() ? qobject_cast<QWidget*>(dialog.parent()) : nullptr, dialog.DialogTitle);
+    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    const bool multi = !save && (dialog.Flags & CommonDialog::cdlOFNAllowMultiselect);
+    if (save)
+        box.setFileMode(QFileDialog::AnyFile);
+    else if (multi)
+        box.setFileMode(QFileDialog::ExistingFiles);
+    else
+        box.setFileMode((dialog.Flags & CommonDialog::cdlOFNFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (save && !(dialog.Flags & CommonDialog::cdlOFNOverwritePrompt))
+        box.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = CommonDialog::NameFilters(dialog.Filter);
+    if (!filters.isEmpty()) {
+        box.setNameFilters(filters);
+        box.selectNameFilter(filters.value(std::max(dialog.FilterIndex, 1) - 1, filters.first()));
+    }
+    if (!dialog.DefaultExt.isEmpty())
+        box.setDefaultSuffix(withoutDot(dialog.DefaultExt));
+    if (!dialog.InitDir.isEmpty())
+        box.setDirectory(dialog.InitDir);
+    if (!dialog.FileName.isEmpty() && !dialog.FileName.contains(QChar(0)))
+        box.selectFile(dialog.FileName);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = box.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    dialog.FilterIndex = int(filters.indexOf(box.selectedNameFilter())) + 1;
+    if (chosen.size() == 1) {
+        dialog.FileName = chosen.first();
+        return true;
+    }
+    // Several files: the folder, then the names, as the common dialog gives them.
+    QStringList parts{box.directory().absolutePath()};
+    for (const QString& path : chosen)
+        parts.append(QFileInfo(path).fileName());
+    dialog.FileName = parts.join(QChar(0));
+    return true;
+}
+
+bool CommonDialogRecorder::Run(CommonDialog& dialog, bool save)
+{
+    calls.push_back({save, dialog.Filter, dialog.FilterIndex, dialog.FileName, dialog.InitDir, dialog.DefaultExt,
+                     dialog.Flags, dialog.DialogTitle});
+    if (answers.empty())
+        return false;
+    const std::optional<QString> answer = answers.front();
+    answers.pop_front();
+    if (!answer)
+        return false;
+    dialog.FileName = *answer;
     return true;
 }

@@ -13,11 +13,13 @@
 #include "editor/document/UndoStore.h"
 
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <utility>
+#include <functional>
 
 #include <optional>
 #include <vector>
@@ -224,6 +226,34 @@ public:
     // the view is asked).
     void SetControlProperty(engine::ReportControl* control, int designIndex, const QString& PropertyName, QVariant NewValue);
 
+    // --- The editor's clipboard (ReportDocumentClipboard.cpp) ---------------
+    // "<tabulonclipboard>", each named control's "XMLStream" on a line of
+    // its own, "</tabulonclipboard>": lines joined by LF, no LF at the end.
+    QString ControlClipboardText(const QStringList& names) const;
+    // Begins with the opening tag and ends with the closing one, exactly.
+    static bool IsControlClipboardText(const QString& text);
+    // Makes a control of each "control" element of the text, in band target
+    // (-1: each in the band it was copied from); a taken name is replaced
+    // by a new one, a control sticking out on the right is moved in. An
+    // element the engine refuses is skipped. Each control is told to the
+    // view (ControlAdded) and recorded in the current undo group; the new
+    // names in order.
+    QStringList PasteControls(const QString& text, int target);
+    // One control made from another program's clipboard: a label of text,
+    // a rich-text field of rtf, an image of a picture (none when it has no
+    // size), at the top left of band, sized through snap (twips, direction
+    // 0 horizontal, 1 vertical); recorded in the current undo group.
+    struct SinglePaste {
+        int band = -1;
+        int type = 0;
+        QString text;
+        QImage picture;
+    };
+    using GridSnap = std::function<qint32(double twips, int direction)>;
+    engine::ReportControl* PasteSingleControl(const SinglePaste& paste, const GridSnap& snap);
+    // Removes the named controls, each recorded (with its "XMLStream") in
+    // the current undo group and told to the view (ControlRemoved).
+    void DeleteControls(const QStringList& names);
     // --- Grouping levels ------------------------------------------------------
     // Moves the grouping level at header band Level one place, as one undo
     // step of its own.
@@ -251,6 +281,11 @@ public:
     QString GroupByListName(const QString& field) const;
 
 private:
+    // A path written relative to a new folder, and how to put it back.
+    struct RebasedPath {
+        std::function<void()> restore;
+    };
+    std::vector<RebasedPath> rebaseRelativePaths(const QString& fileName);
     // Replay of the undo records.
     void BeginReplay() override;
     void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) override;

@@ -4,6 +4,8 @@
 #include "editor/document/ReportDocument.h"
 
 #include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
@@ -12,6 +14,8 @@
 #include "editor/shell/ProgramInfo.h"
 #include "editor/shell/UiTexts.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 
 #include <utility>
@@ -90,6 +94,37 @@ void ReportDocument::PrepareNewReport()
     m_report->SetProperty(QStringLiteral("Version"), VersionStamp());
 }
 
+std::vector<ReportDocument::RebasedPath> ReportDocument::rebaseRelativePaths(const QString& fileName)
+{
+    std::vector<RebasedPath> rebased;
+    const QString current = m_report->FileName();
+    if (current.isEmpty())
+        return rebased;
+    const QDir from = QFileInfo(current).absoluteDir();
+    const QDir to = QFileInfo(fileName).absoluteDir();
+    if (from == to)
+        return rebased;
+    // A file path given relative to the report's folder; a connection text
+    // with settings ("a=b;...") is no path.
+    const auto rebase = [&](const QVariant& value, const std::function<void(const QString&)>& write) {
+        const QString path = value.toString();
+        if (path.isEmpty() || path.contains(QLatin1Char('=')) || QDir::isAbsolutePath(path))
+            return;
+        write(QDir::cleanPath(to.relativeFilePath(from.absoluteFilePath(path))));
+        rebased.push_back({[write, path] { write(path); }});
+    };
+    engine::Report* report = m_report;
+    rebase(report->GetProperty(QStringLiteral("Connection")),
+           [report](const QString& path) { report->SetProperty(QStringLiteral("Connection"), path); });
+    for (engine::ReportControl* control : *report->Controls()) {
+        if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) != 112)
+            continue;
+        rebase(control->GetProperty(QStringLiteral("SourceObject")),
+               [control](const QString& path) { control->SetProperty(QStringLiteral("SourceObject"), path); });
+    }
+    return rebased;
+}
+
 bool ReportDocument::SaveTo(const QString& fileName, bool saveAs)
 {
     if (!m_report || fileName.isEmpty())
@@ -105,9 +140,15 @@ bool ReportDocument::SaveTo(const QString& fileName, bool saveAs)
             held.append({name, m_report->GetProperty(name)});
             m_report->SetProperty(name, QVariant());
         }
+        // Relative paths keep pointing at the same files from the new folder;
+        // a failed save puts them back.
+        const std::vector<RebasedPath> rebased = rebaseRelativePaths(fileName);
         result = m_report->Save(fileName);
         for (const auto& [name, value] : std::as_const(held))
             m_report->SetProperty(name, value);
+        if (!result)
+            for (const RebasedPath& path : rebased)
+                path.restore();
         if (!result)
             Globals::LogProcError(SaveProcName, 75, QStringLiteral("The report could not be saved to \"%1\".").arg(fileName));
     } catch (const vb::Error& error) {

@@ -187,7 +187,11 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
     });
     const QString title = Globals::ProgramFileDescription();
     if (text.contains(QLatin1Char('~'))) {
-        const QStringList parts = text.split(QLatin1Char('~'));
+        QStringList parts = text.split(QLatin1Char('~'));
+        // A failed save names the file and the reason, which only the
+        // engine's description holds.
+        if (Number == engine::errSaveFailed && !Description.isEmpty())
+            parts[1] += QStringLiteral("\n\n") + Description;
         goOn([&] {
             UtilityGlobal::ShowMessage(parts.at(0), parts.at(1), InformationIcon, title, 0, MessageWidthCm, true);
         });

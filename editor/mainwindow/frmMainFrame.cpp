@@ -165,6 +165,7 @@ void frmMainFrame::createToolbarFrames()
     m_cboFontSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_fraToolbar[1]->layout()->addWidget(m_cboFontName);
     m_fraToolbar[1]->layout()->addWidget(m_cboFontSize);
+    connectFontBoxes();
     static_cast<QHBoxLayout*>(m_fraToolbar[1]->layout())->setStretch(0, 1);
 
     m_fraToolbar[3] = borderlessFrame(this, QStringLiteral("fraToolbar3"));

@@ -316,6 +316,20 @@ public:
     QString AskSaveFileName(frmReportEditor* Editor, QString& FileName, bool& Zipped);
     // Unloads the active report window (it asks to save first).
     void CloseActiveReport();
+    // (frmMainFrameFileCommands.cpp) New report window; the open dialog
+    // (several files, each opened as a report); save (Ctrl+Alt asks for a
+    // name first, Cancel saves nothing), save as, save every changed
+    // report; close every report window (a Cancel keeps that one and goes
+    // on); print, export and the page setup of the active report.
+    void NewReport();
+    void OpenReportDialog();
+    void SaveActiveReport();
+    void SaveActiveReportAs();
+    void SaveAllChanged();
+    void CloseAllReports();
+    void PrintReport();
+    void ExportReport();
+    void PageSetup();
     // Switches the active report window between design and preview; the
     // PREVIEW button and the FILE|PREVIEW check follow.
     void TogglePreview();
@@ -344,30 +358,44 @@ public:
 
     // --- Commands the dispatcher routes that have no work here: each is
     // accepted and changes nothing ---
-    void NewReport() {}
-    void OpenReportDialog() {}
-    void SaveActiveReport() {}
-    void SaveActiveReportAs() {}
-    void SaveAllChanged() {}
-    void PrintReport() {}
-    void ExportReport() {}
-    void PageSetup() {}
-    void ToggleEditInPreview() {}
-    void CutSelection() {}
-    void CopySelection() {}
-    void PasteClipboard() {}
-    void DeleteSelection() {}
-    void Undo() {}
-    void Redo() {}
-    void ToggleGrid() {}
-    void CloseAllReports() {}
-    void SelectAll() {}
-    void ToggleAlignToGrid() {}
-    void ChangeControlType(int /*controlType*/) {}
+    // --- Clipboard (frmMainFrameClipboard.cpp) ---
+    // Copy puts the selected controls on the clipboard as the editor's
+    // clipboard text; delete removes them (one undo step); paste makes
+    // controls of the clipboard text, or one control of another program's
+    // text, rich text or picture (one undo step). In a text box cut and
+    // delete work on its selected text, copy takes its text.
+    void CopySelection();
+    void CutSelection();
+    void DeleteSelection();
+    void PasteClipboard();
+    // An in-place editor of the report window or the property grid shows.
+    bool InPlaceEditorShown() const;
+
+    // --- Selection commands (frmMainFrameSelectionCommands.cpp) ---
+    void Undo();
+    void Redo();
+    void SelectAll();
+    // The grid lives in the EDIT|SHOWGRID check; align to grid and edit in
+    // preview live in the report, and the menu and button show them.
+    void ToggleGrid();
+    void ToggleAlignToGrid();
+    void ToggleEditInPreview();
+    // 0 brings the selected controls to the front, 1 sends them (and each
+    // one's band behind it) to the back, in the design view and the engine.
+    void ZOrderSelection(int position);
+    // Converts every selected control (the current undo group).
+    void ChangeControlType(int controlType);
+    // The font boxes: a list choice writes at once, a typed value when the
+    // box loses the focus (through FONTNAME/FONTSIZE of the selection).
+    void cboFontName_Click();
+    void cboFontName_LostFocus();
+    void cboFontSize_Click();
+    void cboFontSize_LostFocus();
+    QString SavedFontName() const { return m_savedFontName; }
+    qint16 SavedFontSize() const { return m_savedFontSize; }
     // Spacing of the active window's selection, type 1 to 4.
     void SetHorizontalSpacing(int type);
     void SetVerticalSpacing(int type);
-    void ZOrderSelection(int /*position*/) {}
     // Closes the main window (the close request decides).
     void QuitEditor();
 
@@ -426,6 +454,10 @@ private:
     frmReportEditor* activeEditor() const;
     QList<frmReportEditor*> reportWindows() const;
     void commandFontStyle(const QString& key, bool checked);
+    void connectFontBoxes();
+    // The names of the selected controls in index order.
+    static QStringList selectedControlNames(frmReportEditor& editor);
+    void writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value);
     void commandTextAlignment(int alignment, bool checked);
     void commandToggleVisibleInEditor();
     // An align or size command of the active report window.
@@ -485,6 +517,8 @@ private:
 
     // Shared state.
     bool m_commandHandled = false;
+    QString m_savedFontName;
+    qint16 m_savedFontSize = 0;
     int m_busyDepth = 0;
     bool m_busyPointerShown = false;
     ToolboxIndex m_insertControlType = 0;

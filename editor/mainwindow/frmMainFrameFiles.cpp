@@ -3,6 +3,7 @@
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/CommonDialog.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
@@ -14,6 +15,7 @@
 #include "editor/shell/UiTexts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -24,6 +26,9 @@ const QString CompressedReportSuffix = QStringLiteral("tlz");
 // shows the first entry.
 constexpr int ReportDefinitionFilter = 3;
 constexpr int FirstFilter = 1;
+// Overwrite prompt, no read-only box, no read-only file, long names.
+constexpr int SaveDialogFlags = CommonDialog::cdlOFNOverwritePrompt | CommonDialog::cdlOFNHideReadOnly
+    | CommonDialog::cdlOFNNoReadOnlyReturn | CommonDialog::cdlOFNExplorer | CommonDialog::cdlOFNLongNames;
 
 } // namespace
 
@@ -38,34 +43,42 @@ QString frmMainFrame::AskSaveFileName(frmReportEditor* Editor, QString& FileName
             FileName = report->GetProperty(QStringLiteral("Name")).toString();
     });
 
-    UtilityGlobal::FileDialogRequest request;
-    request.filter = Globals::ResText(Zipped ? QStringLiteral("idSaveFilterFree") : QStringLiteral("idSaveFilter"));
-    request.title = Globals::ResText(QStringLiteral("idTitleSaveReportAs"));
-    request.mode = 2;
-    request.owner = this;
-    // A name without an extension (a new report's, or none) gets the report
-    // file's own, so that the chosen file is one the editor opens again.
+    CommonDialog& box = *dlgBox();
+    box.Filter = Globals::ResText(Zipped ? QStringLiteral("idSaveFilterFree") : QStringLiteral("idSaveFilter"));
+    // A name without an extension (a new report's) gets the report file's
+    // own, so that the chosen file is one the editor opens again; a
+    // compressed report proposes the compressed file, so the overwrite
+    // question of the dialog is asked for the name that is written.
     const QString reportSuffix = Zipped ? CompressedReportSuffix : ReportDefinitionSuffix;
     UtilityGlobal::PathParts parts;
     if (UtilityGlobal::SplitPath(FileName, parts)) {
-        request.folder = parts.Folder;
-        request.fileName = parts.BaseName;
-        request.defaultSuffix = parts.Extension.isEmpty() ? reportSuffix : parts.Extension.toLower();
-        request.filterIndex = request.defaultSuffix == ReportDefinitionSuffix ? ReportDefinitionFilter : FirstFilter;
+        box.InitDir = parts.Folder;
+        box.FileName = parts.BaseName;
+        box.DefaultExt = QLatin1Char('.') + (parts.Extension.isEmpty() ? reportSuffix : parts.Extension.toLower());
+        box.FilterIndex = box.DefaultExt == QLatin1Char('.') + ReportDefinitionSuffix ? ReportDefinitionFilter : FirstFilter;
     } else {
-        request.fileName = FileName;
-        request.defaultSuffix = reportSuffix;
-        request.filterIndex = FirstFilter;
+        box.FileName = FileName;
+        box.DefaultExt = QLatin1Char('.') + reportSuffix;
+        box.FilterIndex = FirstFilter;
     }
-    if (!UtilityGlobal::dialogProvider().fileDialog(request))
+    box.Flags = SaveDialogFlags;
+    box.DialogTitle = Globals::ResText(QStringLiteral("idTitleSaveReportAs"));
+    box.CancelError = false;
+    if (!box.ShowSave())
         return QString();
 
     // A compressed report chosen under a definition's name is stored as the
-    // compressed file; any other extension stays.
-    QString chosen = request.fileName;
+    // compressed file; any other extension stays. The dialog asked about
+    // the name typed, so a compressed file of that name is asked about here.
+    QString chosen = box.FileName;
     if (Zipped && UtilityGlobal::SplitPath(chosen, parts)
-        && parts.Extension.compare(ReportDefinitionSuffix, Qt::CaseInsensitive) == 0)
+        && parts.Extension.compare(ReportDefinitionSuffix, Qt::CaseInsensitive) == 0) {
         chosen = parts.Folder + parts.BaseName + QLatin1Char('.') + CompressedReportSuffix;
+        if (UtilityGlobal::FileExists(chosen)
+            && !UtilityGlobal::AskYesNo(Globals::ResText(QStringLiteral("idFileExistsReplace")).arg(QDir::toNativeSeparators(chosen)),
+                                        box.DialogTitle, false))
+            return QString();
+    }
     return chosen;
 }
 

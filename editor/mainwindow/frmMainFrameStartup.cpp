@@ -213,11 +213,6 @@ void frmMainFrame::applyEditInPreviewFromRegistry()
     m_tlbMain[0]->Buttons().Item(QStringLiteral("EDITPREVIEW")).SetValue(1);
 }
 
-void frmMainFrame::UpdateRecentFilesMenu()
-{
-    // The File menu lists no recent files: nothing to refresh.
-}
-
 void frmMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);

@@ -5,6 +5,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "common/controls/CommonDialog.h"
+
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
@@ -193,8 +195,7 @@ TEST_F(ReportHostTest, TheSaveDialogProposesTheReportsNameAndType)
     named->SetProperties(QStringLiteral("Name"), QStringLiteral("Quartal"));
     const QString folder = m_dir.path() + QLatin1Char('/');
 
-    UtilityGlobal::RecordingDialogProvider dialogs;
-    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    CommonDialogRecorder dialogs;
     const struct {
         const char* name;
         frmReportEditor* editor;
@@ -218,21 +219,21 @@ TEST_F(ReportHostTest, TheSaveDialogProposesTheReportsNameAndType)
         {"cancelled", sample, false, QVariant(), "idSaveFilter", folder, "sample", "tlp", 3, ""},
     };
     for (const auto& c : cases) {
-        dialogs.fileRequests.clear();
-        dialogs.answer(c.answer);
+        dialogs.calls.clear();
+        dialogs.answers = {c.answer.isValid() ? std::optional<QString>(c.answer.toString()) : std::nullopt};
         QString fileName;
         bool zipped = c.zipped;
         EXPECT_EQ(m_main->ReportHost()->AskSaveFileName(c.editor, fileName, zipped), c.result) << c.name;
         EXPECT_EQ(fileName, c.editor == sample ? c.editor->oReport()->FileName() : c.proposed) << c.name;
         EXPECT_EQ(zipped, c.zipped) << c.name;
-        ASSERT_EQ(dialogs.fileRequests.size(), 1u) << c.name;
-        const UtilityGlobal::FileDialogRequest& request = dialogs.fileRequests.front();
+        ASSERT_EQ(dialogs.calls.size(), 1u) << c.name;
+        const CommonDialogRecorder::Call& request = dialogs.calls.front();
         EXPECT_EQ(request.filter, Globals::ResText(QLatin1String(c.filter))) << c.name;
         EXPECT_EQ(request.title, Globals::ResText(QStringLiteral("idTitleSaveReportAs"))) << c.name;
-        EXPECT_EQ(request.mode, 2) << c.name;
-        EXPECT_EQ(request.folder, c.folder) << c.name;
+        EXPECT_TRUE(request.save) << c.name;
+        EXPECT_EQ(request.initDir, c.folder) << c.name;
         EXPECT_EQ(request.fileName, c.proposed) << c.name;
-        EXPECT_EQ(request.defaultSuffix, QLatin1String(c.suffix)) << c.name;
+        EXPECT_EQ(request.defaultExt, QLatin1Char('.') + QLatin1String(c.suffix)) << c.name;
         EXPECT_EQ(request.filterIndex, c.filterIndex) << c.name;
     }
     // Both filters offer the report definition third and the compressed
@@ -255,11 +256,12 @@ TEST_F(ReportHostTest, ANewReportIsSavedWhenTheUserSavesAtQuit)
 
     UtilityGlobal::RecordingDialogProvider dialogs;
     UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    CommonDialogRecorder files;
     const QString path = m_dir.filePath(QStringLiteral("quartal.tlp"));
     dialogs.answer(6); // Yes, save
-    dialogs.answer(path);
+    files.answers = {path};
     EXPECT_TRUE(m_main->QueryUnload());
-    EXPECT_EQ(dialogs.callsOf(QStringLiteral("FileDialog")).size(), 1u);
+    EXPECT_EQ(files.calls.size(), 1u);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(m_main->ReportHost()->ReportWindows().isEmpty());
     EXPECT_EQ(m_app->GetRecentFiles().value(0), path);

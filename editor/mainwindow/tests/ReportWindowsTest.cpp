@@ -6,6 +6,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "common/controls/TabStrip.h"
+#include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -242,8 +244,7 @@ TEST_F(RunningMainWindow, EveryHookTheProgramHasBuiltIsInstalled)
         {"setActiveEditor", bool(hooks.setActiveEditor)},
         {"fillFontNames", bool(hooks.fillFontNames)},
         {"checkForUpdate", bool(hooks.checkForUpdate)},
-        // The only member not listed: updateRecentFilesMenu, which comes
-        // with the recent-files menu.
+        {"updateRecentFilesMenu", bool(hooks.updateRecentFilesMenu)},
     };
     for (const auto& member : members)
         EXPECT_TRUE(member.installed) << member.name;
@@ -546,4 +547,44 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
     EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtsumme");
     editor->RunUndoAction(UndoActionUndo);
     EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtbetrag");
+}
+
+TEST_F(RunningMainWindow, ReportsSwitchAndControlsTravelBetweenThem)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    frmReportEditor* sample = openSample();
+    ASSERT_TRUE(sample);
+    bool checked = false, cancel = false;
+    QString tag;
+    m_main->ExecuteCommand("NEW", checked, cancel, tag);
+    frmReportEditor* fresh = m_main->ActiveReportEditor();
+    ASSERT_TRUE(fresh && fresh != sample);
+
+    // Back to the sample through its tab: it shows, the other hides.
+    const auto tabOf = [&](frmReportEditor* editor) {
+        return m_main->tbsReports()->Tabs().Item(QStringLiteral("R%1").arg(editor->oReport()->ReportID()));
+    };
+    m_main->tbsReports()->SetSelectedItem(tabOf(sample));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_main->ActiveReportEditor(), sample);
+    EXPECT_TRUE(sample->isVisible());
+    EXPECT_FALSE(fresh->isVisible());
+
+    // Copy a label there, paste it into the new report through the tabs.
+    const int label = firstControlOfType(*sample, 100);
+    sample->SelectSectionBand(false, -1);
+    sample->SelectControls(false, label);
+    m_main->ExecuteCommand("COPY", checked, cancel, tag);
+    m_main->tbsReports()->SetSelectedItem(tabOf(fresh));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_main->ActiveReportEditor(), fresh);
+    EXPECT_TRUE(fresh->isVisible());
+    const int before = fresh->oReport()->Controls()->Count();
+    m_main->ExecuteCommand("PASTE", checked, cancel, tag);
+    EXPECT_EQ(fresh->oReport()->Controls()->Count(), before + 1);
+    m_main->UpdateEditMenu();
+    EXPECT_TRUE(m_main->mnuMain()->Item("EDIT|UNDO").Enabled());
+    m_main->ExecuteCommand("UNDO", checked, cancel, tag);
+    EXPECT_EQ(fresh->oReport()->Controls()->Count(), before);
 }

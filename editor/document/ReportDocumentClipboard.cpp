@@ -1,0 +1,200 @@
+// The report side of the editor's clipboard: the clipboard text of
+// controls, the paste of that text (names, bands, the right edge) and of
+// one control made from another program's text, rich text or picture, and
+// the removal of controls, each with its undo records.
+
+#include "editor/document/ReportDocument.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/utility/UtilityValues.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+const QString OpenTag = QStringLiteral("<tabulonclipboard>");
+const QString CloseTag = QStringLiteral("</tabulonclipboard>");
+
+constexpr qint32 CommandControlAdded = 2;
+constexpr qint32 CommandControlDeleted = 3;
+constexpr int ControlTypeLabel = 100;
+constexpr int ControlTypeImage = 103;
+constexpr int ControlTypeRichText = 161;
+
+double millimetresToTwips(double mm)
+{
+    return mm * 1440.0 / 25.4;
+}
+
+// An attribute's number, to the nearest whole number (halves to even); 0
+// for a text without one.
+int numberAttribute(const pugi::xml_node& node, const char* name)
+{
+    bool ok = false;
+    const double value = UtilityGlobal::GetXmlAttribute(node, QLatin1String(name)).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e9)
+        return 0;
+    return int(std::nearbyint(value));
+}
+
+// The picture's size in twips (its resolution, 96 dpi when it has none).
+double pictureTwips(int pixels, int dotsPerMeter)
+{
+    const double dpi = dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
+    return pixels * 1440.0 / dpi;
+}
+
+} // namespace
+
+QString ReportDocument::ControlClipboardText(const QStringList& names) const
+{
+    QString text = OpenTag;
+    for (const QString& name : names) {
+        engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr;
+        if (!control)
+            continue;
+        text += QLatin1Char('\n');
+        text += control->GetProperty(QStringLiteral("XMLStream")).toString();
+    }
+    text += QLatin1Char('\n');
+    text += CloseTag;
+    return text;
+}
+
+bool ReportDocument::IsControlClipboardText(const QString& text)
+{
+    return text.startsWith(OpenTag) && text.endsWith(CloseTag) && text.size() >= OpenTag.size() + CloseTag.size();
+}
+
+QStringList ReportDocument::PasteControls(const QString& text, int target)
+{
+    QStringList added;
+    if (!m_report || text.isEmpty())
+        return added;
+    pugi::xml_document doc;
+    const QByteArray utf8 = text.toUtf8();
+    if (!doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8))
+        return added;
+    const pugi::xml_node root = doc.document_element();
+    if (std::string_view(root.name()) != "tabulonclipboard")
+        return added;
+    const qint32 reportWidth = m_report->ReportWidth();
+    const vb::ResumeNext goOn(QStringLiteral("ReportDocument.PasteControls"));
+    for (pugi::xml_node node = root.child("control"); node; node = node.next_sibling("control")) {
+        goOn([&] {
+            const int type = numberAttribute(node, "controltype");
+            const int band = target == -1 ? numberAttribute(node, "sectiontype") : target;
+            QString name = UtilityGlobal::GetXmlAttribute(node, QStringLiteral("name"));
+            if (name.isEmpty() || !m_report->IsUniqueName(name))
+                name = m_report->NewControlName(type);
+            engine::ReportControl* control = m_report->AddControl(band, type, name);
+            if (!control)
+                return;
+            std::ostringstream stream;
+            node.print(stream, "", pugi::format_raw);
+            // An element the engine does not take leaves no control behind.
+            if (!control->SetProperty(QStringLiteral("XMLStream"), QString::fromStdString(stream.str()))) {
+                m_report->RemoveControl(control->GetProperty(QStringLiteral("Name")).toString());
+                return;
+            }
+            control->SetProperty(QStringLiteral("EditControlIndex"), 0);
+            const qint32 left = vb::CLng(control->GetProperty(QStringLiteral("Left")));
+            const qint32 width = vb::CLng(control->GetProperty(QStringLiteral("Width")));
+            if (left + width > reportWidth)
+                control->SetProperty(QStringLiteral("Left"), width < reportWidth ? reportWidth - width : 0);
+            const QString newName = control->GetProperty(QStringLiteral("Name")).toString();
+            m_view.ControlAdded(*control);
+            // The band the control stands in, so that a redo makes it there.
+            AddUndoCommand(CommandControlAdded, newName, vb::CLng(control->GetProperty(QStringLiteral("SectionType"))),
+                           QString(), QVariant(), QVariant());
+            added.append(newName);
+        });
+    }
+    if (!added.isEmpty())
+        m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
+    return added;
+}
+
+engine::ReportControl* ReportDocument::PasteSingleControl(const SinglePaste& paste, const GridSnap& snap)
+{
+    if (!m_report || paste.band < 0)
+        return nullptr;
+    if (paste.type == ControlTypeImage && (paste.picture.width() <= 0 || paste.picture.height() <= 0))
+        return nullptr;
+    engine::ReportControl* control = m_report->AddControl(paste.band, paste.type, m_report->NewControlName(paste.type));
+    if (!control)
+        return nullptr;
+    const vb::ResumeNext goOn(QStringLiteral("ReportDocument.PasteSingleControl"));
+    control->SetProperty(QStringLiteral("ControlType"), paste.type);
+    control->SetProperty(QStringLiteral("Left"), 0);
+    control->SetProperty(QStringLiteral("Top"), 0);
+    const qint32 reportWidth = m_report->ReportWidth();
+    const qint32 left = 0;
+    switch (vb::CInt(control->GetProperty(QStringLiteral("ControlType")))) {
+    case ControlTypeLabel:
+        goOn([&] { control->SetProperty(QStringLiteral("Width"), snap(millimetresToTwips(20), 0)); });
+        goOn([&] { control->SetProperty(QStringLiteral("Height"), snap(millimetresToTwips(5), 1)); });
+        goOn([&] { control->SetProperty(QStringLiteral("Caption"), paste.text); });
+        break;
+    case ControlTypeRichText:
+        goOn([&] { control->SetProperty(QStringLiteral("Width"), reportWidth - left); });
+        goOn([&] { control->SetProperty(QStringLiteral("Height"), snap(millimetresToTwips(20), 1)); });
+        goOn([&] { control->SetProperty(QStringLiteral("ValueSource"), paste.text); });
+        goOn([&] {
+            engine::ReportSection* section = m_report->Sections()->Item(paste.band);
+            control->SetProperty(QStringLiteral("CanGrow"), section->GetProperty(QStringLiteral("CanGrow")));
+            control->SetProperty(QStringLiteral("CanShrink"), section->GetProperty(QStringLiteral("CanShrink")));
+        });
+        break;
+    case ControlTypeImage:
+        goOn([&] {
+            control->SetImage(paste.picture);
+            double width = snap(pictureTwips(paste.picture.width(), paste.picture.dotsPerMeterX()), 0);
+            double height = snap(pictureTwips(paste.picture.height(), paste.picture.dotsPerMeterY()), 1);
+            // Too wide: the width of the report, the aspect ratio kept.
+            if (width > 0 && left + width > reportWidth) {
+                height = height * (reportWidth - left) / width;
+                width = reportWidth - left;
+            }
+            control->SetProperty(QStringLiteral("Width"), qint32(std::lround(width)));
+            control->SetProperty(QStringLiteral("Height"), qint32(std::lround(height)));
+            control->SetProperty(QStringLiteral("SizeMode"), 2);
+            control->SetProperty(QStringLiteral("PictureType"), 0);
+        });
+        break;
+    default:
+        break;
+    }
+    m_view.ControlAdded(*control);
+    AddUndoCommand(CommandControlAdded, control->GetProperty(QStringLiteral("Name")).toString(), paste.band, QString(),
+                   QVariant(), QVariant());
+    m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
+    return control;
+}
+
+void ReportDocument::DeleteControls(const QStringList& names)
+{
+    if (!m_report)
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("ReportDocument.DeleteControls"));
+    for (const QString& name : names)
+        goOn([&] {
+            engine::ReportControl* control = m_report->Controls()->Item(name);
+            if (!control)
+                return;
+            const QString stream = control->GetProperty(QStringLiteral("XMLStream")).toString();
+            const qint32 band = vb::CLng(control->GetProperty(QStringLiteral("SectionType")));
+            const int index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
+            AddUndoCommand(CommandControlDeleted, name, band, QString(), stream, QString());
+            if (m_report->RemoveControl(name))
+                m_view.ControlRemoved(index);
+        });
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The running main window of the benchmarks with a large report of mixed
+// controls opened into it; kept to the end of the process.
+
+#include "common/engine/bench/LargeReport.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportEngine.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/mainwindow/frmMainFrame.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/Start.h"
+
+#include <QTemporaryDir>
+
+namespace bench {
+
+// The main window with a report of `controls` controls in its one report
+// window; the report's file is named fileName in a folder of its own.
+inline frmMainFrame* OpenBenchWindow(int controls, const QString& fileName)
+{
+    static QTemporaryDir dir;
+    qputenv("TABULON_REGISTRY_DIR", dir.filePath(QStringLiteral("registry")).toUtf8());
+    Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+    static Application app;
+    Globals::LoadDocuments();
+    engine::Report* report = engine::bench::BuildLargeReport(controls);
+    QString path = dir.filePath(fileName);
+    report->Save(path);
+    engine::ReportEngine::instance()->CloseReport(report);
+    auto* main = new frmMainFrame();
+    main->InitMainWindow();
+    main->resize(1280, 900);
+    main->show();
+    app.OpenReport(path, false, false);
+    BatchOpening = false;
+    return main;
+}
+
+} // namespace bench

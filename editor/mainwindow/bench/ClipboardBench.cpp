@@ -1,0 +1,112 @@
+// The clipboard commands on a report of 1,000 controls with 500 of them
+// selected: copy, the paste of the copy into another band under new names,
+// and the delete of the selection. The undo that puts the report back
+// between two runs is not measured.
+
+#include "BenchWindow.h"
+
+#include "common/engine/ReportCollections.h"
+#include "common/testsupport/BenchMain.h"
+#include "editor/design/TablControl.h"
+
+#include <QSet>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int ReportControls = 1000;
+constexpr int SelectedControls = 500;
+
+struct Bench {
+    frmMainFrame* main = nullptr;
+    frmReportEditor* editor = nullptr;
+    QSet<QString> names;
+};
+
+Bench& setUp()
+{
+    static Bench b;
+    if (b.main)
+        return b;
+    b.main = bench::OpenBenchWindow(ReportControls, QStringLiteral("clipboard.tlp"));
+    b.editor = b.main->ReportHost()->ReportWindows().value(0);
+    for (int i = 1; b.editor && i <= b.editor->TablCtlUBound() && b.names.size() < SelectedControls; i += 2)
+        if (TablControl* control = b.editor->TablCtl(i))
+            b.names.insert(control->Tag());
+    return b;
+}
+
+// Selects the 500 controls by name; false when they are not all there.
+bool selectOriginals(Bench& b)
+{
+    b.editor->SelectSectionBand(false, -1);
+    b.editor->SelectControls(false, -1);
+    int selected = 0;
+    for (int i = 1; i <= b.editor->TablCtlUBound(); ++i)
+        if (TablControl* control = b.editor->TablCtl(i); control && b.names.contains(control->Tag())) {
+            control->setSelected(true);
+            ++selected;
+        }
+    return selected == SelectedControls;
+}
+
+void BM_Copy(benchmark::State& state)
+{
+    Bench& b = setUp();
+    if (!b.editor || !selectOriginals(b)) {
+        state.SkipWithError("the selection is not complete");
+        return;
+    }
+    for (auto _ : state)
+        b.main->CopySelection();
+}
+BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_PasteIntoAnotherBand(benchmark::State& state)
+{
+    Bench& b = setUp();
+    if (!b.editor || !selectOriginals(b)) {
+        state.SkipWithError("the selection is not complete");
+        return;
+    }
+    b.main->CopySelection();
+    const int before = b.editor->oReport()->Controls()->Count();
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.editor->SelectSectionBand(false, 5);
+        state.ResumeTiming();
+        b.main->PasteClipboard();
+        state.PauseTiming();
+        if (b.editor->oReport()->Controls()->Count() != before + SelectedControls)
+            state.SkipWithError("the paste is not complete");
+        b.main->Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PasteIntoAnotherBand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_Delete(benchmark::State& state)
+{
+    Bench& b = setUp();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!b.editor || !selectOriginals(b)) {
+            state.SkipWithError("the selection is not complete");
+            break;
+        }
+        state.ResumeTiming();
+        b.main->DeleteSelection();
+        state.PauseTiming();
+        b.main->Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return testsupport::RunWidgetBenchmarks(argc, argv);
+}

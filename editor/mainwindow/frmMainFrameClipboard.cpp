@@ -1,0 +1,240 @@
+// The clipboard commands of the main window: copy, cut, delete and paste
+// on the active report window. Controls travel as the editor's clipboard
+// text (beside one control's picture); text, rich text and pictures from
+// other programs become one new control. While an in-place editor shows,
+// copy, cut and delete work on the focused box's text and paste does
+// nothing.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "common/controls/ColorInput.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcXPButton.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/vb/ResumeNext.h"
+#include "editor/design/TablControl.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/properties/TablProperties.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int ControlTypeLabel = 100;
+constexpr int ControlTypeImage = 103;
+constexpr int ControlTypeRichText = 161;
+
+// The rich text of the clipboard, "" for none.
+QString richTextOf(const QMimeData& data)
+{
+    for (const char* format : {"text/rtf", "application/rtf", "Rich Text Format"}) {
+        const QString name = QLatin1String(format);
+        if (data.hasFormat(name))
+            return QString::fromUtf8(data.data(name));
+    }
+    return QString();
+}
+
+// A text box or combo box with a text of its own: its text, its selection,
+// and whether it keeps what is typed hidden.
+struct TextBox {
+    QWidget* widget = nullptr;
+    QLineEdit* line = nullptr;
+    QTextEdit* rich = nullptr;
+    QPlainTextEdit* plain = nullptr;
+
+    static TextBox of(QWidget* widget)
+    {
+        TextBox box;
+        box.widget = widget;
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            box.line = combo->lineEdit();
+        else
+            box.line = qobject_cast<QLineEdit*>(widget);
+        box.rich = qobject_cast<QTextEdit*>(widget);
+        box.plain = qobject_cast<QPlainTextEdit*>(widget);
+        if (!box.line && widget)
+            if (auto* combo = qobject_cast<QComboBox*>(widget->parentWidget()))
+                box.line = combo->lineEdit();
+        return box;
+    }
+    bool isTextBox() const { return line || rich || plain || qobject_cast<QComboBox*>(widget); }
+    bool hidden() const { return line && line->echoMode() != QLineEdit::Normal; }
+    QString text() const
+    {
+        if (line)
+            return line->text();
+        if (rich)
+            return rich->toPlainText();
+        if (plain)
+            return plain->toPlainText();
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            return combo->currentText();
+        return QString();
+    }
+    QString selectedText() const
+    {
+        if (line)
+            return line->selectedText();
+        if (rich)
+            return rich->textCursor().selectedText();
+        if (plain)
+            return plain->textCursor().selectedText();
+        return QString();
+    }
+    void removeSelection() const
+    {
+        if (line && line->hasSelectedText())
+            line->del();
+        else if (rich)
+            rich->textCursor().removeSelectedText();
+        else if (plain)
+            plain->textCursor().removeSelectedText();
+    }
+};
+
+void putText(const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+}
+
+} // namespace
+
+bool frmMainFrame::InPlaceEditorShown() const
+{
+    frmReportEditor* editor = activeEditor();
+    if (editor && editor->txtInput() && editor->txtInput()->isVisible())
+        return true;
+    const QWidget* editors[] = {txtProperty(), cboProperty(), cliProperty(), cmdDialog()};
+    for (const QWidget* widget : editors)
+        if (widget && widget->isVisible())
+            return true;
+    return false;
+}
+
+QStringList frmMainFrame::selectedControlNames(frmReportEditor& editor)
+{
+    QStringList names;
+    for (int i = 1; i <= editor.TablCtlUBound(); ++i)
+        if (TablControl* control = editor.TablCtl(i); control && control->Selected())
+            names.append(control->Tag());
+    return names;
+}
+
+void frmMainFrame::CopySelection()
+{
+    SetCommandHandled(true);
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    if (InPlaceEditorShown()) {
+        const TextBox box = TextBox::of(QApplication::focusWidget());
+        // A password stays where it is.
+        if (!box.hidden())
+            putText(box.text());
+        return;
+    }
+    const QStringList names = selectedControlNames(*editor);
+    auto* data = new QMimeData;
+    data->setText(editor->Document().ControlClipboardText(names));
+    if (names.size() == 1)
+        if (engine::ReportControl* control = editor->oReport()->Controls()->Item(names.first()))
+            if (const QImage picture = control->Image(); !picture.isNull())
+                data->setImageData(picture);
+    UpdateCommandState();
+    editor->SetCopySection(editor->SelectedSection());
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void frmMainFrame::CutSelection()
+{
+    SetCommandHandled(true);
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    const TextBox box = TextBox::of(QApplication::focusWidget());
+    if (box.isTextBox()) {
+        // The selected text moves to the clipboard; a password stays.
+        if (!box.hidden()) {
+            putText(box.selectedText());
+            box.removeSelection();
+        }
+        return;
+    }
+    CopySelection();
+    DeleteSelection();
+}
+
+void frmMainFrame::DeleteSelection()
+{
+    SetCommandHandled(true);
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.DeleteSelection"));
+    const TextBox box = TextBox::of(QApplication::focusWidget());
+    if (box.isTextBox()) {
+        // The selected text goes; the clipboard stays as it was.
+        box.removeSelection();
+    } else {
+        editor->InitNewUndoGroup();
+        editor->Document().DeleteControls(selectedControlNames(*editor));
+        goOn([&] { m_properties.RefreshProperties(false, -1); });
+    }
+    if (editor->PreviewVisible())
+        goOn([&] { editor->RefreshPreview(true, false); });
+}
+
+void frmMainFrame::PasteClipboard()
+{
+    SetCommandHandled(true);
+    frmReportEditor* editor = activeEditor();
+    if (!editor || InPlaceEditorShown())
+        return;
+    SetBusy(true);
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.PasteClipboard"));
+    goOn([&] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        const bool hasText = data && data->hasText();
+        const QString text = hasText ? data->text() : QString();
+        const QString rtf = data ? richTextOf(*data) : QString();
+        ReportDocument::SinglePaste single;
+        if (hasText && !rtf.isEmpty())
+            single = {editor->SelectedSection(), ControlTypeRichText, rtf, {}};
+        else if (hasText && !ReportDocument::IsControlClipboardText(text))
+            single = {editor->SelectedSection(), ControlTypeLabel, text, {}};
+        else if (!hasText && data && data->hasImage())
+            single = {editor->SelectedSection(), ControlTypeImage, {}, qvariant_cast<QImage>(data->imageData())};
+
+        // Every paste is one undo step of its own.
+        editor->InitNewUndoGroup();
+        editor->SelectControls(false, -1);
+        if (single.type == 0) {
+            const int target = editor->SelectedSection() == editor->CopySection() ? -1 : editor->SelectedSection();
+            if (!editor->Document().PasteControls(text, target).isEmpty()) {
+                goOn([&] { editor->CheckSize(qint16(target), false); });
+                goOn([&] { ZOrderSelection(0); });
+            }
+        } else if (single.band >= 0) {
+            const auto snap = [editor](double twips, int direction) { return editor->GridPosition(twips, direction); };
+            if (editor->Document().PasteSingleControl(single, snap)) {
+                goOn([&] { editor->CheckSize(qint16(single.band), true); });
+                goOn([&] { editor->ShowPositionAndSize(); });
+            }
+        }
+    });
+    goOn([&] { UpdateCommandState(); });
+    goOn([&] { m_properties.RefreshProperties(false, -1); });
+    if (editor->PreviewVisible())
+        goOn([&] { editor->RefreshPreview(true, false); });
+    SetBusy(false);
+}

@@ -1,0 +1,146 @@
+// The File menu's commands on reports: new, open, save, save as, save all,
+// close all, print, export and page setup. Each one that concerns a report
+// works on the active report window and does nothing without one.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "common/controls/CommonDialog.h"
+#include "common/controls/zcCombo.h"
+#include "common/engine/Report.h"
+#include "common/utility/UtilityInput.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/Start.h"
+#include "editor/shell/UiTexts.h"
+#include "editor/shell/WindowServices.h"
+
+#include <QDir>
+
+namespace {
+
+// No read-only box, several files, each must exist, long names.
+constexpr int OpenDialogFlags = CommonDialog::cdlOFNHideReadOnly | CommonDialog::cdlOFNAllowMultiselect
+    | CommonDialog::cdlOFNFileMustExist | CommonDialog::cdlOFNExplorer | CommonDialog::cdlOFNLongNames;
+
+// BatchOpening for the span of a batch, cleared on every way out.
+struct BatchScope {
+    BatchScope() { BatchOpening = true; }
+    ~BatchScope() { BatchOpening = false; }
+};
+
+} // namespace
+
+void frmMainFrame::NewReport()
+{
+    TheApplication().NewReportWindow();
+}
+
+void frmMainFrame::OpenReportDialog()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.OpenReportDialog"));
+    CommonDialog& box = *dlgBox();
+    box.Filter = Globals::ResText(QStringLiteral("idOpenFilter"));
+    box.FilterIndex = 0;
+    box.FileName.clear();
+    box.InitDir = QDir::currentPath();
+    box.Flags = OpenDialogFlags;
+    box.DialogTitle = QStringLiteral("Bericht öffnen");
+    box.CancelError = false;
+    if (!box.ShowOpen())
+        return;
+    // Every file opens as a report, a template too; an open one comes to
+    // the front.
+    const QStringList files = box.ChosenFiles();
+    if (files.size() == 1) {
+        QString fileName = files.first();
+        goOn([&] { TheApplication().OpenReport(fileName, false, false, nullptr); });
+        return;
+    }
+    const BatchScope batch;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (i == files.size() - 1)
+            BatchOpening = false;
+        QString fileName = files.at(i);
+        goOn([&] { TheApplication().OpenReport(fileName, false, false, nullptr); });
+    }
+}
+
+void frmMainFrame::SaveActiveReport()
+{
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkControl) && UtilityGlobal::IsKeyDown(UtilityGlobal::vkMenu)) {
+        // A name first; Cancel saves nothing.
+        bool zipped = vb::CBool(editor->oReport()->GetProperty(QStringLiteral("ZippedFile")));
+        QString proposed;
+        const QString fileName = AskSaveFileName(editor, proposed, zipped);
+        if (!fileName.isEmpty())
+            editor->SaveReport(fileName);
+        return;
+    }
+    editor->SaveReport(QString());
+}
+
+void frmMainFrame::SaveActiveReportAs()
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->SaveReport(QStringLiteral("!"));
+}
+
+void frmMainFrame::SaveAllChanged()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SaveAllChanged"));
+    for (frmReportEditor* editor : reportWindows())
+        goOn([&] {
+            if (!editor->IsUnloaded() && editor->oReport() && editor->oReport()->Changed())
+                editor->SaveReport(QString());
+        });
+}
+
+void frmMainFrame::CloseAllReports()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.CloseAllReports"));
+    {
+        const BatchScope batch;
+        // A window whose user cancels stays; the others are still asked.
+        for (frmReportEditor* editor : reportWindows())
+            goOn([&] {
+                if (!editor->IsUnloaded())
+                    editor->QueryUnload();
+            });
+    }
+    goOn([&] { m_properties.RefreshProperties(false, -1); });
+}
+
+void frmMainFrame::PrintReport()
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->oReport()->PrintOut(0, true, 0, 1, true, 1);
+}
+
+void frmMainFrame::ExportReport()
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->oReport()->Export(QString(), QString(), QString(), true, 1, true, 0, true, true);
+}
+
+void frmMainFrame::PageSetup()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.PageSetup"));
+    goOn([&] { CommitPropertyEdit(); });
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    bool ok = false;
+    editor->oReport()->PageSetup(ok);
+    if (!ok)
+        return;
+    goOn([&] { WindowServices::FillPrinterFontList(m_cboFontName, editor->ReportPrinterName()); });
+    goOn([&] { editor->ReorgSections(-1); });
+    goOn([&] { m_properties.RefreshProperties(false, -1); });
+}

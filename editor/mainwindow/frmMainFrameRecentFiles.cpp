@@ -1,0 +1,51 @@
+// The recent-files list in the File menu: the active report's file moves
+// to the front of the stored list, and the submenu shows the list as read.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "common/controls/cZCMenuBar.h"
+#include "common/engine/Report.h"
+#include "common/vb/ResumeNext.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/shell/Application.h"
+
+namespace {
+
+constexpr int RecentSlots = 20;
+// Entries below this index get the digit as their access key.
+constexpr int AccessKeyEntries = 9;
+
+} // namespace
+
+void frmMainFrame::UpdateRecentFilesMenu()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.UpdateRecentFilesMenu"));
+    if (!m_mnuMain)
+        return;
+    QStringList files;
+    goOn([&] { files = TheApplication().GetRecentFiles(); });
+    goOn([&] {
+        frmReportEditor* editor = activeEditor();
+        const QString active = editor && editor->oReport() ? editor->oReport()->FileName() : QString();
+        QStringList stored{active};
+        for (const QString& file : std::as_const(files))
+            if (file != active)
+                stored.append(file);
+        TheApplication().SetRecentFiles(stored);
+    });
+    const bool any = !files.isEmpty();
+    goOn([&] { m_mnuMain->Item(QStringLiteral("FILE|RECENT_SEP")).SetVisible(any); });
+    goOn([&] { m_mnuMain->Item(QStringLiteral("FILE|RECENT")).SetVisible(any); });
+    for (int i = 0; i < RecentSlots; ++i)
+        goOn([&] {
+            MenuItem& item = m_mnuMain->Item(QStringLiteral("FILE|RECENT|RECENT_") + QString::number(i));
+            if (i >= files.size()) {
+                item.SetVisible(false);
+                return;
+            }
+            const QString prefix = i < AccessKeyEntries ? QStringLiteral("&") : QString();
+            item.SetCaption(prefix + QString::number(i + 1) + QStringLiteral(". ") + files.at(i));
+            item.SetTag(files.at(i));
+            item.SetVisible(true);
+        });
+}

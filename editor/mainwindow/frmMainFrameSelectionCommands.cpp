@@ -1,0 +1,175 @@
+// The editing commands on the active report window's selection and view,
+// apart from the clipboard: undo and redo, select all, the grid, align and
+// edit-in-preview switches, the stacking order, the change of control type
+// and the two font boxes of the second main toolbar.
+
+#include "editor/mainwindow/frmMainFrame.h"
+
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcToolbar.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/document/frmReportEditor.h"
+#include "editor/properties/TablProperties.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Font sizes are whole points.
+qint16 fontSizeOf(const QString& text)
+{
+    return qint16(vb::CInt(text.trimmed().isEmpty() ? QVariant(0) : QVariant(text)));
+}
+
+} // namespace
+
+void frmMainFrame::Undo()
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->RunUndoAction(1);
+}
+
+void frmMainFrame::Redo()
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->RunUndoAction(2);
+}
+
+void frmMainFrame::SelectAll()
+{
+    CommitPropertyEdit();
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    editor->SelectControls(true, -1);
+    QCoreApplication::processEvents();
+    m_properties.RefreshProperties(false, -1);
+    if (editor->PreviewVisible())
+        editor->oReport()->RepaintPreview();
+}
+
+void frmMainFrame::ToggleGrid()
+{
+    MenuItem& item = m_mnuMain->Item(QStringLiteral("EDIT|SHOWGRID"));
+    item.SetChecked(!item.Checked());
+    m_showGridChecked = item.Checked();
+    if (frmReportEditor* editor = activeEditor())
+        editor->SetShowGrid(item.Checked());
+}
+
+void frmMainFrame::ToggleAlignToGrid()
+{
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    engine::Report* report = editor->oReport();
+    report->SetProperty(QStringLiteral("AlignToGrid"), !vb::CBool(report->GetProperty(QStringLiteral("AlignToGrid"))));
+}
+
+void frmMainFrame::ToggleEditInPreview()
+{
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    engine::Report* report = editor->oReport();
+    const bool on = !vb::CBool(report->GetProperty(QStringLiteral("EditInPreview")));
+    report->SetProperty(QStringLiteral("EditInPreview"), on);
+    MenuItem& item = m_mnuMain->Item(QStringLiteral("EDIT|EDITPREVIEW"));
+    item.SetChecked(on);
+    m_editInPreviewChecked = on;
+    m_tlbMain[0]->Buttons().Item(QStringLiteral("EDITPREVIEW")).SetValue(item.Checked() ? 1 : 2);
+}
+
+void frmMainFrame::ZOrderSelection(int position)
+{
+    SetCommandHandled(true);
+    frmReportEditor* editor = activeEditor();
+    if (!editor)
+        return;
+    engine::ReportControls& controls = *editor->oReport()->Controls();
+    // One after the other in index order: brought forward the last is
+    // foremost, sent back the last is rearmost, and its band behind it.
+    for (int i = 1; i <= editor->TablCtlUBound(); ++i) {
+        TablControl* control = editor->TablCtl(i);
+        if (!control || !control->Selected())
+            continue;
+        engine::ReportControl* engineControl = controls.Item(control->Tag());
+        if (position == 1) {
+            control->ZOrder(1);
+            if (SectionControl* band = editor->TablSectionCtrl(control->SectionType()))
+                band->ZOrder(1);
+            if (engineControl)
+                engineControl->ZOrder(1);
+        } else {
+            control->ZOrder(0);
+            if (engineControl)
+                engineControl->ZOrder(0);
+        }
+    }
+    if (editor->PreviewVisible())
+        editor->RefreshPreview(false, false);
+}
+
+void frmMainFrame::ChangeControlType(int controlType)
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->SetControlProps(QStringLiteral("ControlType"), false, QString(), QVariant::fromValue<qint16>(qint16(controlType)));
+}
+
+void frmMainFrame::connectFontBoxes()
+{
+    connect(m_cboFontName, &zcCombo::Click, this, &frmMainFrame::cboFontName_Click);
+    connect(m_cboFontName, &zcCombo::GotFocus, this, [this] { m_savedFontName = m_cboFontName->currentText(); });
+    connect(m_cboFontName, &zcCombo::LostFocus, this, &frmMainFrame::cboFontName_LostFocus);
+    connect(m_cboFontSize, &zcCombo::Click, this, &frmMainFrame::cboFontSize_Click);
+    connect(m_cboFontSize, &zcCombo::GotFocus, this, [this] { m_savedFontSize = fontSizeOf(m_cboFontSize->currentText()); });
+    connect(m_cboFontSize, &zcCombo::LostFocus, this, &frmMainFrame::cboFontSize_LostFocus);
+}
+
+void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value)
+{
+    QCoreApplication::processEvents();
+    if (m_properties.IsProperty(propertyKey))
+        m_properties.SetProperties(propertyKey, value);
+    else if (frmReportEditor* editor = activeEditor())
+        editor->SetControlProps(controlProperty, false, QString(), value);
+}
+
+void frmMainFrame::cboFontName_Click()
+{
+    const QString name = m_cboFontName->currentText();
+    writeFontChoice(QStringLiteral("FONTNAME"), QStringLiteral("FontName"), name);
+    m_savedFontName = name;
+}
+
+void frmMainFrame::cboFontName_LostFocus()
+{
+    const QString name = m_cboFontName->currentText();
+    if (name == m_savedFontName)
+        return;
+    m_properties.SetProperties(QStringLiteral("FONTNAME"), name);
+    m_savedFontName = name;
+}
+
+void frmMainFrame::cboFontSize_Click()
+{
+    const qint16 size = fontSizeOf(m_cboFontSize->currentText());
+    writeFontChoice(QStringLiteral("FONTSIZE"), QStringLiteral("FontSize"), size);
+    m_savedFontSize = size;
+}
+
+void frmMainFrame::cboFontSize_LostFocus()
+{
+    const qint16 size = fontSizeOf(m_cboFontSize->currentText());
+    if (size == m_savedFontSize)
+        return;
+    m_properties.SetProperties(QStringLiteral("FONTSIZE"), size);
+    m_savedFontSize = size;
+}

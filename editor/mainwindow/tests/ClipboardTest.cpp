@@ -1,0 +1,323 @@
+// The clipboard commands: the editor's clipboard text byte for byte, copy
+// and paste between bands and report windows with one undo step, what
+// another program's clipboard becomes, hostile texts, and the text boxes.
+
+#include "MainWindowFixture.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/utility/UtilityDialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+
+namespace {
+
+class ClipboardTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        m_editor = openSample();
+        ASSERT_TRUE(m_editor);
+        QApplication::clipboard()->clear();
+    }
+    void run(const QString& key)
+    {
+        bool checked = false;
+        bool cancel = false;
+        QString tag;
+        m_main->ExecuteCommand(key, checked, cancel, tag);
+    }
+    // Selects the design controls of the indices alone, no band.
+    static void select(frmReportEditor& editor, const QList<int>& indices)
+    {
+        editor.SelectSectionBand(false, -1);
+        editor.SelectControls(false, -1);
+        for (int i : indices)
+            editor.TablCtl(i)->setSelected(true);
+    }
+    static QList<int> selected(frmReportEditor& editor)
+    {
+        QList<int> indices;
+        for (int i = 1; i <= editor.TablCtlUBound(); ++i)
+            if (TablControl* c = editor.TablCtl(i); c && c->Selected())
+                indices << i;
+        return indices;
+    }
+    static engine::ReportControl* engineOf(frmReportEditor& editor, int index)
+    {
+        return editor.oReport()->Controls()->Item(editor.TablCtl(index)->Tag());
+    }
+    static int count(frmReportEditor& editor) { return editor.oReport()->Controls()->Count(); }
+    // Three controls of one band.
+    QList<int> threeOfOneBand()
+    {
+        QMap<int, QList<int>> byBand;
+        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+            if (TablControl* c = m_editor->TablCtl(i))
+                byBand[c->SectionType()] << i;
+        for (const QList<int>& indices : byBand)
+            if (indices.size() >= 3)
+                return indices.mid(0, 3);
+        return {};
+    }
+    void setClipboard(const QString& text, const QString& rtf = QString(), const QImage& picture = QImage(), bool withPicture = false)
+    {
+        auto* data = new QMimeData;
+        if (!text.isNull())
+            data->setText(text);
+        if (!rtf.isNull())
+            data->setData(QStringLiteral("text/rtf"), rtf.toUtf8());
+        if (withPicture)
+            data->setImageData(picture);
+        QApplication::clipboard()->setMimeData(data);
+    }
+
+    frmReportEditor* m_editor = nullptr;
+    UtilityGlobal::RecordingDialogProvider m_dialogs;
+    UtilityGlobal::ScopedDialogProvider m_scope{&m_dialogs};
+};
+
+TEST_F(ClipboardTest, CopiedTextByteForByte)
+{
+    const QList<int> three = threeOfOneBand();
+    ASSERT_EQ(three.size(), 3);
+    select(*m_editor, {});
+    run(QStringLiteral("COPY"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("<tabulonclipboard>\n</tabulonclipboard>"));
+
+    const int image = firstControlOfType(*m_editor, 103);
+    const int one = image > 0 ? image : three[0];
+    select(*m_editor, {one});
+    run(QStringLiteral("COPY"));
+    const QString stream = engineOf(*m_editor, one)->GetProperty(QStringLiteral("XMLStream")).toString();
+    EXPECT_EQ(QApplication::clipboard()->text(), "<tabulonclipboard>\n" + stream + "\n</tabulonclipboard>");
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->hasImage(), !engineOf(*m_editor, one)->Image().isNull());
+
+    select(*m_editor, {three[2], three[0], three[1]});
+    run(QStringLiteral("COPY"));
+    QString expected = QStringLiteral("<tabulonclipboard>");
+    for (int i : three)
+        expected += "\n" + engineOf(*m_editor, i)->GetProperty(QStringLiteral("XMLStream")).toString();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected + "\n</tabulonclipboard>");
+    EXPECT_FALSE(QApplication::clipboard()->mimeData()->hasImage());
+}
+
+TEST_F(ClipboardTest, CopyAndPasteInTheSameAndAnotherBand)
+{
+    const QList<int> three = threeOfOneBand();
+    ASSERT_EQ(three.size(), 3);
+    const int band = m_editor->TablCtl(three[0])->SectionType();
+    QList<engine::ReportControl*> sources;
+    for (int i : three)
+        sources << engineOf(*m_editor, i);
+    select(*m_editor, three);
+    run(QStringLiteral("COPY"));
+    const int before = count(*m_editor);
+
+    // No band selected, as at the copy: each in its own band, over its source.
+    run(QStringLiteral("PASTE"));
+    ASSERT_EQ(count(*m_editor), before + 3);
+    QList<int> pasted = selected(*m_editor);
+    ASSERT_EQ(pasted.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        engine::ReportControl* copy = engineOf(*m_editor, pasted[k]);
+        EXPECT_NE(copy->GetProperty("Name"), sources[k]->GetProperty("Name"));
+        for (const char* p : {"Left", "Top", "SectionType", "ControlType"})
+            EXPECT_EQ(copy->GetProperty(p), sources[k]->GetProperty(p)) << p;
+    }
+    // One undo takes all three away and nothing before.
+    run(QStringLiteral("UNDO"));
+    EXPECT_EQ(count(*m_editor), before);
+
+    // Another band: every control goes there at its own Left and Top.
+    int other = -1;
+    for (int i = 1; i <= m_editor->TablCtlUBound() && other < 0; ++i)
+        if (TablControl* c = m_editor->TablCtl(i); c && c->SectionType() != band)
+            other = c->SectionType();
+    ASSERT_GE(other, 0);
+    m_editor->SelectControls(false, -1);
+    m_editor->SelectSectionBand(false, other);
+    ASSERT_EQ(m_editor->SelectedSection(), other);
+    run(QStringLiteral("PASTE"));
+    ASSERT_EQ(count(*m_editor), before + 3);
+    pasted = selected(*m_editor);
+    ASSERT_EQ(pasted.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        engine::ReportControl* copy = engineOf(*m_editor, pasted[k]);
+        EXPECT_EQ(copy->GetProperty("SectionType").toInt(), other);
+        EXPECT_EQ(copy->GetProperty("Left"), sources[k]->GetProperty("Left"));
+        EXPECT_EQ(copy->GetProperty("Top"), sources[k]->GetProperty("Top"));
+    }
+}
+
+TEST_F(ClipboardTest, PasteIntoAnotherReportKeepsFreeNamesAndFitsTheWidth)
+{
+    const QList<int> three = threeOfOneBand();
+    ASSERT_EQ(three.size(), 3);
+    engine::ReportControl* wide = engineOf(*m_editor, three[1]);
+    wide->SetProperty("Width", m_editor->oReport()->ReportWidth() + 500);
+    select(*m_editor, three);
+    run(QStringLiteral("COPY"));
+    QStringList names;
+    for (int i : three)
+        names << engineOf(*m_editor, i)->GetProperty("Name").toString();
+
+    run(QStringLiteral("NEW"));
+    frmReportEditor* target = m_main->ActiveReportEditor();
+    ASSERT_TRUE(target && target != m_editor);
+    const int before = count(*target);
+    run(QStringLiteral("PASTE"));
+    ASSERT_EQ(count(*target), before + 3);
+    const QList<int> pasted = selected(*target);
+    ASSERT_EQ(pasted.size(), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(engineOf(*target, pasted[k])->GetProperty("Name").toString(), names[k]);
+    EXPECT_EQ(target->oReport()->Controls()->Item(names[1])->GetProperty("Left").toInt(), 0);
+    // Undone and redone as one step.
+    run(QStringLiteral("UNDO"));
+    EXPECT_EQ(count(*target), before);
+    run(QStringLiteral("REDO"));
+    EXPECT_EQ(count(*target), before + 3);
+    for (const QString& name : names)
+        EXPECT_TRUE(target->oReport()->Controls()->Item(name)) << name.toStdString();
+}
+
+TEST_F(ClipboardTest, OtherProgramsClipboardBecomesOneControl)
+{
+    const int band = m_editor->TablCtl(firstControlOfType(*m_editor, 100))->SectionType();
+    const qint32 reportWidth = m_editor->oReport()->ReportWidth();
+    // Twice the report width at 96 dpi, 200 pixels high.
+    QImage wide(int(reportWidth * 2 * 96 / 1440), 200, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    wide.setDotsPerMeterX(3780);
+    wide.setDotsPerMeterY(3780);
+    const QString own = QStringLiteral("<tabulonclipboard>\n</tabulonclipboard>\n");
+    const struct {
+        const char* what;
+        QString text, rtf;
+        QImage picture;
+        bool withPicture;
+        int type; // 0: nothing added
+    } cases[] = {
+        {"rich text", "plain", "{\\rtf1 rich}", {}, false, 161},
+        {"own format with LF", own, {}, {}, false, 100},
+        {"plain text", "hello", {}, {}, false, 100},
+        {"wide picture", {}, {}, wide, true, 103},
+        {"zero-size picture", {}, {}, QImage(0, 10, QImage::Format_RGB32), true, 0},
+        {"nothing", {}, {}, {}, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setClipboard(c.text, c.rtf, c.picture, c.withPicture);
+        m_editor->SelectControls(false, -1);
+        m_editor->SelectSectionBand(false, band);
+        const int before = count(*m_editor);
+        run(QStringLiteral("PASTE"));
+        if (c.type == 0) {
+            EXPECT_EQ(count(*m_editor), before);
+            continue;
+        }
+        ASSERT_EQ(count(*m_editor), before + 1);
+        const QList<int> pasted = selected(*m_editor);
+        ASSERT_EQ(pasted.size(), 1);
+        engine::ReportControl* control = engineOf(*m_editor, pasted[0]);
+        EXPECT_EQ(control->GetProperty("ControlType").toInt(), c.type);
+        EXPECT_EQ(control->GetProperty("SectionType").toInt(), band);
+        if (c.type == 100)
+            EXPECT_EQ(control->GetProperty("Caption").toString(), c.text);
+        if (c.type == 161)
+            EXPECT_EQ(control->GetProperty("ValueSource").toString(), c.rtf);
+        if (c.type == 103) {
+            EXPECT_EQ(control->GetProperty("Left").toInt(), 0);
+            EXPECT_EQ(control->GetProperty("Width").toInt(), reportWidth);
+            EXPECT_NEAR(control->GetProperty("Height").toDouble(), 200 * 1440 / 96 / 2.0, 60);
+        }
+        // Each paste is its own undo step.
+        run(QStringLiteral("UNDO"));
+        EXPECT_EQ(count(*m_editor), before);
+    }
+}
+
+TEST_F(ClipboardTest, HostileTextsAddNothing)
+{
+    const QString big = "<tabulonclipboard><control controltype=\"100\" sectiontype=\"3\" name=\"Big\" caption=\""
+        + QString(10 * 1024 * 1024, QLatin1Char('x')) + "\"/></tabulonclipboard>";
+    const QString texts[] = {
+        "<tabulonclipboard><control controltype=\"100\"</tabulonclipboard>",
+        "<tabulonclipboard></tabulonclipboard><other></tabulonclipboard>",
+        "<tabulonclipboard><nocontrol/></tabulonclipboard>",
+        "<tabulonclipboard><control controltype=\"999\" sectiontype=\"3\" name=\"X1\"/></tabulonclipboard>",
+        "<tabulonclipboard><control controltype=\"100\" sectiontype=\"40\" name=\"X2\"/></tabulonclipboard>",
+        big,
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(80).toStdString());
+        setClipboard(text);
+        select(*m_editor, {1});
+        const int before = count(*m_editor);
+        run(QStringLiteral("PASTE"));
+        EXPECT_EQ(count(*m_editor), before);
+        EXPECT_TRUE(selected(*m_editor).isEmpty());
+    }
+}
+
+TEST_F(ClipboardTest, DeleteRemovesTheSelectionAsOneUndoStep)
+{
+    const QList<int> three = threeOfOneBand();
+    ASSERT_EQ(three.size(), 3);
+    QStringList names;
+    for (int i : three)
+        names << engineOf(*m_editor, i)->GetProperty("Name").toString();
+    select(*m_editor, three);
+    setClipboard(QStringLiteral("kept"));
+    const int before = count(*m_editor);
+    run(QStringLiteral("DELETE"));
+    EXPECT_EQ(count(*m_editor), before - 3);
+    for (int i : three)
+        EXPECT_FALSE(m_editor->TablCtl(i));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    run(QStringLiteral("UNDO"));
+    EXPECT_EQ(count(*m_editor), before);
+    for (const QString& name : names)
+        EXPECT_TRUE(m_editor->oReport()->Controls()->Item(name));
+}
+
+TEST_F(ClipboardTest, TextBoxesKeepTheirTextToThemselves)
+{
+    select(*m_editor, {1});
+    const int before = count(*m_editor);
+    QLineEdit box(m_main.get());
+    box.show();
+    box.setText(QStringLiteral("abcdef"));
+    box.setFocus();
+    QApplication::setActiveWindow(m_main.get());
+    box.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &box);
+
+    // DELETE takes the selected text and leaves the clipboard.
+    setClipboard(QStringLiteral("kept"));
+    box.setSelection(1, 2);
+    run(QStringLiteral("DELETE"));
+    EXPECT_EQ(box.text(), QStringLiteral("adef"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_EQ(count(*m_editor), before);
+    // CUT moves it to the clipboard.
+    box.setSelection(0, 2);
+    run(QStringLiteral("CUT"));
+    EXPECT_EQ(box.text(), QStringLiteral("ef"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ad"));
+    // A password gives nothing.
+    box.setEchoMode(QLineEdit::Password);
+    box.setText(QStringLiteral("secret"));
+    box.selectAll();
+    run(QStringLiteral("CUT"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ad"));
+    EXPECT_EQ(count(*m_editor), before);
+}
+
+} // namespace

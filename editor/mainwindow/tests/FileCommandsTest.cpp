@@ -1,0 +1,360 @@
+// The File menu's commands: the save-name dialog, opening several files,
+// save, save all, close all, preview, page setup, the File menu's state
+// and the recent-files list.
+
+#include "MainWindowFixture.h"
+
+#include "common/controls/CommonDialog.h"
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcToolbar.h"
+#include "common/engine/Report.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityInput.h"
+#include "editor/shell/Start.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class FileCommandsTest : public MainWindowFixture {
+protected:
+    void run(const QString& key)
+    {
+        bool checked = false;
+        bool cancel = false;
+        QString tag;
+        m_main->ExecuteCommand(key, checked, cancel, tag);
+    }
+    QString touch(const QString& name)
+    {
+        QFile file(m_dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write("x");
+        return file.fileName();
+    }
+    MenuItem& item(const QString& path) { return m_main->mnuMain()->Item(path); }
+    QList<frmReportEditor*> windows() const
+    {
+        QList<frmReportEditor*> open;
+        for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows())
+            if (!editor->IsUnloaded())
+                open.append(editor);
+        return open;
+    }
+
+    CommonDialogRecorder m_files;
+    UtilityGlobal::RecordingDialogProvider m_dialogs;
+    UtilityGlobal::ScopedDialogProvider m_scope{&m_dialogs};
+};
+
+TEST_F(FileCommandsTest, SaveNameDialogProposesAndSettlesTheName)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    const QString folder = m_dir.path() + QLatin1Char('/');
+    touch(QStringLiteral("e.tlz"));
+    const struct {
+        QString proposed;
+        bool zipped;
+        std::optional<QString> chosen;
+        std::optional<bool> replace;
+        QString initDir, fileName, defaultExt, filter;
+        int filterIndex;
+        QString result;
+    } cases[] = {
+        {folder + "a.tlz", true, folder + "b.tlp", {}, folder, "a", ".tlz", "idSaveFilterFree", 1, folder + "b.tlz"},
+        {folder + "a.tlz", true, folder + "b.xml", {}, folder, "a", ".tlz", "idSaveFilterFree", 1, folder + "b.xml"},
+        {folder + "a.tlp", false, folder + "b.tlp", {}, folder, "a", ".tlp", "idSaveFilter", 3, folder + "b.tlp"},
+        {"   ", false, folder + "c.tlp", {}, folder, "   ", ".tlp", "idSaveFilter", 1, folder + "c.tlp"},
+        {folder + "a.tlp", false, std::nullopt, {}, folder, "a", ".tlp", "idSaveFilter", 3, ""},
+        // (An unsplittable name keeps the folder of the previous use.)
+        // The compressed file of the chosen name exists: asked, and kept on No.
+        {folder + "a.tlz", true, folder + "e.tlp", false, folder, "a", ".tlz", "idSaveFilterFree", 1, ""},
+        {folder + "a.tlz", true, folder + "e.tlp", true, folder, "a", ".tlz", "idSaveFilterFree", 1, folder + "e.tlz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed.toStdString() + " -> " + c.chosen.value_or("cancel").toStdString());
+        m_files.calls.clear();
+        m_files.answers = {c.chosen};
+        m_dialogs.calls.clear();
+        if (c.replace)
+            m_dialogs.answer(*c.replace);
+        QString proposed = c.proposed;
+        bool zipped = c.zipped;
+        EXPECT_EQ(m_main->AskSaveFileName(editor, proposed, zipped), c.result);
+        ASSERT_EQ(m_files.calls.size(), 1u);
+        const CommonDialogRecorder::Call& call = m_files.calls[0];
+        EXPECT_TRUE(call.save);
+        EXPECT_EQ(call.initDir, c.initDir);
+        EXPECT_EQ(call.fileName, c.fileName);
+        EXPECT_EQ(call.defaultExt, c.defaultExt);
+        EXPECT_EQ(call.filter, Globals::ResText(c.filter));
+        EXPECT_EQ(call.filterIndex, c.filterIndex);
+        EXPECT_EQ(call.title, Globals::ResText(QStringLiteral("idTitleSaveReportAs")));
+        EXPECT_TRUE(call.flags & CommonDialog::cdlOFNOverwritePrompt);
+        EXPECT_EQ(m_dialogs.callsOf(QStringLiteral("AskYesNo")).size(), c.replace ? 1u : 0u);
+        EXPECT_TRUE(zipped == c.zipped);
+    }
+}
+
+TEST_F(FileCommandsTest, NewReportProposesItsName)
+{
+    run(QStringLiteral("NEW"));
+    frmReportEditor* editor = m_main->ActiveReportEditor();
+    ASSERT_TRUE(editor);
+    const QString name = QStringLiteral("Umsatz");
+    editor->oReport()->SetProperty(QStringLiteral("Name"), name);
+    QString proposed;
+    bool zipped = false;
+    m_main->AskSaveFileName(editor, proposed, zipped);
+    EXPECT_EQ(proposed, name);
+    ASSERT_EQ(m_files.calls.size(), 1u);
+    EXPECT_EQ(m_files.calls[0].fileName, name);
+}
+
+// Records BatchOpening as each report window enters the designer area.
+class BatchWatch : public QObject {
+public:
+    QList<bool> seen;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && qobject_cast<frmReportEditor*>(static_cast<QChildEvent*>(event)->child()))
+            seen.append(BatchOpening);
+        return false;
+    }
+};
+
+TEST_F(FileCommandsTest, OpenDialogOpensEveryChosenFileAsAReport)
+{
+    ASSERT_TRUE(openSample());
+    for (const char* name : {"b.tlp", "c.tlt"})
+        QFile::copy(m_dir.filePath(QStringLiteral("sample_customers.tlp")), m_dir.filePath(QLatin1String(name)));
+    BatchWatch watch;
+    m_main->picForm()->installEventFilter(&watch);
+    const QChar zero(0);
+    // The sample is open already: its window comes to the front, no second.
+    m_files.answers = {m_dir.path() + zero + "b.tlp" + zero + "sample.tlp" + zero + "c.tlt"};
+    run(QStringLiteral("OPEN"));
+    ASSERT_EQ(m_files.calls.size(), 1u);
+    EXPECT_EQ(m_files.calls[0].filter, Globals::ResText(QStringLiteral("idOpenFilter")));
+    EXPECT_TRUE(m_files.calls[0].flags & CommonDialog::cdlOFNAllowMultiselect);
+    EXPECT_EQ(m_files.calls[0].initDir, QDir::currentPath());
+    EXPECT_EQ(watch.seen, (QList<bool>{true, false}));
+    EXPECT_FALSE(BatchOpening);
+    const QList<frmReportEditor*> open = windows();
+    ASSERT_EQ(open.size(), 3);
+    QStringList names;
+    for (frmReportEditor* editor : open)
+        names << QFileInfo(editor->oReport()->FileName()).fileName();
+    EXPECT_EQ(names, (QStringList{"sample.tlp", "b.tlp", "c.tlt"}));
+    // The template was opened as itself, not as a new report from it.
+    EXPECT_FALSE(open[2]->IsNewReport());
+
+    // One file: its full name; an open one comes to the front.
+    m_files.answers = {m_dir.filePath(QStringLiteral("sample.tlp"))};
+    run(QStringLiteral("OPEN"));
+    EXPECT_EQ(windows().size(), 3);
+    EXPECT_EQ(m_main->ActiveReportEditor(), open[0]);
+    // Cancel opens nothing.
+    run(QStringLiteral("OPEN"));
+    EXPECT_EQ(windows().size(), 3);
+}
+
+TEST_F(FileCommandsTest, CtrlAltSaveAsksAndCancelSavesNothing)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    editor->oReport()->SetChanged(true);
+    UtilityGlobal::ResetKeyTracker();
+    UtilityGlobal::InstallKeyTracker();
+    QTest::keyPress(m_main.get(), Qt::Key_Control);
+    QTest::keyPress(m_main.get(), Qt::Key_Alt, Qt::ControlModifier);
+    run(QStringLiteral("SAVE"));
+    EXPECT_EQ(m_files.calls.size(), 1u);
+    EXPECT_TRUE(editor->oReport()->Changed());
+    // A chosen name is saved to.
+    m_files.answers = {m_dir.filePath(QStringLiteral("copy.tlp"))};
+    run(QStringLiteral("SAVE"));
+    QTest::keyRelease(m_main.get(), Qt::Key_Alt, Qt::ControlModifier);
+    QTest::keyRelease(m_main.get(), Qt::Key_Control);
+    EXPECT_FALSE(editor->oReport()->Changed());
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("copy.tlp"))));
+}
+
+TEST_F(FileCommandsTest, SaveAllSavesOnlyChangedReports)
+{
+    frmReportEditor* sample = openSample();
+    ASSERT_TRUE(sample);
+    run(QStringLiteral("NEW"));
+    run(QStringLiteral("NEW"));
+    const QList<frmReportEditor*> open = windows();
+    ASSERT_EQ(open.size(), 3);
+    for (frmReportEditor* editor : open)
+        editor->oReport()->SetChanged(editor == sample);
+    run(QStringLiteral("SAVEALL"));
+    for (frmReportEditor* editor : open)
+        EXPECT_FALSE(editor->oReport()->Changed());
+    // The new reports were not saved: they would have asked for a name.
+    EXPECT_TRUE(m_files.calls.empty());
+}
+
+TEST_F(FileCommandsTest, CloseAllGoesOnAfterACancel)
+{
+    ASSERT_TRUE(openSample());
+    run(QStringLiteral("NEW"));
+    const QList<frmReportEditor*> open = windows();
+    ASSERT_EQ(open.size(), 2);
+    for (frmReportEditor* editor : open)
+        editor->oReport()->SetChanged(true);
+    m_dialogs.answer(UtilityGlobal::idCancel);
+    m_dialogs.answer(UtilityGlobal::idNo);
+    run(QStringLiteral("CLOSEALL"));
+    EXPECT_EQ(m_dialogs.callsOf(QStringLiteral("MessageBox")).size(), 2u);
+    EXPECT_EQ(windows(), QList<frmReportEditor*>{open[0]});
+    EXPECT_FALSE(BatchOpening);
+}
+
+TEST_F(FileCommandsTest, FailedSaveIsShownOnceAndKeepsTheChanges)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    editor->oReport()->SetChanged(true);
+    // A folder that cannot be: a file stands in its place.
+    const QString target = touch(QStringLiteral("plain")) + QStringLiteral("/report.tlp");
+    m_files.answers = {target};
+    run(QStringLiteral("SAVEAS"));
+    EXPECT_TRUE(editor->oReport()->Changed());
+    int shown = 0;
+    for (const auto& call : m_dialogs.calls)
+        if (call.kind == QLatin1String("ShowMessage") || call.kind == QLatin1String("MessageBox") || call.kind == QLatin1String("ShowError")) {
+            ++shown;
+            QString all;
+            for (const QVariant& arg : call.args)
+                all += arg.toString();
+            EXPECT_TRUE(all.contains(QStringLiteral("report.tlp"))) << call.kind.toStdString() << ": " << all.toStdString();
+        }
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(FileCommandsTest, PreviewTwiceAndTheFileMenu)
+{
+    run(QStringLiteral("FILE"));
+    m_main->UpdateFileMenu();
+    for (const char* path : {"FILE|PRINT", "FILE|SAVE", "FILE|CLOSEALL", "FILE|PREVIEW"})
+        EXPECT_FALSE(item(QLatin1String(path)).Enabled()) << path;
+    EXPECT_TRUE(item(QStringLiteral("FILE|NEW")).Enabled());
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    m_main->UpdateFileMenu();
+    for (const char* path : {"FILE|PRINT", "FILE|SAVE", "FILE|CLOSEALL", "FILE|PREVIEW"})
+        EXPECT_TRUE(item(QLatin1String(path)).Enabled()) << path;
+    ToolbarButton& button = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("PREVIEW"));
+    for (const bool shown : {true, false}) {
+        m_main->TogglePreview();
+        EXPECT_EQ(editor->PreviewVisible(), shown);
+        EXPECT_EQ(button.Value(), shown ? 1 : 2);
+        EXPECT_EQ(item(QStringLiteral("FILE|PREVIEW")).Checked(), shown);
+        EXPECT_FALSE(QApplication::overrideCursor());
+    }
+}
+
+TEST_F(FileCommandsTest, CancelledPageSetupChangesNothing)
+{
+    ASSERT_TRUE(openSample());
+    m_main->cboFontName()->clear();
+    // The page-setup dialog is cancelled as soon as it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    closer.start(10);
+    run(QStringLiteral("SETUP"));
+    EXPECT_EQ(m_main->cboFontName()->count(), 0);
+}
+
+TEST_F(FileCommandsTest, RecentFilesMenu)
+{
+    QStringList files;
+    for (int i = 0; i < 25; ++i)
+        files << touch(QStringLiteral("r%1.tlp").arg(i));
+    const auto shown = [this] {
+        QStringList captions;
+        for (int i = 0; i < 20; ++i)
+            if (MenuItem& slot = item(QStringLiteral("FILE|RECENT|RECENT_%1").arg(i)); slot.Visible())
+                captions << slot.Caption();
+        return captions;
+    };
+    m_app->SetOption(QStringLiteral("maxrecentfiles"), 30);
+    m_app->SetRecentFiles(files);
+    m_main->UpdateRecentFilesMenu();
+    QStringList captions = shown();
+    ASSERT_EQ(captions.size(), 20);
+    EXPECT_EQ(captions[0], "&1. " + files[0]);
+    EXPECT_EQ(captions[8], "&9. " + files[8]);
+    EXPECT_EQ(captions[9], "10. " + files[9]);
+    EXPECT_EQ(item(QStringLiteral("FILE|RECENT|RECENT_3")).Tag(), files[3]);
+    EXPECT_TRUE(item(QStringLiteral("FILE|RECENT")).Visible());
+    // Without a window the list is written back unchanged.
+    EXPECT_EQ(m_app->GetRecentFiles(), files);
+
+    // A smaller maximum shortens the list at once.
+    m_app->SetOption(QStringLiteral("maxrecentfiles"), 8);
+    EXPECT_EQ(shown().size(), 8);
+    EXPECT_EQ(m_app->GetRecentFiles(), files.mid(0, 8));
+
+    // A deleted file vanishes from menu and registry.
+    QFile::remove(files[2]);
+    m_main->UpdateRecentFilesMenu();
+    EXPECT_FALSE(shown().join('\n').contains(files[2]));
+    m_app->SetOption(QStringLiteral("maxrecentfiles"), 30);
+    EXPECT_FALSE(m_app->GetRecentFiles().contains(files[2]));
+
+    // The active report's file goes first; with 8 at most 9 are written.
+    m_app->SetOption(QStringLiteral("maxrecentfiles"), 8);
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    m_main->UpdateRecentFilesMenu();
+    m_app->SetOption(QStringLiteral("maxrecentfiles"), 30);
+    const QStringList stored = m_app->GetRecentFiles();
+    EXPECT_LE(stored.size(), 9);
+    EXPECT_EQ(stored.value(0), editor->oReport()->FileName());
+
+    // No entries: separator and submenu hidden.
+    m_app->SetRecentFiles({});
+    run(QStringLiteral("CLOSEALL"));
+    m_main->UpdateRecentFilesMenu();
+    EXPECT_FALSE(item(QStringLiteral("FILE|RECENT")).Visible());
+    EXPECT_FALSE(item(QStringLiteral("FILE|RECENT_SEP")).Visible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileCommandsTest, SaveAsIntoAnotherFolderKeepsRelativePathsPointingAtTheSameFiles)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    const QString target = m_dir.filePath(QStringLiteral("sub/moved.tlp"));
+    m_files.answers = {target};
+    run(QStringLiteral("SAVEAS"));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("connection=\"../sample.sqlite\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("sourceobject=\"../sample_customers.tlp\"")));
+    // Saved again in the same folder, the paths stay.
+    editor->oReport()->SetChanged(true);
+    run(QStringLiteral("SAVE"));
+    saved.close();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("connection=\"../sample.sqlite\"")));
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The selection commands: the stacking order in the design view and the
+// engine, the font boxes, edit in preview, the grid switch and the change
+// of control type.
+
+#include "MainWindowFixture.h"
+
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcToolbar.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "editor/design/SectionControl.h"
+#include "editor/properties/TablProperties.h"
+
+namespace {
+
+class SelectionCommandsTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        m_editor = openSample();
+        ASSERT_TRUE(m_editor);
+    }
+    void run(const QString& key, const QString& tagText = QString())
+    {
+        bool checked = false;
+        bool cancel = false;
+        QString tag = tagText;
+        m_main->ExecuteCommand(key, checked, cancel, tag);
+    }
+    QList<int> ofBand(int band) const
+    {
+        QList<int> indices;
+        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+            if (TablControl* c = m_editor->TablCtl(i); c && c->SectionType() == band)
+                indices << i;
+        return indices;
+    }
+    int bandWithTwo() const
+    {
+        for (int band = 0; band < 26; ++band)
+            if (ofBand(band).size() >= 3)
+                return band;
+        return -1;
+    }
+    void select(const QList<int>& indices)
+    {
+        m_editor->SelectControls(false, -1);
+        for (int i : indices)
+            m_editor->TablCtl(i)->setSelected(true);
+    }
+    // The design stack of one band's parent from the back: "band" or the
+    // control's name.
+    QStringList designStack(int band) const
+    {
+        SectionControl* section = m_editor->TablSectionCtrl(band);
+        QStringList stack;
+        for (QObject* child : section->parentWidget()->children()) {
+            if (child == section)
+                stack << QStringLiteral("band");
+            else if (auto* c = qobject_cast<TablControl*>(child); c && c->isVisible() && c->SectionType() == band)
+                stack << c->Tag();
+        }
+        return stack;
+    }
+    // The engine's order of the same controls, from the back.
+    QStringList engineStack(int band) const
+    {
+        QStringList stack;
+        for (engine::ReportControl* c : *m_editor->oReport()->Controls())
+            if (c->GetProperty("SectionType").toInt() == band)
+                stack << c->GetProperty("Name").toString();
+        return stack;
+    }
+
+    frmReportEditor* m_editor = nullptr;
+};
+
+TEST_F(SelectionCommandsTest, StackingOrderInDesignAndEngine)
+{
+    const int band = bandWithTwo();
+    ASSERT_GE(band, 0);
+    const QList<int> controls = ofBand(band);
+    const QString first = m_editor->TablCtl(controls[0])->Tag();
+    const QString second = m_editor->TablCtl(controls[1])->Tag();
+    select({controls[0], controls[1]});
+    run(QStringLiteral("ZORDER1"), QStringLiteral("1"));
+    QStringList stack = designStack(band);
+    ASSERT_GE(stack.size(), 4);
+    EXPECT_EQ(stack.mid(0, 3), (QStringList{QStringLiteral("band"), second, first}));
+    EXPECT_EQ(stack.mid(1), engineStack(band));
+
+    run(QStringLiteral("ZORDER0"), QStringLiteral("0"));
+    stack = designStack(band);
+    EXPECT_EQ(stack.first(), QStringLiteral("band"));
+    EXPECT_EQ(stack.mid(stack.size() - 2), (QStringList{first, second}));
+    EXPECT_EQ(stack.mid(1), engineStack(band));
+}
+
+TEST_F(SelectionCommandsTest, FontBoxesWriteOnceThroughTheSelection)
+{
+    const int label = firstControlOfType(*m_editor, 100);
+    ASSERT_GT(label, 0);
+    m_editor->SelectControls(false, label);
+    m_main->UpdateCommandState();
+    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+    zcCombo* names = m_main->cboFontName();
+    ASSERT_GE(names->count(), 2);
+    const QString chosen = names->itemText(0);
+    const QString typed = names->itemText(1);
+
+    // Without FONTNAME in the property model a list choice goes straight to
+    // the selected controls' "FontName", once (one record); leaving the box
+    // then writes nothing.
+    names->setCurrentText(chosen);
+    emit names->Click();
+    EXPECT_EQ(control->GetProperty("FontName").toString(), chosen);
+    const int group = m_editor->Undo().CurrentGroup();
+    const int records = m_editor->Undo().RecordCount(group);
+    EXPECT_EQ(records, 1);
+    emit names->LostFocus();
+    EXPECT_EQ(m_editor->Undo().CurrentGroup(), group);
+    EXPECT_EQ(m_editor->Undo().RecordCount(group), records);
+    EXPECT_EQ(m_main->SavedFontName(), chosen);
+
+    // Without FONTNAME in the property model a typed name is not written;
+    // with it, the name goes through the model as the box loses the focus.
+    emit names->GotFocus();
+    names->setCurrentText(typed);
+    emit names->LostFocus();
+    EXPECT_EQ(control->GetProperty("FontName").toString(), chosen);
+    m_main->PropertyModel().RefreshProperties(false, -1);
+    ASSERT_TRUE(m_main->PropertyModel().IsProperty(QStringLiteral("FONTNAME")));
+    names->setCurrentText(chosen);
+    emit names->GotFocus();
+    names->setCurrentText(typed);
+    emit names->LostFocus();
+    EXPECT_EQ(control->GetProperty("FontName").toString(), typed);
+
+    // The size box alike.
+    zcCombo* sizes = static_cast<zcCombo*>(m_main->cboFontSize());
+    sizes->setCurrentText(QStringLiteral("14"));
+    emit sizes->Click();
+    EXPECT_EQ(control->GetProperty("FontSize").toInt(), 14);
+    EXPECT_EQ(m_main->SavedFontSize(), 14);
+}
+
+TEST_F(SelectionCommandsTest, EditInPreviewTwiceRestoresReportCheckAndButton)
+{
+    engine::Report* report = m_editor->oReport();
+    const bool report0 = report->GetProperty("EditInPreview").toBool();
+    MenuItem& item = m_main->mnuMain()->Item(QStringLiteral("EDIT|EDITPREVIEW"));
+    ToolbarButton& button = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("EDITPREVIEW"));
+    run(QStringLiteral("EDITPREVIEW"));
+    EXPECT_EQ(report->GetProperty("EditInPreview").toBool(), !report0);
+    EXPECT_EQ(item.Checked(), !report0);
+    EXPECT_EQ(button.Value(), report0 ? 2 : 1);
+    run(QStringLiteral("EDITPREVIEW"));
+    EXPECT_EQ(report->GetProperty("EditInPreview").toBool(), report0);
+    EXPECT_EQ(item.Checked(), report0);
+    EXPECT_EQ(button.Value(), report0 ? 1 : 2);
+}
+
+TEST_F(SelectionCommandsTest, GridSwitchAndAlignToGrid)
+{
+    MenuItem& item = m_main->mnuMain()->Item(QStringLiteral("EDIT|SHOWGRID"));
+    const bool shown = item.Checked();
+    run(QStringLiteral("SHOWGRID"));
+    EXPECT_EQ(item.Checked(), !shown);
+    EXPECT_EQ(m_editor->IsGridShown(), !shown);
+    run(QStringLiteral("SHOWGRID"));
+    EXPECT_EQ(m_editor->IsGridShown(), shown);
+    const bool align = m_editor->oReport()->GetProperty("AlignToGrid").toBool();
+    run(QStringLiteral("ALIGNTOGRID"));
+    EXPECT_EQ(m_editor->oReport()->GetProperty("AlignToGrid").toBool(), !align);
+}
+
+TEST_F(SelectionCommandsTest, TypeChangeRecordsIntoTheCurrentGroup)
+{
+    const int label = firstControlOfType(*m_editor, 100);
+    ASSERT_GT(label, 0);
+    m_editor->SelectControls(false, label);
+    const QString name = m_editor->TablCtl(label)->Tag();
+    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(name);
+    const QVariant left = control->GetProperty("Left");
+    m_editor->InitNewUndoGroup();
+    m_editor->SetControlProps(QStringLiteral("Left"), false, QString(), left.toInt() + 57);
+    const int group = m_editor->Undo().CurrentGroup();
+    run(QStringLiteral("CHANGETO_109"), QStringLiteral("109"));
+    control = m_editor->oReport()->Controls()->Item(name);
+    EXPECT_EQ(control->GetProperty("ControlType").toInt(), 109);
+    EXPECT_EQ(m_editor->Undo().CurrentGroup(), group);
+    // One undo takes back the move and the change together.
+    run(QStringLiteral("UNDO"));
+    control = m_editor->oReport()->Controls()->Item(name);
+    EXPECT_EQ(control->GetProperty("ControlType").toInt(), 100);
+    EXPECT_EQ(control->GetProperty("Left"), left);
+}
+
+TEST_F(SelectionCommandsTest, SelectAllSelectsEveryControlOfTheView)
+{
+    m_editor->SelectControls(false, -1);
+    run(QStringLiteral("SELECTALL"));
+    EXPECT_EQ(m_editor->SelCount(), m_editor->ControlCount());
+}
+
+} // namespace
