@@ -179,7 +179,7 @@ void ListView::mouseReleaseEvent(QMouseEvent* event)
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    if (auto* item = static_cast<ListItem*>(itemAt(event->position().toPoint())))
+    if (auto* item = dynamic_cast<ListItem*>(itemAt(event->position().toPoint())))
         emit ItemClick(item);
 }
 
@@ -192,4 +192,15 @@ void ListView::keyPressEvent(QKeyEvent* event)
             return;
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+void ListView::keyReleaseEvent(QKeyEvent* event)
+{
+    int keyCode = Controls::VirtualKey(event);
+    if (keyCode != 0 && !event->isAutoRepeat()) {
+        emit KeyUp(keyCode, Controls::ShiftBits(event->modifiers()));
+        if (keyCode == 0)
+            return;
+    }
+    QTreeWidget::keyReleaseEvent(event);
 }

@@ -91,6 +91,13 @@ public:
     void SetSorted(bool sorted);
     void Sort();
 
+    // The help ids the help lookup reads: the what's-this id of the list
+    // and its help context id; 0 until set.
+    qint32 WhatsThisHelpID() const { return m_whatsThisHelpId; }
+    void SetWhatsThisHelpID(qint32 id) { m_whatsThisHelpId = id; }
+    qint32 HelpContextID() const { return m_helpContextId; }
+    void SetHelpContextID(qint32 id) { m_helpContextId = id; }
+
 signals:
     // A click on a column header, the column counted from 1.
     void ColumnClick(int position);
@@ -99,14 +106,19 @@ signals:
     // KeyCode a virtual key, Shift the 1 Shift, 2 Ctrl, 4 Alt bits; a
     // receiver that sets KeyCode to 0 keeps the key from the list.
     void KeyDown(int& KeyCode, int Shift);
+    // The release of a key, with the same codes as KeyDown.
+    void KeyUp(int& KeyCode, int Shift);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     ListItemCollection m_items;
     int m_sortKey = 0;
     int m_sortOrder = 0;
     bool m_sorted = false;
+    qint32 m_whatsThisHelpId = 0;
+    qint32 m_helpContextId = 0;
 };

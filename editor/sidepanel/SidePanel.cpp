@@ -13,6 +13,7 @@
 #include "editor/sidepanel/StructureControl.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QTabBar>
@@ -22,6 +23,8 @@
 #include <pugixml.hpp>
 
 namespace {
+
+constexpr int F1KeyCode = 112;
 
 QTreeWidget* makeList(QWidget* parent, const QString& name)
 {
@@ -81,7 +84,27 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     m_shpProps->setAutoFillBackground(true);
     m_shpProps->hide();
     m_tlbGroups = makeToolbar(m_picBottom, QStringLiteral("tlbGroups"));
-    m_lvwGroups = makeList(m_picBottom, QStringLiteral("lvwGroups"));
+    auto* groups = new ListView(m_picBottom);
+    groups->setObjectName(QStringLiteral("lvwGroups"));
+    groups->setHeaderHidden(true);
+    groups->setColumnCount(1);
+    groups->header()->setStretchLastSection(true);
+    // F1 held down over the list asks for its help context, not its
+    // what's-this page; the release gives the what's-this id back.
+    connect(groups, &ListView::KeyDown, this, [groups](int& keyCode, int shift) {
+        if (keyCode == F1KeyCode && shift == 0)
+            groups->SetWhatsThisHelpID(0);
+    });
+    connect(groups, &ListView::KeyUp, this, [groups](int& keyCode, int) {
+        if (keyCode == F1KeyCode)
+            groups->SetWhatsThisHelpID(groups->HelpContextID());
+    });
+    // The panel's edge pointer never lingers over the list or its toolbar.
+    groups->viewport()->setMouseTracking(true);
+    groups->viewport()->installEventFilter(this);
+    m_tlbGroups->setMouseTracking(true);
+    m_tlbGroups->installEventFilter(this);
+    m_lvwGroups = groups;
     connect(m_lvwGroups, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { SelectGroupByKey(GroupItemKey(item)); });
     connect(m_lvwGroups, &QTreeWidget::itemDoubleClicked, this, [this] { GroupsDblClick(); });

@@ -11,9 +11,8 @@
 #include "common/engine/ReportSection.h"
 #include "editor/sidepanel/GroupPageHost.h"
 
-#include <QApplication>
+#include <QIcon>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -21,10 +20,11 @@ namespace {
 constexpr int KeyRole = Qt::UserRole;
 constexpr int IconRole = Qt::UserRole + 1;
 
+// The list's small icons "ASC" and "DESC", compiled in beside the
+// structure tree's pictures.
 QIcon sortIcon(const QString& icon)
 {
-    return QApplication::style()->standardIcon(icon == QLatin1String("DESC") ? QStyle::SP_ArrowDown
-                                                                            : QStyle::SP_ArrowUp);
+    return QIcon(QStringLiteral(":/structure/%1.svg").arg(icon == QLatin1String("DESC") ? icon : QStringLiteral("ASC")));
 }
 
 void setIcon(QTreeWidgetItem* item, const QString& icon)

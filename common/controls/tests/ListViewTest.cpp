@@ -1,6 +1,7 @@
 #include "common/controls/ListView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -81,4 +82,26 @@ TEST(ListView, TheVerticalScrollBarShowsOnlyWhenTheRowsDoNotFit)
     for (int i = 0; i < 40; ++i)
         f.list.ListItems().Add(QStringLiteral("k%1").arg(i), QStringLiteral("row %1").arg(i));
     EXPECT_FALSE(f.list.VerticalScrollBarShown());
+}
+
+TEST(ListView, KeysAreReportedOnPressAndReleaseAndHelpIdsAreKept)
+{
+    ListView list;
+    EXPECT_EQ(list.WhatsThisHelpID(), 0);
+    EXPECT_EQ(list.HelpContextID(), 0);
+    list.SetWhatsThisHelpID(12);
+    list.SetHelpContextID(34);
+    EXPECT_EQ(list.WhatsThisHelpID(), 12);
+    EXPECT_EQ(list.HelpContextID(), 34);
+
+    QList<QPair<QString, int>> seen;
+    QObject::connect(&list, &ListView::KeyDown, [&](int& key, int shift) { seen.append({QStringLiteral("down %1").arg(key), shift}); });
+    QObject::connect(&list, &ListView::KeyUp, [&](int& key, int shift) { seen.append({QStringLiteral("up %1").arg(key), shift}); });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::ControlModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    for (QKeyEvent* event : {&press, &repeat, &release})
+        QApplication::sendEvent(&list, event);
+    const QList<QPair<QString, int>> wanted{{QStringLiteral("down 112"), 2}, {QStringLiteral("up 112"), 0}};
+    EXPECT_EQ(seen, wanted);
 }

@@ -1,11 +1,16 @@
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/tests/GroupPageTestSupport.h"
 
+#include "common/controls/ListView.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -201,4 +206,58 @@ TEST(SidePanelGroups, MoveButtonsStayOffUntilTheNextRebuildAndDoubleClickEdits)
 
     f.panel.GroupsDblClick();
     EXPECT_TRUE(f.host.calls.contains(QStringLiteral("EditExpression")));
+}
+
+TEST(SidePanelGroups, TheSortIconsAreTheListsOwnPictures)
+{
+    GroupsFixture f;
+    QTreeWidget* list = f.panel.lvwGroups();
+    auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const struct {
+        int row;
+        const char* picture;
+    } cases[] = {{0, "ASC"}, {1, "DESC"}, {2, "ASC"}};
+    for (const auto& c : cases) {
+        const QImage wanted = image(QIcon(QStringLiteral(":/structure/%1.svg").arg(QLatin1String(c.picture))));
+        ASSERT_FALSE(wanted.isNull()) << c.picture;
+        EXPECT_EQ(image(list->topLevelItem(c.row)->icon(0)), wanted) << c.row;
+    }
+    EXPECT_NE(image(list->topLevelItem(0)->icon(0)), image(list->topLevelItem(1)->icon(0)));
+}
+
+TEST(SidePanelGroups, F1HeldOverTheListClearsTheWhatsThisIdUntilReleased)
+{
+    GroupsFixture f;
+    auto* list = qobject_cast<ListView*>(f.panel.lvwGroups());
+    ASSERT_NE(list, nullptr);
+    list->SetHelpContextID(4711);
+    list->SetWhatsThisHelpID(815);
+    const struct {
+        QEvent::Type type;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        qint32 whatsThis;
+    } steps[] = {
+        {QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier, 815},
+        {QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier, 815},
+        {QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, 0},
+        {QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier, 0},
+        {QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier, 4711},
+    };
+    for (const auto& step : steps) {
+        QKeyEvent event(step.type, step.key, step.modifiers);
+        QApplication::sendEvent(list, &event);
+        EXPECT_EQ(list->WhatsThisHelpID(), step.whatsThis) << int(step.type) << " " << step.key;
+    }
+}
+
+TEST(SidePanelGroups, MovingOverTheListOrItsToolbarResetsThePanelPointer)
+{
+    GroupsFixture f;
+    for (QWidget* target : {f.panel.lvwGroups()->viewport(), static_cast<QWidget*>(f.panel.tlbGroups())}) {
+        f.panel.setCursor(Qt::SizeHorCursor);
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        EXPECT_EQ(f.panel.cursor().shape(), Qt::ArrowCursor) << target->objectName().toStdString();
+    }
 }
