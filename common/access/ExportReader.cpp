@@ -336,14 +336,48 @@ private:
         return v;
     }
 
-    // One quoted string that fills the rest of the line.
+    static bool isOctal(QChar c) { return c.unicode() >= '0' && c.unicode() <= '7'; }
+
+    // "\ooo" at i: the byte of three octal digits, or -1.
+    static int octalByte(QStringView text, qsizetype i)
+    {
+        if (i + 3 >= text.size() || !isOctal(text[i + 1]) || !isOctal(text[i + 2]) || !isOctal(text[i + 3]))
+            return -1;
+        const int value = (text[i + 1].unicode() - '0') * 64 + (text[i + 2].unicode() - '0') * 8
+                        + (text[i + 3].unicode() - '0');
+        return value <= 0xFF ? value : -1;
+    }
+
+    // Bytes of consecutive octal escapes: UTF-8 when they are, else Windows-1252.
+    static QString escapedBytes(const QByteArray& bytes)
+    {
+        return vb::IsUtf8(bytes) ? QString::fromUtf8(bytes) : vb::FromAnsi(bytes);
+    }
+
+    // One quoted string that fills the rest of the line. The export escapes
+    // \" and \\, and control characters as a backslash and three octal
+    // digits (a line break is \015\012); any other backslash is itself.
     QString readQuoted(QStringView text, int line) const
     {
         QString out;
+        QByteArray bytes; // pending octal escapes
         qsizetype i = 1;
         qsizetype run = 1; // start of the characters not yet copied
         for (; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
+            if (c == '\\') {
+                if (const int byte = octalByte(text, i); byte >= 0) {
+                    out += text.sliced(run, i - run);
+                    bytes += char(byte);
+                    i += 3;
+                    run = i + 1;
+                    continue;
+                }
+            }
+            if (!bytes.isEmpty() && run == i) {
+                out += escapedBytes(bytes);
+                bytes.clear();
+            }
             if (c == '\\' && i + 1 < text.size() && (text[i + 1] == QLatin1Char('"') || text[i + 1] == QLatin1Char('\\'))) {
                 out += text.sliced(run, i - run);
                 run = ++i; // the escaped character starts the next run

@@ -116,6 +116,31 @@ TEST(ExportReader, ValueForms)
     EXPECT_TRUE(r.blocks[0].kind.isEmpty());
 }
 
+TEST(ExportReader, EscapesInQuotedValues)
+{
+    const struct {
+        const char* written; // between the quotes
+        QString read;
+    } cases[] = {
+        {"Zeile 1\\015\\012Zeile 2", QStringLiteral("Zeile 1\r\nZeile 2")},
+        {"\\011Tab", QStringLiteral("\tTab")},
+        {"\\015\\012", QStringLiteral("\r\n")},
+        {"end\\012", QStringLiteral("end\n")},
+        {"quote \\\" and \\\\015", QStringLiteral("quote \" and \\015")},
+        {"\\\\\\015", QStringLiteral("\\\r")},
+        {"K\\344se", QString::fromUtf8("K\xC3\xA4se")},
+        {"\\303\\244", QString::fromUtf8("\xC3\xA4")},
+        {"C:\\Daten\\x.mdb", QStringLiteral("C:\\Daten\\x.mdb")},
+        {"\\01x \\8 \\400", QStringLiteral("\\01x \\8 \\400")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const Outcome o = parse(QByteArray("Begin Report\nCaption =\"") + c.written + "\"\nEnd\n");
+        ASSERT_EQ(o.number, 0) << o.text.toStdString();
+        EXPECT_EQ(valueOf(o.file.report, "Caption").toString(), c.read);
+    }
+}
+
 TEST(ExportReader, NamesDifferingInCaseAreOneProperty)
 {
     const Outcome o = parse("Begin Report\n    Caption =\"a\"\n    Width =1\n    CAPTION =\"b\"\n"
