@@ -91,29 +91,9 @@ QString formatValue(const QVariant& value, const QString& format, int decimalPla
                 return vb::Format(value, decimalsMask(QStringLiteral("0"), decimalPlaces));
             return vb::CStr(value);
         }
-        if (named == QLatin1String("general number"))
-            return vb::CStr(value);
-        if (named == QLatin1String("currency"))
-            return QLocale().toCurrencyString(vb::CDbl(value), QString(), decimals);
-        if (named == QLatin1String("fixed"))
-            return vb::Format(value, decimalsMask(QStringLiteral("0"), decimals));
-        if (named == QLatin1String("standard"))
-            return vb::Format(value, decimalsMask(QStringLiteral("#,##0"), decimals));
-        if (named == QLatin1String("percent"))
-            return vb::Format(value, decimalsMask(QStringLiteral("0"), decimals) + QLatin1Char('%'));
-        if (named == QLatin1String("short date"))
-            return QLocale().toString(vb::CDate(value).date(), QLocale::ShortFormat);
-        if (named == QLatin1String("long date"))
-            return QLocale().toString(vb::CDate(value).date(), QLocale::LongFormat);
-        if (named == QLatin1String("short time"))
-            return vb::Format(value, QStringLiteral("hh:nn"));
-        if (named == QLatin1String("long time"))
-            return vb::Format(value, QStringLiteral("hh:nn:ss"));
-        if (named == QLatin1String("yes/no") || named == QLatin1String("true/false") || named == QLatin1String("on/off")) {
-            const QStringList words = named.split(QLatin1Char('/'));
-            const QString word = vb::CBool(value) ? words.at(0) : words.at(1);
-            return word.left(1).toUpper() + word.mid(1);
-        }
+        // The named formats are those of Format() in expressions.
+        if (auto text = vb::FormatNamed(value, format, QLocale(), decimals))
+            return *text;
         return vb::Format(value, format);
     } catch (const vb::Error&) {
         try {

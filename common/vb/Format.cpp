@@ -82,6 +82,8 @@ QString Format(const QVariant& value, const QString& mask, const QLocale& locale
         return QString();
     if (mask.isEmpty())
         return CStr(value);
+    if (auto named = FormatNamed(value, mask, locale))
+        return *named;
 
     if (hasPlaceholder(sections)) {
         if (!IsNumeric(value) && varType(value) != vbDate)

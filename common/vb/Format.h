@@ -20,7 +20,7 @@
 // the locale's decimal and group separators.
 //
 // A mask with "0" or "#" is a number mask, else one with date letters a date
-// mask. Values that do not fit the mask (a non-numeric text for a number
+// mask. A named format (see FormatNamed) is taken by its name. Values that do not fit the mask (a non-numeric text for a number
 // mask) come back as CStr(value). Null and Empty give "" (or the fourth
 // section's literals for Null). An empty mask gives CStr(value).
 
@@ -28,7 +28,20 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace vb {
+
+// The named formats (any case, blanks as written): General Date, Long
+// Date, Medium Date, Short Date, Long Time, Medium Time, Short Time,
+// General Number, Currency, Euro, Fixed, Standard, Percent, Scientific,
+// Yes/No, True/False and On/Off, in the locale's forms (German words for a
+// German locale). decimals counts the places of the number formats (-1:
+// two). nullopt when name is none of them; a value that does not fit the
+// format comes back as CStr(value), Null and Empty as "".
+std::optional<QString> FormatNamed(const QVariant& value, const QString& name, const QLocale& locale,
+                                   int decimals = -1);
+bool IsNamedFormat(const QString& name);
 
 QString Format(const QVariant& value, const QString& mask);
 QString Format(const QVariant& value, const QString& mask, const QLocale& locale);

@@ -159,3 +159,58 @@ TEST(FormatMask, LongMasksFormatInLinearTime)
 }
 
 } // namespace
+
+// Every named format, by its name in any case, in an English and a German
+// locale: dates, times, numbers and the word pairs.
+TEST(FormatNamed, EveryNameInBothLocales)
+{
+    const QDateTime when(QDate(2026, 12, 14), QTime(14, 23, 32)); // a Monday
+    const QDateTime day(QDate(2026, 12, 14), QTime(0, 0));
+    struct Named {
+        QVariant value;
+        const char* name;
+        const char* english;
+        const char* german;
+    };
+    const Named cases[] = {
+        {when, "General Date", "12/14/26 2:23:32 PM", "14.12.26 14:23:32"},
+        {day, "general date", "12/14/26", "14.12.26"},
+        {when, "Long Date", "Monday, December 14, 2026", "Montag, 14. Dezember 2026"},
+        {when, "Medium Date", "14-Dec-26", "14-Dez-26"},
+        {when, "Short Date", "12/14/26", "14.12.26"},
+        {when, "Long Time", "2:23:32 PM", "14:23:32"},
+        {when, "Medium Time", "02:23 PM", "14:23"},
+        {when, "Short Time", "14:23", "14:23"},
+        {QStringLiteral("2026-12-14"), "LONG DATE", "Monday, December 14, 2026", "Montag, 14. Dezember 2026"},
+        {1234.5, "General Number", "1234.5", "1234,5"},
+        {1234.5, "Currency", "$1,234.50", "1.234,50\u00A0\u20AC"},
+        {1234.5, "Euro", "\u20AC1,234.50", "1.234,50\u00A0\u20AC"},
+        {1234.5, "Fixed", "1234.50", "1234,50"},
+        {0.4, "fixed", "0.40", "0,40"},
+        {1234567.891, "Standard", "1,234,567.89", "1.234.567,89"},
+        {0.125, "Percent", "12.50%", "12,50%"},
+        {1234.5, "Scientific", "1.23E+03", "1,23E+03"},
+        {0.000123, "Scientific", "1.23E-04", "1,23E-04"},
+        {9.999, "Scientific", "1.00E+01", "1,00E+01"},
+        {1, "Yes/No", "Yes", "Ja"},
+        {0, "Yes/No", "No", "Nein"},
+        {true, "True/False", "True", "Wahr"},
+        {0, "True/False", "False", "Falsch"},
+        {-1, "On/Off", "On", "Ein"},
+        {0, "on/off", "Off", "Aus"},
+        {QStringLiteral("abc"), "Fixed", "abc", "abc"},     // no number: the text itself
+        {QStringLiteral("abc"), "Long Date", "abc", "abc"}, // no date either
+        {QVariant(), "Currency", "", ""},
+    };
+    for (const Named& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " of " + c.value.toString().toStdString());
+        EXPECT_EQ(Format(c.value, QString::fromUtf8(c.name), vbtest::english()), QString::fromUtf8(c.english));
+        EXPECT_EQ(Format(c.value, QString::fromUtf8(c.name), vbtest::german()), QString::fromUtf8(c.german));
+    }
+    // A mask that only looks like a name stays a mask.
+    EXPECT_EQ(Format(when, QStringLiteral("dddd"), vbtest::english()), QStringLiteral("Monday"));
+    EXPECT_FALSE(IsNamedFormat(QStringLiteral("Fixed Date")));
+    // The places of the number formats.
+    EXPECT_EQ(FormatNamed(1234.5, QStringLiteral("Standard"), vbtest::german(), 0).value_or(QString()),
+              QStringLiteral("1.235"));
+}
