@@ -24,23 +24,38 @@ void DoCmdObject::OpenReport(const QString& name, int)
               QStringLiteral("The report name '%1' you entered is misspelled or refers to a report that doesn't exist.")
                   .arg(name),
               QStringLiteral("Access"));
-    const QString key = entry->name.toUpper();
-    if (m_app->m_open.count(key))
+    // Keyed by the entry's own name: two exports whose names differ only in
+    // case are two reports.
+    if (m_app->m_open.count(entry->name))
         return;
-    m_app->m_open[key] = Report::fromExport(readExport(entry->path), entry->name);
+    m_app->m_open[entry->name] = Report::fromExport(readExport(entry->path), entry->name);
+}
+
+std::map<QString, std::shared_ptr<Report>>::const_iterator AccessApplication::findOpen(const QString& name) const
+{
+    const auto exact = m_open.find(name);
+    if (exact != m_open.end())
+        return exact;
+    for (auto it = m_open.begin(); it != m_open.end(); ++it)
+        if (it->first.compare(name, Qt::CaseInsensitive) == 0)
+            return it;
+    return m_open.end();
 }
 
 void DoCmdObject::Close(int objectType, const QString& name, int)
 {
-    if (objectType == acReport)
-        m_app->m_open.erase(name.toUpper());
+    if (objectType == acReport) {
+        const auto it = m_app->findOpen(name);
+        if (it != m_app->m_open.end())
+            m_app->m_open.erase(it);
+    }
     else if (objectType == acForm)
         m_app->m_forms.erase(name.toUpper());
 }
 
 std::shared_ptr<Report> AccessApplication::Reports(const QString& name) const
 {
-    const auto it = m_open.find(name.toUpper());
+    const auto it = findOpen(name);
     if (it == m_open.end())
         raise(errReportNotOpen,
               QStringLiteral("The report name '%1' you entered is misspelled or refers to a report that isn't open or "

@@ -83,7 +83,9 @@ private:
     friend class DoCmdObject;
     std::shared_ptr<dao::Database> m_db;
     DoCmdObject m_doCmd{this};
-    std::map<QString, std::shared_ptr<Report>> m_open; // by upper-case name
+    // The open report of a name: spelt exactly so, else ignoring case.
+    std::map<QString, std::shared_ptr<Report>>::const_iterator findOpen(const QString& name) const;
+    std::map<QString, std::shared_ptr<Report>> m_open; // by the export's own name
     std::map<QString, std::shared_ptr<Form>> m_forms;   // by upper-case name
     int m_formsMade = 0;
     PictureSlot m_slot;

@@ -79,7 +79,6 @@ AccessProcess::AccessProcess(const QString& program, const QStringList& argument
     m_process.setProgram(program);
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setStandardErrorFile(QProcess::nullDevice());
 }
 
 AccessProcess::~AccessProcess()
@@ -98,6 +97,7 @@ AccessProcess::Wait AccessProcess::WaitForReady(int roundMs, int limitMs)
     QDeadlineTimer deadline(limitMs);
     for (;;) {
         m_output += m_process.readAllStandardOutput();
+        ErrorOutput();
         qsizetype end;
         while ((end = m_output.indexOf('\n')) >= 0) {
             const QByteArray line = m_output.left(end).trimmed();
@@ -134,6 +134,15 @@ void AccessProcess::Quit()
 QString AccessProcess::errorText() const
 {
     return m_process.errorString();
+}
+
+QString AccessProcess::ErrorOutput()
+{
+    constexpr qsizetype kKept = 4096;
+    m_errors += m_process.readAllStandardError();
+    if (m_errors.size() > kKept)
+        m_errors = m_errors.right(kKept);
+    return QString::fromLocal8Bit(m_errors);
 }
 
 void RegisterRunningAccess(const std::shared_ptr<AccessProcess>& process)

@@ -59,12 +59,16 @@ public:
     const QString& program() const { return m_program; }
     const QStringList& arguments() const { return m_arguments; }
     QString errorText() const;
+    // What the program wrote to its standard error (at most its last 4 KiB):
+    // the reason it gives when it refuses the database.
+    QString ErrorOutput();
 
 private:
     QString m_program;
     QStringList m_arguments;
     QProcess m_process;
     QByteArray m_output;
+    QByteArray m_errors;
     bool m_ready = false;
 };
 

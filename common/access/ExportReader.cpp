@@ -456,13 +456,18 @@ ExportFile readExport(const QString& path)
 
 bool looksLikeExport(const QByteArray& bytes)
 {
+    // Header lines ("Version =20", "Checksum =...") may come first; the first
+    // block must be the report's (a form or module export is none).
     const QString text = decodeExportText(bytes.left(4096));
     for (const QString& raw : text.split(QLatin1Char('\n'))) {
         const QString t = raw.trimmed();
         if (t.isEmpty())
             continue;
-        return t == QLatin1String("Begin Report") || t.startsWith(QLatin1String("Version ="))
-            || t.startsWith(QLatin1String("Version="));
+        if (t.startsWith(QLatin1String("Begin")))
+            return t == QLatin1String("Begin Report");
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq <= 0 || t.left(eq).trimmed().contains(QLatin1Char(' ')))
+            return false;
     }
     return false;
 }

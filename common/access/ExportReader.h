@@ -79,8 +79,8 @@ ExportFile parseExport(const QByteArray& bytes, const QString& path);
 // Reads and parses a file (errFileNotFound when it cannot be read).
 ExportFile readExport(const QString& path);
 
-// True when the bytes begin (after blank and header lines) like an export:
-// a line "Begin Report" or a header line "Version =".
+// True when the bytes begin like a report export: after blank lines and
+// header lines ("Name =value") the first block is "Begin Report".
 bool looksLikeExport(const QByteArray& bytes);
 
 } // namespace msaccess

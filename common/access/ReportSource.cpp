@@ -62,9 +62,16 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
                 break;
             }
         }
-        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
-            if (f.suffix().compare(QLatin1String("bas"), Qt::CaseInsensitive) == 0 && f.isFile())
+        // Version-control tools keep exports as ".bas", ".report", ".txt" and
+        // more: a file is a report export by its first lines, not its name.
+        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            if (!f.isFile())
+                continue;
+            QFile file(f.filePath());
+            if (file.open(QIODevice::ReadOnly) && looksLikeExport(file.read(4096)))
                 source->m_reports.append({decodeReportFileName(f.completeBaseName()), f.filePath()});
+            else
+                source->m_otherFiles.append(f.filePath());
         }
     } else {
         QFile file(path);
@@ -81,6 +88,10 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
 
 const ReportEntry* ReportSource::find(const QString& name) const
 {
+    // Names that differ only in case are different exports: the exact one first.
+    for (const ReportEntry& r : m_reports)
+        if (r.name == name)
+            return &r;
     for (const ReportEntry& r : m_reports)
         if (r.name.compare(name, Qt::CaseInsensitive) == 0)
             return &r;

@@ -2,10 +2,11 @@
 // The source database of a conversion: the report exports of a folder or a
 // single export file.
 //
-//  - a folder: its regular files ending in ".bas" (any case) in its
-//    sub-folder "reports" when there is one (the "<name>.accdb.src/reports"
-//    layout of version-control add-ins for Access), else in the folder
-//    itself; sub-folders are not searched;
+//  - a folder: its regular files whose first lines are those of a report
+//    export, whatever their extension (".bas", ".report", ".txt", ...), in
+//    its sub-folder "reports" when there is one (the
+//    "<name>.accdb.src/reports" layout of version-control add-ins for
+//    Access), else in the folder itself; sub-folders are not searched;
 //  - a file: one export of any extension; the database holds that report.
 //
 // A report's name is its file's base name with every "%" and two hex digits
@@ -14,6 +15,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -32,12 +34,16 @@ public:
 
     QString path() const { return m_path; }
     const QList<ReportEntry>& reports() const { return m_reports; }
-    // The entry of a name (ignoring case), or nullptr.
+    // The files of a folder that are no report exports.
+    const QStringList& otherFiles() const { return m_otherFiles; }
+    // The entry of a name: the one spelt exactly so, else the first that
+    // matches ignoring case; nullptr for none.
     const ReportEntry* find(const QString& name) const;
 
 private:
     QString m_path;
     QList<ReportEntry> m_reports;
+    QStringList m_otherFiles;
 };
 
 // "A%2FB" -> "A/B"; a "%" without two hex digits stays as it is; bytes

@@ -141,6 +141,26 @@ TEST(ExportReader, EscapesInQuotedValues)
     }
 }
 
+// A file is a report export by its first lines, whatever its name.
+TEST(ExportReader, AReportExportIsKnownByItsFirstLines)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool report;
+    } cases[] = {
+        {"report", "Begin Report\nEnd\n", true},
+        {"header lines first", "Version =20\r\nVersionRequired =20\r\nChecksum =-123\r\n\r\nBegin Report\r\n", true},
+        {"UTF-16 with mark", utf16(QStringLiteral("Version =20\r\nBegin Report\r\n"), true), true},
+        {"form export", "Version =20\nBegin Form\nEnd\n", false},
+        {"module export", "Attribute VB_Name = \"Module1\"\nOption Compare Database\n", false},
+        {"text", "Notizen zum Export.\n", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(looksLikeExport(c.bytes), c.report) << c.what;
+}
+
 TEST(ExportReader, NamesDifferingInCaseAreOneProperty)
 {
     const Outcome o = parse("Begin Report\n    Caption =\"a\"\n    Width =1\n    CAPTION =\"b\"\n"
