@@ -5,7 +5,11 @@
 
 #include "converter/ConversionOwner.h"
 
+#include "common/vb/Variant.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace converter {
 
@@ -17,18 +21,23 @@ public:
 
     // The automation run: every report of the database whose upper-cased
     // name matches the upper-cased filter (Like) is converted into the
-    // target directory; returns when the run has ended. Failures go to a
-    // message window before Access starts and to the log afterwards, never
-    // to the caller. A client passes the defaults "", "Admin", "", "", "*"
-    // and "8" itself.
-    void Start(const QString& Database, const QString& SystemDB, const QString& User, const QString& Password,
-               const QString& TargetDirectory, const QString& ReportFilter, const QString& AccessVersion);
+    // target directory; returns when the run has ended. Its log lies in the
+    // target from the first line on. Nothing waits for a person: message
+    // windows become log lines. A report that cannot be read is logged and
+    // the run goes on; a failure that ends the run (Access missing or
+    // refusing the source, the work database missing) is logged and
+    // returned. A client passes the defaults "", "Admin", "", "", "*" and
+    // "8" itself.
+    std::optional<vb::Error> Start(const QString& Database, const QString& SystemDB, const QString& User,
+                                   const QString& Password, const QString& TargetDirectory,
+                                   const QString& ReportFilter, const QString& AccessVersion);
 
     // Appends one line "dd-mm-yyyy hh:nn:ss  message" (CR LF, Windows-1252)
     // to the log "TLCnv.LOG" in the log folder; newLog empties it first.
     // Failures lose the line and are not reported.
     void AddMsg(const QString& message, bool newLog);
     void AddMsg(const QString& message) override { AddMsg(message, false); }
+    bool Attended() const override { return false; }
 
     // Names of the subreports converted so far, joined by "|".
     QString SubReports() const { return m_subReports; }

@@ -2,25 +2,16 @@
 
 #include "converter/Application.h"
 
+#include "common/access/AccessProgram.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Variant.h"
+#include "converter/ConverterLog.h"
 #include "converter/Run.h"
+#include "converter/UnattendedDialogs.h"
 #include "converter/frmMain.h"
 
 namespace converter {
-
-namespace {
-
-// An error that ended a run, as one log line.
-QString errorLine(const vb::Error& error)
-{
-    QString description = error.description();
-    description.replace(QLatin1String("\r\n"), QLatin1String(" - "));
-    return QStringLiteral("Fehler %1 (%2): %3").arg(error.number()).arg(error.source(), description);
-}
-
-} // namespace
 
 void Application::Show()
 {
@@ -31,57 +22,63 @@ void Application::Show()
     window->show();
 }
 
-void Application::Start(const QString& Database, const QString& SystemDB, const QString& User,
-                        const QString& Password, const QString& TargetDirectory, const QString& ReportFilter,
-                        const QString& AccessVersion)
+std::optional<vb::Error> Application::Start(const QString& Database, const QString& SystemDB, const QString& User,
+                                            const QString& Password, const QString& TargetDirectory,
+                                            const QString& ReportFilter, const QString& AccessVersion)
 {
     RunGuard going;
+    // The log of this run lies in its target from its first line on, so
+    // that a failure of the start is found where the output was expected.
+    SetLogFolder(TargetDirectory);
+    AddMsg(QStringLiteral("Starte Konvertierung"), true);
+    // Nobody answers a message window of an automation run.
+    UnattendedDialogs unattended(*this);
     RunAccess access;
     bool busy = false;
-    bool accessStep = false;
+    std::optional<vb::Error> failure;
+    bool logged = false; // the failure's text is in the log already
     try {
-        if (Globals::CheckAccessInstalled(AccessVersion)) {
-            UtilityGlobal::SetBusyPointer(nullptr, true);
-            busy = true;
-            const RunInputs inputs{Database, SystemDB, User, Password, TargetDirectory};
-            const Globals::AccessCommand command = Globals::AccessCommandFor(AccessVersion, Database, SystemDB, User);
-
-            accessStep = true;
-            StartAccess(access, command, AccessVersion, inputs);
-            msaccess::AccessApplication& app = access.attached->Application();
-            SetLogFolder(TargetDirectory);
-            app.DoCmd().Echo(false);
-            app.DoCmd().Hourglass(true);
-            AddMsg(QStringLiteral("Starte Konvertierung"), true);
-            // Access's main window (hWndAccessApp) has nothing to minimise here.
-
-            bool firstReport = true;
-            Start::ConversionRun run;
-            const int count = app.CurrentDb().Containers(QStringLiteral("Reports")).Documents.Count();
-            for (int i = 0; i < count; ++i) {
-                const QString name = app.CurrentDb().Containers(QStringLiteral("Reports")).Documents(i).Name;
-                if (Globals::ReportMatchesFilter(name, ReportFilter))
-                    ConvertOneReport(*this, run, app, name, firstReport, inputs);
-            }
-            app.DoCmd().Echo(true);
-            app.DoCmd().Hourglass(false);
+        if (!Globals::CheckAccessInstalled(AccessVersion)) {
+            logged = true;
+            throw vb::Error(msaccess::errCannotCreateObject, unattended.lastMessage(),
+                            QStringLiteral("TLConvert.Application"));
         }
+        UtilityGlobal::SetBusyPointer(nullptr, true);
+        busy = true;
+        // An empty user name is Access's default user, as in the window.
+        const QString user = User.isEmpty() ? QStringLiteral("Admin") : User;
+        const RunInputs inputs{Database, SystemDB, user, Password, TargetDirectory};
+        const Globals::AccessCommand command = Globals::AccessCommandFor(AccessVersion, Database, SystemDB, user);
+
+        StartAccess(access, command, AccessVersion, inputs);
+        msaccess::AccessApplication& app = access.attached->Application();
+        app.DoCmd().Echo(false);
+        app.DoCmd().Hourglass(true);
+        // Access's main window (hWndAccessApp) has nothing to minimise here.
+        NoteSourceReports(*this, app);
+
+        bool firstReport = true;
+        Start::ConversionRun run;
+        const int count = app.CurrentDb().Containers(QStringLiteral("Reports")).Documents.Count();
+        for (int i = 0; i < count; ++i) {
+            const QString name = app.CurrentDb().Containers(QStringLiteral("Reports")).Documents(i).Name;
+            if (Globals::ReportMatchesFilter(name, ReportFilter))
+                ConvertOneReport(*this, run, app, name, firstReport, inputs);
+        }
+        app.DoCmd().Echo(true);
+        app.DoCmd().Hourglass(false);
     } catch (const vb::Error& error) {
-        if (accessStep)
-            AddMsg(errorLine(error));
-        else
-            UtilityGlobal::ShowError(error.number(), error.description(), error.source());
+        failure = error;
     } catch (const std::exception& error) {
-        const vb::Error unexpected(51, QString::fromLocal8Bit(error.what()), QStringLiteral("TLConvert.Application"));
-        if (accessStep)
-            AddMsg(errorLine(unexpected));
-        else
-            UtilityGlobal::ShowError(unexpected.number(), unexpected.description(), unexpected.source());
+        failure = vb::Error(51, QString::fromLocal8Bit(error.what()), QStringLiteral("TLConvert.Application"));
     }
+    if (failure && !logged)
+        AddMsg(ErrorText(failure->number(), failure->source(), failure->description()));
     access.Quit();
     if (busy)
         UtilityGlobal::SetBusyPointer(nullptr, false);
     AddMsg(QStringLiteral("Konvertierung abgeschlossen."));
+    return failure;
 }
 
 } // namespace converter

@@ -12,6 +12,9 @@ class ConversionOwner {
 public:
     virtual ~ConversionOwner() = default;
     virtual void AddMsg(const QString& message) = 0;
+    // Whether a person watches the run and may be asked in a message
+    // window; an automation run has nobody, so its problems become lines.
+    virtual bool Attended() const = 0;
 };
 
 // Adds name to the owner's subreport list when the owner is an Application;

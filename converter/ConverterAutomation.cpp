@@ -1,5 +1,6 @@
 #include "converter/ConverterAutomation.h"
 
+#include "converter/ConverterLog.h"
 #include "converter/ConverterRegistration.h"
 #include "converter/Run.h"
 #include "converter/frmMain.h"
@@ -53,6 +54,18 @@ bool AutomationServer::Register(QDBusConnection connection)
         && !connection.registerObject(path, this, QDBusConnection::ExportAdaptors))
         return false;
     m_registered = connection.registerService(QLatin1String(ConverterRegistration::ServiceName));
+    // A server whose bus has gone has nobody left to serve.
+    if (m_registered && !m_busWatch) {
+        m_busWatch = new QTimer(this);
+        m_busWatch->setInterval(kBusWatchMs);
+        connect(m_busWatch, &QTimer::timeout, this, [this] {
+            if (!m_connection.isConnected()) {
+                m_busWatch->stop();
+                emit BusGone();
+            }
+        });
+        m_busWatch->start();
+    }
     return m_registered;
 }
 
@@ -102,7 +115,22 @@ void AutomationAdaptor::Start(const QString& Database, const QString& SystemDB, 
                               const QString& AccessVersion, const QDBusMessage& message)
 {
     m_server->NoteCaller(message);
-    m_server->application().Start(Database, SystemDB, User, Password, TargetDirectory, ReportFilter, AccessVersion);
+    // Runs never nest: one run's lines would land in the other's log.
+    if (RunsGoing() > 0) {
+        message.setDelayedReply(true);
+        m_server->connection().send(message.createErrorReply(
+            QLatin1String(ConverterRegistration::BusyError),
+            QStringLiteral("Eine Konvertierung läuft bereits; bitte starten Sie diese nach ihrem Ende erneut.")));
+        return;
+    }
+    const std::optional<vb::Error> failure = m_server->application().Start(
+        Database, SystemDB, User, Password, TargetDirectory, ReportFilter, AccessVersion);
+    if (failure) {
+        message.setDelayedReply(true);
+        m_server->connection().send(
+            message.createErrorReply(QLatin1String(ConverterRegistration::RunFailedError),
+                                     ErrorText(failure->number(), failure->source(), failure->description())));
+    }
     // The caller may have left during the run.
     QTimer::singleShot(0, m_server, &AutomationServer::CheckIdle);
 }

@@ -2,7 +2,9 @@
 // The class Application on the session bus (service and interface
 // "TLConvert.Application", object "/Application"): Show, Start with its
 // seven arguments (answered when the run has ended), AddMsg, the property
-// SubReports and AddSubReport. The server follows the clients that called
+// SubReports and AddSubReport. A Start whose run fails answers the error
+// "TLConvert.Error.RunFailed" with the reason; a Start while a run goes is
+// refused with "TLConvert.Error.Busy". The server follows the clients that called
 // it and says when it is idle: every one of them has left the bus, no run
 // is going and no converter window is open.
 
@@ -15,6 +17,7 @@
 #include <QSet>
 
 class QDBusServiceWatcher;
+class QTimer;
 
 namespace converter {
 
@@ -26,6 +29,7 @@ public:
     ~AutomationServer() override;
 
     Application& application() { return m_application; }
+    QDBusConnection connection() const { return m_connection; }
 
     // Puts the object and the service name on the connection; false when
     // the bus is not there or the name is taken.
@@ -39,11 +43,15 @@ public:
 
 signals:
     void Idle();
+    // The connection to the bus has closed.
+    void BusGone();
 
 private:
+    static constexpr int kBusWatchMs = 1000;
     Application m_application;
     QDBusConnection m_connection;
     QDBusServiceWatcher* m_watcher = nullptr;
+    QTimer* m_busWatch = nullptr;
     QSet<QString> m_clients;
     bool m_registered = false;
 };

@@ -12,6 +12,13 @@ QString LogLine(const QDateTime& when, const QString& message)
         + QStringLiteral("\r\n");
 }
 
+QString ErrorText(int number, const QString& source, const QString& description)
+{
+    QString text = description;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" - "));
+    return QStringLiteral("Fehler %1 (%2): %3").arg(number).arg(source, text);
+}
+
 bool WriteLogLine(const QString& path, const QString& message, bool newLog, const QDateTime& when)
 {
     QFile file(path);

@@ -11,6 +11,10 @@ inline const QString kLogFileName = QStringLiteral("TLCnv.LOG");
 
 QString LogLine(const QDateTime& when, const QString& message);
 
+// An error as one line of the log: "Fehler <number> (<source>): <text>",
+// its line breaks as " - ".
+QString ErrorText(int number, const QString& source, const QString& description);
+
 // Appends (or, with newLog, replaces the file with) one line; false when
 // the file cannot be written.
 bool WriteLogLine(const QString& path, const QString& message, bool newLog, const QDateTime& when);

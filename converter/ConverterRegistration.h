@@ -11,6 +11,10 @@ namespace ConverterRegistration {
 
 inline constexpr const char* ServiceName = "TLConvert.Application";
 inline constexpr const char* InterfaceName = "TLConvert.Application";
+// The D-Bus errors of Start: the run failed (the message names the reason),
+// or another run is going.
+inline constexpr const char* RunFailedError = "TLConvert.Error.RunFailed";
+inline constexpr const char* BusyError = "TLConvert.Error.Busy";
 inline constexpr const char* ObjectPath = "/Application";
 inline constexpr const char* ClassId = "{52503944-E0B0-439C-BD3D-8DC773B55055}";
 inline constexpr const char* ProgId = "TLConvert.Application";

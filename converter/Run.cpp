@@ -8,9 +8,12 @@
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Like.h"
 #include "converter/Globals.h"
+#include "common/access/AccessErrors.h"
+#include "common/access/ReportSource.h"
 
 #include <QMetaObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <cstdlib>
@@ -115,9 +118,20 @@ std::shared_ptr<msaccess::AccessProcess> ExecCmd(const AccessCommand& command, i
     case msaccess::AccessProcess::Wait::Ready:
         msaccess::RegisterRunningAccess(process);
         return process;
-    case msaccess::AccessProcess::Wait::Ended:
-        throw vb::Error(kErrProcessEnded, QStringLiteral("The process terminated unexpectedly\r\n") + line,
+    case msaccess::AccessProcess::Wait::Ended: {
+        // Access says why it refused the database: "tlaccess: 3343 Unrecognized ...".
+        static const QRegularExpression reason(QStringLiteral(R"(^(?:[^:\s]+: )?(\d+) (.+)$)"),
+                                               QRegularExpression::MultilineOption);
+        const QString said = process->ErrorOutput().trimmed();
+        const QRegularExpressionMatch match = reason.match(said);
+        if (match.hasMatch())
+            throw vb::Error(match.captured(1).toInt(), match.captured(2).trimmed(), QStringLiteral("Access"));
+        throw vb::Error(kErrProcessEnded,
+                        QStringLiteral("The process terminated unexpectedly")
+                            + (said.isEmpty() ? QString() : QStringLiteral(": ") + said.simplified())
+                            + QStringLiteral("\r\n") + line,
                         kExecCmdSource);
+    }
     case msaccess::AccessProcess::Wait::TimedOut:
         break;
     }
@@ -193,12 +207,31 @@ void CloseAccessStartupWindows()
     }
 }
 
+void NoteSourceReports(ConversionOwner& owner, msaccess::AccessApplication& access)
+{
+    const std::shared_ptr<msaccess::ReportSource> source = access.CurrentDb().Source();
+    if (!source)
+        return;
+    owner.AddMsg(QStringLiteral("Berichte in der Quelle '%1': %2").arg(source->path()).arg(source->reports().size()));
+    for (const QString& file : source->otherFiles())
+        owner.AddMsg(QStringLiteral("Die Datei '%1' ist kein Berichtsexport; sie wird übergangen.").arg(file));
+}
+
 void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msaccess::AccessApplication& access,
                       const QString& name, bool& firstReport, const RunInputs& inputs)
 {
     std::shared_ptr<dao::Database> workDb = Globals::OpenWorkDatabase();
     try {
-        access.DoCmd().OpenReport(name, msaccess::acViewDesign);
+        try {
+            access.DoCmd().OpenReport(name, msaccess::acViewDesign);
+        } catch (const vb::Error& error) {
+            // An export that cannot be read costs only its own report.
+            if (error.number() != msaccess::errBrokenExport && error.number() != msaccess::errFileNotFound)
+                throw;
+            owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: %2").arg(name, error.description()));
+            Globals::CloseWorkDatabase(workDb);
+            return;
+        }
         if (firstReport) {
             CloseAccessStartupWindows();
             firstReport = false;

@@ -96,10 +96,15 @@ void StartAccess(RunAccess& access, const Globals::AccessCommand& command, const
 // Closes the first window of each of Access's start-up window classes.
 void CloseAccessStartupWindows();
 
+// Logs how many reports the run's source holds and names its files that
+// are no report exports.
+void NoteSourceReports(ConversionOwner& owner, msaccess::AccessApplication& access);
+
 // One report: a fresh work database, the report opened in design view,
 // the start-up windows closed after the run's first report, the progress
 // line, the conversion, the report closed without saving and the work
-// database deleted.
+// database deleted. An export that cannot be read is logged with its file
+// and line and left out; the run goes on.
 void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msaccess::AccessApplication& access,
                       const QString& name, bool& firstReport, const RunInputs& inputs);
 

@@ -112,6 +112,8 @@ struct ReportConversion {
     bool duplexPageBreakFound = false;
     ScaleForm* scale = nullptr;             // frmScale while loaded
     QString databaseFolder;                 // resolves relative linked files
+    converter::ConversionOwner* owner = nullptr; // told of problems when nobody watches
+    QString reportName;
 };
 
 // What one conversion run keeps across its reports: the reports being
@@ -119,7 +121,7 @@ struct ReportConversion {
 class ConversionRun {
 public:
     QStringList inProgress;
-    QHash<QString, QString> writtenBaseNames; // upper-case base name -> report name
+    QHash<QString, QString> writtenBaseNames; // base name -> report name
 };
 
 // ---- the operations ----
@@ -155,6 +157,10 @@ void WriteSections(converter::ConversionOwner& owner, dao::Recordset* groupLevel
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
                           const std::vector<OleObjectEntry>& oleObjects, qint16 oleObjectCount,
                           const QString& targetFolder);
+// An expression ("=...") with its texts in single quotes written in the
+// engine's double quotes ('it''s "x"' -> "it's ""x"""); texts in double
+// quotes and names in brackets stay; a field name is returned as it is.
+QString EngineQuotes(const QString& text);
 // "=[A] Is Null" -> "=IsNull([A])"; see the control writer.
 QString RewriteNullTests(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "converter/StartSteps.h"
 
+#include "common/access/AccessErrors.h"
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Variant.h"
@@ -33,6 +34,18 @@ const QHash<QString, QByteArray>& renamedColumns()
 
 const QString kQuotePairs = QStringLiteral("\"\"|''|[]");
 
+// Whether the current row has no section: a Null cell, or no such column.
+bool sectionless(dao::Recordset& controls)
+{
+    try {
+        return CellIsNull(controls, QStringLiteral("Section"));
+    } catch (const vb::Error& error) {
+        if (error.number() != msaccess::errItemNotFound)
+            throw;
+        return true;
+    }
+}
+
 bool isOperatorChar(QChar c)
 {
     return QStringView(u"+-/*^&=])(").contains(c);
@@ -64,6 +77,62 @@ QString functionOf(const QString& token)
 }
 
 } // namespace
+
+QString EngineQuotes(const QString& text)
+{
+    if (!text.startsWith(QLatin1Char('=')))
+        return text; // a field name, whatever it holds
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"')) {
+            // A text in double quotes already is the engine's: copied as it is.
+            qsizetype j = i + 1;
+            for (; j < text.size(); ++j) {
+                if (text.at(j) != QLatin1Char('"'))
+                    continue;
+                if (j + 1 < text.size() && text.at(j + 1) == QLatin1Char('"'))
+                    ++j;
+                else
+                    break;
+            }
+            out += text.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype close = text.indexOf(QLatin1Char(']'), i);
+            const qsizetype j = close < 0 ? text.size() - 1 : close;
+            out += text.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('\'')) {
+            QString literal;
+            bool closed = false;
+            qsizetype j = i + 1;
+            for (; j < text.size(); ++j) {
+                if (text.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < text.size() && text.at(j + 1) == QLatin1Char('\'')) {
+                        literal += QLatin1Char('\'');
+                        ++j;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                literal += text.at(j);
+            }
+            if (!closed) {
+                out += text.mid(i); // no text after all: left as written
+                break;
+            }
+            literal.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            out += QLatin1Char('"') + literal + QLatin1Char('"');
+            i = j;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 QString RewriteNullTests(const QString& text)
 {
@@ -194,6 +263,10 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
             SetAttribute(element, "name", objectName);
         });
         step([&] {
+            // A kind the extraction gives no section was named in the log
+            // there; the engine leaves such an element out.
+            if (sectionless(controls))
+                return;
             SetInteger(element, "sectiontype",
                        MapSectionNumber(vb::CInt(CellText(controls, QStringLiteral("Section")))));
         });
@@ -228,7 +301,7 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                     SetAttribute(element, "alignment", text);
                     break;
                 case Kind::ControlSource: {
-                    QString source = text;
+                    QString source = EngineQuotes(text);
                     step([&] { source = RewriteNullTests(source); });
                     if (UtilityGlobal::CountOutsideQuotes(source, QStringLiteral("("), 1, true, kQuotePairs)
                         != UtilityGlobal::CountOutsideQuotes(source, QStringLiteral(")"), 1, true, kQuotePairs))

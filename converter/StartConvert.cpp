@@ -202,9 +202,11 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     ReportConversion state;
     state.run = &run;
     state.scale = &scale;
+    state.owner = &owner;
     step([&] { state.databaseFolder = QFileInfo(access.CurrentDb().Name()).absolutePath(); });
 
     const QString reportName = report.Name().trimmed();
+    state.reportName = reportName;
     const QString folder = TargetFolder(targetDir);
     const QString baseName = Globals::MakeValidFileName(reportName);
     const QString base = folder + baseName;
@@ -213,9 +215,10 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     const QString tlz = base + QStringLiteral(".tlz");
 
     // A file of this name written for another report in this run stays.
-    const QString baseKey = baseName.toUpper();
+    // Names that differ only in case are two reports with two files.
+    const QString baseKey = baseName;
     if (const auto other = run.writtenBaseNames.constFind(baseKey);
-        other != run.writtenBaseNames.cend() && other->compare(reportName, Qt::CaseInsensitive) != 0) {
+        other != run.writtenBaseNames.cend() && *other != reportName) {
         owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: sein Dateiname '%2' ist schon für "
                                     "den Bericht '%3' geschrieben worden.")
                          .arg(reportName, baseName, *other));

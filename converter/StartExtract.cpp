@@ -252,6 +252,10 @@ public:
                     if (otherControlNames().contains(key(p.Name)))
                         controlRow(control, object, p, QString());
                 }
+                // Its rows carry no section, so the report will not show it.
+                m_owner.AddMsg(QStringLiteral("Bericht '%1': Steuerelement '%2' (%3) wird ausgelassen; Steuerelemente "
+                                              "dieser Art werden nicht konvertiert.")
+                                   .arg(m_reportName, object, control.Kind()));
             }
         }
     }

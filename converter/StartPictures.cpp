@@ -6,6 +6,7 @@
 #include "common/utility/UtilityFiles.h"
 #include "common/vb/Ansi.h"
 #include "common/vb/ResumeNext.h"
+#include "converter/ConverterLog.h"
 #include "converter/Globals.h"
 
 #include <QCoreApplication>
@@ -18,17 +19,42 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Runs one step; a failure is reported through ShowError under the source
-// and the next step follows. Returns whether the step ran to its end.
+// Who is told of a problem: a person watching sees the error report; an
+// unattended run gets a log line naming the report and the control, so that
+// it never waits for an answer.
+QString problemPlace(const ReportConversion& state, const QString& control)
+{
+    QString place = QStringLiteral("Bericht '%1'").arg(state.reportName);
+    if (!control.isEmpty())
+        place += QStringLiteral(", Steuerelement '%1'").arg(control);
+    return place;
+}
+
+bool attended(const ReportConversion& state)
+{
+    return !state.owner || state.owner->Attended();
+}
+
+void tell(const ReportConversion& state, const vb::Error& error, const QString& source, const QString& control)
+{
+    if (attended(state)) {
+        UtilityGlobal::ShowError(error.number(), error.description(), source);
+        return;
+    }
+    state.owner->AddMsg(problemPlace(state, control) + QStringLiteral(": ")
+                        + converter::ErrorText(error.number(), source, error.description()));
+}
+
+// Runs one step; a failure is reported under the source and the next step
+// follows. Returns whether the step ran to its end.
 template <typename Body>
-bool reported(const QString& source, Body&& body)
+bool reported(const ReportConversion& state, const QString& source, const QString& control, Body&& body)
 {
     try {
         body();
         return true;
     } catch (...) {
-        const vb::Error error = vb::caughtError(std::current_exception());
-        UtilityGlobal::ShowError(error.number(), error.description(), source);
+        tell(state, vb::caughtError(std::current_exception()), source, control);
         return false;
     }
 }
@@ -65,19 +91,21 @@ QString freshTempFile()
     return path;
 }
 
-void appendRecord(QByteArray& sideFile, const QString& name, const QByteArray& data, const QString& source)
+void appendRecord(ReportConversion& state, const QString& name, const QByteArray& data, const QString& source)
 {
-    if (!AppendSideFileRecord(sideFile, name, data))
-        UtilityGlobal::ShowError(5, QStringLiteral("The name '%1' is longer than 255 characters.").arg(name), source);
+    if (!AppendSideFileRecord(state.sideFile, name, data))
+        tell(state, vb::Error(5, QStringLiteral("The name '%1' is longer than 255 characters.").arg(name)), source,
+             name);
 }
 
 // Creates, selects and restores a temporary form; its name, "" on failure.
-QString openTemporaryForm(msaccess::AccessApplication& access, const QString& source)
+QString openTemporaryForm(const ReportConversion& state, msaccess::AccessApplication& access, const QString& source,
+                          const QString& control)
 {
     QString name;
-    reported(source, [&] { name = access.CreateForm()->Name(); });
-    reported(source, [&] { access.DoCmd().SelectObject(msaccess::acForm, name); });
-    reported(source, [&] { access.DoCmd().Restore(); });
+    reported(state, source, control, [&] { name = access.CreateForm()->Name(); });
+    reported(state, source, control, [&] { access.DoCmd().SelectObject(msaccess::acForm, name); });
+    reported(state, source, control, [&] { access.DoCmd().Restore(); });
     return name;
 }
 
@@ -87,8 +115,18 @@ QString openTemporaryForm(msaccess::AccessApplication& access, const QString& so
                     QStringLiteral("The OLE server application could not be started."), QStringLiteral("oleObject"));
 }
 
-void showServerMessage(const QString& oleClass)
+const QString kServerHeading = QStringLiteral("Ein OLE-Objekt konnte nicht konvertiert werden");
+
+void showServerMessage(const ReportConversion& state, const QString& control, const QString& oleClass)
 {
+    if (!attended(state)) {
+        QString line = problemPlace(state, control) + QStringLiteral(": ") + kServerHeading
+                     + QStringLiteral(", da die Serveranwendung nicht gestartet werden konnte");
+        if (!oleClass.isEmpty())
+            line += QStringLiteral(" (Typ \"%1\")").arg(oleClass);
+        state.owner->AddMsg(line + QStringLiteral("; der Bericht wird ohne dieses OLE-Objekt erzeugt."));
+        return;
+    }
     QString text = QStringLiteral("Ein OLE-Objekt des Berichts konnte nicht ")
                  + QStringLiteral("konvertiert werden, da die Serveranwendung nicht gestartet werden konnte.")
                  + kCrLf + kCrLf
@@ -100,8 +138,7 @@ void showServerMessage(const QString& oleClass)
     if (!oleClass.isEmpty())
         text += kCrLf + kCrLf + QStringLiteral("Als Serveranwendung wurde ein Programm vom Typ ") + QLatin1Char('"')
               + oleClass + QLatin1Char('"') + QStringLiteral(" verwendet.");
-    UtilityGlobal::ShowMessage(QStringLiteral("Ein OLE-Objekt konnte nicht konvertiert werden"), text, 48,
-                               QCoreApplication::applicationName(), 1, 11, true);
+    UtilityGlobal::ShowMessage(kServerHeading, text, 48, QCoreApplication::applicationName(), 1, 11, true);
 }
 
 } // namespace
@@ -157,19 +194,20 @@ void ExtractPicture(ReportConversion& state, msaccess::AccessApplication& access
     ScaleForm spare;
     ScaleForm& scale = state.scale ? *state.scale : spare;
 
-    const QString form = openTemporaryForm(access, source);
+    const QString form = openTemporaryForm(state, access, source, QString());
+    const auto step = [&](auto&& body) { return reported(state, source, QString(), body); };
     std::shared_ptr<msaccess::FormControl> image;
-    reported(source, [&] { image = access.CreateControl(form, msaccess::acImage, msaccess::acDetail); });
-    reported(source, [&] { image->setPictureData(pictureData); });
-    reported(source, [&] { access.DoCmd().RunCommand(msaccess::acCmdSelectAll); });
-    const bool copied = reported(source, [&] { access.DoCmd().RunCommand(msaccess::acCmdCopy); });
-    reported(source, [&] { access.DoCmd().Close(msaccess::acForm, form, msaccess::acSaveNo); });
+    step([&] { image = access.CreateControl(form, msaccess::acImage, msaccess::acDetail); });
+    step([&] { image->setPictureData(pictureData); });
+    step([&] { access.DoCmd().RunCommand(msaccess::acCmdSelectAll); });
+    const bool copied = step([&] { access.DoCmd().RunCommand(msaccess::acCmdCopy); });
+    step([&] { access.DoCmd().Close(msaccess::acForm, form, msaccess::acSaveNo); });
 
     const QString temp = freshTempFile();
     // Only this copy's picture: what an earlier copy left is never taken.
     scale.imgControl.Picture = copied ? access.pictureSlot().picture : QImage();
-    reported(source, [&] { SavePicture(scale.imgControl.Picture, temp); });
-    appendRecord(state.sideFile, QStringLiteral("#REPORT#"), takeFile(temp), source);
+    step([&] { SavePicture(scale.imgControl.Picture, temp); });
+    appendRecord(state, QStringLiteral("#REPORT#"), takeFile(temp), source);
 }
 
 void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Control& control)
@@ -184,10 +222,12 @@ void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& acce
     ScaleForm spare;
     ScaleForm& scale = state.scale ? *state.scale : spare;
     QString oleClass;
+    const QString name = control.Name();
+    const auto step = [&](auto&& body) { return reported(state, source, name, body); };
     try {
-        const QString form = openTemporaryForm(access, source);
+        const QString form = openTemporaryForm(state, access, source, name);
         std::shared_ptr<msaccess::FormControl> frame;
-        reported(source, [&] {
+        step([&] {
             frame = access.CreateControl(form, msaccess::acObjectFrame, msaccess::acDetail, QString(), QString(), -1,
                                          -1, control.Width(), control.Height());
         });
@@ -203,7 +243,7 @@ void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& acce
             silently([&] { access.DoCmd().RunCommand(msaccess::acCmdSelectAll); });
             copied = silently([&] { access.DoCmd().RunCommand(msaccess::acCmdCopy); });
         }
-        reported(source, [&] { access.DoCmd().Close(msaccess::acForm, form, msaccess::acSaveNo); });
+        step([&] { access.DoCmd().Close(msaccess::acForm, form, msaccess::acSaveNo); });
 
         const QString temp = freshTempFile();
         // The holder starts empty for every object.
@@ -217,14 +257,14 @@ void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& acce
         }
         if (!scale.oleObject.AppIsRunning())
             scale.oleObject.SetAppIsRunning(true);
-        reported(source, [&] { SavePicture(scale.oleObject.Picture(), temp); });
-        appendRecord(state.sideFile, control.Name(), takeFile(temp), source);
+        step([&] { SavePicture(scale.oleObject.Picture(), temp); });
+        appendRecord(state, name, takeFile(temp), source);
     } catch (const vb::Error& error) {
         if (error.number() == msaccess::errCannotRender) {
-            showServerMessage(oleClass);
+            showServerMessage(state, name, oleClass);
             return;
         }
-        UtilityGlobal::ShowError(error.number(), error.description(), source);
+        tell(state, error, source, name);
     }
 }
 

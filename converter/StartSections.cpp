@@ -2,6 +2,8 @@
 
 #include "common/vb/Variant.h"
 
+#include <string_view>
+
 namespace Start {
 
 QString CellText(dao::Recordset& rows, const QString& column)
@@ -34,6 +36,21 @@ qint16 MapSectionNumber(qint16 accessSection)
     return 0;
 }
 
+namespace {
+
+// The "off" value of a section attribute in its own type: ForceNewPage and
+// NewRowOrCol are numbers (0 to 3), the others Booleans.
+void setNone(pugi::xml_node element, const char* name)
+{
+    const std::string_view attribute(name);
+    if (attribute == "forcenewpage" || attribute == "newroworcol")
+        SetInteger(element, name, 0);
+    else
+        SetBoolean(element, name, false);
+}
+
+} // namespace
+
 void WriteSectionElement(converter::ConversionOwner& owner, dao::Recordset* groupLevels, dao::Recordset& sections,
                          pugi::xml_node report, qint16 sectionType, qint16 accessSection, bool groupSection,
                          bool header, bool duplexPageBreakFound)
@@ -48,7 +65,7 @@ void WriteSectionElement(converter::ConversionOwner& owner, dao::Recordset* grou
         step([&] { SetAttribute(element, "groupfooter", group("GroupFooter")); });
         step([&] { SetAttribute(element, "groupby", group("GroupOn")); });
         step([&] { SetAttribute(element, "groupinterval", group("GroupInterval")); });
-        step([&] { SetAttribute(element, "valuesource", group("ControlSource")); });
+        step([&] { SetAttribute(element, "valuesource", EngineQuotes(group("ControlSource"))); });
         step([&] { SetAttribute(element, "sortingdesc", group("SortOrder")); });
         step([&] { SetAttribute(element, "keeptogether", group("KeepTogether")); });
         if (sectionType == 2 && duplexPageBreakFound) {
@@ -87,7 +104,7 @@ void WriteSectionElement(converter::ConversionOwner& owner, dao::Recordset* grou
         step([&] { canGrowNull = CellIsNull(sections, QStringLiteral("CanGrow")); });
         if (canGrowNull) {
             for (const char* name : {"cangrow", "canshrink", "forcenewpage", "newroworcol"})
-                step([&] { SetBoolean(element, name, false); });
+                step([&] { setNone(element, name); });
         } else {
             step([&] { SetAttribute(element, "cangrow", cell("CanGrow")); });
             step([&] { SetAttribute(element, "canshrink", cell("CanShrink")); });
@@ -126,7 +143,7 @@ void WriteSectionElement(converter::ConversionOwner& owner, dao::Recordset* grou
         step([&] { SetAttribute(element, "tag", QString()); });
         for (const char* name : {"cangrow", "canshrink", "forcenewpage", "keepsectiontogether", "newroworcol",
                                  "repeatsection"})
-            step([&] { SetBoolean(element, name, false); });
+            step([&] { setNone(element, name); });
     }
 }
 

@@ -27,6 +27,8 @@ constexpr int kMajorVersion = 5;
 constexpr int kMinorVersion = 1;
 constexpr int kMinimumWidth = 8500;
 constexpr int kPartnerRowHeight = 360;
+// The tooltips of the "..." buttons, by button index, joined by "|".
+constexpr int kBrowseTipsId = 1300;
 
 int px(int twips)
 {
@@ -90,7 +92,15 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     Load();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // A field that loses the focus as the window goes finishes its editing:
+    // nobody is left to read the list.
+    for (QLineEdit* field : m_txtField) {
+        if (field)
+            disconnect(field, nullptr, this, nullptr);
+    }
+}
 
 void frmMain::buildControls()
 {
@@ -126,6 +136,9 @@ void frmMain::buildControls()
         place(field, 2070, fieldTops[i], 3885, i == 3 ? 270 : 285);
         field->installEventFilter(this);
         connect(field, &QLineEdit::textChanged, this, [this, i] { fieldChanged(i); });
+        // The list follows a source the user typed in.
+        if (i == 0)
+            connect(field, &QLineEdit::editingFinished, this, &frmMain::sourceEdited);
         m_txtField[i] = field;
         m_labField[i]->setBuddy(field);
     }
@@ -182,6 +195,12 @@ void frmMain::Load()
     UtilityGlobal::RestoreWindowPlacement(this, QStringLiteral("MainForm"), UtilityGlobal::HKEY_CURRENT_USER, key,
                                           false);
     ApplyLanguageTexts(this);
+    // The "..." buttons say in their tooltip what they do.
+    const QStringList browseTips = Globals::LoadLangString(kBrowseTipsId).split(QLatin1Char('|'));
+    for (int i = 0; i < 6; ++i) {
+        if (m_cmdBrowse[i])
+            m_cmdBrowse[i]->setToolTip(browseTips.value(i));
+    }
     FillAccessVersions(m_cboAccVer);
     setWindowTitle(windowTitle() + QStringLiteral(" %1.%2").arg(kMajorVersion).arg(kMinorVersion));
     RestoreTaggedControls(this);

@@ -34,6 +34,7 @@ public:
 
     // Appends CR LF + message at the end of the progress text.
     void AddMsg(const QString& message) override;
+    bool Attended() const override { return true; }
 
     // The controls, for the program's wiring checks and tests.
     QLabel* labField(int index) const { return m_labField.at(index); }
@@ -71,6 +72,8 @@ private:
     void RunConversion();
     void browseClicked(int index);
     void fieldChanged(int index);
+    // Reads the list again when the source differs from the one listed.
+    void sourceEdited();
     void reportChecked(QListWidgetItem* item);
     void selectAllClicked();
     void partnerClicked();
@@ -95,6 +98,7 @@ private:
     QLabel* m_statusPanel = nullptr;
     QShortcut* m_cancel = nullptr;
 
+    QString m_listedSource; // the source the list was last read for
     bool m_selectAllInProgress = false;
     bool m_listCheckInProgress = false;
     bool m_running = false;

@@ -93,7 +93,9 @@ void frmMain::RefreshReportList()
         m_txtField[fTarget]->setText(QCoreApplication::applicationDirPath());
         stop = true;
     }
-    if (stop || m_txtField[fTarget]->text().isEmpty())
+    // The list follows the source alone; a missing target only keeps Start off.
+    m_listedSource = m_txtField[fSource]->text();
+    if (stop)
         return;
 
     UtilityGlobal::SetBusyPointer(this, true);
@@ -144,8 +146,6 @@ void frmMain::UpdateStartState()
     int id = 0;
     if (blank(m_txtField[fSource]))
         id = 100;
-    else if (blank(m_txtField[fUser]))
-        id = 200;
     else if (m_lboReports->count() == 0)
         id = 300;
     else if (!anyChecked())
@@ -157,7 +157,17 @@ void frmMain::UpdateStartState()
     else if (!SourceDatabaseExists(m_txtField[fSource]->text()))
         id = 700;
     m_cmdOK->setEnabled(id == 0);
-    m_statusPanel->setText(id == 0 ? QString() : Globals::LoadLangString(id));
+    // A blank user name runs as "Admin": the status line only says so.
+    if (id == 0 && blank(m_txtField[fUser]))
+        m_statusPanel->setText(Globals::LoadLangString(200));
+    else
+        m_statusPanel->setText(id == 0 ? QString() : Globals::LoadLangString(id));
+}
+
+void frmMain::sourceEdited()
+{
+    if (m_txtField[fSource]->text() != m_listedSource)
+        RefreshReportList();
 }
 
 void frmMain::browseClicked(int index)
@@ -169,7 +179,7 @@ void frmMain::browseClicked(int index)
         if (index == fSource || index == fSystemDb) {
             QString pattern = parts.value(1);
             if (index == fSource)
-                pattern += QStringLiteral(";*.bas;*.txt");
+                pattern += QStringLiteral(";*.bas;*.report;*.txt");
             const QString current = m_txtField[index]->text();
             const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
             QString chosen;

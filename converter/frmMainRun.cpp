@@ -45,8 +45,10 @@ void frmMain::RunConversion()
     RunGuard going;
     RunAccess access;
     bool busy = false;
-    const auto inputs = [this] {
-        return RunInputs{m_txtField[0]->text(), m_txtField[1]->text(), m_txtField[2]->text(), m_txtField[3]->text(),
+    // A blank user name is Access's default user.
+    const QString user = UtilityGlobal::IsBlank(m_txtField[2]) ? QStringLiteral("Admin") : m_txtField[2]->text();
+    const auto inputs = [this, &user] {
+        return RunInputs{m_txtField[0]->text(), m_txtField[1]->text(), user, m_txtField[3]->text(),
                          m_txtField[4]->text()};
     };
     try {
@@ -56,13 +58,14 @@ void frmMain::RunConversion()
             busy = true;
             setCancelButton(false);
             const Globals::AccessCommand command = Globals::AccessCommandFor(
-                version, m_txtField[0]->text(), m_txtField[1]->text(), m_txtField[2]->text());
+                version, m_txtField[0]->text(), m_txtField[1]->text(), user);
             StartAccess(access, command, version, inputs());
             msaccess::AccessApplication& app = access.attached->Application();
             app.DoCmd().Hourglass(true);
             m_txtMessage->clear();
             AddMsg(QStringLiteral("Starte Konvertierung"));
             AddMsg(kRule);
+            NoteSourceReports(*this, app);
 
             bool firstReport = true;
             Start::ConversionRun run;

@@ -55,6 +55,7 @@ int main(int argc, char** argv)
         // A moment later, so the last reply goes out first.
         QObject::connect(server, &converter::AutomationServer::Idle, &app,
                          [] { QTimer::singleShot(200, qApp, &QCoreApplication::quit); });
+        QObject::connect(server, &converter::AutomationServer::BusGone, &app, &QCoreApplication::quit);
         return app.exec();
     }
 

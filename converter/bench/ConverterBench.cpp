@@ -102,6 +102,7 @@ struct GeneratedSource {
 class Silent : public converter::ConversionOwner {
 public:
     void AddMsg(const QString&) override {}
+    bool Attended() const override { return false; }
 };
 
 // One whole conversion of a generated report: extraction, crosstabs,

@@ -18,6 +18,7 @@ namespace {
 class TextOwner : public converter::ConversionOwner {
 public:
     void AddMsg(const QString& message) override { lines << message; }
+    bool Attended() const override { return true; }
     QStringList lines;
 };
 

@@ -6,12 +6,14 @@
 #include "common/utility/UtilityDialogs.h"
 #include "converter/ConverterAutomation.h"
 #include "converter/ConverterRegistration.h"
+#include "converter/Run.h"
 #include "converter/frmMain.h"
 
 #include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -87,6 +89,13 @@ protected:
         EXPECT_TRUE(waitFor([&] { return pending.isFinished(); }, 120000));
         EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
         return pending.reply();
+    }
+    // The error a call answers with ("" when it succeeds).
+    QDBusError failureOf(const QDBusMessage& message)
+    {
+        QDBusPendingCall pending = client.asyncCall(message, 120000);
+        EXPECT_TRUE(waitFor([&] { return pending.isFinished(); }, 120000));
+        return pending.isError() ? pending.error() : QDBusError();
     }
     QString subReports()
     {
@@ -172,6 +181,73 @@ TEST_F(AutomationTest, TheProgramServesAClientAndEndsWhenItLeaves)
     QDBusConnection::disconnectFromBus(name);
     EXPECT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// A run that fails answers with an error naming its reason; a Start while
+// a run goes is refused, never run inside the other.
+TEST_F(AutomationTest, StartAnswersAFailedRunWithItsReasonAndRefusesASecondRun)
+{
+    converter::AutomationServer server;
+    if (!serve(server))
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    const QString refused = QStringLiteral(CONVERTER_FIXTURES "/single/NoExport.dat");
+    QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+    arguments[0] = refused;
+    const QDBusError failed = failureOf(call(QStringLiteral("Start"), arguments));
+    EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError));
+    EXPECT_TRUE(failed.message().contains(QStringLiteral("3343"))) << failed.message().toStdString();
+    EXPECT_TRUE(failed.message().contains(refused)) << failed.message().toStdString();
+    EXPECT_EQ(logMessages(target.filePath(QStringLiteral("TLCnv.LOG"))).first(), QStringLiteral("Starte Konvertierung"));
+
+    {
+        const converter::RunGuard going; // a run of this process, the window's say
+        const QDBusError busy = failureOf(call(QStringLiteral("Start"), startArguments(target.path(), QStringLiteral("*"))));
+        EXPECT_EQ(busy.name(), QLatin1String(ConverterRegistration::BusyError));
+    }
+    EXPECT_FALSE(failureOf(call(QStringLiteral("Start"), startArguments(target.path(), QStringLiteral("X")))).isValid());
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("X.tlz"))));
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
+// The program ends when its bus goes away, after a failed run as after a
+// good one: nobody is left to call it.
+TEST_F(AutomationTest, TheProgramEndsWhenItsBusGoes)
+{
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                              QStringLiteral("--print-address=1")});
+    if (!bus.waitForStarted())
+        GTEST_SKIP() << "no dbus-daemon";
+    ASSERT_TRUE(waitFor([&] { return bus.canReadLine(); }, 10000));
+    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    QDBusConnection own = QDBusConnection::connectToBus(address, QStringLiteral("own-bus-client"));
+    ASSERT_TRUE(own.isConnected());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(TLCNV51_PATH), {QStringLiteral("--automation")});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(waitFor([&] {
+        return program.state() != QProcess::Running
+            || own.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
+    }));
+    QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+    arguments[0] = QStringLiteral(CONVERTER_FIXTURES "/single/NoExport.dat");
+    QDBusPendingCall pending = own.asyncCall(call(QStringLiteral("Start"), arguments), 60000);
+    ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }, 60000));
+    EXPECT_TRUE(pending.isError());
+
+    bus.kill();
+    bus.waitForFinished();
+    EXPECT_TRUE(program.waitForFinished(15000));
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("own-bus-client"));
 }
 
 TEST(RegistrationTest, RegisterAndUnregisterTheConverter)

@@ -28,7 +28,9 @@ inline QString sourceDatabase()
 class MessageOwner : public converter::ConversionOwner {
 public:
     void AddMsg(const QString& message) override { lines << message; }
+    bool Attended() const override { return attended; }
     QStringList lines;
+    bool attended = true;
 };
 
 class ConversionTest : public ::testing::Test {

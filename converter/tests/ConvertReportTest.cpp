@@ -7,6 +7,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/PropertyTable.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 
@@ -124,6 +125,93 @@ TEST(Goldens, OpenInTheEngineAndSurviveTheirSave)
     }
 }
 
+// Every attribute of every document is written in the type the report
+// format gives it: numbers as numbers (ForceNewPage and NewRowOrCol count
+// 0 to 3), Booleans as True or False. A "#NULL#" cell passes as Access gave it.
+TEST(Goldens, EveryAttributeIsWrittenInItsType)
+{
+    const auto typed = [](engine::ValueKind kind, const QString& text) {
+        bool ok = false;
+        switch (kind) {
+        case engine::ValueKind::Text: return true;
+        case engine::ValueKind::Boolean: return text == QLatin1String("True") || text == QLatin1String("False");
+        case engine::ValueKind::Integer:
+        case engine::ValueKind::Long: text.toLongLong(&ok); return ok;
+        case engine::ValueKind::Single:
+        case engine::ValueKind::Double: text.toDouble(&ok); return ok;
+        }
+        return false;
+    };
+    for (const char* name : {"Umsatz", "X", "Preise", "O'Brien", "NurBreit", "Loop1", "Loop2", "A_B"}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(golden(QString::fromUtf8(name) + ".tlp").toUtf8().constData())) << name;
+        const pugi::xml_node root = doc.document_element();
+        std::vector<std::pair<pugi::xml_node, engine::ObjectKind>> elements{{root, engine::ObjectKind::Report}};
+        for (const pugi::xml_node& e : root.children("section"))
+            elements.emplace_back(e, engine::ObjectKind::Section);
+        for (const pugi::xml_node& e : root.children("control"))
+            elements.emplace_back(e, engine::ObjectKind::Control);
+        for (const auto& [element, kind] : elements) {
+            for (const pugi::xml_attribute& a : element.attributes()) {
+                const engine::PropertyDef* def = engine::findAttribute(kind, a.name());
+                const QString text = QString::fromUtf8(a.value());
+                if (def && text != QLatin1String("#NULL#"))
+                    EXPECT_TRUE(typed(def->kind, text))
+                        << name << ": " << element.name() << " " << element.attribute("name").value() << " " << a.name()
+                        << "=\"" << a.value() << "\"";
+            }
+        }
+    }
+}
+
+// Texts in single quotes become the engine's double-quoted texts (quotes
+// of the other kind inside them kept), and a caption keeps its line break.
+TEST_F(Conversion, QuotesAndLineBreaksReachTheDocument)
+{
+    const QString source = fixtures() + "/unattended";
+    OtherDatabase other(source);
+    ASSERT_TRUE(QDir(folder).mkdir("rptStatement.tlz")); // the document stays to be read
+    Start::ConvertReport(owner, run, other.access, *other.open("rptStatement"), *workDb, source, QString(),
+                         QStringLiteral("Admin"), QString(), folder);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(in("rptStatement.tlp").toUtf8().constData()));
+    std::map<std::string, std::pair<std::string, std::string>> controls; // name -> valuesource, caption
+    for (const pugi::xml_node& e : doc.document_element().children("control"))
+        controls[e.attribute("name").value()] = {e.attribute("valuesource").value(), e.attribute("caption").value()};
+    EXPECT_EQ(controls["txtBezahlt"].first, "=IIf([Paid],\"yes\",\"no\")");
+    EXPECT_EQ(controls["txtZitat"].first, "=\"Er sagte \"\"ja\"\"\" & \" und 'nein'\"");
+    EXPECT_EQ(controls["lblAnschrift"].second, "Zeile 1\r\nZeile 2");
+    for (const pugi::xml_node& e : doc.document_element().children("section")) {
+        EXPECT_STREQ(e.attribute("forcenewpage").value(), "0") << e.attribute("sectiontype").value();
+        EXPECT_STREQ(e.attribute("newroworcol").value(), "0") << e.attribute("sectiontype").value();
+    }
+}
+
+// Expressions as a converted report holds them: single-quoted texts in
+// the engine's form, and what stays as it is.
+TEST(EngineQuotes, TextsInSingleQuotes)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"=IIf([Paid],'yes','no')", "=IIf([Paid],\"yes\",\"no\")"},
+        {"='abc'", "=\"abc\""},
+        {"='It''s'", "=\"It's\""},
+        {"='say \"hi\"'", "=\"say \"\"hi\"\"\""},
+        {"=\"it's\" & 'x'", "=\"it's\" & \"x\""},
+        {"=\"a \"\"'b'\"\" c\"", "=\"a \"\"'b'\"\" c\""},
+        {"=[O'Brien] & 'x'", "=[O'Brien] & \"x\""},
+        {"=[Betrag] & ' EUR'", "=[Betrag] & \" EUR\""},
+        {"=''", "=\"\""},
+        {"='open", "='open"},            // no closing quote: left as written
+        {"O'Brien", "O'Brien"},          // a field name, not an expression
+        {"=[A]", "=[A]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Start::EngineQuotes(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;
+}
+
 TEST_F(Conversion, SuccessLeavesTheReportFileAndPicturesOnly)
 {
     QGuiApplication::clipboard()->setText("was der Benutzer kopiert hat");
@@ -131,9 +219,11 @@ TEST_F(Conversion, SuccessLeavesTheReportFileAndPicturesOnly)
     EXPECT_EQ(names(folder), "Umsatz.tlx Umsatz.tlz X.tlz");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "was der Benutzer kopiert hat");
     EXPECT_EQ(countOf(owner.lines, " -> Konvertiere Unterbericht 'X' ..."), 1);
-    // The sectionless controls (command button, bound object frame, list,
-    // combo, the duplex marker) give one message each.
-    EXPECT_EQ(countOf(owner.lines, "Invalid use of Null"), 5);
+    // The controls of kinds that are not converted (command button, bound
+    // object frame, list, combo) are named once each; the duplex marker,
+    // which only marks its section, gives none.
+    EXPECT_EQ(countOf(owner.lines, "Bericht 'Umsatz': Steuerelement '"), 4);
+    EXPECT_EQ(countOf(owner.lines, "Invalid use of Null"), 0);
     EXPECT_TRUE(dialogs.calls.empty());
 
     // A second conversion replaces its own files, an old ".tlx" goes when
@@ -445,6 +535,22 @@ TEST_F(SingleReport, PictureIdsGoOnAfterAFailedObjectAndAMissingFile)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].args.value(0).toString(), "Ein OLE-Objekt konnte nicht konvertiert werden");
     EXPECT_TRUE(shown[0].args.value(1).toString().contains("\"Fremd.Dokument\""));
+}
+
+// Nobody watches an automation run: the object whose server cannot run is
+// a line naming the report and the control, and no window waits.
+TEST_F(SingleReport, AnUnattendedConversionLogsTheObjectItCannotShow)
+{
+    owner.attended = false;
+    const QString controls = "Begin UnboundObjectFrame\nName =\"oleKaputt\"\nClass =\"Fremd.Dokument\"\n"
+                           + hexBlock("OleData", QByteArray("kein Bild, kein Verbund")) + "End\n";
+    ASSERT_TRUE(convertSingle("Unbeobachtet", QString(), controls));
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_TRUE(owner.lines.contains(
+        "Bericht 'Unbeobachtet', Steuerelement 'oleKaputt': Ein OLE-Objekt konnte nicht konvertiert werden, da die "
+        "Serveranwendung nicht gestartet werden konnte (Typ \"Fremd.Dokument\"); der Bericht wird ohne dieses "
+        "OLE-Objekt erzeugt."))
+        << owner.lines.join('\n').toStdString();
 }
 
 // Wide printer blocks only: the single-byte forms made from them read as

@@ -8,6 +8,13 @@
 #include "converter/Application.h"
 #include "converter/Run.h"
 
+#include "common/access/AccessErrors.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,10 +173,11 @@ protected:
     }
     void TearDown() override { installAccess(QStringLiteral("8"), QString()); }
 
-    void start(const QString& filter, const QString& source = sourceDatabase(),
-               const QString& version = QStringLiteral("8"))
+    std::optional<vb::Error> start(const QString& filter, const QString& source = sourceDatabase(),
+                                   const QString& version = QStringLiteral("8"))
     {
-        app.Start(source, QString(), QStringLiteral("Admin"), QStringLiteral("geheim"), target.path(), filter, version);
+        return app.Start(source, QString(), QStringLiteral("Admin"), QStringLiteral("geheim"), target.path(), filter,
+                         version);
     }
     QStringList log() const { return logMessages(target.filePath(QStringLiteral("TLCnv.LOG"))); }
 
@@ -196,19 +204,30 @@ TEST_F(AutomationRunTest, ConvertsEveryReportAndQuitsAccess)
                                     "Konvertiere 'Loop2' ...", "Konvertiere 'NurBreit' ...",
                                     "Konvertiere 'O'Brien' ...", "Konvertiere 'Preise' ...",
                                     "Konvertiere 'Umsatz' ...", "Konvertiere 'X' ..."}));
-    // Nothing else but the one message of each sectionless control of
-    // "Umsatz" and the report that would overwrite another's files.
+    // Nothing else but the count of the source's reports, the line naming
+    // each control of "Umsatz" whose kind is not converted, and the report
+    // that would overwrite another's files.
     QStringList others;
+    QStringList leftOut;
     for (const QString& line : lines) {
-        if (!line.startsWith(QLatin1String("Konvertiere '")) && !line.startsWith(QLatin1String(" -> "))
-            && line != QLatin1String("Starte Konvertierung") && line != QLatin1String("Konvertierung abgeschlossen.")
-            && line != QLatin1String("Invalid use of Null") && !line.startsWith(QLatin1String("Der Bericht 'A:B' ")))
+        if (line.startsWith(QLatin1String("Bericht 'Umsatz': Steuerelement ")))
+            leftOut << line;
+        else if (!line.startsWith(QLatin1String("Konvertiere '")) && !line.startsWith(QLatin1String(" -> "))
+                 && line != QLatin1String("Starte Konvertierung") && line != QLatin1String("Konvertierung abgeschlossen.")
+                 && line != QStringLiteral("Berichte in der Quelle '%1': 9").arg(sourceDatabase())
+                 && !line.startsWith(QLatin1String("Der Bericht 'A:B' ")))
             others << line;
     }
     EXPECT_TRUE(others.isEmpty()) << others.join('\n').toStdString();
-    EXPECT_EQ(lines.count(QStringLiteral("Invalid use of Null")), 5);
+    const QString leftOutEnd = QStringLiteral(" wird ausgelassen; Steuerelemente dieser Art werden nicht konvertiert.");
+    EXPECT_EQ(leftOut, (QStringList{"Bericht 'Umsatz': Steuerelement 'cmdDrucken' (CommandButton)" + leftOutEnd,
+                                    "Bericht 'Umsatz': Steuerelement 'oleFeld' (BoundObjectFrame)" + leftOutEnd,
+                                    "Bericht 'Umsatz': Steuerelement 'lstArt' (ListBox)" + leftOutEnd,
+                                    "Bericht 'Umsatz': Steuerelement 'cboArt' (ComboBox)" + leftOutEnd}));
     const qsizetype umsatz = lines.indexOf(QStringLiteral("Konvertiere 'Umsatz' ..."));
-    EXPECT_EQ(lines.value(umsatz + 1), QStringLiteral(" -> Konvertiere Unterbericht 'X' ..."));
+    const qsizetype subreport = lines.indexOf(QStringLiteral(" -> Konvertiere Unterbericht 'X' ..."));
+    EXPECT_GT(subreport, umsatz);
+    EXPECT_EQ(lines.value(subreport + 1), QStringLiteral("Konvertiere 'X' ..."));
     for (const char* file : {"Umsatz.tlz", "Umsatz.tlx", "X.tlz", "Preise.tlz", "O'Brien.tlz", "NurBreit.tlz"})
         EXPECT_TRUE(QFile::exists(target.filePath(QLatin1String(file)))) << file;
     EXPECT_TRUE(app.SubReports().split('|').contains(QStringLiteral("X")));
@@ -221,27 +240,39 @@ TEST_F(AutomationRunTest, ConvertsEveryReportAndQuitsAccess)
 TEST_F(AutomationRunTest, AFilterThatMatchesNothingStillStartsAndQuitsAccess)
 {
     start(QStringLiteral("NICHTS*"));
-    EXPECT_EQ(log(), (QStringList{"Starte Konvertierung", "Konvertierung abgeschlossen."}));
+    EXPECT_EQ(log(), (QStringList{"Starte Konvertierung", QStringLiteral("Berichte in der Quelle '%1': 9").arg(sourceDatabase()),
+                                  "Konvertierung abgeschlossen."}));
     EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
 }
 
-TEST_F(AutomationRunTest, AnErrorAfterAccessStartedIsLoggedBeforeTheEndLine)
+// Exports that cannot be read cost only their own report: each is logged
+// with its file and line, and the run goes on to its end.
+TEST_F(AutomationRunTest, BrokenExportsAreLoggedAndTheRunGoesOn)
 {
-    // The broken exports fail when they are opened: the run ends at the first.
-    start(QStringLiteral("*"), QStringLiteral(CONVERTER_FIXTURES "/broken"));
+    const QString broken = QStringLiteral(CONVERTER_FIXTURES "/broken");
+    EXPECT_FALSE(start(QStringLiteral("*"), broken));
     const QStringList lines = log();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.first(), QStringLiteral("Starte Konvertierung"));
-    EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("Fehler 3049 (")))
-        << lines.join('\n').toStdString();
+    QStringList skipped;
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1String("Der Bericht '")))
+            continue;
+        skipped << line.section(QLatin1Char('\''), 1, 1);
+        EXPECT_TRUE(line.contains(QStringLiteral(", line "))) << line.toStdString();
+    }
+    // NoReport.bas has no "Begin Report": it is no report export at all.
+    EXPECT_EQ(skipped, (QStringList{"BadHex", "NoEnd", "Truncated", "Unterminated"})) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Die Datei '%1/NoReport.bas' ist kein Berichtsexport; sie wird übergangen.")
+                                   .arg(broken)));
     EXPECT_EQ(lines.last(), QStringLiteral("Konvertierung abgeschlossen."));
     EXPECT_EQ(workDatabases(), workBefore);
     EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
-// Failures while Access starts: the error goes to the log before the end
-// line (no new log was started), and no Access process stays behind.
+// Failures while Access starts: the run's log in the target has them from
+// its first line on, the run returns them, and no Access process stays.
 TEST_F(AutomationRunTest, FailuresOfTheAccessStartAreLogged)
 {
     struct Case {
@@ -257,11 +288,13 @@ TEST_F(AutomationRunTest, FailuresOfTheAccessStartAreLogged)
                                                + QStringLiteral(" %1"));
         app.SetLogFolder(target.path());
         app.AddMsg(QStringLiteral("vorher"), true);
-        start(QStringLiteral("*"), sourceDatabase(), QStringLiteral("9"));
+        const std::optional<vb::Error> failure = start(QStringLiteral("*"), sourceDatabase(), QStringLiteral("9"));
+        ASSERT_TRUE(failure);
         const QStringList lines = log();
         ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-        EXPECT_EQ(lines[0], QStringLiteral("vorher"));
+        EXPECT_EQ(lines[0], QStringLiteral("Starte Konvertierung"));
         EXPECT_TRUE(lines[1].startsWith(QLatin1String(c.line))) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(failure->description().section(QStringLiteral("\r\n"), 0, 0)));
         EXPECT_FALSE(lines[1].contains(QStringLiteral("geheim")));
         EXPECT_EQ(lines[2], QStringLiteral("Konvertierung abgeschlossen."));
         EXPECT_EQ(childProcesses(QStringLiteral("execcmd_probe")), 0);
@@ -269,13 +302,97 @@ TEST_F(AutomationRunTest, FailuresOfTheAccessStartAreLogged)
     installAccess(QStringLiteral("9"), QString());
 }
 
-TEST_F(AutomationRunTest, WithoutAccessOnlyTheEndLineAndTheMessage)
+// A source that Access refuses: its own reason, with the file, reaches the
+// log in the target and the caller, not a line about a process that ended.
+TEST_F(AutomationRunTest, TheReasonAccessRefusesTheSourceIsLoggedAndReturned)
+{
+    QTemporaryDir sources;
+    const QString bigEndian = sources.filePath(QStringLiteral("Breit.bas"));
+    QFile file(bigEndian);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QStringEncoder encoder(QStringEncoder::Utf16BE);
+    file.write("\xFE\xFF" + QByteArray(encoder(QStringLiteral("Version =20\r\nBegin Report\r\nEnd\r\n"))));
+    file.close();
+
+    const std::optional<vb::Error> failure = start(QStringLiteral("*"), bigEndian);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), msaccess::errUnrecognizedFormat);
+    EXPECT_TRUE(failure->description().contains(bigEndian)) << failure->description().toStdString();
+    const QStringList lines = log();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Starte Konvertierung"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Fehler 3343 (Access): Unrecognized database format '%1'").arg(bigEndian)))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("Konvertierung abgeschlossen."));
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
+}
+
+// A folder of exports as real projects keep them: ".report" and ".txt"
+// files, two names that differ only in case, a broken export, a chart whose
+// server cannot run, controls of kinds that are not converted and a file
+// that is no export. The run finishes without waiting for anyone, converts
+// every good report and names the rest in its log.
+TEST_F(AutomationRunTest, AnUnattendedRunOverARealFolderConvertsEveryGoodReport)
+{
+    const QString source = QStringLiteral(CONVERTER_FIXTURES "/unattended");
+    EXPECT_FALSE(start(QStringLiteral("*"), source));
+    EXPECT_TRUE(dialogs.calls.empty());
+    const QStringList lines = log();
+    const QString all = lines.join('\n');
+    EXPECT_EQ(lines.value(1), QStringLiteral("Berichte in der Quelle '%1': 4").arg(source));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Die Datei '%1/Notizen.md' ist kein Berichtsexport; sie wird übergangen.")
+                                   .arg(source)))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Der Bericht 'Kaputt' wird nicht konvertiert: %1/Kaputt.report, line 5").arg(source)))
+        << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "Bericht 'rptChart', Steuerelement 'Diagramm1': Ein OLE-Objekt konnte nicht konvertiert werden, da die "
+        "Serveranwendung nicht gestartet werden konnte (Typ \"MSGraph.Chart.8\"); der Bericht wird ohne dieses "
+        "OLE-Objekt erzeugt.")))
+        << all.toStdString();
+    for (const char* control : {"'cmdDrucken' (CommandButton)", "'Umsatzdiagramm' (Chart)", "'lstKonten' (ListBox)"})
+        EXPECT_TRUE(lines.contains(QStringLiteral("Bericht 'rptChart': Steuerelement %1 wird ausgelassen; Steuerelemente "
+                                                  "dieser Art werden nicht konvertiert.")
+                                       .arg(QLatin1String(control))))
+            << control;
+    EXPECT_FALSE(all.contains(QStringLiteral("Invalid use of Null")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Konvertierung abgeschlossen."));
+
+    // Each of the two names that differ only in case is converted once, into its own file.
+    for (const char* file : {"rptStatement.tlz", "RPTSTATEMENT.tlz", "rptChart.tlz"})
+        EXPECT_TRUE(QFile::exists(target.filePath(QLatin1String(file)))) << file;
+    EXPECT_EQ(lines.count(QStringLiteral("Konvertiere 'rptStatement' ...")), 1);
+    EXPECT_EQ(lines.count(QStringLiteral("Konvertiere 'RPTSTATEMENT' ...")), 1);
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    const auto captionOf = [&](const char* file, const char* control) {
+        engine::Report* report = reportEngine->OpenReport(target.filePath(QLatin1String(file)));
+        if (!report)
+            return QString();
+        const QString caption = report->Controls()->Item(QLatin1String(control))->GetProperty("Caption").toString();
+        reportEngine->CloseReport(report);
+        return caption;
+    };
+    EXPECT_EQ(captionOf("rptStatement.tlz", "lblAnschrift"), QStringLiteral("Zeile 1\r\nZeile 2"));
+    EXPECT_EQ(captionOf("RPTSTATEMENT.tlz", "lblGross"), QStringLiteral("GROSS"));
+    EXPECT_EQ(workDatabases(), workBefore);
+    EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
+}
+
+// Without Access nobody is asked: the installation message is a line of
+// the run's log and the run's failure.
+TEST_F(AutomationRunTest, WithoutAccessTheMessageIsALogLineAndTheFailure)
 {
     installAccess(QStringLiteral("8"), QString());
-    app.SetLogFolder(target.path());
-    start(QStringLiteral("*"));
-    EXPECT_EQ(log(), QStringList{"Konvertierung abgeschlossen."});
-    EXPECT_EQ(dialogs.callsOf(QStringLiteral("ShowMessage")).size(), 1u);
+    const std::optional<vb::Error> failure = start(QStringLiteral("*"));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->description().startsWith(QStringLiteral("Microsoft Access nicht gefunden: ")));
+    const QStringList lines = log();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Starte Konvertierung"));
+    EXPECT_EQ(lines[1], failure->description());
+    EXPECT_EQ(lines[2], QStringLiteral("Konvertierung abgeschlossen."));
+    EXPECT_TRUE(dialogs.calls.empty());
     EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("Umsatz.tlz"))));
 }
 

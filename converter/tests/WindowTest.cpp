@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,16 +136,18 @@ TEST_F(WindowTest, StartStateNamesTheFirstMissingInput)
         const char* what;
         std::function<void(frmMain&)> change;
         int id;
+        bool enabled = false;
     } cases[] = {
-        {"all valid", [](frmMain&) {}, 0},
+        {"all valid", [](frmMain&) {}, 0, true},
         {"blank source", [](frmMain& w) { w.txtField(0)->clear(); }, 100},
-        {"blank user", [](frmMain& w) { w.txtField(2)->clear(); }, 200},
+        // A blank user runs as the default user "Admin": the line only says so.
+        {"blank user", [](frmMain& w) { w.txtField(2)->clear(); }, 200, true},
         {"blank user and no workgroup",
          [](frmMain& w) {
              w.txtField(2)->clear();
              w.txtField(1)->setText(QStringLiteral("/nowhere/system.mdw"));
          },
-         200},
+         500},
         {"no reports", [this](frmMain& w) { w.txtField(0)->setText(empty.path()); w.cmdBrowse(5)->click(); }, 300},
         {"none checked", [](frmMain& w) { w.chkConvAll()->click(); }, 400},
         {"missing workgroup", [](frmMain& w) { w.txtField(1)->setText(QStringLiteral("/nowhere/system.mdw")); }, 500},
@@ -156,7 +159,7 @@ TEST_F(WindowTest, StartStateNamesTheFirstMissingInput)
         auto w = validWindow();
         w->chkConvAll()->click();
         c.change(*w);
-        EXPECT_EQ(w->cmdOK()->isEnabled(), c.id == 0) << c.what;
+        EXPECT_EQ(w->cmdOK()->isEnabled(), c.enabled) << c.what;
         EXPECT_EQ(w->StatusText(), c.id ? Globals::LoadLangString(c.id) : QString()) << c.what;
     }
 }
@@ -187,6 +190,52 @@ TEST_F(WindowTest, SelectAllAndItemCheckFollowEachOther)
     EXPECT_EQ(list->count(), 0);
     EXPECT_FALSE(w->cmdOK()->isEnabled());
     EXPECT_EQ(w->StatusText(), Globals::LoadLangString(300));
+}
+
+// The list follows the source as the user chooses or types it, before a
+// target is given; Start then waits only for the target.
+TEST_F(WindowTest, TheReportListFollowsTheChosenSource)
+{
+    frmMain w;
+    w.show();
+    ASSERT_TRUE(w.txtField(4)->text().isEmpty());
+    dialogs.answer(sourceDatabase() + QStringLiteral("/reports/Umsatz.bas"));
+    QTest::mouseClick(w.cmdBrowse(0), Qt::LeftButton);
+    EXPECT_EQ(w.txtField(0)->text(), sourceDatabase());
+    EXPECT_EQ(w.lboReports()->count(), 9);
+
+    w.txtField(0)->clear();
+    QTest::keyClicks(w.txtField(0), QStringLiteral(CONVERTER_FIXTURES "/single/Einzeln.txt"));
+    QTest::keyClick(w.txtField(0), Qt::Key_Return);
+    ASSERT_EQ(w.lboReports()->count(), 1);
+    EXPECT_EQ(w.lboReports()->item(0)->text(), QStringLiteral("Einzeln"));
+    // Leaving the field again without a change reads nothing again.
+    w.lboReports()->item(0)->setCheckState(Qt::Checked);
+    QTest::keyClick(w.txtField(0), Qt::Key_Return);
+    EXPECT_EQ(w.lboReports()->item(0)->checkState(), Qt::Checked);
+
+    w.txtField(4)->setText(target.path());
+    EXPECT_TRUE(w.cmdOK()->isEnabled()) << w.StatusText().toStdString();
+    EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+}
+
+// Every button the user can see says what it does: its caption, or its
+// tooltip for the "..." buttons, in both languages.
+TEST_F(WindowTest, EveryButtonHasACaptionOrATooltip)
+{
+    for (const int language : {1, 2}) {
+        setLanguage(language);
+        frmMain w;
+        w.show();
+        QStringList silent;
+        for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->text().trimmed().isEmpty() && button->toolTip().trimmed().isEmpty())
+                silent << button->objectName();
+        }
+        EXPECT_TRUE(silent.isEmpty()) << language << ": " << silent.join(' ').toStdString();
+        EXPECT_EQ(w.cmdBrowse(5)->toolTip(), language == 1 ? QStringLiteral("Berichtsliste neu einlesen")
+                                                            : QStringLiteral("Read the report list again"));
+    }
 }
 
 TEST_F(WindowTest, RefreshReportListChecksThePaths)
@@ -245,7 +294,7 @@ TEST_F(WindowTest, AnExportFileInAReportsFolderChoosesItsTree)
     EXPECT_EQ(w->txtField(0)->text(), sourceDatabase());
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].filter,
-              QStringLiteral("Microsoft Access Datenbank|*.MDB;*.bas;*.txt"));
+              QStringLiteral("Microsoft Access Datenbank|*.MDB;*.bas;*.report;*.txt"));
     EXPECT_EQ(dialogs.fileRequests[0].folder, QStringLiteral(CONVERTER_FIXTURES "/single"));
     EXPECT_EQ(w->lboReports()->count(), 9);
 }
@@ -312,7 +361,9 @@ TEST_F(WindowTest, WindowRunConvertsTheCheckedReports)
         ASSERT_TRUE(w->cmdOK()->isEnabled()) << w->StatusText().toStdString();
         w->cmdOK()->click();
         const QStringList lines = progress(*w);
-        EXPECT_EQ(lines.mid(0, 4), (QStringList{"", "Starte Konvertierung", kRule, "Konvertiere 'Preise' ..."}));
+        EXPECT_EQ(lines.mid(0, 5), (QStringList{"", "Starte Konvertierung", kRule,
+                                                QStringLiteral("Berichte in der Quelle '%1': 9").arg(sourceDatabase()),
+                                                "Konvertiere 'Preise' ..."}));
         EXPECT_TRUE(lines.contains(QStringLiteral("Konvertiere 'Umsatz' ...")));
         EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{kRule, QString::fromUtf8(c.end)}));
         for (const char* file : {"Preise.tlz", "Umsatz.tlz", "X.tlz"}) {

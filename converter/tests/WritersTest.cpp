@@ -22,6 +22,7 @@ namespace {
 class Messages : public converter::ConversionOwner {
 public:
     void AddMsg(const QString& message) override { lines << message; }
+    bool Attended() const override { return true; }
     QStringList lines;
 };
 
@@ -337,9 +338,9 @@ TEST_F(ControlRows, UnbalancedSourceAndMissingSection)
     write();
     EXPECT_EQ(elements(), "name=SeiteFuerDuplex backcolor=16777215 backstyle=0\n"
                           "name=txt sectiontype=12 valuesource==Sum(([A]) backcolor=16777215 backstyle=0");
-    ASSERT_EQ(owner.lines.size(), 2);
-    EXPECT_EQ(owner.lines[0].toStdString(), "Invalid use of Null");
-    EXPECT_EQ(owner.lines[1].toStdString(), "Ungültiger Steuerelementinhalt bei Feld 'txt': =Sum(([A])");
+    // A control without a section was named by the extraction already.
+    ASSERT_EQ(owner.lines.size(), 1);
+    EXPECT_EQ(owner.lines[0].toStdString(), "Ungültiger Steuerelementinhalt bei Feld 'txt': =Sum(([A])");
 }
 
 TEST_F(ControlRows, NoRowsNoElements)
@@ -422,11 +423,11 @@ TEST_F(SectionRows, SequenceWithoutGroupLevels)
     EXPECT_EQ(types.join(' ').toStdString(), "sectiontype=0 sectiontype=1 sectiontype=12 sectiontype=23 sectiontype=24");
     // Absent, present with a Null CanGrow and a colour, present.
     EXPECT_EQ(written[0].join(' ').toStdString(), "sectiontype=0 specialeffect=0 visible=False backcolor=16777215 backstyle=0 "
-                                    "height=0 tag= cangrow=False canshrink=False forcenewpage=False "
-                                    "keepsectiontogether=False newroworcol=False repeatsection=False");
+                                    "height=0 tag= cangrow=False canshrink=False forcenewpage=0 "
+                                    "keepsectiontogether=False newroworcol=0 repeatsection=False");
     EXPECT_EQ(written[1].join(' ').toStdString(), "sectiontype=1 name=Kopf specialeffect=0 visible=True backcolor=255 backstyle=1 "
-                                    "height=300 tag= cangrow=False canshrink=False forcenewpage=False "
-                                    "newroworcol=False keepsectiontogether=True repeatsection=False");
+                                    "height=300 tag= cangrow=False canshrink=False forcenewpage=0 "
+                                    "newroworcol=0 keepsectiontogether=True repeatsection=False");
     EXPECT_EQ(written[2].join(' ').toStdString(), "sectiontype=12 name=Detail specialeffect=0 visible=True backcolor=16777215 "
                                     "backstyle=0 height=300 tag= cangrow=True canshrink=False forcenewpage=0 "
                                     "newroworcol=0 keepsectiontogether=True repeatsection=False");
