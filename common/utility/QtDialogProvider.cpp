@@ -17,7 +17,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace UtilityGlobal {
 namespace {
@@ -103,8 +106,16 @@ void QtDialogProvider::showMessage(const MessageRequest& request)
     box.setInformativeText(request.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     if (request.style & 1)
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (request.widthCm > 0)
-        box.setStyleSheet(QStringLiteral("QLabel { min-width: %1px; }").arg(centimetresToPixels(request.widthCm)));
+    if (request.widthCm > 0) {
+        // Only the text column takes the width (the icon keeps its own), and
+        // never more than the screen leaves, so the box shows all its text.
+        int width = centimetresToPixels(request.widthCm);
+        if (const QScreen* screen = box.screen())
+            width = std::min(width, screen->availableGeometry().width() * 2 / 3);
+        box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label, QLabel#qt_msgbox_informativelabel "
+                                         "{ min-width: %1px; }")
+                              .arg(width));
+    }
     QPushButton* copy = (request.style & 4) ? box.addButton(QObject::tr("Copy"), QMessageBox::ActionRole) : nullptr;
     if (request.beep)
         QApplication::beep();

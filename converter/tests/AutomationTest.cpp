@@ -50,6 +50,20 @@ QDBusMessage call(const QString& member, const QVariantList& args)
     return message;
 }
 
+// Starts the converter program as the service and waits until the bus of
+// client knows its name.
+bool serveFromTheProgram(QProcess& program, QDBusConnection& client)
+{
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(TLCNV51_PATH), {QStringLiteral("--automation")});
+    if (!program.waitForStarted())
+        return false;
+    return waitFor([&] {
+        return program.state() != QProcess::Running
+            || client.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
+    }) && program.state() == QProcess::Running;
+}
+
 QVariantList startArguments(const QString& target, const QString& filter)
 {
     return {sourceDatabase(), QString(), QStringLiteral("Admin"), QStringLiteral("geheim"), target, filter,
@@ -161,14 +175,7 @@ TEST_F(AutomationTest, TheProgramServesAClientAndEndsWhenItLeaves)
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
     QProcess program;
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TLCNV51_PATH), {QStringLiteral("--automation")});
-    ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(waitFor([&] {
-        return program.state() != QProcess::Running
-            || client.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
-    }));
-    ASSERT_EQ(program.state(), QProcess::Running);
+    ASSERT_TRUE(serveFromTheProgram(program, client));
 
     ask(call(QStringLiteral("Start"), startArguments(target.path(), QStringLiteral("*"))));
     EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Umsatz.tlz"))));
@@ -227,13 +234,7 @@ TEST_F(AutomationTest, TheProgramEndsWhenItsBusGoes)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TLCNV51_PATH), {QStringLiteral("--automation")});
-    ASSERT_TRUE(program.waitForStarted());
-    ASSERT_TRUE(waitFor([&] {
-        return program.state() != QProcess::Running
-            || own.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
-    }));
+    ASSERT_TRUE(serveFromTheProgram(program, own));
     QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
     arguments[0] = QStringLiteral(CONVERTER_FIXTURES "/single/NoExport.dat");
     QDBusPendingCall pending = own.asyncCall(call(QStringLiteral("Start"), arguments), 60000);

@@ -11,7 +11,13 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMessageBox>
+#include <QLabel>
+#include <QScreen>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace UtilityGlobal;
 
@@ -131,6 +137,28 @@ TEST(LogError, GoesToTheSinkOnly)
     EXPECT_TRUE(recorder.calls.empty()) << "LogError must not show anything";
 }
 
+// Hands the first modal dialog of type T to seen once it shows (polled
+// for about five seconds); the poll lasts as long as the returned timer.
+template <typename T>
+std::unique_ptr<QTimer> whenModal(std::function<void(T*)> seen)
+{
+    auto poll = std::make_unique<QTimer>();
+    QTimer* timer = poll.get();
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, seen] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++*tries > 500)
+                timer->stop();
+            return;
+        }
+        timer->stop();
+        seen(dialog);
+    });
+    poll->start(10);
+    return poll;
+}
+
 TEST(QtDialogs, ProgressWindowOpensUpdatesAndCloses)
 {
     QtDialogProvider qt;
@@ -152,6 +180,39 @@ TEST(QtDialogs, ProgressWindowOpensUpdatesAndCloses)
     CloseProgress(); // none open: nothing
 }
 
+// A message with a width of its own: the text column takes it, the icon
+// keeps its size, and the window shows the whole text on the screen.
+TEST(QtDialogs, AMessageWithAWidthShowsItsWholeText)
+{
+    QtDialogProvider qt;
+    MessageRequest request;
+    request.heading = QStringLiteral("Ein OLE-Objekt konnte nicht konvertiert werden");
+    request.text = QStringLiteral("Ein OLE-Objekt des Berichts konnte nicht konvertiert werden, da die "
+                                  "Serveranwendung nicht gestartet werden konnte.\r\n\r\nBitte installieren Sie "
+                                  "diese Anwendung oder starten Sie die Konvertierung auf einem anderen System.");
+    request.icon = 48;
+    request.title = QStringLiteral("Tabulon Converter");
+    request.style = 1;
+    request.widthCm = 11;
+    QRect box, screen;
+    int iconWidth = -1;
+    int textRight = -1;
+    const auto poll = whenModal<QMessageBox>([&](QMessageBox* dialog) {
+        box = dialog->frameGeometry();
+        screen = dialog->screen()->availableGeometry();
+        if (auto* icon = dialog->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+            iconWidth = icon->width();
+        if (auto* text = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            textRight = text->geometry().right();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    qt.showMessage(request);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_LE(box.width(), screen.width());
+    EXPECT_LT(iconWidth, 100) << "the icon keeps its own size";
+    EXPECT_LT(textRight, box.width()) << "the text column lies inside the window";
+}
+
 TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
 {
     QTemporaryDir dir;
@@ -167,16 +228,7 @@ TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
 
     // The dialog as the user meets it; the user takes the proposed name.
     QString folder, name, filter, suffix;
-    QTimer poll;
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++tries > 500)
-                poll.stop();
-            return;
-        }
-        poll.stop();
+    const auto poll = whenModal<QFileDialog>([&](QFileDialog* dialog) {
         folder = dialog->directory().absolutePath();
         if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             name = edit->text();
@@ -186,7 +238,6 @@ TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
         // A dialog without a usable name stays open; the test then ends it.
         QTimer::singleShot(2000, dialog, [dialog] { QMetaObject::invokeMethod(dialog, "reject"); });
     });
-    poll.start(10);
     ASSERT_TRUE(qt.fileDialog(request));
     EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
     EXPECT_EQ(name, QStringLiteral("Quartal"));
