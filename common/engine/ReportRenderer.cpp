@@ -15,6 +15,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Variant.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -280,13 +281,40 @@ bool ReportRenderer::isColumnBand(int section) const
     return m_columns > 1 && engine::isColumnBand(section);
 }
 
+namespace {
+
+// The file of a sub-report. A converted report names its sub-report
+// "X.TLP", while the conversion leaves "x.tlp" or, once the engine saved
+// it, only "X.tlz": a missing file is looked for ignoring case, then as the
+// ".tlz" of the same name.
+QString subReportFile(const Report& report, const QString& source)
+{
+    const QString path = report.ResolvePath(source);
+    if (path.isEmpty() || QFileInfo(path).isFile())
+        return path;
+    const QFileInfo wanted(path);
+    QStringList names{wanted.fileName()};
+    if (wanted.suffix().compare(QLatin1String("tlp"), Qt::CaseInsensitive) == 0)
+        names << wanted.completeBaseName() + QStringLiteral(".tlz");
+    const QStringList present = QDir(wanted.absolutePath()).entryList(QDir::Files);
+    for (const QString& name : names) {
+        for (const QString& file : present) {
+            if (file.compare(name, Qt::CaseInsensitive) == 0)
+                return wanted.absoluteDir().filePath(file);
+        }
+    }
+    return path;
+}
+
+} // namespace
+
 ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
 {
     if (const auto it = m_subRenderers.find(&control); it != m_subRenderers.end())
         return it->second.get();
     m_subRenderers[&control] = nullptr;
     const QString source = control.GetProperty(QStringLiteral("SourceObject")).toString();
-    const QString path = m_report.ResolvePath(source);
+    const QString path = subReportFile(m_report, source);
     if (source.isEmpty() || !QFileInfo(path).isFile()) {
         noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be found.").arg(source));
         return nullptr;

@@ -33,6 +33,9 @@ constexpr NamedFormat kNamed[] = {
 
 bool namedKind(const QString& name, Named& kind)
 {
+    constexpr qsizetype kLongestName = 32; // "General Number" with blanks to spare
+    if (name.size() > kLongestName)
+        return false; // a long mask is no name: not even looked at
     const QString key = name.simplified().toLower();
     for (const NamedFormat& n : kNamed) {
         if (key == QLatin1String(n.name)) {

@@ -6,6 +6,8 @@
 
 #include "common/engine/ReportExpressionEvaluator.h"
 #include "common/engine/ReportExpressionFunctions.h"
+#include "common/engine/ReportRendererControls.h"
+#include "common/vb/Format.h"
 
 #include "common/vb/Variant.h"
 
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -166,6 +169,11 @@ TEST_F(Expressions, ValuesOfValidExpressions)
         {"Nz([city], \"-\")", "Bremen"},
         {"Format([amount], \"#,##0.00\")", "214.80"},
         {"Format([day], \"dd.mm.yyyy\")", "08.01.2024"},
+        {"Format([day], \"Medium Date\")", "08-Jan-24"},
+        {"Format([day], \"short time\")", "00:00"},
+        {"Format([amount], \"Fixed\")", "214.80"},
+        {"Format([qty], \"Percent\")", "1200.00%"},
+        {"Format([paid], \"Yes/No\")", "Yes"},
         {"Left([name], 3)", "Lin"},
         {"Right([name], 3)", "ner"},
         {"Mid([name], 2, 3)", "ind"},
@@ -374,4 +382,21 @@ TEST_F(Expressions, TextsLongerThanTheLimitAreAnErrorBeforeTheyAreMade)
         expectOutcome(c.text, c.expected.toUtf8().constData(), c.text.toStdString());
         EXPECT_LT(timer.elapsed(), 5000) << c.text.toStdString();
     }
+}
+
+// A control's Format property knows the same named formats as Format() in
+// expressions; its DecimalPlaces count the places of the number formats.
+TEST(ControlFormat, NamedFormatsAreThoseOfTheFormatFunction)
+{
+    const QDateTime when(QDate(2026, 12, 14), QTime(14, 23, 32));
+    for (const char* name : {"General Date", "Long Date", "Medium Date", "Short Date", "Long Time", "Medium Time",
+                             "Short Time"})
+        EXPECT_EQ(engine::formatValue(when, QString::fromUtf8(name), -1), vb::Format(when, QString::fromUtf8(name)))
+            << name;
+    for (const char* name : {"General Number", "Currency", "Euro", "Fixed", "Standard", "Percent", "Scientific",
+                             "Yes/No", "True/False", "On/Off"})
+        EXPECT_EQ(engine::formatValue(1234.5, QString::fromUtf8(name), -1), vb::Format(1234.5, QString::fromUtf8(name)))
+            << name;
+    EXPECT_EQ(engine::formatValue(when, QStringLiteral("Medium Date"), -1), QStringLiteral("14-Dec-26"));
+    EXPECT_EQ(engine::formatValue(1234.5, QStringLiteral("Fixed"), 1), QStringLiteral("1234.5"));
 }

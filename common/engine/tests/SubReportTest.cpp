@@ -121,4 +121,43 @@ TEST(SubReports, ACircleLeavesItsPlaceEmptyAndIsToldOnce)
     }
 }
 
+// A converted report names its sub-report "X.TLP", while its conversion
+// leaves "X.tlz" (or "x.tlp" when the engine did not save it): the
+// sub-report is found under the file the conversion left. A report whose
+// sub-report file is there as named opens that one.
+TEST(SubReports, AConvertedReportFindsTheFileItsConversionLeft)
+{
+    const struct {
+        const char* name;
+        const char* named;  // SourceObject
+        const char* file;   // what lies in the folder
+        bool printed;
+    } cases[] = {
+        {"existing report", "b.tlp", "b.tlp", true},
+        {"converted pair", "B.TLP", "B.tlz", true},
+        {"saved under another case", "B.TLP", "b.tlp", true},
+        {"a .tlz named as such", "b.tlz", "b.tlz", true},
+        {"nothing of that name", "C.TLP", "B.tlz", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        writeReports(dir.path(), {{"a.tlp", {QString::fromUtf8(c.named)}}, {QString::fromUtf8(c.file), {}}});
+        // Beside the file the sub-report names, a different one that must not be taken.
+        if (QString::fromUtf8(c.file) == QLatin1String("b.tlp"))
+            writeReports(dir.path(), {{"b.tlz", {}}});
+        ScopedReport report(ReportEngine::instance()->OpenReport(dir.filePath("a.tlp")));
+        ASSERT_TRUE(report);
+        ErrorRecorder errors;
+        errors.watch(report.report);
+        ReportRenderer& renderer = report->renderer(true);
+        const QMap<QString, int> printed = labelsPrinted(renderer);
+        EXPECT_EQ(printed.value(QString::fromUtf8(c.file)), c.printed ? 1 : 0);
+        bool notFound = false;
+        for (const auto& [number, text] : errors.errors())
+            notFound = notFound || text.contains(QStringLiteral("cannot be found"));
+        EXPECT_EQ(notFound, !c.printed);
+    }
+}
+
 } // namespace
