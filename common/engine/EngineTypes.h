@@ -96,6 +96,7 @@ enum EngineError : int {
     errSubReportTooDeep = 30041,
     errPicturesNotShown = 30050,
     errCancelled = 30060,
+    errNoRoomOnPage = 30070,
 };
 
 // The prefix NewControlName numbers for a kind ("Label1", "Text2" ...).

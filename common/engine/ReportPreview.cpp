@@ -95,7 +95,7 @@ ReportRenderer& Report::renderer(bool rebuild)
     m_renderer = std::move(laidOut);
     m_reportedRenderErrors = 0;
     if (!ok)
-        raiseError(m_renderer->cancelled() ? errCancelled : errRecordSourceFailed, error);
+        raiseError(m_renderer->failureNumber(), error);
     m_renderer->page(1); // the page shown first; its expression errors are told now
     reportRenderErrors();
     // A preview on show follows the new pages (a print or export rebuilds too).

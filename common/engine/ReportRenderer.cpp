@@ -92,14 +92,34 @@ bool ReportRenderer::progress(RenderProgress::Stage stage, int done, int total)
 
 bool ReportRenderer::stopRequested()
 {
+    ReportRenderer* main = &mainRenderer();
+    return main->progress(RenderProgress::Stage::Layout, int(main->m_pages.size()));
+}
+
+ReportRenderer& ReportRenderer::mainRenderer()
+{
     ReportRenderer* main = this;
     while (main->m_parent)
         main = main->m_parent;
-    return main->progress(RenderProgress::Stage::Layout, int(main->m_pages.size()));
+    return *main;
+}
+
+void ReportRenderer::pollCancel()
+{
+    ReportRenderer* main = &mainRenderer();
+    // Asking the handler each time would cost more than the evaluation.
+    constexpr unsigned PollEvery = 256;
+    if (!main->m_cancelled && ++main->m_polls % PollEvery != 0)
+        return;
+    if (main->m_cancelled || stopRequested())
+        throw vb::Error(errCancelled, QObject::tr("The layout of the report was cancelled."));
 }
 
 void ReportRenderer::noteError(const QString& owner, const QString& error, qint32 number)
 {
+    // What fails while a cancel unwinds is no error of the report.
+    if (mainRenderer().m_cancelled)
+        return;
     if (m_parent) {
         m_parent->noteError(QFileInfo(m_report.FileName()).fileName() + QStringLiteral(": ") + owner, error, number);
         return;
@@ -152,6 +172,7 @@ QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QS
     RenderContext context(m_records, scope, pageCount(), [this](const QString& name, const Scope& at, QVariant& value) {
         return controlValue(name, at, value);
     });
+    context.setPoll([this] { pollCancel(); });
     ++m_evaluationDepth;
     QVariant value = expr::evaluate(*e, context, error);
     --m_evaluationDepth;
@@ -168,6 +189,12 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
     const ReportControl* control = m_report.Controls()->Item(name);
     if (!control || control->controlType() != ControlTypeTextBox)
         return false;
+    pollCancel();
+    const ValueKey key{control, scope.row, scope.first, scope.last, scope.page, pageCount()};
+    if (const auto known = m_controlValues.constFind(key); known != m_controlValues.constEnd()) {
+        value = known.value();
+        return true;
+    }
     constexpr size_t MaxChain = 256;
     if (const auto seen = std::find(m_valueChain.begin(), m_valueChain.end(), control); seen != m_valueChain.end()) {
         QStringList circle;
@@ -187,6 +214,14 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
     // Another control's failure reads as Null here; it shows its own error.
     if (!error.isEmpty())
         value = vb::Null();
+    // A value cut short by a cancel is no value.
+    if (mainRenderer().m_cancelled)
+        return true;
+    // Bounded: sums over many records make a value per record.
+    constexpr qsizetype MaxKnownValues = 65536;
+    if (m_controlValues.size() >= MaxKnownValues)
+        m_controlValues.clear();
+    m_controlValues.insert(key, value);
     return true;
 }
 
@@ -388,6 +423,7 @@ void ReportRenderer::pageBackground(int number, std::vector<DrawItem>& out)
 
 void ReportRenderer::refreshItems()
 {
+    forgetControlValues();
     m_cache.clear();
     m_cacheOrder.clear();
     m_subRenderers.clear();

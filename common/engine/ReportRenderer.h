@@ -55,6 +55,9 @@ public:
     bool progress(RenderProgress::Stage stage, int done, int total = 0);
     // The last layout was cancelled.
     bool cancelled() const { return m_cancelled; }
+    // Why the last layout failed: errCancelled, errRecordSourceFailed or
+    // errNoRoomOnPage; 0 after one that succeeded.
+    qint32 failureNumber() const { return m_failure; }
     int pageCount() const { return int(m_pages.size()); }
     QSize pageSize() const { return m_pageSize; } // twips
     // 1-based; an empty page outside the range.
@@ -151,7 +154,8 @@ private:
     void readSections();
     void sortAndGroup(std::vector<int>& changeLevel);
     void buildInstances();
-    void paginate();
+    // False when cancelled, or with an error text when the pages leave no room for the bands.
+    bool paginate(QString& error);
     void dropEmptyPages();
     bool carriesBand(const PageLayout& page) const;
     qint32 bandHeight(int section, const Scope& scope, std::vector<qint32>& breaks);
@@ -171,6 +175,16 @@ private:
     void noteError(const QString& owner, const QString& error, qint32 number = errStatus);
     // Asks the handler of the main report whether to go on with a layout.
     bool stopRequested();
+    // The renderer of the report at the top of the sub-report chain.
+    ReportRenderer& mainRenderer();
+    // Called often while expressions are worked out: now and then asks the
+    // handler, and throws errCancelled once the layout is cancelled, so a
+    // long evaluation ends soon after the user's cancel.
+    void pollCancel();
+    // The values of referenced controls worked out for a scope; emptied
+    // whenever the records change, so a control named many times is worked
+    // out once per record (and page).
+    void forgetControlValues() { m_controlValues.clear(); }
     bool isColumnBand(int section) const;
 
     Report& m_report;
@@ -212,6 +226,7 @@ private:
     bool m_inLayout = false;
     int m_readingRecords = -1; // records read so far while the layout reads them
     bool m_cancelled = false;
+    qint32 m_failure = 0;
     bool m_laidOut = false;
     QString m_sourceKey; // connection and record source the records came from
     // The controls whose values are being worked out, outermost first: a
@@ -221,6 +236,17 @@ private:
     // of the chain fails with it, down to the outermost expression.
     QString m_chainError;
     int m_evaluationDepth = 0;
+    struct ValueKey {
+        const ReportControl* control;
+        int row, first, last, page, pages;
+        bool operator==(const ValueKey&) const = default;
+    };
+    friend size_t qHash(const ValueKey& key, size_t seed)
+    {
+        return qHashMulti(seed, key.control, key.row, key.first, key.last, key.page, key.pages);
+    }
+    QHash<ValueKey, QVariant> m_controlValues;
+    unsigned m_polls = 0; // calls of pollCancel since the handler was last asked
 };
 
 } // namespace engine

@@ -37,12 +37,16 @@ public:
         value = m_row >= 0 && m_row < int(m_records.rows.size()) ? m_records.rows[size_t(m_row)][size_t(column)] : vb::Null();
         return true;
     }
+    // Called for each record a sum covers: may end a long evaluation by throwing.
+    void setPoll(std::function<void()> poll) { m_poll = std::move(poll); }
     int page() const override { return m_page; }
     int pageCount() const override { return m_pages; }
     bool forEachRecordInScope(const std::function<bool()>& each, QString&) override
     {
         const int saved = m_row;
         for (int r = m_first; r < m_last; ++r) {
+            if (m_poll)
+                m_poll();
             m_row = r;
             if (!each())
                 break;
@@ -59,6 +63,7 @@ private:
     int m_page;
     int m_pages;
     ControlLookup m_controls;
+    std::function<void()> m_poll;
 };
 
 // Sets the text and value a control shows for the scope's record.

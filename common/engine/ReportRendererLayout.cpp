@@ -75,6 +75,7 @@ void ReportRenderer::setLinkFilter(const QStringList& childFields, const std::ve
     m_linkFields = childFields;
     m_linkValues = values;
     m_flowed = false;
+    forgetControlValues();
     std::vector<int> columns;
     for (const QString& f : childFields)
         columns.push_back(m_records.column(f.trimmed()));
@@ -111,6 +112,9 @@ bool ReportRenderer::layout(QString& error)
     m_errorNumbers.clear();
     m_laidOut = false;
     m_cancelled = false;
+    m_failure = 0;
+    m_polls = 0;
+    forgetControlValues();
     m_sourceKey = sourceKeyOf(m_report);
     // The read is the first part of the layout, stopped as the rest is.
     m_inLayout = true;
@@ -123,6 +127,7 @@ bool ReportRenderer::layout(QString& error)
     if (!read) {
         if (m_cancelled)
             error = QObject::tr("The layout of the report was cancelled.");
+        m_failure = m_cancelled ? errCancelled : errRecordSourceFailed;
         return false;
     }
     const qint32 left = m_report.GetProperty(QStringLiteral("LeftMargin")).toInt();
@@ -147,15 +152,16 @@ bool ReportRenderer::layout(QString& error)
     applyFilter();
     if (!m_cancelled)
         buildInstances();
-    if (!m_cancelled)
-        paginate();
+    QString pageError;
+    const bool paged = !m_cancelled && paginate(pageError);
     m_inLayout = false;
-    if (m_cancelled) {
+    if (m_cancelled || !paged) {
         m_pages.clear();
         m_instances.clear();
         m_subRenderers.clear();
         m_subReports.clear();
-        error = QObject::tr("The layout of the report was cancelled.");
+        error = m_cancelled ? QObject::tr("The layout of the report was cancelled.") : pageError;
+        m_failure = m_cancelled ? errCancelled : errNoRoomOnPage;
         return false;
     }
     m_laidOut = true;
@@ -179,6 +185,7 @@ void ReportRenderer::applyFilter()
             kept.push_back(std::move(m_records.rows[r]));
     }
     m_records.rows = std::move(kept);
+    forgetControlValues();
 }
 
 double ReportRenderer::runningSum(const ReportControl& control, const Scope& scope)
@@ -272,6 +279,8 @@ void ReportRenderer::buildInstances()
 {
     std::vector<int> changeLevel;
     sortAndGroup(changeLevel);
+    // The records are in a new order: values known by record number are not.
+    forgetControlValues();
     const int n = int(m_records.rows.size());
     // End of the group that starts at each record, per level.
     std::vector<std::vector<int>> groupEnd(size_t(m_levels), std::vector<int>(size_t(n), n));

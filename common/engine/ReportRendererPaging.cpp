@@ -12,7 +12,7 @@
 
 namespace engine {
 
-void ReportRenderer::paginate()
+bool ReportRenderer::paginate(QString& error)
 {
     const int headerRule = m_report.GetProperty(QStringLiteral("PageHeader")).toInt();
     const int footerRule = m_report.GetProperty(QStringLiteral("PageFooter")).toInt();
@@ -87,7 +87,10 @@ void ReportRenderer::paginate()
         for (int header : openHeaders) {
             if (header < 0 || !m_sections[size_t(m_instances[size_t(header)].section)].repeat)
                 continue;
-            const qint32 h = std::min(m_instances[size_t(header)].height, pageBottom - y);
+            // A repeat that would fill the page leaves its group no room: it is left out.
+            const qint32 h = m_instances[size_t(header)].height;
+            if (h >= pageBottom - y)
+                continue;
             const bool columnHeader = isColumnBand(m_instances[size_t(header)].section);
             m_pages.back().placements.push_back({header, 0, h, QPoint(m_printable.left(), y), columnHeader ? m_columnWidth : m_printable.width()});
             y += h;
@@ -137,7 +140,7 @@ void ReportRenderer::paginate()
     const int bodyCount = int(m_instances.size());
     for (int i = 0; i < bodyCount; ++i) {
         if (stopRequested())
-            return;
+            return false;
         const Instance inst = m_instances[size_t(i)];
         if (inst.section == SectionPageHeader || inst.section == SectionPageFooter)
             continue;
@@ -185,7 +188,8 @@ void ReportRenderer::paginate()
         }
         const qint32 capacity = pageBottom - columnTop;
         // Keep a group together: the whole group, or its header with the first detail.
-        qint32 needed = inst.height;
+        // Wide: a group of many tall bands adds up beyond 32 bits.
+        qint64 needed = inst.height;
         if (info.keepTogether > 0) {
             for (int j = i + 1; j < bodyCount; ++j) {
                 const Instance& other = m_instances[size_t(j)];
@@ -221,11 +225,20 @@ void ReportRenderer::paginate()
             breakAt = std::min(breakAt, inst.height);
             while (sliceTop < breakAt) {
                 if (stopRequested())
-                    return;
+                    return false;
                 qint32 room = pageBottom - y;
                 if (room <= 0) {
                     newPage();
                     room = pageBottom - y;
+                }
+                // Only the page header and footer are on the new page: the
+                // band would never fit, and each page would take it further.
+                if (room <= 0) {
+                    error = QObject::tr("The page header and page footer (%1 twips together) leave no room for the report "
+                                        "on a page with %2 twips of printable height.")
+                                .arg(qint64(hasHeader ? pageHeader.height : 0) + footerHeight)
+                                .arg(m_printable.height());
+                    return false;
                 }
                 const qint32 slice = std::min(breakAt - sliceTop, room);
                 m_pages.back().placements.push_back({i, sliceTop, slice, QPoint(x, y), width});
@@ -288,6 +301,7 @@ void ReportRenderer::paginate()
         for (Placement& placement : m_pages[p].placements)
             placement.page = int(p) + 1;
     }
+    return true;
 }
 
 // Whether the page shows a band of the report's body; a page that only
@@ -323,7 +337,8 @@ std::vector<DrawItem> ReportRenderer::flow(qint32& height)
         return m_flowItems;
     }
     m_instances.clear();
-    m_printable = QRect(0, 0, m_report.ReportWidth(), 1 << 28);
+    constexpr qint32 MaxFlowHeight = 1 << 28;
+    m_printable = QRect(0, 0, m_report.ReportWidth(), MaxFlowHeight);
     buildInstances();
     std::vector<DrawItem> items;
     qint32 y = 0;
@@ -331,6 +346,9 @@ std::vector<DrawItem> ReportRenderer::flow(qint32& height)
         const Instance& inst = m_instances[size_t(i)];
         if (inst.section == SectionPageHeader || inst.section == SectionPageFooter)
             continue;
+        // Many tall records would run past any position a page can hold: the rest is cut.
+        if (inst.height > MaxFlowHeight - y)
+            break;
         itemsForPlacement({i, 0, inst.height, QPoint(0, y), m_printable.width(), 1}, items);
         y += inst.height;
     }

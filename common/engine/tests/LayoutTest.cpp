@@ -11,6 +11,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -229,6 +230,12 @@ TEST_F(Layout, ControlsThatReferToEachOther)
     Controls longExpected;
     for (int i = 0; i < 40; ++i)
         longExpected.push_back({QStringLiteral("L%1").arg(i), QString::number(40 - i)});
+    // Each link names the next twice: worked out afresh at each reference,
+    // 30 links would take 2^29 evaluations.
+    Controls doubleSources;
+    for (int i = 0; i < 30; ++i)
+        doubleSources.push_back({QStringLiteral("D%1").arg(i), i < 29 ? QStringLiteral("=[D%1] + [D%1]").arg(i + 1) : QStringLiteral("=1")});
+    Controls doubleExpected = {{"D0", "536870912"}, {"D1", "268435456"}, {"D28", "2"}, {"D29", "1"}};
     const struct {
         const char* name;
         Controls sources;
@@ -244,7 +251,9 @@ TEST_F(Layout, ControlsThatReferToEachOther)
         {"a chain", {{"A", R"(=[B] & "!")"}, {"B", "=[C] * 2"}, {"C", "=20 + [Page]"}}, {{"A", "42!"}, {"B", "42"}, {"C", "21"}}, false},
         {"one control twice", {{"Twice", "=[E] & [E]"}, {"E", R"(="e")"}}, {{"Twice", "ee"}, {"E", "e"}}, false},
         {"a long chain", longSources, longExpected, false},
+        {"a chain that names each link twice", doubleSources, doubleExpected, false},
     };
+    const testsupport::Deadline deadline(60, "controls that refer to each other");
     for (const auto& c : cases) {
         ScopedReport scoped(ReportEngine::instance()->OpenReport());
         Report* r = scoped.report;
@@ -266,6 +275,56 @@ TEST_F(Layout, ControlsThatReferToEachOther)
             EXPECT_EQ(shown->color == QColor(Qt::red), text == "#Error") << c.name << ": " << name.toStdString();
         }
         EXPECT_EQ(renderer.errors().join("\n").contains("Circular reference"), c.circle) << c.name;
+    }
+}
+
+// Page header and footer that leave no room for the bands between them are
+// an error, never an endless run of pages; a repeated group header that
+// would fill the page is left out there. A layout that needs more than a
+// thousand pages here has gone wrong, and is stopped.
+TEST_F(Layout, PageBandsThatLeaveNoRoomAreAnErrorNotEndlessPages)
+{
+    const struct {
+        const char* name;
+        int pageHeader, pageFooter, regionHeader;
+        bool repeat;
+        bool fails;
+    } cases[] = {
+        {"a page footer taller than the page", 300, 31680, 400, false, true},
+        {"a page header taller than the page", 31680, 300, 400, false, true},
+        {"header and footer fill the page together", 8000, 8000, 400, false, true},
+        {"header and footer leave a little room", 7000, 7000, 400, false, false},
+        {"a repeated group header taller than the page", 300, 300, 31680, true, false},
+        {"a repeated group header that fills the room left", 6500, 6500, 2000, true, false},
+    };
+    const QString database = makeSalesDatabase(dir.filePath(QStringLiteral("rooms.sqlite")), 60);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedReport scoped(salesReport(database));
+        Report* r = scoped.report;
+        setSection(*r, SectionPageHeader, {{"Height", c.pageHeader}});
+        setSection(*r, SectionPageFooter, {{"Height", c.pageFooter}});
+        setSection(*r, SectionFirstGroupHeader, {{"Height", c.regionHeader}, {"RepeatSection", c.repeat}});
+        ReportRenderer renderer(*r);
+        bool stopped = false;
+        renderer.setProgressHandler([&](RenderProgress& progress) {
+            progress.cancel = progress.pages > 1000;
+            stopped = stopped || progress.cancel;
+        });
+        QString error;
+        const bool laidOut = renderer.layout(error);
+        EXPECT_FALSE(stopped) << "the pages never end";
+        EXPECT_EQ(laidOut, !c.fails) << error.toStdString();
+        if (c.fails) {
+            EXPECT_EQ(renderer.failureNumber(), errNoRoomOnPage);
+            EXPECT_TRUE(error.contains("no room")) << error.toStdString();
+            EXPECT_EQ(renderer.pageCount(), 0);
+        } else {
+            EXPECT_GT(renderer.pageCount(), 0);
+            EXPECT_LT(renderer.pageCount(), 200);
+            // Every detail is printed.
+            EXPECT_EQ(sequence(printed(renderer), {"N"}).size(), 60);
+        }
     }
 }
 

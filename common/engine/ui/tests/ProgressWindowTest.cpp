@@ -4,11 +4,14 @@
 #include "common/engine/tests/RenderFixtures.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QFile>
 #include <QProgressDialog>
@@ -73,6 +76,42 @@ TEST_F(StatementReport, EscInTheProgressWindowStopsAnEndlessRead)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front().first, errCancelled);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer goes with the read";
+}
+
+// One long evaluation (each record sums, over all records, a sum over all
+// records) shows the progress window like any long layout, and its Cancel
+// stops the layout at once, not when the evaluation is done.
+TEST_F(StatementReport, CancelStopsALongEvaluation)
+{
+    const testsupport::Deadline deadline(120, "a long evaluation");
+    open(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                        "SELECT i AS total, i AS highest FROM n"));
+    addControl(*report.report, SectionDetail, ControlTypeTextBox, "Inner", QRect(4000, 0, 1000, 300), {{"ValueSource", "=Sum([total])"}});
+    addControl(*report.report, SectionDetail, ControlTypeTextBox, "Outer", QRect(5000, 0, 1000, 300),
+               {{"ValueSource", "=Sum([Inner])"}, {"CanGrow", true}});
+    QElapsedTimer clock;
+    bool shown = false;
+    qint64 cancelledAt = -1;
+    QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
+                shown = dialog->isVisible();
+                cancelledAt = clock.elapsed();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+        }
+    });
+    clock.start();
+    EXPECT_EQ(report->renderer(true).pageCount(), 0);
+    const qint64 ended = clock.elapsed();
+    EXPECT_TRUE(shown);
+    ASSERT_GE(cancelledAt, 0) << "the progress window never showed";
+    EXPECT_LT(cancelledAt, Report::ProgressDelayMs + 1300) << "the window showed only after the evaluation";
+    EXPECT_LT(ended - cancelledAt, 1000) << "the layout went on after the cancel";
+    const auto told = failures();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().first, errCancelled);
+    EXPECT_TRUE(errors.errors().size() == 1u) << "no expression errors from the cancel";
 }
 
 } // namespace
