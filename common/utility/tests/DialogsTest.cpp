@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace UtilityGlobal;
 
 namespace {
@@ -152,6 +155,28 @@ TEST(QtDialogs, ProgressWindowOpensUpdatesAndCloses)
     CloseProgress(); // none open: nothing
 }
 
+namespace {
+
+// Polls for the file dialog a call is about to show and hands it, once, to
+// the user's part of the test.
+void whenFileDialogOpens(QTimer& poll, std::function<void(QFileDialog*)> user)
+{
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, tries, user = std::move(user)] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++*tries > 500)
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        user(dialog);
+    });
+    poll.start(10);
+}
+
+} // namespace
+
 TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
 {
     QTemporaryDir dir;
@@ -168,15 +193,7 @@ TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
     // The dialog as the user meets it; the user takes the proposed name.
     QString folder, name, filter, suffix;
     QTimer poll;
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++tries > 500)
-                poll.stop();
-            return;
-        }
-        poll.stop();
+    whenFileDialogOpens(poll, [&](QFileDialog* dialog) {
         folder = dialog->directory().absolutePath();
         if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             name = edit->text();
@@ -186,11 +203,28 @@ TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
         // A dialog without a usable name stays open; the test then ends it.
         QTimer::singleShot(2000, dialog, [dialog] { QMetaObject::invokeMethod(dialog, "reject"); });
     });
-    poll.start(10);
     ASSERT_TRUE(qt.fileDialog(request));
     EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
     EXPECT_EQ(name, QStringLiteral("Quartal"));
     EXPECT_EQ(filter, QStringLiteral("Berichtsdefinition (*.tlp)"));
     EXPECT_EQ(suffix, QStringLiteral("tlp"));
     EXPECT_EQ(request.fileName, dir.filePath(QStringLiteral("Quartal.tlp")));
+}
+
+TEST(QtDialogs, FiltersThatNameTheirPatternsShowThemOnce)
+{
+    QtDialogProvider qt;
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Bilder (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg|Alle Dateien (*.*)|*.*|RTF-Datei|*.rtf");
+    request.title = QStringLiteral("Bild öffnen");
+    request.flag = true;
+    QStringList shown;
+    QTimer poll;
+    whenFileDialogOpens(poll, [&](QFileDialog* dialog) {
+        shown = dialog->nameFilters();
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    EXPECT_FALSE(qt.fileDialog(request));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Bilder (*.png *.jpg *.jpeg)"), QStringLiteral("Alle Dateien (*)"),
+                                  QStringLiteral("RTF-Datei (*.rtf)")}));
 }
