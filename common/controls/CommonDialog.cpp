@@ -5,12 +5,15 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 CommonDialog::CommonDialog(QWidget* owner)
     : QObject(owner), m_owner(owner)
@@ -36,6 +39,31 @@ bool CommonDialog::ShowColor()
     return true;
 }
 
+namespace {
+
+// The installed style of a family that is bold and upright or slanted as
+// asked, the plainest of equals ("Book" before "Condensed"); "" when the
+// family has none. The dialog would otherwise guess, and may guess a slanted
+// style ("Oblique") for an upright font.
+QString matchingStyle(const QString& family, bool bold, bool italic)
+{
+    QString best;
+    int bestScore = 0;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont font = QFontDatabase::font(family, style, 10);
+        if (font.italic() != italic)
+            continue;
+        const int score = std::abs(font.weight() - (bold ? QFont::Bold : QFont::Normal)) * 100 + int(style.size());
+        if (best.isEmpty() || score < bestScore) {
+            best = style;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 bool CommonDialog::ShowFont()
 {
     QFont start(FontName);
@@ -43,16 +71,28 @@ bool CommonDialog::ShowFont()
         start.setPointSizeF(FontSize);
     start.setBold(FontBold);
     start.setItalic(FontItalic);
+    // The dialog lists installed families only: it shows the one that
+    // stands in for the stored name, in the style the font has.
+    const QString shownFamily = QFontInfo(start).family();
+    start.setFamily(shownFamily);
+    start.setStyleName(matchingStyle(shownFamily, FontBold, FontItalic));
     QFontDialog dialog(start, m_owner);
     dialog.setWindowTitle(DialogTitle);
+    const QFont shown = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted)
         return cancelled();
-    // Only installed families can be picked: the name is one that exists.
+    // What the user did not change keeps its stored value: the stored family
+    // is not replaced by the one standing in for it, nor the style by the
+    // dialog's nearest match.
     const QFont chosen = dialog.selectedFont();
-    FontName = QFontInfo(chosen).family();
-    FontSize = chosen.pointSizeF();
-    FontBold = chosen.bold();
-    FontItalic = chosen.italic();
+    if (QFontInfo(chosen).family() != QFontInfo(shown).family())
+        FontName = QFontInfo(chosen).family();
+    if (chosen.pointSizeF() != shown.pointSizeF())
+        FontSize = chosen.pointSizeF();
+    if (chosen.bold() != shown.bold())
+        FontBold = chosen.bold();
+    if (chosen.italic() != shown.italic())
+        FontItalic = chosen.italic();
     return true;
 }
 
@@ -87,12 +127,14 @@ CommonDialog::FileDialogRunner* CommonDialog::SetFileDialogRunner(FileDialogRunn
 
 QStringList CommonDialog::NameFilters(const QString& filter)
 {
+    // A description that names its patterns already has them once.
+    static const QRegularExpression namedPatterns(QStringLiteral(R"(\s*\([^()]*\)\s*$)"));
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters.append(parts.at(i) + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')'));
+        filters.append(QString(parts.at(i)).remove(namedPatterns) + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')'));
     }
     return filters;
 }

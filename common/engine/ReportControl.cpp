@@ -7,6 +7,7 @@
 #include "common/vb/Colors.h"
 #include "common/xml/Xml.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -96,9 +97,32 @@ bool ReportControl::SetProperty(const QString& name, const QVariant& value)
         return true;
     }
     const PropertyBag::WriteResult result = m_props.write(ObjectKind::Control, name, value);
-    if (result == PropertyBag::WriteResult::Changed)
+    if (result == PropertyBag::WriteResult::Changed) {
         markChanged();
+        if (key == QLatin1String("picture"))
+            embedChosenPicture();
+    }
     return result != PropertyBag::WriteResult::Refused;
+}
+
+void ReportControl::embedChosenPicture()
+{
+    // The embedded picture is that of the file chosen before: an embedded
+    // control ("PictureType" 0) takes the new file's picture in its place,
+    // any other control, or a file that is no picture, shows the file itself.
+    m_picture = ReportPicture();
+    const QString chosen = m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString();
+    if (chosen.isEmpty() || !m_report || m_props.read(ObjectKind::Control, QStringLiteral("PictureType")).toInt() != 0)
+        return;
+    QFile file(m_report->ResolvePath(chosen));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    ReportPicture picture;
+    if (m_report->pictureDecoder().decode(file.readAll(), picture) == PictureDecoder::Result::Unreadable)
+        return;
+    m_picture = picture;
+    if (m_picture.isPlaceholder())
+        m_report->tellPicturesNotShown(1);
 }
 
 QImage ReportControl::Image() const

@@ -66,6 +66,8 @@ private:
     friend class ReportXmlReader;
     ReportControl(Report* report, const QString& name, int type, int section);
     void markChanged();
+    // After a new "Picture": the embedded picture follows the chosen file.
+    void embedChosenPicture();
 
     Report* m_report;
     QString m_name;

@@ -55,15 +55,20 @@ ButtonSet buttonSet(int buttons)
     }
 }
 
-// "RTF-Datei|*.rtf|Alle|*.*" -> "RTF-Datei (*.rtf);;Alle (*)"
+// "RTF-Datei|*.rtf|Alle|*.*" -> "RTF-Datei (*.rtf);;Alle (*)". A
+// description that names its patterns already ("Bilder (*.png;*.jpg)") has
+// them once, in the form the dialog reads.
 QString qtFilter(const QString& filter)
 {
+    static const QRegularExpression namedPatterns(QStringLiteral(R"(\s*\([^()]*\)\s*$)"));
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' ')).replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        entries.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns.simplified()));
+        QString description = parts[i];
+        description.remove(namedPatterns);
+        entries.append(QStringLiteral("%1 (%2)").arg(description, patterns.simplified()));
     }
     return entries.join(QStringLiteral(";;"));
 }

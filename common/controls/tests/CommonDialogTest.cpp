@@ -1,13 +1,22 @@
 #include "common/controls/CommonDialog.h"
 #include "common/vb/Variant.h"
 
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(CommonDialogTest, FilterBecomesOneEntryPerDescription)
 {
     EXPECT_EQ(CommonDialog::NameFilters(QStringLiteral("Reports|*.tlp;*.tlz|All files|*.*")),
               (QStringList{QStringLiteral("Reports (*.tlp *.tlz)"), QStringLiteral("All files (*.*)")}));
     EXPECT_TRUE(CommonDialog::NameFilters(QString()).isEmpty());
+    // A description that names its patterns shows them once.
+    EXPECT_EQ(CommonDialog::NameFilters(QStringLiteral("Bilder (*.png;*.jpg)|*.png;*.jpg|Alle Dateien (*.*)|*.*")),
+              (QStringList{QStringLiteral("Bilder (*.png *.jpg)"), QStringLiteral("Alle Dateien (*.*)")}));
 }
 
 TEST(CommonDialogTest, ChosenFilesJoinFolderAndNames)
@@ -62,5 +71,53 @@ TEST(CommonDialogTest, RecorderSeesTheSettingsAndCancelRaisesWhenAsked)
         ADD_FAILURE() << "no error";
     } catch (const vb::Error& error) {
         EXPECT_EQ(error.number(), CommonDialog::CancelErrorNumber);
+    }
+}
+
+// The font dialog as the user meets it: it shows a stand-in for a font that
+// is not installed, and what the user leaves alone keeps its stored value.
+TEST(CommonDialogTest, TheFontDialogChangesOnlyWhatTheUserChanged)
+{
+    const struct {
+        const char* name;
+        bool bold;
+        std::function<void(QFont&)> change; // what the user does in the dialog
+        QString family;
+        double size;
+        bool expectBold;
+        bool italic;
+    } cases[] = {
+        {"OK without a change", false, [](QFont&) {}, QStringLiteral("MS Sans Serif"), 8, false, false},
+        {"only the size", false, [](QFont& f) { f.setPointSizeF(12); }, QStringLiteral("MS Sans Serif"), 12, false, false},
+        {"only the size of a bold font", true, [](QFont& f) { f.setPointSizeF(10); }, QStringLiteral("MS Sans Serif"), 10, true, false},
+        {"another family", false, [](QFont& f) { f.setFamily(QStringLiteral("DejaVu Serif")); }, QStringLiteral("DejaVu Serif"), 8, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.family != QLatin1String("MS Sans Serif") && !QFontDatabase::hasFamily(c.family))
+            continue;
+        CommonDialog dialog(nullptr);
+        dialog.FontName = QStringLiteral("MS Sans Serif");
+        dialog.FontSize = 8;
+        dialog.FontBold = c.bold;
+        dialog.FontItalic = false;
+        bool shownItalic = true;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QFont font = box->currentFont();
+            shownItalic = font.italic();
+            c.change(font);
+            box->setCurrentFont(font);
+            box->accept();
+        });
+        ASSERT_TRUE(dialog.ShowFont());
+        EXPECT_FALSE(shownItalic) << "the dialog shows the upright font";
+        EXPECT_EQ(dialog.FontName, c.family);
+        EXPECT_DOUBLE_EQ(dialog.FontSize, c.size);
+        EXPECT_EQ(dialog.FontBold, c.expectBold);
+        EXPECT_EQ(dialog.FontItalic, c.italic);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportArchive.h"
+#include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportPages.h"
 #include "common/engine/ReportRenderer.h"
@@ -303,6 +304,57 @@ TEST_F(Pictures, BeyondTheBudgetAPictureShowsAPlaceholderAndKeepsItsBytes)
 // pixel for 15 twips), centred: clipped at its own size, stretched, or
 // zoomed to the box's width keeping its shape (2, as the design view and
 // converted reports write it, or 3).
+// A newly chosen "Picture" is what the image control shows and saves: an
+// embedded control embeds the new file in place of the old picture, a linked
+// one shows the file; a file that is no picture leaves no old picture behind.
+TEST_F(Pictures, ANewlyChosenPictureReplacesTheEmbeddedOne)
+{
+    const QByteArray blue = pictureFile(4, 4, qRgb(0, 0, 255));
+    const QByteArray red = pictureFile(6, 6, qRgb(255, 0, 0));
+    const QString file = writeReport(dir.path(), ".tlp", {{QStringLiteral("Bild"), blue}});
+    QFile chosen(dir.filePath("neu.png"));
+    ASSERT_TRUE(chosen.open(QIODevice::WriteOnly) && chosen.write(red) == red.size());
+    chosen.close();
+    QFile text(dir.filePath("notiz.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly) && text.write("no picture") > 0);
+    text.close();
+    const struct {
+        const char* name;
+        int pictureType;
+        const char* path;
+        QSize shown;     // what the control shows
+        bool embedded;   // the saved report holds picture data
+    } cases[] = {
+        {"embedded, a new picture", 0, "neu.png", QSize(6, 6), true},
+        {"linked, a new picture", 1, "neu.png", QSize(6, 6), false},
+        {"embedded, a file that is no picture", 0, "notiz.png", QSize(0, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedReport report(ReportEngine::instance()->OpenReport(file));
+        ASSERT_TRUE(report);
+        ReportControl* control = report->Controls()->Item(QStringLiteral("Bild"));
+        ASSERT_TRUE(control);
+        ASSERT_EQ(control->Image().size(), QSize(4, 4));
+        control->SetProperty(QStringLiteral("PictureType"), c.pictureType);
+        ASSERT_TRUE(control->SetProperty(QStringLiteral("Picture"), dir.filePath(QLatin1String(c.path))));
+        EXPECT_EQ(control->Image().size(), c.shown);
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(control->Image().pixel(0, 0), qRgb(255, 0, 0));
+        }
+        EXPECT_EQ(control->picture().bytes(), c.embedded ? red : QByteArray());
+
+        const QString saved = dir.filePath("gespeichert.tlp");
+        ASSERT_TRUE(report->Save(saved));
+        ScopedReport reopened(ReportEngine::instance()->OpenReport(saved));
+        ASSERT_TRUE(reopened);
+        const ReportControl* again = reopened->Controls()->Item(QStringLiteral("Bild"));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->Image().size(), c.shown);
+        EXPECT_EQ(again->picture().bytes(), c.embedded ? red : QByteArray());
+    }
+}
+
 TEST(PictureSizeModes, ClipStretchAndZoom)
 {
     QImage red(10, 6, QImage::Format_RGB32);

@@ -245,3 +245,20 @@ TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
     EXPECT_EQ(suffix, QStringLiteral("tlp"));
     EXPECT_EQ(request.fileName, dir.filePath(QStringLiteral("Quartal.tlp")));
 }
+
+TEST(QtDialogs, FiltersThatNameTheirPatternsShowThemOnce)
+{
+    QtDialogProvider qt;
+    FileDialogRequest request;
+    request.filter = QStringLiteral("Bilder (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg|Alle Dateien (*.*)|*.*|RTF-Datei|*.rtf");
+    request.title = QStringLiteral("Bild öffnen");
+    request.flag = true;
+    QStringList shown;
+    const auto poll = whenModal<QFileDialog>([&](QFileDialog* dialog) {
+        shown = dialog->nameFilters();
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    EXPECT_FALSE(qt.fileDialog(request));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Bilder (*.png *.jpg *.jpeg)"), QStringLiteral("Alle Dateien (*)"),
+                                  QStringLiteral("RTF-Datei (*.rtf)")}));
+}
