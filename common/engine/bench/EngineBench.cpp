@@ -9,6 +9,7 @@
 #include "common/engine/ReportSection.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -64,6 +65,15 @@ void BM_Save(benchmark::State& state, const char* extension)
         }
     }
     ReportEngine::instance()->CloseReport(report);
+    // The copy reads back whole.
+    Report* copy = ReportEngine::instance()->OpenReport(target);
+    const int controls = copy ? copy->Controls()->Count() : 0;
+    state.counters["controls"] = controls;
+    state.counters["bytes"] = double(QFileInfo(target).size());
+    if (copy)
+        ReportEngine::instance()->CloseReport(copy);
+    if (controls != ControlCount && !state.error_occurred())
+        state.SkipWithError("the saved copy does not hold every control");
 }
 
 BENCHMARK_CAPTURE(BM_Open, tlp, ".tlp")->Unit(benchmark::kMillisecond);

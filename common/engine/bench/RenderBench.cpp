@@ -1,6 +1,10 @@
-// Rendering a long report: 10,000 records with two group levels, laid out
-// and written to PDF page by page. Reports pages per second and the peak
-// memory of the process, and fails when the pages do not read as they should.
+// Rendering a long report: 10,000 records with two group levels. The
+// layout alone (records read, pages broken, the contents of a page left to
+// when it is asked for), the layout with every page's contents built (texts,
+// formats, sums), and the layout written to PDF page by page. Reports pages
+// per second and the peak memory of the process, and fails when the pages
+// do not read as they should: their count, the footer of page 2, the city
+// sums and the region counts in group order.
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
@@ -11,12 +15,20 @@
 #include "common/engine/ReportSection.h"
 #include "common/testsupport/BenchMain.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
 
 using namespace engine;
 
@@ -87,12 +99,72 @@ Report* salesReport()
     return r;
 }
 
-// The time counts only for a report that prints what it should: the footer
-// of page 2 reads "Page 2 of" the page count.
-void checkOutput(benchmark::State& state, ReportRenderer& renderer)
+// The pages of this report on the default paper.
+constexpr int ExpectedPages = 225;
+
+// What the group footers print, in the order of the groups: the sum of
+// the amounts of each city within its region, the records of each region.
+struct GroupTotals {
+    std::vector<double> citySums;
+    std::vector<int> regionCounts;
+};
+
+GroupTotals expectedTotals()
 {
-    if (state.error_occurred())
-        return;
+    std::map<QString, std::map<QString, double>> sums;
+    std::map<QString, int> counts;
+    for (int i = 0; i < RecordCount; ++i) {
+        const QString region = QStringLiteral("Region %1").arg(i % 7);
+        sums[region][QStringLiteral("City %1").arg(i % 23)] += i % 100 + 0.25;
+        ++counts[region];
+    }
+    GroupTotals totals;
+    for (const auto& [region, cities] : sums) {
+        for (const auto& city : cities)
+            totals.citySums.push_back(city.second);
+        totals.regionCounts.push_back(counts[region]);
+    }
+    return totals;
+}
+
+// The totals in a text: the city sums are the only amounts of a thousand
+// and more ("#,##0.00"; an amount of a record stays below 100).
+GroupTotals totalsIn(const QString& text)
+{
+    GroupTotals totals;
+    static const QRegularExpression sum(QStringLiteral("\\b\\d{1,3}(?:,\\d{3})+\\.\\d{2}\\b"));
+    for (const QRegularExpressionMatch& m : sum.globalMatch(text))
+        totals.citySums.push_back(QString(m.captured()).remove(QLatin1Char(',')).toDouble());
+    static const QRegularExpression count(QStringLiteral("\\b(\\d+) records\\b"));
+    for (const QRegularExpressionMatch& m : count.globalMatch(text))
+        totals.regionCounts.push_back(m.captured(1).toInt());
+    return totals;
+}
+
+bool sameTotals(const GroupTotals& printed, const GroupTotals& expected)
+{
+    if (printed.citySums.size() != expected.citySums.size() || printed.regionCounts != expected.regionCounts)
+        return false;
+    for (size_t i = 0; i < expected.citySums.size(); ++i)
+        if (std::abs(printed.citySums[i] - expected.citySums[i]) > 0.001)
+            return false;
+    return true;
+}
+
+void fail(benchmark::State& state, const QString& error)
+{
+    if (!state.error_occurred())
+        state.SkipWithError(error.toStdString().c_str());
+}
+
+// The time counts only for a report that prints what it should: its page
+// count, the footer of page 2 reading "Page 2 of" that count, and (with
+// `contents`) the group footers of all pages.
+void checkPages(benchmark::State& state, ReportRenderer& renderer, bool contents)
+{
+    state.counters["pages"] = renderer.pageCount();
+    if (renderer.pageCount() != ExpectedPages)
+        return fail(state, QStringLiteral("%1 pages, not %2").arg(renderer.pageCount()).arg(ExpectedPages));
     const QString expected = QStringLiteral("Page 2 of %1").arg(renderer.pageCount());
     QString printed;
     for (const DrawItem& item : renderer.page(2).items) {
@@ -100,7 +172,35 @@ void checkOutput(benchmark::State& state, ReportRenderer& renderer)
             printed = item.text;
     }
     if (printed != expected)
-        state.SkipWithError(QStringLiteral("the footer of page 2 reads \"%1\", not \"%2\"").arg(printed, expected).toStdString().c_str());
+        return fail(state, QStringLiteral("the footer of page 2 reads \"%1\", not \"%2\"").arg(printed, expected));
+    if (!contents)
+        return;
+    QString footers;
+    for (int p = 1; p <= renderer.pageCount(); ++p)
+        for (const DrawItem& item : renderer.page(p).items)
+            if (item.kind == DrawItem::Kind::Text && isGroupFooter(item.section))
+                footers += item.text + QLatin1Char('\n');
+    if (!sameTotals(totalsIn(footers), expectedTotals()))
+        fail(state, QStringLiteral("the group footers do not print the sums of the records"));
+}
+
+// The PDF holds the pages and, read back as text, the group totals.
+void checkPdf(benchmark::State& state, const QString& path)
+{
+    const QByteArray bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const qsizetype pages = bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ");
+    if (pages != ExpectedPages)
+        return fail(state, QStringLiteral("the PDF has %1 pages, not %2").arg(pages).arg(ExpectedPages));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return fail(state, QStringLiteral("pdftotext is needed to read the PDF back"));
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    reader.waitForFinished(60000);
+    if (!sameTotals(totalsIn(QString::fromUtf8(reader.readAllStandardOutput())), expectedTotals()))
+        fail(state, QStringLiteral("the PDF does not print the group sums of the records"));
 }
 
 void BM_LayoutAndPdf(benchmark::State& state)
@@ -117,25 +217,44 @@ void BM_LayoutAndPdf(benchmark::State& state)
             break;
         }
     }
-    checkOutput(state, report->renderer());
+    checkPages(state, report->renderer(), false);
+    checkPdf(state, target);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["pages"] = pages;
     state.counters["pages_per_s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
     ReportEngine::instance()->CloseReport(report);
 }
 
-void BM_LayoutOnly(benchmark::State& state)
+// Reading the records and breaking them into pages; no page's contents.
+void BM_LayoutReadAndBreakPages(benchmark::State& state)
 {
     Report* report = salesReport();
     for (auto _ : state)
         benchmark::DoNotOptimize(report->renderer(true).pageCount());
-    checkOutput(state, report->renderer());
+    checkPages(state, report->renderer(), false);
     ReportEngine::instance()->CloseReport(report);
 }
 
-BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMillisecond);
+// The layout with the contents of every page built, as a preview paged
+// through to the end or an output needs them.
+void BM_LayoutWithPageContents(benchmark::State& state)
+{
+    Report* report = salesReport();
+    size_t items = 0;
+    for (auto _ : state) {
+        ReportRenderer& renderer = report->renderer(true);
+        items = 0;
+        for (int p = 1; p <= renderer.pageCount(); ++p)
+            items += renderer.page(p).items.size();
+    }
+    state.counters["items"] = double(items);
+    checkPages(state, report->renderer(), true);
+    ReportEngine::instance()->CloseReport(report);
+}
+
+BENCHMARK(BM_LayoutReadAndBreakPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutWithPageContents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutAndPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
