@@ -348,7 +348,11 @@ void FlexGrid::ensureShown(int row, int col)
             SetTopRow(int(std::lower_bound(first, last, need) - m_rowTops.begin()));
         }
     }
-    if (col >= m_fixedCols) {
+    // Columns that fit the grid's whole width (a last column may reach under
+    // the vertical scroll bar) never scroll sideways.
+    buildColLefts();
+    const bool colsFit = m_colLefts[size_t(m_cols)] <= contentsRect().width();
+    if (col >= m_fixedCols && !colsFit) {
         if (col < m_leftCol) {
             SetLeftCol(col);
         } else {

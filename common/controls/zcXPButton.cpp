@@ -48,6 +48,8 @@ void zcXPButton::paintEvent(QPaintEvent* event)
     }
     if (m_style == Frame) {
         QStylePainter painter(this);
+        // A frame hides what lies behind it, as a frame shown over another does.
+        painter.fillRect(rect(), palette().window());
         QStyleOptionGroupBox option;
         option.initFrom(this);
         option.text = text();

@@ -360,11 +360,6 @@ void frmSearchReplace::tidyUp()
 
 void frmSearchReplace::closeEvent(QCloseEvent* event)
 {
-    const vb::ResumeNext goOn(QStringLiteral("frmSearchReplace.QueryUnload"));
-    goOn([&] {
-        UtilityGlobal::SaveWindowPlacement(this, QString::fromLatin1(FormName), UtilityGlobal::HKEY_CURRENT_USER,
-                                           Globals::ProductRegistryKey(true));
-    });
     if (m_searching) {
         // The search ends first and closes the dialog after its tidy-up.
         answer(Stop);
@@ -382,6 +377,16 @@ void frmSearchReplace::reject()
         return;
     }
     QDialog::reject();
+}
+
+void frmSearchReplace::done(int result)
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmSearchReplace.Unload"));
+    goOn([&] {
+        UtilityGlobal::SaveWindowPlacement(this, QString::fromLatin1(FormName), UtilityGlobal::HKEY_CURRENT_USER,
+                                           Globals::ProductRegistryKey(true));
+    });
+    QDialog::done(result);
 }
 
 bool frmSearchReplace::eventFilter(QObject* watched, QEvent* event)

@@ -69,6 +69,9 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    // Every way out (Esc, "Schließen", the close box, the end of a stopped
+    // search) ends here: the placement is kept for the next opening.
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

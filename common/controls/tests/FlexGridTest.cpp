@@ -330,6 +330,40 @@ TEST_F(PropertyGrid, TheClientAreaLeavesOutTheScrollBarOnceRowsOverflow)
     grid.SetRedraw(true);
 }
 
+// A last column that reaches under the vertical scroll bar fits the grid:
+// clicks and keys never scroll sideways. A column wider than the grid does.
+TEST_F(PropertyGrid, ColumnsThatFitTheGridNeverScrollSideways)
+{
+    grid.SetBorderStyle(0);
+    grid.SetRows(60);
+    showGrid();
+    ASSERT_TRUE(grid.VerticalScrollBarShown());
+    struct Case {
+        const char* name;
+        int valueWidth; // twips
+        bool scrolls;
+    } const cases[] = {
+        {"to the grid's right edge", 300 * 15 - 2400, false},
+        {"one pixel wider than the grid", 300 * 15 - 2400 + 15, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.SetLeftCol(0);
+        grid.SetColWidth(3, c.valueWidth);
+        grid.SetRow(0);
+        grid.SetCol(2);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2400 / 15 + 10, 5));
+        EXPECT_EQ(grid.Col(), 3);
+        EXPECT_EQ(grid.LeftCol() > 0, c.scrolls);
+        if (!c.scrolls) {
+            QTest::keyClick(&grid, Qt::Key_Down);
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(grid.Row(), 3));
+            EXPECT_EQ(grid.LeftCol(), 0);
+            EXPECT_EQ(grid.ColPos(2), 300);
+        }
+    }
+}
+
 TEST_F(PropertyGrid, CodeMovesRaiseLeaveBeforeEnterAndOnlyOnAChange)
 {
     record();

@@ -14,7 +14,10 @@
 #include "editor/document/SearchReplace.h"
 #include "editor/document/UndoStore.h"
 #include "editor/document/frmSearchReplace.h"
+#include "common/utility/UtilityRegistry.h"
+#include "common/vb/Units.h"
 #include "editor/shell/CheckValues.h"
+#include "editor/shell/EditorOptions.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -283,6 +286,66 @@ TEST(SearchDialog, CancelClosesAtOnceOrEndsTheWaitingSearch)
     d.show();
     d.cmdCancel()->click();
     EXPECT_FALSE(d.isVisible());
+}
+
+// The panel of a find hides the settings it lies over: the dialog looks the
+// same with the settings frame behind it and without.
+TEST(SearchDialog, TheFindPanelHidesTheSettingsBehindIt)
+{
+    Search s;
+    frmSearchReplace& d = s.load();
+    auto* settings = d.findChild<QWidget*>(QStringLiteral("fraSearch"));
+    ASSERT_TRUE(settings);
+    QImage over, alone;
+    s.script = {[&](frmSearchReplace& dlg) {
+        over = dlg.grab().toImage();
+        settings->hide();
+        alone = dlg.grab().toImage();
+        settings->show();
+        dlg.cmdNewSearch()->click();
+    }};
+    s.run("an");
+    ASSERT_EQ(s.shown.size(), 1);
+    if (const QString folder = qEnvironmentVariable("TABULON_SEARCH_SHEET"); !folder.isEmpty())
+        over.save(folder + "/search-find-panel.png");
+    EXPECT_TRUE(over == alone);
+}
+
+// Every way out of the dialog while a find waits keeps its place for the
+// next opening: Esc, "Schließen" and the close box.
+TEST(SearchDialog, EveryWayOutWhileAFindWaitsKeepsThePlacement)
+{
+    const QString key = Globals::ProductRegistryKey(true) + "\\Positions\\Forms\\frmSearchReplace";
+    struct Case {
+        const char* name;
+        std::function<void(frmSearchReplace&)> leave;
+    };
+    const Case cases[] = {
+        {"Esc", [](frmSearchReplace& d) { QTest::keyClick(d.txtSearch(), Qt::Key_Escape); }},
+        {"Schließen", [](frmSearchReplace& d) { QTest::mouseClick(d.cmdCancel(), Qt::LeftButton); }},
+        {"close box", [](frmSearchReplace& d) { d.close(); }},
+    };
+    int shift = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, key);
+        Search s;
+        frmSearchReplace& d = s.load();
+        shift += 30;
+        const QPoint place(100 + shift, 80 + shift);
+        d.move(place);
+        s.script = {c.leave};
+        s.run("an");
+        EXPECT_EQ(s.shown.size(), 1);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(UtilityGlobal::ReadRegistryLong(UtilityGlobal::HKEY_CURRENT_USER, key, "Left", -1),
+                  vb::pixelsToTwipsInt(place.x()));
+        EXPECT_EQ(UtilityGlobal::ReadRegistryLong(UtilityGlobal::HKEY_CURRENT_USER, key, "Top", -1),
+                  vb::pixelsToTwipsInt(place.y()));
+        s.dialog.reset();
+        frmSearchReplace again(s.editor);
+        EXPECT_EQ(again.pos(), place);
+    }
 }
 
 TEST(SearchDialog, WithoutControlsTheDialogDoesNotLoad)
