@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 
 namespace engine {
 
@@ -58,13 +60,37 @@ bool isArchivePath(const QString& path)
     return path.endsWith(QLatin1String(".tlz"), Qt::CaseInsensitive);
 }
 
-bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
+bool checkReportFilePath(const QString& path, LoadFailure& failure)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile()) {
+    // A link to a report is a report; files compiled in count too.
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return true;
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
         failure = {errFileNotFound, tr("The report file \"%1\" does not exist.").arg(path)};
         return false;
     }
+    QString what;
+    if (S_ISDIR(status.st_mode))
+        what = tr("The file \"%1\" is not a report file: it is a folder.");
+    else if (S_ISFIFO(status.st_mode))
+        what = tr("The file \"%1\" is not a report file: it is a named pipe.");
+    else if (S_ISSOCK(status.st_mode))
+        what = tr("The file \"%1\" is not a report file: it is a socket.");
+    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        what = tr("The file \"%1\" is not a report file: it is a device.");
+    else
+        what = tr("The file \"%1\" is not a report file.");
+    failure = {errNotReport, what.arg(path)};
+    return false;
+}
+
+bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
+{
+    QFile file(path);
+    // A pipe or device is never opened: reading it could wait for ever.
+    if (!checkReportFilePath(path, failure))
+        return false;
     if (file.size() > MaxReportFileBytes) {
         failure = {errValueTooLarge, tr("The report file \"%1\" is too large.").arg(path)};
         return false;

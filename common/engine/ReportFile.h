@@ -16,6 +16,10 @@ class Report;
 constexpr qint64 MaxReportFileBytes = 512LL * 1024 * 1024;
 
 bool isArchivePath(const QString& path);
+// Whether path names a regular file to read; otherwise the failure says
+// what it is: missing (errFileNotFound), or a folder, pipe, socket or
+// device (errNotReport), which is never opened.
+bool checkReportFilePath(const QString& path, LoadFailure& failure);
 bool loadReportFile(Report& report, const QString& path, LoadFailure& failure);
 bool saveReportFile(const Report& report, const QString& path, QString& error);
 

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -125,6 +126,38 @@ TEST(BrokenFile, MissingFileGivesError)
     EXPECT_EQ(ReportEngine::instance()->OpenReport(QDir::tempPath() + "/no/such/report.tlp"), nullptr);
     ASSERT_EQ(errors.errors().size(), 1u);
     EXPECT_EQ(errors.errors().front().first, errFileNotFound);
+}
+
+// A name that is there but is no file is told for what it is; a named pipe
+// is never opened (a read would wait for a writer for ever).
+TEST(BrokenFile, AFolderPipeOrDeviceIsNotAReportFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder.tlp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = dir.filePath("pipe.tlp");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = dir.filePath("link.tlp");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    const struct {
+        QString path;
+        const char* what;
+    } cases[] = {
+        {folder, "is not a report file: it is a folder"},
+        {pipe, "is not a report file: it is a named pipe"},
+        {link, "is not a report file: it is a named pipe"},
+        {QStringLiteral("/dev/null"), "is not a report file: it is a device"},
+    };
+    const testsupport::Deadline deadline(30, "opening a folder, pipe or device");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ErrorRecorder errors;
+        EXPECT_EQ(ReportEngine::instance()->OpenReport(c.path), nullptr);
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errNotReport);
+        EXPECT_TRUE(errors.errors().front().second.contains(QLatin1String(c.what))) << errors.errors().front().second.toStdString();
+        EXPECT_TRUE(errors.errors().front().second.contains(c.path)) << errors.errors().front().second.toStdString();
+    }
 }
 
 // A save that cannot complete (here: the file size limit of the process is
