@@ -221,7 +221,7 @@ QString ReportDocument::takeOverRichTextFormat(engine::ReportControl& control, i
         {"FontName", format.FontName},       {"FontSize", format.FontSize},           {"FontBold", format.FontBold},
         {"FontItalic", format.FontItalic}, {"FontUnderline", format.FontUnderline}, {"ForeColor", format.ForeColor},
     };
-    for (const auto& [name, value] : writes)
-        goOn([&] { SetControlProperty(&control, designIndex, QString::fromLatin1(name), value); });
+    for (const auto& write : writes)
+        goOn([&] { SetControlProperty(&control, designIndex, QString::fromLatin1(write.first), write.second); });
     return format.Text;
 }

@@ -210,7 +210,9 @@ bool ReportDocument::removeControlsOfBands(int first, int second, std::vector<in
         inBands.emplace_back(index, control);
     }
     std::stable_sort(inBands.begin(), inBands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [index, control] : inBands) {
+    for (const auto& entry : inBands) {
+        const int index = entry.first;
+        engine::ReportControl* control = entry.second;
         goOn([&] {
             const QString name = control->name();
             AddUndoCommand(UndoControlDeleted, name, control->sectionType(), QString(),

@@ -142,10 +142,10 @@ void frmReportEditor::commitResize()
                                control->SlantUp());
                 engineControl->SetProperty(QStringLiteral("SlantUp"), control->SlantUp());
             });
-            for (const auto& [property, value] : values)
+            for (const auto& write : values)
                 goOn([&] {
-                    const QString key = QString::fromLatin1(property);
-                    AddUndoCommand(1, name, band, key, engineControl->GetProperty(key), value);
+                    const QString key = QString::fromLatin1(write.first);
+                    AddUndoCommand(1, name, band, key, engineControl->GetProperty(key), write.second);
                 });
             goOn([&] { control->ApplyDimension(engineControl->Self()); });
             goOn([&] {

@@ -192,7 +192,9 @@ void frmReportEditor::dropLibraryObjects(int Index, QTreeWidget* tree, double X,
         });
         if (!control)
             continue;
-        for (const auto& [attribute, text] : entry->attributes) {
+        for (const auto& pair : entry->attributes) {
+            const QString& attribute = pair.first;
+            const QString& text = pair.second;
             if (attribute == QLatin1String("sectiontype") || attribute == QLatin1String("controltype") ||
                 attribute == QLatin1String("name"))
                 continue;
