@@ -52,6 +52,7 @@ const std::vector<UndoRecord>& UndoStore::Records(int group) const
 void UndoStore::ClearUndoGroup(int group)
 {
     m_groups[size_t(group)].clear();
+    m_indexedGroup = -1;
 }
 
 void UndoStore::InitNewUndoGroup()
@@ -93,20 +94,21 @@ bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, q
 
     if (commandType == UndoPropertyChange && !propertyName.isEmpty()) {
         // A group still to be opened holds nothing to merge with.
-        static std::vector<UndoRecord> none;
-        std::vector<UndoRecord>* current = m_groupWanted ? &none : &m_groups[size_t(m_currentGroup)];
-        for (auto it = current->begin(); it != current->end(); ++it) {
-            if (it->CommandType == UndoPropertyChange && it->PropertyName == propertyName &&
-                it->ControlName == controlName && it->SectionType == sectionType) {
+        if (!m_groupWanted) {
+            std::vector<UndoRecord>& current = *mergeCandidates();
+            const auto found = m_mergeIndex.constFind(MergeKey{controlName, sectionType, propertyName});
+            if (found != m_mergeIndex.cend()) {
+                UndoRecord& record = current[*found];
                 // Merged: the record spans from the group's first old value
                 // to the newest value; back where it began, it has no effect.
-                switch (changeOf(it->OldValue, newValue)) {
+                switch (changeOf(record.OldValue, newValue)) {
                 case Change::Unknown: return false;
                 case Change::Same:
-                    current->erase(it);
+                    current.erase(current.begin() + qsizetype(*found));
+                    m_indexedGroup = -1;
                     dropEmptyGroup();
                     return true;
-                case Change::Differs: it->NewValue = newValue; return true;
+                case Change::Differs: record.NewValue = newValue; return true;
                 }
             }
         }
@@ -117,8 +119,27 @@ bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, q
         openGroup();
     if (RecordCount(m_currentGroup) >= MaxRecords)
         return false;
-    m_groups[size_t(m_currentGroup)].push_back(UndoRecord{commandType, controlName, sectionType, propertyName, oldValue, newValue});
+    std::vector<UndoRecord>& current = *mergeCandidates();
+    if (commandType == UndoPropertyChange && !propertyName.isEmpty())
+        m_mergeIndex.insert(MergeKey{controlName, sectionType, propertyName}, current.size());
+    current.push_back(UndoRecord{commandType, controlName, sectionType, propertyName, oldValue, newValue});
     return true;
+}
+
+std::vector<UndoRecord>* UndoStore::mergeCandidates()
+{
+    std::vector<UndoRecord>& current = m_groups[size_t(m_currentGroup)];
+    if (m_indexedGroup != m_currentGroup) {
+        m_mergeIndex.clear();
+        // The first record of a key is the one a change merges with.
+        for (size_t i = current.size(); i-- > 0;) {
+            const UndoRecord& record = current[i];
+            if (record.CommandType == UndoPropertyChange && !record.PropertyName.isEmpty())
+                m_mergeIndex.insert(MergeKey{record.ControlName, record.SectionType, record.PropertyName}, i);
+        }
+        m_indexedGroup = m_currentGroup;
+    }
+    return &current;
 }
 
 void UndoStore::dropEmptyGroup()
@@ -191,6 +212,7 @@ bool UndoStore::RunUndoAction(qint32 action, UndoReplay& replay)
     // A group asked for before the replay and never filled is not opened:
     // a record that follows joins the current group.
     m_groupWanted = false;
+    m_indexedGroup = -1;
     std::optional<vb::Error> failure;
     {
         SuspendGuard suspended(m_suspended);

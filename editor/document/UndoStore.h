@@ -4,6 +4,7 @@
 // or redone as one step. The store only keeps and orders the records; the
 // window replays them through UndoReplay, so the store runs without widgets.
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -100,6 +101,26 @@ private:
     void openGroup();
     void dropEmptyGroup();
     void replayRecord(UndoRecord& record, bool undo, UndoReplay& replay);
+
+    // The property change of a control, band or report that a new change
+    // of the same property merges with.
+    struct MergeKey {
+        QString controlName;
+        qint32 sectionType;
+        QString propertyName;
+        bool operator==(const MergeKey&) const = default;
+        friend size_t qHash(const MergeKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.controlName, key.sectionType, key.propertyName);
+        }
+    };
+    // Where each property change of the current group lies, so that a
+    // group of a thousand records is not searched once per record. Made
+    // anew from the group whenever another group becomes current or a
+    // record leaves the group.
+    std::vector<UndoRecord>* mergeCandidates();
+    QHash<MergeKey, size_t> m_mergeIndex;
+    int m_indexedGroup = -1;
 
     std::array<std::vector<UndoRecord>, GroupCount> m_groups;
     qint16 m_currentGroup = 0;

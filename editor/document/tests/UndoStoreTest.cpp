@@ -106,6 +106,40 @@ TEST(UndoStore, RecordingScenarios)
     }
 }
 
+// A group one short of full: a change merges into its own record also after
+// another record left the group, and after the history went to another
+// group and came back.
+TEST(UndoStore, MergesFindTheirRecordsInALargeGroup)
+{
+    UndoStore s;
+    FakeReplay replay;
+    s.InitNewUndoGroup();
+    for (int i = 0; i < UndoStore::MaxRecords - 1; ++i)
+        change(s, QStringLiteral("Text%1").arg(i), "Left", 0, 10);
+    ASSERT_EQ(s.RecordCount(0), UndoStore::MaxRecords - 1);
+    change(s, "Text500", "Left", 10, 0); // back where it began: the record goes
+    change(s, "Text998", "Left", 10, 20);
+    change(s, "Text0", "Left", 10, 30);
+    change(s, "Text501", "Left", 10, 0);
+    change(s, "Text502", "Left", 10, 40);
+    s.InitNewUndoGroup();
+    change(s, "Text1", "Top", 5, 6);
+    ASSERT_EQ(s.CurrentGroup(), 1);
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    change(s, "Text0", "Left", 30, 50); // merges into group 0 again
+    change(s, "Text2", "Left", 10, 0);
+
+    const auto& group = s.Records(0);
+    ASSERT_EQ(group.size(), size_t(UndoStore::MaxRecords - 4));
+    QStringList changed;
+    for (const UndoRecord& r : group)
+        if (text(r.NewValue) != "10")
+            changed << QStringLiteral("%1 %2>%3").arg(r.ControlName, text(r.OldValue), text(r.NewValue));
+    EXPECT_EQ(changed, (QStringList{"Text0 0>50", "Text502 0>40", "Text998 0>20"}));
+    for (const UndoRecord& r : group)
+        EXPECT_TRUE(r.ControlName != "Text500" && r.ControlName != "Text501" && r.ControlName != "Text2") << r.ControlName.toStdString();
+}
+
 TEST(UndoStore, UndoAndRedoOfACoalescedGroup)
 {
     UndoStore s;

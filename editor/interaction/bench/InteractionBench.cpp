@@ -1,10 +1,15 @@
 // The designer's mouse side on a report of 1,000 controls in five bands
 // (200 each, 50 of them stacked on one spot of the detail band): select
 // all, a rubber band over all, one hover move over the stack, one resize
-// tracking step and the move commit with all selected, align and size of
-// 500 controls. The keyboard and spacing: one arrow press with all
-// selected (it must keep up with the keyboard's auto-repeat, 16 ms), the
-// write-back at its release (100 ms), spacing 500 controls (50 ms).
+// tracking step, the move commit and one undo of that move with all
+// selected, align and size of 500 and of 1,000 controls. The keyboard and
+// spacing: one arrow press with all selected (it must keep up with the
+// keyboard's auto-repeat, 16 ms), the write-back at its release (100 ms),
+// spacing 500 controls (50 ms).
+//
+// Every run of a benchmark opens the report in a window of its own, so
+// each run and repetition starts from the same state; a run whose controls
+// did not change as the command says fails instead of giving a time.
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -23,18 +28,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <vector>
+
 namespace {
 
 constexpr int Bands[] = {0, 2, 12, 22, 24};
 constexpr int PerBand = 200;
 constexpr int Stacked = 50;
+constexpr int AllControls = PerBand * int(std::size(Bands));
 
-frmReportEditor& window()
+QString reportFile()
 {
-    static frmReportEditor* editor = nullptr;
-    if (editor)
-        return *editor;
     static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
     engine::Report* report = engine::ReportEngine::instance()->OpenReport();
     report->SetProperty("ReportWidth", 16000);
     report->SetProperty("AlignToGrid", true);
@@ -51,16 +60,44 @@ frmReportEditor& window()
             c->SetProperty("Caption", QStringLiteral("Text %1").arg(i));
         }
     }
-    const QString path = dir.filePath("interaction.tlp");
+    path = dir.filePath("interaction.tlp");
     report->Save(path);
     engine::ReportEngine::instance()->CloseReport(report);
-    editor = new frmReportEditor();
-    editor->resize(1400, 900);
-    QString name = path;
-    editor->OpenReportFile(name, false, false, nullptr);
-    editor->show();
-    return *editor;
+    return path;
 }
+
+// The report opened and shown in a window of its own for one run of a
+// benchmark, closed without saving after it.
+class RunWindow {
+public:
+    explicit RunWindow(benchmark::State& state)
+    {
+        m_editor->resize(1400, 900);
+        QString name = reportFile();
+        m_opened = m_editor->OpenReportFile(name, false, false, nullptr) && m_editor->ControlCount() == AllControls;
+        m_editor->show();
+        QApplication::processEvents();
+        if (!m_opened)
+            state.SkipWithError("the report did not open completely");
+    }
+    ~RunWindow()
+    {
+        if (m_editor->oReport()) {
+            m_editor->oReport()->SetChanged(false);
+            m_editor->CloseReport(false);
+        }
+        delete m_editor;
+    }
+    RunWindow(const RunWindow&) = delete;
+    RunWindow& operator=(const RunWindow&) = delete;
+
+    bool Opened() const { return m_opened; }
+    frmReportEditor& operator*() const { return *m_editor; }
+
+private:
+    frmReportEditor* m_editor = new frmReportEditor();
+    bool m_opened = false;
+};
 
 QPoint windowPoint(frmReportEditor& e, int band, double x, double y)
 {
@@ -68,33 +105,91 @@ QPoint windowPoint(frmReportEditor& e, int band, double x, double y)
     return e.picReport()->mapTo(&e, QPoint(int(x / 15), int((b->ExternalTopOfSection() + y) / 15)));
 }
 
+// Left, top, width and height of every design control (index 1 up).
+using Places = std::vector<std::array<double, 4>>;
+
+Places places(frmReportEditor& e)
+{
+    Places all;
+    for (int i = 1; i <= e.TablCtlUBound(); ++i) {
+        const TablControl* c = e.TablCtl(i);
+        all.push_back(c ? std::array<double, 4>{c->ControlLeft(), c->ControlTop(), c->ControlWidth(), c->ControlHeight()}
+                        : std::array<double, 4>{});
+    }
+    return all;
+}
+
+int changedPlaces(const Places& before, const Places& after)
+{
+    int changed = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+        changed += before[i] != after[i];
+    return changed;
+}
+
+// The press, move and release of a drag of the last selected control by
+// `by` pixels; the point of the release.
+QPoint dragLastSelected(frmReportEditor& e, QPoint by, bool release)
+{
+    const TablControl* c = e.TablCtl(e.LastSelectedControl());
+    const QPoint from = e.picReport()->mapTo(&e, c->geometry().center());
+    QTest::mouseMove(e.windowHandle(), from + QPoint(0, 1));
+    QTest::mouseMove(e.windowHandle(), from);
+    QTest::mousePress(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(e.windowHandle(), from + by);
+    if (release)
+        QTest::mouseRelease(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, from + by);
+    return from + by;
+}
+
+// The undo group the last action wrote.
+int lastRecords(frmReportEditor& e)
+{
+    return e.Undo().RecordCount(e.Undo().CurrentGroup());
+}
+
 void BM_SelectAll(benchmark::State& state)
 {
-    frmReportEditor& e = window();
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
     for (auto _ : state) {
         e.SelectControls(false, -1);
         e.SelectControls(true, -1);
     }
     state.counters["selected"] = e.SelCount();
+    if (e.SelCount() != AllControls)
+        state.SkipWithError("not every control was selected");
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
 
 void BM_RubberBandOverAll(benchmark::State& state)
 {
-    frmReportEditor& e = window();
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
+    int complete = 0;
     for (auto _ : state) {
         state.PauseTiming();
         e.SelectControls(false, -1);
         state.ResumeTiming();
         e.SelectInRectangle(TablRect{0, 0, 20000, 30000}, 100, 100, true);
+        complete += e.SelCount() == AllControls;
     }
     state.counters["selected"] = e.SelCount();
+    if (complete != int(state.iterations()))
+        state.SkipWithError("the rubber band did not select every control");
 }
 BENCHMARK(BM_RubberBandOverAll)->Unit(benchmark::kMillisecond);
 
 void BM_HoverOverFiftyStacked(benchmark::State& state)
 {
-    frmReportEditor& e = window();
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
     e.SelectControls(false, -1);
     const QPoint a = windowPoint(e, 12, 2900, 900), b = a + QPoint(1, 0);
     bool flip = false;
@@ -103,12 +198,17 @@ void BM_HoverOverFiftyStacked(benchmark::State& state)
         QTest::mouseMove(e.windowHandle(), flip ? a : b);
     }
     state.counters["hits"] = double(e.GetHitList().size());
+    if (e.GetHitList().size() < Stacked)
+        state.SkipWithError(QStringLiteral("the hover found %1 of the stacked controls").arg(e.GetHitList().size()).toStdString().c_str());
 }
 BENCHMARK(BM_HoverOverFiftyStacked)->Unit(benchmark::kMicrosecond);
 
 void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
 {
-    frmReportEditor& e = window();
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
     e.SelectControls(true, -1);
     // A press on the right handle of a control of the detail band.
     const TablControl* c = e.TablCtl(e.LastSelectedControl());
@@ -118,103 +218,200 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
     QTest::mouseMove(e.windowHandle(), handle);
     QTest::mousePress(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, handle);
     const int band = c->SectionType();
+    const int handleBits = e.HandleBits();
     bool flip = false;
+    int resized = 0;
     for (auto _ : state) {
         flip = !flip;
+        const double before = c->ControlWidth();
         e.TablSectionCtrl_MouseMove(band, 1, 0, float(c->ControlLeft() + c->ControlWidth() + (flip ? 15 : -15)), 100);
+        resized += c->ControlWidth() != before;
     }
-    state.counters["handle"] = e.HandleBits();
+    state.counters["handle"] = handleBits;
+    state.counters["resized"] = resized;
     e.InitNewUndoGroup();
     QTest::mouseRelease(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, handle);
+    if (handleBits == 0 || resized != int(state.iterations()))
+        state.SkipWithError("the press grabbed no handle or a step resized nothing");
 }
 BENCHMARK(BM_ResizeTrackingStepAllSelected)->Unit(benchmark::kMillisecond);
 
 void BM_MoveCommitAllSelected(benchmark::State& state)
 {
-    frmReportEditor& e = window();
-    int step = 0;
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
+    int step = 0, moved = 0;
     for (auto _ : state) {
         state.PauseTiming();
         e.SelectControls(true, -1);
-        const TablControl* c = e.TablCtl(e.LastSelectedControl());
-        const QPoint from = e.picReport()->mapTo(&e, c->geometry().center());
         const QPoint by(++step % 2 ? 8 : -8, 0);
-        QTest::mouseMove(e.windowHandle(), from + QPoint(0, 1));
-        QTest::mouseMove(e.windowHandle(), from);
-        QTest::mousePress(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(e.windowHandle(), from + by);
+        const QPoint at = dragLastSelected(e, by, false);
+        const Places before = places(e);
         state.ResumeTiming();
-        QTest::mouseRelease(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, from + by);
+        QTest::mouseRelease(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        state.PauseTiming();
+        const int changed = changedPlaces(before, places(e));
+        moved += changed == AllControls && lastRecords(e) == AllControls;
+        state.counters["changed"] = changed;
+        state.ResumeTiming();
     }
-    state.counters["records"] = double(e.Undo().RecordCount(e.Undo().CurrentGroup()));
+    state.counters["records"] = lastRecords(e);
     state.counters["groups"] = double(e.Undo().CurrentGroup());
+    if (moved != int(state.iterations()))
+        state.SkipWithError(QStringLiteral("a release moved %1 controls and recorded %2").arg(state.counters["changed"].value).arg(lastRecords(e)).toStdString().c_str());
 }
 BENCHMARK(BM_MoveCommitAllSelected)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// What one Undo takes back after the move of all 1,000 controls (the undo
-// store opens a new group at 1,000 records): the controls back at their
-// place after one Undo, and after a second.
-void BM_OneUndoAfterMovingAll(benchmark::State& state)
+// One Undo of the move of all 1,000 controls: every control back at its place.
+void BM_UndoMoveAllSelected(benchmark::State& state)
 {
-    frmReportEditor& e = window();
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
+    int moved = 0, back = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         e.SelectControls(true, -1);
-        std::vector<double> lefts;
-        for (int i = 1; i <= e.TablCtlUBound(); ++i)
-            lefts.push_back(e.TablCtl(i)->ControlLeft());
-        const TablControl* c = e.TablCtl(e.LastSelectedControl());
-        const QPoint from = e.picReport()->mapTo(&e, c->geometry().center());
-        QTest::mouseMove(e.windowHandle(), from + QPoint(0, 1));
-        QTest::mouseMove(e.windowHandle(), from);
-        QTest::mousePress(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(e.windowHandle(), from + QPoint(20, 0));
-        QTest::mouseRelease(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, from + QPoint(20, 0));
-        const auto back = [&] {
-            int n = 0;
-            for (int i = 1; i <= e.TablCtlUBound(); ++i)
-                n += e.TablCtl(i)->ControlLeft() == lefts[size_t(i - 1)];
-            return n;
-        };
-        const int moved = int(lefts.size()) - back();
+        const Places before = places(e);
+        dragLastSelected(e, QPoint(20, 0), true);
+        moved = changedPlaces(before, places(e));
+        state.ResumeTiming();
         e.RunUndoAction(UndoActionUndo);
-        state.counters["moved"] = moved;
-        state.counters["backAfterOneUndo"] = back();
-        e.RunUndoAction(UndoActionUndo);
-        state.counters["backAfterTwo"] = back();
+        state.PauseTiming();
+        back = AllControls - changedPlaces(before, places(e));
+        if (moved != AllControls || back != AllControls) {
+            state.SkipWithError("the drag did not move every control or one Undo did not put them back");
+            break;
+        }
+        state.ResumeTiming();
     }
+    state.counters["moved"] = moved;
+    state.counters["back"] = back;
 }
-BENCHMARK(BM_OneUndoAfterMovingAll)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_UndoMoveAllSelected)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void selectHalf(frmReportEditor& e)
+// The reference controls: the first of the report, and the first of the
+// stack (wider than the others).
+constexpr int FirstControl = 1, FirstStacked = 2 * PerBand + 1;
+
+void selectHalf(frmReportEditor& e, int reference)
 {
     e.SelectControls(false, -1);
     for (int i = 1; i <= e.TablCtlUBound(); i += 2)
         if (TablControl* c = e.TablCtl(i))
             c->setSelected(true);
-    e.SetLastSelectedControl(1);
+    e.SetLastSelectedControl(qint16(reference));
+}
+
+void selectAll(frmReportEditor& e, int reference)
+{
+    e.SelectControls(true, -1);
+    e.SetLastSelectedControl(qint16(reference));
+}
+
+// The selected controls other than the reference control.
+std::vector<const TablControl*> othersSelected(frmReportEditor& e)
+{
+    std::vector<const TablControl*> others;
+    for (int i = 1; i <= e.TablCtlUBound(); ++i)
+        if (const TablControl* c = e.TablCtl(i); c && c->Selected() && i != e.LastSelectedControl())
+            others.push_back(c);
+    return others;
+}
+
+// A command over the selection, timed alone; `done` tells whether the
+// controls took the places the command gives them. An Undo puts them back
+// before the next run, so every run does the same work.
+void arrange(benchmark::State& state, void (*select)(frmReportEditor&, int), int reference,
+             void (*command)(frmReportEditor&), bool (*done)(frmReportEditor&))
+{
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
+    select(e, reference);
+    int changed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Places before = places(e);
+        state.ResumeTiming();
+        command(e);
+        state.PauseTiming();
+        changed = changedPlaces(before, places(e));
+        const bool arranged = changed > 0 && done(e);
+        e.RunUndoAction(UndoActionUndo);
+        if (!arranged || changedPlaces(before, places(e)) != 0) {
+            state.SkipWithError(QStringLiteral("%1 controls changed, %2 arranged, %3 not put back by the Undo")
+                                    .arg(changed)
+                                    .arg(arranged)
+                                    .arg(changedPlaces(before, places(e)))
+                                    .toStdString()
+                                    .c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["selected"] = e.SelCount();
+    state.counters["changed"] = changed;
+}
+
+constexpr int AlignLeft = 0, SizeWidth = 2;
+
+void alignLeft(frmReportEditor& e)
+{
+    e.AlignControls(AlignLeft);
+}
+
+bool alignedLeft(frmReportEditor& e)
+{
+    const double left = e.TablCtl(e.LastSelectedControl())->ControlLeft();
+    for (const TablControl* c : othersSelected(e))
+        if (c->ControlLeft() != left)
+            return false;
+    return true;
+}
+
+void sizeToWidth(frmReportEditor& e)
+{
+    e.SizeControls(SizeWidth);
+}
+
+// Every control took the stack's width, or as much of it as the report's
+// width leaves it: none keeps the 600 twips it had.
+bool sizedToWidth(frmReportEditor& e)
+{
+    for (const TablControl* c : othersSelected(e))
+        if (c->ControlWidth() <= 600)
+            return false;
+    return true;
 }
 
 void BM_AlignFiveHundred(benchmark::State& state)
 {
-    frmReportEditor& e = window();
-    selectHalf(e);
-    int mode = 0;
-    for (auto _ : state)
-        e.AlignControls(mode++ % 2 ? 0 : 1);
-    state.counters["selected"] = e.SelCount();
+    arrange(state, selectHalf, FirstControl, alignLeft, alignedLeft);
 }
 BENCHMARK(BM_AlignFiveHundred)->Unit(benchmark::kMillisecond);
 
+void BM_AlignThousand(benchmark::State& state)
+{
+    arrange(state, selectAll, FirstControl, alignLeft, alignedLeft);
+}
+BENCHMARK(BM_AlignThousand)->Unit(benchmark::kMillisecond);
+
 void BM_SizeFiveHundred(benchmark::State& state)
 {
-    frmReportEditor& e = window();
-    selectHalf(e);
-    int mode = 0;
-    for (auto _ : state)
-        e.SizeControls(mode++ % 2 ? 2 : 3);
-    state.counters["selected"] = e.SelCount();
+    arrange(state, selectHalf, FirstStacked, sizeToWidth, sizedToWidth);
 }
 BENCHMARK(BM_SizeFiveHundred)->Unit(benchmark::kMillisecond);
+
+void BM_SizeThousand(benchmark::State& state)
+{
+    arrange(state, selectAll, FirstStacked, sizeToWidth, sizedToWidth);
+}
+BENCHMARK(BM_SizeThousand)->Unit(benchmark::kMillisecond);
 
 void arrowKey(frmReportEditor& e, bool down, int key)
 {
@@ -229,43 +426,76 @@ constexpr int KeyLeft = 37, KeyRight = 39;
 
 void BM_ArrowPressThousandSelected(benchmark::State& state)
 {
-    frmReportEditor& e = window();
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
     e.SelectControls(true, -1);
-    int n = 0;
-    for (auto _ : state)
+    const TablControl* sample = e.TablCtl(e.LastSelectedControl());
+    int n = 0, moved = 0;
+    for (auto _ : state) {
+        const double before = sample->ControlLeft();
         arrowKey(e, true, n++ % 2 ? KeyLeft : KeyRight);
+        moved += sample->ControlLeft() != before;
+    }
     arrowKey(e, false, n % 2 ? KeyRight : KeyLeft);
     QApplication::processEvents();
     state.counters["selected"] = e.SelCount();
+    if (moved != int(state.iterations()) || e.SelCount() != AllControls)
+        state.SkipWithError("a press did not move the selection");
 }
 BENCHMARK(BM_ArrowPressThousandSelected)->Unit(benchmark::kMillisecond);
 
 void BM_ArrowReleaseCommitThousandSelected(benchmark::State& state)
 {
-    frmReportEditor& e = window();
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
     e.SelectControls(true, -1);
-    int n = 0;
+    int n = 0, written = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int key = n++ % 2 ? KeyLeft : KeyRight;
         arrowKey(e, true, key);
+        const int groups = e.Undo().CurrentGroup();
         state.ResumeTiming();
         arrowKey(e, false, key);
+        state.PauseTiming();
+        written += lastRecords(e) == AllControls && (e.Undo().CurrentGroup() != groups || groups == 0);
+        state.ResumeTiming();
     }
     QApplication::processEvents();
     state.counters["selected"] = e.SelCount();
+    state.counters["records"] = lastRecords(e);
+    if (written != int(state.iterations()))
+        state.SkipWithError("a release did not write the moves of every control");
 }
 BENCHMARK(BM_ArrowReleaseCommitThousandSelected)->Unit(benchmark::kMillisecond);
 
 void BM_SpacingFiveHundred(benchmark::State& state)
 {
-    frmReportEditor& e = window();
-    selectHalf(e);
-    int n = 0;
-    for (auto _ : state)
+    RunWindow window(state);
+    if (!window.Opened())
+        return;
+    frmReportEditor& e = *window;
+    selectHalf(e, FirstControl);
+    int n = 0, spaced = 0, changed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Places before = places(e);
+        state.ResumeTiming();
         e.SetSpacing(true, n++ % 2 ? 3 : 2);
+        state.PauseTiming();
+        changed = changedPlaces(before, places(e));
+        spaced += changed > 0;
+        state.ResumeTiming();
+    }
     QApplication::processEvents();
     state.counters["selected"] = e.SelCount();
+    state.counters["changed"] = changed;
+    if (spaced != int(state.iterations()))
+        state.SkipWithError("a spacing moved nothing");
 }
 BENCHMARK(BM_SpacingFiveHundred)->Unit(benchmark::kMillisecond);
 
