@@ -6,8 +6,27 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 namespace {
+
+constexpr int Messages = 10000;
+
+// The window must show the last message last and keep `lines` lines; the
+// error otherwise.
+QString checkShown(benchmark::State& state, Status& status, int lines)
+{
+    const auto* box = status.Form() ? status.Form()->findChild<QTextEdit*>() : nullptr;
+    const QStringList shown = box ? box->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    state.counters["lines"] = double(shown.size());
+    const QString last = QStringLiteral("Message number %1 of the run").arg(Messages - 1);
+    if (shown.size() == lines && shown.last().endsWith(last))
+        return QString();
+    return QStringLiteral("the window shows %1 lines, not %2, the last one \"%3\"")
+        .arg(shown.size())
+        .arg(lines)
+        .arg(shown.value(shown.size() - 1));
+}
 
 void addLines(benchmark::State& state, qint32 maxLines, bool timeStamp)
 {
@@ -19,12 +38,17 @@ void addLines(benchmark::State& state, qint32 maxLines, bool timeStamp)
         status.SetTimeStamp(timeStamp);
         status.Show();
         state.ResumeTiming();
-        for (int i = 0; i < 10000; ++i)
+        for (int i = 0; i < Messages; ++i)
             status.Add(QStringLiteral("Message number %1 of the run").arg(i), 0, UtilityGlobal::TextColorIndex(i % 16),
                        i % 7 == 0);
         state.PauseTiming();
+        const QString error = checkShown(state, status, maxLines > 0 ? maxLines : Messages);
         status.Quit();
         state.ResumeTiming();
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
     }
 }
 

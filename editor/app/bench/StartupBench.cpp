@@ -3,9 +3,13 @@
 // paint of that report's design view. Once with the sample report, once
 // with a report of 5,000 controls over all bands.
 //
-// Each start runs in the same process, so only the first one of a run pays
-// for what the process sets up once (fonts, styles, resources); the counter
-// "first_ms" holds that one, the time per iteration the mean of all.
+// BM_Start* run each start in the benchmark's process, so only the first one
+// of a process pays for what the process sets up once (fonts, styles,
+// resources); the counter "first_ms" holds that one, the time per iteration
+// the mean of all. BM_ColdStart* start a fresh process of this program for
+// every start, as the user's start is: its time runs from the process's
+// entry (before the application object) to the end of the first paint;
+// "process_ms" adds the process's start and end as the parent sees them.
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -13,6 +17,7 @@
 #include "common/testsupport/BenchMain.h"
 #include "editor/app/EditorProgram.h"
 #include "editor/document/DesignSurface.h"
+#include "editor/document/bench/FirstDesignPaint.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
@@ -20,18 +25,20 @@
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/Start.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr int LargeReportControls = 5000;
-constexpr int PaintTimeoutMs = 120000;
 
 // A private registry and runtime folder: the runs neither read the user's
 // settings nor hand their files over to an editor the user has open.
@@ -66,55 +73,6 @@ QString largeReportPath()
     return path;
 }
 
-bool isDesignViewContent(QObject* object)
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    for (QWidget* up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget()) {
-        if (auto* editor = qobject_cast<frmReportEditor*>(up)) {
-            QWidget* view = editor->picReport();
-            return view && view != widget && view->isAncestorOf(widget);
-        }
-    }
-    return false;
-}
-
-// Watches every paint of the process; done once a band or control of a
-// report window's design view has painted and that paint pass is over.
-class FirstDesignPaint : public QObject {
-public:
-    FirstDesignPaint() { qApp->installEventFilter(this); }
-    ~FirstDesignPaint() override { qApp->removeEventFilter(this); }
-
-    // Waits in the event loop for the paint; false when it never came.
-    bool Wait()
-    {
-        if (!m_done) {
-            QTimer::singleShot(PaintTimeoutMs, &m_loop, &QEventLoop::quit);
-            m_loop.exec();
-        }
-        return m_done;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_painted && event->type() == QEvent::Paint && isDesignViewContent(watched)) {
-            m_painted = true;
-            // Runs after the rest of this paint pass.
-            QTimer::singleShot(0, this, [this] {
-                m_done = true;
-                m_loop.quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    QEventLoop m_loop;
-    bool m_painted = false;
-    bool m_done = false;
-};
-
 // The design controls in the opened report's window (-1 without one); stored
 // gets the report's own count of controls.
 int designControls(int& stored)
@@ -139,6 +97,32 @@ void closeEditor()
     SetTheApplication(nullptr);
 }
 
+// One start of the editor with the report at `path`, timed from `clock`'s
+// start to the end of the first paint; the error of a start that failed.
+struct StartResult {
+    double ms = 0;
+    int controls = -1;
+    QString error;
+};
+
+StartResult startOnce(const QElapsedTimer& clock, const QString& path)
+{
+    StartResult result;
+    bench::FirstDesignPaint paint;
+    EditorProgram::Install();
+    Start::Main({path});
+    const bool painted = paint.Wait();
+    result.ms = double(clock.nsecsElapsed()) / 1e6;
+    int stored = 0;
+    result.controls = designControls(stored);
+    closeEditor();
+    if (!painted)
+        result.error = QStringLiteral("the design view was never painted");
+    else if (result.controls <= 0 || result.controls != stored)
+        result.error = QStringLiteral("the design view does not show the report's controls");
+    return result;
+}
+
 void runStart(benchmark::State& state, const QString& path)
 {
     double first = -1;
@@ -146,28 +130,67 @@ void runStart(benchmark::State& state, const QString& path)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        FirstDesignPaint paint;
-        EditorProgram::Install();
-        Start::Main({path});
-        const bool painted = paint.Wait();
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        int stored = 0;
-        shown = designControls(stored);
-        closeEditor();
-        if (!painted) {
-            state.SkipWithError("the design view was never painted");
+        const StartResult start = startOnce(clock, path);
+        shown = start.controls;
+        if (!start.error.isEmpty()) {
+            state.SkipWithError(start.error.toStdString().c_str());
             break;
         }
-        if (shown <= 0 || shown != stored) {
-            state.SkipWithError("the design view does not show the report's controls");
-            break;
-        }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(start.ms / 1000);
         if (first < 0)
-            first = seconds * 1000;
+            first = start.ms;
     }
     state.counters["first_ms"] = first;
     state.counters["controls"] = shown;
+}
+
+constexpr char OneStartFlag[] = "--one-start";
+
+// Each iteration runs this program with OneStartFlag in a process of its
+// own, which starts the editor once and writes "milliseconds controls" or
+// its error.
+void runColdStart(benchmark::State& state, const QString& path)
+{
+    double processMs = 0;
+    int shown = -1;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(OneStartFlag), path});
+        const bool finished = child.waitForFinished(bench::FirstDesignPaint::TimeoutMs);
+        processMs += double(clock.nsecsElapsed()) / 1e6;
+        const QStringList said = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        bool timed = false;
+        const double ms = said.value(0).toDouble(&timed);
+        shown = said.value(1).toInt();
+        if (!finished || child.exitCode() != 0 || !timed || shown <= 0) {
+            const QString error = QStringLiteral("the start in a fresh process failed: ") +
+                QString::fromUtf8(child.readAllStandardError()).left(300);
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["process_ms"] = benchmark::Counter(processMs, benchmark::Counter::kAvgIterations);
+    state.counters["controls"] = shown;
+}
+
+// The child's side of runColdStart.
+int oneStart(int argc, char** argv)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const StartResult start = startOnce(clock, QString::fromLocal8Bit(argv[2]));
+    if (!start.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", start.error.toUtf8().constData());
+        return 1;
+    }
+    std::printf("%.3f %d\n", start.ms, start.controls);
+    return 0;
 }
 
 void BM_StartSample(benchmark::State& state)
@@ -182,10 +205,24 @@ void BM_StartLargeReport(benchmark::State& state)
 }
 BENCHMARK(BM_StartLargeReport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+void BM_ColdStartSample(benchmark::State& state)
+{
+    runColdStart(state, samplePath());
+}
+BENCHMARK(BM_ColdStartSample)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_ColdStartLargeReport(benchmark::State& state)
+{
+    runColdStart(state, largeReportPath());
+}
+BENCHMARK(BM_ColdStartLargeReport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], OneStartFlag) == 0)
+        return oneStart(argc, argv);
     benchFolder();
     return testsupport::RunWidgetBenchmarks(argc, argv);
 }

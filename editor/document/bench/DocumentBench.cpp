@@ -1,6 +1,7 @@
 // Opening a report of 5,000 controls over all 26 bands (ten group levels)
-// into a designer window: the engine load plus every band and design
-// control built and stacked.
+// into a designer window, up to the end of the first paint of its design
+// view: the engine load, every band and design control built and stacked,
+// the window shown, laid out and painted.
 
 #include "common/engine/bench/LargeReport.h"
 #include "common/engine/EngineTypes.h"
@@ -8,6 +9,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportSection.h"
+#include "editor/document/bench/FirstDesignPaint.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/shell/Application.h"
 
@@ -44,15 +46,24 @@ void BM_OpenIntoDesignView(benchmark::State& state)
         auto* editor = new frmReportEditor();
         editor->resize(1200, 800);
         QString name = path;
+        ::bench::FirstDesignPaint paint;
         const bool ok = editor->OpenReportFile(name, false, false, nullptr);
-        benchmark::DoNotOptimize(ok);
+        editor->show();
+        const bool painted = paint.Wait();
         state.PauseTiming();
-        if (!ok || editor->ControlCount() != ControlCount)
-            state.SkipWithError("the report did not open completely");
-        editor->oReport()->SetChanged(false);
-        editor->CloseReport(false);
+        const char* error = !ok || editor->ControlCount() != ControlCount ? "the report did not open completely"
+            : !painted                                                   ? "the design view was never painted"
+                                                                         : nullptr;
+        if (editor->oReport()) {
+            editor->oReport()->SetChanged(false);
+            editor->CloseReport(false);
+        }
         delete editor;
         state.ResumeTiming();
+        if (error) {
+            state.SkipWithError(error);
+            break;
+        }
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

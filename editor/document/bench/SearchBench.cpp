@@ -56,12 +56,21 @@ void BM_SearchFindingNothingInFiveThousand(benchmark::State& state)
     for (auto _ : state)
         dialog.RunSearch();
     state.counters["controls"] = e.ControlCount();
+    if (e.ControlCount() < 5000)
+        state.SkipWithError("the report did not open completely");
 }
 BENCHMARK(BM_SearchFindingNothingInFiveThousand)->Unit(benchmark::kMillisecond);
 
 void BM_ReplaceAllThousandAmongFiveThousand(benchmark::State& state)
 {
     frmReportEditor& e = searchWindow();
+    const auto count = [&e](const char* text) {
+        int found = 0;
+        for (engine::ReportControl* c : e.oReport()->Controls()->items())
+            found += (c->GetProperty("Caption").toString() == text || c->GetProperty("ValueSource").toString() == text);
+        return found;
+    };
+    const int hits = count("Treffer");
     int replaced = 0;
     for (auto _ : state) {
         frmSearchReplace dialog(&e);
@@ -70,12 +79,18 @@ void BM_ReplaceAllThousandAmongFiveThousand(benchmark::State& state)
         dialog.txtReplace()->setText("Fund");
         dialog.RunSearch();
         state.PauseTiming();
-        replaced = 0;
-        for (engine::ReportControl* c : e.oReport()->Controls()->items())
-            replaced += (c->GetProperty("Caption").toString() == "Fund" || c->GetProperty("ValueSource").toString() == "Fund");
-        e.RunUndoAction(UndoActionUndo);
-        QApplication::processEvents();
+        replaced = count("Fund");
+        // More than a thousand records fill more than one undo group.
+        for (int undo = 0; undo < 3 && count("Treffer") != hits; ++undo) {
+            e.RunUndoAction(UndoActionUndo);
+            QApplication::processEvents();
+        }
+        const bool restored = count("Treffer") == hits;
         state.ResumeTiming();
+        if (replaced != hits || hits < 1000 || !restored) {
+            state.SkipWithError("Replace all did not replace every hit, or its Undo did not bring them back");
+            break;
+        }
     }
     state.counters["replaced"] = replaced;
 }

@@ -54,14 +54,21 @@ void BM_LibraryFolderOfTwoHundredDropped(benchmark::State& state)
     editor->show();
     QApplication::processEvents();
     std::unique_ptr<QMimeData> data(interaction::SidePanelDragData(&tree));
+    const int before = editor->ControlCount();
     for (auto _ : state) {
         int effect = 1;
         editor->TablSectionCtrl_OLEDragDrop(12, data.get(), effect, 1, 0, 300, float(editor->TablSectionCtrl(12)->ExternalTopOfSection() + 100));
         state.PauseTiming();
-        state.counters["controls"] = editor->ControlCount();
+        const int dropped = editor->ControlCount() - before;
+        state.counters["controls"] = dropped;
         editor->RunUndoAction(UndoActionUndo);
         QApplication::processEvents();
+        const bool undone = editor->ControlCount() == before;
         state.ResumeTiming();
+        if (dropped != 200 || !undone) {
+            state.SkipWithError("the drop did not add every entry, or its Undo left controls behind");
+            break;
+        }
     }
     editor->oReport()->SetChanged(false);
     editor->CloseReport(false);

@@ -9,6 +9,8 @@
 #include "common/testsupport/BenchMain.h"
 #include "editor/design/TablControl.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QSet>
 
 #include <benchmark/benchmark.h>
@@ -60,6 +62,14 @@ void BM_Copy(benchmark::State& state)
     }
     for (auto _ : state)
         b.main->CopySelection();
+    // The clipboard names every selected control.
+    const QString text = QApplication::clipboard()->text();
+    int named = 0;
+    for (const QString& name : std::as_const(b.names))
+        named += text.contains(name);
+    state.counters["named"] = named;
+    if (named != SelectedControls)
+        state.SkipWithError("the clipboard does not hold every selected control");
 }
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -78,10 +88,14 @@ void BM_PasteIntoAnotherBand(benchmark::State& state)
         state.ResumeTiming();
         b.main->PasteClipboard();
         state.PauseTiming();
-        if (b.editor->oReport()->Controls()->Count() != before + SelectedControls)
-            state.SkipWithError("the paste is not complete");
+        const bool complete = b.editor->oReport()->Controls()->Count() == before + SelectedControls;
         b.main->Undo();
+        const bool undone = b.editor->oReport()->Controls()->Count() == before;
         state.ResumeTiming();
+        if (!complete || !undone) {
+            state.SkipWithError("the paste is not complete or its Undo left controls behind");
+            break;
+        }
     }
 }
 BENCHMARK(BM_PasteIntoAnotherBand)->Unit(benchmark::kMillisecond)->MinTime(1.0);

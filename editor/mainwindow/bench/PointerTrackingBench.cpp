@@ -56,9 +56,13 @@ void track(benchmark::State& state, bool overControl, bool searchWidget)
         return;
     }
     QWidget* receiver = QApplication::widgetAt(*at);
+    std::optional<qint32> id;
     for (auto _ : state)
-        benchmark::DoNotOptimize(main.TrackPointer(searchWidget ? QApplication::widgetAt(*at) : receiver, *at));
+        benchmark::DoNotOptimize(id = main.TrackPointer(searchWidget ? QApplication::widgetAt(*at) : receiver, *at));
     state.counters["controls"] = editor->TablCtlUBound();
+    // Over the design surface the place always has a help id.
+    if (!id)
+        state.SkipWithError("the move found no place");
 }
 
 void BM_TrackPointerOverAControl(benchmark::State& state)

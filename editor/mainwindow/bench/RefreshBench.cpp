@@ -1,11 +1,14 @@
 // The running main window with a report of 5,000 controls of mixed types:
-// the property model's refresh cycle with 500 of them selected, the
-// properties page open, the grid filled; then the command state (toolbars
+// the property model's refresh cycle with 500 of them selected and with one,
+// the properties page open, the grid filled; then the command state (toolbars
 // and Edit menu, as every selection change computes them) with 1,000
 // selected.
 
 #include "editor/mainwindow/bench/LargeMainWindow.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/controls/FlexGrid.h"
+#include "common/controls/zcToolbar.h"
+#include "editor/design/TablControl.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
@@ -29,30 +32,73 @@ frmMainFrame& mainWindow()
     return bench::LargeMainWindow();
 }
 
-void BM_RefreshProperties(benchmark::State& state)
+frmReportEditor* reportWindow(frmMainFrame& main)
+{
+    return main.ReportHost()->ReportWindows().value(0);
+}
+
+// Selects `count` controls, every `step`th from `first` on, and nothing
+// else; false when the report does not have them.
+bool selectControls(frmReportEditor* editor, int first, int step, int count)
+{
+    if (!editor)
+        return false;
+    editor->SelectControls(false, -1);
+    for (int i = first; i <= editor->TablCtlUBound() && editor->SelCount() < count; i += step)
+        if (TablControl* control = editor->TablCtl(i))
+            control->setSelected(true);
+    return editor->SelCount() == count;
+}
+
+// The refresh cycle over `count` selected controls; the model must hold
+// that selection, of `type`, and the grid its rows.
+void refresh(benchmark::State& state, int step, int count, const QString& type)
 {
     frmMainFrame& main = mainWindow();
-    frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
-    if (!editor || editor->SelCount() != SelectedControls) {
+    frmReportEditor* editor = reportWindow(main);
+    if (!selectControls(editor, 1, step, count)) {
         state.SkipWithError("the selection is not complete");
         return;
     }
     for (auto _ : state)
         TheProperties().RefreshProperties(false, -1);
-    state.counters["rows"] = double(TheProperties().Count());
+    const TablProperties& model = TheProperties();
+    const int gridRows = main.flxProperties()->Rows();
+    state.counters["rows"] = double(model.Count());
+    state.counters["grid_rows"] = gridRows;
+    if (model.SelectionCount != count || model.CurrentType() != type || model.Count() == 0 ||
+        gridRows < int(model.GridRows().size()))
+        state.SkipWithError(QStringLiteral("the model shows %1 controls of \"%2\" in %3 rows, the grid %4 rows")
+                                .arg(model.SelectionCount)
+                                .arg(model.CurrentType())
+                                .arg(model.Count())
+                                .arg(gridRows)
+                                .toStdString()
+                                .c_str());
+}
+
+void BM_RefreshProperties(benchmark::State& state)
+{
+    refresh(state, 7, SelectedControls, QStringLiteral("ControlMix"));
 }
 BENCHMARK(BM_RefreshProperties)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One text box selected, as after a click on it.
+void BM_RefreshPropertiesOneSelected(benchmark::State& state)
+{
+    frmReportEditor* editor = reportWindow(mainWindow());
+    const TablControl* first = editor ? editor->TablCtl(1) : nullptr;
+    refresh(state, 1, 1, QStringLiteral("Control%1").arg(first ? first->ControlType() : -1));
+}
+BENCHMARK(BM_RefreshPropertiesOneSelected)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 constexpr int CommandStateSelection = 1000;
 
 void BM_CommandState(benchmark::State& state)
 {
     frmMainFrame& main = mainWindow();
-    frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
-    for (int i = 2; editor && i <= editor->TablCtlUBound() && editor->SelCount() < CommandStateSelection; i += 3)
-        if (TablControl* control = editor->TablCtl(i))
-            control->setSelected(true);
-    if (!editor || editor->SelCount() != CommandStateSelection) {
+    frmReportEditor* editor = reportWindow(main);
+    if (!selectControls(editor, 2, 3, CommandStateSelection)) {
         state.SkipWithError("the selection is not complete");
         return;
     }
@@ -62,6 +108,12 @@ void BM_CommandState(benchmark::State& state)
         main.UpdateEditMenu();
     }
     state.counters["types"] = double(editor->SelectedControlType());
+    // A selection offers Copy.
+    ToolbarButton* copy = nullptr;
+    for (int i = 0; i < 3 && !copy; ++i)
+        copy = main.tlbMain(i)->Buttons().Find(QStringLiteral("COPY"));
+    if (!copy || !copy->Enabled())
+        state.SkipWithError("the command state does not offer Copy for the selection");
 }
 BENCHMARK(BM_CommandState)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

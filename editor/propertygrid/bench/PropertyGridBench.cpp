@@ -90,6 +90,15 @@ struct Bench {
     std::unique_ptr<PropertyGridView> view;
 };
 
+// The rows the grid shows: a closed category's rows have no height.
+int shownRows(const FlexGrid& grid)
+{
+    int shown = 0;
+    for (int row = 0; row < grid.Rows(); ++row)
+        shown += grid.RowHeight(row) > 0;
+    return shown;
+}
+
 Bench& bench()
 {
     static Bench* b = new Bench; // lives to the end of the process
@@ -117,14 +126,20 @@ BENCHMARK(BM_EnterCellRecolours300Rows)->Unit(benchmark::kMillisecond);
 void BM_CtrlPlusExpandsEveryCategory(benchmark::State& state)
 {
     Bench& b = bench();
+    int collapsed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         int minus = 109;
         b.view->KeyDown(minus, UtilityGlobal::CtrlMask);
+        collapsed = shownRows(*b.grid);
         state.ResumeTiming();
         int plus = 107;
         b.view->KeyDown(plus, UtilityGlobal::CtrlMask);
     }
+    // Every property row came back.
+    state.counters["rows"] = shownRows(*b.grid);
+    if (shownRows(*b.grid) - collapsed != Categories * PerCategory)
+        state.SkipWithError("Ctrl+Plus did not open every category");
 }
 BENCHMARK(BM_CtrlPlusExpandsEveryCategory)->Unit(benchmark::kMillisecond);
 
@@ -137,6 +152,8 @@ void BM_ShowPropertyEditorCombo200(benchmark::State& state)
     for (auto _ : state)
         b.view->ShowPropertyEditor(true, false);
     state.counters["entries"] = double(b.view->cboProperty()->ListCount());
+    if (b.view->cboProperty()->ListCount() != ListEntries)
+        state.SkipWithError("the combo does not hold every entry of the list");
 }
 BENCHMARK(BM_ShowPropertyEditorCombo200)->Unit(benchmark::kMillisecond);
 

@@ -5,11 +5,15 @@
 #include "common/engine/bench/LargeReport.h"
 #include "common/testsupport/BenchMain.h"
 #include "editor/sidepanel/StructureControl.h"
+#include "editor/sidepanel/StructureModel.h"
 #include "editor/sidepanel/StructureWindow.h"
+#include "common/controls/TreeView.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+constexpr int ControlCount = 5000;
 
 class LargeWindow : public StructureWindow {
 public:
@@ -28,7 +32,7 @@ private:
 engine::Report* groupedReport()
 {
     static engine::Report* report = [] {
-        engine::Report* r = engine::bench::BuildLargeReport(5000);
+        engine::Report* r = engine::bench::BuildLargeReport(ControlCount);
         for (engine::ReportControl* control : *r->Controls())
             control->SetProperty(QStringLiteral("Group"), (control->intProperty("left") % 7) == 0 ? 2 : 0);
         return r;
@@ -45,6 +49,17 @@ struct DockedTree {
         tree.show();
     }
     void Show() { tree.Show(nullptr, nullptr, false, 0, QStringLiteral("REPORT")); }
+    const TreeNodes& Nodes() const { return tree.tvwStruct(tree.CurrentTreeIndex())->Nodes(); }
+
+    // The tree holds a node for every row of the report's structure, one
+    // for each of its 5,000 controls among them.
+    void Check(benchmark::State& state)
+    {
+        const int rows = int(StructureModel::BuildRows(&window, QStringLiteral("Bericht"), QStringLiteral("Gruppe")).size());
+        state.counters["nodes"] = Nodes().Count();
+        if (rows <= ControlCount || Nodes().Count() != rows)
+            state.SkipWithError("the tree does not show the report's structure");
+    }
 
     LargeWindow window;
     StructureControl tree;
@@ -56,7 +71,7 @@ void BM_DockedShow(benchmark::State& state)
     DockedTree docked;
     for (auto _ : state)
         docked.Show();
-    benchmark::DoNotOptimize(docked.tree.CurrentKey());
+    docked.Check(state);
 }
 BENCHMARK(BM_DockedShow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -66,22 +81,37 @@ void BM_DockedShowChanged(benchmark::State& state)
     DockedTree docked;
     engine::ReportControl* changed = groupedReport()->Controls()->Item(0);
     const QString name = changed->name();
-    int round = 0;
+    int round = 0, renamed = 0;
     for (auto _ : state) {
-        changed->SetProperty(QStringLiteral("Name"), QStringLiteral("Changed%1").arg(++round));
+        const QString newName = QStringLiteral("Changed%1").arg(++round);
+        changed->SetProperty(QStringLiteral("Name"), newName);
         docked.Show();
+        renamed += docked.Nodes().Find(newName) != nullptr;
     }
+    docked.Check(state);
     changed->SetProperty(QStringLiteral("Name"), name);
+    if (renamed != round && !state.error_occurred())
+        state.SkipWithError("the tree did not show the new name");
 }
 BENCHMARK(BM_DockedShowChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The rows alone, without the tree widget.
 void BM_BuildRows(benchmark::State& state)
 {
-    static engine::Report* report = engine::bench::BuildLargeReport(5000);
+    static engine::Report* report = engine::bench::BuildLargeReport(ControlCount);
     LargeWindow window(report);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(StructureModel::BuildRows(&window, QStringLiteral("Bericht"), QStringLiteral("Gruppe")));
+    qsizetype controls = 0;
+    for (auto _ : state) {
+        const auto rows = StructureModel::BuildRows(&window, QStringLiteral("Bericht"), QStringLiteral("Gruppe"));
+        state.PauseTiming();
+        controls = 0;
+        for (const StructureModel::NodeRow& row : rows)
+            controls += report->Controls()->Item(row.Key) != nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["controls"] = double(controls);
+    if (controls != ControlCount)
+        state.SkipWithError("the rows do not hold every control");
 }
 BENCHMARK(BM_BuildRows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
