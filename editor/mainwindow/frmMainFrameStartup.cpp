@@ -153,6 +153,9 @@ void frmMainFrame::InitMainWindow()
             // The colour list floats above every window until the unload
             // takes it back.
             m_ccbColProp->setParent(nullptr, m_ccbColProp->windowFlags() | Qt::WindowStaysOnTopHint);
+            // The main window is disabled while the program starts; a window
+            // of its own keeps that state unless it is enabled here.
+            m_ccbColProp->setEnabled(true);
         });
     }
     goOn([&] {
