@@ -6,6 +6,7 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
+#include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
@@ -23,7 +24,10 @@
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QPushButton>
+#include <QTabBar>
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
@@ -352,6 +356,45 @@ TEST_F(MainWindowTest, LanguageSwitchRebuildsTheMenuAndKeepsSwitches)
     EXPECT_EQ(m_app->Language(), 1);
     EXPECT_EQ(item("FILE").Caption(), germanFile);
     EXPECT_TRUE(item("VIEW|LANG|LANG_1").Checked());
+}
+
+// One language at a time: Qt's own buttons, the engine's preview, the window's
+// title and the side panel's marked tab all follow a switch at once.
+TEST_F(MainWindowTest, OneLanguageForQtTheEngineTheTitleAndTheTabs)
+{
+    frmMainFrame& main = start();
+    const auto yes = [] {
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        return QStringList{box.button(QDialogButtonBox::Yes)->text(), box.button(QDialogButtonBox::No)->text(),
+                           box.button(QDialogButtonBox::Cancel)->text()};
+    };
+    engine::ReportPreviewWidget preview(nullptr, nullptr);
+    auto* close = preview.findChild<QToolButton*>(QStringLiteral("PreviewClose"));
+    ASSERT_TRUE(close);
+    bool add = false, force = true, replace = true;
+    main.SetPanelPages(2 | 8, add, force, replace);
+    auto* objects = main.findChild<QTabBar*>(QStringLiteral("tbsObjects"));
+    ASSERT_TRUE(objects);
+    ASSERT_EQ(objects->tabData(objects->currentIndex()).toString(), QStringLiteral("T8"));
+
+    EXPECT_EQ(yes(), QStringList({"&Ja", "&Nein", "Abbrechen"}));
+    EXPECT_EQ(close->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Tabulon Berichtsdesigner"));
+
+    main.SetLanguage(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(yes(), QStringList({"&Yes", "&No", "Cancel"}));
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Tabulon Report Designer"));
+    EXPECT_EQ(objects->tabData(objects->currentIndex()).toString(), QStringLiteral("T8"));
+    EXPECT_EQ(objects->tabText(objects->currentIndex()), QStringLiteral("Objects"));
+
+    main.SetLanguage(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(yes(), QStringList({"&Ja", "&Nein", "Abbrechen"}));
+    EXPECT_EQ(close->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Tabulon Berichtsdesigner"));
+    EXPECT_EQ(objects->tabData(objects->currentIndex()).toString(), QStringLiteral("T8"));
 }
 
 // The buttons of every toolbar against their tables.
