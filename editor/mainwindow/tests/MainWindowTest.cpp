@@ -358,6 +358,59 @@ TEST_F(MainWindowTest, LanguageSwitchRebuildsTheMenuAndKeepsSwitches)
     EXPECT_TRUE(item("VIEW|LANG|LANG_1").Checked());
 }
 
+// A disabled menu item shows its text, greyed: the File menu with no report
+// open, in the menu colours of the options.
+TEST_F(MainWindowTest, DisabledMenuItemsShowTheirTextGreyed)
+{
+    frmMainFrame& main = start();
+    QMenu* menu = item("FILE").Menu();
+    ASSERT_TRUE(menu);
+    menu->popup(main.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* disabledAction = nullptr;
+    QAction* enabledAction = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible() || action->menu() || action->text().isEmpty())
+            continue;
+        QAction*& first = action->isEnabled() ? enabledAction : disabledAction;
+        if (!first)
+            first = action;
+    }
+    ASSERT_TRUE(disabledAction);
+    ASSERT_TRUE(enabledAction);
+    const QImage shown = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    menu->hide();
+    if (const QString folder = qEnvironmentVariable("TABULON_MAIN_SHEET"); !folder.isEmpty())
+        shown.save(folder + QStringLiteral("/file_menu_disabled.png"));
+    // The text's pixels: those of the caption part of the row that differ
+    // from the row's fill at its right end; their darkest grey.
+    struct Ink {
+        int count = 0;
+        int darkest = 255;
+    };
+    const auto ink = [&](QAction* action) {
+        const QRect row = menu->actionGeometry(action);
+        const QRgb fill = shown.pixel(row.right() - 2, row.center().y());
+        Ink found;
+        for (int y = row.top() + 1; y < row.bottom(); ++y)
+            for (int x = row.left() + row.width() / 5; x < row.right() - 4; ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                const int distance = std::abs(qRed(pixel) - qRed(fill)) + std::abs(qGreen(pixel) - qGreen(fill)) +
+                                     std::abs(qBlue(pixel) - qBlue(fill));
+                if (distance > 60) {
+                    ++found.count;
+                    found.darkest = std::min(found.darkest, qGray(pixel));
+                }
+            }
+        return found;
+    };
+    const Ink enabled = ink(enabledAction);
+    const Ink disabled = ink(disabledAction);
+    EXPECT_GT(enabled.count, 20);
+    EXPECT_GT(disabled.count, enabled.count / 4) << "the disabled caption is readable";
+    EXPECT_GT(disabled.darkest, enabled.darkest) << "and greyed";
+}
+
 // One language at a time: Qt's own buttons, the engine's preview, the window's
 // title and the side panel's marked tab all follow a switch at once.
 TEST_F(MainWindowTest, OneLanguageForQtTheEngineTheTitleAndTheTabs)
