@@ -1,7 +1,7 @@
 # Debian packages the suite builds, tests and runs with; sourced by test.sh and run.sh.
 TABULON_PACKAGES=(
   cmake ninja-build g++ pkg-config lld
-  qt6-base-dev libqt6sql6-sqlite qt6-svg-dev
+  qt6-base-dev libqt6sql6-sqlite qt6-svg-dev qt6-translations-l10n
   libpugixml-dev libzip-dev zlib1g-dev libsqlite3-dev
   libgtest-dev libbenchmark-dev libzint-dev
   fonts-dejavu-core dbus-daemon xvfb xauth poppler-utils

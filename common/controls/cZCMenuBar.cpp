@@ -9,6 +9,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int ErrInvalidCall = 5;
@@ -314,6 +316,16 @@ QString cZCMenuBar::menuStyleSheet() const
         } else {
             rules << QStringLiteral("QMenu { background: %1; }").arg(css(FillColor));
         }
+        // Disabled items in the desktop's grey; where that grey is the fill
+        // (the default fill is a system grey), halfway between the text and
+        // the fill, so that they stay readable.
+        QColor greyed = palette().color(QPalette::Disabled, QPalette::Text);
+        if (std::abs(qGray(greyed.rgb()) - qGray(FillColor.rgb())) < 64) {
+            const QColor text = palette().color(QPalette::Active, QPalette::Text);
+            greyed = QColor((text.red() + FillColor.red()) / 2, (text.green() + FillColor.green()) / 2,
+                            (text.blue() + FillColor.blue()) / 2);
+        }
+        rules << QStringLiteral("QMenu::item:disabled { color: %1; }").arg(css(greyed));
     }
     if (SelectionColor.isValid()) {
         const QString border = SelectionBorderColor.isValid() ? css(SelectionBorderColor) : css(SelectionColor);

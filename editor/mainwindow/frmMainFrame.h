@@ -445,6 +445,8 @@ private:
     void createStatusBar();
     void createPropertyGrid();
     void Load();
+    // The window's title: the installed name, else the language's.
+    void showCaption();
     void Unload();
     void Resize();
     void saveSettings();

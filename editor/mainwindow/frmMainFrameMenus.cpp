@@ -67,6 +67,7 @@ void frmMainFrame::SetLanguage(int LanguageId)
         m_mnuMain->Clear();
     });
     BuildMenu();
+    goOn([&] { showCaption(); });
     goOn([&] { UpdateRecentFilesMenu(); });
     goOn([&] { LoadPanelTabs(); });
     for (frmReportEditor* editor : reportWindows())

@@ -111,6 +111,12 @@ void frmMainFrame::Load()
     goOn([&] { createUpdateCheck(); });
 }
 
+void frmMainFrame::showCaption()
+{
+    setWindowTitle(UtilityGlobal::ReadRegistryString(HKEY_LOCAL_MACHINE, editorKey(), QStringLiteral("Name"),
+                                                     Globals::ResText(QStringLiteral("idPrgDescription1")), false));
+}
+
 void frmMainFrame::InitMainWindow()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.InitMainWindow"), showStartupError);
@@ -119,10 +125,7 @@ void frmMainFrame::InitMainWindow()
     // later start-up of the same window (a Start after the application's
     // Quit) reads the settings and applies them again.
     const bool build = !std::exchange(m_built, true);
-    goOn([&] {
-        setWindowTitle(UtilityGlobal::ReadRegistryString(HKEY_LOCAL_MACHINE, editorKey(), QStringLiteral("Name"),
-                                                         Globals::ResText(QStringLiteral("idPrgDescription1")), false));
-    });
+    goOn([&] { showCaption(); });
     if (build) {
         goOn([&] { loadMenuDefinition(); });
         goOn([&] { CreateToolbars(); });
@@ -153,6 +156,9 @@ void frmMainFrame::InitMainWindow()
             // The colour list floats above every window until the unload
             // takes it back.
             m_ccbColProp->setParent(nullptr, m_ccbColProp->windowFlags() | Qt::WindowStaysOnTopHint);
+            // The main window is disabled while the program starts; a window
+            // of its own keeps that state unless it is enabled here.
+            m_ccbColProp->setEnabled(true);
         });
     }
     goOn([&] {

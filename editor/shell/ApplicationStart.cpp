@@ -4,6 +4,7 @@
 #include "editor/shell/Application.h"
 
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ui/UiLanguage.h"
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/Colors.h"
@@ -83,6 +84,10 @@ void LoadDocuments()
     if (g_propertyCatalogLoader)
         g_propertyCatalogLoader();
     LoadLanguageDocuments();
+    // Qt's own dialogs and the engine's windows speak the language of the
+    // texts; the language texts fall back to German, so do they.
+    const QString key = UtilityGlobal::LanguageKey();
+    engine::SetUiLanguage(!key.isEmpty() && UtilityGlobal::GetLanguage(key) == 2 ? QStringLiteral("en") : QStringLiteral("de"));
 }
 
 bool ExtMessageDebug()

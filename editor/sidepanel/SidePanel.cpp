@@ -335,4 +335,10 @@ void SidePanel::LoadPanelTabs(const pugi::xml_document& texts)
         if (design >= 0)
             strip->removeTab(design);
     }
+    // Rebuilt strips still mark the pages shown.
+    for (const auto& [strip, group] : {std::pair{m_tbsProps, int(PanelPages::PropertiesGroup)},
+                                       std::pair{m_tbsObjects, int(PanelPages::ObjectsGroup)}}) {
+        const QSignalBlocker quiet(strip);
+        selectTab(strip, m_panelPages & group);
+    }
 }

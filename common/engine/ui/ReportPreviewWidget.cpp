@@ -118,11 +118,10 @@ private:
 
 namespace {
 
-QToolButton* toolButton(QWidget* parent, const QString& text, const QString& tip)
+QToolButton* toolButton(QWidget* parent, const QString& text)
 {
     auto* b = new QToolButton(parent);
     b->setText(text);
-    b->setToolTip(tip);
     b->setAutoRaise(true);
     return b;
 }
@@ -138,18 +137,20 @@ ReportPreviewWidget::ReportPreviewWidget(Report* report, QWidget* parent)
     setAutoFillBackground(true);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 2);
-    m_first = toolButton(this, QStringLiteral("|<"), tr("First page"));
-    m_previous = toolButton(this, QStringLiteral("<"), tr("Previous page"));
+    m_first = toolButton(this, QStringLiteral("|<"));
+    m_previous = toolButton(this, QStringLiteral("<"));
     m_pageLabel = new QLabel(this);
-    m_next = toolButton(this, QStringLiteral(">"), tr("Next page"));
-    m_last = toolButton(this, QStringLiteral(">|"), tr("Last page"));
+    m_next = toolButton(this, QStringLiteral(">"));
+    m_last = toolButton(this, QStringLiteral(">|"));
     m_zoomBox = new QComboBox(this);
-    m_zoomBox->addItem(tr("Page width"), 0);
-    m_zoomBox->addItem(tr("Whole page"), -1);
+    m_zoomBox->addItem(QString(), 0);
+    m_zoomBox->addItem(QString(), -1);
     for (int z : {50, 75, 100, 150, 200})
         m_zoomBox->addItem(QStringLiteral("%1 %").arg(z), z);
-    auto* close = toolButton(this, tr("Close"), tr("Close the preview"));
+    auto* close = toolButton(this, QString());
+    m_close = close;
     close->setObjectName(QStringLiteral("PreviewClose"));
+    retranslate();
     for (QWidget* w : std::initializer_list<QWidget*>{m_first, m_previous, m_pageLabel, m_next, m_last, m_zoomBox})
         bar->addWidget(w);
     bar->addStretch();
@@ -174,6 +175,27 @@ ReportPreviewWidget::ReportPreviewWidget(Report* report, QWidget* parent)
     if (m_report)
         m_page = std::max(1, m_report->GetProperty(QStringLiteral("PreviewPage")).toInt());
     pagesChanged();
+}
+
+void ReportPreviewWidget::retranslate()
+{
+    m_first->setToolTip(tr("First page"));
+    m_previous->setToolTip(tr("Previous page"));
+    m_next->setToolTip(tr("Next page"));
+    m_last->setToolTip(tr("Last page"));
+    m_zoomBox->setItemText(0, tr("Page width"));
+    m_zoomBox->setItemText(1, tr("Whole page"));
+    m_close->setText(tr("Close"));
+    m_close->setToolTip(tr("Close the preview"));
+}
+
+void ReportPreviewWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        updateControls();
+    }
+    QWidget::changeEvent(event);
 }
 
 int ReportPreviewWidget::pageCount() const

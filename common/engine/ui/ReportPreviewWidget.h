@@ -55,11 +55,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A change of the interface language shows the tool row in the new one.
+    void changeEvent(QEvent* event) override;
     // Page Up / Page Down / Home / End turn the pages.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class ReportPageView;
+    void retranslate();
     // Pixels the page may take at a fit zoom (never below MinPageRoom).
     QSize pageRoom() const;
     static constexpr int MinPageRoom = 100;
@@ -75,6 +78,7 @@ private:
     QToolButton* m_previous;
     QToolButton* m_next;
     QToolButton* m_last;
+    QToolButton* m_close;
     QLabel* m_pageLabel;
     QComboBox* m_zoomBox;
     QScrollArea* m_scroll;

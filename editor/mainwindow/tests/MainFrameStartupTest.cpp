@@ -1,6 +1,7 @@
 // The main window's part in the start: the hand-over box and its timer,
 // the side-panel pages, and the unload that ends the application's start.
 
+#include "common/controls/ColorCombo.h"
 #include "common/controls/FlexGrid.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
@@ -24,11 +25,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,6 +131,48 @@ TEST_F(MainFrameStartupTest, UnloadEndsTheStartAndWritesLastReport)
     EXPECT_EQ(registry::read(registry::Hive::CurrentUser, key, QStringLiteral("LastReport"), {}).toString(), QStringLiteral("/r/old.tlp"));
     waitFor([&] { return window.isNull(); });
     EXPECT_TRUE(window.isNull());
+    Application::SetMainWindowFactory({});
+}
+
+// The colour list floats on its own once the program has started (the
+// main window is disabled while it starts): it is enabled, and a click on a
+// colour square or a system colour picks that colour.
+TEST_F(MainFrameStartupTest, TheColourListTakesTheMouseAfterTheStart)
+{
+    Application app;
+    Application::SetMainWindowFactory([] { return new frmMainFrame; });
+    QString none;
+    app.Start(0, none, true);
+    auto* main = dynamic_cast<frmMainFrame*>(app.MainWindow());
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(main->isEnabled());
+    ColorCombo* list = main->ccbColProp();
+    QList<qint32> chosen;
+    QObject::connect(list, &ColorCombo::ColorSelected, [&](qint32 color, QString&) { chosen << color; });
+
+    list->DropDown(main, 0, main, true, QStringLiteral("BackColor"));
+    ASSERT_TRUE(list->IsDroppedDown());
+    EXPECT_TRUE(list->isEnabled());
+    auto* square = list->findChild<QToolButton*>(QStringLiteral("color9"));
+    ASSERT_TRUE(square);
+    EXPECT_TRUE(square->isEnabled());
+    QTest::mouseClick(square, Qt::LeftButton, {}, square->rect().center());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first(), ColorCombo::PaletteColors().at(9));
+    EXPECT_FALSE(list->IsDroppedDown());
+
+    list->DropDown(main, 0, main, true, QStringLiteral("BackColor"));
+    auto* system = list->findChild<QListWidget*>(QStringLiteral("lstSystemColors"));
+    ASSERT_TRUE(system);
+    EXPECT_TRUE(system->isEnabled());
+    const QRect entry = system->visualItemRect(system->item(1));
+    QTest::mouseClick(system->viewport(), Qt::LeftButton, {}, entry.center());
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_EQ(chosen.last(), system->item(1)->data(Qt::UserRole).toInt());
+
+    QPointer<QWidget> window = main;
+    main->close();
+    waitFor([&] { return window.isNull(); });
     Application::SetMainWindowFactory({});
 }
 

@@ -6,6 +6,7 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
+#include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
@@ -23,7 +24,10 @@
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QPushButton>
+#include <QTabBar>
 #include <QFile>
 #include <QFrame>
 #include <QMenu>
@@ -352,6 +356,98 @@ TEST_F(MainWindowTest, LanguageSwitchRebuildsTheMenuAndKeepsSwitches)
     EXPECT_EQ(m_app->Language(), 1);
     EXPECT_EQ(item("FILE").Caption(), germanFile);
     EXPECT_TRUE(item("VIEW|LANG|LANG_1").Checked());
+}
+
+// A disabled menu item shows its text, greyed: the File menu with no report
+// open, in the menu colours of the options.
+TEST_F(MainWindowTest, DisabledMenuItemsShowTheirTextGreyed)
+{
+    frmMainFrame& main = start();
+    QMenu* menu = item("FILE").Menu();
+    ASSERT_TRUE(menu);
+    menu->popup(main.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* disabledAction = nullptr;
+    QAction* enabledAction = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible() || action->menu() || action->text().isEmpty())
+            continue;
+        QAction*& first = action->isEnabled() ? enabledAction : disabledAction;
+        if (!first)
+            first = action;
+    }
+    ASSERT_TRUE(disabledAction);
+    ASSERT_TRUE(enabledAction);
+    const QImage shown = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    menu->hide();
+    if (const QString folder = qEnvironmentVariable("TABULON_MAIN_SHEET"); !folder.isEmpty())
+        shown.save(folder + QStringLiteral("/file_menu_disabled.png"));
+    // The text's pixels: those of the caption part of the row that differ
+    // from the row's fill at its right end; their darkest grey.
+    struct Ink {
+        int count = 0;
+        int darkest = 255;
+    };
+    const auto ink = [&](QAction* action) {
+        const QRect row = menu->actionGeometry(action);
+        const QRgb fill = shown.pixel(row.right() - 2, row.center().y());
+        Ink found;
+        for (int y = row.top() + 1; y < row.bottom(); ++y)
+            for (int x = row.left() + row.width() / 5; x < row.right() - 4; ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                const int distance = std::abs(qRed(pixel) - qRed(fill)) + std::abs(qGreen(pixel) - qGreen(fill)) +
+                                     std::abs(qBlue(pixel) - qBlue(fill));
+                if (distance > 60) {
+                    ++found.count;
+                    found.darkest = std::min(found.darkest, qGray(pixel));
+                }
+            }
+        return found;
+    };
+    const Ink enabled = ink(enabledAction);
+    const Ink disabled = ink(disabledAction);
+    EXPECT_GT(enabled.count, 20);
+    EXPECT_GT(disabled.count, enabled.count / 4) << "the disabled caption is readable";
+    EXPECT_GT(disabled.darkest, enabled.darkest) << "and greyed";
+}
+
+// One language at a time: Qt's own buttons, the engine's preview, the window's
+// title and the side panel's marked tab all follow a switch at once.
+TEST_F(MainWindowTest, OneLanguageForQtTheEngineTheTitleAndTheTabs)
+{
+    frmMainFrame& main = start();
+    const auto yes = [] {
+        QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        return QStringList{box.button(QDialogButtonBox::Yes)->text(), box.button(QDialogButtonBox::No)->text(),
+                           box.button(QDialogButtonBox::Cancel)->text()};
+    };
+    engine::ReportPreviewWidget preview(nullptr, nullptr);
+    auto* close = preview.findChild<QToolButton*>(QStringLiteral("PreviewClose"));
+    ASSERT_TRUE(close);
+    bool add = false, force = true, replace = true;
+    main.SetPanelPages(2 | 8, add, force, replace);
+    auto* objects = main.findChild<QTabBar*>(QStringLiteral("tbsObjects"));
+    ASSERT_TRUE(objects);
+    ASSERT_EQ(objects->tabData(objects->currentIndex()).toString(), QStringLiteral("T8"));
+
+    EXPECT_EQ(yes(), QStringList({"&Ja", "&Nein", "Abbrechen"}));
+    EXPECT_EQ(close->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Tabulon Berichtsdesigner"));
+
+    main.SetLanguage(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(yes(), QStringList({"&Yes", "&No", "Cancel"}));
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Tabulon Report Designer"));
+    EXPECT_EQ(objects->tabData(objects->currentIndex()).toString(), QStringLiteral("T8"));
+    EXPECT_EQ(objects->tabText(objects->currentIndex()), QStringLiteral("Objects"));
+
+    main.SetLanguage(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(yes(), QStringList({"&Ja", "&Nein", "Abbrechen"}));
+    EXPECT_EQ(close->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Tabulon Berichtsdesigner"));
+    EXPECT_EQ(objects->tabData(objects->currentIndex()).toString(), QStringLiteral("T8"));
 }
 
 // The buttons of every toolbar against their tables.

@@ -141,6 +141,47 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
     EXPECT_GE(categories, 3);
 }
 
+// The value column reaches under the vertical scroll bar; a click on a value
+// cell, after an edit and again, never scrolls the grid sideways: the names
+// and the category boxes stay in view.
+TEST_F(PropertyGridTest, ClickingAValueCellAgainKeepsTheNamesInView)
+{
+    TheProperties().RefreshProperties(false, -1);
+    QApplication::setActiveWindow(m_main.get());
+    FlexGrid* grid = m_main->flxProperties();
+    const int row = rowOf(QStringLiteral("REPEATCOUNT"));
+    ASSERT_GE(row, 0);
+    ASSERT_GT(grid->RowHeight(row), 0);
+    if (!grid->RowIsVisible(row))
+        grid->SetTopRow(row);
+    ASSERT_TRUE(grid->RowIsVisible(row));
+    ASSERT_TRUE(grid->VerticalScrollBarShown());
+    const auto cell = [&] {
+        return QPoint(grid->ColPos(3) / vb::TwipsPerPixel + 20, (grid->RowPos(row) + grid->RowHeight(row) / 2) / vb::TwipsPerPixel);
+    };
+    const QString folder = qEnvironmentVariable("TABULON_GRID_SHEET");
+    const auto picture = [&](const char* name) {
+        if (!folder.isEmpty())
+            m_main->sidePanel()->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    };
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell());
+    QApplication::processEvents();
+    ASSERT_TRUE(m_main->txtProperty()->isVisible());
+    m_main->txtProperty()->selectAll();
+    QTest::keyClicks(m_main->txtProperty(), QStringLiteral("2"));
+    QTest::keyClick(m_main->txtProperty(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(m_editor->oReport()->GetProperty(QStringLiteral("RepeatCount")).toInt(), 2);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell());
+    QApplication::processEvents();
+    picture("grid_clicked_again");
+    EXPECT_EQ(grid->LeftCol(), 0);
+    EXPECT_EQ(grid->ColPos(1), 0);
+    EXPECT_TRUE(grid->ColIsVisible(2));
+}
+
 TEST_F(PropertyGridTest, TheStatusBarNamesOneSelectedControl)
 {
     // Values the sample does not hold, so that each text shows where it
