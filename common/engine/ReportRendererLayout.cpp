@@ -76,6 +76,8 @@ void ReportRenderer::setLinkFilter(const QStringList& childFields, const std::ve
     m_linkValues = values;
     m_flowed = false;
     forgetControlValues();
+    // Each link value has records of its own: its running sums start afresh.
+    m_runningSums.clear();
     std::vector<int> columns;
     for (const QString& f : childFields)
         columns.push_back(m_records.column(f.trimmed()));

@@ -1,8 +1,10 @@
-// Shared main() of every test executable: an offscreen QApplication, and a
+// Shared main() of every test executable: an offscreen application (the
+// program's own, so its guard at the event dispatch is tested), and a
 // private folder for registry hives, settings and logs so no test ever
 // touches the user's real configuration.
 
 #include "common/testsupport/TestSupport.h"
+#include "common/utility/GuardedApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +39,7 @@ int main(int argc, char** argv)
     // No test mode: it sends every process to one shared ~/.qttest, while
     // the XDG folders above are this process's own.
 
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setOrganizationName("VORLENK");
     QApplication::setApplicationName("TabulonTests");
 

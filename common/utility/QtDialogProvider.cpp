@@ -132,6 +132,8 @@ void QtDialogProvider::showMessage(const MessageRequest& request)
 int QtDialogProvider::messageBox(const QString& prompt, int buttons, const QString& title)
 {
     QMessageBox box(iconOf(buttons), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    // Prompts carry names and typed text: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     const ButtonSet set = buttonSet(buttons);
     const size_t defaultIndex = (buttons & mbDefaultButton3) ? 2 : (buttons & mbDefaultButton2) ? 1 : 0;
     for (size_t i = 0; i < set.buttons.size(); ++i) {

@@ -1,12 +1,17 @@
 #include "editor/app/EditorProgram.h"
 
 #include "common/engine/ui/ReportUi.h"
+#include "common/utility/GuardedApplication.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
 #include "editor/mainwindow/UpdateCheck.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/Resources.h"
 #include "editor/shell/WindowServices.h"
 
@@ -14,8 +19,20 @@
 
 namespace EditorProgram {
 
+void InstallEventGuard()
+{
+    // An error that escaped an event handler is logged and shown; the user
+    // keeps working and keeps the unsaved reports.
+    GuardedApplication::SetReporter([](std::exception_ptr caught, const QString& source) {
+        const vb::Error error = vb::caughtError(caught);
+        Globals::LogProcError(source, error);
+        Globals::ShowRuntimeError(error.number(), error.description(), source);
+    });
+}
+
 void Install()
 {
+    InstallEventGuard();
     QApplication::setOrganizationName(QStringLiteral("VORLENK"));
     QApplication::setApplicationName(QStringLiteral("tledt56"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tabulon Editor"));

@@ -8,4 +8,8 @@ namespace EditorProgram {
 
 void Install();
 
+// The guard at the event dispatch reports what escaped a handler: into the
+// log and the runtime-error box.
+void InstallEventGuard();
+
 } // namespace EditorProgram

@@ -1,5 +1,6 @@
 // tledt56: the Tabulon report editor.
 
+#include "common/utility/GuardedApplication.h"
 #include "editor/app/EditorProgram.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/AutomationAdaptor.h"
@@ -11,7 +12,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     EditorProgram::Install();
 
     const QStringList arguments = QApplication::arguments().mid(1);

@@ -155,6 +155,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
     if (fileName.isEmpty())
         return false;
 
+    BeginUserAction();
     UtilityGlobal::SetBusyPointer(this, true);
     const bool result = m_document.SaveTo(fileName, saveAs);
     UtilityGlobal::SetBusyPointer(this, false);

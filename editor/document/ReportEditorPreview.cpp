@@ -165,6 +165,12 @@ void frmReportEditor::SetEngineErrorClock(std::function<qint64()> clock)
     m_engineErrorClock = std::move(clock);
 }
 
+void frmReportEditor::BeginUserAction()
+{
+    m_lastEngineErrorNumber = 0;
+    m_lastEngineErrorUntil = 0;
+}
+
 void frmReportEditor::OnError(qint32 Number, const QString& Description)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.OnError"));

@@ -407,6 +407,10 @@ public:
     // Milliseconds of a monotonic clock for the repeat suppression of
     // engine errors; tests replace it (an empty function restores it).
     void SetEngineErrorClock(std::function<qint64()> clock);
+    // An action of the user starts (save, print, export): the repeat pause
+    // merges only errors of one action, so a failure of this one shows even
+    // when the last one failed the same way a moment ago.
+    void BeginUserAction();
 
 Q_SIGNALS:
     // The window unloaded itself (failed open, close).

@@ -151,6 +151,9 @@ void frmReportEditor::StartInPlaceEdit(int Index)
                          std::max(px(control->ControlHeight()), 4));
         box->setFont(control->Font());
         box->setPlainText(control->Text());
+        // The box keeps line ends its own way (CR LF reads back as LF): an
+        // edit without a change is known by the text as the box shows it.
+        box->setProperty("ShownText", box->toPlainText());
         m_inPlaceEditActive = true;
         box->show();
         box->raise();
@@ -270,6 +273,9 @@ void frmReportEditor::txtInput_LostFocus()
         return;
     m_inPlaceEditActive = false;
     goOn([&] {
+        // Not changed: nothing is written, not even the box's line ends.
+        if (box->toPlainText() == box->property("ShownText").toString())
+            return;
         const qint32 type = vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType")));
         if (type == ControlTypeLabel)
             m_document.SetControlProperty(engineControl, m_inPlaceEditIndex, QStringLiteral("Caption"), box->toPlainText());

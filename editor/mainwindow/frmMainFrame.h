@@ -459,7 +459,11 @@ private:
     void connectFontBoxes();
     // The names of the selected controls in index order.
     static QStringList selectedControlNames(frmReportEditor& editor);
+    // The selected controls onto the clipboard, as the editor's clipboard text.
+    void copyControls(frmReportEditor& editor);
     void writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value);
+    // Typed text that is no font size: the box shows the saved size again.
+    void refuseFontSize();
     void commandTextAlignment(int alignment, bool checked);
     void commandToggleVisibleInEditor();
     // An align or size command of the active report window.

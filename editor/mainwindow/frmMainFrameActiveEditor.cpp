@@ -50,12 +50,16 @@ void frmMainFrame::timChangeForm_Timer()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.timChangeForm_Timer"));
     m_timChangeForm->stop();
+    if (m_unloaded)
+        return;
     goOn([&] { Globals::UpdatePreviewModeUi(*m_reportHost); });
     if (ActiveReportEditor()) {
         goOn([&] { SelectActiveReportTab(); });
         return;
     }
-    if (!TheApplication().Options().MinimizeOnLast || !isVisible())
+    // Never the application made on demand: none is made after shut-down.
+    const Application* app = TheApplicationIfAny();
+    if (!app || !app->Options().MinimizeOnLast || !isVisible())
         return;
     goOn([&] { QCoreApplication::processEvents(); });
     // The pending messages may have opened or activated a window.

@@ -2,8 +2,8 @@
 // on the active report window. Controls travel as the editor's clipboard
 // text (beside one control's picture); text, rich text and pictures from
 // other programs become one new control. While an in-place editor shows,
-// copy, cut and delete work on the focused box's text and paste does
-// nothing.
+// copy takes the focused box's text and paste does nothing; cut and delete
+// work on the text of a focused text box or combo box only.
 
 #include "editor/mainwindow/frmMainFrame.h"
 
@@ -44,18 +44,22 @@ QString richTextOf(const QMimeData& data)
     return QString();
 }
 
-// A text box or combo box with a text of its own: its text, its selection,
-// and whether it keeps what is typed hidden.
+// The focused control's text, its selection, and whether it keeps what is
+// typed hidden. Only a text box or a combo box works on its own text: the
+// colour input is neither, though the user types into an inner box of it.
 struct TextBox {
     QWidget* widget = nullptr;
     QLineEdit* line = nullptr;
     QTextEdit* rich = nullptr;
     QPlainTextEdit* plain = nullptr;
+    bool partOfColorInput = false;
 
     static TextBox of(QWidget* widget)
     {
         TextBox box;
         box.widget = widget;
+        for (QWidget* outer = widget; outer && !box.partOfColorInput; outer = outer->parentWidget())
+            box.partOfColorInput = qobject_cast<ColorInput*>(outer) != nullptr;
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             box.line = combo->lineEdit();
         else
@@ -67,7 +71,7 @@ struct TextBox {
                 box.line = combo->lineEdit();
         return box;
     }
-    bool isTextBox() const { return line || rich || plain || qobject_cast<QComboBox*>(widget); }
+    bool isTextBox() const { return !partOfColorInput && (line || rich || plain || qobject_cast<QComboBox*>(widget)); }
     bool hidden() const { return line && line->echoMode() != QLineEdit::Normal; }
     QString text() const
     {
@@ -143,15 +147,20 @@ void frmMainFrame::CopySelection()
             putText(box.text());
         return;
     }
-    const QStringList names = selectedControlNames(*editor);
+    copyControls(*editor);
+}
+
+void frmMainFrame::copyControls(frmReportEditor& editor)
+{
+    const QStringList names = selectedControlNames(editor);
     auto* data = new QMimeData;
-    data->setText(editor->Document().ControlClipboardText(names));
+    data->setText(editor.Document().ControlClipboardText(names));
     if (names.size() == 1)
-        if (engine::ReportControl* control = editor->oReport()->Controls()->Item(names.first()))
+        if (engine::ReportControl* control = editor.oReport()->Controls()->Item(names.first()))
             if (const QImage picture = control->Image(); !picture.isNull())
                 data->setImageData(picture);
     UpdateCommandState();
-    editor->SetCopySection(editor->SelectedSection());
+    editor.SetCopySection(editor.SelectedSection());
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -170,7 +179,10 @@ void frmMainFrame::CutSelection()
         }
         return;
     }
-    CopySelection();
+    // The controls go, so the controls are what the clipboard keeps, even
+    // while an in-place editor without a text of its own (the colour input)
+    // has the focus.
+    copyControls(*editor);
     DeleteSelection();
 }
 

@@ -119,14 +119,18 @@ void frmMainFrame::CloseAllReports()
 
 void frmMainFrame::PrintReport()
 {
-    if (frmReportEditor* editor = activeEditor())
+    if (frmReportEditor* editor = activeEditor()) {
+        editor->BeginUserAction();
         editor->oReport()->PrintOut(0, true, 0, 1, true, 1);
+    }
 }
 
 void frmMainFrame::ExportReport()
 {
-    if (frmReportEditor* editor = activeEditor())
+    if (frmReportEditor* editor = activeEditor()) {
+        editor->BeginUserAction();
         editor->oReport()->Export(QString(), QString(), QString(), true, 1, true, 0, true, true);
+    }
 }
 
 void frmMainFrame::PageSetup()

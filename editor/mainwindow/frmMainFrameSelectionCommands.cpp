@@ -11,21 +11,37 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace {
 
-// Font sizes are whole points.
-qint16 fontSizeOf(const QString& text)
+// Font sizes are whole points above 0; an empty box is 0 (no size shown).
+// Anything else is no size at all.
+std::optional<qint16> fontSizeOf(const QString& text)
 {
-    return qint16(vb::CInt(text.trimmed().isEmpty() ? QVariant(0) : QVariant(text)));
+    if (text.trimmed().isEmpty())
+        return qint16(0);
+    try {
+        const qint16 size = vb::CInt(text);
+        if (size > 0)
+            return size;
+    } catch (const vb::Error&) {
+        // Not a number, or beyond an Integer.
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -129,7 +145,7 @@ void frmMainFrame::connectFontBoxes()
     connect(m_cboFontName, &zcCombo::GotFocus, this, [this] { m_savedFontName = m_cboFontName->currentText(); });
     connect(m_cboFontName, &zcCombo::LostFocus, this, &frmMainFrame::cboFontName_LostFocus);
     connect(m_cboFontSize, &zcCombo::Click, this, &frmMainFrame::cboFontSize_Click);
-    connect(m_cboFontSize, &zcCombo::GotFocus, this, [this] { m_savedFontSize = fontSizeOf(m_cboFontSize->currentText()); });
+    connect(m_cboFontSize, &zcCombo::GotFocus, this, [this] { m_savedFontSize = fontSizeOf(m_cboFontSize->currentText()).value_or(0); });
     connect(m_cboFontSize, &zcCombo::LostFocus, this, &frmMainFrame::cboFontSize_LostFocus);
 }
 
@@ -160,16 +176,35 @@ void frmMainFrame::cboFontName_LostFocus()
 
 void frmMainFrame::cboFontSize_Click()
 {
-    const qint16 size = fontSizeOf(m_cboFontSize->currentText());
-    writeFontChoice(QStringLiteral("FONTSIZE"), QStringLiteral("FontSize"), size);
-    m_savedFontSize = size;
+    const std::optional<qint16> size = fontSizeOf(m_cboFontSize->currentText());
+    if (!size || *size == 0) {
+        refuseFontSize();
+        return;
+    }
+    writeFontChoice(QStringLiteral("FONTSIZE"), QStringLiteral("FontSize"), *size);
+    m_savedFontSize = *size;
 }
 
 void frmMainFrame::cboFontSize_LostFocus()
 {
-    const qint16 size = fontSizeOf(m_cboFontSize->currentText());
+    const std::optional<qint16> size = fontSizeOf(m_cboFontSize->currentText());
     if (size == m_savedFontSize)
         return;
-    m_properties.SetProperties(QStringLiteral("FONTSIZE"), size);
-    m_savedFontSize = size;
+    if (!size || *size == 0) {
+        refuseFontSize();
+        return;
+    }
+    m_properties.SetProperties(QStringLiteral("FONTSIZE"), *size);
+    m_savedFontSize = *size;
+}
+
+void frmMainFrame::refuseFontSize()
+{
+    // The box shows the current size again and the user learns why.
+    const QString typed = m_cboFontSize->currentText();
+    m_cboFontSize->setCurrentText(m_savedFontSize > 0 ? QString::number(m_savedFontSize) : QString());
+    UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontSize")),
+                                                            QStringList{typed}),
+                                  UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                  Globals::ProgramFileDescription());
 }

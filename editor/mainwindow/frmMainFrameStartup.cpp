@@ -266,7 +266,9 @@ bool frmMainFrame::QueryUnload()
                         UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editorKey(), QStringLiteral("LastReport"), fileName);
                 }
                 editor->SetMessageFilterActive(false);
-                editor->Unload();
+                // The window's own close: its report leaves the engine with
+                // it (the save question was answered above).
+                editor->QueryUnload();
             });
         }
         if (!reportWindows().isEmpty())
@@ -318,6 +320,9 @@ void frmMainFrame::Unload()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.Unload"));
     m_unloaded = true;
+    // A change of the active window still waiting would refresh the
+    // properties of a program that is shutting down.
+    m_timChangeForm->stop();
     goOn([&] {
         m_exprLink->Attach(nullptr);
         delete m_oExpEdt.data();

@@ -9,15 +9,20 @@
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -83,6 +88,30 @@ QString InterfaceTypeName(const QString& shownName)
     return shownName;
 }
 
+// A row of numbers: a number format (whole numbers, centimetres), or a
+// combo box whose value is a number now (the font size). A list row's text
+// names an entry instead.
+bool TakesNumbers(const TablProperty& record)
+{
+    if (record.PType() == QLatin1String("COMBO"))
+        return vb::isNumber(record.OldValue);
+    return !record.IsList && !record.HasTextFormat();
+}
+
+// Typed text that is a finite number, with "." or a single "," as the
+// decimal sign.
+bool IsNumberText(const QString& text)
+{
+    QString s = text.trimmed();
+    if (!s.contains(QLatin1Char('.')) && s.count(QLatin1Char(',')) == 1)
+        s.replace(QLatin1Char(','), QLatin1Char('.'));
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(s, &ok);
+    return ok && std::isfinite(value);
+}
+
 } // namespace
 
 bool TablProperties::ChangeProperty(QObject* oSource, QString* failure)
@@ -129,6 +158,11 @@ bool TablProperties::ChangeProperty(QObject* oSource, QString* failure)
         // again writes it again; only typed text can match.
         if (PropertyValueText(v) == PropertyValueText(record->OldValue))
             return true;
+
+        // Letters or a number beyond every range would reach the report as
+        // 0 or as nothing: refused, and the user's text stays to be put right.
+        if (v.typeId() == QMetaType::QString && TakesNumbers(*record) && !IsNumberText(v.toString()))
+            throw vb::Error(13, UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoNumber")), QStringList{v.toString()}));
 
         if (!record->CheckLimits(v)) {
             UtilityGlobal::ShowMessageBox(QStringLiteral("Für diesen Eigenschaftswert wurden Grenzwerte vorgegeben.")

@@ -6,9 +6,13 @@
 #include "common/engine/Report.h"
 #include "common/expredit/ExpressionEditor.h"
 #include "common/expredit/ExpressionText.h"
+#include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/properties/TablProperty.h"
+#include "editor/shell/ProgramInfo.h"
 
 #include <QWidget>
 
@@ -28,6 +32,13 @@ QString noReportMessage(int language)
 {
     return language == 1 ? QStringLiteral("Kein Bericht aktiv: der Ausdruck kann nicht geprüft werden.")
                          : QStringLiteral("No active report: the expression cannot be checked.");
+}
+
+QString targetGoneMessage(int language)
+{
+    return language == 1 ? QStringLiteral("Der Ausdruck wird nicht übernommen: das Element, zu dem er gehört, "
+                                          "gibt es nicht mehr.")
+                         : QStringLiteral("The expression is not applied: what it belongs to no longer exists.");
 }
 
 } // namespace
@@ -62,6 +73,62 @@ void ExpressionEditorLink::sendText(const QString& text)
 {
     m_heading = expredit::splitHeading(text).heading;
     m_editor->SetText(text);
+    rememberTarget();
+}
+
+ExpressionEditorLink::Target ExpressionEditorLink::currentTarget() const
+{
+    Target target;
+    target.window = m_model.Session().ActiveWindow();
+    target.property = m_model.ExpressionProperty();
+    const TablProperty* record = m_model.Item(target.property);
+    target.recordName = record ? record->Name : target.property;
+    if (m_model.SelectionCount > 0 && target.window) {
+        for (const DesignControlState& control : target.window->TablCtl())
+            if (control.Selected)
+                target.controls << control.Tag;
+    } else {
+        target.section = m_model.CurrentSection;
+    }
+    return target;
+}
+
+void ExpressionEditorLink::rememberTarget()
+{
+    m_target = currentTarget();
+}
+
+bool ExpressionEditorLink::writeToRememberedTarget(const QString& value)
+{
+    const Target& target = *m_target;
+    EditorSession& session = m_model.Session();
+    ReportWindowInterface* window = target.window;
+    bool exists = window && (window == session.ActiveWindow() || session.Windows().contains(window));
+    if (exists && !target.controls.isEmpty()) {
+        QStringList present;
+        for (const DesignControlState& control : window->TablCtl())
+            present << control.Tag;
+        for (const QString& name : target.controls)
+            exists = exists && present.contains(name);
+    }
+    if (!exists) {
+        UtilityGlobal::ShowMessageBox(targetGoneMessage(m_host.Language()),
+                                      UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                      Globals::ProgramFileDescription());
+        return false;
+    }
+    // One user action, one undo step, as a write of the property model.
+    window->InitNewUndoGroup();
+    if (!target.controls.isEmpty()) {
+        for (const QString& name : target.controls)
+            window->SetControlProps(target.recordName, false, name, value);
+    } else if (target.section != -1) {
+        window->SetSectionProps(target.section, target.recordName, value);
+    } else {
+        window->SetProperties(target.recordName, value);
+    }
+    m_model.RefreshProperties(true, m_model.CurrentSection);
+    return true;
 }
 
 void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit)
@@ -86,6 +153,7 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
                 plugIns = vb::DisplayText(Source->GetProperty(QStringLiteral("PlugIns")));
             }
             m_heading.clear();
+            rememberTarget();
             m_editor->Open(Source, recordSource, text, QString(), m_host.OwnerWindow(), plugIns);
             // The field list shows the record source's fields.
             if (Source)
@@ -132,9 +200,16 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
             value = Placeholder;
     });
     goOn([&] { m_host.HidePropertyEditors(false); });
-    const QString property = m_model.ExpressionProperty().toLower();
+    // The text belongs to what the editor was given, not to whatever the
+    // selection and the grid's current row are now.
+    const bool movedOn = m_target && !(*m_target == currentTarget());
+    const QString property = movedOn ? m_target->property : m_model.ExpressionProperty().toLower();
     if (dropsLeadingEquals(property) && value.startsWith(QLatin1Char('=')))
         value.remove(0, 1);
+    if (movedOn) {
+        goOn([&] { writeToRememberedTarget(value); });
+        return;
+    }
     goOn([&] {
         TablProperty* record = m_model.Item(property);
         if (!record)

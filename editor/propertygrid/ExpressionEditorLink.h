@@ -9,10 +9,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 #include "common/expredit/ExpressionEditor.h"
 class QWidget;
+class ReportWindowInterface;
 class TablProperties;
 
 namespace engine {
@@ -79,6 +83,22 @@ public:
     static QString PrepareForEditing(const QString& text);
 
 private:
+    // What an applied text is written into: the property and the controls,
+    // band or report whose value the editor was given, in its window.
+    struct Target {
+        ReportWindowInterface* window = nullptr;
+        QString property;   // lower case
+        QString recordName; // the name the window's doors take
+        QStringList controls;
+        int section = -1;
+        bool operator==(const Target&) const = default;
+    };
+    Target currentTarget() const;
+    // The editor got a text: an apply writes into what it belongs to now.
+    void rememberTarget();
+    // Writes into the remembered target after the selection moved on; false
+    // (and the user told why) when its window or controls are gone.
+    bool writeToRememberedTarget(const QString& value);
     void sendText(const QString& text);
 
     ExpressionLinkHost& m_host;
@@ -88,4 +108,5 @@ private:
     bool m_open = false;
     // The heading of the text last sent to the editor ("" for none).
     QString m_heading;
+    std::optional<Target> m_target;
 };

@@ -161,3 +161,40 @@ TEST(SubReports, AConvertedReportFindsTheFileItsConversionLeft)
 }
 
 } // namespace
+
+// A sub-report's running sum belongs to its link value: the records of the
+// second master record start from 0, not from where the first one ended.
+TEST(SubReports, RunningSumsStartAfreshForEachLinkValue)
+{
+    QTemporaryDir dir;
+    // Six sales, two per region: North 0.5 and 3.5, South 1.5 and 4.5, West
+    // 2.5 and 5.5.
+    const QString database = makeSalesDatabase(dir.filePath("sales.sqlite"), 6);
+    const QString sub = dir.filePath("sales_of_region.tlp");
+    {
+        ScopedReport made(ReportEngine::instance()->OpenReport());
+        made->SetProperty("Connection", database);
+        made->SetProperty("RecordSource", "sales");
+        addControl(*made.report, SectionDetail, ControlTypeTextBox, "OverReport", {0, 0, 2000, 285},
+                   {{"ValueSource", "=[amount]"}, {"RunningSum", 2}});
+        addControl(*made.report, SectionDetail, ControlTypeTextBox, "OverGroup", {2000, 0, 2000, 285},
+                   {{"ValueSource", "=[amount]"}, {"RunningSum", 1}});
+        ASSERT_TRUE(made->Save(sub));
+    }
+    ScopedReport master(ReportEngine::instance()->OpenReport());
+    master->SetProperty("Connection", database);
+    master->SetProperty("RecordSource", "SELECT DISTINCT region FROM sales ORDER BY region");
+    addControl(*master.report, SectionDetail, ControlTypeTextBox, "Region", {0, 0, 2000, 285}, {{"ValueSource", "=[region]"}});
+    addControl(*master.report, SectionDetail, ControlTypeSubReport, "Sales", {0, 300, 6000, 300},
+               {{"SourceObject", sub}, {"LinkMasterFields", "region"}, {"LinkChildFields", "region"}});
+
+    ReportRenderer& renderer = master->renderer(true);
+    QStringList shown;
+    for (int p = 1; p <= renderer.pageCount(); ++p)
+        for (const DrawItem& item : renderer.page(p).items)
+            if (item.kind == DrawItem::Kind::Text && item.control)
+                shown << item.control->name() + ":" + item.text;
+    EXPECT_EQ(shown, QStringList({"Region:North", "OverReport:0.5", "OverGroup:0.5", "OverReport:4", "OverGroup:4",
+                                  "Region:South", "OverReport:1.5", "OverGroup:1.5", "OverReport:6", "OverGroup:6",
+                                  "Region:West", "OverReport:2.5", "OverGroup:2.5", "OverReport:8", "OverGroup:8"}));
+}

@@ -206,6 +206,35 @@ TEST(SaveReport, Matrix)
     }
 }
 
+// A failed save is shown every time the user saves, also right after the
+// first failure: the pause between repeated engine errors only merges the
+// errors of one action.
+TEST(SaveReport, EveryFailedSaveIsShown)
+{
+    EditorFixture f;
+    ASSERT_NE(f.openSample(), nullptr);
+    qint64 now = 1000;
+    f.editor->SetEngineErrorClock([&] { return now; });
+    const QString target = f.dir.filePath("missing-folder/out.tlp");
+    const auto failures = [&] {
+        size_t shown = 0;
+        for (const auto& call : f.dialogs.callsOf("ShowMessage"))
+            shown += call.args[1].toString().contains("missing-folder");
+        return shown;
+    };
+    for (size_t save = 1; save <= 3; ++save) {
+        f.editor->oReport()->SetChanged(true);
+        EXPECT_FALSE(f.editor->SaveReport(target));
+        EXPECT_EQ(failures(), save) << "save " << save;
+        EXPECT_TRUE(f.editor->oReport()->Changed());
+        now += 100;
+    }
+    // Errors of one action are still merged: the engine's same error again
+    // within the pause, raised by no new action, shows nothing.
+    Q_EMIT f.editor->oReport()->Error(engine::errSaveFailed, "again");
+    EXPECT_EQ(f.dialogs.callsOf("ShowMessage").size(), 3u);
+}
+
 TEST(CheckForSave, Answers)
 {
     struct Case {

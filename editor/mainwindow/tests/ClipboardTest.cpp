@@ -7,7 +7,9 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/controls/ColorInput.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/vb/Variant.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -318,6 +320,56 @@ TEST_F(ClipboardTest, TextBoxesKeepTheirTextToThemselves)
     run(QStringLiteral("CUT"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ad"));
     EXPECT_EQ(count(*m_editor), before);
+}
+
+// The grid's colour input is no text box, though the user types into an
+// inner one: with the focus there, DELETE deletes the selected controls and
+// CUT moves them to the clipboard; the colour stays.
+TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
+{
+    bool add = false, force = true, replace = true;
+    m_main->SetPanelPages(2, add, force, replace);
+    settle();
+    // Two controls with a fore colour: labels and text boxes.
+    QList<int> coloured;
+    for (int i = 1; i <= m_editor->TablCtlUBound() && coloured.size() < 2; ++i)
+        if (TablControl* c = m_editor->TablCtl(i); c && (c->ControlType() == 100 || c->ControlType() == 109))
+            coloured << i;
+    ASSERT_EQ(coloured.size(), 2);
+    const auto openColour = [&](int index) {
+        select(*m_editor, {index});
+        m_main->PropertyModel().RefreshProperties(false, -1);
+        QApplication::setActiveWindow(m_main.get());
+        ASSERT_TRUE(clickGridValue(QStringLiteral("FORECOLOR")));
+        ColorInput* input = m_main->cliProperty();
+        ASSERT_TRUE(input->isVisible());
+        QTest::mouseClick(input->Edit(), Qt::LeftButton);
+        ASSERT_TRUE(input->Edit()->hasFocus());
+        input->Edit()->selectAll();
+        ASSERT_FALSE(input->Text().isEmpty());
+    };
+
+    const QString first = m_editor->TablCtl(coloured[0])->Tag();
+    const qint32 colour = vb::CLng(engineOf(*m_editor, coloured[0])->GetProperty(QStringLiteral("ForeColor")));
+    ASSERT_NO_FATAL_FAILURE(openColour(coloured[0]));
+    const int before = count(*m_editor);
+    run(QStringLiteral("DELETE"));
+    EXPECT_EQ(count(*m_editor), before - 1);
+    EXPECT_FALSE(m_editor->oReport()->Controls()->Item(first));
+    m_editor->RunUndoAction(1);
+    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(first));
+    EXPECT_EQ(vb::CLng(m_editor->oReport()->Controls()->Item(first)->GetProperty(QStringLiteral("ForeColor"))), colour);
+
+    const QString second = m_editor->TablCtl(coloured[1])->Tag();
+    ASSERT_NO_FATAL_FAILURE(openColour(coloured[1]));
+    setClipboard(QStringLiteral("kept"));
+    run(QStringLiteral("CUT"));
+    QApplication::processEvents();
+    EXPECT_FALSE(m_editor->oReport()->Controls()->Item(second));
+    EXPECT_EQ(count(*m_editor), before - 1);
+    // The clipboard holds the cut control, ready to be pasted back.
+    EXPECT_TRUE(ReportDocument::IsControlClipboardText(QApplication::clipboard()->text()));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains(second));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "editor/shell/EditorOptions.h"
 #include "common/utility/UtilityRegistry.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,33 @@ protected:
             if (grid->TextMatrix(r, 12).toInt() > 0 && grid->RowHeight(r) > 0 && grid->RowIsVisible(r))
                 return r;
         return -1;
+    }
+
+    // The property grid's row of a property (its upper-case name); -1 when
+    // the grid has none.
+    int gridRowOf(const QString& name)
+    {
+        FlexGrid* grid = m_main->flxProperties();
+        for (int row = 0; row < grid->Rows(); ++row)
+            if (grid->TextMatrix(row, 5) == name)
+                return row;
+        return -1;
+    }
+    // A mouse click on the value of a property's grid row, which opens the
+    // row's editor; false when the grid has no such row.
+    bool clickGridValue(const QString& name)
+    {
+        FlexGrid* grid = m_main->flxProperties();
+        const int row = gridRowOf(name);
+        if (row < 0)
+            return false;
+        grid->SetTopRow(std::max(0, row - 2));
+        QApplication::processEvents();
+        // Twips to pixels, 15 to one.
+        const QPoint at((grid->ColPos(3) - grid->ColPos(0)) / 15 + 8, (grid->RowPos(row) - grid->RowPos(grid->TopRow())) / 15 + 4);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        return true;
     }
 
     QTemporaryDir m_dir;

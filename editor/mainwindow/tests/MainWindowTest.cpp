@@ -6,6 +6,7 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportEngine.h"
 #include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
@@ -224,6 +225,36 @@ TEST_F(MainWindowTest, ACancelledCloseUnloadsNothingAndWritesNothing)
     EXPECT_TRUE(main.QueryUnload());
     EXPECT_TRUE(main.ReportHost()->ReportWindows().isEmpty());
     EXPECT_EQ(stored(editorKey(), QStringLiteral("LastReport")).toString(), fileName);
+}
+
+// Closed while the change of the active window still waits to refresh the
+// properties: the shut-down makes no application object of its own, and
+// every report it unloads leaves the report engine.
+TEST_F(MainWindowTest, ClosingMakesNothingAndClosesEveryReport)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
+        QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), dir.filePath(QLatin1String(name)));
+    SetTheApplication(m_app.get());
+    frmMainFrame& main = start();
+    const int before = engine::ReportEngine::instance()->Reports().Count();
+    for (const char* name : {"sample.tlp", "sample_customers.tlp"}) {
+        QString fileName = dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(m_app->OpenReport(fileName, false, false));
+    }
+    ASSERT_EQ(main.ReportHost()->ReportWindows().size(), 2);
+    for (frmReportEditor* editor : main.ReportHost()->ReportWindows())
+        editor->oReport()->SetChanged(false);
+    ASSERT_GT(engine::ReportEngine::instance()->Reports().Count(), before);
+
+    main.close();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(main.ReportHost()->ReportWindows().isEmpty());
+    EXPECT_EQ(engine::ReportEngine::instance()->Reports().Count(), before);
+    EXPECT_EQ(TheApplicationIfAny(), nullptr);
+    // Longer than the change timer waits.
+    QTest::qWait(300);
+    EXPECT_EQ(TheApplicationIfAny(), nullptr);
 }
 
 TEST_F(MainWindowTest, NeverSavedReportsKeepTheRememberedReport)

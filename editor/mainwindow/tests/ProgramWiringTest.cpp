@@ -1,19 +1,26 @@
 // The running main window as the program wires it: the update check of
 // the update library, the application's hook that checks when the option
 // is switched on, the design surfaces' forwarded drops and the help
-// tracking on the pointer's moves.
+// tracking on the pointer's moves, and the guard that keeps an error of an
+// event handler from ending the program.
 
 #include "common/controls/FlexGrid.h"
+#include "common/utility/GuardedApplication.h"
+#include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityErrors.h"
+#include "common/vb/Variant.h"
 #include "editor/app/EditorProgram.h"
 #include "editor/document/ReportEditorHost.h"
 #include "editor/mainwindow/UpdateCheck.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/RuntimeErrorBox.h"
 
 #include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -34,6 +41,7 @@ protected:
     {
         MainWindowFixture::TearDown();
         frmMainFrame::SetUpdateCheckerFactory({});
+        GuardedApplication::SetReporter({});
         UtilityGlobal::setErrorSink(m_previousSink);
     }
     QStringList updateErrors() const { return m_logged.filter(QStringLiteral("|AutoUpdate")); }
@@ -76,6 +84,46 @@ TEST_F(ProgramWiringTest, DropsOnADesignSurfaceReachTheMainWindowAndMovesTrackTh
     QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(grid->viewport(), &move);
     EXPECT_EQ(grid->WhatsThisHelpID(), grid->TextMatrix(row, 12).toInt());
+}
+
+// An error that leaves an event handler stops at the event dispatch: the
+// log names it with its source, the runtime-error box shows it, and the
+// program goes on with the next event.
+TEST_F(ProgramWiringTest, AnErrorLeavingAnEventHandlerIsShownAndTheProgramGoesOn)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scope(&dialogs);
+    QTemporaryDir logs;
+    EditorLog::instance().SetFolder(logs.path());
+    QPushButton button(m_main.get());
+    button.setObjectName(QStringLiteral("cmdFails"));
+    button.setGeometry(10, 10, 80, 24);
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] {
+        if (++clicks == 1)
+            throw vb::Error(13, QStringLiteral("Type mismatch"));
+    });
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    const auto shown = dialogs.callsOf(QStringLiteral("ShowMessage"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].args[0].toString(), RuntimeErrorBox::Heading(13));
+    EXPECT_TRUE(shown[0].args[1].toString().contains(QStringLiteral("frmMainFrame.cmdFails (MouseButtonRelease)")))
+        << shown[0].args[1].toString().toStdString();
+    EXPECT_TRUE(shown[0].args[1].toString().contains(QStringLiteral("Type mismatch")));
+    QFile log(EditorLog::instance().Path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("frmMainFrame.cmdFails")) && logged.contains(QStringLiteral("ERR '13'")))
+        << logged.toStdString();
+    EditorLog::instance().SetFolder(QString());
+
+    // Still running: the next click is handled as ever.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(dialogs.callsOf(QStringLiteral("ShowMessage")).size(), 1u);
+    EXPECT_TRUE(m_main->isVisible());
 }
 
 } // namespace

@@ -454,6 +454,50 @@ bool dropOnBand(frmReportEditor* editor, int band, QPoint at, const QMimeData* d
 // Drops and the search dialog in the running main window: text from
 // outside, fields and a library folder out of the side panel, a report file
 // on the empty surface, and search and replace through the SEARCH command.
+// A caption in two lines with CR LF, edited in place and left without a
+// change: nothing is written, no undo step, the report stays unchanged;
+// Enter and a click elsewhere alike.
+TEST_F(RunningMainWindow, AnInPlaceEditWithoutTypingWritesNothing)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    QCoreApplication::processEvents();
+    const int label = firstControlOfType(*editor, 100);
+    ASSERT_GT(label, 0);
+    engine::ReportControl* control = editor->oReport()->Controls()->Item(editor->TablCtl(label)->Tag());
+    const QString caption = QStringLiteral("first line\r\nsecond line");
+    editor->Document().SetControlProperty(control, label, QStringLiteral("Caption"), caption);
+    QWindow* window = m_main->windowHandle();
+    for (const bool byEnter : {true, false}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "click elsewhere");
+        editor->InitNewUndoGroup();
+        editor->oReport()->SetChanged(false);
+        const bool couldUndo = editor->CanUndo();
+        const int records = editor->Undo().RecordCount(editor->Undo().CurrentGroup());
+        const TablControl* design = editor->TablCtl(label);
+        const QPoint middle = design->mapTo(m_main.get(), QPoint(design->width() / 2, design->height() / 2));
+        QTest::mouseMove(window, middle + QPoint(1, 0));
+        QTest::mouseMove(window, middle);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, middle, 1000);
+        ASSERT_TRUE(editor->txtInput()->isVisible());
+        if (byEnter) {
+            QTest::keyClick(editor->txtInput(), Qt::Key_Return);
+        } else {
+            const QPoint free = editor->TablSectionCtrl(24)->SectionArea()->mapTo(m_main.get(), QPoint(545, 45));
+            QTest::mouseMove(window, free);
+            QTest::mouseClick(window, Qt::LeftButton, {}, free, 1000);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor->txtInput()->isVisible());
+        EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), caption);
+        EXPECT_FALSE(editor->oReport()->Changed());
+        EXPECT_EQ(editor->CanUndo(), couldUndo);
+        EXPECT_EQ(editor->Undo().RecordCount(editor->Undo().CurrentGroup()), records);
+    }
+}
+
 TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
 {
     UtilityGlobal::RecordingDialogProvider dialogs;

@@ -7,6 +7,7 @@
 #include "common/expredit/ExpressionEditor.h"
 #include "common/expredit/ExpressionEditorDialog.h"
 #include "common/expredit/ExpressionText.h"
+#include "common/utility/UtilityDialogs.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ExpressionEditorLink.h"
@@ -186,6 +187,70 @@ TEST_F(ExpressionEditorLinkTest, ApplyFromTheEditorIsOneUndoGroup)
     emit editor.dialog()->applyRequested();
     EXPECT_EQ(written("VALUESOURCE").toString(), QStringLiteral("[Total] & \"|=\""));
     EXPECT_EQ(window.undoGroups.size(), groups + 1);
+}
+
+// The editor got a bare value (no heading names its property); then the
+// user moved on to another row or another control. Apply writes into the
+// property and the control the value came from, in one undo step, or
+// refuses with a message when that control is gone.
+TEST_F(ExpressionEditorLinkTest, ApplyWritesWhereTheValueCameFrom)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scope(&dialogs);
+    proptest::FakeControl& other = window.AddControl(109, QStringLiteral("Text2"), false);
+    other.props[QStringLiteral("NAME")] = QStringLiteral("Text2");
+    for (const char* name : {"VALUESOURCE", "PRINTCONDITION"})
+        other.props[QString::fromLatin1(name)] = QStringLiteral("[Other]");
+    struct Case {
+        const char* name;
+        bool otherRow;     // the grid's current row moved to the print condition
+        bool otherControl; // the selection moved to Text2
+        bool deleted;      // Text1 was deleted meanwhile
+    };
+    const Case cases[] = {
+        {"nothing moved", false, false, false},
+        {"another row", true, false, false},
+        {"another control", false, true, false},
+        {"another row of another control", true, true, false},
+        {"the control deleted", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.controls.resize(3);
+        window.controls[1].selected = true;
+        window.controls[2].selected = false;
+        for (proptest::FakeControl* control : {&window.controls[1], &window.controls[2]})
+            for (const char* name : {"VALUESOURCE", "PRINTCONDITION"})
+                control->props[QString::fromLatin1(name)] = control == &window.controls[1] ? QStringLiteral("[Old]") : QStringLiteral("[Other]");
+        set.RefreshProperties(false, -1);
+        set.StoreExpressionProperty(QStringLiteral("valuesource"));
+        link.InitExprEdit(nullptr, QStringLiteral("[Old]"), false);
+        if (c.otherControl) {
+            window.controls[1].selected = false;
+            window.controls[2].selected = true;
+            if (c.deleted)
+                window.controls.erase(window.controls.begin() + 1);
+            set.RefreshProperties(false, -1);
+        }
+        if (c.otherRow)
+            set.StoreExpressionProperty(QStringLiteral("printcondition"));
+        const size_t groups = window.undoGroups.size();
+        dialogs.calls.clear();
+        link.Apply(QStringLiteral("[New]"));
+
+        const auto valueOf = [&](const QString& tag, const char* name) {
+            for (const proptest::FakeControl& control : window.controls)
+                if (control.tag == tag)
+                    return control.props.value(QString::fromLatin1(name)).toString();
+            return QStringLiteral("(gone)");
+        };
+        EXPECT_EQ(valueOf(QStringLiteral("Text1"), "VALUESOURCE"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("[New]"));
+        EXPECT_EQ(valueOf(QStringLiteral("Text1"), "PRINTCONDITION"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("[Old]"));
+        EXPECT_EQ(valueOf(QStringLiteral("Text2"), "VALUESOURCE"), QStringLiteral("[Other]"));
+        EXPECT_EQ(valueOf(QStringLiteral("Text2"), "PRINTCONDITION"), QStringLiteral("[Other]"));
+        EXPECT_EQ(window.undoGroups.size(), groups + (c.deleted ? 0 : 1));
+        EXPECT_EQ(dialogs.callsOf(QStringLiteral("MessageBox")).size(), c.deleted ? 1u : 0u);
+    }
 }
 
 TEST_F(ExpressionEditorLinkTest, CheckAnswersOnlyWhatTheEngineSaid)

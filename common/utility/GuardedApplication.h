@@ -1,0 +1,29 @@
+#pragma once
+// The program's application object. No exception ever leaves an event
+// handler into Qt's event loop: one that does is caught at the dispatch of
+// the event, handed to the installed reporter (the editor logs it and shows
+// the runtime-error box), and the program goes on. Without a reporter the
+// error ends the process, as it always did.
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class GuardedApplication : public QApplication {
+public:
+    // error: the caught exception; source: the receiver of the event and
+    // the event's type ("frmMainFrame.cboFontSize (FocusOut)").
+    using Reporter = std::function<void(std::exception_ptr error, const QString& source)>;
+
+    GuardedApplication(int& argc, char** argv);
+
+    // Installs the reporter and returns the previous one.
+    static Reporter SetReporter(Reporter reporter);
+
+    // The receiver named by its window and its own name, with the event type.
+    static QString EventSource(const QObject* receiver, const QEvent* event);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};

@@ -1,0 +1,198 @@
+// Text typed into the boxes of the running main window that turn it into a
+// value (the font size box, the structure selector, the grid's number,
+// list and colour rows): letters, a number beyond every range, "-0" and an
+// empty text, left by Tab, by Enter and by a click elsewhere. No error ever
+// leaves a handler, and what is no value changes nothing in the report
+// (the colour row is only asked the first).
+
+#include "MainWindowFixture.h"
+
+#include "common/controls/ColorInput.h"
+#include "common/controls/FlexGrid.h"
+#include "common/controls/zcCombo.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/utility/GuardedApplication.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/vb/ResumeNext.h"
+#include "editor/sidepanel/StructureSelection.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// How the user leaves the box.
+enum class Leave { Tab, Enter, Click };
+
+const char* leaveName(Leave leave)
+{
+    switch (leave) {
+    case Leave::Tab: return "Tab";
+    case Leave::Enter: return "Enter";
+    case Leave::Click: return "click";
+    }
+    return "";
+}
+
+class TypedTextTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        m_previousReporter = GuardedApplication::SetReporter([this](std::exception_ptr error, const QString& source) {
+            m_escaped << source + QStringLiteral(": ") + vb::caughtError(error).description();
+        });
+        m_editor = openSample();
+        ASSERT_TRUE(m_editor);
+        bool add = false, force = true, replace = true;
+        m_main->SetPanelPages(2, add, force, replace);
+        settle();
+        m_label = firstControlOfType(*m_editor, 100);
+        ASSERT_GT(m_label, 0);
+        m_control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(m_label)->Tag());
+        ASSERT_TRUE(m_control);
+    }
+    void TearDown() override
+    {
+        GuardedApplication::SetReporter(m_previousReporter);
+        MainWindowFixture::TearDown();
+    }
+
+    // The label alone selected and shown in the grid.
+    void selectLabel()
+    {
+        m_editor->SelectControls(false, m_label);
+        m_main->PropertyModel().RefreshProperties(false, -1);
+        m_main->UpdateCommandState();
+        QApplication::setActiveWindow(m_main.get());
+        QApplication::processEvents();
+    }
+    // Where a click takes the focus away from the box.
+    QWidget* elsewhere(QWidget* box) const
+    {
+        QWidget* name = m_main->cboFontName()->lineEdit();
+        return box == name ? m_main->ctlStruct()->txtInput() : name;
+    }
+    void leave(QWidget* box, Leave how)
+    {
+        switch (how) {
+        case Leave::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+        case Leave::Enter:
+            QTest::keyClick(box, Qt::Key_Return);
+            // Enter may keep the focus; the box is left by a click then.
+            if (box->hasFocus())
+                QTest::mouseClick(elsewhere(box), Qt::LeftButton);
+            break;
+        case Leave::Click: QTest::mouseClick(elsewhere(box), Qt::LeftButton); break;
+        }
+        QApplication::processEvents();
+    }
+    // Types the text over the box's own (all selected first).
+    static void typeOver(QWidget* box, const QString& text)
+    {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        if (!text.isEmpty())
+            QTest::keyClicks(box, text);
+    }
+
+    struct Box {
+        const char* name;
+        std::function<QWidget*()> open; // the box with the focus, ready for typing
+        const char* property;           // the label's property the box writes, "" none
+        bool checksValue = true;        // false: only that no error escapes
+    };
+    void sweep(const Box& box)
+    {
+        const QString texts[] = {QStringLiteral("abc"), QStringLiteral("1e999"), QStringLiteral("-0"), QString()};
+        for (const QString& text : texts) {
+            for (Leave how : {Leave::Tab, Leave::Enter, Leave::Click}) {
+                const std::string name = std::string(box.name) + " \"" + text.toStdString() + "\" " + leaveName(how);
+                SCOPED_TRACE(name);
+                selectLabel();
+                const QVariant before = *box.property ? m_control->GetProperty(QLatin1String(box.property)) : QVariant();
+                const QString xmlBefore = m_control->GetProperty(QStringLiteral("XMLStream")).toString();
+                QWidget* target = box.open();
+                ASSERT_TRUE(target);
+                ASSERT_TRUE(target->hasFocus());
+                typeOver(target, text);
+                leave(target, how);
+                EXPECT_TRUE(m_escaped.isEmpty()) << m_escaped.join(QLatin1Char('\n')).toStdString();
+                m_escaped.clear();
+                if (!box.checksValue) {
+                    // Nothing more is asked of it here.
+                } else if (*box.property) {
+                    // What is no value for the property writes nothing.
+                    const QVariant after = m_control->GetProperty(QLatin1String(box.property));
+                    if (!accepted(box, text))
+                        EXPECT_EQ(after, before) << after.toString().toStdString();
+                } else {
+                    EXPECT_EQ(m_control->GetProperty(QStringLiteral("XMLStream")).toString(), xmlBefore);
+                }
+                m_main->HidePropertyEditors(false);
+                if (m_control->GetProperty(QLatin1String("XMLStream")).toString() != xmlBefore)
+                    m_editor->RunUndoAction(1);
+            }
+        }
+    }
+
+    frmReportEditor* m_editor = nullptr;
+    int m_label = -1;
+    engine::ReportControl* m_control = nullptr;
+    QStringList m_escaped;
+    GuardedApplication::Reporter m_previousReporter;
+    UtilityGlobal::RecordingDialogProvider m_dialogs;
+    UtilityGlobal::ScopedDialogProvider m_scope{&m_dialogs};
+
+private:
+    // Whether a typed text is a value of the box's property: "-0" is the
+    // number 0, a place and a colour (black), but no font size.
+    static bool accepted(const Box& box, const QString& text)
+    {
+        return text == QLatin1String("-0") && QByteArray(box.name) != "font size box";
+    }
+};
+
+TEST_F(TypedTextTest, TheToolbarBoxesTakeNoTextThatIsNoValue)
+{
+    sweep({"font size box", [this]() -> QWidget* {
+               QComboBox* box = m_main->cboFontSize();
+               QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+               return box->lineEdit()->hasFocus() ? box->lineEdit() : nullptr;
+           },
+           "FontSize"});
+    sweep({"structure selector", [this]() -> QWidget* {
+               QLineEdit* box = m_main->ctlStruct()->txtInput();
+               QTest::mouseClick(box, Qt::LeftButton);
+               return box;
+           },
+           ""});
+}
+
+TEST_F(TypedTextTest, TheGridRowsTakeNoTextThatIsNoValue)
+{
+    sweep({"number row", [this]() -> QWidget* {
+               EXPECT_TRUE(clickGridValue(QStringLiteral("LEFT")));
+               return m_main->txtProperty()->isVisible() ? static_cast<QWidget*>(m_main->txtProperty()) : nullptr;
+           },
+           "Left"});
+    sweep({"font size row", [this]() -> QWidget* {
+               EXPECT_TRUE(clickGridValue(QStringLiteral("FONTSIZE")));
+               zcCombo* box = m_main->cboProperty();
+               return box->isVisible() ? box->lineEdit() : nullptr;
+           },
+           "FontSize"});
+    sweep({"colour row", [this]() -> QWidget* {
+               EXPECT_TRUE(clickGridValue(QStringLiteral("FORECOLOR")));
+               ColorInput* box = m_main->cliProperty();
+               return box->isVisible() ? static_cast<QWidget*>(box->Edit()) : nullptr;
+           },
+           "ForeColor", false});
+}
+
+} // namespace
