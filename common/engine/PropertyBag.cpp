@@ -39,7 +39,7 @@ bool PropertyBag::remove(std::string_view attribute)
     return false;
 }
 
-void PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const QString& text)
+bool PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const QString& text)
 {
     const PropertyDef* def = findAttribute(kind, attribute);
     const bool nullCell = text == QLatin1String(NullCellText.data(), qsizetype(NullCellText.size()));
@@ -48,25 +48,32 @@ void PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const
         for (Entry& e : m_entries)
             if (e.attribute == attribute)
                 e.keptText = true;
-        return;
+        return true;
     }
     if (!def) {
         m_entries.push_back({std::string(attribute), text});
-        return;
+        return true;
     }
     bool ok = false;
     if (def->flags & PropTwips) {
         const double d = text.trimmed().toDouble(&ok);
         if (ok && std::isfinite(d)) {
             set(attribute, QVariant::fromValue<qint32>(qint32(std::clamp(vb::roundHalfEven(d), 0.0, double(MaxTwips)))));
-            return;
+            return true;
         }
     }
     QVariant v = valueFromText(def->kind, text, &ok);
     // Other texts that convert ("True" is -1) are bound like numbers.
     if (ok && (def->flags & PropTwips))
         v = QVariant::fromValue<qint32>(qint32(std::clamp<qint64>(v.toLongLong(), 0, MaxTwips)));
+    // A text kept where a number belongs would fail every reader of the
+    // property; the default stands instead and the caller tells of it.
+    if (!ok && def->kind != ValueKind::Text) {
+        remove(attribute);
+        return false;
+    }
     set(attribute, ok ? v : QVariant(text));
+    return true;
 }
 
 QVariant PropertyBag::read(ObjectKind kind, const QString& name) const

@@ -36,8 +36,10 @@ public:
     // The value of a file attribute: typed when the table knows it and the
     // text fits; "#NULL#" (and "" for a property that is no text) means "not
     // set": kept as written and read as the default. A position or size is
-    // rounded to whole twips within 0..MaxTwips.
-    void setFromFile(ObjectKind kind, std::string_view attribute, const QString& text);
+    // rounded to whole twips within 0..MaxTwips. A text that does not fit
+    // the property's type is not taken: the property keeps its default and
+    // the result is false.
+    bool setFromFile(ObjectKind kind, std::string_view attribute, const QString& text);
 
     // Named read: a "!" prefix reads the raw attribute (Empty when missing);
     // a table property reads its value or default; an unknown name reads what

@@ -245,6 +245,10 @@ public:
     int picturesNotShown() const;
     // Raises the Error that says `count` pictures were kept but are not shown.
     void tellPicturesNotShown(int count);
+    // The attribute values of the opened file that did not fit their
+    // property's type, each as its element, attribute and text; those
+    // properties read their defaults (and a save writes them so).
+    const QStringList& badValues() const { return m_badValues; }
 
     // Engine side.
     const PropertyBag& properties() const;
@@ -302,6 +306,7 @@ private:
     bool m_oleImagesLoaded = false;
     qsizetype m_reportedRenderErrors = 0;
     ReportPicture m_picture;
+    QStringList m_badValues;
     PictureDecoder m_pictureDecoder;
 
     // One layout or output of the report. The outermost run starts the clock

@@ -94,8 +94,15 @@ void writeBag(pugi::xml_node element, ObjectKind kind, const PropertyBag& bag)
     }
 }
 
+// One value of the file that did not fit its property: the element (the
+// report, a band or a control by name), the attribute and the text.
+QString badValue(const QString& element, const QString& attribute, const QString& text)
+{
+    return QStringLiteral("%1, \"%2\": \"%3\"").arg(element, attribute, text);
+}
+
 bool readSection(const pugi::xml_node& element, QSet<int>& seen, LoadFailure& failure,
-                 const std::function<ReportSection*(int)>& create, ReportSection*& section)
+                 const std::function<ReportSection*(int)>& create, ReportSection*& section, QStringList& badValues)
 {
     const pugi::xml_attribute typeAttr = element.attribute("sectiontype");
     const std::optional<int> index = typeAttr ? wholeAttribute(typeAttr, 0, SectionCount - 1) : std::nullopt;
@@ -110,11 +117,13 @@ bool readSection(const pugi::xml_node& element, QSet<int>& seen, LoadFailure& fa
     seen.insert(*index);
     section = create(*index);
     PropertyBag& bag = section->properties();
+    const QString name = qs(element.attribute("name").value());
     for (const pugi::xml_attribute& a : element.attributes()) {
         if (!checkSize(a, failure))
             return false;
-        if (std::strcmp(a.name(), "sectiontype") != 0)
-            bag.setFromFile(ObjectKind::Section, a.name(), qs(a.value()));
+        if (std::strcmp(a.name(), "sectiontype") != 0 && !bag.setFromFile(ObjectKind::Section, a.name(), qs(a.value())))
+            badValues << badValue(name.isEmpty() ? tr("band %1").arg(*index) : tr("band \"%1\"").arg(name),
+                                  qs(a.name()), qs(a.value()));
     }
     return true;
 }
@@ -232,7 +241,8 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
         if (!checkSize(a, failure))
             return false;
         if (!isPictureAttribute(a.name())) {
-            bag.setFromFile(ObjectKind::Report, a.name(), qs(a.value()));
+            if (!bag.setFromFile(ObjectKind::Report, a.name(), qs(a.value())))
+                report.m_badValues << badValue(tr("report"), qs(a.name()), qs(a.value()));
         } else if (!readPicture(a, pictures, report.pictureDecoder(), report.m_picture)) {
             failure = {errBadStructure, tr("The picture of the report cannot be read.")};
             return false;
@@ -246,7 +256,7 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             continue;
         if (std::strcmp(child.name(), "section") == 0) {
             ReportSection* section = nullptr;
-            if (!readSection(child, seenSections, failure, createSection, section))
+            if (!readSection(child, seenSections, failure, createSection, section, report.m_badValues))
                 return false;
             for (const pugi::xml_node& grandChild : child.children()) {
                 if (grandChild.type() == pugi::node_element)
@@ -269,7 +279,8 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             ReportControl* control = report.createControl(name, body.type, body.section);
             control->m_props.reserve(body.attributes.size());
             for (const auto& [attr, text] : body.attributes)
-                control->m_props.setFromFile(ObjectKind::Control, attr, text);
+                if (!control->m_props.setFromFile(ObjectKind::Control, attr, text))
+                    report.m_badValues << badValue(tr("control \"%1\"").arg(name), qs(attr.c_str()), text);
             control->m_picture = body.picture;
             control->m_foreign = body.foreign;
             report.appendControl(control);

@@ -99,7 +99,8 @@ public:
     virtual void ControlMovedToSection(engine::ReportControl& control, int band) = 0;
 
     // --- Undo ----------------------------------------------------------------
-    // Undo or redo became possible or impossible.
+    // A change was recorded or replayed: undo or redo may have become
+    // possible or impossible, and what shows the report's values catches up.
     virtual void UndoStateChanged() = 0;
     // A replay started (busy, drawing hidden), ended (on every path: the
     // layout brought in line) or failed (after the end: a record could not

@@ -7,6 +7,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportSection.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/SubReportProps.h"
@@ -92,6 +93,13 @@ void ReportDocument::PrepareNewReport()
 {
     m_report->SetDesignMode(true);
     m_report->SetProperty(QStringLiteral("Version"), VersionStamp());
+    // The bands a new report is filled in give room at once: about a
+    // centimetre each for the page header, the detail and the page footer.
+    constexpr qint32 roomyBand = 567;
+    for (const int band : {engine::SectionPageHeader, engine::SectionDetail, engine::SectionPageFooter})
+        if (engine::ReportSection* section = m_report->Sections()->Item(band);
+            section && vb::CLng(section->GetProperty(QStringLiteral("Height"))) == 0)
+            section->SetProperty(QStringLiteral("Height"), false, roomyBand);
 }
 
 std::vector<ReportDocument::RebasedPath> ReportDocument::rebaseRelativePaths(const QString& fileName)

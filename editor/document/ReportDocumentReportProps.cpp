@@ -264,12 +264,10 @@ qint16 ReportDocument::FirstPagePaperTray()
 {
     if (!m_report)
         return -1;
-    qint16 stored = vb::CInt(m_report->GetProperty(QStringLiteral("FirstPagePaperTray")));
-    if (m_report->PaperBinName(stored).isEmpty() && stored != -1) {
-        m_report->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(-1));
-        stored = -1;
-    }
-    return stored;
+    // A bin the printer lacks reads as no particular bin; the report keeps
+    // what it holds until the tray is set.
+    const qint16 stored = vb::CInt(m_report->GetProperty(QStringLiteral("FirstPagePaperTray")));
+    return m_report->PaperBinName(stored).isEmpty() ? qint16(-1) : stored;
 }
 
 void ReportDocument::SetFirstPagePaperTray(qint16 value)

@@ -29,6 +29,11 @@ QString frmReportEditor::ReportPrinterName() const
     }
 }
 
+QStringList frmReportEditor::ReportBadValues() const
+{
+    return oReport() ? oReport()->badValues() : QStringList();
+}
+
 int frmReportEditor::ReportPicturesNotShown() const
 {
     if (!oReport())

@@ -24,6 +24,10 @@ void frmReportEditor::UndoStateChanged()
 {
     m_host->SetToolbarButtonEnabled(QStringLiteral("UNDO"), m_document.CanUndo());
     m_host->SetToolbarButtonEnabled(QStringLiteral("REDO"), m_document.CanRedo());
+    // Every change of the report is recorded or replayed here, whatever made
+    // it (mouse, keys, grid, drops, undo): the read-out of the selection's
+    // place and size follows it.
+    ShowPositionAndSize();
 }
 
 void frmReportEditor::ReportSaved(const QString& fileName)

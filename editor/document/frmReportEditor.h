@@ -146,6 +146,7 @@ public:
     QString ReportFileName() const override;
     QString ReportPrinterName() const override;
     int ReportPicturesNotShown() const override;
+    QStringList ReportBadValues() const override;
     void ShowReportWindow() override;
     void UnloadReportWindow() override { Unload(); }
     // Rulers and layout, band and control selection colours, highlight,
@@ -646,6 +647,9 @@ private:
     InsertRect m_insertRect;
     qint16 m_inPlaceEditIndex = 0;
     bool m_inPlaceEditActive = false;
+    // The in-place edit open is that of a control just inserted: its commit
+    // leaves the control selected wherever the pointer went.
+    bool m_inPlaceEditOfNewControl = false;
     qint16 m_lastKeyDown = 0;
     bool m_keyMovesPending = false;
     QObject* m_keyFilter = nullptr;

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <utility>
 
 using namespace TablControlTypes;
 
@@ -284,8 +285,9 @@ void frmReportEditor::txtInput_LostFocus()
     });
     goOn([&] { box->hide(); });
     goOn([&] {
+        const bool newControl = std::exchange(m_inPlaceEditOfNewControl, false);
         if (TablControl* control = TablCtl(m_inPlaceEditIndex))
-            control->setSelected(m_inPlaceEditIndex == m_controlUnderMouse);
+            control->setSelected(newControl || m_inPlaceEditIndex == m_controlUnderMouse);
     });
     goOn([&] { m_host->UpdateCommandState(); });
     goOn([&] { m_host->RefreshProperties(false, -1); });

@@ -115,6 +115,9 @@ void frmReportEditor::releaseInsert(int Index)
         });
     }
     goOn([&] { SelectControls(false, -1); });
+    // As a click on a control does, the insert chooses the new control's
+    // band: no other band stays selected for the grid to show.
+    goOn([&] { SelectSectionBand(false, Index); });
     goOn([&] {
         control = engineControl ? CreateDesignControl(engineControl) : nullptr;
         if (control)
@@ -129,7 +132,13 @@ void frmReportEditor::releaseInsert(int Index)
     if (control) {
         goOn([&] { m_lastSelectedControl = qint16(control->Index()); });
         goOn([&] { MarkLastSelectedControl(); });
-        goOn([&] { StartInPlaceEdit(control->Index()); });
+        // The in-place edit hides the new control's handles while it is
+        // open; its end selects the control again.
+        goOn([&] {
+            m_inPlaceEditOfNewControl = true;
+            StartInPlaceEdit(control->Index());
+            m_inPlaceEditOfNewControl = m_inPlaceEditActive;
+        });
     }
     goOn([&] { report->SetProperty(QStringLiteral("NeedRefresh"), true); });
     goOn([&] { ShowPositionAndSize(); });

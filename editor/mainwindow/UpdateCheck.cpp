@@ -30,6 +30,16 @@ void LibraryUpdateCheck::setLanguage(qint16 language)
     m_update->setLanguage(language);
 }
 
+bool LibraryUpdateCheck::hasServer() const
+{
+    return !update::server().isEmpty();
+}
+
+QString LibraryUpdateCheck::serverSettingName() const
+{
+    return update::serverSettingName();
+}
+
 void LibraryUpdateCheck::check(ApplicationInfo* myApp)
 {
     m_update->check(myApp);

@@ -24,6 +24,10 @@ public:
     virtual void setAutoUpdate(bool value) = 0;
     // 1 German dialog texts, any other value English.
     virtual void setLanguage(qint16 language) = 0;
+    // Whether an update server is set: without one a check cannot start.
+    virtual bool hasServer() const = 0;
+    // Where the server is set, named for the user.
+    virtual QString serverSettingName() const = 0;
     // Starts the query and returns at once; the answer comes as an event.
     virtual void check(ApplicationInfo* myApp) = 0;
     // Offers the update found; true when its installation was started.
@@ -45,6 +49,8 @@ public:
     bool autoUpdate() const override;
     void setAutoUpdate(bool value) override;
     void setLanguage(qint16 language) override;
+    bool hasServer() const override;
+    QString serverSettingName() const override;
     void check(ApplicationInfo* myApp) override;
     bool run(bool loaddirect) override;
 

@@ -17,6 +17,7 @@
 #include "common/vb/Units.h"
 #include "editor/design/RectMarker.h"
 #include "editor/document/frmReportEditor.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -27,6 +28,12 @@ namespace {
 QString tabKey(qint32 reportId)
 {
     return QStringLiteral("R%1").arg(reportId);
+}
+
+// A report without a name yet (a new one) is called a new report.
+QString tabCaption(const QString& reportName)
+{
+    return reportName.isEmpty() ? Globals::ResText(QStringLiteral("idNewReport")) : reportName;
 }
 
 // Top of the strip in the area, twips.
@@ -104,7 +111,7 @@ void frmMainFrame::InsertReportTab(engine::Report* report)
         return;
     goOn([&] {
         TabStripTab tab = m_tbsReports->Tabs().Add(tabKey(report->ReportID()),
-                                                  report->GetProperty(QStringLiteral("Name")).toString());
+                                                  tabCaption(report->GetProperty(QStringLiteral("Name")).toString()));
         tab.SetToolTipText(report->FileName());
         tab.SetSelected(true);
     });
@@ -139,7 +146,7 @@ void frmMainFrame::RemoveReportTab(qint32 reportId)
 void frmMainFrame::SetReportTabCaption(qint32 reportId, const QString& text)
 {
     if (auto tab = m_tbsReports->Tabs().Find(tabKey(reportId)))
-        tab->SetCaption(text);
+        tab->SetCaption(tabCaption(text));
 }
 
 void frmMainFrame::SetReportTabToolTip(qint32 reportId, const QString& text)

@@ -5,8 +5,13 @@
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityErrors.h"
+#include "common/utility/UtilityText.h"
 #include "editor/shell/Application.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
 
 namespace {
 
@@ -34,14 +39,34 @@ void frmMainFrame::createUpdateCheck()
     connect(m_oUpd, &UpdateCheck::Error, this, &frmMainFrame::m_oUpd_Error);
     const bool autoUpdate = TheApplication().Options().AutoUpdate;
     m_oUpd->setAutoUpdate(autoUpdate);
-    if (autoUpdate)
-        m_oUpd->check(&m_appInfo);
+    if (!autoUpdate)
+        return;
+    // An installation without an update server (as shipped) has nothing to
+    // ask: a note in the log, no error.
+    if (!m_oUpd->hasServer()) {
+        Globals::WriteLog(QStringLiteral("No automatic update check: no update server is set (%1)")
+                              .arg(m_oUpd->serverSettingName()));
+        return;
+    }
+    m_oUpd->check(&m_appInfo);
 }
 
 void frmMainFrame::CheckForUpdate()
 {
     if (!m_oUpd || m_offeringUpdate)
         return;
+    // The user asked for the check: without a server, the user learns why
+    // nothing is checked and where the server is set.
+    if (!m_oUpd->hasServer()) {
+        QString text = Globals::ResText(QStringLiteral("idMsgNoUpdateServer"));
+        if (text.isEmpty())
+            text = QStringLiteral("No update server is configured, so no update check can be made. The server is set "
+                                  "in the setting '%s'.");
+        UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(text, QStringList{m_oUpd->serverSettingName()}),
+                                      UtilityGlobal::mbOKOnly | UtilityGlobal::mbInformation,
+                                      Globals::ProgramFileDescription());
+        return;
+    }
     // The dialog shows the user's choice as it is now.
     m_oUpd->setAutoUpdate(TheApplication().Options().AutoUpdate);
     m_oUpd->check(&m_appInfo);

@@ -298,7 +298,10 @@ void PropertyGridView::EnterCell()
             // The selection lacks what the expression editor would show.
             Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);
         }
-        m_grid.SetHelpContextID(vb::CLng(UtilityGlobal::ConvertValue(3, m_grid.TextMatrix(current, 12))));
+        // Category rows and properties without a topic carry no help id:
+        // they show the general topic.
+        const QString helpId = m_grid.TextMatrix(current, 12).trimmed();
+        m_grid.SetHelpContextID(helpId.isEmpty() ? 0 : vb::CLng(UtilityGlobal::ConvertValue(3, helpId)));
     } catch (const vb::Error& error) {
         Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);
     }

@@ -217,6 +217,14 @@ private:
     void notePicturesNotShown(const PicturesNotShown& note);
     static QString picturesNotShownText(const QList<PicturesNotShown>& notes);
     QList<PicturesNotShown> m_picturesNotShown;
+    // Reports that opened with values that did not fit their properties.
+    struct BadValues {
+        QString fileName;
+        QStringList values;
+    };
+    void noteBadValues(const BadValues& note);
+    static QString badValuesText(const QList<BadValues>& notes);
+    QList<BadValues> m_badValues;
     // The failure of the last OpenReport call, if it failed.
     std::optional<OpenFailure> m_lastOpenFailure;
     // The Start of an automation client raises the failure of its file

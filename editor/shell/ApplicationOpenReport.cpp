@@ -169,6 +169,8 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
             // placeholders is told with the other news of the opening.
             if (const int notShown = window->ReportPicturesNotShown(); notShown > 0)
                 notePicturesNotShown({FileName, notShown});
+            if (const QStringList bad = window->ReportBadValues(); !bad.isEmpty())
+                noteBadValues({FileName, bad});
         }
     } catch (const std::exception& error) {
         logOpenError(error);
@@ -325,6 +327,15 @@ void Application::notePicturesNotShown(const PicturesNotShown& note)
     m_picturesNotShown.append(note);
 }
 
+void Application::noteBadValues(const BadValues& note)
+{
+    Globals::WriteLog(QStringLiteral("Report '%1' opened with %2 values that do not fit their properties: %3")
+                          .arg(note.fileName)
+                          .arg(note.values.size())
+                          .arg(note.values.join(QStringLiteral("; "))));
+    m_badValues.append(note);
+}
+
 void Application::tellOpenFailures()
 {
     if (m_deferOpenFailures)
@@ -339,6 +350,30 @@ void Application::tellOpenFailures()
         UtilityGlobal::ShowMessageBox(picturesNotShownText(notes), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                       Globals::ProgramFileDescription());
     }
+    if (!m_badValues.isEmpty()) {
+        const QList<BadValues> notes = std::exchange(m_badValues, {});
+        UtilityGlobal::ShowMessageBox(badValuesText(notes), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                      Globals::ProgramFileDescription());
+    }
+}
+
+QString Application::badValuesText(const QList<BadValues>& notes)
+{
+    QStringList lines;
+    for (const BadValues& note : notes) {
+        for (qsizetype i = 0; i < note.values.size() && lines.size() < FailuresNamed; ++i)
+            lines << note.fileName + QStringLiteral(": ") + note.values.at(i);
+    }
+    qsizetype total = 0;
+    for (const BadValues& note : notes)
+        total += note.values.size();
+    if (total > lines.size())
+        lines << QStringLiteral("...");
+    QString text = Globals::ResText(QStringLiteral("idMsgBadValues"));
+    if (text.isEmpty())
+        text = QStringLiteral("Some values of the report file do not fit their properties. The report opened; these "
+                              "properties have their default values, which a save writes:\n\n%s");
+    return UtilityGlobal::FormatText(text, QStringList{lines.join(QLatin1Char('\n'))});
 }
 
 QString Application::picturesNotShownText(const QList<PicturesNotShown>& notes)

@@ -5,6 +5,7 @@
 // shell knows only this face, so the dependency points towards the shell.
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -26,6 +27,10 @@ public:
     // The report's "PicturesNotShown": how many of its pictures show a
     // placeholder, as they are beyond the memory set aside; 0 without a report.
     virtual int ReportPicturesNotShown() const = 0;
+    // The values of the report's file that did not fit their properties and
+    // were taken as the defaults (element, attribute, text); empty without
+    // a report.
+    virtual QStringList ReportBadValues() const = 0;
 
     // True when the engine opened the report and the window built its
     // design view; on False the caller unloads the window.

@@ -160,6 +160,18 @@ void update::dropTransfer()
     m_tcp = nullptr;
 }
 
+QString update::server()
+{
+    return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, UpdateSettingsKey,
+                                             QStringLiteral("Server"), QString())
+        .trimmed();
+}
+
+QString update::serverSettingName()
+{
+    return QStringLiteral("HKEY_LOCAL_MACHINE\\%1\\Server").arg(QLatin1String(UpdateSettingsKey));
+}
+
 void update::check(ApplicationInfo* myApp)
 {
     const QString source = QStringLiteral("update.check");
@@ -167,9 +179,7 @@ void update::check(ApplicationInfo* myApp)
         raiseError(source, ObjectNotSet, QStringLiteral("No application object was given."));
         return;
     }
-    QString server = UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, UpdateSettingsKey,
-                                                       QStringLiteral("Server"), QString())
-                         .trimmed();
+    QString server = update::server();
     if (server.isEmpty()) {
         raiseError(source, InvalidArgument, QStringLiteral("No update server is set."));
         return;

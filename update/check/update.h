@@ -72,6 +72,11 @@ public:
     QString localVersion() const;
     QString remoteVersion() const;
     void loadFile(const QString& url);
+    // The update server set in the settings, "" when none is: check then
+    // raises an error and asks nothing.
+    static QString server();
+    // Where the server is set, as the user finds it: the key and the value.
+    static QString serverSettingName();
     void check(ApplicationInfo* myApp);
     bool run(bool loaddirect = false);
     // Write only: the SHA-256 (64 hexadecimal digits) the file of the next

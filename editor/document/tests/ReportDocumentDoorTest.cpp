@@ -177,11 +177,15 @@ TEST(ReportDocumentDoor, APaperTrayThePrinterLacksReadsAndStoresMinusOne)
     ASSERT_EQ(d.records().size(), 1u);
     EXPECT_EQ(vb::CInt(d.records().front().NewValue), -1) << "the tray in effect is recorded";
 
-    // A stored bin the printer lost reads -1 and is stored so.
+    // A stored bin the printer lost reads -1; the read leaves the report
+    // as it was.
     d.report()->SetProperty(QStringLiteral("FirstPagePaperTray"), 1);
+    d.report()->SetChanged(false);
     engine::Report::setPaperBinProvider([](const QString&) { return QStringList{"Only"}; });
     EXPECT_EQ(vb::CInt(d.doc.Properties(QStringLiteral("FirstPagePaperTray"))), -1);
-    EXPECT_EQ(vb::CInt(d.report()->GetProperty(QStringLiteral("FirstPagePaperTray"))), -1);
+    EXPECT_EQ(d.doc.FirstPagePaperTray(), -1);
+    EXPECT_EQ(vb::CInt(d.report()->GetProperty(QStringLiteral("FirstPagePaperTray"))), 1);
+    EXPECT_FALSE(d.report()->Changed());
     engine::Report::setPaperBinProvider({});
 }
 

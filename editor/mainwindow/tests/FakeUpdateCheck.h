@@ -17,6 +17,8 @@ public:
     bool autoUpdate() const override { return m_autoUpdate; }
     void setAutoUpdate(bool value) override { m_autoUpdate = value; }
     void setLanguage(qint16 language) override { calls << QStringLiteral("Language %1").arg(language); }
+    bool hasServer() const override { return serverSet; }
+    QString serverSettingName() const override { return QStringLiteral("HKEY_LOCAL_MACHINE\\Update\\Server"); }
     void check(ApplicationInfo* myApp) override
     {
         calls << QStringLiteral("check %1").arg(myApp ? myApp->FileDescription() : QString());
@@ -31,6 +33,7 @@ public:
 
     QStringList calls;
     bool runResult = false;
+    bool serverSet = true;
     // What the user leaves the dialog's check box at; unset: as shown.
     std::optional<bool> dialogCheckBox;
 

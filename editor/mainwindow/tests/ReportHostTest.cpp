@@ -15,6 +15,7 @@
 #include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/utility/UtilityDialogs.h"
+#include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
@@ -292,7 +293,18 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
          [&] {
              EXPECT_EQ(tabs->currentIndex(), 1);
              EXPECT_EQ(tabs->tabData(1).toString(), key(fresh));
+             // Until it has a name, the tab calls it a new report; its page
+             // header, detail and page footer have room for controls.
+             EXPECT_EQ(tabs->tabText(1), Globals::ResText(QStringLiteral("idNewReport")));
+             EXPECT_FALSE(tabs->tabText(1).isEmpty());
+             for (const int band : {1, 12, 23}) {
+                 EXPECT_GE(fresh->SectionProps(band, QStringLiteral("Height")).toInt(), 567) << band;
+                 EXPECT_GE(fresh->TablSectionCtrl(band)->SectionArea()->height(), 30) << band;
+             }
+             EXPECT_FALSE(fresh->oReport()->Changed());
          }},
+        {"new report named", [&] { fresh->SetProperties(QStringLiteral("Name"), QStringLiteral("Quartal")); }, 2,
+         [&] { EXPECT_EQ(tabs->tabText(1), QStringLiteral("Quartal")); }},
         {"the sample's tab chosen", [&] { tabs->setCurrentIndex(0); }, 2,
          [&] { EXPECT_EQ(m_main->ReportHost()->ActiveEditor(), sample); }},
         {"sample renamed and saved",

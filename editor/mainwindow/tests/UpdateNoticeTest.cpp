@@ -20,6 +20,7 @@ protected:
     {
         frmMainFrame::SetUpdateCheckerFactory([this](QObject* parent) -> UpdateCheck* {
             m_checker = new FakeUpdateCheck(parent);
+            m_checker->serverSet = m_serverSet;
             return m_checker.data();
         });
         MainWindowFixture::SetUp();
@@ -42,6 +43,7 @@ protected:
     QStringList checks() const { return m_checker->calls.filter(QStringLiteral("check ")); }
 
     QPointer<FakeUpdateCheck> m_checker;
+    bool m_serverSet = true;
     UtilityGlobal::RecordingDialogProvider m_dialogs;
     UtilityGlobal::ScopedDialogProvider m_scopedDialogs{&m_dialogs};
 };
@@ -125,6 +127,34 @@ TEST_F(UpdateNoticeTest, AFailedCheckIsLoggedSilently)
     EXPECT_EQ(logged, QStringList{QStringLiteral("-1|src=update.check\r\nerr=5\r\nmsg=No update server is set.|AutoUpdate")});
     EXPECT_TRUE(m_dialogs.calls.empty());
     EXPECT_TRUE(m_main->isVisible());
+}
+
+// As shipped no update server is set: the check at the start stays silent
+// (no error, one note in the log); a check the user starts by switching the
+// option on says that no server is configured and which setting names it.
+TEST_F(UpdateNoticeTest, WithoutAServerTheStartIsSilentAndTheUserIsToldWhereToSetOne)
+{
+    QStringList logged;
+    const UtilityGlobal::ErrorSink previous =
+        UtilityGlobal::setErrorSink([&](int number, const QString& description, const QString& source) {
+            logged << QStringLiteral("%1|%2|%3").arg(number).arg(description, source);
+        });
+    m_serverSet = false;
+    reloadWithOption(true);
+    ASSERT_TRUE(m_checker);
+    EXPECT_TRUE(checks().isEmpty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
+
+    m_app->SetOption(QStringLiteral("AutoUpdate"), false);
+    m_app->SetOption(QStringLiteral("AutoUpdate"), true);
+    UtilityGlobal::setErrorSink(previous);
+    EXPECT_TRUE(checks().isEmpty());
+    const auto boxes = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString text = boxes.front().args.value(0).toString();
+    EXPECT_TRUE(text.contains(m_checker->serverSettingName())) << text.toStdString();
+    EXPECT_TRUE(logged.isEmpty()) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_app->Options().AutoUpdate);
 }
 
 } // namespace

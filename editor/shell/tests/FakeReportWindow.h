@@ -23,6 +23,7 @@ public:
     QString ReportFileName() const override { return fileName; }
     QString ReportPrinterName() const override { return QStringLiteral("Printer of ") + fileName; }
     int ReportPicturesNotShown() const override { return picturesNotShown; }
+    QStringList ReportBadValues() const override { return QStringList(); }
     bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report*) override
     {
         ++openCalls;
