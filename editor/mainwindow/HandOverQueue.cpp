@@ -1,5 +1,7 @@
 #include "editor/mainwindow/HandOverQueue.h"
 
+#include "editor/shell/CommandLine.h"
+
 #include <QStringList>
 
 #include <utility>
@@ -7,7 +9,7 @@
 int HandOverQueue::Take(const QString& text)
 {
     const bool preview = text.startsWith(QLatin1Char('>'));
-    const QStringList paths = text.mid(preview ? 1 : 0).split(QLatin1Char('|'));
+    const QStringList paths = Start::HandOverNames(text);
     int queued = 0;
     for (const QString& path : paths) {
         if (path.isEmpty() || waiting(path))

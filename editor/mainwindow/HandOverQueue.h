@@ -15,7 +15,8 @@ public:
     };
 
     // Takes a hand-over text: an optional ">" (open with the preview)
-    // followed by paths joined by "|". Returns how many paths were queued.
+    // followed by paths joined by "|", each written as Start::HandOverName
+    // writes it. Returns how many paths were queued.
     int Take(const QString& text);
     bool IsEmpty() const { return m_entries.isEmpty(); }
     const QList<Entry>& Entries() const { return m_entries; }

@@ -66,16 +66,72 @@ QString EditorCommandLine(const QStringList& arguments)
     return words.join(QLatin1Char(' '));
 }
 
-QString OpenReportHandOver(bool showPreview, const QString& fileList, const QString& workingFolder)
+QStringList EditorArguments(const QStringList& arguments, const QString& switches, const QList<bool*>& flags)
 {
-    if (fileList.isEmpty())
+    const QStringList names = switches.split(QLatin1Char('|'));
+    for (bool* flag : flags) {
+        if (flag)
+            *flag = false;
+    }
+    QStringList files;
+    for (const QString& argument : arguments) {
+        const bool marked = argument.size() > 1 && (argument.front() == QLatin1Char('-') || argument.front() == QLatin1Char('/'));
+        qsizetype i = marked ? 0 : names.size();
+        while (i < names.size() && (names.at(i).isEmpty() || names.at(i).compare(argument.mid(1), Qt::CaseInsensitive) != 0))
+            ++i;
+        if (i == names.size()) {
+            files << argument;
+            continue;
+        }
+        if (i < flags.size() && flags.at(i))
+            *flags.at(i) = true;
+    }
+    return files;
+}
+
+QString HandOverName(const QString& name)
+{
+    QString text = name;
+    text.replace(QLatin1Char('%'), QLatin1String("%25"));
+    text.replace(QLatin1Char('|'), QLatin1String("%7C"));
+    return text;
+}
+
+QStringList HandOverNames(const QString& text)
+{
+    QStringList names = text.mid(text.startsWith(QLatin1Char('>')) ? 1 : 0).split(QLatin1Char('|'));
+    for (QString& name : names) {
+        if (!name.contains(QLatin1Char('%')))
+            continue;
+        QString decoded;
+        decoded.reserve(name.size());
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const QStringView code = QStringView(name).mid(i + 1, 2);
+            if (name.at(i) == QLatin1Char('%') && code.compare(QLatin1String("25")) == 0) {
+                decoded += QLatin1Char('%');
+                i += 2;
+            } else if (name.at(i) == QLatin1Char('%') && code.compare(QLatin1String("7C"), Qt::CaseInsensitive) == 0) {
+                decoded += QLatin1Char('|');
+                i += 2;
+            } else {
+                decoded += name.at(i);
+            }
+        }
+        name = decoded;
+    }
+    return names;
+}
+
+QString OpenReportHandOver(bool showPreview, const QStringList& files, const QString& workingFolder)
+{
+    if (files.isEmpty())
         return QString();
     const QDir folder(workingFolder);
-    QStringList entries = fileList.split(QLatin1Char('|'));
-    for (QString& entry : entries) {
+    QStringList entries;
+    entries.reserve(files.size());
+    for (const QString& file : files) {
         // An empty entry stays empty: the first copy skips it.
-        if (!entry.isEmpty())
-            entry = folder.absoluteFilePath(entry);
+        entries << (file.isEmpty() ? QString() : HandOverName(folder.absoluteFilePath(file)));
     }
     return (showPreview ? QStringLiteral(">") : QString()) + entries.join(QLatin1Char('|'));
 }

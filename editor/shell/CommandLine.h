@@ -1,6 +1,8 @@
 #pragma once
-// The editor's command line: file names separated by blanks (double quotes
-// keep blanks inside a name) and switches written "-X" or "/X".
+// The editor's command line: file names and switches written "-X" or "/X".
+// The program reads its arguments as a list (EditorArguments), so a name
+// keeps every character; ParseCommandLine reads the same from one text in
+// which blanks separate the names and double quotes keep blanks inside one.
 
 #include <QList>
 #include <QString>
@@ -23,6 +25,19 @@ QString ParseCommandLine(QString commandLine, const QString& switches, const QLi
 
 namespace Start {
 
+// The program's arguments (without the program name) as the editor reads
+// them: an argument that is exactly a switch ("-X" or "/X", any case, of
+// the names joined by "|") sets its flag, in the order of the names; every
+// other argument is one file name as given, "|", '"' and blanks included.
+// An empty argument stays an empty entry.
+QStringList EditorArguments(const QStringList& arguments, const QString& switches, const QList<bool*>& flags);
+
+// A name in a hand-over text: "%" and "|" are written "%25" and "%7C", so
+// the "|" between names is never part of one. Other names stay as they are.
+QString HandOverName(const QString& name);
+// The names of a hand-over text without its leading ">", decoded.
+QStringList HandOverNames(const QString& text);
+
 // The command line as one text from the program's arguments (without the
 // program name): every argument that is not exactly a switch is put in
 // double quotes, so it stays one file name and an absolute path is never
@@ -30,10 +45,11 @@ namespace Start {
 QString EditorCommandLine(const QStringList& arguments);
 
 // The text handed to a running first copy: ">" when the preview switch was
-// given, then the file list with every name made absolute against
-// workingFolder (the first copy runs in a folder of its own). Without files
-// the text is empty: the first copy is only brought to the front.
-QString OpenReportHandOver(bool showPreview, const QString& fileList, const QString& workingFolder);
+// given, then the files joined by "|", every name made absolute against
+// workingFolder (the first copy runs in a folder of its own) and written
+// by HandOverName. Without files the text is empty: the first copy is only
+// brought to the front.
+QString OpenReportHandOver(bool showPreview, const QStringList& files, const QString& workingFolder);
 
 // How the parts of a hand-over text are measured: characters, or the bytes
 // of their UTF-8 form.

@@ -16,23 +16,23 @@
 
 namespace Start {
 
-QString StartFileList(const QString& fileList, bool openLastReport)
+QStringList StartFileList(const QStringList& files, bool openLastReport)
 {
-    if (!fileList.isEmpty() || !openLastReport)
-        return fileList;
-    return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true),
-                                             QStringLiteral("LastReport"), QString(), true);
+    if (!files.isEmpty() || !openLastReport)
+        return files;
+    const QString last = UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true),
+                                                           QStringLiteral("LastReport"), QString(), true);
+    return last.isEmpty() ? QStringList() : QStringList{last};
 }
 
-void StartEach(const QString& fileList, const std::function<void(QString& fileName)>& start)
+void StartEach(const QStringList& entries, const std::function<void(QString& fileName)>& start)
 {
-    if (fileList.isEmpty()) {
+    if (entries.isEmpty()) {
         QString none;
         start(none);
         return;
     }
     // Every entry is started, an empty one too (with N it opens a new report).
-    const QStringList entries = fileList.split(QLatin1Char('|'));
     for (qsizetype i = 0; i < entries.size(); ++i) {
         BatchOpening = i < entries.size() - 1;
         QString fileName = entries.at(i);
@@ -54,7 +54,7 @@ bool FindPreviousInstance(bool activate)
     return SingleInstance::SendHandOver(QString()) == SingleInstance::SendResult::Delivered;
 }
 
-bool HandOverToFirstCopy(const QString& text, QString& notDelivered)
+bool HandOverToFirstCopy(const QString& text, QStringList& notDelivered)
 {
     notDelivered.clear();
     const QStringList messages = SplitHandOver(text, SingleInstance::MaxTextBytes, HandOverMeasure::Utf8Bytes);
@@ -66,12 +66,8 @@ bool HandOverToFirstCopy(const QString& text, QString& notDelivered)
             Globals::WriteLog(QStringLiteral("The hand-over socket belongs to another user."));
         else if (result == SingleInstance::SendResult::Refused)
             Globals::WriteLog(QStringLiteral("The running copy refused the hand-over."));
-        QStringList rest;
-        for (qsizetype j = i; j < messages.size(); ++j) {
-            const QString& message = messages.at(j);
-            rest << (message.startsWith(QLatin1Char('>')) ? message.mid(1) : message);
-        }
-        notDelivered = rest.join(QLatin1Char('|'));
+        for (qsizetype j = i; j < messages.size(); ++j)
+            notDelivered << HandOverNames(messages.at(j));
         return false;
     }
     return true;
@@ -114,8 +110,9 @@ MainResult Main(const QStringList& arguments)
         bool noSplash = false;
         bool regServer = false;
         bool unregServer = false;
-        QString fileList = Globals::ParseCommandLine(EditorCommandLine(arguments), QLatin1String(Globals::EditorSwitches),
-                                                     {&openAsTemplate, &showPreview, &noSplash, &regServer, &unregServer});
+        // The names stay a list: any character of a file name is part of it.
+        QStringList files = EditorArguments(arguments, QLatin1String(Globals::EditorSwitches),
+                                            {&openAsTemplate, &showPreview, &noSplash, &regServer, &unregServer});
         if (regServer || unregServer) {
             const bool done = regServer ? AutomationRegistration::RegisterServer(QCoreApplication::applicationFilePath())
                                         : AutomationRegistration::UnregisterServer();
@@ -127,15 +124,15 @@ MainResult Main(const QStringList& arguments)
 
         SingleInstance& server = HandOverServer();
         if (server.Listen() == SingleInstance::ListenResult::SecondCopy) {
-            const QString text = OpenReportHandOver(showPreview, fileList, QDir::currentPath());
-            QString notDelivered;
+            const QString text = OpenReportHandOver(showPreview, files, QDir::currentPath());
+            QStringList notDelivered;
             if (HandOverToFirstCopy(text, notDelivered))
                 return MainResult::EndProcess;
             // The user's files are not dropped: this copy opens what did not
             // arrive itself.
             Globals::WriteLog(QStringLiteral("Cannot activate previous instance."));
             if (!text.isEmpty())
-                fileList = notDelivered;
+                files = notDelivered;
             server.Listen();
         }
         server.SetReceiver(&DeliverHandOver);
@@ -144,8 +141,8 @@ MainResult Main(const QStringList& arguments)
         if (!app)
             app = new Application(QCoreApplication::instance());
 
-        fileList = StartFileList(fileList, app->GetOption(QStringLiteral("OpenLastReport")).toBool());
-        StartEach(fileList, [&](QString& fileName) {
+        files = StartFileList(files, app->GetOption(QStringLiteral("OpenLastReport")).toBool());
+        StartEach(files, [&](QString& fileName) {
             app->Start(0, fileName, noSplash, openAsTemplate, showPreview);
         });
         return MainResult::RunEventLoop;

@@ -27,12 +27,12 @@ inline constexpr const char* AutomationFlag = "--automation";
 // arguments: the program's arguments without the program name.
 MainResult Main(const QStringList& arguments);
 
-// The files to start with: "LastReport" of the editor key when fileList is
-// empty and the option to open the last report is on, else fileList.
-QString StartFileList(const QString& fileList, bool openLastReport);
-// Calls start once per entry of the file list (once with "" for an empty
-// list), BatchOpening true for all but the last entry.
-void StartEach(const QString& fileList, const std::function<void(QString& fileName)>& start);
+// The files to start with: "LastReport" of the editor key when files is
+// empty and the option to open the last report is on, else files.
+QStringList StartFileList(const QStringList& files, bool openLastReport);
+// Calls start once per file (once with "" for an empty list), BatchOpening
+// true for all but the last.
+void StartEach(const QStringList& files, const std::function<void(QString& fileName)>& start);
 
 // True when a first copy answers on the hand-over socket; with activate it
 // is also asked to come to the front.
@@ -42,9 +42,9 @@ bool FindPreviousInstance(bool activate);
 SingleInstance& HandOverServer();
 
 // Sends a hand-over text to the first copy, in as many messages as its size
-// needs. True when all of it arrived; otherwise notDelivered holds the file
-// list (names joined by "|") of what did not, for this copy to open.
-bool HandOverToFirstCopy(const QString& text, QString& notDelivered);
+// needs. True when all of it arrived; otherwise notDelivered holds the
+// files of what did not, for this copy to open.
+bool HandOverToFirstCopy(const QString& text, QStringList& notDelivered);
 
 // Hands a received text to the main window's hand-over box, in parts the
 // box takes whole, and brings the window to the front; false while no main

@@ -7,6 +7,7 @@
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/Start.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,32 +56,81 @@ TEST(CommandLineTest, ParseTable)
     }
 }
 
+QStringList arguments(Flags& flags, const QStringList& given)
+{
+    return Start::EditorArguments(given, QLatin1String(Globals::EditorSwitches),
+                                  {&flags.n, &flags.v, &flags.noSplash, &flags.reg, &flags.unreg});
+}
+
+// Each argument of the program is one file name, whatever it holds; only
+// an argument that is exactly a switch is one.
+TEST(CommandLineTest, EachArgumentIsOneFileNameOrASwitch)
+{
+    const struct {
+        QStringList given;
+        QStringList files;
+        Flags flags;
+    } cases[] = {
+        {{"/r/x|y.tlp"}, {"/r/x|y.tlp"}, {}},
+        {{"q\"uote.tlp", "\"a b\".tlp"}, {"q\"uote.tlp", "\"a b\".tlp"}, {}},
+        {{"-V", "/home/a.tlp", "/N", "/home/b.tlp"}, {"/home/a.tlp", "/home/b.tlp"}, {true, true}},
+        {{"/home/my -V file.tlp"}, {"/home/my -V file.tlp"}, {}},
+        {{"/NOSPLASH", "a.tlp"}, {"a.tlp"}, {false, false, true}},
+        {{"-n", "-v", "-v"}, {}, {true, true}},
+        // A path that starts like a switch is a path.
+        {{"/v/report.tlp", "/n", "-"}, {"/v/report.tlp", "-"}, {true}},
+        {{"a.tlp", "", "b.tlp"}, {"a.tlp", "", "b.tlp"}, {}},
+        {{"/REGSERVER"}, {}, {false, false, false, true}},
+        {{"-unregserver"}, {}, {false, false, false, false, true}},
+        {{}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.join(QLatin1Char(' ')).toStdString());
+        Flags flags{true, true, true, true, true}; // every flag is cleared first
+        EXPECT_EQ(arguments(flags, c.given), c.files);
+        EXPECT_TRUE(flags == c.flags);
+    }
+}
+
 TEST(CommandLineTest, HandOverTextCarriesThePreviewSwitchAndAbsoluteNames)
 {
     // The second copy was started in /home/u/reports.
     const struct {
-        const char* commandLine;
+        QStringList given;
         const char* handOver;
     } cases[] = {
-        {"-V /r/a.tlp", ">/r/a.tlp"},
-        {"-N /r/a.tlp", "/r/a.tlp"},
-        {"/NOSPLASH /r/a.tlp /r/b.tlp", "/r/a.tlp|/r/b.tlp"},
+        {{"-V", "/r/a.tlp"}, ">/r/a.tlp"},
+        {{"-N", "/r/a.tlp"}, "/r/a.tlp"},
+        {{"/NOSPLASH", "/r/a.tlp", "/r/b.tlp"}, "/r/a.tlp|/r/b.tlp"},
         // Names as typed in the second copy's folder.
-        {"sample.tlp", "/home/u/reports/sample.tlp"},
-        {"-V sub/a.tlp ../b.tlp", ">/home/u/reports/sub/a.tlp|/home/u/reports/../b.tlp"},
-        {"\"my report.tlp\" /r/c.tlp", "/home/u/reports/my report.tlp|/r/c.tlp"},
+        {{"sample.tlp"}, "/home/u/reports/sample.tlp"},
+        {{"-V", "sub/a.tlp", "../b.tlp"}, ">/home/u/reports/sub/a.tlp|/home/u/reports/../b.tlp"},
+        {{"my report.tlp", "/r/c.tlp"}, "/home/u/reports/my report.tlp|/r/c.tlp"},
+        // A "|" or "%" of a name is written so that it stays in the name.
+        {{"x|y.tlp", "/r/100%.tlp", "/r/%7C.tlp"}, "/home/u/reports/x%7Cy.tlp|/r/100%25.tlp|/r/%257C.tlp"},
+        {{"q\"uote.tlp"}, "/home/u/reports/q\"uote.tlp"},
         // An empty entry stays empty.
-        {"a.tlp  b.tlp", "/home/u/reports/a.tlp||/home/u/reports/b.tlp"},
+        {{"a.tlp", "", "b.tlp"}, "/home/u/reports/a.tlp||/home/u/reports/b.tlp"},
         // Without files nothing is handed over, with V neither.
-        {"-V", ""},
-        {"", ""},
+        {{"-V"}, ""},
+        {{}, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.join(QLatin1Char(' ')).toStdString());
         Flags flags;
-        const QString list = parse(QString::fromUtf8(c.commandLine), flags);
-        EXPECT_EQ(Start::OpenReportHandOver(flags.v, list, QStringLiteral("/home/u/reports")), QString::fromUtf8(c.handOver))
-            << c.commandLine;
+        const QStringList files = arguments(flags, c.given);
+        const QString text = Start::OpenReportHandOver(flags.v, files, QStringLiteral("/home/u/reports"));
+        EXPECT_EQ(text, QString::fromUtf8(c.handOver));
+        if (files.isEmpty())
+            continue;
+        // The first copy reads back the very names.
+        QStringList absolute;
+        for (const QString& file : files)
+            absolute << (file.isEmpty() ? file : QDir(QStringLiteral("/home/u/reports")).absoluteFilePath(file));
+        EXPECT_EQ(Start::HandOverNames(text), absolute);
     }
+    // Codes the sender never writes stay as they are.
+    EXPECT_EQ(Start::HandOverNames(QStringLiteral(">/r/%41%|/r/a%7cb%7")), QStringList({"/r/%41%", "/r/a|b%7"}));
 }
 
 TEST(CommandLineTest, ArgumentsWithBlanksStayOneFileName)
@@ -98,21 +148,21 @@ TEST(CommandLineTest, ArgumentsWithBlanksStayOneFileName)
 TEST(CommandLineTest, BatchOpeningIsTrueForAllButTheLastEntry)
 {
     std::vector<std::pair<QString, bool>> starts;
-    Start::StartEach(QStringLiteral("a|b|c"), [&](QString& file) { starts.emplace_back(file, BatchOpening); });
+    Start::StartEach({"a", "b", "c"}, [&](QString& file) { starts.emplace_back(file, BatchOpening); });
     const std::vector<std::pair<QString, bool>> expected = {
         {QStringLiteral("a"), true}, {QStringLiteral("b"), true}, {QStringLiteral("c"), false}};
     EXPECT_EQ(starts, expected);
     EXPECT_FALSE(BatchOpening);
 
     starts.clear();
-    Start::StartEach(QString(), [&](QString& file) { starts.emplace_back(file, BatchOpening); });
+    Start::StartEach({}, [&](QString& file) { starts.emplace_back(file, BatchOpening); });
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].first, QString());
     EXPECT_FALSE(starts[0].second);
 
     // Every entry is started, an empty one too.
     starts.clear();
-    Start::StartEach(QStringLiteral("a||b"), [&](QString& file) { starts.emplace_back(file, BatchOpening); });
+    Start::StartEach({"a", "", "b"}, [&](QString& file) { starts.emplace_back(file, BatchOpening); });
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_EQ(starts[1].first, QString());
 }
@@ -122,9 +172,13 @@ TEST(CommandLineTest, LastReportOnlyWithoutFilesAndWithTheOption)
     const QString key = Globals::ProductRegistryKey(true);
     UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("LastReport"),
                                       QStringLiteral("/r/last.tlp"));
-    EXPECT_EQ(Start::StartFileList(QString(), true), QStringLiteral("/r/last.tlp"));
-    EXPECT_EQ(Start::StartFileList(QStringLiteral("/r/a.tlp"), true), QStringLiteral("/r/a.tlp"));
-    EXPECT_EQ(Start::StartFileList(QString(), false), QString());
+    EXPECT_EQ(Start::StartFileList({}, true), QStringList{"/r/last.tlp"});
+    EXPECT_EQ(Start::StartFileList({"/r/a.tlp"}, true), QStringList{"/r/a.tlp"});
+    EXPECT_EQ(Start::StartFileList({}, false), QStringList());
+    // The last report is one name, whatever it holds.
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("LastReport"),
+                                      QStringLiteral("/r/x|y.tlp"));
+    EXPECT_EQ(Start::StartFileList({}, true), QStringList{"/r/x|y.tlp"});
     registry::deleteValue(registry::Hive::CurrentUser, key, QStringLiteral("LastReport"));
 }
 

@@ -86,7 +86,7 @@ protected:
     // Opens the files as one batch; nothing is told before its last file.
     void openBatch(const QStringList& files)
     {
-        Start::StartEach(files.join(QLatin1Char('|')), [&](QString& fileName) {
+        Start::StartEach(files, [&](QString& fileName) {
             app->OpenReport(fileName, false, false);
             if (BatchOpening) {
                 EXPECT_TRUE(messages().isEmpty()) << "told before the batch ends";

@@ -247,9 +247,9 @@ TEST_F(HandOverSocketTest, TheSecondCopySendsNothingToAListenerOfAnotherUser)
     EXPECT_TRUE(received.isEmpty()) << received.toStdString();
 
     // Start: nothing delivered, so the second copy opens the files itself.
-    QString notDelivered;
-    EXPECT_FALSE(whileServing([&] { return Start::HandOverToFirstCopy(QStringLiteral(">/r/a.tlp|/r/b.tlp"), notDelivered); }));
-    EXPECT_EQ(notDelivered, QStringLiteral("/r/a.tlp|/r/b.tlp"));
+    QStringList notDelivered;
+    EXPECT_FALSE(whileServing([&] { return Start::HandOverToFirstCopy(QStringLiteral(">/r/a.tlp|/r/x%7Cb.tlp"), notDelivered); }));
+    EXPECT_EQ(notDelivered, QStringList({"/r/a.tlp", "/r/x|b.tlp"}));
 }
 
 TEST_F(HandOverSocketTest, TheFirstCopyTakesNothingFromAPeerOfAnotherUser)
@@ -369,9 +369,9 @@ TEST_F(HandOverSocketTest, ALongHandOverReachesTheHandOverBoxWhole)
     const QStringList names = longNames(250, 180);
     const QString text = QStringLiteral(">") + names.join(QLatin1Char('|'));
     ASSERT_GT(text.size(), box->maxLength());
-    QString notDelivered = QStringLiteral("?");
+    QStringList notDelivered = {"?"};
     EXPECT_TRUE(whileServing([&] { return Start::HandOverToFirstCopy(text, notDelivered); }));
-    EXPECT_EQ(notDelivered, QString());
+    EXPECT_EQ(notDelivered, QStringList());
     ASSERT_TRUE(waitFor([&] { return first.Pending().isEmpty(); }));
 
     QStringList arrived;
@@ -391,9 +391,9 @@ TEST_F(HandOverSocketTest, AHandOverLongerThanAMessageGoesInSeveral)
     ASSERT_EQ(first.Listen(), SingleInstance::ListenResult::First);
     // About 1.2 MB: more than one message may hold.
     const QStringList names = longNames(300, 4000);
-    QString notDelivered = QStringLiteral("?");
+    QStringList notDelivered = {"?"};
     EXPECT_TRUE(whileServing([&] { return Start::HandOverToFirstCopy(names.join(QLatin1Char('|')), notDelivered); }));
-    EXPECT_EQ(notDelivered, QString());
+    EXPECT_EQ(notDelivered, QStringList());
     ASSERT_GE(first.Pending().size(), 2);
     EXPECT_EQ(first.Pending().join(QLatin1Char('|')).split(QLatin1Char('|')), names);
 
@@ -405,7 +405,7 @@ TEST_F(HandOverSocketTest, AHandOverLongerThanAMessageGoesInSeveral)
     refused.append(QStringLiteral("/r/last.tlp"));
     EXPECT_FALSE(whileServing([&] { return Start::HandOverToFirstCopy(refused.join(QLatin1Char('|')), notDelivered); }));
     ASSERT_EQ(first.Pending().size(), 1);
-    EXPECT_EQ((first.Pending().first() + QLatin1Char('|') + notDelivered).split(QLatin1Char('|')), refused);
+    EXPECT_EQ(first.Pending().first().split(QLatin1Char('|')) + notDelivered, refused);
 }
 
 TEST(HandOverSplitTest, PartsHoldWholeNamesInOrder)
