@@ -36,7 +36,8 @@ public:
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
 
-    // Appends one message as a line. Size 0 means 16 half-points.
+    // Appends one message as a line. Size 0 means 16 half-points. A message
+    // of more than 65,536 characters shows its first 65,536 and "…".
     void Add(const QString& Text, qint16 Size = 0, UtilityGlobal::TextColorIndex Color = UtilityGlobal::tciBlack,
              bool Bold = false, bool Italic = false, qint16 TabPos = 0, qint16 LineFeed = 0, bool Underline = false,
              qint16 SetTabIndent = 0, RTFFontConstants FontType = Tahoma);

@@ -16,6 +16,20 @@
 
 namespace {
 
+// Qt lays out a run without a break point in quadratic time (a word of a
+// million characters took 24 s): a longer message is cut, with a mark.
+constexpr qsizetype MaxMessageChars = 65536;
+
+QString boundedMessage(const QString& text)
+{
+    if (text.size() <= MaxMessageChars)
+        return text;
+    qsizetype cut = MaxMessageChars;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 void deleteUpTo(richtext::RichTextBox& box, int documentPosition)
 {
     QTextCursor cursor(box.document());
@@ -74,7 +88,7 @@ void Status::Add(const QString& Text, qint16 Size, UtilityGlobal::TextColorIndex
 
     QString body;
     goOn([&] {
-        const StatusLineArgs args{Text, Size, Color, Bold, Italic, TabPos, LineFeed, Underline, FontType};
+        const StatusLineArgs args{boundedMessage(Text), Size, Color, Bold, Italic, TabPos, LineFeed, Underline, FontType};
         StatusLineState state;
         state.boxHasText = !box->document()->isEmpty();
         state.tabIndent = m_lTabIndent;

@@ -163,17 +163,23 @@ std::optional<QString> readIniString(const QString& file, const QString& section
     return unquote(text.mid(text.indexOf(QLatin1Char('=')) + 1));
 }
 
-bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value)
+bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value,
+                    QString* error)
 {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || holdsLineBreak(section) || holdsLineBreak(key)
         || holdsLineBreak(value) || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
         || key.trimmed().startsWith(QLatin1Char('[')))
-        return false;
+        return fail(QStringLiteral("The section, key or value would change the file's structure."));
     IniText ini;
     if (QFileInfo::exists(file)) {
         auto loaded = load(file);
         if (!loaded)
-            return false;
+            return fail(QStringLiteral("The file cannot be read or is larger than %1 bytes.").arg(kMaxIniFileSize));
         ini = std::move(*loaded);
     }
     const QString entry = key.trimmed() + QLatin1Char('=') + value;
@@ -192,15 +198,17 @@ bool writeIniString(const QString& file, const QString& section, const QString& 
             --at;
         ini.lines.insert(at, entry);
     }
-    const QString text = ini.lines.join(ini.lineEnd) + ini.lineEnd;
+    const QByteArray bytes = encode(ini.lines.join(ini.lineEnd) + ini.lineEnd, ini.encoding);
+    // A larger file would read as empty: every key of it would be lost.
+    if (bytes.size() > kMaxIniFileSize)
+        return fail(QStringLiteral("The file would grow beyond %1 bytes.").arg(kMaxIniFileSize));
 
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        return false;
+        return fail(QStringLiteral("The folder cannot be made."));
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(encode(text, ini.encoding));
-    return out.commit();
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return fail(out.errorString());
+    return true;
 }
 
 } // namespace profiles

@@ -17,7 +17,7 @@
 
 namespace profiles {
 
-// Files larger than this are not read and not rewritten.
+// Files larger than this are not read, not rewritten and never written.
 inline constexpr qint64 kMaxIniFileSize = 16 * 1024 * 1024;
 
 // The value of key in section; nullopt when the file, the section or the
@@ -26,7 +26,10 @@ std::optional<QString> readIniString(const QString& file, const QString& section
 
 // Sets key in section (both created when missing); false when the names are
 // empty, a name or the value holds a line break or a "[" / "=" where it
-// would change the file's structure, or the file cannot be written.
-bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value);
+// would change the file's structure, the file would grow beyond
+// kMaxIniFileSize (and so read as empty), or it cannot be written; the file
+// is then left as it was and error (when given) says why.
+bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value,
+                    QString* error = nullptr);
 
 } // namespace profiles

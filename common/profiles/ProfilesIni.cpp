@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QtDebug>
 
 namespace Profiles {
 namespace {
@@ -40,7 +41,9 @@ void WriteIniValue(const QString& section, const QString& key, const QVariant& v
     const QString text = vb::DisplayText(value);
     if (profiles::readIniString(path, section, key).value_or(QString()) == text)
         return;
-    profiles::writeIniString(path, section, key, text);
+    QString error;
+    if (!profiles::writeIniString(path, section, key, text, &error))
+        qWarning().noquote() << "profile file" << path << "not written:" << error;
 }
 
 QString IniFilePath()

@@ -7,6 +7,7 @@
 #include "common/vb/Variant.h"
 #include "status/frmStatus.h"
 
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -224,3 +225,34 @@ TEST_F(StatusAdd, GetLinePosCountsDisplayLines)
 }
 
 } // namespace
+
+TEST_F(StatusAdd, AMessageIsCutSoAnyAddStaysQuick)
+{
+    // Qt lays out one long word in quadratic time: a word of a million
+    // characters once held the program for 24 s.
+    status().Show();
+    const QString word(1000000, QLatin1Char('w'));
+    const QString bound(65536, QLatin1Char('w'));
+    struct Case {
+        const char* what;
+        QString message;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"one word of a million characters", word, bound + QChar(0x2026)},
+        {"two million characters of words", QStringLiteral("word ").repeated(400000), QStringLiteral("word ").repeated(13107) + "w" + QChar(0x2026)},
+        {"a message at the bound", bound, bound},
+        {"a cut that would split a surrogate pair", QString(65535, QLatin1Char('w')) + QStringLiteral("\U0001F600x"),
+         QString(65535, QLatin1Char('w')) + QChar(0x2026)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        status().Clear();
+        QElapsedTimer timer;
+        timer.start();
+        status().Add(c.message);
+        // Generous for a loaded machine: the uncut word took 24 s.
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_TRUE(text() == c.shown + QStringLiteral("\r\n")) << text().size() << " characters";
+    }
+}

@@ -4,6 +4,8 @@
 #include "common/profiles/IniFile.h"
 #include "common/testsupport/TestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -117,3 +119,44 @@ TEST_F(IniFileTest, RefusesWritesThatWouldChangeTheStructure)
     }
     EXPECT_EQ(testsupport::readFile(path()), before);
 }
+
+TEST_F(IniFileTest, AWriteBeyondTheReadersLimitIsRefusedAndKeepsTheFile)
+{
+    // Such a write once succeeded, and afterwards every key of the file read
+    // as missing.
+    // UTF-8 with a byte-order mark: the quickest encoding to write again.
+    const QByteArray head("\xEF\xBB\xBF[o]\na=1\n;");
+    const QByteArray near = head + QByteArray(profiles::kMaxIniFileSize - head.size() - 101, 'x') + "\n";
+    struct Case {
+        const char* what;
+        QByteArray before;   // "" for no file
+        qsizetype valueSize; // of the value written to [o] b
+        bool written;
+    };
+    const Case cases[] = {
+        {"a file near the limit takes a short value", near, 90, true},
+        {"one that passes the limit", near, 100, false},
+        {"a value larger than the limit into no file", "", profiles::kMaxIniFileSize, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path());
+        if (!c.before.isEmpty())
+            ASSERT_TRUE(testsupport::writeFile(path(), c.before));
+        const QString value(c.valueSize, QLatin1Char('v'));
+        QString error;
+        EXPECT_EQ(writeIniString(path(), "o", "b", value, &error), c.written);
+        if (c.written) {
+            EXPECT_EQ(readIniString(path(), "o", "b"), value);
+            EXPECT_LE(QFileInfo(path()).size(), profiles::kMaxIniFileSize);
+        } else {
+            EXPECT_TRUE(error.contains(QString::number(profiles::kMaxIniFileSize))) << error.toStdString();
+            EXPECT_EQ(QFile::exists(path()), !c.before.isEmpty());
+            if (!c.before.isEmpty()) {
+                EXPECT_TRUE(testsupport::readFile(path()) == c.before);
+                EXPECT_EQ(readIniString(path(), "o", "a"), QStringLiteral("1"));
+            }
+        }
+    }
+}
+
