@@ -116,6 +116,8 @@ void QtDialogProvider::showMessage(const MessageRequest& request)
 int QtDialogProvider::messageBox(const QString& prompt, int buttons, const QString& title)
 {
     QMessageBox box(iconOf(buttons), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    // A prompt often quotes names from files and the network: never markup.
+    box.setTextFormat(Qt::PlainText);
     const ButtonSet set = buttonSet(buttons);
     const size_t defaultIndex = (buttons & mbDefaultButton3) ? 2 : (buttons & mbDefaultButton2) ? 1 : 0;
     for (size_t i = 0; i < set.buttons.size(); ++i) {

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -13,9 +16,31 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace UtilityGlobal;
 
 namespace {
+
+// Acts once on the first modal dialog of the type that opens while poll
+// runs (for about five seconds); poll must outlive the dialog.
+template <class Dialog>
+void onModal(QTimer& poll, const std::function<void(Dialog&)>& act)
+{
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, tries, act] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++*tries > 500)
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        act(*dialog);
+    });
+    poll.start(10);
+}
 
 class Dialogs : public ::testing::Test {
 protected:
@@ -152,6 +177,26 @@ TEST(QtDialogs, ProgressWindowOpensUpdatesAndCloses)
     CloseProgress(); // none open: nothing
 }
 
+TEST(QtDialogs, AMessageBoxShowsItsPromptAsPlainText)
+{
+    // Prompts quote names from files and servers; markup in them once drew
+    // as rich text and loaded pictures.
+    QtDialogProvider qt;
+    const QString prompt = QStringLiteral("Error at updating '<h1 style=color:red>FIX</h1><img src=/tmp/x.png>'");
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    QTimer poll;
+    onModal<QMessageBox>(poll, [&](QMessageBox& box) {
+        shown = box.text();
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            format = label->textFormat();
+        box.buttons().first()->click();
+    });
+    EXPECT_EQ(qt.messageBox(prompt, mbOKOnly + mbExclamation, QStringLiteral("Update")), idOK);
+    EXPECT_EQ(shown, prompt);
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
 TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
 {
     QTemporaryDir dir;
@@ -168,15 +213,8 @@ TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
     // The dialog as the user meets it; the user takes the proposed name.
     QString folder, name, filter, suffix;
     QTimer poll;
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++tries > 500)
-                poll.stop();
-            return;
-        }
-        poll.stop();
+    onModal<QFileDialog>(poll, [&](QFileDialog& box) {
+        QFileDialog* dialog = &box;
         folder = dialog->directory().absolutePath();
         if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             name = edit->text();
@@ -186,7 +224,6 @@ TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)
         // A dialog without a usable name stays open; the test then ends it.
         QTimer::singleShot(2000, dialog, [dialog] { QMetaObject::invokeMethod(dialog, "reject"); });
     });
-    poll.start(10);
     ASSERT_TRUE(qt.fileDialog(request));
     EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
     EXPECT_EQ(name, QStringLiteral("Quartal"));
