@@ -43,7 +43,10 @@ bool staysInside(const QString& name)
     return !elements.contains(QStringLiteral(".."));
 }
 
-bool writeEntry(zip_t* archive, zip_uint64_t index, const QString& target)
+// Writes one entry; `room` is what the bound still allows (negative: no
+// bound) and shrinks by what was written. False when the entry cannot be
+// read or written or passes the bound (then `tooLarge`).
+bool writeEntry(zip_t* archive, zip_uint64_t index, const QString& target, qint64& room, bool& tooLarge)
 {
     Entry entry(zip_fopen_index(archive, index, 0));
     if (!entry)
@@ -58,6 +61,12 @@ bool writeEntry(zip_t* archive, zip_uint64_t index, const QString& target)
             return false;
         if (read == 0)
             break;
+        if (room >= 0 && read > room) {
+            tooLarge = true;
+            return false;
+        }
+        if (room >= 0)
+            room -= read;
         if (out.write(buffer, read) != read)
             return false;
     }
@@ -80,6 +89,10 @@ qint16 ZipExtractor::Extract()
     const QString ownPath = QFileInfo(ZipFile).absoluteFilePath();
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     QStringList names;
+    zip_uint64_t claimed = 0;
+    const auto tooLarge = [this] {
+        return QStringLiteral("The archive unpacks to more than %1 bytes.").arg(MaxBytes);
+    };
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* stored = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
         const QString name = stored ? QString::fromUtf8(stored) : QString();
@@ -89,14 +102,36 @@ qint16 ZipExtractor::Extract()
             return Refused;
         }
         names.append(name);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (MaxBytes > 0 && zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) == 0
+            && (stat.valid & ZIP_STAT_SIZE)) {
+            claimed += stat.size;
+            if (claimed > static_cast<zip_uint64_t>(MaxBytes)) {
+                m_error = tooLarge();
+                return TooLarge;
+            }
+        }
     }
+    qint64 room = MaxBytes > 0 ? MaxBytes : -1;
+    QStringList written;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
         const QString target = destination.filePath(name);
         const bool folder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
+        bool passed = false;
+        if (!folder)
+            written.append(target);
         const bool ok = folder ? destination.mkpath(name)
                                : destination.mkpath(QFileInfo(name).path())
-                                     && writeEntry(archive.get(), static_cast<zip_uint64_t>(i), target);
+                                     && writeEntry(archive.get(), static_cast<zip_uint64_t>(i), target, room, passed);
+        if (passed) {
+            // Nothing of an archive beyond the bound stays behind.
+            for (const QString& file : written)
+                QFile::remove(file);
+            m_error = tooLarge();
+            return TooLarge;
+        }
         if (!ok) {
             m_error = QStringLiteral("The archive entry '%1' could not be extracted.").arg(name);
             return Failed;

@@ -15,6 +15,7 @@ public:
         Extracted = 0,
         Failed = 1,  // unreadable archive, or a file that could not be written
         Refused = 2, // an entry would leave the destination
+        TooLarge = 3, // the entries hold more than MaxBytes
     };
 
     QString ZipFile;     // the archive
@@ -22,6 +23,11 @@ public:
     // Options the callers set; they change nothing here.
     bool UseFolderNames = false;
     bool Overwrite = false;
+    // The most bytes all entries together may unpack to; 0 for no bound. An
+    // archive whose entries claim more is refused before anything is
+    // written; one whose entries turn out longer than they claim stops when
+    // the bound is passed, and the files written by that run are removed.
+    qint64 MaxBytes = 0;
 
     // Extracts every entry; Extracted (0) on success. The entries are listed
     // after a successful extraction only.

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -39,6 +40,14 @@ bool hasPicture(int controlType)
     default:
         return false;
     }
+}
+
+// Adds name to names; false when it was there already.
+bool insertNew(QSet<QString>& names, const QString& name)
+{
+    const qsizetype before = names.size();
+    names.insert(name);
+    return names.size() != before;
 }
 
 void enable(zcToolbar* bar, const char* key, bool enabled)
@@ -127,21 +136,40 @@ QTreeWidgetItem* ObjectLibraryPage::addFolderNode(const QString& name)
 {
     if (FindFolderNode(name))
         return nullptr;
-    const QSignalBlocker quiet(m_tree);
-    auto* node = new QTreeWidgetItem(m_tree, QStringList{name});
+    QTreeWidgetItem* node = makeFolderNode(name);
+    showFolderNodes({node});
+    return node;
+}
+
+QTreeWidgetItem* ObjectLibraryPage::makeFolderNode(const QString& name)
+{
+    auto* node = new QTreeWidgetItem(QStringList{name});
     node->setData(0, LibraryFolderRole, name);
     node->setIcon(0, picture(QStringLiteral("SECTION")));
     node->setFlags(node->flags() | Qt::ItemIsEditable);
-    node->setExpanded(true);
     return node;
+}
+
+void ObjectLibraryPage::showFolderNodes(const QList<QTreeWidgetItem*>& nodes)
+{
+    const QSignalBlocker quiet(m_tree);
+    m_tree->addTopLevelItems(nodes);
+    for (QTreeWidgetItem* node : nodes)
+        node->setExpanded(true);
 }
 
 QTreeWidgetItem* ObjectLibraryPage::addEntryNode(QTreeWidgetItem* folder, const QString& name, int controlType,
                                                  const QString& tip)
 {
-    const QString folderName = folder->data(0, LibraryFolderRole).toString();
-    if (!hasPicture(controlType) || FindEntryNode(folderName, name))
+    if (!hasPicture(controlType) || FindEntryNode(folder->data(0, LibraryFolderRole).toString(), name))
         return nullptr;
+    return makeEntryNode(folder, name, controlType, tip);
+}
+
+QTreeWidgetItem* ObjectLibraryPage::makeEntryNode(QTreeWidgetItem* folder, const QString& name, int controlType,
+                                                  const QString& tip)
+{
+    const QString folderName = folder->data(0, LibraryFolderRole).toString();
     const QSignalBlocker quiet(m_tree);
     auto* node = new QTreeWidgetItem(folder, QStringList{name});
     node->setData(0, LibraryFolderRole, folderName);
@@ -158,25 +186,37 @@ bool ObjectLibraryPage::LoadObjectLibrary()
         return true;
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
+    // The names met so far, of the folders and of the current folder's
+    // entries: a lookup in the tree for each new node made loading large
+    // libraries take quadratic time.
+    // The folders get their entries before they join the tree: each entry
+    // added to a shown folder costs the view a walk over its rows.
+    QSet<QString> folderNames;
+    QList<QTreeWidgetItem*> folderNodes;
     bool complete = true;
     for (const pugi::xml_node& folder : m_library.Folders()) {
-        QTreeWidgetItem* node = addFolderNode(ObjectLibraryDocument::Name(folder));
-        if (!node) {
+        const QString folderName = ObjectLibraryDocument::Name(folder);
+        if (!insertNew(folderNames, folderName)) {
             complete = false;
             break;
         }
+        QTreeWidgetItem* node = makeFolderNode(folderName);
+        folderNodes.append(node);
+        QSet<QString> entryNames;
         for (const pugi::xml_node& entry : ObjectLibraryDocument::EntriesOf(folder)) {
             bool ok = false;
             const int type = xml::attr(entry, "controltype").toInt(&ok);
-            if (!ok || !addEntryNode(node, ObjectLibraryDocument::Name(entry), type,
-                                     ObjectLibraryDocument::EntryTip(entry))) {
+            const QString name = ObjectLibraryDocument::Name(entry);
+            if (!ok || !hasPicture(type) || !insertNew(entryNames, name)) {
                 complete = false;
                 break;
             }
+            makeEntryNode(node, name, type, ObjectLibraryDocument::EntryTip(entry));
         }
         if (!complete)
             break;
     }
+    showFolderNodes(folderNodes);
     m_tree->setUpdatesEnabled(true);
     return complete;
 }

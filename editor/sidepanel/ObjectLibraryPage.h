@@ -6,6 +6,7 @@
 // folder), "DEL" and "SAVE".
 
 #include "editor/interaction/ObjectLibrary.h"
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -62,8 +63,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The add functions refuse a taken name and (entries) a control type
+    // without a picture (nullptr); the make functions check nothing, and a
+    // made folder node joins the tree through showFolderNodes.
     QTreeWidgetItem* addFolderNode(const QString& name);
     QTreeWidgetItem* addEntryNode(QTreeWidgetItem* folder, const QString& name, int controlType, const QString& tip);
+    QTreeWidgetItem* makeFolderNode(const QString& name);
+    QTreeWidgetItem* makeEntryNode(QTreeWidgetItem* folder, const QString& name, int controlType, const QString& tip);
+    void showFolderNodes(const QList<QTreeWidgetItem*>& nodes);
     void addSelectedControls();
     void deleteSelected();
     void save();

@@ -85,6 +85,8 @@ QFont UpdateFont(double points, bool bold)
 QLabel* TwipsLabel(QWidget* parent, int left, int top, int width, int height)
 {
     auto* created = new QLabel(parent);
+    // Names and versions come from the update server: never markup.
+    created->setTextFormat(Qt::PlainText);
     PlaceTwips(created, left, top, width, height);
     return created;
 }

@@ -22,7 +22,8 @@ void SetUpdateBackground(QWidget* window, int widthTwips, int heightTwips);
 
 // Tahoma (or the font the system puts in its place) in points.
 QFont UpdateFont(double points, bool bold = false);
-// A label of the window at a position and size in twips.
+// A label of the window at a position and size in twips; it shows plain
+// text.
 QLabel* TwipsLabel(QWidget* parent, int left, int top, int width, int height);
 
 // The heading of both windows: the picture in its frame, the program's name

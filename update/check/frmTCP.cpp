@@ -78,6 +78,14 @@ void frmTCP::fail(const QString& source, qint64 number, const QString& descripti
     emit Error(UpdateErrorText(source, number, description));
 }
 
+void frmTCP::failTooLarge()
+{
+    stopTransfer();
+    QFile::remove(m_downloadFile);
+    emit Error(UpdateErrorText(QStringLiteral("winsock.dataarrival"), 0,
+                               QStringLiteral("The reply is longer than %1 bytes.").arg(m_maxBytes)));
+}
+
 void frmTCP::GetPage(const QString& url)
 {
     stopTransfer();
@@ -172,6 +180,14 @@ void frmTCP::onReadyRead()
         }
         m_contentLength = m_reply.headerNumber(QStringLiteral("Content-Length"));
         m_contentType = m_reply.header(QStringLiteral("Content-Type"));
+        if (m_contentLength > m_maxBytes) {
+            failTooLarge();
+            return;
+        }
+    }
+    if (body.size() > m_maxBytes - m_received) {
+        failTooLarge();
+        return;
     }
     if (!body.isEmpty()) {
         QFile file(m_downloadFile);
@@ -234,8 +250,9 @@ QString frmTCP::unpackedResult()
     zip.UseFolderNames = true;
     zip.Destination = m_folder;
     zip.Overwrite = true;
+    zip.MaxBytes = m_maxBytes;
     const qint16 result = zip.Extract();
-    if (result == ZipExtractor::Refused) {
+    if (result == ZipExtractor::Refused || result == ZipExtractor::TooLarge) {
         emit Error(UpdateErrorText(QStringLiteral("winsock.close"), result, zip.ErrorText()));
         return QString();
     }

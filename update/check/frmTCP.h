@@ -8,8 +8,9 @@
 // the system's trust store; every other URL (also one without a scheme) over
 // plain TCP. A reply whose status is not 2xx, a connection closed before
 // anything arrived, a header block cut off, a body shorter than its
-// Content-Length and a body whose SHA-256 differs from the expected one are
-// errors, never a finished download.
+// Content-Length, a body whose SHA-256 differs from the expected one and a
+// body or unpacked zip longer than the bound are errors, never a finished
+// download.
 
 #include "update/check/HttpReplyReader.h"
 
@@ -27,6 +28,7 @@ class frmTCP : public QObject {
 
 public:
     static constexpr int DefaultTimeoutMs = 5000;
+    static constexpr qint64 DefaultMaxBytes = 512LL * 1024 * 1024;
 
     explicit frmTCP(QObject* parent = nullptr);
     ~frmTCP() override;
@@ -40,6 +42,11 @@ public:
     void setDownloadFolder(const QString& folder) { m_folder = folder; }
     // The SHA-256 the body must have (lower-case hex), "" for none.
     void setExpectedSha256(const QByteArray& hex) { m_expectedSha256 = hex; }
+    // The most bytes the body may hold, and a zip body's entries together
+    // (0: DefaultMaxBytes). A longer reply ends in Error as soon as its
+    // Content-Length or its received bytes pass the bound, and what was
+    // written of it is removed.
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes > 0 ? bytes : DefaultMaxBytes; }
     // Milliseconds without activity after which the transfer fails.
     void setTimeoutInterval(int ms) { m_timer.setInterval(ms); }
 
@@ -61,6 +68,7 @@ private:
     // Ends the transfer without any further event.
     void stopTransfer();
     void fail(const QString& source, qint64 number, const QString& description);
+    void failTooLarge();
     // The file to report after the body was written, or "" after an error.
     QString unpackedResult();
 
@@ -78,6 +86,7 @@ private:
     QString m_contentType;
     qint32 m_contentLength = 0;
     qint64 m_received = 0;
+    qint64 m_maxBytes = DefaultMaxBytes;
     bool m_closed = true;
 };
 

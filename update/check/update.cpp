@@ -52,6 +52,15 @@ QString nonAdminText(const QString& exeName)
                             "and after the restart install the new update.");
 }
 
+// The setting "MaxDownloadMB" bounds a download and its unpacked files; no
+// or no positive value gives the transfer's default.
+qint64 downloadBound()
+{
+    const qint32 megabytes = UtilityGlobal::ReadRegistryLong(UtilityGlobal::HKEY_LOCAL_MACHINE, UpdateSettingsKey,
+                                                             QStringLiteral("MaxDownloadMB"), 0);
+    return megabytes > 0 ? qint64(megabytes) * 1024 * 1024 : frmTCP::DefaultMaxBytes;
+}
+
 } // namespace
 
 QStringList InstallerArguments(const updateInfo& info, qint16 language)
@@ -202,6 +211,7 @@ void update::check(ApplicationInfo* myApp)
     m_programFolder = myApp->Path();
     m_localVersion = UpdateVersionNumber(myApp->Major(), myApp->Minor(), myApp->Revision());
     tcp->setExpectedSha256(QByteArray());
+    tcp->setMaxBytes(MaxUpdateAnswerBytes);
     tcp->GetPage(server + QStringLiteral("/index.php?user=") + percentEncoded(user) + QStringLiteral("&pwd=")
                  + percentEncoded(password) + QStringLiteral("&app=") + percentEncoded(m_info.uiExeName));
 }
@@ -219,6 +229,7 @@ void update::loadFile(const QString& url)
         return;
     m_checkMode = false;
     tcp->setExpectedSha256(m_expectedSha256.toLatin1().toLower());
+    tcp->setMaxBytes(downloadBound());
     tcp->GetPage(url);
 }
 

@@ -11,7 +11,9 @@
 // The query goes to the server of the setting "Server" under HKLM
 // UpdateSettingsKey (a server without scheme is reached over https), with
 // the settings "User" and "Password"; the query URL carries the password
-// and is never logged or shown. Downloads go to a private folder of the
+// and is never logged or shown. An answer longer than the answer parser
+// reads is an error; a download (and a zip's unpacked files) may hold up to
+// the setting "MaxDownloadMB" megabytes, 512 when unset. Downloads go to a private folder of the
 // object (owner-only); it goes with the object unless a file was handed
 // out by Finish.
 

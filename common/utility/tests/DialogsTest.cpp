@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -211,6 +214,25 @@ TEST(QtDialogs, AMessageWithAWidthShowsItsWholeText)
     EXPECT_LE(box.width(), screen.width());
     EXPECT_LT(iconWidth, 100) << "the icon keeps its own size";
     EXPECT_LT(textRight, box.width()) << "the text column lies inside the window";
+}
+
+TEST(QtDialogs, AMessageBoxShowsItsPromptAsPlainText)
+{
+    // Prompts quote names from files and servers; markup in them once drew
+    // as rich text and loaded pictures.
+    QtDialogProvider qt;
+    const QString prompt = QStringLiteral("Error at updating '<h1 style=color:red>FIX</h1><img src=/tmp/x.png>'");
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    const auto poll = whenModal<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            format = label->textFormat();
+        box->buttons().first()->click();
+    });
+    EXPECT_EQ(qt.messageBox(prompt, mbOKOnly + mbExclamation, QStringLiteral("Update")), idOK);
+    EXPECT_EQ(shown, prompt);
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST(QtDialogs, SaveDialogProposesTheNameInItsFolderWithTheChosenFilter)

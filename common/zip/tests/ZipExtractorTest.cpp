@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,64 @@ TEST_F(ZipExtractorTest, RefusesArchivesWithEntriesLeavingTheDestination)
         EXPECT_FALSE(QFile::exists(QDir(outFolder()).filePath(QStringLiteral("good.txt"))));
         EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("x"))));
         EXPECT_FALSE(zip.ErrorText().isEmpty());
+    }
+}
+
+TEST_F(ZipExtractorTest, ArchivesBeyondTheBoundAreRefusedAndLeaveNoFiles)
+{
+    const QByteArray big(200000, 'a');
+    // The entry's stored size patched to 10 bytes: it claims little and
+    // unpacks to much.
+    const auto lying = [&](QString& why) {
+        QFile file(zipPath());
+        if (!file.open(QIODevice::ReadWrite)) {
+            why = file.errorString();
+            return;
+        }
+        QByteArray bytes = file.readAll();
+        const auto le32 = [](quint32 v) {
+            QByteArray bytes(4, 0);
+            qToLittleEndian(v, bytes.data());
+            return bytes;
+        };
+        if (bytes.count(le32(200000)) != 2)
+            why = QStringLiteral("the stored size is not there twice");
+        bytes.replace(le32(200000), le32(10));
+        file.seek(0);
+        file.write(bytes);
+    };
+    struct Case {
+        const char* what;
+        qint64 bound;
+        bool patch;
+        qint16 result;
+    };
+    const Case cases[] = {
+        {"no bound", 0, false, ZipExtractor::Extracted},
+        {"within the bound", 200001, false, ZipExtractor::Extracted},
+        {"entries claiming more", 200000, false, ZipExtractor::TooLarge},
+        {"an entry longer than it claims", 1000, true, ZipExtractor::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(outFolder()).removeRecursively();
+        ZipExtractor zip = extractorFor({{"first.txt", "1"}, {"big.txt", big}});
+        if (c.patch) {
+            QString why;
+            lying(why);
+            ASSERT_EQ(why, QString());
+        }
+        zip.MaxBytes = c.bound;
+        EXPECT_EQ(zip.Extract(), c.result) << zip.ErrorText().toStdString();
+        const QDir out(outFolder());
+        if (c.result == ZipExtractor::Extracted) {
+            EXPECT_EQ(QFileInfo(out.filePath("big.txt")).size(), big.size());
+        } else {
+            EXPECT_EQ(zip.EntryCount(), 0);
+            EXPECT_FALSE(QFile::exists(out.filePath("first.txt")));
+            EXPECT_FALSE(QFile::exists(out.filePath("big.txt")));
+            EXPECT_TRUE(zip.ErrorText().contains(QString::number(c.bound)));
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
@@ -258,4 +259,56 @@ TEST(ObjectLibraryPage, ADragBeginsOnlyFromAPressOnANode)
     EXPECT_EQ(f.page->DragNodeAt(onNode + QPoint(3, 0), Qt::LeftButton, Qt::ShiftModifier), nullptr);
     EXPECT_EQ(f.page->DragNodeAt(onNode + QPoint(3, 0), Qt::LeftButton, Qt::NoModifier),
               f.page->FindEntryNode("Heads", "Title"));
+}
+
+TEST(ObjectLibraryPage, LargeLibrariesLoadInLinearTimeAndStillStopAtADuplicate)
+{
+    // Each duplicate check once compared a new node with all its siblings:
+    // 20,000 entries kept the editor's start busy for half a minute.
+    auto library = [](int folders, int entries, const QByteArray& tail = {}) {
+        QByteArray xml = "<collection>";
+        for (int f = 0; f < folders; ++f) {
+            xml += "<folder name=\"F" + QByteArray::number(f) + "\">";
+            for (int e = 0; e < entries; ++e)
+                xml += "<entry name=\"E" + QByteArray::number(e) + "\" controltype=\"109\"/>";
+            xml += "</folder>";
+        }
+        return xml + tail + "</collection>";
+    };
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int folders;
+        int entries;
+    };
+    const Case cases[] = {
+        {"one folder of 30,000 entries", library(1, 30000), 1, 30000},
+        {"30,000 folders", library(30000, 1), 30000, 30000},
+        {"a second folder of a name ends the filling", library(3, 2, "<folder name=\"F1\"/><folder name=\"G\"/>"), 3,
+         6},
+        {"a second entry of a name ends its folder's filling",
+         "<collection><folder name=\"A\"><entry name=\"X\" controltype=\"100\"/><entry name=\"x\" controltype=\"100\"/>"
+         "<entry name=\"X\" controltype=\"100\"/><entry name=\"Y\" controltype=\"100\"/></folder>"
+         "<folder name=\"B\"/></collection>",
+         1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer timer;
+        timer.start();
+        PageFixture f(c.file);
+        // Generous for a loaded machine running a debug build: the old
+        // load took 24 s here for 30,000 entries.
+        EXPECT_LT(timer.elapsed(), 10000);
+        int entries = 0;
+        for (int i = 0; i < f.tree.topLevelItemCount(); ++i)
+            entries += f.tree.topLevelItem(i)->childCount();
+        EXPECT_EQ(f.tree.topLevelItemCount(), c.folders);
+        EXPECT_EQ(entries, c.entries);
+    }
+    // The names of a loaded library still find their nodes.
+    PageFixture f(library(2, 3));
+    ASSERT_NE(f.page->FindEntryNode("F1", "E2"), nullptr);
+    EXPECT_EQ(ObjectLibraryPage::NodeKey(f.page->FindEntryNode("F1", "E2")), QStringLiteral("F1\\E2"));
+    EXPECT_TRUE(f.page->FindFolderNode("F0")->isExpanded());
 }

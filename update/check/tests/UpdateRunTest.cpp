@@ -63,6 +63,29 @@ TEST_F(UpdateRunTest, TheDialogShowsTheOfferInTheLanguage)
     EXPECT_EQ(english["new"], "        5");
 }
 
+TEST_F(UpdateRunTest, TheServersNameIsShownAsPlainText)
+{
+    const QByteArray name = "<h1 style=color:red>SECURITY FIX</h1><img src=/usr/share/pixmaps/debian-logo.png>";
+    LocalHttpServer server;
+    server.reply = LocalHttpServer::httpReply("<app><name>" + QString::fromUtf8(name).toHtmlEscaped().toUtf8()
+                                               + "</name><version>9.0.0</version></app>");
+    SetUpdateServer(server.baseUrl());
+    QStringList* events = RecordEvents(upd);
+    upd.check(&app);
+    ASSERT_TRUE(WaitForTransferEnd(*events));
+    SetUpdateServer(QString());
+    ASSERT_EQ(upd.info().uiName, QString::fromUtf8(name));
+    QString shown;
+    int red = -1;
+    services.onDialog = [&](frmUpd& dialog) {
+        shown = dialog.labName->text();
+        red = RedPixels(*dialog.labName);
+    };
+    EXPECT_FALSE(upd.run());
+    EXPECT_EQ(shown, QString::fromUtf8(name));
+    EXPECT_EQ(red, 0);
+}
+
 TEST_F(UpdateRunTest, YesAsAdministratorStartsTheInstallerWithOneArgumentPerSwitch)
 {
     services.onDialog = [](frmUpd& dialog) { dialog.cmdYes->click(); };

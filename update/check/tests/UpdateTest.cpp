@@ -1,5 +1,6 @@
 #include "common/utility/UtilityRegistry.h"
 #include "update/check/UpdateRegistration.h"
+#include "update/check/UpdateAnswer.h"
 #include "update/check/UpdateVersion.h"
 #include "update/check/tests/LocalHttpServer.h"
 #include "update/check/tests/UpdateTestSupport.h"
@@ -187,6 +188,48 @@ TEST_F(UpdateCheckTest, DownloadsAreCheckedAndKeptInAPrivateFolder)
     qputenv("TMPDIR", previousTemp);
     if (previousTemp.isEmpty())
         qunsetenv("TMPDIR");
+}
+
+TEST_F(UpdateCheckTest, AnswersAndDownloadsAreBoundedBeforeTheyFillTheDisk)
+{
+    // An answer longer than the parser reads is an error before it is
+    // written out; a download is bounded by "MaxDownloadMB".
+    QByteArray longAnswer = AnswerXml("5.06.0121");
+    longAnswer.insert(longAnswer.indexOf("<app>"), "<!--" + QByteArray(MaxUpdateAnswerBytes, '-') + "-->");
+    const QStringList checked = checkWith(longAnswer);
+    ASSERT_EQ(checked.size(), 2);
+    EXPECT_TRUE(checked.last().startsWith("Error:src=winsock.dataarrival")) << checked.last().toStdString();
+    EXPECT_EQ(checkWith(AnswerXml("5.06.0121")).last(), "UpdateFound:5.06.0121");
+
+    struct Case {
+        qint32 megabytes; // the setting; 0 and less give the default
+        qsizetype body;
+        bool finishes;
+    };
+    const Case cases[] = {
+        {1, 1024 * 1024 + 1, false},
+        {1, 1024 * 1024, true},
+        {0, 2 * 1024 * 1024, true},
+        {-5, 2 * 1024 * 1024, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.megabytes);
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_LOCAL_MACHINE, UpdateSettingsKey, "MaxDownloadMB",
+                                          c.megabytes);
+        update loader;
+        QStringList* loaded = RecordEvents(loader);
+        QString fetched;
+        QObject::connect(&loader, &update::Finish, [&](const QString& path) { fetched = path; });
+        server.reply = LocalHttpServer::httpReply(QByteArray(c.body, 's'), "Content-Type: application/octet-stream");
+        loader.loadFile(server.baseUrl() + "/setup.exe");
+        ASSERT_TRUE(WaitForTransferEnd(*loaded));
+        EXPECT_EQ(loaded->last().startsWith("Finish"), c.finishes) << loaded->last().toStdString();
+        EXPECT_EQ(QFileInfo(fetched).size(), c.finishes ? c.body : 0);
+        // The folder of a handed-out file stays with the caller.
+        if (!fetched.isEmpty())
+            QDir(QFileInfo(fetched).absolutePath()).removeRecursively();
+    }
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_LOCAL_MACHINE, UpdateSettingsKey, "MaxDownloadMB", qint32(0));
 }
 
 TEST(UpdateClass, LanguagePropertiesAndAbort)

@@ -6,7 +6,10 @@
 #include "update/check/UpdateServices.h"
 #include "update/check/update.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
 #include <QTest>
 #include <QStringList>
 
@@ -91,4 +94,18 @@ inline QByteArray AnswerXml(const QByteArray& version, const QByteArray& extra =
 {
     return "<?xml version=\"1.0\"?><app><name>Tabulon</name><version>" + version
            + "</version><download>https://example.test/setup.zip</download>" + extra + "</app>";
+}
+
+// The pixels of the widget's picture that are clearly red: text drawn from
+// markup such as <h1 style=color:red> shows as red, plain text never does.
+inline int RedPixels(QWidget& widget)
+{
+    const QImage picture = widget.grab().toImage();
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    return red;
 }

@@ -137,7 +137,7 @@ TEST_F(frmTCPTest, RepliesEndInFinishOrError)
         {"closed before any data", "", "", 0, "src=winsock.close\r\nerr=0\r\n"},
         {"short body", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nhello", "", 10, "src=winsock.close"},
         {"a length too large to hold", "HTTP/1.0 200 OK\r\nContent-Length: 1e999\r\n\r\nhello", "", 0,
-         "src=winsock.close"},
+         "src=winsock.dataarrival\r\nerr=0\r\nmsg=The reply is longer than"},
         {"header block cut off", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n", "", 0, "src=winsock.close"},
     };
     LocalHttpServer server;
@@ -278,6 +278,61 @@ TEST_F(frmTCPTest, TheBodyMustHaveTheExpectedDigestBeforeItIsUnpacked)
     ASSERT_TRUE(fetch(server.baseUrl() + "/pkg.zip"));
     EXPECT_EQ(errorText(), "");
     EXPECT_EQ(finishedPath(), target.filePath("setup.exe"));
+}
+
+TEST_F(frmTCPTest, RepliesAndArchivesBeyondTheBoundAreErrorsAndLeaveNoFile)
+{
+    // Every body was once written to disk however long it was, and a small
+    // zip could unpack to any size.
+    const QString zipPath = folder.filePath("source.zip");
+    ASSERT_TRUE(ziptest::writeZip(zipPath, {{"setup.exe", QByteArray(100000, 0)}}));
+    const QByteArray bomb = fileBytes(zipPath);
+    ASSERT_LT(bomb.size(), 1000);
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        QString errorStart; // "" when the transfer finishes
+        QString leftFile;   // the file that stays, "" for none
+    };
+    const Case cases[] = {
+        {"exactly the bound", LocalHttpServer::httpReply(QByteArray(1000, 'x')), "", "big.bin"},
+        {"a Content-Length beyond the bound", LocalHttpServer::httpReply(QByteArray(1001, 'x')),
+         "src=winsock.dataarrival\r\nerr=0\r\nmsg=The reply is longer than 1000 bytes.", ""},
+        {"a body beyond the bound without Content-Length", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(300000, 'x'),
+         "src=winsock.dataarrival\r\nerr=0\r\nmsg=The reply is longer than 1000 bytes.", ""},
+        {"no header block", QByteArray(5000, 'x'), "src=winsock.dataarrival\r\nerr=0\r\n", ""},
+        {"a zip unpacking beyond the bound", LocalHttpServer::httpReply(bomb, "Content-Type: application/zip"),
+         "src=winsock.close\r\nerr=3\r\nmsg=The archive unpacks to more than 1000 bytes.", "big.bin"},
+    };
+    LocalHttpServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir target;
+        tcp.setDownloadFolder(target.path());
+        tcp.setMaxBytes(1000);
+        finished.clear();
+        failed.clear();
+        server.reply = c.reply;
+        ASSERT_TRUE(fetch(server.baseUrl() + "/big.bin"));
+        if (c.errorStart.isEmpty()) {
+            EXPECT_EQ(errorText(), "");
+            EXPECT_EQ(QFileInfo(finishedPath()).size(), 1000);
+        } else {
+            EXPECT_TRUE(finished.isEmpty());
+            EXPECT_TRUE(errorText().startsWith(c.errorStart)) << errorText().toStdString();
+        }
+        const QStringList left = QDir(target.path()).entryList(QDir::Files);
+        EXPECT_EQ(left, c.leftFile.isEmpty() ? QStringList() : QStringList{c.leftFile});
+    }
+    // A bound of 0 is the default one.
+    tcp.setDownloadFolder(folder.path());
+    tcp.setMaxBytes(0);
+    finished.clear();
+    failed.clear();
+    server.reply = LocalHttpServer::httpReply(bomb, "Content-Type: application/zip");
+    ASSERT_TRUE(fetch(server.baseUrl() + "/pkg.zip"));
+    EXPECT_EQ(errorText(), "");
+    EXPECT_EQ(QFileInfo(finishedPath()).size(), 100000);
 }
 
 } // namespace
