@@ -178,6 +178,11 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
         goOn([&] { Globals::ShowStatusText(Description); });
         return;
     }
+    // The user stopped the work: no error, the status bar says it stopped.
+    if (Number == engine::errCancelled) {
+        goOn([&] { Globals::ShowStatusText(Globals::ResText(QStringLiteral("idMsgCancelled"))); });
+        return;
+    }
     if (m_isOpening)
         return;
     const qint64 now = m_engineErrorClock ? m_engineErrorClock() : steadyMilliseconds();

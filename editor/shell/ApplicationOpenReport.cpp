@@ -7,6 +7,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportFile.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
@@ -280,10 +281,18 @@ void Application::OpenReports(const QList<ReportToOpen>& reports)
     for (const ReportToOpen& report : reports) {
         if (report.fileName.isEmpty())
             continue;
-        if (QFileInfo(report.fileName).isFile())
+        engine::LoadFailure problem;
+        if (engine::checkReportFilePath(report.fileName, problem)) {
             files.append(report);
-        else
-            missing.append(report.fileName);
+            continue;
+        }
+        // A folder or pipe is named for what it is; a missing file is told as before.
+        if (problem.number != engine::errFileNotFound) {
+            Globals::WriteLog(QStringLiteral("Handed-over name is not a report file: ") + report.fileName);
+            m_openFailures.append({report.fileName, problem.number, problem.message});
+            continue;
+        }
+        missing.append(report.fileName);
     }
     if (!missing.isEmpty()) {
         Globals::WriteLog(missing.size() == 1 ? QStringLiteral("Handed-over file not found: ") + missing.first()

@@ -8,13 +8,18 @@
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/UiTexts.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -259,6 +264,53 @@ TEST_F(FileCommandsTest, PreviewTwiceAndTheFileMenu)
         EXPECT_EQ(button.Value(), shown ? 1 : 2);
         EXPECT_EQ(item(QStringLiteral("FILE|PREVIEW")).Checked(), shown);
         EXPECT_FALSE(QApplication::overrideCursor());
+    }
+}
+
+// Cancelling the preview's endless read in the progress window is what the
+// user asked for: no error box, only a status line, in either language.
+TEST_F(FileCommandsTest, ACancelledPreviewShowsNoErrorBox)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.sqlite"), m_dir.filePath(QStringLiteral("sample.sqlite"))));
+    const QString file = m_dir.filePath(QStringLiteral("endless.tlp"));
+    {
+        engine::Report* made = engine::ReportEngine::instance()->OpenReport();
+        made->SetProperty(QStringLiteral("Connection"), QStringLiteral("sample.sqlite"));
+        made->SetProperty(QStringLiteral("RecordSource"),
+                          QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) AS total FROM n"));
+        made->AddControl(engine::SectionDetail, engine::ControlTypeTextBox, QStringLiteral("Total"))
+            ->SetProperty(QStringLiteral("ValueSource"), QStringLiteral("total"));
+        ASSERT_TRUE(made->Save(file));
+        made->SetChanged(false);
+        engine::ReportEngine::instance()->CloseReport(made);
+    }
+    const struct {
+        qint16 language;
+        const char* status;
+    } cases[] = {{2, "Cancelled."}, {1, "Abgebrochen."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        m_app->SetLanguage(c.language);
+        // A window of its own per language, so each preview reads anew.
+        QString name = m_dir.filePath(QStringLiteral("endless%1.tlp").arg(c.language));
+        ASSERT_TRUE(QFile::copy(file, name));
+        ASSERT_TRUE(m_app->OpenReport(name, false, false));
+        m_dialogs.calls.clear();
+        bool cancelled = false;
+        QTimer::singleShot(engine::Report::ProgressDelayMs + 300, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible()) {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                    cancelled = true;
+                }
+            }
+        });
+        m_main->TogglePreview();
+        ASSERT_TRUE(cancelled) << "no progress window";
+        EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("ShowMessage")).empty()) << "an error box for the user's cancel";
+        EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty()) << "an error box for the user's cancel";
+        EXPECT_EQ(m_main->StatusText(), QString::fromUtf8(c.status));
+        m_main->TogglePreview();
     }
 }
 

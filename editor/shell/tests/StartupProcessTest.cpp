@@ -160,6 +160,42 @@ TEST_F(StartupProcessTest, SecondCopyHandsItsFilesToTheFirstAndEnds)
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+// "|", '"' and "%" are file name characters like any other: each argument
+// opens the file it names, in the first copy and through the hand-over,
+// never a file the user did not name.
+TEST_F(StartupProcessTest, NamesWithBarsQuotesAndPercentsOpenTheFileNamed)
+{
+    const QString bar = report(QStringLiteral("x|y.tlp"));
+    const QString quote = report(QStringLiteral("q\"uote.tlp"));
+    QStringList decoys = {report(QStringLiteral("y.tlp")), report(QStringLiteral("quote.tlp"))};
+    QProcess* first = startEditor({QStringLiteral("-NOSPLASH"), bar, quote});
+    ASSERT_TRUE(waitForLog(opened(quote))) << log().toStdString();
+    EXPECT_TRUE(log().contains(opened(bar))) << log().toStdString();
+
+    report(QStringLiteral("p|q.tlp"));
+    const QString percent = report(QStringLiteral("a%7Cb.tlp"));
+    decoys << report(QStringLiteral("q.tlp")) << report(QStringLiteral("a|b.tlp"));
+    QProcess* second = startEditor({QStringLiteral("-V"), QStringLiteral("p|q.tlp"), percent},
+                                   m_dir.filePath(QStringLiteral("reports")));
+    ASSERT_TRUE(second->waitForFinished(8000));
+    EXPECT_EQ(second->exitCode(), 0);
+    const QString folder = QFileInfo(m_dir.filePath(QStringLiteral("reports"))).canonicalFilePath();
+    EXPECT_TRUE(waitForLog(opened(folder + QStringLiteral("/p|q.tlp")) + QStringLiteral(" with preview"))) << log().toStdString();
+    EXPECT_TRUE(waitForLog(opened(percent) + QStringLiteral(" with preview"))) << log().toStdString();
+    for (const QString& decoy : std::as_const(decoys))
+        EXPECT_FALSE(log().contains(opened(decoy))) << decoy.toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("not found"))) << log().toStdString();
+
+    // A folder is named for what it is, not as a missing file.
+    const QString folderName = m_dir.filePath(QStringLiteral("reports/folder.tlp"));
+    ASSERT_TRUE(QDir().mkpath(folderName));
+    QProcess* third = startEditor({folderName});
+    ASSERT_TRUE(third->waitForFinished(8000));
+    EXPECT_TRUE(waitForLog(QStringLiteral("Handed-over name is not a report file: ") + folderName)) << log().toStdString();
+    EXPECT_FALSE(log().contains(QStringLiteral("not found"))) << log().toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
 TEST_F(StartupProcessTest, SecondCopyInAnotherFolderHandsOverWhatItsNamesMean)
 {
     const QString a = report(QStringLiteral("a.tlp"));
