@@ -3,12 +3,16 @@
 // selection's extent is marked on the rulers, and the band rulers stand
 // beside their bands.
 //
-// After a ruler drag the reference control is chosen by the release point
-// on the strip: on the horizontal ruler the release x and the surface's
-// top, on a band ruler the surface's left edge and the release y.
+// After a ruler drag the reference control is the first control the strip
+// meets, counted from the ruler's start: on the horizontal ruler the
+// topmost (then leftmost) one, on a band ruler the leftmost (then topmost)
+// one. A fixed point on the strip would leave a strip whose controls do not
+// cover that point without a reference, and the align and size commands
+// would then do nothing.
 
 #include "editor/document/frmReportEditor.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
@@ -23,6 +27,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -47,6 +53,33 @@ void closeStrip(qint32& from, qint32& to)
         std::swap(from, to);
     if (to == from)
         to = from + 1;
+}
+
+// The top left corner of the first control of the shown view that the
+// strip meets: from the top for a strip across the surface's height, else
+// from the left. Its corner lies in it, so it makes it the reference
+// control. fallback when the strip meets none.
+QPoint firstMetCorner(const std::vector<TablControl*>& controls, bool layoutView, const TablRect& strip, bool fromTop,
+                      QPoint fallback)
+{
+    const int first = layoutView ? engine::SectionPageLayout : 0;
+    const int last = layoutView ? engine::SectionPageLayout : engine::SectionReportFooter;
+    std::optional<QPoint> best;
+    for (size_t i = 1; i < controls.size(); ++i) {
+        const TablControl* control = controls[i];
+        if (!control || control->SectionType() < first || control->SectionType() > last)
+            continue;
+        const TablRect r = control->GetControlRect();
+        const bool meets = std::max(r.Left, strip.Left) < std::min(r.Right, strip.Right) &&
+                           std::max(r.Top, strip.Top) < std::min(r.Bottom, strip.Bottom);
+        if (!meets)
+            continue;
+        const QPoint corner(r.Left, r.Top);
+        const auto key = [fromTop](QPoint p) { return fromTop ? std::pair(p.y(), p.x()) : std::pair(p.x(), p.y()); };
+        if (!best || key(corner) < key(*best))
+            best = corner;
+    }
+    return best.value_or(fallback);
 }
 
 } // namespace
@@ -123,7 +156,8 @@ void frmReportEditor::rlrReport_MouseUp(int Button, int Shift, float X, float)
     SelectControls(false, -1);
     m_rulerSelectionRect.Right = x;
     closeStrip(m_rulerSelectionRect.Left, m_rulerSelectionRect.Right);
-    SelectInRectangle(m_rulerSelectionRect, x, 0, true);
+    const QPoint reference = firstMetCorner(m_tablCtl, IsLayoutView(), m_rulerSelectionRect, true, QPoint(x, 0));
+    SelectInRectangle(m_rulerSelectionRect, reference.x(), reference.y(), true);
 }
 
 // --- The band rulers ---------------------------------------------------------------
@@ -168,7 +202,8 @@ void frmReportEditor::rlrSection_MouseUp(int Index, int Button, int Shift, float
     SelectControls(false, -1);
     m_rulerSelectionRect.Bottom = y;
     closeStrip(m_rulerSelectionRect.Top, m_rulerSelectionRect.Bottom);
-    SelectInRectangle(m_rulerSelectionRect, 0, y, true);
+    const QPoint reference = firstMetCorner(m_tablCtl, IsLayoutView(), m_rulerSelectionRect, false, QPoint(0, y));
+    SelectInRectangle(m_rulerSelectionRect, reference.x(), reference.y(), true);
 }
 
 // --- Marks and places -----------------------------------------------------------------

@@ -7,9 +7,11 @@
 #include "editor/shell/SharedRoutines.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QtDebug>
 
 #include <sstream>
@@ -39,17 +41,23 @@ std::vector<pugi::xml_node> nodes(const pugi::xpath_node_set& set)
 
 ObjectLibraryDocument& ObjectLibraryDocument::Instance()
 {
-    static ObjectLibraryDocument library(DefaultPath());
+    static ObjectLibraryDocument library(DefaultPath(), ShippedPath());
     return library;
 }
 
 QString ObjectLibraryDocument::DefaultPath()
 {
+    return Globals::JoinPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                             QStringLiteral("ObjList.XML"));
+}
+
+QString ObjectLibraryDocument::ShippedPath()
+{
     return Globals::JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("ObjList.XML"));
 }
 
-ObjectLibraryDocument::ObjectLibraryDocument(QString path)
-    : m_path(std::move(path))
+ObjectLibraryDocument::ObjectLibraryDocument(QString path, QString shippedPath)
+    : m_path(std::move(path)), m_shippedPath(std::move(shippedPath))
 {
     makeEmpty(m_document);
 }
@@ -57,7 +65,9 @@ ObjectLibraryDocument::ObjectLibraryDocument(QString path)
 bool ObjectLibraryDocument::Load()
 {
     m_keepBroken = false;
-    QFile file(m_path);
+    // Until the user saves a library of their own, the shipped one is it.
+    const bool own = QFile::exists(m_path) || m_shippedPath.isEmpty();
+    QFile file(own ? m_path : m_shippedPath);
     if (!file.exists()) {
         makeEmpty(m_document);
         return false;
@@ -70,10 +80,12 @@ bool ObjectLibraryDocument::Load()
         file.isOpen() ? m_document.load_buffer(bytes.constData(), size_t(bytes.size()), ParseFlags)
                       : pugi::xml_parse_result();
     if (!file.isOpen() || !parsed) {
-        qWarning().noquote() << "object library" << m_path << "not read:"
+        qWarning().noquote() << "object library" << file.fileName() << "not read:"
                              << (file.isOpen() ? QString::fromUtf8(parsed.description()) : file.errorString());
         makeEmpty(m_document);
-        m_keepBroken = true;
+        // A broken copy of the user's own is kept aside at the next save;
+        // the shipped one is never touched.
+        m_keepBroken = own;
         return false;
     }
     return true;
@@ -93,6 +105,10 @@ bool ObjectLibraryDocument::Save(QString* error)
         if (!QFile::copy(m_path, backup))
             return fail(QStringLiteral("%1 cannot be kept as %2").arg(m_path, backup));
     }
+    // The user's data folder is made at the first save of the user's own
+    // library.
+    if (const QString folder = QFileInfo(m_path).absolutePath(); !m_shippedPath.isEmpty() && !QDir().mkpath(folder))
+        return fail(QStringLiteral("%1 cannot be made").arg(folder));
     std::ostringstream out;
     m_document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string text = out.str();

@@ -1,7 +1,9 @@
 #pragma once
 // The object library: prepared report controls sorted into named folders,
-// kept in "ObjList.XML" beside the program and, while the program runs, in
-// one XML document shared by the library page and the band drop.
+// kept in "ObjList.XML" and, while the program runs, in one XML document
+// shared by the library page and the band drop. The program ships a library
+// beside itself, where users cannot write; each user's library lives in the
+// user's data folder and starts as a copy of the shipped one.
 //
 //   <collection>
 //     <folder name="F"><entry name="E" alignment="0" ... image="..."/></folder>
@@ -23,13 +25,17 @@ namespace sidepanel {
 
 class ObjectLibraryDocument {
 public:
-    // The program's library at DefaultPath(), empty until loaded; it lives
-    // until the program ends.
+    // The user's library at DefaultPath(), read from ShippedPath() while the
+    // user has none; empty until loaded; it lives until the program ends.
     static ObjectLibraryDocument& Instance();
-    // "ObjList.XML" in the program's folder.
+    // "ObjList.XML" in the user's data folder.
     static QString DefaultPath();
+    // "ObjList.XML" in the program's folder.
+    static QString ShippedPath();
 
-    explicit ObjectLibraryDocument(QString path);
+    // The library at path; while path does not exist, Load reads
+    // shippedPath instead (Save always writes path).
+    explicit ObjectLibraryDocument(QString path, QString shippedPath = QString());
 
     const QString& Path() const { return m_path; }
     const pugi::xml_document& Document() const { return m_document; }
@@ -39,7 +45,8 @@ public:
     // and kept as "<file>.bak" by the next Save.
     bool Load();
     // Writes the document (UTF-8, raw, a loaded declaration kept, none added)
-    // to a temporary file beside the file and renames it into place. False
+    // to a temporary file beside the file (its folder made when missing for a
+    // library with a shipped one) and renames it into place. False
     // and error set when anything fails; the old file is then untouched.
     bool Save(QString* error = nullptr);
 
@@ -69,6 +76,7 @@ public:
 
 private:
     QString m_path;
+    QString m_shippedPath;
     pugi::xml_document m_document;
     bool m_keepBroken = false; // the file on disk did not parse
 };

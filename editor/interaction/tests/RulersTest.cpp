@@ -69,19 +69,23 @@ TEST(RulerStrips, ClicksAndDragsSelectWhatCrossesThem)
         double from, to; // twips along the ruler
         int toBand;
         QList<const char*> selected; // in collection order
+        // The reference control: the first one the strip meets from the
+        // ruler's start (the topmost on the horizontal ruler, the leftmost
+        // on a band ruler), so that align and size act.
+        const char* reference;
     } cases[] = {
-        {"a click crosses the report header and the detail band", false, -1, 0, 1800, 1800, 0, {"header", "upper"}},
-        {"a click crosses the detail band and the report footer", false, -1, 0, 2700, 2700, 0, {"upper", "footer"}},
-        {"a click on the detail band's second control", false, -1, 0, 4500, 4500, 0, {"lower"}},
-        {"a click that crosses nothing", false, -1, 0, 7000, 7000, 0, {}},
-        {"a rightwards drag", false, -1, 0, 1000, 3200, 0, {"header", "upper", "footer"}},
-        {"the same strip leftwards", false, -1, 0, 3200, 1000, 0, {"header", "upper", "footer"}},
-        {"a click in the layout view crosses the page only", true, -1, 0, 2000, 2000, 0, {"page"}},
-        {"a click on a band ruler spans the surface's width", false, 12, 12, 1000, 1000, 12, {"lower"}},
-        {"a band ruler's strip reaches down into the report footer", false, 12, 12, 1000, 700, 24, {"lower", "footer"}},
-        {"the same strip upwards", false, 12, 24, 700, 1000, 12, {"lower", "footer"}},
-        {"a band ruler's strip reaches up into the report header", false, 12, 12, 300, 500, 0, {"header", "upper"}},
-        {"a click on the page's ruler", true, 25, 25, 400, 400, 25, {"page"}},
+        {"a click crosses the report header and the detail band", false, -1, 0, 1800, 1800, 0, {"header", "upper"}, "header"},
+        {"a click crosses the detail band and the report footer", false, -1, 0, 2700, 2700, 0, {"upper", "footer"}, "upper"},
+        {"a click on the detail band's second control", false, -1, 0, 4500, 4500, 0, {"lower"}, "lower"},
+        {"a click that crosses nothing", false, -1, 0, 7000, 7000, 0, {}, nullptr},
+        {"a rightwards drag", false, -1, 0, 1000, 3200, 0, {"header", "upper", "footer"}, "header"},
+        {"the same strip leftwards", false, -1, 0, 3200, 1000, 0, {"header", "upper", "footer"}, "header"},
+        {"a click in the layout view crosses the page only", true, -1, 0, 2000, 2000, 0, {"page"}, "page"},
+        {"a click on a band ruler spans the surface's width", false, 12, 12, 1000, 1000, 12, {"lower"}, "lower"},
+        {"a band ruler's strip reaches down into the report footer", false, 12, 12, 1000, 700, 24, {"lower", "footer"}, "footer"},
+        {"the same strip upwards", false, 12, 24, 700, 1000, 12, {"lower", "footer"}, "footer"},
+        {"a band ruler's strip reaches up into the report header", false, 12, 12, 300, 500, 0, {"header", "upper"}, "header"},
+        {"a click on the page's ruler", true, 25, 25, 400, 400, 25, {"page"}, "page"},
     };
     for (const Case& c : cases) {
         Rulers f;
@@ -106,15 +110,13 @@ TEST(RulerStrips, ClicksAndDragsSelectWhatCrossesThem)
         const TablRect strip = e.RulerSelectionRect();
         EXPECT_LT(strip.Left, strip.Right) << c.name;
         EXPECT_LT(strip.Top, strip.Bottom) << c.name;
-        // The release point chooses the reference: on the horizontal ruler
-        // (x, the surface's top), the first control over x; on a band ruler
-        // (the surface's left edge, y), none while no control reaches x 0.
-        int reference = -1;
-        for (int i : expected)
-            if (reference == -1 && c.ruler < 0 && f.control(i)->ControlLeft() <= c.to &&
-                c.to <= f.control(i)->ControlLeft() + f.control(i)->ControlWidth())
-                reference = i;
-        EXPECT_EQ(e.LastSelectedControl(), reference) << c.name;
+        EXPECT_EQ(e.LastSelectedControl(), c.reference ? names.at(QString::fromLatin1(c.reference)) : -1) << c.name;
+        // Aligned on their left edges, the strip's controls line up with it.
+        if (expected.size() > 1 && c.reference) {
+            e.AlignControls(0);
+            for (int i : expected)
+                EXPECT_EQ(f.control(i)->ControlLeft(), f.control(e.LastSelectedControl())->ControlLeft()) << c.name;
+        }
     }
 }
 

@@ -7,9 +7,12 @@
 #include "common/xml/Xml.h"
 #include "editor/shell/ControlPropertyNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -219,6 +222,42 @@ TEST_F(ObjectLibraryFileTest, BrokenFileIsKeptAsBackupAtTheFirstSave)
     ObjectLibraryDocument loaded(path);
     ASSERT_TRUE(loaded.Load());
     EXPECT_EQ(loaded.Folders().size(), 2u);
+}
+
+// An installed program's folder is read-only for its users: the shipped
+// library is read there until the user saves; the save goes to the user's
+// data folder (made when missing) and is read from there afterwards.
+TEST_F(ObjectLibraryFileTest, TheUsersLibraryStartsAsTheShippedOneAndIsSavedInTheUsersFolder)
+{
+    const QString program = folder.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    const QString shipped = program + QStringLiteral("/ObjList.XML");
+    const QByteArray original = "<collection><folder name=\"Shipped\"/></collection>";
+    writeAll(shipped, original);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(shipped, QFile::ReadOwner);
+    const QString own = folder.filePath(QStringLiteral("data/Tabulon/ObjList.XML"));
+
+    ObjectLibraryDocument library(own, shipped);
+    ASSERT_TRUE(library.Load());
+    ASSERT_TRUE(library.Folder(QStringLiteral("Shipped")));
+    library.NewFolder(QStringLiteral("Mine"));
+    QString error;
+    EXPECT_TRUE(library.Save(&error)) << error.toStdString();
+    EXPECT_EQ(readAll(shipped), original) << "the shipped library stays";
+    EXPECT_FALSE(QFile::exists(shipped + QStringLiteral(".bak")));
+
+    ObjectLibraryDocument again(own, shipped);
+    ASSERT_TRUE(again.Load());
+    EXPECT_TRUE(again.Folder(QStringLiteral("Shipped")));
+    EXPECT_TRUE(again.Folder(QStringLiteral("Mine")));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The program's library is the user's one, read from the shipped file
+    // until then.
+    EXPECT_EQ(QFileInfo(ObjectLibraryDocument::DefaultPath()).absolutePath(),
+              QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/x")).absolutePath());
+    EXPECT_EQ(QFileInfo(ObjectLibraryDocument::ShippedPath()).absolutePath(), QCoreApplication::applicationDirPath());
 }
 
 } // namespace
