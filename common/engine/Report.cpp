@@ -265,6 +265,20 @@ bool Report::RemoveControl(const QString& name)
     return true;
 }
 
+bool Report::PlaceControl(const QString& name, int position)
+{
+    ReportControl* control = m_controls->Item(name);
+    const int index = m_controls->indexOf(control);
+    if (!control || index < 0)
+        return false;
+    if (index != position) {
+        m_controls->removeAt(index);
+        m_controls->insert(position, control);
+        m_changed = true;
+    }
+    return true;
+}
+
 void Report::RenameControl(const QString& oldName, const QString& newName, bool& ok)
 {
     ReportControl* control = m_controls->Item(oldName);

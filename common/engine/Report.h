@@ -109,6 +109,9 @@ public:
     ReportControl* AddControl(int sectionType, int controlType, const QString& name = QString());
     QString NewControlName(int controlType) const;
     bool RemoveControl(const QString& name);
+    // Puts the control at that place of the drawing order (0 is drawn
+    // first; beyond the end the last place). False when there is no such control.
+    bool PlaceControl(const QString& name, int position);
     void RenameControl(const QString& oldName, const QString& newName, bool& ok);
     void IsUniqueName(const QString& name, bool& unique) const { unique = IsUniqueName(name); }
     bool IsUniqueName(const QString& name) const;

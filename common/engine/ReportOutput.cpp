@@ -238,20 +238,48 @@ void Report::PageSetup(bool& ok)
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(margin("LeftMargin"), margin("TopMargin"), margin("RightMargin"), margin("BottomMargin")),
                        QPageLayout::Point);
+    const QPageLayout offered = layout;
     ok = frontEnd->choosePageLayout(*this, layout);
     if (!ok)
         return;
-    const QSizeF paper = layout.pageSize().size(QPageSize::Point);
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    // Only what the user changed is written. The dialog shows whole points,
+    // so a value within half a point of the one offered is the same value
+    // and keeps its exact twips.
+    const auto same = [](double chosen, double before) { return std::abs(chosen - before) < 0.5; };
     const auto twips = [](double points) { return QVariant::fromValue<qint32>(qint32(std::lround(points * 20))); };
-    SetProperty(QStringLiteral("PageOrientation"), QVariant::fromValue<qint16>(layout.orientation() == QPageLayout::Landscape ? 2 : 1));
-    SetProperty(QStringLiteral("PageSize"), QVariant::fromValue<qint16>(qint16(paperCode(layout.pageSize().id()))));
-    SetProperty(QStringLiteral("PaperWidth"), double(std::lround(paper.width() * 20)));
-    SetProperty(QStringLiteral("PaperHeight"), double(std::lround(paper.height() * 20)));
-    SetProperty(QStringLiteral("LeftMargin"), twips(margins.left()));
-    SetProperty(QStringLiteral("TopMargin"), twips(margins.top()));
-    SetProperty(QStringLiteral("RightMargin"), twips(margins.right()));
-    SetProperty(QStringLiteral("BottomMargin"), twips(margins.bottom()));
+    bool changed = false;
+    if (layout.orientation() != offered.orientation()) {
+        SetProperty(QStringLiteral("PageOrientation"), QVariant::fromValue<qint16>(layout.orientation() == QPageLayout::Landscape ? 2 : 1));
+        changed = true;
+    }
+    const QSizeF paper = layout.pageSize().size(QPageSize::Point);
+    const QSizeF paperBefore = offered.pageSize().size(QPageSize::Point);
+    if (layout.pageSize().id() != offered.pageSize().id() || !same(paper.width(), paperBefore.width())
+        || !same(paper.height(), paperBefore.height())) {
+        SetProperty(QStringLiteral("PageSize"), QVariant::fromValue<qint16>(qint16(paperCode(layout.pageSize().id()))));
+        SetProperty(QStringLiteral("PaperWidth"), double(std::lround(paper.width() * 20)));
+        SetProperty(QStringLiteral("PaperHeight"), double(std::lround(paper.height() * 20)));
+        changed = true;
+    }
+    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    const QMarginsF marginsBefore = offered.margins(QPageLayout::Point);
+    const struct {
+        const char* name;
+        double chosen;
+        double before;
+    } sides[] = {{"LeftMargin", margins.left(), marginsBefore.left()},
+                 {"TopMargin", margins.top(), marginsBefore.top()},
+                 {"RightMargin", margins.right(), marginsBefore.right()},
+                 {"BottomMargin", margins.bottom(), marginsBefore.bottom()}};
+    for (const auto& side : sides) {
+        if (!same(side.chosen, side.before)) {
+            SetProperty(QString::fromLatin1(side.name), twips(side.chosen));
+            changed = true;
+        }
+    }
+    // The pages laid out before show the old page: what is shown is built anew.
+    if (changed)
+        SetProperty(QStringLiteral("NeedRefresh"), true);
 }
 
 } // namespace engine

@@ -93,6 +93,8 @@ ReportRenderer& Report::renderer(bool rebuild)
     const bool ok = laidOut->layout(error);
     m_layingOut = false;
     m_renderer = std::move(laidOut);
+    // These pages follow every change made so far.
+    m_props->write(ObjectKind::Report, QStringLiteral("NeedRefresh"), false);
     m_reportedRenderErrors = 0;
     if (!ok)
         raiseError(m_renderer->failureNumber(), error);
@@ -141,7 +143,9 @@ void Report::ShowPreview(QObject* host, bool embedded)
     m_previewView = preview;
     m_previewObject = preview->viewObject();
     const int page = m_props->read(ObjectKind::Report, QStringLiteral("PreviewPage")).toInt();
-    renderer();
+    // Pages laid out before a change that asked for it (a new page setup)
+    // are built anew.
+    renderer(m_props->read(ObjectKind::Report, QStringLiteral("NeedRefresh")).toBool());
     preview->showPage(page);
     ResizePreview();
     preview->reveal();

@@ -193,7 +193,8 @@ void ReportDocument::DeleteControls(const QStringList& names)
             const QString stream = control->GetProperty(QStringLiteral("XMLStream")).toString();
             const qint32 band = vb::CLng(control->GetProperty(QStringLiteral("SectionType")));
             const int index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
-            AddUndoCommand(CommandControlDeleted, name, band, QString(), stream, QString());
+            const qint32 position = m_report->Controls()->indexOf(control);
+            AddUndoCommand(CommandControlDeleted, name, band, QString(), stream, position);
             if (m_report->RemoveControl(name))
                 m_view.ControlRemoved(index);
         });

@@ -216,7 +216,8 @@ bool ReportDocument::removeControlsOfBands(int first, int second, std::vector<in
         goOn([&] {
             const QString name = control->name();
             AddUndoCommand(UndoControlDeleted, name, control->sectionType(), QString(),
-                           control->GetProperty(QStringLiteral("XMLStream")), QString());
+                           control->GetProperty(QStringLiteral("XMLStream")),
+                           QVariant::fromValue<qint32>(m_report->Controls()->indexOf(control)));
             removed.push_back(index);
             m_report->RemoveControl(name);
         });

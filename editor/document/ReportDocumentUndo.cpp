@@ -52,6 +52,7 @@ void ReportDocument::RemoveControl(UndoRecord& record)
     if (!control)
         throw missingControl(record.ControlName);
     record.OldValue = control->GetProperty(QStringLiteral("XMLStream"));
+    record.NewValue = QVariant::fromValue<qint32>(m_report->Controls()->indexOf(control));
     const int index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
     if (!m_report->RemoveControl(record.ControlName))
         throw missingControl(record.ControlName);
@@ -74,6 +75,12 @@ void ReportDocument::RecreateControl(const UndoRecord& record)
                         QStringLiteral("The data of the control \"%1\" could not be restored.").arg(record.ControlName),
                         QStringLiteral("RunUndoAction"));
     }
+    // Back at its old place: a control drawn on top of its neighbours
+    // would hide them.
+    bool placed = false;
+    const int position = record.NewValue.toInt(&placed);
+    if (placed && position >= 0)
+        m_report->PlaceControl(record.ControlName, position);
     // A stored link to a design control that is gone must not be taken up.
     control->SetProperty(QStringLiteral("EditControlIndex"), 0);
     m_view.ControlAdded(*control);

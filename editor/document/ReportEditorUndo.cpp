@@ -12,6 +12,8 @@
 #include "editor/document/ReportEditorHost.h"
 #include "editor/shell/Globals.h"
 
+#include <algorithm>
+
 void frmReportEditor::InitNewUndoGroup()
 {
     m_document.InitNewUndoGroup();
@@ -51,8 +53,26 @@ void frmReportEditor::ReplayControlProperty(const QString& ControlName, const QS
 
 void frmReportEditor::ControlAdded(engine::ReportControl& control)
 {
-    if (TablControl* design = CreateDesignControl(&control))
-        design->setSelected(true);
+    TablControl* design = CreateDesignControl(&control);
+    if (!design)
+        return;
+    // The design view stacks its controls as the report draws them: one
+    // that comes back below others lies below them here too.
+    if (oReport()) {
+        const auto& order = oReport()->Controls()->items();
+        auto next = std::find(order.begin(), order.end(), &control);
+        if (next != order.end())
+            ++next;
+        for (; next != order.end(); ++next) {
+            const int index = vb::CInt((*next)->GetProperty(QStringLiteral("EditControlIndex")));
+            TablControl* above = index > 0 ? TablCtl(index) : nullptr;
+            if (above && above != design && above->parentWidget() == design->parentWidget()) {
+                design->stackUnder(above);
+                break;
+            }
+        }
+    }
+    design->setSelected(true);
 }
 
 void frmReportEditor::ControlMovedToSection(engine::ReportControl& control, int band)

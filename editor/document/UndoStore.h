@@ -18,8 +18,12 @@ class Error;
 enum UndoCommandType : qint32 {
     UndoNone = 0,
     UndoPropertyChange = 1, // a report, band or control property
-    UndoControlAdded = 2,   // OldValue receives the control's "XMLStream" when undone
-    UndoControlDeleted = 3, // OldValue holds the control's "XMLStream"
+    // OldValue receives the control's "XMLStream" when undone, NewValue
+    // its place in the drawing order.
+    UndoControlAdded = 2,
+    // OldValue holds the control's "XMLStream", NewValue its place in the
+    // drawing order when it was removed: it comes back there.
+    UndoControlDeleted = 3,
     UndoSectionChange = 4,  // control moved to another band: old and new band
     // A grouping level moved one place: SectionType and OldValue the header
     // band it left, NewValue the header band it reached. Group records
@@ -50,9 +54,11 @@ public:
     // undo tells the direction (a renamed control bears the record's new
     // name before an undo and its old name before a redo).
     virtual void ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo) = 0;
-    // Removes the control and keeps its "XMLStream" in record.OldValue.
+    // Removes the control and keeps its "XMLStream" in record.OldValue and
+    // its place in the drawing order in record.NewValue.
     virtual void RemoveControl(UndoRecord& record) = 0;
-    // Re-creates the control from record.OldValue with its name and band.
+    // Re-creates the control from record.OldValue with its name and band,
+    // at its place in the drawing order when record.NewValue holds one.
     virtual void RecreateControl(const UndoRecord& record) = 0;
     virtual void MoveControlToSection(const UndoRecord& record, const QVariant& section) = 0;
     // Moves the grouping level at header band `from` one place to `to`.

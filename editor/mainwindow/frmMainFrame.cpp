@@ -136,6 +136,12 @@ void frmMainFrame::createControls()
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
     m_sidePanel->SetPropertyModel(&m_properties);
     m_sidePanel->SetMainWindowHooks([this](bool shown) { m_picInfo->setVisible(shown); }, [this] { RefreshPanelLayout(); });
+    m_sidePanel->SetPageChoiceHook([this](int pages) {
+        bool add = true;
+        bool force = false;
+        bool replace = false;
+        SetPanelPages(pages, add, force, replace);
+    });
     connect(m_sidePanel, &SidePanel::EdgeDragged, this, [this](int width) { SetPanelWidth(width * vb::TwipsPerPixel); });
     m_picInfo->setWidget(m_sidePanel);
     addDockWidget(Qt::LeftDockWidgetArea, m_picInfo);

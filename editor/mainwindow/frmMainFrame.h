@@ -24,6 +24,7 @@
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/WindowServices.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -477,6 +478,8 @@ private:
     void createReportTabs(QWidget* centre);
     void createChangeTimer();
     void fitTabArea();
+    // Tabs of reports of the same name also show their file names.
+    void captionReportTabs();
     using StepRunner = std::function<void(const std::function<void()>&)>;
     void loadMenuDefinition();
     void showLanguageItems(const StepRunner& runStep);
@@ -510,6 +513,8 @@ private:
     QLabel* m_labShowSize = nullptr;
     QWidget* m_picTabStrip = nullptr;
     TabStrip* m_tbsReports = nullptr;
+    // The report's "Name" of each tab, by the tab's key.
+    QHash<QString, QString> m_reportTabNames;
     RectMarker* m_rcmTabStrip = nullptr;
     QTimer* m_timChangeForm = nullptr;
     int m_clickedTabIndex = 0;

@@ -147,4 +147,10 @@ void frmMainFrame::PageSetup()
     goOn([&] { WindowServices::FillPrinterFontList(m_cboFontName, editor->ReportPrinterName()); });
     goOn([&] { editor->ReorgSections(-1); });
     goOn([&] { m_properties.RefreshProperties(false, -1); });
+    // A shown preview follows the new page at once; a hidden one is laid
+    // out anew when it opens.
+    goOn([&] {
+        if (editor->PreviewVisible())
+            editor->RefreshPreview(true, false);
+    });
 }

@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWhatsThis>
@@ -105,6 +107,18 @@ bool frmMainFrame::helpEvent(QObject* watched, QEvent* event)
         // looked up anew (a search through every control of a report).
         TrackPointer(move->buttons() == Qt::NoButton ? static_cast<QWidget*>(watched) : QApplication::widgetAt(at), at);
         return false;
+    }
+    case QEvent::KeyPress: {
+        // A dialog keeps the main window's menu out of reach: F1 there runs
+        // the menu's help command all the same.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || !watched->isWidgetType())
+            return false;
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (window == this || !qobject_cast<QDialog*>(window))
+            return false;
+        ShowHelp();
+        return true;
     }
     case QEvent::QueryWhatsThis:
         // Every place of the editor answers in what's-this mode.

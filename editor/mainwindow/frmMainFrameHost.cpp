@@ -1,6 +1,6 @@
 // The main window as the home of the report windows: the designer area,
 // the host they call back through, the application's report-window hooks,
-// the selection that F1 reads, and F1 itself.
+// and the selection that F1 reads.
 
 #include "editor/mainwindow/frmMainFrame.h"
 
@@ -19,7 +19,6 @@
 
 #include <QBoxLayout>
 #include <QPointer>
-#include <QShortcut>
 
 namespace {
 
@@ -165,10 +164,9 @@ void frmMainFrame::SetUpReportWindows()
     services.insertControlType = [self]() -> ToolboxIndex { return self ? self->InsertControlType() : 0; };
     WindowServices::SetHooks(std::move(services));
 
+    // F1 belongs to the menu's help command, which opens the context help
+    // while the key is down.
     Globals::SetHelpSelectionSource([session] { return activeSelection(*session); });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this, [] { Globals::ShowContextHelp(); });
 
     // The options loaded with the application reach the new window now.
     ApplyOptionsToMainWindow();

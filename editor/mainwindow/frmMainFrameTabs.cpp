@@ -21,7 +21,11 @@
 
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -110,9 +114,11 @@ void frmMainFrame::InsertReportTab(engine::Report* report)
     if (!report)
         return;
     goOn([&] {
-        TabStripTab tab = m_tbsReports->Tabs().Add(tabKey(report->ReportID()),
-                                                  tabCaption(report->GetProperty(QStringLiteral("Name")).toString()));
+        const QString name = report->GetProperty(QStringLiteral("Name")).toString();
+        TabStripTab tab = m_tbsReports->Tabs().Add(tabKey(report->ReportID()), name);
+        m_reportTabNames.insert(tab.Key(), name);
         tab.SetToolTipText(report->FileName());
+        captionReportTabs();
         tab.SetSelected(true);
     });
     goOn([&] { fitTabArea(); });
@@ -135,6 +141,8 @@ void frmMainFrame::RemoveReportTab(qint32 reportId)
         const int next = index < count ? index : (index > 1 ? index - 1 : 0);
         m_tbsReports->hide();
         tabs.Remove(index);
+        m_reportTabNames.remove(tabKey(reportId));
+        captionReportTabs();
         if (next > 0)
             goOn([&] { tabs.Item(next).SetSelected(true); });
         m_tbsReports->show();
@@ -145,14 +153,51 @@ void frmMainFrame::RemoveReportTab(qint32 reportId)
 
 void frmMainFrame::SetReportTabCaption(qint32 reportId, const QString& text)
 {
-    if (auto tab = m_tbsReports->Tabs().Find(tabKey(reportId)))
-        tab->SetCaption(tabCaption(text));
+    if (auto tab = m_tbsReports->Tabs().Find(tabKey(reportId))) {
+        m_reportTabNames.insert(tab->Key(), text);
+        captionReportTabs();
+    }
 }
 
 void frmMainFrame::SetReportTabToolTip(qint32 reportId, const QString& text)
 {
-    if (auto tab = m_tbsReports->Tabs().Find(tabKey(reportId)))
+    if (auto tab = m_tbsReports->Tabs().Find(tabKey(reportId))) {
         tab->SetToolTipText(text);
+        captionReportTabs();
+    }
+}
+
+void frmMainFrame::captionReportTabs()
+{
+    // Tabs of equal captions are told apart by the file name, and where
+    // that is the same too, by the whole path.
+    TabStripTabs& tabs = m_tbsReports->Tabs();
+    std::vector<TabStripTab> all;
+    for (int i = 1; i <= tabs.Count(); ++i)
+        all.push_back(tabs.Item(i));
+    const auto counted = [&](const std::function<QString(const TabStripTab&)>& caption) {
+        QHash<QString, int> uses;
+        for (const TabStripTab& tab : all)
+            ++uses[caption(tab).toLower()];
+        return uses;
+    };
+    const auto name = [this](const TabStripTab& tab) {
+        return tabCaption(m_reportTabNames.value(tab.Key(), tab.Caption()));
+    };
+    const auto withFile = [&](const TabStripTab& tab) {
+        const QString file = QFileInfo(tab.ToolTipText()).fileName();
+        return file.isEmpty() ? name(tab) : name(tab) + QStringLiteral(" (") + file + QLatin1Char(')');
+    };
+    const QHash<QString, int> names = counted(name);
+    const QHash<QString, int> files = counted(withFile);
+    for (TabStripTab& tab : all) {
+        QString caption = name(tab);
+        if (names.value(caption.toLower()) > 1 && !tab.ToolTipText().isEmpty())
+            caption = files.value(withFile(tab).toLower()) > 1 ? caption + QStringLiteral(" (") + tab.ToolTipText() + QLatin1Char(')')
+                                                                : withFile(tab);
+        if (tab.Caption() != caption)
+            tab.SetCaption(caption);
+    }
 }
 
 void frmMainFrame::SelectActiveReportTab()

@@ -64,7 +64,7 @@ QString TablProperties::PickFile(const TablProperty& property)
     const QString current = PropertyValueText(property.Value());
     const QString filter = property.FileDesc + QStringLiteral(" (") + property.FileFilter + QStringLiteral(")|")
         + property.FileFilter;
-    return PickExistingFile(property.Name, filter, current, current);
+    return PickExistingFile(property.Caption, filter, current, current);
 }
 
 QString TablProperties::EditConnection(const TablProperty& /*property*/)

@@ -97,6 +97,7 @@ void PropertyGridView::MouseUp(int, int, float x, float)
     if (m_grid.MouseCol() != 3 || m_busy || x > mouseLimit(m_grid, GridScrollBarWidth()))
         return;
     ShowPropertyEditor(false, true);
+    m_editorOpenedByClick.start();
     if (m_txtProperty->isVisible())
         UtilityGlobal::SelectAllText(m_txtProperty);
 }

@@ -25,10 +25,12 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleHints>
 
 PropertyGridView::PropertyGridView(FlexGrid& grid, ColorControl& strip, TablProperties& model, PropertyGridHost& host,
                                    ColorCombo& dropDown)
@@ -104,10 +106,31 @@ void PropertyGridView::connectEvents()
             [this] { closeColorListForOtherTarget(false); });
     // The text box's keys and focus come through its event filter.
     m_txtProperty->installEventFilter(this);
+    // The second click of a double-click on a value lands on the editor
+    // the first click opened; the filter hands it back to the grid.
+    m_cboProperty->lineEdit()->installEventFilter(this);
+    m_cliProperty->Edit()->installEventFilter(this);
+}
+
+bool PropertyGridView::valueDoubleClicked(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonDblClick || !m_editorOpenedByClick.isValid()
+        || (watched != m_txtProperty && watched != m_cboProperty->lineEdit() && watched != m_cliProperty->Edit()))
+        return false;
+    const bool soon = m_editorOpenedByClick.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    m_editorOpenedByClick.invalidate();
+    if (!soon)
+        return false;
+    // As on the names column: the grid's double-click with no editor open.
+    HidePropertyEditors(true);
+    DblClick();
+    return true;
 }
 
 bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (valueDoubleClicked(watched, event))
+        return true;
     if (m_tabMovePending && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {

@@ -22,6 +22,7 @@
 // 12 help id, 13 "EXPAND" on an open category, the clear text of code and
 // scripts on a property row. Only columns 1 to 3 are visible.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -141,6 +142,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A double-click on the editor that the click before it opened: the
+    // grid's double-click runs.
+    bool valueDoubleClicked(QObject* watched, QEvent* event);
     void createEditors();
     void connectEvents();
     // Editors (PropertyEditors.cpp).
@@ -209,6 +213,8 @@ private:
     bool m_shiftWasDown = false;
     // A Tab move waits for the Tab key's release.
     bool m_tabMovePending = false;
+    // Since a click on the value column opened the in-place editor.
+    QElapsedTimer m_editorOpenedByClick;
     // The entry of the current connection type while the combo fills.
     int m_connTypeIndex = -1;
     // The text the text box opened with (Esc puts it back).

@@ -73,7 +73,7 @@ frmLinkReports::frmLinkReports(QWidget* owner)
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         if (i < 2) {
             list->AddColumnHeader(QStringLiteral("Feldname"), 2540);
-            list->AddColumnHeader(QStringLiteral("Type"), MiddleColumnTwips);
+            list->AddColumnHeader(QStringLiteral("Typ"), MiddleColumnTwips);
         } else {
             list->AddColumnHeader(QStringLiteral("Hauptbericht"), 2540);
             list->AddColumnHeader(QString(), MiddleColumnTwips);

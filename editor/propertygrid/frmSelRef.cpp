@@ -113,7 +113,8 @@ void frmSelRef::createControls()
     }
     for (zcXPButton* b : {m_cmdOK, m_cmdCancel, m_cmdSearch, m_cmdContinue, m_chkOnlySelected, m_cmdRefresh})
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_fraReference = new QGroupBox(QStringLiteral("Caption"), this);
+    // Titled with the library of the chosen class; untitled until one is chosen.
+    m_fraReference = new QGroupBox(this);
     m_fraReference->setObjectName(QStringLiteral("fraReference"));
     m_fraReference->setGeometry(twips(120, 4770, 6825, 1095));
     const std::array<const char*, 2> heads{"Pfad:", "Objekt:"};

@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -176,6 +179,23 @@ void HelpViewer::applyTexts()
     m_forward->setText(textOr(QStringLiteral("idHelpForward"), QString()));
 }
 
+void HelpViewer::placeFirstTime()
+{
+    // Over the middle of the window the user works in (else the screen's),
+    // inside the screen's work area: not over the menus at its corner.
+    m_placed = true;
+    QWidget* active = QApplication::activeWindow();
+    QScreen* on = active && active->screen() ? active->screen() : QGuiApplication::primaryScreen();
+    if (!on)
+        return;
+    const QRect work = on->availableGeometry();
+    QRect place(QPoint(), size());
+    place.moveCenter(active ? active->frameGeometry().center() : work.center());
+    place.moveLeft(std::clamp(place.left(), work.left(), std::max(work.left(), work.right() + 1 - place.width())));
+    place.moveTop(std::clamp(place.top(), work.top(), std::max(work.top(), work.bottom() + 1 - place.height())));
+    move(place.topLeft());
+}
+
 void HelpViewer::showPage(const QString& page)
 {
     const int language = helpLanguage();
@@ -187,6 +207,8 @@ void HelpViewer::showPage(const QString& page)
     // history keeps only the page just shown.
     if (languageChanged)
         m_browser->clearHistory();
+    if (!m_placed)
+        placeFirstTime();
     show();
     if (isMinimized())
         showNormal();

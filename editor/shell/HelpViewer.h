@@ -37,6 +37,7 @@ public:
 private:
     explicit HelpViewer(QWidget* parent = nullptr);
     void showPage(const QString& page);
+    void placeFirstTime();
     void applyTexts();
 
     class PageBrowser;
@@ -45,4 +46,5 @@ private:
     QAction* m_back = nullptr;
     QAction* m_forward = nullptr;
     int m_language = 1;
+    bool m_placed = false;
 };

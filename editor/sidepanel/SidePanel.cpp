@@ -264,10 +264,15 @@ void SidePanel::tabClicked(QTabBar* strip, int index)
 {
     if (index < 0)
         return;
+    const int pages = strip->tabData(index).toString().mid(1).toInt();
+    if (m_choosePages) {
+        m_choosePages(pages);
+        return;
+    }
     bool add = true;
     bool force = false;
     bool replace = false;
-    SetPanelPages(strip->tabData(index).toString().mid(1).toInt(), add, force, replace);
+    SetPanelPages(pages, add, force, replace);
 }
 
 void SidePanel::SetPropertyFrame(QFrame* frame)

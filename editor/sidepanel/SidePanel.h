@@ -73,6 +73,9 @@ public:
     // The main window shows or hides the panel, and lays it out with its
     // dock buttons and report tabs.
     void SetMainWindowHooks(std::function<void(bool)> showPanel, std::function<void()> refreshPanelLayout);
+    // A tab chosen by the user: the main window sets the pages, closing the
+    // property grid's in-place editor first. Without it the panel sets them.
+    void SetPageChoiceHook(std::function<void(int pages)> choosePages) { m_choosePages = std::move(choosePages); }
     // What the layout took for input last (twips).
     PanelGeometry::Input GeometryInput() const;
     // The tabs from the language texts' "idPropWindow" items ("number" the
@@ -193,6 +196,7 @@ private:
     int m_dragStartSize = 0;
     std::function<void(bool)> m_showPanel;
     std::function<void()> m_refreshPanelLayout;
+    std::function<void(int)> m_choosePages;
 
     QFrame* m_fraAll = nullptr;
     QFrame* m_shpProps = nullptr;

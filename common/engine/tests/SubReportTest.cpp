@@ -7,6 +7,7 @@
 #include "common/engine/tests/RenderFixtures.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
 
@@ -157,6 +158,71 @@ TEST(SubReports, AConvertedReportFindsTheFileItsConversionLeft)
         for (const auto& [number, text] : errors.errors())
             notFound = notFound || text.contains(QStringLiteral("cannot be found"));
         EXPECT_EQ(notFound, !c.printed);
+    }
+}
+
+// The texts a control of that name prints over all pages, in order.
+QStringList printedBy(ReportRenderer& renderer, const QString& name)
+{
+    QStringList texts;
+    for (int p = 1; p <= renderer.pageCount(); ++p) {
+        for (const DrawItem& item : renderer.page(p).items) {
+            if (item.kind == DrawItem::Kind::Text && item.control && item.control->name() == name)
+                texts << item.text;
+        }
+    }
+    return texts;
+}
+
+class LinkedSubReport : public SampleReportTest {};
+
+// The sample's customer sub-report linked to the current customer shows
+// that customer in every kind of band; without a link it shows them all.
+TEST_F(LinkedSubReport, ShowsTheRowsOfTheCurrentMasterRecordInEveryBand)
+{
+    ReportRenderer& plain = report->renderer(true);
+    const QStringList groups = printedBy(plain, QStringLiteral("Kunde")); // one per customer's group
+    const QStringList details = printedBy(plain, QStringLiteral("Datum")); // one per order
+    ASSERT_GT(groups.size(), 1);
+    ASSERT_GT(details.size(), groups.size());
+    const QStringList everyone = printedBy(plain, QStringLiteral("Name")); // the sub-report in the report footer
+    ASSERT_GE(everyone.size(), groups.size());
+
+    // Each order's customer, in order.
+    QStringList orderCustomers;
+    QString customer;
+    for (int p = 1; p <= plain.pageCount(); ++p) {
+        for (const DrawItem& item : plain.page(p).items) {
+            if (item.kind != DrawItem::Kind::Text || !item.control)
+                continue;
+            if (item.control->name() == QLatin1String("Kunde"))
+                customer = item.text;
+            else if (item.control->name() == QLatin1String("Datum"))
+                orderCustomers << customer;
+        }
+    }
+    const struct {
+        const char* name;
+        int band;
+        bool linked;
+        QStringList shown;
+    } cases[] = {
+        {"group header", SectionFirstGroupHeader, true, groups},
+        {"detail", SectionDetail, true, orderCustomers},
+        {"group footer", SectionLastGroupFooter, true, groups},
+        {"report footer", SectionReportFooter, true, {groups.last()}},
+        {"report header", SectionReportHeader, true, {groups.first()}},
+        {"report footer without a link", SectionReportFooter, false, everyone},
+    };
+    ReportControl* sub = report->Controls()->Item(QStringLiteral("Kunden"));
+    ASSERT_TRUE(sub);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sub->SetProperty(QStringLiteral("SectionType"), c.band));
+        sub->SetProperty(QStringLiteral("Top"), 0);
+        sub->SetProperty(QStringLiteral("LinkMasterFields"), c.linked ? QStringLiteral("customer") : QString());
+        sub->SetProperty(QStringLiteral("LinkChildFields"), c.linked ? QStringLiteral("name") : QString());
+        EXPECT_EQ(printedBy(report->renderer(true), QStringLiteral("Name")), c.shown);
     }
 }
 

@@ -8,13 +8,18 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/controls/ColorInput.h"
+#include "common/engine/ReportRenderer.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/document/DesignSurface.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -287,6 +292,86 @@ TEST_F(ClipboardTest, DeleteRemovesTheSelectionAsOneUndoStep)
     EXPECT_EQ(count(*m_editor), before);
     for (const QString& name : names)
         EXPECT_TRUE(m_editor->oReport()->Controls()->Item(name));
+}
+
+// Undoing a delete puts every control back at its place in the drawing
+// order: the group header's frame lies under its text boxes again in the
+// design view and in the preview, and a delete of every control and its
+// undo save the document as it was.
+TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
+{
+    m_main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    engine::Report* report = m_editor->oReport();
+    const auto order = [&] {
+        QStringList names;
+        for (const engine::ReportControl* c : *report->Controls())
+            names << c->name();
+        return names;
+    };
+    const QStringList before = order();
+    const auto key = [](Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, code, modifiers);
+        QApplication::processEvents();
+    };
+
+    // The frame, clicked between the customer and the city.
+    const SectionControl* header = m_editor->TablSectionCtrl(2);
+    ASSERT_TRUE(header);
+    const int x = 5200;
+    const int y = int(header->ExternalTopOfSection()) + 40;
+    ASSERT_EQ(m_editor->ControlAtPoint(x, y, 2), QStringLiteral("KundeRahmen"));
+    const QPoint global = m_editor->picReport()->mapToGlobal(QPoint(x / 15, y / 15));
+    QWidget* frame = QApplication::widgetAt(global);
+    ASSERT_TRUE(frame);
+    m_editor->SelectControls(false, vb::CInt(report->Controls()->Item(QStringLiteral("KundeRahmen"))->GetProperty(QStringLiteral("EditControlIndex"))));
+    m_editor->picReport()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(m_editor->SelCount(), 1);
+    key(Qt::Key_Delete);
+    ASSERT_FALSE(report->Controls()->Item(QStringLiteral("KundeRahmen")));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(order(), before);
+
+    // The design view stacks the frame under the text boxes.
+    const auto designOf = [&](const char* name) {
+        return m_editor->TablCtl(vb::CInt(report->Controls()->Item(QLatin1String(name))->GetProperty(QStringLiteral("EditControlIndex"))));
+    };
+    QWidget* restored = designOf("KundeRahmen");
+    ASSERT_TRUE(restored);
+    const QObjectList stack = restored->parentWidget()->children();
+    for (const char* text : {"Kunde", "Ort"})
+        EXPECT_LT(stack.indexOf(restored), stack.indexOf(designOf(text))) << text;
+    // The preview draws the names over the frame.
+    const std::vector<engine::DrawItem> items = report->renderer(true).page(1).items;
+    const auto firstOf = [&](const char* name) {
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].control && items[i].control->name() == QLatin1String(name))
+                return int(i);
+        return -1;
+    };
+    ASSERT_GE(firstOf("KundeRahmen"), 0);
+    EXPECT_LT(firstOf("KundeRahmen"), firstOf("Kunde"));
+    EXPECT_LT(firstOf("KundeRahmen"), firstOf("Ort"));
+
+    // Every control deleted and brought back: the same document.
+    const QString saved = m_dir.filePath(QStringLiteral("before.tlp"));
+    const QString again = m_dir.filePath(QStringLiteral("after.tlp"));
+    ASSERT_TRUE(report->Save(saved));
+    m_editor->picReport()->setFocus();
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(m_editor->SelCount(), before.size());
+    key(Qt::Key_Delete);
+    ASSERT_EQ(report->Controls()->Count(), 0);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(order(), before);
+    ASSERT_TRUE(report->Save(again));
+    QFile one(saved);
+    QFile two(again);
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly));
+    EXPECT_EQ(one.readAll(), two.readAll());
 }
 
 TEST_F(ClipboardTest, TextBoxesKeepTheirTextToThemselves)

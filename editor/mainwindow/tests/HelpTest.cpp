@@ -20,7 +20,9 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QWhatsThis>
@@ -135,6 +137,32 @@ protected:
     {
         return editor.picReport()->mapToGlobal(QPoint(x / 15, y / 15));
     }
+    // A text box that no other control covers at its top left, and that
+    // point (twips on the design surface); nullptr when there is none.
+    static TablControl* uncoveredTextBox(const frmReportEditor& editor, int& x, int& y)
+    {
+        for (int i = 1; i <= editor.TablCtlUBound(); ++i) {
+            TablControl* c = editor.TablCtl(i);
+            x = c ? int(c->ControlLeft()) + 30 : 0;
+            y = c ? int(c->ControlTop()) + 30 : 0;
+            if (c && c->ControlType() == 109 && editor.ControlAtPoint(x, y, c->SectionType()) == c->Tag())
+                return c;
+        }
+        return nullptr;
+    }
+    // F1 pressed and released on a widget with the pointer over it, as the
+    // user does: the help page it opens, "" for none.
+    static QString pressF1(QWidget* target)
+    {
+        HelpViewer::CloseHelp();
+        target->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(target->window()))
+            return QStringLiteral("window not active");
+        QCursor::setPos(target->mapToGlobal(target->rect().center()));
+        QTest::keyClick(target, Qt::Key_F1);
+        QApplication::processEvents();
+        return shownPage();
+    }
     static void savePicture(QWidget* widget, const QString& name)
     {
         const QString folder = qEnvironmentVariable("TABULON_MAIN_SHEET");
@@ -147,17 +175,9 @@ TEST_F(HelpTest, ThePlaceUnderThePointerGivesTheDesignSurfaceOrTheBandItsId)
 {
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
-    // A text box that no other control covers at its top left.
-    TablControl* control = nullptr;
     int x = 0;
     int y = 0;
-    for (int i = 1; i <= editor->TablCtlUBound() && !control; ++i) {
-        TablControl* c = editor->TablCtl(i);
-        x = c ? int(c->ControlLeft()) + 30 : 0;
-        y = c ? int(c->ControlTop()) + 30 : 0;
-        if (c && c->ControlType() == 109 && editor->ControlAtPoint(x, y, c->SectionType()) == c->Tag())
-            control = c;
-    }
+    TablControl* control = uncoveredTextBox(*editor, x, y);
     ASSERT_TRUE(control);
     const int band = control->SectionType();
     ASSERT_EQ(editor->SectionAtPosition(y), band);
@@ -275,6 +295,23 @@ TEST_F(HelpTest, TheAboutBoxShowsTheBusyPointerWhenOpenLong)
     EXPECT_TRUE(busyWhileOpen);
     EXPECT_FALSE(m_main->BusyPointerShown());
     EXPECT_EQ(m_main->BusyDepth(), 0);
+}
+
+// F1 has one owner in the main window: no two of its actions and shortcuts
+// share a key (Qt fires neither of two that do).
+TEST_F(HelpTest, NoTwoActionsOfTheMainWindowShareAShortcut)
+{
+    ASSERT_TRUE(openSample());
+    QMap<QString, QStringList> owners;
+    for (const QAction* action : m_main->findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts())
+            owners[key.toString()] << action->text();
+    for (const QShortcut* shortcut : m_main->findChildren<QShortcut*>())
+        for (const QKeySequence& key : shortcut->keys())
+            owners[key.toString()] << shortcut->objectName();
+    EXPECT_TRUE(owners.contains(QStringLiteral("F1")));
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": " << it.value().join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportRenderer.h"
+#include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Units.h"
 #include "editor/design/TablControl.h"
@@ -38,6 +40,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -583,4 +586,92 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     engine::ReportControl* box = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(textBox)->Tag());
     EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QStringLiteral("=1+2"));
     exprEdit->Hide();
+}
+
+// A double-click on a value cell does what it does on the name: the first
+// click opens the in-place editor under the pointer, the second lands on it.
+TEST_F(PropertyGridTest, ADoubleClickOnAValueReachesTheGrid)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::DialogProvider* previous = UtilityGlobal::setDialogProvider(&dialogs);
+    struct Restore {
+        UtilityGlobal::DialogProvider* provider;
+        ~Restore() { UtilityGlobal::setDialogProvider(provider); }
+    } restore{previous};
+    int label = -1;
+    engine::ReportControl* control = selectFirstLabel(label);
+    ASSERT_TRUE(control);
+    QTest::qWaitForWindowActive(m_main.get());
+    FlexGrid* grid = m_main->flxProperties();
+    const auto doubleClickValue = [&](const char* property) {
+        const int row = rowOf(QLatin1String(property));
+        if (row < 0)
+            return false;
+        if (!grid->RowIsVisible(row))
+            grid->SetTopRow(row);
+        QApplication::processEvents();
+        const QPoint at(grid->ColPos(3) / vb::TwipsPerPixel + 12, (grid->RowPos(row) + grid->RowHeight(row) / 2) / vb::TwipsPerPixel);
+        const QPoint global = grid->viewport()->mapToGlobal(at);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        // The second click goes to whatever lies there now.
+        QWidget* under = QApplication::widgetAt(global);
+        if (!under)
+            return false;
+        QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
+        QApplication::processEvents();
+        return true;
+    };
+
+    // A list value steps to its next entry.
+    const int styleBefore = control->GetProperty(QStringLiteral("BackStyle")).toInt();
+    ASSERT_TRUE(doubleClickValue("BACKSTYLE"));
+    EXPECT_NE(control->GetProperty(QStringLiteral("BackStyle")).toInt(), styleBefore);
+    EXPECT_FALSE(m_main->cboProperty()->isVisible());
+
+    // The caption opens the multi-line editor.
+    ASSERT_TRUE(doubleClickValue("CAPTION"));
+    EXPECT_EQ(dialogs.callsOf(QStringLiteral("EditText")).size(), 1u);
+}
+
+// Another tab of the panel chosen with the mouse closes the grid's in-place
+// editor: it would stand over whatever the new page shows.
+TEST_F(PropertyGridTest, ChoosingAnotherPanelTabClosesTheInPlaceEditor)
+{
+    int label = -1;
+    ASSERT_TRUE(selectFirstLabel(label));
+    m_main->flxProperties()->SetRow(rowOf(QStringLiteral("CAPTION")));
+    m_main->ShowPropertyEditor(true, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(m_main->txtProperty()->isVisible());
+    QTabBar* strip = m_main->sidePanel()->tbsProps();
+    int other = -1;
+    for (int i = 0; i < strip->count() && other < 0; ++i)
+        if (i != strip->currentIndex() && strip->isTabVisible(i) && strip->isTabEnabled(i))
+            other = i;
+    ASSERT_GE(other, 0);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(other).center());
+    QApplication::processEvents();
+    EXPECT_FALSE(m_main->txtProperty()->isVisible());
+}
+
+// The sample's customer sub-report in the report footer, linked through the
+// grid to the customer: the preview shows the last customer's row there.
+TEST_F(PropertyGridTest, ALinkedSubReportInTheFooterShowsTheCurrentRecord)
+{
+    const int subReport = firstControlOfType(112);
+    ASSERT_GT(subReport, 0);
+    m_editor->SelectControls(false, subReport);
+    TheProperties().RefreshProperties(false, -1);
+    TheProperties().SetProperties(QStringLiteral("LinkMasterFields"), QStringLiteral("customer"));
+    TheProperties().SetProperties(QStringLiteral("LinkChildFields"), QStringLiteral("name"));
+    m_editor->SetPreviewVisible(true);
+    QTest::qWait(300);
+    engine::ReportRenderer& pages = m_editor->oReport()->renderer();
+    QStringList names;
+    for (int p = 1; p <= pages.pageCount(); ++p)
+        for (const engine::DrawItem& item : pages.page(p).items)
+            if (item.kind == engine::DrawItem::Kind::Text && item.control && item.control->name() == QLatin1String("Name"))
+                names << item.text;
+    EXPECT_EQ(names.size(), 1);
 }

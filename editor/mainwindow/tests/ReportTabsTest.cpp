@@ -14,6 +14,7 @@
 #include "editor/shell/Start.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -114,6 +115,29 @@ TEST_F(ReportTabsTest, ANeighbourTakesTheClosedReportsPlace)
             close(editor);
         settle();
     }
+}
+
+// Two reports of the same name in different files: each tab also shows its
+// file name; once one closes, the other shows the name alone again.
+TEST_F(ReportTabsTest, TabsOfTheSameReportNameShowTheirFileNames)
+{
+    frmReportEditor* first = openSample();
+    ASSERT_TRUE(first);
+    const QString name = first->oReport()->GetProperty(QStringLiteral("Name")).toString();
+    ASSERT_FALSE(name.isEmpty());
+    QString copy = m_dir.filePath(QStringLiteral("kopie.tlp"));
+    ASSERT_TRUE(QFile::copy(m_dir.filePath(QStringLiteral("sample.tlp")), copy));
+    ASSERT_TRUE(m_app->OpenReport(copy, false, false));
+    settle();
+    ASSERT_EQ(tabs()->Tabs().Count(), 2);
+    EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), name + QStringLiteral(" (sample.tlp)"));
+    EXPECT_EQ(tabs()->Tabs().Item(2).Caption(), name + QStringLiteral(" (kopie.tlp)"));
+    EXPECT_EQ(tabs()->tabText(1), name + QStringLiteral(" (kopie.tlp)"));
+
+    close(first);
+    settle();
+    ASSERT_EQ(tabs()->Tabs().Count(), 1);
+    EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), name);
 }
 
 TEST_F(ReportTabsTest, ChoosingATabBringsItsWindowForwardAndTheMainWindowFollows)

@@ -386,7 +386,8 @@ TEST_F(PickerTest, CancelGivesEachPickersOwnResult)
          current, 0, QStringLiteral("/data/bilder/"), true},
         {Globals::ResText(QStringLiteral("idFilterOpenObject")), Globals::ResText(QStringLiteral("idTitleOpenObject")),
          current, 0, QStringLiteral("/data/bilder/"), true},
-        {QStringLiteral("Arbeitsgruppendateien (*.mdw)|*.mdw"), QStringLiteral("SYSTEMDB"),
+        // The file picker's dialog is titled with the property's caption.
+        {QStringLiteral("Arbeitsgruppendateien (*.mdw)|*.mdw"), QStringLiteral("Arbeitsgruppendatei"),
          QStringLiteral("/data/system.mdw"), 0, QStringLiteral("/data/"), true},
     };
     for (size_t i = 0; i < calls.size(); ++i)

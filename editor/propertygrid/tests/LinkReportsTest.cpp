@@ -204,6 +204,9 @@ TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
 
 TEST_F(LinkReportsTest, Picture)
 {
+    // The headers speak the dialog's language.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(dialog.lvwFieldList(i)->headerItem()->text(1), QStringLiteral("Typ")) << i;
     dialog.SetLinks(QStringLiteral("ID;Name"), QStringLiteral("OrderID;CustName"));
     dialog.show();
     dialog.SizeLinkColumns();

@@ -288,4 +288,16 @@ TEST_F(ReferencesTest, InformationPanel)
         dialog->grab().save(qEnvironmentVariable("TABULON_PICTURES") + QStringLiteral("/references.png"));
 }
 
+// Without any class to show, the information frame has no title.
+TEST_F(ReferencesTest, NoClassesLeaveTheInformationFrameUntitled)
+{
+    for (const QString& key : registry::subkeys(Hive::ClassesRoot, QString()))
+        registry::deleteKey(Hive::ClassesRoot, key);
+    QFile::remove(references::CacheFilePath());
+    frmSelRef::ResetSession();
+    auto dialog = open();
+    EXPECT_EQ(dialog->tvwRefs()->topLevelItemCount(), 0);
+    EXPECT_EQ(dialog->fraReference()->title(), QString());
+}
+
 } // namespace

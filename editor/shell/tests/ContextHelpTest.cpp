@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -292,6 +294,23 @@ TEST_F(HelpViewerTest, PagesFollowTheLanguage)
     EXPECT_FALSE(HelpViewer::Instance().BackAction()->isEnabled()); // no English page to go back to
 
     UtilityGlobal::SetLanguageKey(previousKey);
+}
+
+// The help window opens over the middle of the window the user works in,
+// not at the screen's top-left corner over the menus.
+TEST_F(HelpViewerTest, OpensOverTheMiddleOfTheActiveWindow)
+{
+    QWidget owner;
+    owner.setGeometry(100, 80, 700, 500);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    HelpViewer& viewer = HelpViewer::Instance();
+    viewer.ShowContents();
+    const QRect work = owner.screen()->availableGeometry();
+    EXPECT_NE(viewer.pos(), work.topLeft());
+    EXPECT_TRUE(work.contains(viewer.frameGeometry().topLeft())) << viewer.frameGeometry().x() << "," << viewer.frameGeometry().y();
+    EXPECT_LE((viewer.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 40);
 }
 
 TEST(HelpViewerPictureTest, ShownPageIsPainted)

@@ -10,6 +10,10 @@
 #include "common/testsupport/TestSupport.h"
 
 #include <QPrinter>
+#include <QWidget>
+
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -76,6 +80,56 @@ TEST_F(Printing, PageSetupWritesTheReportsPageSettings)
     report->PageSetup(ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(report->GetProperty("PageOrientation").toInt(), 2);
+}
+
+// OK without a change: nothing is written, the margins keep their exact
+// twips and the report stays unchanged, though the dialog shows (and gives
+// back) whole points.
+TEST_F(Printing, AnUnchangedPageSetupWritesNothing)
+{
+    report->SetChanged(false);
+    const char* names[] = {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin", "PageOrientation", "PageSize", "PaperWidth",
+                           "PaperHeight"};
+    std::vector<QVariant> before;
+    for (const char* name : names)
+        before.push_back(report->GetProperty(name));
+    ASSERT_EQ(report->GetProperty("LeftMargin").toInt(), 1134);
+    ReportUi::setPageSetupDialogProvider([](QPrinter& printer, QWidget*) {
+        QPageLayout layout = printer.pageLayout();
+        const QMarginsF shown = layout.margins(QPageLayout::Point);
+        layout.setMargins(QMarginsF(qRound(shown.left()), qRound(shown.top()), qRound(shown.right()), qRound(shown.bottom())));
+        printer.setPageLayout(layout);
+        return true;
+    });
+    bool ok = false;
+    report->PageSetup(ok);
+    ASSERT_TRUE(ok);
+    for (size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(report->GetProperty(names[i]), before[i]) << names[i];
+    EXPECT_FALSE(report->Changed());
+}
+
+// A new page setup reaches a preview opened afterwards, though pages of the
+// old page were laid out before.
+TEST_F(Printing, APreviewOpenedAfterThePageSetupShowsTheNewPage)
+{
+    ASSERT_EQ(report->renderer().pageSize(), QSize(report->PageWidth(), report->PageHeight()));
+    const QSize portrait = report->renderer().pageSize();
+    ASSERT_LT(portrait.width(), portrait.height());
+    ReportUi::setPageSetupDialogProvider([](QPrinter& printer, QWidget*) {
+        QPageLayout layout = printer.pageLayout();
+        layout.setOrientation(QPageLayout::Landscape);
+        printer.setPageLayout(layout);
+        return true;
+    });
+    bool ok = false;
+    report->PageSetup(ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(report->GetProperty("LeftMargin").toInt(), 1134) << "a margin left alone keeps its twips";
+    QWidget host;
+    report->ShowPreview(&host, true);
+    EXPECT_EQ(report->renderer().pageSize(), QSize(portrait.height(), portrait.width()));
+    report->ClosePreview(false);
 }
 
 TEST_F(Printing, PrintOutModesChooseThePages)
