@@ -100,16 +100,24 @@ QStringList ReportDocument::PasteControls(const QString& text, int target)
                 return;
             std::ostringstream stream;
             node.print(stream, "", pugi::format_raw);
-            // An element the engine does not take leaves no control behind.
+            // An element the engine does not take leaves no control behind,
+            // nor does one whose position or size is no number: the view and
+            // the undo history would never learn of it.
+            const auto drop = [&] { m_report->RemoveControl(control->GetProperty(QStringLiteral("Name")).toString()); };
             if (!control->SetProperty(QStringLiteral("XMLStream"), QString::fromStdString(stream.str()))) {
-                m_report->RemoveControl(control->GetProperty(QStringLiteral("Name")).toString());
+                drop();
                 return;
             }
-            control->SetProperty(QStringLiteral("EditControlIndex"), 0);
-            const qint32 left = vb::CLng(control->GetProperty(QStringLiteral("Left")));
-            const qint32 width = vb::CLng(control->GetProperty(QStringLiteral("Width")));
-            if (left + width > reportWidth)
-                control->SetProperty(QStringLiteral("Left"), width < reportWidth ? reportWidth - width : 0);
+            try {
+                control->SetProperty(QStringLiteral("EditControlIndex"), 0);
+                const qint32 left = vb::CLng(control->GetProperty(QStringLiteral("Left")));
+                const qint32 width = vb::CLng(control->GetProperty(QStringLiteral("Width")));
+                if (qint64(left) + width > reportWidth)
+                    control->SetProperty(QStringLiteral("Left"), width < reportWidth ? reportWidth - width : 0);
+            } catch (...) {
+                drop();
+                throw;
+            }
             const QString newName = control->GetProperty(QStringLiteral("Name")).toString();
             m_view.ControlAdded(*control);
             // The band the control stands in, so that a redo makes it there.

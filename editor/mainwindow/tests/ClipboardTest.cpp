@@ -260,6 +260,10 @@ TEST_F(ClipboardTest, HostileTextsAddNothing)
         "<tabulonclipboard><nocontrol/></tabulonclipboard>",
         "<tabulonclipboard><control controltype=\"999\" sectiontype=\"3\" name=\"X1\"/></tabulonclipboard>",
         "<tabulonclipboard><control controltype=\"100\" sectiontype=\"40\" name=\"X2\"/></tabulonclipboard>",
+        // A position that is no number once left a control the window and
+        // the undo history knew nothing of.
+        "<tabulonclipboard><control controltype=\"109\" sectiontype=\"5\" name=\"X3\" left=\"JJ99999\" "
+        "width=\"2000\"/></tabulonclipboard>",
         big,
     };
     for (const QString& text : texts) {
