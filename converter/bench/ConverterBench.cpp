@@ -11,10 +11,13 @@
 #include "converter/Start.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <iterator>
 
 namespace {
 
@@ -23,10 +26,14 @@ constexpr int kControls = 5000;
 void ReadExport(benchmark::State& state)
 {
     const QByteArray text = benchsupport::GenerateExport(kControls);
+    size_t controls = 0;
     for (auto _ : state) {
         const auto report = msaccess::Report::fromExport(msaccess::parseExport(text, "bench.bas"), "Gross");
-        benchmark::DoNotOptimize(report->Controls().size());
+        controls = report->Controls().size();
     }
+    state.counters["controls"] = double(controls);
+    if (controls != size_t(kControls))
+        state.SkipWithError("the report does not hold every control of the export");
 }
 BENCHMARK(ReadExport)->Unit(benchmark::kMillisecond);
 
@@ -35,6 +42,10 @@ void ParseOnly(benchmark::State& state)
     const QByteArray text = benchsupport::GenerateExport(kControls);
     for (auto _ : state)
         benchmark::DoNotOptimize(msaccess::parseExport(text, "bench.bas").report.blocks.size());
+    // What the parse gave holds every control.
+    const auto report = msaccess::Report::fromExport(msaccess::parseExport(text, "bench.bas"), "Gross");
+    if (report->Controls().size() != size_t(kControls))
+        state.SkipWithError("the parse does not hold every control of the export");
 }
 BENCHMARK(ParseOnly)->Unit(benchmark::kMillisecond);
 
@@ -44,6 +55,7 @@ void StoreAndPivot(benchmark::State& state)
         msaccess::parseExport(benchsupport::GenerateExport(kControls), "bench.bas"), "Gross");
     QTemporaryDir dir;
     qint64 rows = 0;
+    qint64 pivotedControls = 0;
     for (auto _ : state) {
         const QString path = dir.filePath("w.wrk");
         dao::createWorkTemplate(path);
@@ -70,11 +82,18 @@ void StoreAndPivot(benchmark::State& state)
             for (const msaccess::Property& p : c.Properties())
                 add(c.Name(), 4, p.Name, p.Value);
         rs->Close();
-        for (int type = 1; type <= 4; ++type)
-            benchmark::DoNotOptimize(db->OpenCrosstab(type, "Gross")->RecordCount());
+        for (int type = 1; type <= 4; ++type) {
+            const qint64 pivoted = db->OpenCrosstab(type, "Gross")->RecordCount();
+            if (type == 4)
+                pivotedControls = pivoted;
+        }
         db->Close();
     }
     state.counters["rows"] = double(rows);
+    state.counters["controls"] = double(pivotedControls);
+    // One pivoted row per control.
+    if (rows == 0 || pivotedControls != kControls)
+        state.SkipWithError("the pivot does not give one row per control");
 }
 BENCHMARK(StoreAndPivot)->Unit(benchmark::kMillisecond);
 
@@ -115,12 +134,20 @@ void ConvertReport(benchmark::State& state)
     const QString& source = generated.path;
     const QTemporaryDir& dir = generated.dir;
     Silent owner;
+    const QString target = dir.filePath("out");
+    QDir(target).removeRecursively();
+    bool written = true;
     for (auto _ : state) {
         auto work = Globals::OpenWorkDatabase();
         Start::ConversionRun run;
-        Start::ConvertReport(owner, run, access, *report, *work, source, "", "", "", dir.filePath("out"));
+        Start::ConvertReport(owner, run, access, *report, *work, source, "", "", "", target);
         Globals::CloseWorkDatabase(work);
+        written = written && run.writtenBaseNames.size() == 1;
     }
+    const QFileInfoList files = QDir(target).entryInfoList(QDir::Files);
+    state.counters["bytes"] = files.isEmpty() ? 0.0 : double(files.first().size());
+    if (!written || files.size() != 1 || files.first().size() == 0)
+        state.SkipWithError("the conversion did not write the report");
 }
 BENCHMARK(ConvertReport)->Unit(benchmark::kMillisecond);
 
@@ -141,12 +168,19 @@ void WriteControls(benchmark::State& state)
     auto unsorted = work->OpenCrosstab(4, "Gross");
     unsorted->Sort = "Section, CInt(ZORDER)";
     const auto controls = unsorted->OpenRecordset();
+    size_t elements = 0;
     for (auto _ : state) {
         pugi::xml_document doc;
         Start::WriteControlElements(owner, *controls, doc.append_child("report"), {}, 0, dir.path() + "/");
-        benchmark::DoNotOptimize(doc.first_child().first_child());
+        state.PauseTiming();
+        const auto children = doc.first_child().children();
+        elements = size_t(std::distance(children.begin(), children.end()));
+        state.ResumeTiming();
     }
     Globals::CloseWorkDatabase(work);
+    state.counters["elements"] = double(elements);
+    if (elements != size_t(kControls))
+        state.SkipWithError("the writer did not write one element per control");
 }
 BENCHMARK(WriteControls)->Unit(benchmark::kMillisecond);
 

@@ -36,12 +36,20 @@ void AutomationRun(benchmark::State& state)
                                       QStringLiteral("Access.Application.8\\shell\\open\\command"), QString(),
                                       QStringLiteral("\"" TLACCESS_PATH "\" \"%1\""));
     converter::Application application;
+    qsizetype files = 0;
     for (auto _ : state) {
         QTemporaryDir target;
         application.Start(source.path(), QString(), QStringLiteral("Admin"), QString(), target.path(),
                           QStringLiteral("*"), QStringLiteral("8"));
-        state.counters["files"] = double(QDir(target.path()).entryList({QStringLiteral("*.tlz")}).size());
+        state.PauseTiming();
+        files = QDir(target.path()).entryList({QStringLiteral("*.tlz")}).size();
+        state.ResumeTiming();
+        if (files != kReports) {
+            state.SkipWithError(QStringLiteral("the run wrote %1 of %2 reports").arg(files).arg(kReports).toStdString().c_str());
+            break;
+        }
     }
+    state.counters["files"] = double(files);
 }
 BENCHMARK(AutomationRun)->Unit(benchmark::kMillisecond)->Iterations(2);
 
