@@ -257,7 +257,8 @@ TEST(Gestures, RulerStripsSelectWhatCrossesThem)
     QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, mm(1000));
     EXPECT_EQ(f.selected(), (QList<int>{f.a, f.c}));
     EXPECT_FALSE(e.picResizeVert(0)->isVisible());
-    EXPECT_EQ(e.LastSelectedControl(), f.a);
+    // The reference is the first control the strip meets from the top: c, in the report header.
+    EXPECT_EQ(e.LastSelectedControl(), f.c);
     // Leftwards across b only.
     QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, mm(4400));
     QTest::mouseMove(ruler, mm(3800));

@@ -52,15 +52,20 @@ protected:
 
 TEST_F(ProgramWiringTest, TheProgramsMainWindowChecksForUpdatesThroughTheUpdateLibrary)
 {
-    EXPECT_TRUE(dynamic_cast<LibraryUpdateCheck*>(m_main->UpdateChecker()));
-    // Switching the option on checks through the application's hook; the
-    // test installation names no update server, so the check ends in an
-    // error, logged silently.
+    auto* checker = dynamic_cast<LibraryUpdateCheck*>(m_main->UpdateChecker());
+    ASSERT_TRUE(checker);
+    // The test installation names no update server: switching the option on
+    // goes through the application's hook to the library, which tells the
+    // user where the server is set instead of failing with an error.
+    EXPECT_FALSE(checker->hasServer());
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scope(&dialogs);
     m_app->SetOption(QStringLiteral("autoupdate"), false);
-    EXPECT_TRUE(updateErrors().isEmpty());
     m_app->SetOption(QStringLiteral("autoupdate"), true);
-    ASSERT_EQ(updateErrors().size(), 1) << m_logged.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(updateErrors().first().startsWith(QStringLiteral("-1|src=update.check")));
+    EXPECT_TRUE(updateErrors().isEmpty()) << m_logged.join(QLatin1Char('\n')).toStdString();
+    const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.front().args.value(0).toString().contains(checker->serverSettingName()));
 }
 
 TEST_F(ProgramWiringTest, DropsOnADesignSurfaceReachTheMainWindowAndMovesTrackTheGrid)
