@@ -317,6 +317,9 @@ TEST_F(FileCommandsTest, ACancelledPreviewShowsNoErrorBox)
 TEST_F(FileCommandsTest, CancelledPageSetupChangesNothing)
 {
     ASSERT_TRUE(openSample());
+    // The new window's activation fills the font list on a timer of its own;
+    // it runs first, so that only the page setup can fill the list again.
+    QTest::qWait(400);
     m_main->cboFontName()->clear();
     // The page-setup dialog is cancelled as soon as it shows.
     QTimer closer;
