@@ -6,18 +6,36 @@
 
 namespace UtilityGlobal {
 
-double ParseDouble(const QString& text)
+namespace {
+
+// The text with "," as the decimal sign where it has no "." and one ",".
+QString withDecimalPoint(const QString& text)
 {
     QString s = text.trimmed();
     if (!s.contains(QLatin1Char('.')) && s.count(QLatin1Char(',')) == 1)
         s.replace(QLatin1Char(','), QLatin1Char('.'));
+    return s;
+}
+
+} // namespace
+
+bool IsNumberText(const QString& text, double* value)
+{
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = c.toDouble(s, &ok);
-    if (ok)
+    const double number = c.toDouble(withDecimalPoint(text), &ok);
+    if (ok && value)
+        *value = number;
+    return ok;
+}
+
+double ParseDouble(const QString& text)
+{
+    double value = 0;
+    if (IsNumberText(text, &value))
         return value;
-    return vb::Val(s);
+    return vb::Val(withDecimalPoint(text));
 }
 
 double ParseDouble(const QVariant& value)

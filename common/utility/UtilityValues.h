@@ -13,6 +13,9 @@ namespace UtilityGlobal {
 // separators. Text that is not such a number gives the leading number by
 // the language's Val rules ("12abc" -> 12, "" -> 0).
 double ParseDouble(const QString& text);
+// IsNumberText: whether the text is such a number as a whole (no Val
+// rules); the number goes to value when one is given.
+bool IsNumberText(const QString& text, double* value = nullptr);
 double ParseDouble(const QVariant& value);
 
 // Rounds to decimals places, halves to even.

@@ -15,12 +15,12 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
+#include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 
 #include <cmath>
 
@@ -102,14 +102,8 @@ bool TakesNumbers(const TablProperty& record)
 // decimal sign.
 bool IsNumberText(const QString& text)
 {
-    QString s = text.trimmed();
-    if (!s.contains(QLatin1Char('.')) && s.count(QLatin1Char(',')) == 1)
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = c.toDouble(s, &ok);
-    return ok && std::isfinite(value);
+    double value = 0;
+    return UtilityGlobal::IsNumberText(text, &value) && std::isfinite(value);
 }
 
 } // namespace
