@@ -185,10 +185,10 @@ public:
     // Loads the whole state from the engine control and redraws once. addTop
     // is the band's top in the container, -1 to keep the current one. A
     // failing step raises RuntimeError and ends the load.
-    void ApplyProperties(engine::ReportControl* control, qint32 addTop);
-    // Writes the geometry into the engine control and reads back its "Top".
-    // Throws vb::Error when the engine refuses a value.
-    void ApplyDimension(engine::ReportControl* control);
+    void ApplyProperties(const engine::ReportControl* control, qint32 addTop);
+    // Takes place and size from the engine control (the report's document
+    // wrote them); the rest of what it shows stays.
+    void TakeGeometry(const engine::ReportControl* control);
 
     // --- Persistence and drawing -------------------------------------------
     void ReadProperties(const DesignControlSettings& bag);
@@ -228,7 +228,7 @@ private:
     void setControlExtent(double value, bool horizontal);
     void layoutCheckGlyph(const QRect& labelRect);
     void LayoutPicture(int inset);
-    void applyPropertiesSteps(engine::ReportControl* control, qint32 addTop);
+    void applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop);
     bool forwardMouse(QMouseEvent* event);
 
     // Extender.

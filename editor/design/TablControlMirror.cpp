@@ -1,5 +1,5 @@
-// Mirroring the engine control: loading the whole state from it and writing
-// the geometry back.
+// Mirroring the engine control: loading the whole state from it, or only
+// its place and size.
 
 #include "TablControl.h"
 
@@ -20,13 +20,6 @@ QVariant read(const engine::ReportControl* control, const char* name)
     return control->GetProperty(QString::fromLatin1(name));
 }
 
-void write(engine::ReportControl* control, const char* name, const QVariant& value)
-{
-    if (!control->SetProperty(QString::fromLatin1(name), value))
-        throw vb::Error(vb::errInvalidCall,
-                        QStringLiteral("The report control refused the value of \"%1\".").arg(QLatin1String(name)));
-}
-
 QImage barcodeSample(const engine::ReportControl* control)
 {
     // The engine draws on a scratch surface the way the main window's hidden
@@ -45,7 +38,7 @@ QImage barcodeSample(const engine::ReportControl* control)
 
 } // namespace
 
-void TablControl::ApplyProperties(engine::ReportControl* control, qint32 addTop)
+void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 addTop)
 {
     m_SuspendDraw = true;
     try {
@@ -61,12 +54,11 @@ void TablControl::ApplyProperties(engine::ReportControl* control, qint32 addTop)
     Redraw();
 }
 
-void TablControl::applyPropertiesSteps(engine::ReportControl* control, qint32 addTop)
+void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop)
 {
     const vb::ResumeNext goOn(QStringLiteral("TablControl.ApplyProperties"));
     setControlType(vb::CInt(read(control, "ControlType")));
     const qint32 type = m_ControlType;
-    write(control, "EditControlIndex", qint32(m_Index));
     m_Tag = vb::CStr(read(control, "Name"));
     if (addTop != -1)
         m_SectionTop = addTop;
@@ -155,13 +147,13 @@ void TablControl::applyPropertiesSteps(engine::ReportControl* control, qint32 ad
         setVisible(vb::CBool(read(control, "VisibleInEditor")));
 }
 
-void TablControl::ApplyDimension(engine::ReportControl* control)
+void TablControl::TakeGeometry(const engine::ReportControl* control)
 {
     if (!control)
         return;
-    write(control, "Left", float(ControlLeft()));
-    write(control, "Top", float(ControlTop() - m_SectionTop));
-    write(control, "Width", float(ControlWidth()));
-    write(control, "Height", float(ControlHeight()));
     m_EngineTop = vb::CSng(read(control, "Top"));
+    setControlLeft(vb::CSng(read(control, "Left")));
+    setControlTop(m_EngineTop + m_SectionTop);
+    setControlWidth(vb::CSng(read(control, "Width")));
+    setControlHeight(vb::CSng(read(control, "Height")));
 }

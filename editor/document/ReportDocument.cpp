@@ -2,12 +2,103 @@
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
+#include "common/vb/ResumeNext.h"
 
 #include <utility>
+
+void ReportChange::merge(const ReportChange& other)
+{
+    for (const QString& name : other.controls)
+        if (!controls.contains(name))
+            controls.append(name);
+    properties.unite(other.properties);
+    // Listeners take the removed before the added: a control removed and
+    // made again is in both; one made and removed within the operation was
+    // never there for them.
+    for (const QString& name : other.added)
+        if (!added.contains(name))
+            added.append(name);
+    for (const QString& name : other.removed) {
+        if (added.removeOne(name))
+            continue;
+        if (!removed.contains(name))
+            removed.append(name);
+    }
+    bands.unite(other.bands);
+    reportProperties.unite(other.reportProperties);
+}
 
 ReportDocument::ReportDocument(ReportDocumentView& view)
     : m_view(view)
 {
+    qRegisterMetaType<ReportChange>();
+}
+
+ReportDocument::Operation::Operation(ReportDocument& document)
+    : m_document(document)
+{
+    ++m_document.m_operationDepth;
+}
+
+ReportDocument::Operation::~Operation()
+{
+    if (--m_document.m_operationDepth > 0 || m_document.m_pending.isEmpty())
+        return;
+    const ReportChange change = std::exchange(m_document.m_pending, ReportChange());
+    // A listener's failure must not leave the scope of the writer.
+    try {
+        Q_EMIT m_document.Edited(change);
+    } catch (...) {
+        const vb::Error error = vb::caughtError(std::current_exception());
+        qWarning("A view failed to follow a change of the report: %s", qPrintable(error.description()));
+    }
+}
+
+void ReportDocument::noteChange(const ReportChange& change)
+{
+    if (change.isEmpty())
+        return;
+    if (m_operationDepth > 0) {
+        m_pending.merge(change);
+        return;
+    }
+    Q_EMIT Edited(change);
+}
+
+void ReportDocument::noteControl(const QString& name, const QString& property)
+{
+    ReportChange change;
+    change.controls.append(name);
+    change.properties.insert(property.toUpper());
+    noteChange(change);
+}
+
+void ReportDocument::noteAdded(const QString& name)
+{
+    ReportChange change;
+    change.added.append(name);
+    noteChange(change);
+}
+
+void ReportDocument::noteRemoved(const QString& name)
+{
+    ReportChange change;
+    change.removed.append(name);
+    noteChange(change);
+}
+
+void ReportDocument::noteBand(int band)
+{
+    ReportChange change;
+    change.bands.insert(band);
+    noteChange(change);
+}
+
+void ReportDocument::noteReport(const QString& property)
+{
+    ReportChange change;
+    change.reportProperties.insert(property.toUpper());
+    noteChange(change);
 }
 
 void ReportDocument::ReleaseReport()
@@ -42,7 +133,7 @@ void ReportDocument::AddUndoCommand(qint32 CommandType, const QString& ControlNa
                                     const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue)
 {
     m_undo.AddUndoCommand(CommandType, ControlName, SectionType, PropertyName, OldValue, NewValue);
-    m_view.UndoStateChanged();
+    Q_EMIT UndoStateChanged();
 }
 
 bool ReportDocument::CanUndo() const

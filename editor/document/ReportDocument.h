@@ -3,8 +3,10 @@
 // report and its file, the undo history and its replay, the engine side of
 // the property doors (report, band, control), the grouping levels, the
 // fields and record sources, the connection memory and the changed state.
-// The window that shows the document hears of each change through
-// ReportDocumentView and mirrors it onto its design controls; tests drive a
+// It is the report's one writer: every edit is one of its operations. The
+// window that shows the document mirrors each step onto its design
+// controls through ReportDocumentView; every other view (grid, structure,
+// read-out, command state, tabs) listens to its signals. Tests drive a
 // document with a view that only records.
 
 #include "common/engine/EngineTypes.h"
@@ -14,6 +16,9 @@
 
 #include <QHash>
 #include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,17 +47,6 @@ public:
     virtual ~ReportDocumentView() = default;
 
     // --- The report --------------------------------------------------------
-    // The report's name or description changed: the window's caption.
-    virtual void CaptionChanged() = 0;
-    // The report was renamed by its door: the report's tab.
-    virtual void ReportNameChanged(const QString& name) = 0;
-    // The report's fields may differ (connection, record source).
-    virtual void FieldsChanged() = 0;
-    // The grid settings of the report changed.
-    virtual void GridSettingsChanged() = 0;
-    // The report was saved under fileName.
-    virtual void ReportSaved(const QString& fileName) = 0;
-
     // --- Bands and grouping levels -----------------------------------------
     // Band sizes or the report width changed: the bands are stacked again.
     virtual void LayoutChanged() = 0;
@@ -80,6 +74,9 @@ public:
     virtual void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) = 0;
     // After: the design control takes over what the engine control holds.
     virtual void ControlPropertyChanged(int designIndex, engine::ReportControl& control) = 0;
+    // The control's place or size was written: the design control takes
+    // them over (the rest of what it shows is unchanged).
+    virtual void ControlGeometryChanged(int designIndex, engine::ReportControl& control) = 0;
     virtual void ControlRenamed(int designIndex, const QString& name) = 0;
     // A rename was refused: the name is taken.
     virtual void ControlNameNotUnique() = 0;
@@ -99,9 +96,6 @@ public:
     virtual void ControlMovedToSection(engine::ReportControl& control, int band) = 0;
 
     // --- Undo ----------------------------------------------------------------
-    // A change was recorded or replayed: undo or redo may have become
-    // possible or impossible, and what shows the report's values catches up.
-    virtual void UndoStateChanged() = 0;
     // A replay started (busy, drawing hidden), ended (on every path: the
     // layout brought in line) or failed (after the end: a record could not
     // be replayed).
@@ -121,13 +115,48 @@ public:
     virtual void PreviewRebuildNeeded() = 0;
 };
 
-class ReportDocument : private UndoReplay {
+// What one operation of the document changed, told once at its end.
+struct ReportChange {
+    // Controls whose properties were written (by name), and the upper-case
+    // names of the properties written.
+    QStringList controls;
+    QSet<QString> properties;
+    QStringList added;
+    QStringList removed;
+    // Bands whose own or whose grouping level's properties were written.
+    QSet<int> bands;
+    // Upper-case names of the report's properties written.
+    QSet<QString> reportProperties;
+    bool isEmpty() const
+    {
+        return controls.isEmpty() && added.isEmpty() && removed.isEmpty() && bands.isEmpty() && reportProperties.isEmpty();
+    }
+    void merge(const ReportChange& other);
+};
+
+class ReportDocument : public QObject, private UndoReplay {
+    Q_OBJECT
 public:
     static constexpr int LayoutBand = engine::SectionPageLayout;
 
     explicit ReportDocument(ReportDocumentView& view);
     ReportDocument(const ReportDocument&) = delete;
     ReportDocument& operator=(const ReportDocument&) = delete;
+
+    // One operation made of several writes (a gesture, a key step, a drop,
+    // a grid value for the whole selection): the listeners hear of it once,
+    // when the outermost scope ends. Writes outside a scope are told one
+    // by one.
+    class Operation {
+    public:
+        explicit Operation(ReportDocument& document);
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        ReportDocument& m_document;
+    };
 
     // --- The engine report -------------------------------------------------
     engine::Report* Report() const { return m_report; }
@@ -160,6 +189,11 @@ public:
     // view (ReportSaved) and the parent report. False when not saved.
     bool SaveTo(const QString& fileName, bool saveAs);
 
+    // A setting of the report that the editor's commands switch outside
+    // the undo history ("ShowGrid", "AlignToGrid"); a change of the grid
+    // is told (GridSettingsChanged).
+    void SetEditorSetting(const QString& name, const QVariant& value);
+
     // --- Changed state -----------------------------------------------------
     // False without a report.
     bool Changed() const;
@@ -171,6 +205,10 @@ public:
     // band's own. A missing control or band is passed over.
     void HighlightControl(const QString& name, bool on);
     void HighlightSection(int Index, bool on);
+    // The engine control names the design control that shows it
+    // ("EditControlIndex"), so that the preview can point back to it; a
+    // link of the view, never an edit.
+    void LinkDesignControl(engine::ReportControl& control, int designIndex);
     // The control's group number ("Group"); 0 for none or a missing control.
     qint32 ControlGroup(const QString& name) const;
     // Puts the named controls into one new group (the report's "NewGroup",
@@ -216,6 +254,9 @@ public:
     // Page settings shown on a band belong to the report, grouping
     // properties to the whole group level, the rest to the band's section.
     QVariant SectionProps(int Index, const QString& sPropName);
+    // A group band still bearing the default name of a language ("Group
+    // header 1" and the like) takes the default name of the shown one.
+    void NameGroupBandInLanguage(int Index);
     void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue);
 
     // --- The control property door ------------------------------------------
@@ -226,6 +267,50 @@ public:
     // Writes one control's property; designIndex its design control (0:
     // the view is asked).
     void SetControlProperty(engine::ReportControl* control, int designIndex, const QString& PropertyName, QVariant NewValue);
+
+    // Place and size of controls, twips (top from the band's top); what is
+    // not given stays. Each value that differs is written with its undo
+    // record (Left, Top, Width, Height in that order) in the current group.
+    struct ControlGeometry {
+        QString name;
+        std::optional<double> left, top, width, height;
+    };
+    void SetControlsGeometry(const std::vector<ControlGeometry>& changes);
+
+    // --- New controls (ReportDocumentInsert.cpp) ------------------------------
+    // Snaps twips to the grid (direction 0 horizontal, 1 vertical).
+    using GridSnap = std::function<qint32(double twips, int direction)>;
+    // A control to make: its type, the name it should bear (empty or taken:
+    // a new one), and the properties written in order after it was made
+    // (a property the engine refuses is passed over).
+    struct NewControl {
+        qint32 type = 0;
+        QString name;
+        std::vector<std::pair<QString, QVariant>> properties;
+        // One sticking out on the right is moved in, up to the left edge.
+        bool keepInsideReport = false;
+    };
+    // Makes each control in band, shown by the view (ControlAdded) and
+    // recorded in the current undo group; the controls made, in order (one
+    // the engine refused is left out).
+    std::vector<engine::ReportControl*> InsertControls(int band, const std::vector<NewControl>& controls);
+    // One control made of data dropped from another program at (left, top)
+    // of band (twips from the band's corner, snapped through snap): a label
+    // of text, a rich-text field of text, an image of picture, an object
+    // frame or a sub-report of the file at path. A picture ends at the
+    // report's right edge keeping its shape; pictureSize gives a picture's
+    // size in twips, fallbackSize the size of a document without one.
+    struct DroppedControl {
+        int band = -1;
+        int type = 0;
+        double left = 0, top = 0;
+        QString text;
+        QImage picture;
+        QString path;
+        std::optional<QSizeF> fallbackSize;
+    };
+    using PictureSize = std::function<QSizeF(const QImage&)>;
+    engine::ReportControl* DropControl(const DroppedControl& drop, const GridSnap& snap, const PictureSize& pictureSize);
 
     // --- The editor's clipboard (ReportDocumentClipboard.cpp) ---------------
     // "<tabulonclipboard>", each named control's "XMLStream" on a line of
@@ -250,7 +335,6 @@ public:
         QString text;
         QImage picture;
     };
-    using GridSnap = std::function<qint32(double twips, int direction)>;
     engine::ReportControl* PasteSingleControl(const SinglePaste& paste, const GridSnap& snap);
     // Removes the named controls, each recorded (with its "XMLStream") in
     // the current undo group and told to the view (ControlRemoved).
@@ -261,6 +345,12 @@ public:
     void MoveGroupLevel(qint16 Level, bool Up);
     // The replay of a level move; throws vb::Error when the engine refuses.
     void MoveGroupLevelTo(int from, int to) override;
+    // A new grouping level on "{Expression}" at header band header, grouped
+    // on each value, or the level at header band header removed; outside
+    // the undo history (the list of levels is rebuilt), the report changed.
+    // False when the engine refused.
+    bool AddGroupLevel(int header);
+    bool RemoveGroupLevel(int header);
 
     // --- Connection memory and record sources ------------------------------
     // Keeps the connection the engine holds now as the old value of the
@@ -281,7 +371,33 @@ public:
     // field (a group on an expression).
     QString GroupByListName(const QString& field) const;
 
+Q_SIGNALS:
+    // What an operation changed, once at its end.
+    void Edited(const ReportChange& change);
+    // A change was recorded or replayed: undo or redo may have become
+    // possible or impossible.
+    void UndoStateChanged();
+    // The report's name or description changed: the window's caption.
+    void CaptionChanged();
+    // The report was renamed by its door: the report's tab.
+    void ReportNameChanged(const QString& name);
+    // The report's fields may differ (connection, record source).
+    void FieldsChanged();
+    // The grid settings of the report changed.
+    void GridSettingsChanged();
+    // The report was saved under fileName.
+    void ReportSaved(const QString& fileName);
+
 private:
+    // Notes what a write changed: told at once, or at the end of the
+    // operation under way.
+    void noteChange(const ReportChange& change);
+    void noteControl(const QString& name, const QString& property);
+    void noteBand(int band);
+    void noteReport(const QString& property);
+    void noteAdded(const QString& name);
+    void noteRemoved(const QString& name);
+
     // A path written relative to a new folder, and how to put it back.
     struct RebasedPath {
         std::function<void()> restore;
@@ -305,6 +421,7 @@ private:
     bool setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
     bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
     void moveGroupLevel(int from, int to);
+    void groupLevelsChanged(int header);
     void convertControlType(engine::ReportControl& control, int designIndex, qint32 newType,
                             std::optional<QString>& pendingSourceDocument);
     // Writes the formatting at the start of the control's rich text; its plain text.
@@ -323,4 +440,8 @@ private:
     QHash<QString, QVariant> m_knownConnection;
     QStringList m_recordSources;
     bool m_recordSourcesValid = false;
+    int m_operationDepth = 0;
+    ReportChange m_pending;
 };
+
+Q_DECLARE_METATYPE(ReportChange)

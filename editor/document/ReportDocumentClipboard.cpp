@@ -124,6 +124,7 @@ QStringList ReportDocument::PasteControls(const QString& text, int target)
             AddUndoCommand(CommandControlAdded, newName, vb::CLng(control->GetProperty(QStringLiteral("SectionType"))),
                            QString(), QVariant(), QVariant());
             added.append(newName);
+            noteAdded(newName);
         });
     }
     if (!added.isEmpty())
@@ -184,6 +185,7 @@ engine::ReportControl* ReportDocument::PasteSingleControl(const SinglePaste& pas
     m_view.ControlAdded(*control);
     AddUndoCommand(CommandControlAdded, control->GetProperty(QStringLiteral("Name")).toString(), paste.band, QString(),
                    QVariant(), QVariant());
+    noteAdded(control->name());
     m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
     return control;
 }
@@ -203,7 +205,9 @@ void ReportDocument::DeleteControls(const QStringList& names)
             const int index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
             const qint32 position = m_report->Controls()->indexOf(control);
             AddUndoCommand(CommandControlDeleted, name, band, QString(), stream, position);
-            if (m_report->RemoveControl(name))
+            if (m_report->RemoveControl(name)) {
                 m_view.ControlRemoved(index);
+                noteRemoved(name);
+            }
         });
 }

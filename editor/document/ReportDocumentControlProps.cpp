@@ -165,8 +165,48 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, int desi
         });
     }
     AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), PropertyName, oldValue, NewValue);
+    noteControl(control->name(), upper);
     if (rebuild)
         m_view.PreviewRebuildNeeded();
+}
+
+void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& changes)
+{
+    if (!m_report)
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlsGeometry"));
+    const Operation operation(*this);
+    static const QString names[] = {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
+                                    QStringLiteral("Height")};
+    for (const ControlGeometry& change : changes) {
+        engine::ReportControl* control = m_report->Controls()->Item(change.name);
+        if (!control)
+            continue;
+        const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
+        bool written = false;
+        for (int i = 0; i < 4; ++i) {
+            if (!values[i])
+                continue;
+            goOn([&] {
+                const QVariant old = control->GetProperty(names[i]);
+                if (vb::CDbl(old) == *values[i])
+                    return;
+                if (!control->SetProperty(names[i], float(*values[i])))
+                    throw vb::Error(vb::errInvalidCall,
+                                    QStringLiteral("The report control refused the value of \"%1\".").arg(names[i]));
+                written = true;
+                AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), names[i], old,
+                               control->GetProperty(names[i]));
+                noteControl(control->name(), names[i]);
+            });
+        }
+        if (!written)
+            continue;
+        goOn([&] {
+            if (const int designIndex = m_view.DesignIndexOf(*control); designIndex > 0)
+                m_view.ControlGeometryChanged(designIndex, *control);
+        });
+    }
 }
 
 // The content moves to where the new type keeps it, by nested writes (each

@@ -166,9 +166,9 @@ bool ReportDocument::SaveTo(const QString& fileName, bool saveAs)
     if (result) {
         // Only a save that succeeded clears the changes and tells the parent.
         m_report->SetChanged(false);
-        m_view.CaptionChanged();
+        Q_EMIT CaptionChanged();
         m_isNewReport = false;
-        m_view.ReportSaved(fileName);
+        Q_EMIT ReportSaved(fileName);
         if (HasParentReport()) {
             if (engine::Report* parent = engine::ReportEngine::instance()->Reports().Item(m_parentReportID))
                 parent->SetProperty(QStringLiteral("RaiseEvent"), QStringLiteral("SAVED"));

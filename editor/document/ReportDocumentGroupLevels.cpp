@@ -4,6 +4,7 @@
 #include "editor/document/ReportDocument.h"
 
 #include "common/engine/Report.h"
+#include "common/engine/ReportSection.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
@@ -42,5 +43,38 @@ void ReportDocument::moveGroupLevel(int from, int to)
                         QStringLiteral("MoveGroupLevel"));
     m_view.GroupLevelMoved(to);
     goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    noteBand(from);
+    noteBand(to);
+}
+
+bool ReportDocument::AddGroupLevel(int header)
+{
+    if (!m_report)
+        return false;
+    engine::ReportSection* section = m_report->AddGroup(header, QStringLiteral("{Expression}"));
+    if (!section)
+        return false;
+    section->SetProperty(QStringLiteral("GroupBy"), false, QVariant(qint32(0)));
+    groupLevelsChanged(header);
+    return true;
+}
+
+bool ReportDocument::RemoveGroupLevel(int header)
+{
+    if (!m_report || !m_report->RemoveGroup(header))
+        return false;
+    groupLevelsChanged(header);
+    return true;
+}
+
+void ReportDocument::groupLevelsChanged(int header)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.GroupLevels"));
+    // A level added or removed is a change to save, outside the undo history.
+    m_report->SetChanged(true);
+    goOn([&] { m_view.LayoutChanged(); });
+    goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    noteBand(header);
+    m_view.PreviewOutdated(true);
 }
 

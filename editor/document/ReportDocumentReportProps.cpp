@@ -102,7 +102,7 @@ void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNe
         goOn([&] { m_report->ResetData(); });
         goOn([&] { m_report->SetProperty(QStringLiteral("RecordSource"), vb::CStr(vNewValue)); });
         goOn([&] { m_report->Data(); });
-        goOn([&] { m_view.FieldsChanged(); });
+        goOn([&] { Q_EMIT FieldsChanged(); });
         row.rebuild = true;
     } else if (upper == QLatin1String("FILTER")) {
         goOn([&] { m_report->SetProperty(QStringLiteral("Filter"), vb::CStr(vNewValue)); });
@@ -112,11 +112,11 @@ void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNe
         recorded = Properties(sPropName); // a bin the printer lacks is stored as -1
     } else if (upper == QLatin1String("DESCRIPTION")) {
         write(QStringLiteral("Description"));
-        goOn([&] { m_view.CaptionChanged(); });
+        goOn([&] { Q_EMIT CaptionChanged(); });
     } else if (upper == QLatin1String("NAME")) {
         goOn([&] {
             SetReportName(vb::CStr(vNewValue));
-            m_view.ReportNameChanged(vb::CStr(vNewValue));
+            Q_EMIT ReportNameChanged(vb::CStr(vNewValue));
         });
     } else if (upper == QLatin1String("REPORTWIDTH") || upper == QLatin1String("WIDTH")) {
         goOn([&] { SetReportWidth(vb::CLng(vNewValue)); });
@@ -143,12 +143,13 @@ void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNe
     } else {
         write(sPropName);
         if (upper == QLatin1String("SHOWGRID"))
-            goOn([&] { m_view.GridSettingsChanged(); });
+            goOn([&] { Q_EMIT GridSettingsChanged(); });
     }
 
     if (row.restack)
         goOn([&] { m_view.LayoutChanged(); });
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, recorded);
+    noteReport(sPropName);
     m_view.PreviewOutdated(row.rebuild);
 }
 
@@ -191,17 +192,27 @@ void ReportDocument::setConnection(const QString& sPropName, const QVariant& vNe
     goOn([&] { m_knownConnection.insert(upper, m_report->GetProperty(sPropName)); });
     connectionChanged();
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, newValue);
+    noteReport(sPropName);
     m_view.PreviewOutdated(true);
 }
 
 void ReportDocument::connectionChanged()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ConnectionChanged"));
-    goOn([&] { m_view.FieldsChanged(); });
+    goOn([&] { Q_EMIT FieldsChanged(); });
     m_recordSourcesValid = false;
 }
 
 // ---- name, width, paper tray ----------------------------------------------
+
+void ReportDocument::SetEditorSetting(const QString& name, const QVariant& value)
+{
+    if (!m_report || !m_report->SetProperty(name, value))
+        return;
+    noteReport(name);
+    if (name.compare(QLatin1String("ShowGrid"), Qt::CaseInsensitive) == 0)
+        Q_EMIT GridSettingsChanged();
+}
 
 QString ReportDocument::ReportName() const
 {
@@ -213,7 +224,8 @@ void ReportDocument::SetReportName(const QString& name)
     if (!m_report || name == ReportName())
         return;
     m_report->SetProperty(QStringLiteral("ReportName"), name);
-    m_view.CaptionChanged();
+    Q_EMIT CaptionChanged();
+    noteReport(QStringLiteral("ReportName"));
 }
 
 QString ReportDocument::NameOfReport() const
@@ -258,6 +270,7 @@ void ReportDocument::SetReportWidth(qint32 Width)
         Width = upper;
     m_report->SetReportWidth(Width);
     m_view.LayoutChanged();
+    noteReport(QStringLiteral("ReportWidth"));
 }
 
 qint16 ReportDocument::FirstPagePaperTray()
@@ -276,4 +289,5 @@ void ReportDocument::SetFirstPagePaperTray(qint16 value)
         return;
     const qint16 stored = m_report->PaperBinName(value).isEmpty() ? qint16(-1) : value;
     m_report->SetProperty(QStringLiteral("FirstPagePaperTray"), QVariant::fromValue<qint16>(stored));
+    noteReport(QStringLiteral("FirstPagePaperTray"));
 }

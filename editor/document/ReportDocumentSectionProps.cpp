@@ -9,6 +9,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
+#include "common/vb/Like.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/DoorSteps.h"
@@ -90,6 +91,28 @@ QVariant ReportDocument::SectionProps(int Index, const QString& sPropName)
     return result;
 }
 
+void ReportDocument::NameGroupBandInLanguage(int Index)
+{
+    engine::ReportSection* section = m_report ? m_report->Sections()->Item(Index) : nullptr;
+    if (!section)
+        return;
+    QString hd = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_2"), QStringLiteral("desc"));
+    QString ft = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_22"), QStringLiteral("desc"));
+    if (hd.isEmpty() && ft.isEmpty())
+        return;
+    hd.replace(QLatin1Char('1'), QStringLiteral("#*"));
+    ft.replace(QLatin1Char('1'), QStringLiteral("#*"));
+    const QString name = vb::CStr(section->GetProperty(QStringLiteral("Name"), false));
+    if ((hd.isEmpty() || !vb::Like(name, hd)) && (ft.isEmpty() || !vb::Like(name, ft)))
+        return;
+    const QString shown =
+        Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(Index), QStringLiteral("desc"));
+    if (shown == name)
+        return;
+    section->SetProperty(QStringLiteral("Name"), false, shown);
+    noteBand(Index);
+}
+
 void ReportDocument::SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetSectionProps"));
@@ -108,6 +131,7 @@ void ReportDocument::SetSectionProps(int Index, const QString& sPropName, const 
         } else {
             rebuild = setBandProperty(Index, sPropName, vNewValue);
         }
+        noteBand(Index);
     }
     m_view.PreviewOutdated(rebuild);
 }
@@ -219,7 +243,8 @@ bool ReportDocument::removeControlsOfBands(int first, int second, std::vector<in
                            control->GetProperty(QStringLiteral("XMLStream")),
                            QVariant::fromValue<qint32>(m_report->Controls()->indexOf(control)));
             removed.push_back(index);
-            m_report->RemoveControl(name);
+            if (m_report->RemoveControl(name))
+                noteRemoved(name);
         });
     }
     return !removed.empty();

@@ -27,6 +27,11 @@ void ReportDocument::HighlightSection(int Index, bool on)
         section->SetProperty(QStringLiteral("HighLighted"), false, on);
 }
 
+void ReportDocument::LinkDesignControl(engine::ReportControl& control, int designIndex)
+{
+    control.SetProperty(QStringLiteral("EditControlIndex"), qint32(designIndex));
+}
+
 qint32 ReportDocument::ControlGroup(const QString& name) const
 {
     const engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr;
@@ -45,6 +50,7 @@ void ReportDocument::SetControlGroup(const QStringList& names, bool ungroup)
         goOn([&] {
             if (engine::ReportControl* control = m_report->Controls()->Item(name))
                 control->SetProperty(QStringLiteral("Group"), group);
+            noteControl(name, QStringLiteral("Group"));
         });
 }
 
@@ -67,5 +73,6 @@ bool ReportDocument::MoveControlToSection(const QString& name, int oldBand, int 
         return false;
     control->SetProperty(QStringLiteral("SectionType"), target);
     AddUndoCommand(4, name, oldBand, QString(), oldBand, target);
+    noteControl(name, QStringLiteral("SectionType"));
     return true;
 }

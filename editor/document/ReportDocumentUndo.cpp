@@ -22,8 +22,9 @@ vb::Error missingControl(const QString& name)
 
 void ReportDocument::RunUndoAction(qint32 Action)
 {
+    const Operation replay(*this);
     m_undo.RunUndoAction(Action, *this);
-    m_view.UndoStateChanged();
+    Q_EMIT UndoStateChanged();
 }
 
 void ReportDocument::BeginReplay()
@@ -57,6 +58,7 @@ void ReportDocument::RemoveControl(UndoRecord& record)
     if (!m_report->RemoveControl(record.ControlName))
         throw missingControl(record.ControlName);
     m_view.ControlRemoved(index);
+    noteRemoved(record.ControlName);
 }
 
 void ReportDocument::RecreateControl(const UndoRecord& record)
@@ -84,6 +86,7 @@ void ReportDocument::RecreateControl(const UndoRecord& record)
     // A stored link to a design control that is gone must not be taken up.
     control->SetProperty(QStringLiteral("EditControlIndex"), 0);
     m_view.ControlAdded(*control);
+    noteAdded(record.ControlName);
     m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
 }
 
@@ -95,6 +98,7 @@ void ReportDocument::MoveControlToSection(const UndoRecord& record, const QVaria
     const int band = vb::CInt(section);
     control->SetProperty(QStringLiteral("SectionType"), band);
     m_view.ControlMovedToSection(*control, band);
+    noteControl(record.ControlName, QStringLiteral("SectionType"));
 }
 
 void ReportDocument::EndReplay()

@@ -138,6 +138,17 @@ void frmReportEditor::ControlPropertyChanged(int designIndex, engine::ReportCont
         design->ApplyProperties(&control, -1);
 }
 
+void frmReportEditor::ControlGeometryChanged(int designIndex, engine::ReportControl& control)
+{
+    TablControl* design = TablCtl(designIndex);
+    if (!design)
+        return;
+    design->TakeGeometry(&control);
+    // A rich text is drawn by the engine at the control's size.
+    if (control.controlType() == engine::ControlTypeRichText)
+        design->setImage(control.Image());
+}
+
 void frmReportEditor::ControlRenamed(int designIndex, const QString& name)
 {
     if (TablControl* design = TablCtl(designIndex))
@@ -157,7 +168,6 @@ void frmReportEditor::ControlTypeChanged(int designIndex)
         design->setSelected(false);
         design->setSelected(true);
     }
-    m_host->RefreshProperties(false, -1);
 }
 
 void frmReportEditor::ControlPictureChanged(int designIndex, const QImage& picture)

@@ -208,6 +208,7 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
         if (st == LayoutBand)
             control->setContainer(m_picPage);
         const SectionControl* band = TablSectionCtrl(st);
+        m_document.LinkDesignControl(*oControl, next);
         control->ApplyProperties(oControl, band ? vb::CLng(band->ExternalTopOfSection()) : 0);
         control->ZOrder(0);
         control->show();
@@ -215,23 +216,6 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
         Globals::ShowRuntimeError(error.number(), error.description(), error.source());
     }
     return control;
-}
-
-void frmReportEditor::renameDefaultGroupSection(engine::ReportSection* section)
-{
-    QString hd = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_2"), QStringLiteral("desc"));
-    QString ft = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_22"), QStringLiteral("desc"));
-    if (hd.isEmpty() && ft.isEmpty())
-        return;
-    hd.replace(QLatin1Char('1'), QStringLiteral("#*"));
-    ft.replace(QLatin1Char('1'), QStringLiteral("#*"));
-    const QString name = vb::CStr(sectionValue(section, "Name"));
-    if ((!hd.isEmpty() && vb::Like(name, hd)) || (!ft.isEmpty() && vb::Like(name, ft))) {
-        const int st = vb::CInt(sectionValue(section, "SectionType"));
-        section->SetProperty(QStringLiteral("Name"), false,
-                             Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(st),
-                                                          QStringLiteral("desc")));
-    }
 }
 
 void frmReportEditor::ReorgSections(qint16 iMinSection)
@@ -271,7 +255,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
                 goOn([&] { shown = vb::CBool(sectionValue(section, "IsGroup")); });
         }
         if (shown) {
-            goOn([&] { renameDefaultGroupSection(section); });
+            goOn([&] { m_document.NameGroupBandInLanguage(i); });
             goOn([&] { band->SetCaption(WindowServices::SectionDescription(i, sectionValue(section, "ValueSource"))); });
             goOn([&] { band->SetSectionName(vb::CStr(sectionValue(section, "Name"))); });
             goOn([&] {
@@ -424,8 +408,8 @@ void frmReportEditor::SetShowGrid(bool bShow)
 {
     if (!oReport() || bShow == IsGridShown())
         return;
-    oReport()->SetProperty(QStringLiteral("ShowGrid"), bShow);
-    ApplyGridSettings();
+    // The document tells the grid's change, which the window follows.
+    m_document.SetEditorSetting(QStringLiteral("ShowGrid"), bShow);
 }
 
 bool frmReportEditor::IsGridShown() const

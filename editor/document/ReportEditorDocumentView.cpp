@@ -20,14 +20,20 @@ constexpr qint32 White = 0xFFFFFF;
 
 } // namespace
 
+void frmReportEditor::listenToDocument()
+{
+    connect(&m_document, &ReportDocument::UndoStateChanged, this, [this] { UndoStateChanged(); });
+    connect(&m_document, &ReportDocument::ReportSaved, this, [this](const QString& f) { ReportSaved(f); });
+    connect(&m_document, &ReportDocument::CaptionChanged, this, [this] { CaptionChanged(); });
+    connect(&m_document, &ReportDocument::ReportNameChanged, this, [this](const QString& n) { ReportNameChanged(n); });
+    connect(&m_document, &ReportDocument::FieldsChanged, this, [this] { FieldsChanged(); });
+    connect(&m_document, &ReportDocument::GridSettingsChanged, this, [this] { GridSettingsChanged(); });
+}
+
 void frmReportEditor::UndoStateChanged()
 {
     m_host->SetToolbarButtonEnabled(QStringLiteral("UNDO"), m_document.CanUndo());
     m_host->SetToolbarButtonEnabled(QStringLiteral("REDO"), m_document.CanRedo());
-    // Every change of the report is recorded or replayed here, whatever made
-    // it (mouse, keys, grid, drops, undo): the read-out of the selection's
-    // place and size follows it.
-    ShowPositionAndSize();
 }
 
 void frmReportEditor::ReportSaved(const QString& fileName)

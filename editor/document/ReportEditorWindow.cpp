@@ -67,6 +67,7 @@ frmReportEditor::frmReportEditor(ReportEditorHost* host)
 {
     buildWindow();
     buildRefreshTimer();
+    listenToDocument();
     EnterDesignerArea();
 }
 

@@ -441,7 +441,6 @@ private:
     void loadDesignControl(int index);
     void unloadDesignControl(int index);
     bool GrowSectionToFit(int Index);
-    void renameDefaultGroupSection(engine::ReportSection* section);
     engine::ReportControl* engineControlOf(const TablControl* control) const;
     // Preview and engine events.
     void buildRefreshTimer();
@@ -460,12 +459,14 @@ private:
     void ControlMovedToSection(engine::ReportControl& control, int band) override;
     // The document's changes mirrored onto the window
     // (ReportEditorDocumentView.cpp).
-    void UndoStateChanged() override;
-    void ReportSaved(const QString& fileName) override;
-    void CaptionChanged() override;
-    void ReportNameChanged(const QString& name) override;
-    void FieldsChanged() override;
-    void GridSettingsChanged() override;
+    // The document's signals that the window itself follows.
+    void listenToDocument();
+    void UndoStateChanged();
+    void ReportSaved(const QString& fileName);
+    void CaptionChanged();
+    void ReportNameChanged(const QString& name);
+    void FieldsChanged();
+    void GridSettingsChanged();
     void LayoutChanged() override;
     void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) override;
     void FitSectionToControls(int Index, bool forceRestack) override;
@@ -474,6 +475,7 @@ private:
     int DesignIndexOf(const engine::ReportControl& control) override;
     void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) override;
     void ControlPropertyChanged(int designIndex, engine::ReportControl& control) override;
+    void ControlGeometryChanged(int designIndex, engine::ReportControl& control) override;
     void ControlRenamed(int designIndex, const QString& name) override;
     void ControlNameNotUnique() override;
     void ControlTypeChanged(int designIndex) override;

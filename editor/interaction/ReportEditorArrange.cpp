@@ -79,6 +79,7 @@ void frmReportEditor::AlignControls(int mode)
     if (SelCount() <= 0 || m_lastSelectedControl == -1 || !reference)
         return;
     InitNewUndoGroup();
+    const ReportDocument::Operation operation(m_document);
     TablRect rect;
     goOn([&] {
         rect.Left = whole(reference->ControlLeft());
@@ -91,7 +92,6 @@ void frmReportEditor::AlignControls(int mode)
         if (control && control->Selected() && control != reference)
             goOn([&] { AlignOneControl(control, mode, rect); });
     }
-    goOn([&] { m_host->RefreshProperties(false, -1); });
     goOn([&] {
         if (PreviewVisible())
             RefreshPreview(false, false);
@@ -127,6 +127,7 @@ void frmReportEditor::SizeControls(int mode)
     if (SelCount() <= 0 || m_lastSelectedControl == -1 || !reference)
         return;
     InitNewUndoGroup();
+    const ReportDocument::Operation operation(m_document);
     std::array<qint32, 2> size{whole(reference->ControlWidth()), whole(reference->ControlHeight())};
     const DrawingHidden hidden(*this, false);
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {
@@ -134,7 +135,6 @@ void frmReportEditor::SizeControls(int mode)
         if (control && control->Selected() && control != reference)
             goOn([&] { SizeOneControl(control, mode, size); });
     }
-    goOn([&] { m_host->RefreshProperties(false, -1); });
     goOn([&] {
         if (PreviewVisible())
             RefreshPreview(false, false);

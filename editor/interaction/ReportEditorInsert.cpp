@@ -78,56 +78,47 @@ void frmReportEditor::releaseInsert(int Index)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.InsertControl"));
     const InsertRect rect = m_insertRect;
-    engine::Report* report = oReport();
     const SectionControl* band = TablSectionCtrl(Index);
-    qint32 type = -1;
-    engine::ReportControl* engineControl = nullptr;
-    TablControl* control = nullptr;
-    goOn([&] { type = WindowServices::IndexToControlType(m_host->InsertControlType()); });
+    // What the new control gets: the toolbox type, the drawn place snapped
+    // to the grid, and the drawn size, or a click's default size.
+    ReportDocument::NewControl wanted;
+    goOn([&] { wanted.type = WindowServices::IndexToControlType(m_host->InsertControlType()); });
+    auto& properties = wanted.properties;
+    properties.emplace_back(QStringLiteral("ControlType"), wanted.type);
+    goOn([&] { properties.emplace_back(QStringLiteral("Left"), GridPosition(rect.left, interaction::GridHorizontal)); });
     goOn([&] {
-        const QString name = report->NewControlName(type);
-        engineControl = report->AddControl(Index, type, name);
+        properties.emplace_back(QStringLiteral("Top"), GridPosition(rect.top - band->ExternalTopOfSection(), interaction::GridVertical));
     });
-    if (engineControl) {
-        goOn([&] { engineControl->SetProperty(QStringLiteral("ControlType"), type); });
-        goOn([&] { engineControl->SetProperty(QStringLiteral("Left"), GridPosition(rect.left, interaction::GridHorizontal)); });
-        goOn([&] {
-            engineControl->SetProperty(QStringLiteral("Top"),
-                                       GridPosition(rect.top - band->ExternalTopOfSection(), interaction::GridVertical));
-        });
-        goOn([&] {
-            const bool click = rect.width < 6 * vb::TwipsPerPixel && rect.height < 6 * vb::TwipsPerPixel;
-            const qint32 ownType = vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType")));
-            double width = rect.width;
-            double height = rect.height;
-            if (click) {
-                const auto size = interaction::DefaultInsertSize(ownType);
-                if (!size)
-                    return;
-                width = size->width;
-                height = size->height;
-            } else if (ownType == ControlTypeLine) {
-                width = rect.width < 4 * vb::TwipsPerPixel ? 0 : rect.width;
-                height = rect.height < 4 * vb::TwipsPerPixel ? 0 : rect.height;
-            }
-            engineControl->SetProperty(QStringLiteral("Width"), GridPosition(width, interaction::GridHorizontal));
-            engineControl->SetProperty(QStringLiteral("Height"), GridPosition(height, interaction::GridVertical));
-        });
-    }
+    goOn([&] {
+        const bool click = rect.width < 6 * vb::TwipsPerPixel && rect.height < 6 * vb::TwipsPerPixel;
+        double width = rect.width;
+        double height = rect.height;
+        if (click) {
+            const auto size = interaction::DefaultInsertSize(wanted.type);
+            if (!size)
+                return;
+            width = size->width;
+            height = size->height;
+        } else if (wanted.type == ControlTypeLine) {
+            width = rect.width < 4 * vb::TwipsPerPixel ? 0 : rect.width;
+            height = rect.height < 4 * vb::TwipsPerPixel ? 0 : rect.height;
+        }
+        properties.emplace_back(QStringLiteral("Width"), GridPosition(width, interaction::GridHorizontal));
+        properties.emplace_back(QStringLiteral("Height"), GridPosition(height, interaction::GridVertical));
+    });
     goOn([&] { SelectControls(false, -1); });
     // As a click on a control does, the insert chooses the new control's
     // band: no other band stays selected for the grid to show.
     goOn([&] { SelectSectionBand(false, Index); });
+    // The document makes the control; its design control comes selected.
+    TablControl* control = nullptr;
     goOn([&] {
-        control = engineControl ? CreateDesignControl(engineControl) : nullptr;
-        if (control)
-            control->setSelected(true);
+        const std::vector<engine::ReportControl*> made = m_document.InsertControls(Index, {wanted});
+        if (!made.empty())
+            control = TablCtl(DesignIndexOf(*made.front()));
     });
     goOn([&] { m_picResizeRect->hide(); });
     goOn([&] { m_host->ResetInsertControlType(); });
-    goOn([&] { m_host->RefreshProperties(false, -1); });
-    if (engineControl)
-        goOn([&] { AddUndoCommand(2, engineControl->GetProperty(QStringLiteral("Name")).toString(), Index, QString(), QString(), QString()); });
     goOn([&] { CheckSize(qint16(Index), true); });
     if (control) {
         goOn([&] { m_lastSelectedControl = qint16(control->Index()); });
@@ -140,6 +131,5 @@ void frmReportEditor::releaseInsert(int Index)
             m_inPlaceEditOfNewControl = m_inPlaceEditActive;
         });
     }
-    goOn([&] { report->SetProperty(QStringLiteral("NeedRefresh"), true); });
     goOn([&] { ShowPositionAndSize(); });
 }

@@ -254,32 +254,20 @@ void frmReportEditor::writeKeyMoves()
     goOn([&] { InitNewUndoGroup(); });
     // Refused steps moved nothing: the report keeps what it holds.
     const bool moved = std::exchange(m_keyMovesPending, false);
-    static const QString dimensions[] = {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
-                                         QStringLiteral("Height")};
+    const ReportDocument::Operation operation(m_document);
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {
         TablControl* control = m_tablCtl[i];
         if (!moved || !control || !control->Selected())
             continue;
-        engine::ReportControl* engineControl = engineControlOf(control);
-        if (engineControl) {
-            QVariant old[4];
-            for (int p = 0; p < 4; ++p)
-                goOn([&] { old[p] = float(vb::CSng(engineControl->GetProperty(dimensions[p]))); });
-            goOn([&] { control->ApplyDimension(engineControl->Self()); });
-            const qint32 band = engineControl->sectionType();
-            goOn([&] { CheckSize(qint16(band), false); });
-            for (int p = 0; p < 4; ++p)
-                goOn([&] {
-                    const QVariant now = engineControl->GetProperty(dimensions[p]);
-                    if (vb::CSng(now) != old[p].toFloat())
-                        AddUndoCommand(1, engineControl->name(), band, dimensions[p], old[p], now);
-                });
-        }
+        // The keys moved the design control; the document writes where it is.
+        const ReportDocument::ControlGeometry geometry{control->Tag(), control->ControlLeft(), control->RelativeTop(),
+                                                       control->ControlWidth(), control->ControlHeight()};
+        goOn([&] { m_document.SetControlsGeometry({geometry}); });
+        goOn([&] { CheckSize(qint16(control->SectionType()), false); });
         goOn([&] { control->setHideContent(false); });
-        goOn([&] {
-            if (engineControl && vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType"))) == ControlTypeRichText)
-                control->setImage(engineControl->Image());
-        });
     }
-    goOn([&] { m_host->RefreshProperties(false, -1); });
+    // What moved, the document tells; with nothing moved the grid is asked
+    // to show the selection as it is.
+    if (!moved)
+        goOn([&] { m_host->RefreshProperties(false, -1); });
 }

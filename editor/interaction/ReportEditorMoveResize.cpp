@@ -106,6 +106,7 @@ void frmReportEditor::trackResize(int Index, float X, float Y)
 void frmReportEditor::commitResize()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeControls"));
+    const ReportDocument::Operation operation(m_document);
     const auto snap = [this](double value, int direction) { return GridPosition(value, direction, false); };
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {
         TablControl* control = m_tablCtl[i];
@@ -127,36 +128,21 @@ void frmReportEditor::commitResize()
             if (TestBits(m_handleBits, ResizeBottom) || TestBits(m_handleBits, ResizeTop))
                 control->setControlHeight(snap(control->ControlHeight(), interaction::GridVertical));
         });
-        const std::pair<const char*, qint32> values[] = {{"Left", whole(control->ControlLeft())},
-                                                         {"Top", whole(control->RelativeTop())},
-                                                         {"Width", whole(control->ControlWidth())},
-                                                         {"Height", whole(control->ControlHeight())}};
-        engine::ReportControl* engineControl = engineControlOf(control);
-        if (engineControl) {
-            const QString name = engineControl->name();
-            const qint32 band = engineControl->sectionType();
+        // The drawn frame is what the document writes; the design control
+        // then shows what the report holds.
+        ReportDocument::ControlGeometry geometry{control->Tag(), whole(control->ControlLeft()), whole(control->RelativeTop()),
+                                                 whole(control->ControlWidth()), whole(control->ControlHeight())};
+        const bool slantUp = control->SlantUp();
+        if (engine::ReportControl* engineControl = engineControlOf(control)) {
             goOn([&] {
-                if (vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType"))) != ControlTypeLine)
-                    return;
-                AddUndoCommand(1, name, band, QStringLiteral("SlantUp"), engineControl->GetProperty(QStringLiteral("SlantUp")),
-                               control->SlantUp());
-                engineControl->SetProperty(QStringLiteral("SlantUp"), control->SlantUp());
+                if (engineControl->controlType() == ControlTypeLine)
+                    m_document.SetControlProperty(engineControl, control->Index(), QStringLiteral("SlantUp"), slantUp);
             });
-            for (const auto& write : values)
-                goOn([&] {
-                    const QString key = QString::fromLatin1(write.first);
-                    AddUndoCommand(1, name, band, key, engineControl->GetProperty(key), write.second);
-                });
-            goOn([&] { control->ApplyDimension(engineControl->Self()); });
-            goOn([&] {
-                if (vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType"))) == ControlTypeRichText)
-                    control->setImage(engineControl->Image());
-            });
+            goOn([&] { m_document.SetControlsGeometry({geometry}); });
         }
         goOn([&] { control->setHideContent(false); });
     }
     goOn([&] { ShowPositionAndSize(); });
-    goOn([&] { m_host->RefreshProperties(false, -1); });
     goOn([&] { CheckSize(-1, false); });
 }
 
@@ -164,6 +150,7 @@ void frmReportEditor::commitMove(int Index, float, float Y)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveControls"));
     const DrawingHidden hidden(*this, false);
+    const ReportDocument::Operation operation(m_document);
     const qint32 moveLeft = m_movCtrl->Left();
     const qint32 moveTop = m_movCtrl->Top();
     int target = -1;
@@ -182,13 +169,12 @@ void frmReportEditor::commitMove(int Index, float, float Y)
         });
     }
     const bool layout = IsLayoutView();
+    std::vector<ReportDocument::ControlGeometry> moved;
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {
         TablControl* control = m_tablCtl[i];
         if (!control || !control->Selected())
             continue;
         const QString name = control->Tag();
-        const qint32 oldLeft = whole(control->ControlLeft());
-        const qint32 oldTop = whole(control->RelativeTop());
         const qint32 newLeft = whole(moveLeft + control->ControlLeft());
         const qint32 newTop = whole(moveTop + control->ControlTop());
         goOn([&] {
@@ -199,16 +185,15 @@ void frmReportEditor::commitMove(int Index, float, float Y)
                 if (const SectionControl* targetBand = TablSectionCtrl(target))
                     control->setSectionType(whole(targetBand->ExternalTopOfSection()), target);
         });
+        // Where the dragged frame lands (kept on the surface and in its
+        // band) is what the document writes.
         goOn([&] { control->setControlLeft(newLeft); });
         goOn([&] { control->setControlTop(double(newTop) + shift); });
-        goOn([&] {
-            if (engine::ReportControl* engineControl = engineControlOf(control))
-                control->ApplyDimension(engineControl->Self());
-        });
-        goOn([&] { AddUndoCommand(1, name, Index, QStringLiteral("Left"), oldLeft, whole(control->ControlLeft())); });
-        goOn([&] { AddUndoCommand(1, name, Index, QStringLiteral("Top"), oldTop, whole(control->RelativeTop())); });
+        moved.push_back({name, double(whole(control->ControlLeft())), double(whole(control->RelativeTop())), std::nullopt,
+                         std::nullopt});
         goOn([&] { control->ZOrder(0); });
     }
+    goOn([&] { m_document.SetControlsGeometry(moved); });
     goOn([&] { ShowPositionAndSize(); });
     goOn([&] { CheckSize(-1, false); });
 }

@@ -164,102 +164,38 @@ void frmReportEditor::oleDrop(int Index, const QMimeData* Data, int& Effect, int
     Effect = DropEffectOf(choice, Shift);
     if (!choice.controlType)
         return;
-    engine::Report* report = oReport();
     const SectionControl* band = TablSectionCtrl(Index);
-    if (!report || !band)
+    if (!oReport() || !band)
         return;
     goOn([&] { m_host->SetBusy(true); });
     // A drop is a user action of its own: one undo takes it away, and
     // nothing done before.
     goOn([&] { InitNewUndoGroup(); });
-    engine::ReportControl* control = nullptr;
-    goOn([&] {
-        const QString name = report->NewControlName(choice.controlType);
-        control = report->AddControl(Index, choice.controlType, name);
-    });
-    if (control) {
-        const auto set = [&](const char* name, const QVariant& value) {
-            goOn([&] { control->SetProperty(QString::fromLatin1(name), value); });
-        };
-        const auto get = [&](const char* name) {
-            QVariant value;
-            goOn([&] { value = control->GetProperty(QString::fromLatin1(name)); });
-            return vb::CLng(value);
-        };
-        const qint32 reportWidth = report->ReportWidth();
-        set("ControlType", choice.controlType);
-        set("Left", GridPosition(X - band->x() * double(vb::TwipsPerPixel), GridHorizontal));
-        set("Top", GridPosition(Y - band->ExternalTopOfSection(), GridVertical));
-        const auto sizeFromPicture = [&](const QImage& picture) {
-            QSizeF twips = TablControlPicture::pictureTwips(picture);
-            // A document the engine cannot show gets the type's own size.
-            const auto fallback = DefaultInsertSize(choice.controlType);
-            if (picture.isNull() && fallback)
-                twips = QSizeF(fallback->width, fallback->height);
-            set("Width", GridPosition(twips.width(), GridHorizontal));
-            set("Height", GridPosition(twips.height(), GridVertical));
-            // The picture ends at the report's right edge, keeping its shape.
-            const qint32 left = get("Left"), width = get("Width");
-            if (width > 0 && left + width > reportWidth) {
-                set("Height", double(get("Height")) * (reportWidth - left) / width);
-                set("Width", reportWidth - left);
-            }
-        };
-        const auto bandGrowth = [&] {
-            set("CanGrow", SectionProps(Index, QStringLiteral("CanGrow")));
-            set("CanShrink", SectionProps(Index, QStringLiteral("CanShrink")));
-        };
-        switch (get("ControlType")) {
-        case engine::ControlTypeLabel:
-            set("Width", GridPosition(20 * TwipsPerMillimetre, GridHorizontal));
-            set("Height", GridPosition(5 * TwipsPerMillimetre, GridVertical));
-            set("Caption", choice.text);
-            break;
-        case engine::ControlTypeRichText:
-            set("Width", reportWidth - get("Left"));
-            set("Height", GridPosition(20 * TwipsPerMillimetre, GridVertical));
-            set("ValueSource", choice.text);
-            bandGrowth();
-            break;
-        case engine::ControlTypeImage:
-            goOn([&] { control->SetImage(choice.picture); });
-            sizeFromPicture(choice.picture);
-            set("SizeMode", 2);
-            set("PictureType", 0);
-            break;
-        case engine::ControlTypeObjectFrame: {
-            set("OLEType", 0);
-            set("SourceDocument", choice.path);
-            QImage shown;
-            goOn([&] { shown = control->Image(); });
-            sizeFromPicture(shown);
-            set("SizeMode", 2);
-            break;
-        }
-        case engine::ControlTypeSubReport:
-            set("SourceObject", choice.path);
-            set("Width", reportWidth - get("Left"));
-            set("Height", GridPosition(20 * TwipsPerMillimetre, GridVertical));
-            bandGrowth();
-            break;
-        default: break;
-        }
-    }
-    TablControl* design = nullptr;
     goOn([&] { SelectControls(false, -1); });
-    goOn([&] {
-        design = control ? CreateDesignControl(control) : nullptr;
-        if (design) {
-            design->setSelected(true);
-            m_lastSelectedControl = qint16(design->Index());
-            MarkLastSelectedControl();
-        }
-    });
-    goOn([&] { m_host->RefreshProperties(false, -1); });
-    if (control)
-        goOn([&] { AddUndoCommand(2, control->GetProperty(QStringLiteral("Name")).toString(), Index, QString(), QString(), QString()); });
-    goOn([&] { CheckSize(qint16(Index), true); });
-    goOn([&] { report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    ReportDocument::DroppedControl drop;
+    drop.band = Index;
+    drop.type = choice.controlType;
+    drop.left = X - band->x() * double(vb::TwipsPerPixel);
+    drop.top = Y - band->ExternalTopOfSection();
+    drop.text = choice.text;
+    drop.picture = choice.picture;
+    drop.path = choice.path;
+    if (const auto fallback = DefaultInsertSize(choice.controlType))
+        drop.fallbackSize = QSizeF(fallback->width, fallback->height);
+    const auto snap = [this](double twips, int direction) { return GridPosition(twips, direction); };
+    engine::ReportControl* control = nullptr;
+    {
+        const ReportDocument::Operation operation(m_document);
+        goOn([&] { control = m_document.DropControl(drop, snap, &TablControlPicture::pictureTwips); });
+        // The new control comes selected; it is the reference.
+        goOn([&] {
+            if (TablControl* design = control ? TablCtl(DesignIndexOf(*control)) : nullptr) {
+                m_lastSelectedControl = qint16(design->Index());
+                MarkLastSelectedControl();
+            }
+        });
+        goOn([&] { CheckSize(qint16(Index), true); });
+    }
     goOn([&] { ShowPositionAndSize(); });
     goOn([&] { bringMainWindowToFront(); });
     goOn([&] { m_host->SetBusy(false); });

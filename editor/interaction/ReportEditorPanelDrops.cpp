@@ -68,9 +68,10 @@ void frmReportEditor::panelDrop(int Index, const QMimeData* Data, int& Effect, f
     const double x = X - band->x() * double(vb::TwipsPerPixel);
     const double y = Y - band->Top();
     const vb::ResumeNext goOn = showingErrors();
-    engine::Report* report = oReport();
     const qint32 heightBefore = band->SectionHeight();
     goOn([&] { UtilityGlobal::SetBusyPointer(this, true); });
+    // One operation: the views hear of the whole drop once.
+    const ReportDocument::Operation operation(m_document);
     {
         const DrawingHidden hidden(*this, false);
         goOn([&] { InitNewUndoGroup(); });
@@ -86,8 +87,6 @@ void frmReportEditor::panelDrop(int Index, const QMimeData* Data, int& Effect, f
     // The band's height record ends at the height after the drop, so that
     // a redo gives the band its room back.
     goOn([&] { AddUndoCommand(1, QString(), Index, QStringLiteral("Height"), 0, band->SectionHeight()); });
-    goOn([&] { m_host->RefreshProperties(false, -1); });
-    goOn([&] { report->SetProperty(QStringLiteral("NeedRefresh"), true); });
     goOn([&] { UtilityGlobal::SetBusyPointer(this, false); });
 }
 
@@ -96,7 +95,6 @@ void frmReportEditor::panelDrop(int Index, const QMimeData* Data, int& Effect, f
 void frmReportEditor::dropFields(int Index, QTreeWidget* list, double X, double Y)
 {
     const vb::ResumeNext goOn = showingErrors();
-    engine::Report* report = oReport();
     const SectionControl* band = TablSectionCtrl(Index);
     qint32 stack = wholeTwips(Y);
     const float gridX = m_host->Options().GridX;
@@ -104,34 +102,26 @@ void frmReportEditor::dropFields(int Index, QTreeWidget* list, double X, double 
         QTreeWidgetItem* item = list->topLevelItem(i);
         if (!item->isSelected())
             continue;
-        engine::ReportControl* control = nullptr;
-        goOn([&] {
-            const QString name = report->NewControlName(engine::ControlTypeTextBox);
-            control = report->AddControl(Index, engine::ControlTypeTextBox, name);
-        });
-        if (!control)
-            continue;
-        const auto set = [&](const char* name, const QVariant& value) {
-            goOn([&] { control->SetProperty(QString::fromLatin1(name), value); });
-        };
-        set("Left", wholeTwips(X));
-        set("Top", wholeTwips(stack - band->InternalTopOfSection()));
-        set("Width", 2 * TwipsPerCentimetre);
-        set("Height", 0.5 * TwipsPerCentimetre);
-        set("ValueSource", item->text(0));
+        ReportDocument::NewControl field;
+        field.type = engine::ControlTypeTextBox;
+        field.properties = {{QStringLiteral("Left"), wholeTwips(X)},
+                            {QStringLiteral("Top"), wholeTwips(stack - band->InternalTopOfSection())},
+                            {QStringLiteral("Width"), 2 * TwipsPerCentimetre},
+                            {QStringLiteral("Height"), 0.5 * TwipsPerCentimetre},
+                            {QStringLiteral("ValueSource"), item->text(0)}};
         TablControl* design = nullptr;
         goOn([&] {
-            design = CreateDesignControl(control);
-            std::array<qint32, 2> size{};
-            if (design)
-                SizeOneControl(design, 1, size);
+            const std::vector<engine::ReportControl*> made = m_document.InsertControls(Index, {field});
+            design = made.empty() ? nullptr : TablCtl(DesignIndexOf(*made.front()));
         });
         if (design) {
-            goOn([&] { design->ZOrder(0); });
-            goOn([&] { design->setSelected(true); });
+            // The text box fits its field's name.
+            goOn([&] {
+                std::array<qint32, 2> size{};
+                SizeOneControl(design, 1, size);
+            });
             goOn([&] { stack = wholeTwips(design->ControlHeight() + stack + gridX); });
         }
-        goOn([&] { AddUndoCommand(2, control->GetProperty(QStringLiteral("Name")).toString(), Index, QString(), QString(), QString()); });
         goOn([&] { item->setSelected(false); });
     }
 }
@@ -181,52 +171,28 @@ void frmReportEditor::dropLibraryObjects(int Index, QTreeWidget* tree, double X,
             }
         });
     }
+    const qint32 top = wholeTwips(y - band->InternalTopOfSection());
+    std::vector<ReportDocument::NewControl> wanted;
     for (const LibraryEntry* entry : entries) {
-        engine::ReportControl* control = nullptr;
-        goOn([&] {
-            QString name = entry->name;
-            const int type = vb::CLng(entry->attribute(QStringLiteral("controltype")));
-            if (!report->IsUniqueName(name))
-                name = report->NewControlName(type);
-            control = report->AddControl(Index, type, name);
-        });
-        if (!control)
-            continue;
+        ReportDocument::NewControl object;
+        object.name = entry->name;
+        object.keepInsideReport = true;
+        goOn([&] { object.type = vb::CLng(entry->attribute(QStringLiteral("controltype"))); });
         for (const auto& pair : entry->attributes) {
             const QString& attribute = pair.first;
-            const QString& text = pair.second;
             if (attribute == QLatin1String("sectiontype") || attribute == QLatin1String("controltype") ||
                 attribute == QLatin1String("name"))
                 continue;
-            goOn([&] { control->SetProperty(QLatin1Char('!') + attribute, Globals::NormalizeNumber(text)); });
+            object.properties.emplace_back(QLatin1Char('!') + attribute, Globals::NormalizeNumber(pair.second));
         }
+        if (object.type == engine::ControlTypeObjectFrame || object.type == engine::ControlTypeImage)
+            object.properties.emplace_back(QStringLiteral("XMLImage"), entry->attribute(QStringLiteral("image")));
+        // A folder keeps its layout; a single object lands at the drop point.
         goOn([&] {
-            const qint32 type = vb::CLng(control->GetProperty(QStringLiteral("ControlType")));
-            if (type == engine::ControlTypeObjectFrame || type == engine::ControlTypeImage)
-                control->SetProperty(QStringLiteral("XMLImage"), entry->attribute(QStringLiteral("image")));
+            object.properties.emplace_back(QStringLiteral("Left"), folder ? number(entry, "left") - minLeft + x : x);
+            object.properties.emplace_back(QStringLiteral("Top"), folder ? number(entry, "top") - minTop + top : top);
         });
-        goOn([&] {
-            const qint32 top = wholeTwips(y - band->InternalTopOfSection());
-            if (folder) {
-                control->SetProperty(QStringLiteral("Left"), vb::CLng(control->GetProperty(QStringLiteral("Left"))) - minLeft + x);
-                control->SetProperty(QStringLiteral("Top"), vb::CLng(control->GetProperty(QStringLiteral("Top"))) - minTop + top);
-            } else {
-                control->SetProperty(QStringLiteral("Left"), x);
-                control->SetProperty(QStringLiteral("Top"), top);
-            }
-        });
-        goOn([&] {
-            const qint32 left = vb::CLng(control->GetProperty(QStringLiteral("Left")));
-            const qint32 width = vb::CLng(control->GetProperty(QStringLiteral("Width")));
-            if (left + width > reportWidth)
-                control->SetProperty(QStringLiteral("Left"), width < reportWidth ? reportWidth - width : 0);
-        });
-        goOn([&] {
-            if (TablControl* design = CreateDesignControl(control)) {
-                design->ZOrder(0);
-                design->setSelected(true);
-            }
-        });
-        goOn([&] { AddUndoCommand(2, control->GetProperty(QStringLiteral("Name")).toString(), Index, QString(), QString(), QString()); });
+        wanted.push_back(std::move(object));
     }
+    goOn([&] { m_document.InsertControls(Index, wanted); });
 }

@@ -5,6 +5,7 @@
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/vb/ResumeNext.h"
 #include "common/controls/ColorCombo.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QApplication>
+#include <QClipboard>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -122,6 +124,14 @@ void frmMainFrame::createControls()
     column->setSpacing(0);
     createReportTabs(centre);
     createChangeTimer();
+    // Paste follows what the clipboard holds, whoever put it there.
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (!m_unloaded)
+            vb::ResumeNext(QStringLiteral("frmMainFrame.ClipboardChanged"))([this] {
+                UpdateCommandState();
+                UpdateEditMenu();
+            });
+    });
     setCentralWidget(centre);
 
     m_sidePanel = new SidePanel(this);

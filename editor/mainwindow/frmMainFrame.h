@@ -49,6 +49,7 @@ class zcXPButton;
 class ExpressionEditor;
 class FlexGrid;
 class GroupPageHost;
+struct ReportChange;
 class DesignTimer;
 class DesignerAreaWidget;
 class EditorSession;
@@ -273,6 +274,10 @@ public:
     // one-shot change timer.
     void SetActiveEditor(frmReportEditor* editor);
     void ClearActiveEditor(frmReportEditor* editor);
+    // What shows the active report's values follows its edits once the
+    // event that made them is handled: the read-out, the grid with the
+    // structure views, the command state.
+    void ReportEdited(frmReportEditor* editor, const ReportChange& change);
     // 100 ms after the last change: the preview-mode refresh, the active
     // report's tab selected, and, with no report window left, the window
     // minimised when the option "minimizeonlast" asks for it.
@@ -563,6 +568,12 @@ private:
     std::unique_ptr<PropertyGridHost> m_propertyGridHost;
     // The groups page's way into the active window and the property model.
     friend class MainFrameGroupPage;
+    // The active report's document this window listens to.
+    QMetaObject::Connection m_documentEdits;
+    bool m_editPending = false;
+    bool m_editRefreshesGrid = false;
+    void listenToActiveDocument(frmReportEditor* editor);
+    void followEdits();
     std::unique_ptr<GroupPageHost> m_groupPageHost;
     std::unique_ptr<PropertyGridView> m_propertyGrid;
     void createPropertyDialogs();

@@ -10,11 +10,14 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/PreviewModeUi.h"
 #include "editor/properties/EditorSession.h"
+#include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <utility>
 
 void frmMainFrame::createChangeTimer()
 {
@@ -34,6 +37,7 @@ void frmMainFrame::SetActiveEditor(frmReportEditor* editor)
 {
     m_timChangeForm->stop();
     m_session.SetActiveWindow(editor);
+    listenToActiveDocument(editor);
     m_timChangeForm->start();
 }
 
@@ -41,9 +45,51 @@ void frmMainFrame::ClearActiveEditor(frmReportEditor* editor)
 {
     m_timChangeForm->stop();
     // A window that steps back while another is active leaves that one be.
-    if (!editor || m_session.ActiveWindow() == static_cast<ReportWindowInterface*>(editor))
+    if (!editor || m_session.ActiveWindow() == static_cast<ReportWindowInterface*>(editor)) {
         m_session.SetActiveWindow(nullptr);
+        listenToActiveDocument(nullptr);
+    }
     m_timChangeForm->start();
+}
+
+void frmMainFrame::listenToActiveDocument(frmReportEditor* editor)
+{
+    disconnect(m_documentEdits);
+    if (editor)
+        m_documentEdits = connect(&editor->Document(), &ReportDocument::Edited, this,
+                                  [this, editor](const ReportChange& change) { ReportEdited(editor, change); });
+}
+
+void frmMainFrame::ReportEdited(frmReportEditor* editor, const ReportChange& change)
+{
+    if (m_unloaded || editor != activeEditor() || change.isEmpty())
+        return;
+    // The grid's own writes refresh it when they are done.
+    m_editRefreshesGrid = m_editRefreshesGrid || !m_properties.IsWriting();
+    // The views catch up once the handler that made the change is done:
+    // never in the middle of it (a combo box still choosing, the grid still
+    // committing), and once for many edits.
+    if (!m_editPending) {
+        m_editPending = true;
+        QTimer::singleShot(0, this, [this] { followEdits(); });
+    }
+}
+
+void frmMainFrame::followEdits()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.ReportEdited"));
+    m_editPending = false;
+    const bool grid = std::exchange(m_editRefreshesGrid, false);
+    frmReportEditor* editor = activeEditor();
+    if (m_unloaded || !editor)
+        return;
+    goOn([&] { editor->ShowPositionAndSize(); });
+    if (grid)
+        goOn([&] { m_properties.RefreshProperties(false, -1); });
+    goOn([&] { UpdateCommandState(); });
+    // Undo and redo and their keys follow at once, not at the next
+    // selection change.
+    goOn([&] { UpdateEditMenu(); });
 }
 
 void frmMainFrame::timChangeForm_Timer()

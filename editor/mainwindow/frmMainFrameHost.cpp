@@ -70,10 +70,15 @@ public:
         if (frmReportEditor* editor = m_frame.activeEditor())
             editor->SelectSectionAndShow(band);
     }
-    void ReorgSections() override
+    bool AddGroupLevel(int header) override
     {
-        if (frmReportEditor* editor = m_frame.activeEditor())
-            editor->ReorgSections(-1);
+        frmReportEditor* editor = m_frame.activeEditor();
+        return editor && editor->Document().AddGroupLevel(header);
+    }
+    bool RemoveGroupLevel(int header) override
+    {
+        frmReportEditor* editor = m_frame.activeEditor();
+        return editor && editor->Document().RemoveGroupLevel(header);
     }
     void MoveGroupLevel(int level, bool up) override
     {

@@ -86,7 +86,7 @@ void frmMainFrame::ToggleAlignToGrid()
     if (!editor)
         return;
     engine::Report* report = editor->oReport();
-    report->SetProperty(QStringLiteral("AlignToGrid"), !vb::CBool(report->GetProperty(QStringLiteral("AlignToGrid"))));
+    editor->Document().SetEditorSetting(QStringLiteral("AlignToGrid"), !vb::CBool(report->GetProperty(QStringLiteral("AlignToGrid"))));
 }
 
 void frmMainFrame::ToggleEditInPreview()

@@ -13,6 +13,8 @@
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Like.h"
 #include "common/vb/ResumeNext.h"
+
+#include <optional>
 #include "common/vb/Variant.h"
 
 namespace {
@@ -133,6 +135,12 @@ void TablProperties::CompareSelectedControls(TablProperty& record)
 void TablProperties::WriteProperties(const QString& sPropName)
 {
     const vb::ResumeNext goOn(QStringLiteral("Properties.WriteProperties"), showWriteError);
+    struct Writing {
+        int& depth;
+        explicit Writing(int& d) : depth(++d) {}
+        ~Writing() { --depth; }
+    };
+    std::optional<Writing> writing(std::in_place, m_writing);
     goOn([&] {
         if (ReportWindowInterface* editor = activeEditor())
             editor->InitNewUndoGroup();
@@ -163,6 +171,7 @@ void TablProperties::WriteProperties(const QString& sPropName)
         goOn([&] { WriteRoute(*record, value); });
         goOn([&] { ReadProperties(record->Name); });
     }
+    writing.reset();
     goOn([&] {
         if (MainWindowInterface* main = mainWindow())
             main->UpdateCommandState();

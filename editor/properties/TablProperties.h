@@ -97,6 +97,9 @@ public:
 
     // Rebuilds the set from the catalogue for the current selection.
     void CheckProperties();
+    // True while the model writes its values into the report: it refreshes
+    // what shows them itself when done.
+    bool IsWriting() const { return m_writing > 0; }
 
     // Reads the values of every record ("") or of the record of that exact
     // (upper-case) name.
@@ -175,6 +178,7 @@ private:
     QString m_currentType;
     QString m_editProp;
     QString m_expressionProperty;
+    int m_writing = 0;
 };
 
 // The process's property set.

@@ -1,7 +1,7 @@
 #pragma once
 // What the groups page asks of the program: the active report window's
-// report, band selection and band stack, the property model's refreshes and
-// the grid's expression editor. The main window implements it; tests fake it.
+// report, its band selection and its document's grouping levels, the
+// property model's refreshes and the grid's expression editor. The main window implements it; tests fake it.
 
 #include <QtGlobal>
 
@@ -20,8 +20,11 @@ public:
     // Selects the band and scrolls it into view; a band not shown stays
     // unselected.
     virtual void SelectSectionAndShow(int band) = 0;
-    // Rebuilds the window's bands from the engine's sections.
-    virtual void ReorgSections() = 0;
+    // The report's document adds a grouping level at that header band or
+    // removes the level there (the window's bands follow); false when the
+    // report refused.
+    virtual bool AddGroupLevel(int header) = 0;
+    virtual bool RemoveGroupLevel(int header) = 0;
     // Moves the level of that header band one place up or down.
     virtual void MoveGroupLevel(int level, bool up) = 0;
     // Writes a pending in-place edit of the property grid.

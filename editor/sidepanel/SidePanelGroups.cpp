@@ -130,33 +130,24 @@ void SidePanel::GroupsButtonClick(const QString& key)
             m_groupHost->MoveGroupLevel(level, command == QLatin1String("MOVEUP"));
         return;
     }
-    engine::Report* report = m_groupHost ? m_groupHost->ActiveReport() : nullptr;
-    if (!report)
+    if (!m_groupHost || !m_groupHost->ActiveReport())
         return;
     if (command == QLatin1String("ADD")) {
         m_groupHost->SetBusy(true);
         m_groupHost->CommitPropertyEdit();
         const int header = m_lvwGroups->topLevelItemCount() + engine::SectionFirstGroupHeader;
-        if (engine::ReportSection* section = report->AddGroup(header, QStringLiteral("{Expression}")))
-            section->SetProperty(QStringLiteral("GroupBy"), false, QVariant(qint32(0)));
-        m_groupHost->ReorgSections();
+        m_groupHost->AddGroupLevel(header);
         m_groupHost->SetBusy(false);
-        // A new level is a change to save, as a removed one is.
-        report->SetChanged(true);
         m_groupHost->FillGroupList(header);
         SelectGroupByKey(QStringLiteral("G%1").arg(header));
-        report->SetProperty(QStringLiteral("NeedRefresh"), true);
     } else if (command == QLatin1String("REMOVE")) {
         if (level < 0)
             return;
         m_groupHost->CommitPropertyEdit();
-        report->RemoveGroup(level);
-        m_groupHost->ReorgSections();
-        report->SetChanged(true);
+        m_groupHost->RemoveGroupLevel(level);
         delete selected.first();
         m_groupHost->FillGroupList(-1);
         SelectGroupByKey(QStringLiteral("G%1").arg(level - 1));
-        report->SetProperty(QStringLiteral("NeedRefresh"), true);
     }
 }
 

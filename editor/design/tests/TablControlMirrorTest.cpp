@@ -82,7 +82,7 @@ TEST_P(MirrorEachType, SetsEveryMirroredProperty)
     EXPECT_EQ(errors.count(), 0);
 
     EXPECT_EQ(design->ControlType(), c.type);
-    EXPECT_EQ(control->GetProperty("EditControlIndex").toInt(), 7);
+    EXPECT_EQ(control->GetProperty("EditControlIndex").toInt(), 0) << "the design control only reads the report";
     EXPECT_EQ(design->Tag(), QString::fromLatin1(c.name));
     EXPECT_EQ(design->SectionType(), engine::SectionDetail);
     EXPECT_EQ(design->SectionTop(), BandTop);
@@ -323,26 +323,23 @@ TEST_F(Mirror, GlyphFollowsTheFontSize)
     EXPECT_EQ(other.Items().text.font.family(), TablControlGlyphs::SymbolFontFamily());
 }
 
-TEST_F(Mirror, ApplyDimensionWritesGeometryAndReadsTopBack)
+TEST_F(Mirror, TakeGeometryReadsPlaceAndSizeAndWritesNothing)
 {
-    design->ApplyDimension(nullptr); // nothing happens
+    design->TakeGeometry(nullptr); // nothing happens
     engine::ReportControl* control = add(101, "Box1");
     design->ApplyProperties(control, BandTop);
-    design->setControlLeft(900);
-    design->setControlTop(BandTop + 450);
-    design->setControlWidth(1200);
-    design->setControlHeight(330);
-    design->ApplyDimension(control);
-    EXPECT_EQ(control->GetProperty("Left").toInt(), 900);
-    EXPECT_EQ(control->GetProperty("Top").toInt(), 450);
-    EXPECT_EQ(control->GetProperty("Width").toInt(), 1200);
-    EXPECT_EQ(control->GetProperty("Height").toInt(), 330);
+    design->setForeColor(0x123456);
+    control->SetProperty("Left", 900);
+    control->SetProperty("Top", 450);
+    control->SetProperty("Width", 1200);
+    control->SetProperty("Height", 330);
+    const QString stored = control->GetProperty("XMLStream").toString();
+    design->TakeGeometry(control);
+    EXPECT_EQ(design->ControlLeft(), 900);
+    EXPECT_EQ(design->ControlTop(), BandTop + 450);
+    EXPECT_EQ(design->ControlWidth(), 1200);
+    EXPECT_EQ(design->ControlHeight(), 330);
     EXPECT_EQ(design->EngineTop(), 450);
-
-    // Above its band (no band: no clamp) the engine keeps 0, and so do we.
-    design->setSectionType(BandTop, -1);
-    design->setControlTop(BandTop - 200);
-    design->ApplyDimension(control);
-    EXPECT_EQ(control->GetProperty("Top").toInt(), 0);
-    EXPECT_EQ(design->EngineTop(), 0);
+    EXPECT_EQ(design->ForeColor(), 0x123456) << "only place and size are taken";
+    EXPECT_EQ(control->GetProperty("XMLStream").toString(), stored);
 }

@@ -87,6 +87,17 @@ QString RecordingDocumentView::RichTextOf(const QString& text, const QString& fo
     return document::RichTextOf(converterBox(), text, fontName, fontSize, bold, italic, underline, color);
 }
 
+void RecordingDocumentView::listen(ReportDocument& document)
+{
+    QObject::connect(&document, &ReportDocument::UndoStateChanged, [this] { calls << "UndoStateChanged"; });
+    QObject::connect(&document, &ReportDocument::ReportSaved, [this](const QString& f) { calls << "ReportSaved " + f; });
+    QObject::connect(&document, &ReportDocument::CaptionChanged, [this] { calls << "CaptionChanged"; });
+    QObject::connect(&document, &ReportDocument::ReportNameChanged, [this](const QString& n) { calls << "ReportNameChanged " + n; });
+    QObject::connect(&document, &ReportDocument::FieldsChanged, [this] { calls << "FieldsChanged"; });
+    QObject::connect(&document, &ReportDocument::GridSettingsChanged, [this] { calls << "GridSettingsChanged"; });
+    QObject::connect(&document, &ReportDocument::Edited, [this](const ReportChange& change) { edits.push_back(change); });
+}
+
 void RecordingDocumentView::ControlAdded(engine::ReportControl& control)
 {
     calls << "ControlAdded " + control.name();

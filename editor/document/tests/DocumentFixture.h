@@ -8,11 +8,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A view that records what its document told it, in order.
+// A view that records what its document told it, in order: through the
+// view's members and through the document's signals (listen()).
 struct RecordingDocumentView : ReportDocumentView {
     QStringList calls;
-    void UndoStateChanged() override { calls << "UndoStateChanged"; }
-    void ReportSaved(const QString& fileName) override { calls << "ReportSaved " + fileName; }
+    // The operations' changes, in order.
+    std::vector<ReportChange> edits;
+    void listen(ReportDocument& document);
     void ReplayStarted() override { calls << "ReplayStarted"; }
     void ReplayEnded() override { calls << "ReplayEnded"; }
     void ReplayFailed(const vb::Error& error) override { calls << "ReplayFailed " + error.description(); }
@@ -22,10 +24,6 @@ struct RecordingDocumentView : ReportDocumentView {
     }
     void ControlAdded(engine::ReportControl& control) override;
     void ControlMovedToSection(engine::ReportControl& control, int band) override;
-    void CaptionChanged() override { calls << "CaptionChanged"; }
-    void ReportNameChanged(const QString& name) override { calls << "ReportNameChanged " + name; }
-    void FieldsChanged() override { calls << "FieldsChanged"; }
-    void GridSettingsChanged() override { calls << "GridSettingsChanged"; }
     void LayoutChanged() override { calls << "LayoutChanged"; }
     void SectionPropertyChanged(int index, const QString& name, const QVariant& value) override
     {
@@ -44,6 +42,10 @@ struct RecordingDocumentView : ReportDocumentView {
     void ControlPropertyChanged(int index, engine::ReportControl&) override
     {
         calls << QStringLiteral("ControlPropertyChanged %1").arg(index);
+    }
+    void ControlGeometryChanged(int index, engine::ReportControl&) override
+    {
+        calls << QStringLiteral("ControlGeometryChanged %1").arg(index);
     }
     void ControlRenamed(int index, const QString& name) override { calls << QStringLiteral("ControlRenamed %1 %2").arg(index).arg(name); }
     void ControlNameNotUnique() override { calls << "ControlNameNotUnique"; }
@@ -79,6 +81,7 @@ struct DocumentFixture {
     QTemporaryDir dir;
     RecordingDocumentView view;
     ReportDocument doc{view};
+    bool listening = (view.listen(doc), true);
 
     DocumentFixture();
     ~DocumentFixture();

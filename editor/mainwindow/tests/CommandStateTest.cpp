@@ -239,11 +239,13 @@ TEST_F(CommandStateTest, ButtonsAndEditItemsFollowTheSelection)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        // The clipboard first: a change of it brings the buttons in line
+        // by itself.
+        putOnClipboard(row.clip);
         everythingOn();
         m_main->cboFontName()->SetEnabled(!row.combosOn);
         m_main->cboFontName()->SetText(QStringLiteral("Tahoma"));
         m_main->ctlStruct()->SetEnabled(row.window == nullptr);
-        putOnClipboard(row.clip);
         const CommandStateSources in = sources(row.window, row.properties, row.gridEditor, row.colorInput);
         CommandState::UpdateCommandState(in, m_main->CommandTargets());
 

@@ -4,6 +4,7 @@
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportSection.h"
 #include "editor/sidepanel/GroupPageHost.h"
 
 #include <QSet>
@@ -22,7 +23,23 @@ public:
         shownBands << band;
         selected = hidden.contains(band) ? -1 : band;
     }
-    void ReorgSections() override { calls << QStringLiteral("ReorgSections"); }
+    // As the report's document does it.
+    bool AddGroupLevel(int header) override
+    {
+        calls << QStringLiteral("Add %1").arg(header);
+        engine::ReportSection* section = report->AddGroup(header, QStringLiteral("{Expression}"));
+        if (section)
+            section->SetProperty(QStringLiteral("GroupBy"), false, QVariant(qint32(0)));
+        report->SetChanged(true);
+        return section != nullptr;
+    }
+    bool RemoveGroupLevel(int header) override
+    {
+        calls << QStringLiteral("Remove %1").arg(header);
+        const bool removed = report->RemoveGroup(header);
+        report->SetChanged(true);
+        return removed;
+    }
     void MoveGroupLevel(int level, bool up) override { calls << QStringLiteral("Move %1 %2").arg(level).arg(up); }
     void CommitPropertyEdit() override { calls << QStringLiteral("Commit"); }
     void SetBusy(bool busy) override { calls << QStringLiteral("Busy %1").arg(busy); }

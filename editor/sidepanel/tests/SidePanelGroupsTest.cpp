@@ -150,7 +150,7 @@ TEST(SidePanelGroups, AddAppendsAnExpressionLevelAndMarksTheReportChanged)
     EXPECT_TRUE(f.host.report->Changed());
     EXPECT_EQ(f.selectedKey(), QStringLiteral("G2"));
     EXPECT_EQ(f.host.calls.mid(f.host.calls.indexOf(QStringLiteral("Busy 1"))),
-              (QStringList{"Busy 1", "Commit", "ReorgSections", "Busy 0", "Fill 2", "DeselectControls"}));
+              (QStringList{"Busy 1", "Commit", "Add 2", "Busy 0", "Fill 2", "DeselectControls"}));
     EXPECT_TRUE(f.enabled("ADD"));
 
     for (int n = 2; n <= engine::MaxGroupLevels; ++n)

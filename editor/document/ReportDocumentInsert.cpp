@@ -1,0 +1,139 @@
+// New controls made by the toolbox, the side panel's fields and library and
+// data dropped from other programs: each made, written, shown and recorded.
+
+#include "editor/document/ReportDocument.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportControl.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+
+std::vector<engine::ReportControl*> ReportDocument::InsertControls(int band, const std::vector<NewControl>& controls)
+{
+    std::vector<engine::ReportControl*> made;
+    if (!m_report)
+        return made;
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.InsertControls"));
+    const Operation operation(*this);
+    for (const NewControl& wanted : controls) {
+        engine::ReportControl* control = nullptr;
+        goOn([&] {
+            QString name = wanted.name;
+            if (name.isEmpty() || !m_report->IsUniqueName(name))
+                name = m_report->NewControlName(wanted.type);
+            control = m_report->AddControl(band, wanted.type, name);
+        });
+        if (!control)
+            continue;
+        for (const auto& [property, value] : wanted.properties) {
+            const QString& key = property;
+            const QVariant& written = value;
+            goOn([&] { control->SetProperty(key, written); });
+        }
+        if (wanted.keepInsideReport)
+            goOn([&] {
+                const qint32 reportWidth = m_report->ReportWidth();
+                const qint32 left = vb::CLng(control->GetProperty(QStringLiteral("Left")));
+                const qint32 width = vb::CLng(control->GetProperty(QStringLiteral("Width")));
+                if (qint64(left) + width > reportWidth)
+                    control->SetProperty(QStringLiteral("Left"), width < reportWidth ? reportWidth - width : 0);
+            });
+        goOn([&] { control->SetProperty(QStringLiteral("EditControlIndex"), 0); });
+        goOn([&] { m_view.ControlAdded(*control); });
+        const QString name = control->name();
+        AddUndoCommand(UndoControlAdded, name, control->sectionType(), QString(), QString(), QString());
+        noteAdded(name);
+        made.push_back(control);
+    }
+    if (!made.empty())
+        goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    return made;
+}
+
+engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, const GridSnap& snap,
+                                                   const PictureSize& pictureSize)
+{
+    if (!m_report || drop.band < 0 || !drop.type)
+        return nullptr;
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.DropControl"));
+    const Operation operation(*this);
+    engine::ReportControl* control = nullptr;
+    goOn([&] { control = m_report->AddControl(drop.band, drop.type, m_report->NewControlName(drop.type)); });
+    if (!control)
+        return nullptr;
+    const auto set = [&](const char* name, const QVariant& value) {
+        goOn([&] { control->SetProperty(QString::fromLatin1(name), value); });
+    };
+    const auto get = [&](const char* name) {
+        QVariant value;
+        goOn([&] { value = control->GetProperty(QString::fromLatin1(name)); });
+        return vb::CLng(value);
+    };
+    constexpr int Horizontal = 0, Vertical = 1;
+    constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
+    const qint32 reportWidth = m_report->ReportWidth();
+    set("ControlType", drop.type);
+    set("Left", snap(drop.left, Horizontal));
+    set("Top", snap(drop.top, Vertical));
+    const auto sizeFromPicture = [&](const QImage& picture) {
+        QSizeF twips = pictureSize(picture);
+        // A document the engine cannot show gets the type's own size.
+        if (picture.isNull() && drop.fallbackSize)
+            twips = *drop.fallbackSize;
+        set("Width", snap(twips.width(), Horizontal));
+        set("Height", snap(twips.height(), Vertical));
+        // The picture ends at the report's right edge, keeping its shape.
+        const qint32 left = get("Left"), width = get("Width");
+        if (width > 0 && left + width > reportWidth) {
+            set("Height", double(get("Height")) * (reportWidth - left) / width);
+            set("Width", reportWidth - left);
+        }
+    };
+    const auto bandGrowth = [&] {
+        set("CanGrow", SectionProps(drop.band, QStringLiteral("CanGrow")));
+        set("CanShrink", SectionProps(drop.band, QStringLiteral("CanShrink")));
+    };
+    switch (get("ControlType")) {
+    case engine::ControlTypeLabel:
+        set("Width", snap(20 * TwipsPerMillimetre, Horizontal));
+        set("Height", snap(5 * TwipsPerMillimetre, Vertical));
+        set("Caption", drop.text);
+        break;
+    case engine::ControlTypeRichText:
+        set("Width", reportWidth - get("Left"));
+        set("Height", snap(20 * TwipsPerMillimetre, Vertical));
+        set("ValueSource", drop.text);
+        bandGrowth();
+        break;
+    case engine::ControlTypeImage:
+        goOn([&] { control->SetImage(drop.picture); });
+        sizeFromPicture(drop.picture);
+        set("SizeMode", 2);
+        set("PictureType", 0);
+        break;
+    case engine::ControlTypeObjectFrame: {
+        set("OLEType", 0);
+        set("SourceDocument", drop.path);
+        QImage shown;
+        goOn([&] { shown = control->Image(); });
+        sizeFromPicture(shown);
+        set("SizeMode", 2);
+        break;
+    }
+    case engine::ControlTypeSubReport:
+        set("SourceObject", drop.path);
+        set("Width", reportWidth - get("Left"));
+        set("Height", snap(20 * TwipsPerMillimetre, Vertical));
+        bandGrowth();
+        break;
+    default: break;
+    }
+    goOn([&] { control->SetProperty(QStringLiteral("EditControlIndex"), 0); });
+    goOn([&] { m_view.ControlAdded(*control); });
+    const QString name = control->name();
+    AddUndoCommand(UndoControlAdded, name, drop.band, QString(), QString(), QString());
+    noteAdded(name);
+    goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
+    return control;
+}

@@ -1,0 +1,149 @@
+// The document as the report's one writer: each operation writes the
+// report, records its undo steps and tells its listeners once what it
+// changed; an undo tells them again.
+
+#include "DocumentFixture.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/vb/Variant.h"
+#include "editor/document/UndoStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Operations : DocumentFixture {
+    Operations()
+    {
+        EXPECT_TRUE(openSample());
+        view.calls.clear();
+        view.edits.clear();
+    }
+    engine::ReportControl* control(const QString& name) const { return report()->Controls()->Item(name); }
+    QString stream() const { return report()->GetProperty(QStringLiteral("XMLStream")).toString(); }
+    // The first label of the detail band.
+    QString aLabel() const
+    {
+        for (engine::ReportControl* c : *report()->Controls())
+            if (c->controlType() == engine::ControlTypeLabel)
+                return c->name();
+        return {};
+    }
+};
+
+TEST(DocumentOperations, AnInsertMakesWritesRecordsAndTellsOnce)
+{
+    Operations f;
+    f.doc.InitNewUndoGroup();
+    ReportDocument::NewControl first{engine::ControlTypeTextBox, QString(), {{"Left", 567}, {"Top", 0}, {"ValueSource", "[Name]"}}};
+    // A name already taken gets a new one; the engine's refusal of a value
+    // leaves the rest written.
+    ReportDocument::NewControl second{engine::ControlTypeLabel, f.aLabel(), {{"Caption", "Total"}, {"Width", "wide"}}};
+    const auto made = f.doc.InsertControls(engine::SectionDetail, {first, second});
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(vb::CLng(made[0]->GetProperty("Left")), 567);
+    EXPECT_EQ(made[0]->GetProperty("ValueSource").toString(), "[Name]");
+    EXPECT_NE(made[1]->name(), f.aLabel());
+    EXPECT_EQ(made[1]->GetProperty("Caption").toString(), "Total");
+
+    const auto& records = f.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].CommandType, UndoControlAdded);
+    EXPECT_EQ(records[1].ControlName, made[1]->name());
+    ASSERT_EQ(f.view.edits.size(), 1u) << "one operation, told once";
+    EXPECT_EQ(f.view.edits[0].added, (QStringList{made[0]->name(), made[1]->name()}));
+
+    // Undo takes both away and tells it, once.
+    const QString names[] = {made[0]->name(), made[1]->name()};
+    f.view.edits.clear();
+    f.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(f.control(names[0]), nullptr);
+    EXPECT_EQ(f.control(names[1]), nullptr);
+    ASSERT_EQ(f.view.edits.size(), 1u);
+    EXPECT_EQ(f.view.edits[0].removed.size(), 2);
+}
+
+TEST(DocumentOperations, GeometryWritesOnlyWhatDiffersInOneStep)
+{
+    Operations f;
+    const QString name = f.aLabel();
+    engine::ReportControl* c = f.control(name);
+    const qint32 left = vb::CLng(c->GetProperty("Left"));
+    const qint32 width = vb::CLng(c->GetProperty("Width"));
+    const QString before = f.stream();
+    f.doc.InitNewUndoGroup();
+    f.doc.SetControlsGeometry({{name, left + 283.0, std::nullopt, double(width), std::nullopt}, {"NoSuchControl", 1.0}});
+    EXPECT_EQ(vb::CLng(c->GetProperty("Left")), left + 283);
+    ASSERT_EQ(f.records().size(), 1u) << "the unchanged width is not recorded";
+    EXPECT_EQ(f.records()[0].PropertyName, "Left");
+    ASSERT_EQ(f.view.edits.size(), 1u);
+    EXPECT_EQ(f.view.edits[0].controls, QStringList{name});
+    EXPECT_TRUE(f.view.edits[0].properties.contains("LEFT"));
+
+    f.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(f.stream(), before);
+}
+
+TEST(DocumentOperations, NestedOperationsAndLoneWritesAreToldAtTheirEnd)
+{
+    Operations f;
+    const QString name = f.aLabel();
+    engine::ReportControl* c = f.control(name);
+    {
+        const ReportDocument::Operation outer(f.doc);
+        f.doc.SetControlProperty(c, 0, "FontSize", 14);
+        {
+            const ReportDocument::Operation inner(f.doc);
+            f.doc.SetSectionProps(engine::SectionDetail, "BackColor", 0xEEEEEE);
+        }
+        EXPECT_TRUE(f.view.edits.empty()) << "nothing is told before the outer operation ends";
+        f.doc.SetProperties("Description", "Orders");
+    }
+    ASSERT_EQ(f.view.edits.size(), 1u);
+    const ReportChange& change = f.view.edits[0];
+    EXPECT_EQ(change.controls, QStringList{name});
+    EXPECT_TRUE(change.properties.contains("FONTSIZE"));
+    EXPECT_TRUE(change.bands.contains(engine::SectionDetail));
+    EXPECT_TRUE(change.reportProperties.contains("DESCRIPTION"));
+
+    // A write outside an operation is told at once.
+    f.doc.SetControlProperty(c, 0, "Caption", "Kunde");
+    ASSERT_EQ(f.view.edits.size(), 2u);
+    EXPECT_TRUE(f.view.edits[1].properties.contains("CAPTION"));
+    // A read tells nothing.
+    (void)f.doc.ControlProps("Caption", name);
+    (void)f.doc.SectionProps(engine::SectionDetail, "Height");
+    (void)f.doc.Properties("Description");
+    EXPECT_EQ(f.view.edits.size(), 2u);
+}
+
+TEST(DocumentOperations, GroupLevelsComeAndGoAsChangesToSave)
+{
+    Operations f;
+    int header = engine::SectionFirstGroupHeader;
+    while (f.report()->Sections()->Item(header))
+        ++header;
+    f.doc.SetChanged(false);
+    const auto undoSteps = f.doc.Undo().Records(f.doc.Undo().CurrentGroup()).size();
+    ASSERT_TRUE(f.doc.AddGroupLevel(header));
+    engine::ReportSection* section = f.report()->Sections()->Item(header);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->GetProperty("ValueSource").toString(), "{Expression}");
+    EXPECT_EQ(section->GetProperty("GroupBy").toInt(), 0);
+    EXPECT_TRUE(f.doc.Changed());
+    EXPECT_TRUE(f.view.calls.contains("LayoutChanged")) << "the window stacks its bands again";
+    ASSERT_EQ(f.view.edits.size(), 1u);
+    EXPECT_TRUE(f.view.edits[0].bands.contains(header));
+
+    f.doc.SetChanged(false);
+    ASSERT_TRUE(f.doc.RemoveGroupLevel(header));
+    EXPECT_EQ(f.report()->Sections()->Item(header), nullptr);
+    EXPECT_TRUE(f.doc.Changed());
+    EXPECT_FALSE(f.doc.RemoveGroupLevel(header)) << "no such level";
+    EXPECT_EQ(f.doc.Undo().Records(f.doc.Undo().CurrentGroup()).size(), undoSteps) << "outside the undo history";
+}
+
+} // namespace
