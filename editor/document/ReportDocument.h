@@ -40,16 +40,14 @@ class Report;
 class ReportControl;
 } // namespace engine
 
-// What the document tells the window that shows it, in the order the
-// document's steps run.
+// What the document asks of the window that shows it, in the order the
+// document's steps run: the design controls' mirror of each write and the
+// answers only the window can give. What the document merely tells, it
+// signals.
 class ReportDocumentView {
 public:
     virtual ~ReportDocumentView() = default;
 
-    // --- The report --------------------------------------------------------
-    // --- Bands and grouping levels -----------------------------------------
-    // Band sizes or the report width changed: the bands are stacked again.
-    virtual void LayoutChanged() = 0;
     // A band property was written (or, for a group's "ValueSource", is
     // about to be): the band shows it.
     virtual void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) = 0;
@@ -60,11 +58,6 @@ public:
     // Asks whether bands that hold controls may be switched off (their
     // controls go with them).
     virtual bool ConfirmClearingBands() = 0;
-    // A property of the grouping level at header band `header` changed.
-    virtual void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) = 0;
-    // The grouping level now at header band `to` was moved there: the
-    // bands are stacked again and the groups list selects it.
-    virtual void GroupLevelMoved(int to) = 0;
 
     // --- Controls. designIndex is the element index of the control's
     // design control (0: none).
@@ -77,12 +70,6 @@ public:
     // The control's place or size was written: the design control takes
     // them over (the rest of what it shows is unchanged).
     virtual void ControlGeometryChanged(int designIndex, engine::ReportControl& control) = 0;
-    virtual void ControlRenamed(int designIndex, const QString& name) = 0;
-    // A rename was refused: the name is taken.
-    virtual void ControlNameNotUnique() = 0;
-    // The control's type changed (after its content was converted).
-    virtual void ControlTypeChanged(int designIndex) = 0;
-    virtual void ControlPictureChanged(int designIndex, const QImage& picture) = 0;
     // Conversions between plain and rich text (the window's rich-text box):
     // the formatting at the start of rtf and its plain text, and the rich
     // text of a plain text in one font.
@@ -91,28 +78,11 @@ public:
                                bool italic, bool underline, qint32 color) = 0;
     // A control came back into the report (its design control is made).
     virtual void ControlAdded(engine::ReportControl& control) = 0;
-    // A control whose design control has element index editIndex is gone.
-    virtual void ControlRemoved(int editIndex) = 0;
     virtual void ControlMovedToSection(engine::ReportControl& control, int band) = 0;
 
-    // --- Undo ----------------------------------------------------------------
-    // A replay started (busy, drawing hidden), ended (on every path: the
-    // layout brought in line) or failed (after the end: a record could not
-    // be replayed).
-    virtual void ReplayStarted() = 0;
-    virtual void ReplayEnded() = 0;
-    virtual void ReplayFailed(const vb::Error& error) = 0;
     // A control property record: written through the window's control door,
     // which knows the selection and the message filter.
     virtual void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) = 0;
-
-    // --- Preview ---------------------------------------------------------------
-    // What the preview shows is out of date; rebuild when the printed
-    // layout changed, else a repaint will do.
-    virtual void PreviewOutdated(bool rebuild) = 0;
-    // What the preview shows must be rebuilt; the caller of the write asks
-    // for the refresh.
-    virtual void PreviewRebuildNeeded() = 0;
 };
 
 // What one operation of the document changed, told once at its end.
@@ -387,6 +357,36 @@ Q_SIGNALS:
     void GridSettingsChanged();
     // The report was saved under fileName.
     void ReportSaved(const QString& fileName);
+    // What the window that shows the document brings in line, in the order
+    // of the document's steps (direct connections).
+    // Band sizes or the report width changed: the bands are stacked again.
+    void LayoutChanged();
+    // What the preview shows is out of date; rebuild when the printed
+    // layout changed, else a repaint will do.
+    void PreviewOutdated(bool rebuild);
+    // What the preview shows must be rebuilt; the caller of the write asks
+    // for the refresh.
+    void PreviewRebuildNeeded();
+    // A property of the grouping level at header band `header` changed.
+    void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value);
+    // The grouping level now at header band `to` was moved there: the
+    // bands are stacked again and the groups list selects it.
+    void GroupLevelMoved(int to);
+    // designIndex: the element index of the control's design control.
+    void ControlRenamed(int designIndex, const QString& name);
+    // The control's type changed (after its content was converted).
+    void ControlTypeChanged(int designIndex);
+    void ControlPictureChanged(int designIndex, const QImage& picture);
+    // A control whose design control has element index editIndex is gone.
+    void ControlRemoved(int editIndex);
+    // A rename was refused: the name is taken.
+    void ControlNameNotUnique();
+    // A replay started (busy, drawing hidden), ended (on every path: the
+    // layout brought in line) or failed (after the end: a record could not
+    // be replayed).
+    void ReplayStarted();
+    void ReplayEnded();
+    void ReplayError(const vb::Error& error);
 
 private:
     // Notes what a write changed: told at once, or at the end of the

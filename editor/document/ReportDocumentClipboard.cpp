@@ -206,7 +206,7 @@ void ReportDocument::DeleteControls(const QStringList& names)
             const qint32 position = m_report->Controls()->indexOf(control);
             AddUndoCommand(CommandControlDeleted, name, band, QString(), stream, position);
             if (m_report->RemoveControl(name)) {
-                m_view.ControlRemoved(index);
+                Q_EMIT ControlRemoved(index);
                 noteRemoved(name);
             }
         });

@@ -109,10 +109,10 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, int desi
         bool ok = false;
         goOn([&] { m_report->RenameControl(vb::CStr(oldValue), vb::CStr(NewValue), ok); });
         if (ok) {
-            m_view.ControlRenamed(designIndex, control->name());
+            Q_EMIT ControlRenamed(designIndex, control->name());
             rebuild = true;
         } else {
-            m_view.ControlNameNotUnique();
+            Q_EMIT ControlNameNotUnique();
             NewValue = oldValue;
         }
     } else if (upper == QLatin1String("CONTROLTYPE")) {
@@ -151,7 +151,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, int desi
             SetControlProperty(control, designIndex, QStringLiteral("OLEType"), QVariant::fromValue<qint32>(0));
             SetControlProperty(control, designIndex, QStringLiteral("SourceDocument"), *pendingSourceDocument);
         }
-        goOn([&] { m_view.ControlTypeChanged(designIndex); });
+        goOn([&] { Q_EMIT ControlTypeChanged(designIndex); });
     } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
         // The document's picture is what the frame shows and what the
         // engine keeps with it.
@@ -160,14 +160,14 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, int desi
             const QImage picture = path.isEmpty() ? QImage() : QImage(path);
             if (picture.isNull())
                 return;
-            m_view.ControlPictureChanged(designIndex, picture);
+            Q_EMIT ControlPictureChanged(designIndex, picture);
             control->SetImage(picture);
         });
     }
     AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), PropertyName, oldValue, NewValue);
     noteControl(control->name(), upper);
     if (rebuild)
-        m_view.PreviewRebuildNeeded();
+        Q_EMIT PreviewRebuildNeeded();
 }
 
 void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& changes)

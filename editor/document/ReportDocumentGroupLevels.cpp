@@ -25,13 +25,13 @@ void ReportDocument::MoveGroupLevel(qint16 Level, bool Up)
     if (moved)
         AddUndoCommand(UndoGroupLevelMove, QString(), Level, QString(), QVariant::fromValue<qint32>(Level),
                        QVariant::fromValue<qint32>(target));
-    m_view.PreviewOutdated(moved);
+    Q_EMIT PreviewOutdated(moved);
 }
 
 void ReportDocument::MoveGroupLevelTo(int from, int to)
 {
     moveGroupLevel(from, to);
-    m_view.PreviewOutdated(true);
+    Q_EMIT PreviewOutdated(true);
 }
 
 // Throws when the engine refuses the move (no such level or neighbour).
@@ -41,7 +41,7 @@ void ReportDocument::moveGroupLevel(int from, int to)
     if (!m_report || !m_report->MoveGroup(from, to < from))
         throw vb::Error(5, QStringLiteral("The grouping level %1 cannot be moved to %2.").arg(from).arg(to),
                         QStringLiteral("MoveGroupLevel"));
-    m_view.GroupLevelMoved(to);
+    Q_EMIT GroupLevelMoved(to);
     goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
     noteBand(from);
     noteBand(to);
@@ -72,9 +72,9 @@ void ReportDocument::groupLevelsChanged(int header)
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.GroupLevels"));
     // A level added or removed is a change to save, outside the undo history.
     m_report->SetChanged(true);
-    goOn([&] { m_view.LayoutChanged(); });
+    goOn([&] { Q_EMIT LayoutChanged(); });
     goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
     noteBand(header);
-    m_view.PreviewOutdated(true);
+    Q_EMIT PreviewOutdated(true);
 }
 

@@ -147,10 +147,10 @@ void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNe
     }
 
     if (row.restack)
-        goOn([&] { m_view.LayoutChanged(); });
+        goOn([&] { Q_EMIT LayoutChanged(); });
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, recorded);
     noteReport(sPropName);
-    m_view.PreviewOutdated(row.rebuild);
+    Q_EMIT PreviewOutdated(row.rebuild);
 }
 
 // ---- the connection ------------------------------------------------------
@@ -193,7 +193,7 @@ void ReportDocument::setConnection(const QString& sPropName, const QVariant& vNe
     connectionChanged();
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, newValue);
     noteReport(sPropName);
-    m_view.PreviewOutdated(true);
+    Q_EMIT PreviewOutdated(true);
 }
 
 void ReportDocument::connectionChanged()
@@ -269,7 +269,7 @@ void ReportDocument::SetReportWidth(qint32 Width)
     else if (Width > upper)
         Width = upper;
     m_report->SetReportWidth(Width);
-    m_view.LayoutChanged();
+    Q_EMIT LayoutChanged();
     noteReport(QStringLiteral("ReportWidth"));
 }
 

@@ -133,7 +133,7 @@ void ReportDocument::SetSectionProps(int Index, const QString& sPropName, const 
         }
         noteBand(Index);
     }
-    m_view.PreviewOutdated(rebuild);
+    Q_EMIT PreviewOutdated(rebuild);
 }
 
 // Band 25 is the printable page: the report's width and the page height
@@ -205,11 +205,11 @@ bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const
     if (footerSection)
         goOn([&] { footerSection->SetProperty(sPropName, false, vNewValue); });
 
-    m_view.GroupLevelChanged(header, sPropName, vNewValue);
+    Q_EMIT GroupLevelChanged(header, sPropName, vNewValue);
 
     AddUndoCommand(UndoPropertyChange, QString(), header, sPropName, oldValue, vNewValue);
     for (int index : removed)
-        m_view.ControlRemoved(index);
+        Q_EMIT ControlRemoved(index);
 
     if (upper == QLatin1String("VALUESOURCE")) {
         SetSectionProps(header, QStringLiteral("GroupBy"), QVariant::fromValue<qint32>(0));

@@ -29,7 +29,7 @@ void ReportDocument::RunUndoAction(qint32 Action)
 
 void ReportDocument::BeginReplay()
 {
-    m_view.ReplayStarted();
+    Q_EMIT ReplayStarted();
 }
 
 void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo)
@@ -57,7 +57,7 @@ void ReportDocument::RemoveControl(UndoRecord& record)
     const int index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
     if (!m_report->RemoveControl(record.ControlName))
         throw missingControl(record.ControlName);
-    m_view.ControlRemoved(index);
+    Q_EMIT ControlRemoved(index);
     noteRemoved(record.ControlName);
 }
 
@@ -103,10 +103,10 @@ void ReportDocument::MoveControlToSection(const UndoRecord& record, const QVaria
 
 void ReportDocument::EndReplay()
 {
-    m_view.ReplayEnded();
+    Q_EMIT ReplayEnded();
 }
 
 void ReportDocument::ReplayFailed(const vb::Error& error)
 {
-    m_view.ReplayFailed(error);
+    Q_EMIT ReplayError(error);
 }

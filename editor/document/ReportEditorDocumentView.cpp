@@ -9,8 +9,11 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+
+#include <utility>
 #include "editor/design/SectionControl.h"
 #include "editor/document/ReportEditorHost.h"
+#include "editor/shell/Globals.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 
@@ -28,6 +31,30 @@ void frmReportEditor::listenToDocument()
     connect(&m_document, &ReportDocument::ReportNameChanged, this, [this](const QString& n) { ReportNameChanged(n); });
     connect(&m_document, &ReportDocument::FieldsChanged, this, [this] { FieldsChanged(); });
     connect(&m_document, &ReportDocument::GridSettingsChanged, this, [this] { GridSettingsChanged(); });
+    // The window's share of the document's steps: a failure is the window's
+    // and is logged, the document's step goes on.
+    const auto follow = [this](auto signal, auto handler) {
+        connect(&m_document, signal, this, [this, handler](auto&&... args) {
+            try {
+                (this->*handler)(std::forward<decltype(args)>(args)...);
+            } catch (...) {
+                Globals::LogProcError(QStringLiteral("ReportEditor.DocumentView"), vb::caughtError(std::current_exception()));
+            }
+        });
+    };
+    follow(&ReportDocument::LayoutChanged, &frmReportEditor::LayoutChanged);
+    follow(&ReportDocument::PreviewOutdated, &frmReportEditor::PreviewOutdated);
+    follow(&ReportDocument::PreviewRebuildNeeded, &frmReportEditor::PreviewRebuildNeeded);
+    follow(&ReportDocument::GroupLevelChanged, &frmReportEditor::GroupLevelChanged);
+    follow(&ReportDocument::GroupLevelMoved, &frmReportEditor::GroupLevelMoved);
+    follow(&ReportDocument::ControlRenamed, &frmReportEditor::ControlRenamed);
+    follow(&ReportDocument::ControlTypeChanged, &frmReportEditor::ControlTypeChanged);
+    follow(&ReportDocument::ControlPictureChanged, &frmReportEditor::ControlPictureChanged);
+    follow(&ReportDocument::ControlRemoved, &frmReportEditor::ControlRemoved);
+    follow(&ReportDocument::ControlNameNotUnique, &frmReportEditor::ControlNameNotUnique);
+    follow(&ReportDocument::ReplayStarted, &frmReportEditor::ReplayStarted);
+    follow(&ReportDocument::ReplayEnded, &frmReportEditor::ReplayEnded);
+    follow(&ReportDocument::ReplayError, &frmReportEditor::ReplayFailed);
 }
 
 void frmReportEditor::UndoStateChanged()

@@ -451,9 +451,9 @@ private:
     void closeFailedOpen();
     // Property doors.
     // The window's share of an undo replay (ReportEditorUndo.cpp).
-    void ReplayStarted() override;
-    void ReplayEnded() override;
-    void ReplayFailed(const vb::Error& error) override;
+    void ReplayStarted();
+    void ReplayEnded();
+    void ReplayFailed(const vb::Error& error);
     void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) override;
     void ControlAdded(engine::ReportControl& control) override;
     void ControlMovedToSection(engine::ReportControl& control, int band) override;
@@ -467,27 +467,27 @@ private:
     void ReportNameChanged(const QString& name);
     void FieldsChanged();
     void GridSettingsChanged();
-    void LayoutChanged() override;
+    void LayoutChanged();
     void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) override;
     void FitSectionToControls(int Index, bool forceRestack) override;
-    void PreviewRebuildNeeded() override;
+    void PreviewRebuildNeeded();
     // (ReportEditorControlProps.cpp)
     int DesignIndexOf(const engine::ReportControl& control) override;
     void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) override;
     void ControlPropertyChanged(int designIndex, engine::ReportControl& control) override;
     void ControlGeometryChanged(int designIndex, engine::ReportControl& control) override;
-    void ControlRenamed(int designIndex, const QString& name) override;
-    void ControlNameNotUnique() override;
-    void ControlTypeChanged(int designIndex) override;
-    void ControlPictureChanged(int designIndex, const QImage& picture) override;
+    void ControlRenamed(int designIndex, const QString& name);
+    void ControlNameNotUnique();
+    void ControlTypeChanged(int designIndex);
+    void ControlPictureChanged(int designIndex, const QImage& picture);
     document::RichTextFormat RichTextFormatAtStart(const QString& rtf) override;
     QString RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold, bool italic,
                        bool underline, qint32 color) override;
-    void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value) override;
-    void GroupLevelMoved(int to) override;
-    void ControlRemoved(int editIndex) override;
+    void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value);
+    void GroupLevelMoved(int to);
+    void ControlRemoved(int editIndex);
     bool ConfirmClearingBands() override;
-    void PreviewOutdated(bool rebuild) override;
+    void PreviewOutdated(bool rebuild);
 
     ReportEditorHost* m_host;
     ReportDocument m_document{*this};

@@ -96,6 +96,29 @@ void RecordingDocumentView::listen(ReportDocument& document)
     QObject::connect(&document, &ReportDocument::FieldsChanged, [this] { calls << "FieldsChanged"; });
     QObject::connect(&document, &ReportDocument::GridSettingsChanged, [this] { calls << "GridSettingsChanged"; });
     QObject::connect(&document, &ReportDocument::Edited, [this](const ReportChange& change) { edits.push_back(change); });
+    QObject::connect(&document, &ReportDocument::ReplayStarted, [this] { calls << "ReplayStarted"; });
+    QObject::connect(&document, &ReportDocument::ReplayEnded, [this] { calls << "ReplayEnded"; });
+    QObject::connect(&document, &ReportDocument::ReplayError,
+                     [this](const vb::Error& error) { calls << "ReplayFailed " + error.description(); });
+    QObject::connect(&document, &ReportDocument::LayoutChanged, [this] { calls << "LayoutChanged"; });
+    QObject::connect(&document, &ReportDocument::PreviewRebuildNeeded, [this] { calls << "PreviewRebuildNeeded"; });
+    QObject::connect(&document, &ReportDocument::PreviewOutdated,
+                     [this](bool rebuild) { calls << QStringLiteral("PreviewOutdated %1").arg(rebuild); });
+    QObject::connect(&document, &ReportDocument::ControlRenamed, [this](int index, const QString& name) {
+        calls << QStringLiteral("ControlRenamed %1 %2").arg(index).arg(name);
+    });
+    QObject::connect(&document, &ReportDocument::ControlNameNotUnique, [this] { calls << "ControlNameNotUnique"; });
+    QObject::connect(&document, &ReportDocument::ControlTypeChanged,
+                     [this](int index) { calls << QStringLiteral("ControlTypeChanged %1").arg(index); });
+    QObject::connect(&document, &ReportDocument::ControlPictureChanged,
+                     [this](int index, const QImage&) { calls << QStringLiteral("ControlPictureChanged %1").arg(index); });
+    QObject::connect(&document, &ReportDocument::GroupLevelChanged, [this](int header, const QString& name, const QVariant& value) {
+        calls << QStringLiteral("GroupLevelChanged %1 %2=%3").arg(header).arg(name, vb::CStr(value));
+    });
+    QObject::connect(&document, &ReportDocument::GroupLevelMoved,
+                     [this](int to) { calls << QStringLiteral("GroupLevelMoved %1").arg(to); });
+    QObject::connect(&document, &ReportDocument::ControlRemoved,
+                     [this](int index) { calls << QStringLiteral("ControlRemoved %1").arg(index); });
 }
 
 void RecordingDocumentView::ControlAdded(engine::ReportControl& control)

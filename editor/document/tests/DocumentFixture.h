@@ -15,16 +15,12 @@ struct RecordingDocumentView : ReportDocumentView {
     // The operations' changes, in order.
     std::vector<ReportChange> edits;
     void listen(ReportDocument& document);
-    void ReplayStarted() override { calls << "ReplayStarted"; }
-    void ReplayEnded() override { calls << "ReplayEnded"; }
-    void ReplayFailed(const vb::Error& error) override { calls << "ReplayFailed " + error.description(); }
     void ReplayControlProperty(const QString& control, const QString& name, const QVariant& value) override
     {
         calls << QStringLiteral("ReplayControlProperty %1.%2=%3").arg(control, name, vb::CStr(value));
     }
     void ControlAdded(engine::ReportControl& control) override;
     void ControlMovedToSection(engine::ReportControl& control, int band) override;
-    void LayoutChanged() override { calls << "LayoutChanged"; }
     void SectionPropertyChanged(int index, const QString& name, const QVariant& value) override
     {
         calls << QStringLiteral("SectionPropertyChanged %1 %2=%3").arg(index).arg(name, vb::CStr(value));
@@ -33,7 +29,6 @@ struct RecordingDocumentView : ReportDocumentView {
     {
         calls << QStringLiteral("FitSectionToControls %1%2").arg(index).arg(force ? "" : " unforced");
     }
-    void PreviewRebuildNeeded() override { calls << "PreviewRebuildNeeded"; }
     int DesignIndexOf(const engine::ReportControl&) override { return 0; }
     void ControlPropertyChanging(int index, const QString& name, const QVariant& value) override
     {
@@ -47,26 +42,15 @@ struct RecordingDocumentView : ReportDocumentView {
     {
         calls << QStringLiteral("ControlGeometryChanged %1").arg(index);
     }
-    void ControlRenamed(int index, const QString& name) override { calls << QStringLiteral("ControlRenamed %1 %2").arg(index).arg(name); }
-    void ControlNameNotUnique() override { calls << "ControlNameNotUnique"; }
-    void ControlTypeChanged(int index) override { calls << QStringLiteral("ControlTypeChanged %1").arg(index); }
-    void ControlPictureChanged(int index, const QImage&) override { calls << QStringLiteral("ControlPictureChanged %1").arg(index); }
     document::RichTextFormat RichTextFormatAtStart(const QString& rtf) override;
     QString RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold, bool italic,
                        bool underline, qint32 color) override;
-    void GroupLevelChanged(int header, const QString& name, const QVariant& value) override
-    {
-        calls << QStringLiteral("GroupLevelChanged %1 %2=%3").arg(header).arg(name, vb::CStr(value));
-    }
-    void GroupLevelMoved(int to) override { calls << QStringLiteral("GroupLevelMoved %1").arg(to); }
-    void ControlRemoved(int index) override { calls << QStringLiteral("ControlRemoved %1").arg(index); }
     bool ConfirmClearingBands() override
     {
         calls << "ConfirmClearingBands";
         return clearBands;
     }
     bool clearBands = true; // the answer to ConfirmClearingBands
-    void PreviewOutdated(bool rebuild) override { calls << QStringLiteral("PreviewOutdated %1").arg(rebuild); }
     // The calls other than the undo buttons' state.
     QStringList changes() const
     {
