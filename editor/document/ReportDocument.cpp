@@ -82,6 +82,7 @@ void ReportDocument::noteAdded(const QString& name)
 
 void ReportDocument::noteRemoved(const QString& name)
 {
+    m_selection.ControlRemoved(name);
     ReportChange change;
     change.removed.append(name);
     noteChange(change);

@@ -12,6 +12,7 @@
 #include "common/engine/EngineTypes.h"
 #include "editor/document/ControlConversion.h"
 #include "editor/document/FieldEntries.h"
+#include "editor/document/ReportSelection.h"
 #include "editor/document/UndoStore.h"
 
 #include <QHash>
@@ -168,6 +169,10 @@ public:
     // False without a report.
     bool Changed() const;
     void SetChanged(bool changed);
+
+    // --- The selection ---------------------------------------------------------
+    ReportSelection& Selection() { return m_selection; }
+    const ReportSelection& Selection() const { return m_selection; }
 
     // --- The selection's mirror and what the mouse gestures read ----------
     // The engine's preview shows the selection through "HighLighted": a
@@ -442,6 +447,7 @@ private:
     bool m_recordSourcesValid = false;
     int m_operationDepth = 0;
     ReportChange m_pending;
+    ReportSelection m_selection{*this};
 };
 
 Q_DECLARE_METATYPE(ReportChange)

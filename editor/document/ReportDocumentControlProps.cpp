@@ -109,6 +109,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, int desi
         bool ok = false;
         goOn([&] { m_report->RenameControl(vb::CStr(oldValue), vb::CStr(NewValue), ok); });
         if (ok) {
+            m_selection.ControlRenamed(vb::CStr(oldValue), control->name());
             Q_EMIT ControlRenamed(designIndex, control->name());
             rebuild = true;
         } else {

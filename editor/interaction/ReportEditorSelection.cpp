@@ -133,7 +133,7 @@ void frmReportEditor::TablCtl_SelectionChanged(int Index, bool Selected)
     TablControl* control = TablCtl(Index);
     if (!control)
         return;
-    goOn([&] { m_document.HighlightControl(control->Tag(), Selected); });
+    goOn([&] { m_document.Selection().SelectControl(control->Tag(), Selected); });
     // A control that joins the selection shows at once whether it is the
     // reference, whichever path selected it (a group, a name, a key).
     if (Selected)
@@ -143,7 +143,7 @@ void frmReportEditor::TablCtl_SelectionChanged(int Index, bool Selected)
 void frmReportEditor::TablSectionCtrl_SelectionChanged(int Index, bool Selected)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_SelectionChanged"));
-    goOn([&] { m_document.HighlightSection(Index, Selected); });
+    goOn([&] { m_document.Selection().SelectBand(Index, Selected); });
 }
 
 // --- Selecting -------------------------------------------------------------------
@@ -203,7 +203,7 @@ void frmReportEditor::SelectSectionBand(bool bInvert, int iIndex)
             const bool wanted = (bInvert != (band->Index() == iIndex)) && visible;
             band->SetSelected(wanted);
             if (visible)
-                m_document.HighlightSection(band->Index(), wanted);
+                m_document.Selection().SelectBand(band->Index(), wanted);
         });
     }
     goOn([&] {
@@ -215,6 +215,8 @@ void frmReportEditor::SelectSectionBand(bool bInvert, int iIndex)
 
 void frmReportEditor::MarkLastSelectedControl()
 {
+    const TablControl* reference = TablCtl(m_lastSelectedControl);
+    m_document.Selection().SetReference(reference && reference->Selected() ? reference->Tag() : QString());
     for (size_t i = 1; i < m_tablCtl.size(); ++i)
         if (TablControl* control = m_tablCtl[i]; control && control->Selected())
             markHandles(*control, int(i) == m_lastSelectedControl, m_host->Options().ControlSelectionColor);

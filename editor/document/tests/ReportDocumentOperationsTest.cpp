@@ -146,4 +146,40 @@ TEST(DocumentOperations, GroupLevelsComeAndGoAsChangesToSave)
     EXPECT_EQ(f.doc.Undo().Records(f.doc.Undo().CurrentGroup()).size(), undoSteps) << "outside the undo history";
 }
 
+TEST(DocumentSelection, OwnsTheHighlightAndFollowsRenamesAndRemovals)
+{
+    Operations f;
+    ReportSelection& selection = f.doc.Selection();
+    int told = 0;
+    QObject::connect(&selection, &ReportSelection::Changed, [&] { ++told; });
+    const QString name = f.aLabel();
+    engine::ReportControl* c = f.control(name);
+    engine::ReportSection* band = f.report()->Sections()->Item(c->sectionType());
+    const auto highlighted = [](const auto* item) { return item->GetProperty(QStringLiteral("HighLighted")).toBool(); };
+
+    selection.SelectBand(c->sectionType(), true);
+    EXPECT_EQ(selection.Band(), c->sectionType());
+    EXPECT_TRUE(band->GetProperty(QStringLiteral("HighLighted"), false).toBool());
+    selection.SelectControl(name, true);
+    selection.SetReference(name);
+    EXPECT_TRUE(selection.Contains(name.toUpper())) << "names in any case";
+    EXPECT_TRUE(highlighted(c));
+    EXPECT_FALSE(band->GetProperty(QStringLiteral("HighLighted"), false).toBool()) << "a control's highlight takes its band's off";
+    selection.SelectControl(name, true); // no change, nothing told
+    EXPECT_EQ(told, 3);
+
+    // A rename through the document keeps the control selected and the reference.
+    f.doc.SetControlProperty(c, 0, QStringLiteral("Name"), QStringLiteral("Renamed"));
+    EXPECT_EQ(selection.Controls(), QStringList{QStringLiteral("Renamed")});
+    EXPECT_EQ(selection.Reference(), QStringLiteral("Renamed"));
+    // A deleted control leaves the selection; undo brings it back unselected.
+    f.doc.InitNewUndoGroup();
+    f.doc.DeleteControls({QStringLiteral("Renamed")});
+    EXPECT_EQ(selection.Count(), 0);
+    EXPECT_TRUE(selection.Reference().isEmpty());
+    const QString before = f.stream();
+    selection.SelectControl(QStringLiteral("Renamed"), false);
+    EXPECT_EQ(f.stream(), before) << "deselecting a missing control writes nothing";
+}
+
 } // namespace

@@ -1,0 +1,87 @@
+#include "editor/document/ReportSelection.h"
+
+#include "editor/document/ReportDocument.h"
+
+#include <algorithm>
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+ReportSelection::ReportSelection(ReportDocument& document)
+    : m_document(document)
+{
+}
+
+bool ReportSelection::Contains(const QString& name) const
+{
+    return std::any_of(m_controls.cbegin(), m_controls.cend(), [&](const QString& n) { return sameName(n, name); });
+}
+
+void ReportSelection::SelectControl(const QString& name, bool selected)
+{
+    if (name.isEmpty())
+        return;
+    m_document.HighlightControl(name, selected);
+    const bool held = Contains(name);
+    if (held == selected)
+        return;
+    if (selected) {
+        m_controls.append(name);
+    } else {
+        m_controls.removeIf([&](const QString& n) { return sameName(n, name); });
+        if (sameName(m_reference, name))
+            m_reference.clear();
+    }
+    Q_EMIT Changed();
+}
+
+void ReportSelection::SelectBand(int band, bool selected)
+{
+    m_document.HighlightSection(band, selected);
+    const int now = selected ? band : (m_band == band ? -1 : m_band);
+    if (now == m_band)
+        return;
+    m_band = now;
+    Q_EMIT Changed();
+}
+
+void ReportSelection::SetReference(const QString& name)
+{
+    if (m_reference == name)
+        return;
+    m_reference = name;
+    Q_EMIT Changed();
+}
+
+void ReportSelection::ControlRenamed(const QString& oldName, const QString& newName)
+{
+    bool changed = false;
+    for (QString& n : m_controls)
+        if (sameName(n, oldName)) {
+            n = newName;
+            changed = true;
+        }
+    if (sameName(m_reference, oldName)) {
+        m_reference = newName;
+        changed = true;
+    }
+    if (changed)
+        Q_EMIT Changed();
+}
+
+void ReportSelection::ControlRemoved(const QString& name)
+{
+    const qsizetype before = m_controls.size();
+    m_controls.removeIf([&](const QString& n) { return sameName(n, name); });
+    const bool reference = sameName(m_reference, name);
+    if (reference)
+        m_reference.clear();
+    if (reference || m_controls.size() != before)
+        Q_EMIT Changed();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The selection of one report document: its controls by name (in the order
+// they joined it), its band and its reference control. It is the one owner
+// of the selection's mirror in the report (the engine's "HighLighted",
+// which the preview shows), and tells its listeners each change.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class ReportDocument;
+
+class ReportSelection : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportSelection(ReportDocument& document);
+
+    const QStringList& Controls() const { return m_controls; }
+    bool Contains(const QString& name) const;
+    int Count() const { return int(m_controls.size()); }
+    // The selected band; -1 when none.
+    int Band() const { return m_band; }
+    // The control the others are aligned and sized like; "" when none.
+    const QString& Reference() const { return m_reference; }
+
+    // A control joins or leaves the selection; the engine control's
+    // highlight follows (a control's takes its band's off).
+    void SelectControl(const QString& name, bool selected);
+    // The band is selected or not; its highlight follows.
+    void SelectBand(int band, bool selected);
+    void SetReference(const QString& name);
+
+    // The document renamed a control or removed it.
+    void ControlRenamed(const QString& oldName, const QString& newName);
+    void ControlRemoved(const QString& name);
+
+Q_SIGNALS:
+    void Changed();
+
+private:
+    ReportDocument& m_document;
+    QStringList m_controls;
+    int m_band = -1;
+    QString m_reference;
+};
