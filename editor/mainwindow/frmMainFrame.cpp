@@ -145,6 +145,7 @@ void frmMainFrame::createControls()
     createPropertyGrid();
     m_sidePanel->SetReportWindowActive([this] { return activeEditor() != nullptr; });
     m_sidePanel->SetPropertyModel(&m_properties);
+    m_sidePanel->SetSession(&m_session);
     m_sidePanel->SetMainWindowHooks([this](bool shown) { m_picInfo->setVisible(shown); }, [this] { RefreshPanelLayout(); });
     m_sidePanel->SetPageChoiceHook([this](int pages) {
         bool add = true;

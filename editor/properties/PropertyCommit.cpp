@@ -1,6 +1,6 @@
-// Committing the grid's in-place editor: the new value is taken from the
-// editor control, checked (unique control name, changed at all, limits) and
-// written as one undoable step.
+// Committing an edited value: it is checked (unique control name, changed
+// at all, a number where numbers go, limits) and written as one undoable
+// step; a refusal goes back to the caller with the text that tells why.
 
 #include "editor/properties/PropertyVariant.h"
 #include "editor/properties/ReportWindowInterface.h"
@@ -8,61 +8,19 @@
 
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/EditorOptions.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
 
 #include "common/engine/Report.h"
-#include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
-#include "common/utility/UtilityText.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const char* const CommitProc = "Properties.ChangeProperty";
-
-[[noreturn]] void MissingMember(const char* member)
-{
-    throw vb::Error(438, QStringLiteral("Object doesn't support property or method '%1'").arg(QLatin1String(member)));
-}
-
-// The editor's members: a text box's text, a combo's text and position;
-// the maker's combo and colour input, and any other object, answer through
-// their Qt properties of the member's name.
-QString EditorText(QObject* source)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(source))
-        return edit->text();
-    if (const QVariant value = source->property("Text"); value.isValid())
-        return value.toString();
-    if (auto* combo = qobject_cast<QComboBox*>(source))
-        return combo->currentText();
-    MissingMember("Text");
-}
-
-qint32 EditorListIndex(QObject* source)
-{
-    if (const QVariant value = source->property("ListIndex"); value.isValid())
-        return vb::CLng(value);
-    if (auto* combo = qobject_cast<QComboBox*>(source))
-        return combo->currentIndex();
-    MissingMember("ListIndex");
-}
-
-qint32 EditorColor(QObject* source)
-{
-    const QVariant value = source->property("Color");
-    if (!value.isValid())
-        MissingMember("Color");
-    return vb::CLng(value);
-}
 
 engine::Report& RequireReport(ReportWindowInterface* editor)
 {
@@ -106,17 +64,27 @@ bool IsNumberText(const QString& text)
     return UtilityGlobal::IsNumberText(text, &value) && std::isfinite(value);
 }
 
+// A refusal told by that language text.
+PropertyCommitResult Refusal(const char* messageId, QStringList arguments, bool keepsText)
+{
+    PropertyCommitResult result;
+    result.Result = PropertyCommitResult::Outcome::Refused;
+    result.MessageId = QLatin1String(messageId);
+    result.Arguments = std::move(arguments);
+    result.KeepsText = keepsText;
+    return result;
+}
+
 } // namespace
 
-bool TablProperties::ChangeProperty(QObject* oSource, QString* failure)
+PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
 {
+    using Outcome = PropertyCommitResult::Outcome;
     QString recordName = m_editProp;
     try {
         const std::shared_ptr<TablProperty> record = Share(m_editProp);
         if (!record)
             throw vb::Error(91, QStringLiteral("No property is being edited"));
-        if (!oSource)
-            throw vb::Error(91, QStringLiteral("No editor control"));
         recordName = record->Name;
 
         QVariant v;
@@ -124,63 +92,53 @@ bool TablProperties::ChangeProperty(QObject* oSource, QString* failure)
         if (record->Name == QLatin1String("NAME") && SelectionCount > 0) {
             // A control's name must stay unique in its report; a change of
             // case only is the control's own name and always allowed.
-            const QString text = EditorText(oSource);
-            const bool unique = RequireReport(activeEditor()).IsUniqueName(text);
-            const bool ownName = text.compare(PropertyValueText(record->OldValue), Qt::CaseInsensitive) == 0;
-            if (!unique && !ownName) {
-                UtilityGlobal::ShowMessage(
-                    QStringLiteral("Name nicht eindeutig"),
-                    QStringLiteral("Der Steuerelementname wird in diesem Bericht bereits verwendet. "
-                                   "Bitte geben Sie einen anderen Namen ein."),
-                    UtilityGlobal::mbExclamation, Globals::ProgramFileDescription(), 0, 10, true);
-                v = record->OldValue;
-            } else {
-                v = text;
-            }
+            const bool unique = RequireReport(activeEditor()).IsUniqueName(edit.Text);
+            const bool ownName = edit.Text.compare(PropertyValueText(record->OldValue), Qt::CaseInsensitive) == 0;
+            if (!unique && !ownName)
+                return Refusal("idCtlNameNotUnique", {}, false);
+            v = edit.Text;
         } else if (type == QLatin1String("COLOR")) {
-            v = EditorColor(oSource);
+            if (!edit.Color)
+                throw vb::Error(5, QStringLiteral("No colour was given for a colour property"));
+            v = *edit.Color;
         } else if (type == QLatin1String("CONNTYPE")) {
-            v = InterfaceTypeName(EditorText(oSource));
+            v = InterfaceTypeName(edit.Text);
         } else if (record->IsList) {
-            const qint32 index = EditorListIndex(oSource);
-            v = index == -1 ? QVariant(EditorText(oSource)) : QVariant(index);
+            v = edit.ListIndex == -1 ? QVariant(edit.Text) : QVariant(edit.ListIndex);
         } else {
-            v = EditorText(oSource);
+            v = edit.Text;
         }
 
         // A list position never equals its shown text, so choosing an entry
         // again writes it again; only typed text can match.
         if (PropertyValueText(v) == PropertyValueText(record->OldValue))
-            return true;
+            return {};
 
         // Letters or a number beyond every range would reach the report as
         // 0 or as nothing: refused, and the user's text stays to be put right.
         if (v.typeId() == QMetaType::QString && TakesNumbers(*record) && !IsNumberText(v.toString()))
-            throw vb::Error(13, UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoNumber")), QStringList{v.toString()}));
+            return Refusal("idNoNumber", {v.toString()}, true);
 
-        if (!record->CheckLimits(v)) {
-            UtilityGlobal::ShowMessageBox(QStringLiteral("Für diesen Eigenschaftswert wurden Grenzwerte vorgegeben.")
-                                              + QStringLiteral("\r\n") + QStringLiteral("Es sind nur Werte zwischen ")
-                                              + PropertyValueText(record->MinValue) + QStringLiteral(" und ")
-                                              + PropertyValueText(record->MaxValue) + QStringLiteral(" zulässig."),
-                                          UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                          Globals::ProgramFileDescription());
-            return true;
-        }
-        if (!record->IsList || EditorListIndex(oSource) == -1)
+        if (!record->CheckLimits(v))
+            return Refusal("idValueOutsideLimits",
+                           {PropertyValueText(record->MinValue), PropertyValueText(record->MaxValue)}, false);
+        if (!record->IsList || edit.ListIndex == -1)
             record->SetNewValue(v);
         else
             record->SetListItem(qint16(vb::CLng(v)));
         WriteProperties(record->Name);
-        return true;
+        PropertyCommitResult written;
+        written.Result = Outcome::Written;
+        return written;
     } catch (...) {
         // The log keeps the number and the property, never the value (it
         // may be a connection or a password).
         const vb::Error error = vb::caughtError(std::current_exception());
         Globals::LogProcError(QString::fromLatin1(CommitProc), error.number(),
                               QStringLiteral("commit of property %1 stopped").arg(recordName));
-        if (failure)
-            *failure = error.description();
-        return false;
+        PropertyCommitResult failed;
+        failed.Result = Outcome::Failed;
+        failed.Failure = error.description();
+        return failed;
     }
 }

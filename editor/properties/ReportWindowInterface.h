@@ -63,7 +63,6 @@ public:
     virtual QObject* FirstSelectedDesignControl() = 0;
 };
 
-// The active report window of the program's session (TheEditorSession()),
-// or none.
-ReportWindowInterface* ActiveEditor();
+// Makes a window the active one of the program's session
+// (TheEditorSession()); none clears it.
 void SetActiveEditor(ReportWindowInterface* editor);

@@ -4,11 +4,6 @@
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/ReportWindowInterface.h"
 
-ReportWindowInterface* ActiveEditor()
-{
-    return TheEditorSession().ActiveWindow();
-}
-
 void SetActiveEditor(ReportWindowInterface* editor)
 {
     TheEditorSession().SetActiveWindow(editor);

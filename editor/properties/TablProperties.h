@@ -9,14 +9,16 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
-class QObject;
 class EditorSession;
 class MainWindowInterface;
 class ReportWindowInterface;
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // One row of the property grid as the set lays it out: a category row
@@ -28,6 +30,38 @@ struct PropertyGridRow {
     bool Category = false;
     // What the row stands for: the category's name or the record's Name.
     const QString& Key() const;
+};
+
+// What the grid's in-place editor holds when its edit is committed: the
+// typed or shown text, the chosen entry of a list (-1 when the text was
+// typed) and, from a colour row's input, the colour.
+struct PropertyEdit {
+    PropertyEdit() = default;
+    PropertyEdit(QString text, qint32 listIndex = -1, std::optional<qint32> color = std::nullopt)
+        : Text(std::move(text)), ListIndex(listIndex), Color(color)
+    {
+    }
+
+    QString Text;
+    qint32 ListIndex = -1;
+    std::optional<qint32> Color;
+};
+
+// What a commit came to. A refusal names the language text that tells the
+// user why and the text's arguments ("%s" in order); a text of the form
+// "heading~text" is told with a heading. On a refusal the report is
+// unchanged. KeepsText: the typed text stays to be put right, else the
+// value shown before stays. A failure carries the error's description.
+struct PropertyCommitResult {
+    enum class Outcome { Written, Unchanged, Refused, Failed };
+    Outcome Result = Outcome::Unchanged;
+    QString MessageId;
+    QStringList Arguments;
+    bool KeepsText = false;
+    QString Failure;
+
+    bool Refused() const { return Result == Outcome::Refused; }
+    bool Failed() const { return Result == Outcome::Failed; }
 };
 
 class TablProperties {
@@ -77,14 +111,13 @@ public:
     // it needs; the editor then keeps its text and state.
     void LoadExpressionEditor();
 
-    // Commits the grid's in-place editor (a QLineEdit, zcCombo or
-    // ColorInput, else any object with the properties "Text", "ListIndex"
-    // and "Color") to the record named by EditProp: a control name the
-    // report already uses is refused, an unchanged value is not written,
-    // a value outside the limits is refused; otherwise one undoable write.
-    // A failure ends it: false, with the error's description in failure
-    // when given; the log keeps the number and the property.
-    bool ChangeProperty(QObject* oSource, QString* failure = nullptr);
+    // Commits the edited value to the record named by EditProp and, through
+    // it, to the session's active window: a control name the report already
+    // uses, a word in a row of numbers and a value outside the limits are
+    // refused; an unchanged value is not written; otherwise one undoable
+    // write. A failure is logged with its number and the property, never
+    // the value. Nothing is shown: the caller tells the user.
+    PropertyCommitResult ChangeProperty(const PropertyEdit& edit);
 
     // Pickers of the grid's "..." button. The file pickers answer the chosen
     // path; on cancel the image and object pickers answer "", PickFile the

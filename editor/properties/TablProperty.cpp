@@ -66,7 +66,8 @@ bool TablProperty::HasTextFormat() const
 bool TablProperty::ReadList(std::vector<ValueListItem>& items)
 {
     if (Name == GroupByName) {
-        if (ReportWindowInterface* editor = m_owner ? m_owner->Session().ActiveWindow() : ActiveEditor())
+        // A record outside a set has no window to ask.
+        if (ReportWindowInterface* editor = m_owner ? m_owner->Session().ActiveWindow() : nullptr)
             editor->SetGroupByListName(*this);
     }
     return Globals::GetXmlList(ListName, items);

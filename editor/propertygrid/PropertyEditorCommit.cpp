@@ -11,12 +11,14 @@
 #include "common/controls/zcXPButton.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityText.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,18 +26,59 @@
 namespace {
 
 constexpr int KeyEscape = UtilityGlobal::vkEscape;
+// The width of the box that tells a refusal with a heading.
+constexpr int RefusalWidthCm = 10;
 
 } // namespace
 
-bool PropertyGridView::commit(QObject* editor)
+PropertyEdit PropertyGridView::editedValue(const QWidget* editor) const
 {
-    QString failure;
-    if (m_model.ChangeProperty(editor, &failure))
-        return true;
-    // The editor stays with the user's text; the reason shows once.
-    UtilityGlobal::ShowMessageBox(failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                  Globals::ProgramFileDescription());
-    return false;
+    PropertyEdit edit;
+    if (editor == m_txtProperty) {
+        edit.Text = m_txtProperty->text();
+    } else if (editor == m_cboProperty) {
+        edit.Text = m_cboProperty->Text();
+        edit.ListIndex = m_cboProperty->ListIndex();
+    } else if (editor == m_cliProperty) {
+        edit.Text = m_cliProperty->Text();
+        edit.Color = m_cliProperty->Color();
+    }
+    return edit;
+}
+
+void PropertyGridView::tellRefusal(const PropertyCommitResult& refusal)
+{
+    QString text = Globals::ResText(refusal.MessageId);
+    if (text.isEmpty())
+        text = refusal.MessageId;
+    const QString title = Globals::ProgramFileDescription();
+    // The heading is split off before the arguments go in: a typed "~"
+    // stays part of the text.
+    const qsizetype tilde = text.indexOf(QLatin1Char('~'));
+    if (tilde >= 0) {
+        UtilityGlobal::ShowMessage(UtilityGlobal::FormatText(text.left(tilde), refusal.Arguments),
+                                   UtilityGlobal::FormatText(text.mid(tilde + 1), refusal.Arguments),
+                                   UtilityGlobal::mbExclamation, title, 0, RefusalWidthCm, true);
+    } else {
+        UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(text, refusal.Arguments),
+                                      UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation, title);
+    }
+}
+
+bool PropertyGridView::commit(QWidget* editor)
+{
+    const PropertyCommitResult result = m_model.ChangeProperty(editedValue(editor));
+    if (result.Failed()) {
+        // The editor stays with the user's text; the reason shows once.
+        UtilityGlobal::ShowMessageBox(result.Failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                      Globals::ProgramFileDescription());
+        return false;
+    }
+    if (result.Refused()) {
+        tellRefusal(result);
+        return !result.KeepsText;
+    }
+    return true;
 }
 
 void PropertyGridView::textBoxKeyDown(int& keyCode, int shift)
@@ -166,9 +209,15 @@ void PropertyGridView::dialogLostFocus()
 void PropertyGridView::CommitPropertyEdit()
 {
     if (m_propertyEditDirty) {
-        for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty})
-            if (editor->isVisible())
-                m_model.ChangeProperty(editor);
+        // A refused value is told; a failing write is left to the log, as
+        // the editors close now anyway.
+        for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty}) {
+            if (!editor->isVisible())
+                continue;
+            const PropertyCommitResult result = m_model.ChangeProperty(editedValue(editor));
+            if (result.Refused())
+                tellRefusal(result);
+        }
         m_propertyEditDirty = false;
     }
     HidePropertyEditors(false);

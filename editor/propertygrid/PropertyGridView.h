@@ -33,6 +33,8 @@ class ColorControl;
 class ColorInput;
 class FlexGrid;
 class PropertyGridHost;
+struct PropertyCommitResult;
+struct PropertyEdit;
 class QLineEdit;
 class QPixmap;
 class QWidget;
@@ -111,7 +113,7 @@ public:
     // focus.
     void ShowPropertyEditor(bool selectAll, bool setFocus);
     // Writes a pending change of the shown editor and hides the editors;
-    // a failing write is passed on as vb::Error.
+    // a refused value is told, a failing write only logged.
     void CommitPropertyEdit();
     // Hides every editor unless the "..." button has the focus; with
     // focusGrid the grid takes the focus first.
@@ -152,7 +154,14 @@ private:
     void selectComboValue(TablProperty& property);
     void placeEditors(const QString& type, int row, TablProperty& property, bool selectAll, bool setFocus);
     // Committing (PropertyEditorCommit.cpp).
-    bool commit(QObject* editor);
+    // The value the editor holds, as the model takes it.
+    PropertyEdit editedValue(const QWidget* editor) const;
+    // Tells the user why the model refused a value, in the box its text
+    // asks for: with a heading ("heading~text") or a plain one.
+    void tellRefusal(const PropertyCommitResult& refusal);
+    // Commits the editor's value: false when its text stays to be put
+    // right (a failure, or a refusal that keeps the text).
+    bool commit(QWidget* editor);
     void textBoxKeyDown(int& keyCode, int shift);
     void textBoxKeyPress(int& keyAscii);
     void comboKeyDown(int& keyCode, int shift);

@@ -6,6 +6,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/xml/Xml.h"
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/shell/ProgramInfo.h"
 #include "editor/shell/UiTexts.h"
@@ -250,7 +251,7 @@ void ObjectLibraryPage::ButtonClick(const QString& key)
 void ObjectLibraryPage::addSelectedControls()
 {
     QTreeWidgetItem* node = m_tree->currentItem();
-    ReportWindowInterface* window = ActiveEditor();
+    ReportWindowInterface* window = m_session ? m_session->ActiveWindow() : nullptr;
     const QString folderName = node ? node->data(0, LibraryFolderRole).toString() : QString();
     pugi::xml_node folder = node && !isEntry(node) ? m_library.Folder(folderName) : pugi::xml_node();
     engine::Report* report = window ? window->EngineReport() : nullptr;

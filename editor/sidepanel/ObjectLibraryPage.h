@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QString>
 
+class EditorSession;
 class QMimeData;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -37,6 +38,9 @@ public:
     // control type without a picture ends the filling there (false).
     bool LoadObjectLibrary();
     bool ObjectLibraryModified() const { return m_modified; }
+    // The session whose active window's selected controls "ADD" stores
+    // (none: there is nothing to add).
+    void SetSession(EditorSession* session) { m_session = session; }
 
     void ButtonClick(const QString& key);
     // The toolbar's enabled states for that node (nullptr: none).
@@ -79,6 +83,7 @@ private:
     QTreeWidget* m_tree;
     zcToolbar* m_toolbar;
     ObjectLibraryDocument& m_library;
+    EditorSession* m_session = nullptr;
     bool m_modified = false;
     QPoint m_dragStart{-1, -1};
     bool m_renaming = false;

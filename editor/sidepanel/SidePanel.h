@@ -18,6 +18,7 @@
 namespace pugi {
 class xml_document;
 }
+class EditorSession;
 class GroupPageHost;
 class QMimeData;
 namespace sidepanel {
@@ -46,6 +47,8 @@ public:
     // The property model refreshed after the pages changed (none: nothing
     // to refresh).
     void SetPropertyModel(TablProperties* model) { m_properties = model; }
+    // The session whose active window the object library page adds from.
+    void SetSession(EditorSession* session);
 
     int GetPanelPages(int unused = 0) const;
     // Merges (PanelPages::Merge), applies and saves the pages; nothing when

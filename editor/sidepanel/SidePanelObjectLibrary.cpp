@@ -1,10 +1,12 @@
 // What the designer's band drops read of the object library: the folders
-// and entries of the program's library document, with every attribute.
+// and entries of the program's library document, with every attribute; and
+// the session its page adds controls from.
 
 #include "editor/sidepanel/SidePanel.h"
 
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
+#include "editor/sidepanel/ObjectLibraryPage.h"
 
 #include <QTreeWidget>
 
@@ -12,6 +14,11 @@ void SidePanel::RegisterDragSources()
 {
     // The library tree is registered by its page.
     interaction::RegisterSidePanelDragSource(m_lvwFieldList);
+}
+
+void SidePanel::SetSession(EditorSession* session)
+{
+    m_objectLibraryPage->SetSession(session);
 }
 
 const interaction::ObjectLibrary& SidePanel::ObjectLibrary() const

@@ -16,6 +16,7 @@
 #include "common/engine/ReportRenderer.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityText.h"
 #include "common/vb/Units.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/frmReportEditor.h"
@@ -34,6 +35,8 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/Start.h"
+#include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QFile>
@@ -328,9 +331,8 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
     ASSERT_TRUE(record);
     TheProperties().SetEditProp(record->Name);
     record->OldValue = before;
-    QLineEdit editor;
-    editor.setText(QStringLiteral("Umsatz gesamt"));
-    TheProperties().ChangeProperty(&editor);
+    const PropertyEdit edit{QStringLiteral("Umsatz gesamt")};
+    EXPECT_EQ(TheProperties().ChangeProperty(edit).Result, PropertyCommitResult::Outcome::Written);
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Umsatz gesamt"));
     EXPECT_EQ(m_main->flxProperties()->TextMatrix(rowOf(QStringLiteral("CAPTION")), 3), QStringLiteral("Umsatz gesamt"));
     ASSERT_TRUE(m_editor->CanUndo());
@@ -338,7 +340,7 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
     // The same text again writes nothing and opens no undo step.
     TheProperties().SetEditProp(QStringLiteral("CAPTION"));
     TheProperties().Item(QStringLiteral("CAPTION"))->OldValue = QStringLiteral("Umsatz gesamt");
-    TheProperties().ChangeProperty(&editor);
+    EXPECT_EQ(TheProperties().ChangeProperty(edit).Result, PropertyCommitResult::Outcome::Unchanged);
 
     m_editor->RunUndoAction(1);
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), before);
@@ -586,6 +588,101 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     engine::ReportControl* box = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(textBox)->Tag());
     EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QStringLiteral("=1+2"));
     exprEdit->Hide();
+}
+
+// Values the report cannot take, typed into the grid of the running window
+// with real keys: the grid tells why, in the program's language, in the box
+// the text asks for (a heading for the taken name), and the report keeps
+// its value. A
+// taken name or a value outside the limits closes the editor, the row
+// showing the value it had; a word in a number row stays to be put right.
+TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
+{
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    int label = -1;
+    engine::ReportControl* control = selectFirstLabel(label);
+    ASSERT_TRUE(control);
+    QString takenName;
+    for (int i = 1; i <= m_editor->TablCtlUBound() && takenName.isEmpty(); ++i)
+        if (i != label && m_editor->TablCtl(i))
+            takenName = m_editor->TablCtl(i)->Tag();
+    ASSERT_FALSE(takenName.isEmpty());
+
+    const struct {
+        const char* what;
+        const char* row;
+        const char* property; // the engine's name of the row's property
+        QString typed;
+        Qt::Key leaveBy;
+        const char* messageId;
+        QStringList arguments;
+        bool keepsText;
+    } cases[] = {
+        {"a taken control name", "NAME", "Name", takenName, Qt::Key_Return, "idCtlNameNotUnique", {}, false},
+        {"a place beyond the limits", "LEFT", "Left", QStringLiteral("200"), Qt::Key_Return, "idValueOutsideLimits",
+         {QStringLiteral("0"), QStringLiteral("100")}, false},
+        {"a word in a number row", "LEFT", "Left", QStringLiteral("links"), Qt::Key_Tab, "idNoNumber",
+         {QStringLiteral("links")}, true},
+    };
+    for (const qint16 language : {1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", language " + std::to_string(language));
+            m_main->SetLanguage(language);
+            dialogs.calls.clear();
+            selectFirstLabel(label);
+            const QVariant before = control->GetProperty(QLatin1String(c.property));
+            const QString xmlBefore = control->GetProperty(QStringLiteral("XMLStream")).toString();
+            const bool couldUndo = m_editor->CanUndo();
+            const int row = rowOf(QLatin1String(c.row));
+            ASSERT_GE(row, 0);
+            const QString shownBefore = m_main->flxProperties()->TextMatrix(row, 3);
+
+            ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
+            QLineEdit* box = m_main->txtProperty();
+            ASSERT_TRUE(box->isVisible());
+            ASSERT_TRUE(box->hasFocus());
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, c.typed);
+            QTest::keyClick(box, c.leaveBy);
+            QApplication::processEvents();
+
+            // The box, its texts in the program's language.
+            const QString text = Globals::ResText(QLatin1String(c.messageId));
+            ASSERT_FALSE(text.isEmpty());
+            const qsizetype tilde = text.indexOf(QLatin1Char('~'));
+            if (tilde >= 0) {
+                const auto shown = dialogs.callsOf(QStringLiteral("ShowMessage"));
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_EQ(shown[0].args, (QVariantList{text.left(tilde), text.mid(tilde + 1), 48,
+                                                       Globals::ProgramFileDescription(), 0, 10, true}));
+                EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+            } else {
+                const auto shown = dialogs.callsOf(QStringLiteral("MessageBox"));
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_EQ(shown[0].args, (QVariantList{UtilityGlobal::FormatText(text, c.arguments), 48,
+                                                       Globals::ProgramFileDescription()}));
+                EXPECT_TRUE(dialogs.callsOf(QStringLiteral("ShowMessage")).empty());
+            }
+
+            // The report, its undo history and the grid's row as they were.
+            EXPECT_EQ(control->GetProperty(QLatin1String(c.property)), before);
+            EXPECT_EQ(control->GetProperty(QStringLiteral("XMLStream")).toString(), xmlBefore);
+            EXPECT_EQ(m_editor->CanUndo(), couldUndo);
+            EXPECT_EQ(m_main->flxProperties()->TextMatrix(row, 3), shownBefore);
+            if (c.keepsText) {
+                EXPECT_TRUE(box->isVisible());
+                EXPECT_EQ(box->text(), c.typed);
+            } else {
+                EXPECT_FALSE(box->isVisible());
+                // Opened again, the row's editor holds the old value.
+                ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
+                EXPECT_EQ(m_main->txtProperty()->text(), shownBefore);
+            }
+            m_main->SetPropertyEditDirty(false);
+            m_main->HidePropertyEditors(true);
+        }
+    }
 }
 
 // A double-click on a value cell does what it does on the name: the first

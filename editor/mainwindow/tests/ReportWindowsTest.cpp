@@ -81,7 +81,7 @@ TEST(MainFrameReports, SampleOpensIntoTheDesignerAreaOncePerFile)
     ASSERT_EQ(windows.size(), 1);
     frmReportEditor* editor = windows.front();
     EXPECT_EQ(editor->parentWidget(), main.picForm());
-    EXPECT_EQ(ActiveEditor(), editor);
+    EXPECT_EQ(main.Session().ActiveWindow(), editor);
     // The main window catches up with the new active window shortly after.
     EXPECT_TRUE(main.ReportHost()->timActiveChanged()->isActive());
     EXPECT_TRUE(editor->isVisible());
@@ -102,7 +102,7 @@ TEST(MainFrameReports, SampleOpensIntoTheDesignerAreaOncePerFile)
     QPointer<frmReportEditor> gone = editor;
     editor->Unload();
     EXPECT_TRUE(main.ReportHost()->ReportWindows().isEmpty());
-    EXPECT_EQ(ActiveEditor(), nullptr);
+    EXPECT_EQ(main.Session().ActiveWindow(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
 }
@@ -129,7 +129,6 @@ TEST(MainFrameReports, SessionFollowsTheActiveWindow)
     const auto expectActive = [&](frmReportEditor* editor) {
         EXPECT_EQ(session.ActiveWindow(), editor);
         EXPECT_EQ(main.ReportHost()->ActiveEditor(), editor);
-        EXPECT_EQ(ActiveEditor(), editor);
         EXPECT_EQ(app.ActiveEditor(), editor);
         ASSERT_FALSE(activeChanged.isEmpty());
         EXPECT_EQ(activeChanged.last().value(0).value<ReportWindowInterface*>(), editor);

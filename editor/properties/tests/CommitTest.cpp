@@ -1,4 +1,4 @@
-// Committing an edit and the value pickers.
+// Committing an edited value, given as data, and the value pickers.
 
 #include "PropertyTestSupport.h"
 
@@ -9,16 +9,16 @@
 #include "editor/shell/ProgramInfo.h"
 #include "editor/shell/UiTexts.h"
 
-#include "common/controls/ColorInput.h"
-#include "common/controls/zcCombo.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityText.h"
+
+#include "editor/properties/EditorSession.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,13 +28,14 @@ using namespace proptest;
 namespace {
 
 const char* const Catalog = R"(
-<item itemtype="proplist" name="all" props="#Data;Caption;Size;Ratio;BackStyle;Steps;BackColor"/>
-<item itemtype="proplist" name="ctltype_109" props="#Name;Name;#Data;Caption;Size;Ratio;BackStyle;Steps;BackColor"/>
+<item itemtype="proplist" name="all" props="#Data;Caption;Size;Ratio;Width;BackStyle;Steps;BackColor"/>
+<item itemtype="proplist" name="ctltype_109" props="#Name;Name;#Data;Caption;Size;Ratio;Width;BackStyle;Steps;BackColor"/>
 <item itemtype="proplist" name="report" props="Name;ConnType;SystemDB"/>
 <item itemtype="property" name="Name" prop="name" desc="Name" type="TEXT"/>
 <item itemtype="property" name="Caption" prop="caption" desc="Beschriftung" type="TEXT"/>
 <item itemtype="property" name="Size" prop="size" desc="Größe" type="INTEGER" min="1" max="100"/>
 <item itemtype="property" name="Ratio" prop="ratio" desc="Verhältnis" type="REAL" min="" max="5"/>
+<item itemtype="property" name="Width" prop="width" desc="Breite" type="REAL" format="0.00 cm"/>
 <item itemtype="property" name="BackStyle" prop="backstyle" desc="Hintergrund" type="LIST" list="backstyle"/>
 <item itemtype="property" name="Steps" prop="steps" desc="Stufen" type="LIST" list="steps"/>
 <item itemtype="property" name="BackColor" prop="backcolor" desc="Hintergrundfarbe" type="COLOR"/>
@@ -48,15 +49,7 @@ const char* const Lists = R"(<item name="backstyle" text="Transparent" value="0"
                           R"(<item name="steps" text="0" value="10"/>)"
                           R"(<item name="steps" text="1" value="20"/>)";
 
-// An editor control known only by its Qt properties.
-class LooseEditor : public QObject {
-public:
-    LooseEditor(const QString& text, int listIndex)
-    {
-        setProperty("Text", text);
-        setProperty("ListIndex", listIndex);
-    }
-};
+using Outcome = PropertyCommitResult::Outcome;
 
 class CommitTest : public ::testing::Test {
 protected:
@@ -79,6 +72,7 @@ protected:
         c.props[QStringLiteral("CAPTION")] = QStringLiteral("Hello");
         c.props[QStringLiteral("SIZE")] = QVariant::fromValue<qint16>(10);
         c.props[QStringLiteral("RATIO")] = 1.0;
+        c.props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(1134);
         c.props[QStringLiteral("BACKSTYLE")] = QVariant::fromValue<qint16>(1);
         c.props[QStringLiteral("STEPS")] = QVariant::fromValue<qint16>(20);
         c.props[QStringLiteral("BACKCOLOR")] = QVariant::fromValue<qint32>(16777215);
@@ -130,6 +124,95 @@ protected:
     UtilityGlobal::ScopedDialogProvider dialogScope{&dialogs};
 };
 
+// Each kind of value, given without any editor: a refusal names its text
+// and leaves the report, the record and the undo history as they were; the
+// model itself shows nothing.
+TEST_F(CommitTest, ValuesAreCommittedAsDataAndRefusalsChangeNothing)
+{
+    const struct {
+        const char* what;
+        const char* property;
+        PropertyEdit edit;
+        Outcome outcome;
+        const char* messageId;
+        QStringList arguments;
+        bool keepsText;
+        const char* written;
+    } cases[] = {
+        {"a name another control has", "Name", {QStringLiteral("Text2")}, Outcome::Refused, "idCtlNameNotUnique", {}, false, nullptr},
+        {"a value above the limits", "Size", {QStringLiteral("150")}, Outcome::Refused, "idValueOutsideLimits",
+         {QStringLiteral("1"), QStringLiteral("100")}, false, nullptr},
+        {"a value below the limits", "Size", {QStringLiteral("0")}, Outcome::Refused, "idValueOutsideLimits",
+         {QStringLiteral("1"), QStringLiteral("100")}, false, nullptr},
+        {"a word in a number row", "Width", {QStringLiteral("breit")}, Outcome::Refused, "idNoNumber",
+         {QStringLiteral("breit")}, true, nullptr},
+        {"a number beyond every range", "Width", {QStringLiteral("1e999")}, Outcome::Refused, "idNoNumber",
+         {QStringLiteral("1e999")}, true, nullptr},
+        {"a number in a number row", "Width", {QStringLiteral("3")}, Outcome::Written, "", {}, false, "Text1.WIDTH=1701"},
+        {"a colour", "BackColor", {QStringLiteral("&H000000FF&"), -1, 255}, Outcome::Written, "", {}, false,
+         "Text1.BACKCOLOR=255"},
+        {"a list index", "BackStyle", {QStringLiteral("Transparent"), 0}, Outcome::Written, "", {}, false,
+         "Text1.BACKSTYLE=0"},
+        {"a free name", "Name", {QStringLiteral("Total")}, Outcome::Written, "", {}, false, "Text1.NAME=Total"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.undoGroups.clear();
+        dialogs.calls.clear();
+        editor.controls[1].props[QStringLiteral("NAME")] = QStringLiteral("Text1");
+        Build();
+        const TablProperty& record = Edit(QString::fromLatin1(c.property));
+        const QVariant valueBefore = record.Value();
+        const QMap<QString, QVariant> propsBefore = editor.controls[1].props;
+
+        const PropertyCommitResult result = set.ChangeProperty(c.edit);
+
+        EXPECT_EQ(result.Result, c.outcome);
+        EXPECT_EQ(result.MessageId, QLatin1String(c.messageId));
+        EXPECT_EQ(result.Arguments, c.arguments);
+        EXPECT_EQ(result.KeepsText, c.keepsText);
+        EXPECT_TRUE(result.Failure.isEmpty());
+        EXPECT_TRUE(dialogs.calls.empty());
+        if (c.written) {
+            EXPECT_EQ(Writes(), QStringList{QString::fromLatin1(c.written)});
+        } else {
+            // Not even an empty undo group is opened.
+            EXPECT_TRUE(editor.undoGroups.empty());
+            EXPECT_EQ(editor.controls[1].props, propsBefore);
+            EXPECT_EQ(set.Item(QString::fromLatin1(c.property))->Value(), valueBefore);
+        }
+    }
+}
+
+// The refusals' texts keep the wording the user knows, with the limits
+// filled in, in both languages.
+TEST_F(CommitTest, RefusalTextsComeFromTheLanguage)
+{
+    const struct {
+        const char* language;
+        const char* messageId;
+        QStringList arguments;
+        const char* shown;
+    } cases[] = {
+        {"1/4.xml", "idCtlNameNotUnique", {},
+         "Name nicht eindeutig~Der Steuerelementname wird in diesem Bericht bereits verwendet. "
+         "Bitte geben Sie einen anderen Namen ein."},
+        {"1/4.xml", "idValueOutsideLimits", {QStringLiteral("1"), QStringLiteral("100")},
+         "Für diesen Eigenschaftswert wurden Grenzwerte vorgegeben.\r\nEs sind nur Werte zwischen 1 und 100 zulässig."},
+        {"2/4.xml", "idCtlNameNotUnique", {},
+         "Name not unique~The control name is already used in this report. Please enter another name."},
+        {"2/4.xml", "idValueOutsideLimits", {QStringLiteral("1"), QStringLiteral("100")},
+         "Limits are set for this property value.\r\nOnly values between 1 and 100 are allowed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.messageId);
+        ASSERT_TRUE(Globals::TheUiTexts().LoadText(ReadLanguageFile(QString::fromLatin1(c.language))));
+        EXPECT_EQ(UtilityGlobal::FormatText(Globals::ResText(QLatin1String(c.messageId)), c.arguments),
+                  QString::fromUtf8(c.shown));
+    }
+    Globals::TheUiTexts().Clear();
+}
+
 TEST_F(CommitTest, ControlNameMustStayUniqueExceptForItsOwnCase)
 {
     const struct {
@@ -146,31 +229,25 @@ TEST_F(CommitTest, ControlNameMustStayUniqueExceptForItsOwnCase)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         editor.undoGroups.clear();
-        dialogs.calls.clear();
         editor.controls[1].props[QStringLiteral("NAME")] = QStringLiteral("Text1");
         Build();
         Edit(QStringLiteral("Name"));
-        QLineEdit txtProperty(QString::fromLatin1(c.typed));
-        set.ChangeProperty(&txtProperty);
+        const PropertyCommitResult result = set.ChangeProperty({QString::fromLatin1(c.typed)});
 
-        const auto messages = dialogs.callsOf(QStringLiteral("ShowMessage"));
         if (c.refused) {
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].args,
-                      (QVariantList{QStringLiteral("Name nicht eindeutig"),
-                                    QStringLiteral("Der Steuerelementname wird in diesem Bericht bereits verwendet. "
-                                                   "Bitte geben Sie einen anderen Namen ein."),
-                                    48, Globals::ProgramFileDescription(), 0, 10, true}));
+            EXPECT_TRUE(result.Refused());
+            EXPECT_EQ(result.MessageId, QStringLiteral("idCtlNameNotUnique"));
             // Not even an empty undo group is opened.
             EXPECT_TRUE(editor.undoGroups.empty());
         } else {
-            EXPECT_TRUE(messages.empty());
+            EXPECT_FALSE(result.Refused());
         }
         if (c.written)
             EXPECT_EQ(Writes(), QStringList{QStringLiteral("Text1.NAME=") + QLatin1String(c.written)});
         else
             EXPECT_TRUE(Writes().isEmpty());
     }
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 TEST_F(CommitTest, ReportNameIsNoControlName)
@@ -182,8 +259,7 @@ TEST_F(CommitTest, ReportNameIsNoControlName)
     Build();
     ASSERT_EQ(set.CurrentType(), QStringLiteral("Report"));
     Edit(QStringLiteral("Name"));
-    QLineEdit txtProperty(QStringLiteral("Text2"));
-    set.ChangeProperty(&txtProperty);
+    EXPECT_EQ(set.ChangeProperty({QStringLiteral("Text2")}).Result, Outcome::Written);
     EXPECT_TRUE(dialogs.calls.empty());
     EXPECT_EQ(Writes(), QStringList{QStringLiteral("NAME=Text2")});
 }
@@ -191,13 +267,11 @@ TEST_F(CommitTest, ReportNameIsNoControlName)
 TEST_F(CommitTest, UnchangedTextWritesNothing)
 {
     Edit(QStringLiteral("Caption"));
-    QLineEdit txtProperty(QStringLiteral("Hello"));
-    set.ChangeProperty(&txtProperty);
+    EXPECT_EQ(set.ChangeProperty({QStringLiteral("Hello")}).Result, Outcome::Unchanged);
     EXPECT_TRUE(editor.undoGroups.empty());
     EXPECT_EQ(main.commandStateUpdates, 0);
 
-    txtProperty.setText(QStringLiteral("Hello "));
-    set.ChangeProperty(&txtProperty);
+    EXPECT_EQ(set.ChangeProperty({QStringLiteral("Hello ")}).Result, Outcome::Written);
     EXPECT_EQ(Writes(), QStringList{QStringLiteral("Text1.CAPTION=Hello ")});
     EXPECT_EQ(set.Properties(QStringLiteral("caption")), QVariant(QStringLiteral("Hello ")));
 }
@@ -207,15 +281,15 @@ TEST_F(CommitTest, ListEditorComparesItsPositionWithTheShownText)
     const struct {
         const char* property;
         int chosen;         // -1: typed
-        const char* typed;
+        const char* text;   // the chosen entry's or the typed text
         const char* written; // nullptr: nothing written
     } cases[] = {
         // The same entry chosen again: position 1 is not the text "Normal".
-        {"BackStyle", 1, nullptr, "Text1.BACKSTYLE=1"},
-        {"BackStyle", 0, nullptr, "Text1.BACKSTYLE=0"},
+        {"BackStyle", 1, "Normal", "Text1.BACKSTYLE=1"},
+        {"BackStyle", 0, "Transparent", "Text1.BACKSTYLE=0"},
         // Here the shown text is the position number itself.
-        {"Steps", 1, nullptr, nullptr},
-        {"Steps", 0, nullptr, "Text1.STEPS=10"},
+        {"Steps", 1, "1", nullptr},
+        {"Steps", 0, "0", "Text1.STEPS=10"},
         // Typed text that is no entry is written as text.
         {"BackStyle", -1, "Halb", "Text1.BACKSTYLE=Halb"},
         {"BackStyle", -1, "Normal", nullptr},
@@ -228,16 +302,7 @@ TEST_F(CommitTest, ListEditorComparesItsPositionWithTheShownText)
         Build();
         TablProperty& record = Edit(QString::fromLatin1(c.property));
         ASSERT_TRUE(record.IsList);
-        if (c.chosen >= 0) {
-            zcCombo cboProperty;
-            cboProperty.AddItems(c.property == std::string("Steps") ? QStringList{"0", "1"}
-                                                                   : QStringList{"Transparent", "Normal"});
-            cboProperty.SetListIndex(c.chosen);
-            set.ChangeProperty(&cboProperty);
-        } else {
-            LooseEditor cboProperty(QString::fromLatin1(c.typed), -1);
-            set.ChangeProperty(&cboProperty);
-        }
+        set.ChangeProperty({QString::fromLatin1(c.text), c.chosen});
         if (c.written)
             EXPECT_EQ(Writes(), QStringList{QString::fromLatin1(c.written)});
         else
@@ -260,33 +325,21 @@ TEST_F(CommitTest, LimitsRefuseWithTheLowerLimitNamedFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.property) + " " + c.typed);
         editor.undoGroups.clear();
-        dialogs.calls.clear();
         Build();
         Edit(QString::fromLatin1(c.property));
-        QLineEdit txtProperty(QString::fromLatin1(c.typed));
-        set.ChangeProperty(&txtProperty);
-        const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+        const PropertyCommitResult result = set.ChangeProperty({QString::fromLatin1(c.typed)});
         if (c.accepted) {
-            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(result.Result, Outcome::Written);
             EXPECT_EQ(editor.undoGroups.size(), 1u);
         } else {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].args,
-                      (QVariantList{QStringLiteral("Für diesen Eigenschaftswert wurden Grenzwerte vorgegeben.\r\n"
-                                                   "Es sind nur Werte zwischen 1 und 100 zulässig."),
-                                    48, Globals::ProgramFileDescription()}));
+            EXPECT_TRUE(result.Refused());
+            EXPECT_EQ(result.MessageId, QStringLiteral("idValueOutsideLimits"));
+            EXPECT_EQ(result.Arguments, (QStringList{QStringLiteral("1"), QStringLiteral("100")}));
+            EXPECT_FALSE(result.KeepsText);
             EXPECT_TRUE(editor.undoGroups.empty());
         }
     }
-}
-
-TEST_F(CommitTest, ColourTakenFromTheColourInput)
-{
-    Edit(QStringLiteral("BackColor"));
-    ColorInput cliProperty;
-    cliProperty.SetColor(255);
-    set.ChangeProperty(&cliProperty);
-    EXPECT_EQ(Writes(), QStringList{QStringLiteral("Text1.BACKCOLOR=255")});
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 TEST_F(CommitTest, InterfaceTypeStoredByItsRegistryName)
@@ -311,46 +364,70 @@ TEST_F(CommitTest, InterfaceTypeStoredByItsRegistryName)
         Build();
         ASSERT_EQ(set.CurrentType(), QStringLiteral("Report"));
         Edit(QStringLiteral("ConnType"));
-        zcCombo cboProperty;
-        cboProperty.setEditable(true);
-        cboProperty.SetText(QString::fromLatin1(c.shown));
-        set.ChangeProperty(&cboProperty);
+        set.ChangeProperty({QString::fromLatin1(c.shown)});
         EXPECT_EQ(Writes(), QStringList{QString::fromLatin1(c.written)}) << c.shown;
     }
     UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_LOCAL_MACHINE, key);
 }
 
+// A set given another session writes to that session's active window; the
+// program's active window is neither asked nor written.
+TEST_F(CommitTest, TheEditReachesTheWindowOfTheSetsSession)
+{
+    FakeReportWindow other;
+    other.engineReport = report;
+    FakeControl& c = other.AddControl(109, QStringLiteral("Text1"), true);
+    c.props = editor.controls[1].props;
+    FakeMainWindow otherMain;
+    EditorSession session;
+    session.SetMainWindow(&otherMain);
+    session.SetActiveWindow(&other);
+    const int askedBefore = editor.selCountCalls;
+    TablProperties own;
+    own.SetSession(session);
+    own.CheckProperties();
+    own.ReadProperties();
+    TablProperty* record = own.Item(QStringLiteral("Name"));
+    ASSERT_TRUE(record);
+    own.SetEditProp(QStringLiteral("NAME"));
+    record->OldValue = record->FormattedValue();
+
+    EXPECT_TRUE(own.ChangeProperty({QStringLiteral("Text2")}).Refused());
+    EXPECT_EQ(own.ChangeProperty({QStringLiteral("Total")}).Result, Outcome::Written);
+    ASSERT_EQ(other.undoGroups.size(), 1u);
+    EXPECT_EQ(other.undoGroups[0], QStringList{QStringLiteral("Text1.NAME=Total")});
+    EXPECT_TRUE(editor.undoGroups.empty());
+    EXPECT_EQ(editor.selCountCalls, askedBefore);
+}
+
 TEST_F(CommitTest, FailuresEndSilentlyAndLogNoValue)
 {
-    const char* const secret = "geheim-4711";
-    struct Case {
+    const QString secret = QStringLiteral("geheim-4711");
+    const struct {
         const char* name;
         QString editProp;
-        std::function<std::unique_ptr<QObject>()> source;
+        PropertyEdit edit;
+    } cases[] = {
+        {"no such record", QStringLiteral("NOSUCH"), {secret}},
+        {"colour row without a colour", QStringLiteral("BACKCOLOR"), {secret}},
+        {"value that cannot be converted", QStringLiteral("SIZE"), {secret}},
+        {"list position outside the list", QStringLiteral("BACKSTYLE"), {secret, 7}},
     };
-    const Case cases[] = {
-        {"no such record", QStringLiteral("NOSUCH"), [&] { return std::make_unique<QLineEdit>(secret); }},
-        {"editor without Text", QStringLiteral("CAPTION"), [] { return std::make_unique<QObject>(); }},
-        {"value that cannot be converted", QStringLiteral("SIZE"), [&] { return std::make_unique<QLineEdit>(secret); }},
-        {"list position outside the list", QStringLiteral("BACKSTYLE"),
-         [] { return std::make_unique<LooseEditor>(QStringLiteral("x"), 7); }},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Build();
         if (set.Item(c.editProp))
             Edit(c.editProp);
         set.SetEditProp(c.editProp);
-        const std::unique_ptr<QObject> source = c.source();
-        set.ChangeProperty(source.get());
+        const PropertyCommitResult result = set.ChangeProperty(c.edit);
+        EXPECT_TRUE(result.Failed());
+        EXPECT_FALSE(result.Failure.isEmpty());
         EXPECT_TRUE(dialogs.calls.empty());
         EXPECT_TRUE(editor.undoGroups.empty());
     }
-    set.ChangeProperty(nullptr);
-    EXPECT_TRUE(dialogs.calls.empty());
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QLatin1String("Properties.ChangeProperty")));
-    EXPECT_FALSE(log.contains(QLatin1String(secret)));
+    EXPECT_FALSE(log.contains(secret));
 }
 
 // The open dialogs of the pickers.

@@ -1,5 +1,6 @@
 #include "PropertyTestSupport.h"
 
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/properties/TablProperty.h"
 #include "editor/shell/UiTexts.h"
@@ -133,7 +134,7 @@ void FakeReportWindow::Record(const QString& name, const QVariant& value)
 }
 
 ScopedWindows::ScopedWindows(ReportWindowInterface* editor, MainWindowInterface* main)
-    : m_editor(ActiveEditor()), m_main(MainFrame())
+    : m_editor(TheEditorSession().ActiveWindow()), m_main(MainFrame())
 {
     SetActiveEditor(editor);
     SetMainFrame(main);

@@ -1,10 +1,14 @@
 #include "PropertyTestSupport.h"
 
+#include "editor/properties/EditorSession.h"
+#include "editor/properties/TablProperties.h"
 #include "editor/properties/TablProperty.h"
 
 #include "common/vb/Variant.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace proptest;
 
@@ -93,19 +97,35 @@ TEST_F(TablPropertyListTest, NoListAndBadPosition)
     EXPECT_THROW(p.SetListItem(7), vb::Error);
 }
 
-TEST_F(TablPropertyListTest, GroupByAsksTheReportWindowForItsList)
+// The active window of the set's own session is asked, not the program's;
+// a record outside a set asks no window and keeps its list.
+TEST_F(TablPropertyListTest, GroupByAsksTheWindowOfItsSetForItsList)
 {
     FakeReportWindow editor;
+    FakeReportWindow programsWindow;
     FakeMainWindow main;
-    ScopedWindows windows(&editor, &main);
+    ScopedWindows windows(&programsWindow, &main);
+    programsWindow.groupByKind = QStringLiteral("text");
+    EditorSession session;
+    session.SetActiveWindow(&editor);
+    TablProperties set;
+    set.SetSession(session);
+    const auto groupBy = std::make_shared<TablProperty>();
+    groupBy->Name = QStringLiteral("GROUPBY");
+    groupBy->IsList = true;
+    ASSERT_TRUE(set.Add(groupBy));
+    groupBy->SetValue(QVariant::fromValue<qint16>(0));
+    editor.groupByKind = QStringLiteral("date");
+    EXPECT_EQ(groupBy->ListItem(), -1);
+    EXPECT_EQ(groupBy->ListName, "groupdateby");
+    editor.groupByKind = QStringLiteral("text");
+    EXPECT_EQ(groupBy->ListItem(), 1);
+    EXPECT_EQ(groupBy->ListName, "grouptextby");
+
     p.Name = QStringLiteral("GROUPBY");
     p.SetValue(QVariant::fromValue<qint16>(0));
-    editor.groupByKind = QStringLiteral("date");
-    EXPECT_EQ(p.ListItem(), -1);
-    EXPECT_EQ(p.ListName, "groupdateby");
-    editor.groupByKind = QStringLiteral("text");
-    EXPECT_EQ(p.ListItem(), 1);
-    EXPECT_EQ(p.ListName, "grouptextby");
+    EXPECT_EQ(p.ListItem(), 0);
+    EXPECT_EQ(p.ListName, "numbers");
 }
 
 TEST(TablPropertyLimits, IntegerLimits)

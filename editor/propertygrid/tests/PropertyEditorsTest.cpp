@@ -8,6 +8,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
 #include "common/vb/Variant.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QTest>
 
@@ -239,6 +240,53 @@ TEST_F(PropertyEditorsTest, AFailedCommitKeepsTheEditorAndTellsOnce)
     EXPECT_EQ(dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
     EXPECT_TRUE(view->txtProperty()->isVisible());
     EXPECT_EQ(view->txtProperty()->text(), QStringLiteral("X"));
+}
+
+// A value the model refuses is told once, in the language's words, whether
+// Enter ends the edit or the window commits the pending edit; the control
+// keeps its value and the editor closes.
+TEST_F(PropertyEditorsTest, ARefusedValueIsToldAndWritesNothing)
+{
+    FakeControl& control = selectControl();
+    ASSERT_TRUE(Globals::TheUiTexts().LoadText(ReadLanguageFile(QStringLiteral("2/4.xml"))));
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+    const struct {
+        const char* what;
+        const char* typed;
+        bool byEnter;
+        const char* told;
+    } cases[] = {
+        {"outside the limits, Enter", "50", true, "Limits are set for this property value.\r\nOnly values between 0 and 20 are allowed."},
+        {"outside the limits, pending", "50", false, "Limits are set for this property value.\r\nOnly values between 0 and 20 are allowed."},
+        {"a word, Enter", "abc", true, "'abc' is not a number. Please enter a number."},
+        {"a word, pending", "abc", false, "'abc' is not a number. Please enter a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.calls.clear();
+        editor.undoGroups.clear();
+        open(QStringLiteral("LEFT"));
+        // A row of whole numbers from 0 to 20.
+        record(QStringLiteral("LEFT")).Format = QStringLiteral("0");
+        record(QStringLiteral("LEFT")).MinValue = QStringLiteral("0");
+        record(QStringLiteral("LEFT")).MaxValue = QStringLiteral("20");
+        QTest::keyClicks(view->txtProperty(), QString::fromLatin1(c.typed));
+        if (c.byEnter)
+            QTest::keyClick(view->txtProperty(), Qt::Key_Return);
+        else
+            view->CommitPropertyEdit();
+        QApplication::processEvents();
+
+        const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].args.value(0).toString(), QString::fromLatin1(c.told));
+        EXPECT_TRUE(editor.undoGroups.empty());
+        EXPECT_EQ(control.props.value(QStringLiteral("LEFT")), QVariant(10));
+        EXPECT_EQ(shown(), QString());
+        view->SetPropertyEditDirty(false);
+    }
+    Globals::TheUiTexts().Clear();
 }
 
 TEST_F(PropertyEditorsTest, TabWalksTheWritableRows)

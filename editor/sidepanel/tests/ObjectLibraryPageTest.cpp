@@ -1,6 +1,7 @@
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 
+#include "editor/properties/EditorSession.h"
 #include "editor/properties/tests/PropertyTestSupport.h"
 
 #include "common/controls/zcToolbar.h"
@@ -47,6 +48,7 @@ struct PageFixture {
     UtilityGlobal::RecordingDialogProvider dialogs;
     UtilityGlobal::ScopedDialogProvider useDialogs{&dialogs};
     FakeReportWindow window;
+    EditorSession session;
     engine::Report* report = nullptr;
 
     explicit PageFixture(const QByteArray& file = FixtureLibrary)
@@ -64,11 +66,11 @@ struct PageFixture {
         page->LoadObjectLibrary();
         report = engine::ReportEngine::instance()->OpenReport();
         window.engineReport = report;
-        SetActiveEditor(&window);
+        session.SetActiveWindow(&window);
+        page->SetSession(&session);
     }
     ~PageFixture()
     {
-        SetActiveEditor(nullptr);
         engine::ReportEngine::instance()->CloseReport(report);
     }
     void selectControl(int type, const QString& name)
