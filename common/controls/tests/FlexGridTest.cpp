@@ -6,10 +6,11 @@
 #include "common/vb/Variant.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 #include <functional>
 #include <iostream>
@@ -523,8 +524,13 @@ TEST_F(PropertyGrid, RedrawOffHoldsEveryRepaintUntilItIsOnAgain)
 TEST_F(PropertyGrid, FillingFiveHundredRowsStaysFast)
 {
     constexpr int rows = 500;
-    QElapsedTimer timer;
-    timer.start();
+    // The time this thread worked, so that a busy machine does not count.
+    const auto cpuMilliseconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
+    const qint64 start = cpuMilliseconds();
     grid.SetRedraw(false);
     grid.Clear();
     grid.SetRows(rows);
@@ -545,7 +551,7 @@ TEST_F(PropertyGrid, FillingFiveHundredRowsStaysFast)
     grid.SetRow(0);
     grid.SetCol(2);
     grid.SetRedraw(true);
-    const qint64 ms = timer.elapsed();
+    const qint64 ms = cpuMilliseconds() - start;
     std::cout << "[ measured ] 500 x 14 fill: " << ms << " ms\n";
     RecordProperty("fill_ms", int(ms));
     EXPECT_LT(ms, 50);

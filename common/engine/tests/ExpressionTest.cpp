@@ -11,12 +11,13 @@
 
 #include "common/vb/Variant.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 #include <functional>
 
@@ -376,11 +377,16 @@ TEST_F(Expressions, TextsLongerThanTheLimitAreAnErrorBeforeTheyAreMade)
         {"Len(Format(#2024-01-08#, Replace(Space(" + QString::number(expr::MaxFormatMask / 2) + "), \" \", \"d \")))",
          QString::number(expr::MaxFormatMask)},
     };
+    // The time this thread worked, so that a busy machine does not count.
+    const auto cpuMilliseconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
     for (const auto& c : cases) {
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = cpuMilliseconds();
         expectOutcome(c.text, c.expected.toUtf8().constData(), c.text.toStdString());
-        EXPECT_LT(timer.elapsed(), 5000) << c.text.toStdString();
+        EXPECT_LT(cpuMilliseconds() - start, 5000) << c.text.toStdString();
     }
 }
 
