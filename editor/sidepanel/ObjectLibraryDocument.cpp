@@ -136,20 +136,22 @@ std::vector<pugi::xml_node> ObjectLibraryDocument::Folders() const
     return nodes(xml::select(m_document, "/collection/folder"));
 }
 
+// A folder or entry without a name shows in the tree with the name "", so
+// string(@name) is compared: @name alone would match nothing for it.
 pugi::xml_node ObjectLibraryDocument::Folder(const QString& folder) const
 {
-    return xml::selectFirst(m_document, "/collection/folder[@name=$f]", {{"f", folder}});
+    return xml::selectFirst(m_document, "/collection/folder[string(@name)=$f]", {{"f", folder}});
 }
 
 pugi::xml_node ObjectLibraryDocument::Entry(const QString& folder, const QString& entry) const
 {
-    return xml::selectFirst(m_document, "/collection/folder[@name=$f]/entry[@name=$e]",
+    return xml::selectFirst(m_document, "/collection/folder[string(@name)=$f]/entry[string(@name)=$e]",
                             {{"f", folder}, {"e", entry}});
 }
 
 std::vector<pugi::xml_node> ObjectLibraryDocument::Entries(const QString& folder) const
 {
-    return nodes(xml::select(m_document, "/collection/folder[@name=$f]/entry", {{"f", folder}}));
+    return nodes(xml::select(m_document, "/collection/folder[string(@name)=$f]/entry", {{"f", folder}}));
 }
 
 std::vector<pugi::xml_node> ObjectLibraryDocument::EntriesOf(const pugi::xml_node& folder)
