@@ -11,12 +11,14 @@
 #include "common/controls/zcXPButton.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
+#include "common/utility/UtilityText.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,10 +29,23 @@ constexpr int KeyEscape = UtilityGlobal::vkEscape;
 
 } // namespace
 
+bool PropertyGridView::changeProperty(QObject* editor, QString* failure)
+{
+    // While its text names no colour the colour input still holds its last
+    // colour (or none after the text was cleared): that is not what the user
+    // typed, so nothing is written.
+    if (editor == m_cliProperty && !m_cliProperty->HoldsColor()) {
+        if (failure)
+            *failure = UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoNumber")), QStringList{m_cliProperty->Text()});
+        return false;
+    }
+    return m_model.ChangeProperty(editor, failure);
+}
+
 bool PropertyGridView::commit(QObject* editor)
 {
     QString failure;
-    if (m_model.ChangeProperty(editor, &failure))
+    if (changeProperty(editor, &failure))
         return true;
     // The editor stays with the user's text; the reason shows once.
     UtilityGlobal::ShowMessageBox(failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
@@ -168,7 +183,7 @@ void PropertyGridView::CommitPropertyEdit()
     if (m_propertyEditDirty) {
         for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty})
             if (editor->isVisible())
-                m_model.ChangeProperty(editor);
+                changeProperty(editor, nullptr);
         m_propertyEditDirty = false;
     }
     HidePropertyEditors(false);

@@ -153,6 +153,9 @@ private:
     void placeEditors(const QString& type, int row, TablProperty& property, bool selectAll, bool setFocus);
     // Committing (PropertyEditorCommit.cpp).
     bool commit(QObject* editor);
+    // The editor's value written through the model; false with the reason
+    // when it is refused.
+    bool changeProperty(QObject* editor, QString* failure);
     void textBoxKeyDown(int& keyCode, int shift);
     void textBoxKeyPress(int& keyAscii);
     void comboKeyDown(int& keyCode, int shift);
