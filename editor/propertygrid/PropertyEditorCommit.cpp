@@ -140,8 +140,9 @@ void PropertyGridView::textBoxLostFocus()
     }
     if (ActiveControlName() == QLatin1String("cmdDialog"))
         return;
-    HidePropertyEditors(true);
-    MoveToNextEditableProperty(true);
+    const bool back = keyboardBackToGrid();
+    HidePropertyEditors(back);
+    MoveToNextEditableProperty(back);
     updateCommandState("txtProperty_LostFocus");
 }
 
@@ -153,7 +154,7 @@ void PropertyGridView::comboLostFocus()
         return;
     }
     HidePropertyEditors(false);
-    MoveToNextEditableProperty(true);
+    MoveToNextEditableProperty(keyboardBackToGrid());
     updateCommandState("cboProperty_LostFocus");
 }
 
@@ -168,8 +169,18 @@ void PropertyGridView::colorLostFocus()
     }
     HidePropertyEditors(false);
     m_dropDown.CloseList();
-    MoveToNextEditableProperty(true);
+    MoveToNextEditableProperty(keyboardBackToGrid());
     updateCommandState("cliProperty_LostFocus");
+}
+
+bool PropertyGridView::keyboardBackToGrid() const
+{
+    // A click elsewhere (on the design surface, the side panel, a toolbar
+    // box) gave the keyboard to that place; it stays there. Tab moves on in
+    // the grid.
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* panel = m_grid.parentWidget();
+    return m_tabWasDown || !focus || focus == panel || (panel && panel->isAncestorOf(focus));
 }
 
 void PropertyGridView::dialogLostFocus()
@@ -197,9 +208,15 @@ void PropertyGridView::HidePropertyEditors(bool focusGrid)
         UtilityGlobal::SetFocusTo(&m_grid);
         QCoreApplication::processEvents();
     }
-    for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty, m_cmdDialog, m_cmdArrow})
-        if (editor->isVisible())
-            editor->hide();
+    const QWidget* focus = QApplication::focusWidget();
+    for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty, m_cmdDialog, m_cmdArrow}) {
+        if (!editor->isVisible())
+            continue;
+        // A hidden editor would hand its focus to whatever widget comes next.
+        if (focus && (focus == editor || editor->isAncestorOf(focus)))
+            UtilityGlobal::SetFocusTo(&m_grid);
+        editor->hide();
+    }
 }
 
 void PropertyGridView::StoreTabState()

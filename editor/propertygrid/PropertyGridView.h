@@ -169,6 +169,8 @@ private:
     void comboLostFocus();
     void colorLostFocus();
     void dialogLostFocus();
+    // Whether an editor's focus loss gives the keyboard back to the grid.
+    bool keyboardBackToGrid() const;
     void comboClick();
     void moveToNextRow();
     // The colour drop-down opened for a property name.
