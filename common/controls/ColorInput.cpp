@@ -104,6 +104,11 @@ qint32 ColorInput::Color() const
     return m_color;
 }
 
+bool ColorInput::HoldsColor() const
+{
+    return ParseColor(m_edit->text()).has_value();
+}
+
 void ColorInput::SetColor(qint32 oleColor)
 {
     m_color = oleColor;

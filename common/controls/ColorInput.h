@@ -25,6 +25,9 @@ public:
     // none; -1 (no colour) while the text is empty. Setting -1 empties it.
     qint32 Color() const;
     void SetColor(qint32 oleColor);
+    // Whether the text names a colour; while it does not, Color is not what
+    // the user typed.
+    bool HoldsColor() const;
 
     QString Text() const;
     void SetText(const QString& text);

@@ -95,7 +95,12 @@ void DetachWindow(QWidget* window)
 
 bool SetFocusTo(QWidget* control)
 {
-    if (!control || !control->isEnabled() || !control->isVisible() || control->focusPolicy() == Qt::NoFocus)
+    // A control that hands its focus to an inner one (the colour input to
+    // its text) takes it as that one does.
+    const QWidget* taker = control;
+    while (taker && taker->focusProxy())
+        taker = taker->focusProxy();
+    if (!control || !control->isEnabled() || !control->isVisible() || taker->focusPolicy() == Qt::NoFocus)
         return false;
     control->setFocus(Qt::OtherFocusReason);
     return true;

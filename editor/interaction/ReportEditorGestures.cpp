@@ -348,6 +348,9 @@ void frmReportEditor::TablSectionCtrl_MouseDown(int Index, int Button, int Shift
     if (Button != DesignInput::vbLeftButton)
         return;
     SectionControl* band = TablSectionCtrl(Index);
+    // The keys act on what was clicked: the surface takes the keyboard, as
+    // after a click on an empty spot (the bands hide while keys move them).
+    step([&] { (IsLayoutView() ? m_picPageForm : m_picForm)->setFocus(Qt::MouseFocusReason); });
     m_leftButtonDown = true;
     m_pressHandleBits = m_handleBits;
     // A toolbox that cannot be read counts as the pointer.

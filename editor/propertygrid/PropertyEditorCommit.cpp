@@ -65,9 +65,25 @@ void PropertyGridView::tellRefusal(const PropertyCommitResult& refusal)
     }
 }
 
+PropertyCommitResult PropertyGridView::changeProperty(QWidget* editor)
+{
+    // While its text names no colour the colour input still holds its last
+    // colour (or none after the text was cleared): that is not what the user
+    // typed, so nothing is written and the text stays to be put right.
+    if (editor == m_cliProperty && !m_cliProperty->HoldsColor()) {
+        PropertyCommitResult refused;
+        refused.Result = PropertyCommitResult::Outcome::Refused;
+        refused.MessageId = QStringLiteral("idNoNumber");
+        refused.Arguments = QStringList{m_cliProperty->Text()};
+        refused.KeepsText = true;
+        return refused;
+    }
+    return m_model.ChangeProperty(editedValue(editor));
+}
+
 bool PropertyGridView::commit(QWidget* editor)
 {
-    const PropertyCommitResult result = m_model.ChangeProperty(editedValue(editor));
+    const PropertyCommitResult result = changeProperty(editor);
     if (result.Failed()) {
         // The editor stays with the user's text; the reason shows once.
         UtilityGlobal::ShowMessageBox(result.Failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
@@ -168,8 +184,9 @@ void PropertyGridView::textBoxLostFocus()
     }
     if (ActiveControlName() == QLatin1String("cmdDialog"))
         return;
-    HidePropertyEditors(true);
-    MoveToNextEditableProperty(true);
+    const bool back = keyboardBackToGrid();
+    HidePropertyEditors(back);
+    MoveToNextEditableProperty(back);
     updateCommandState("txtProperty_LostFocus");
 }
 
@@ -181,7 +198,7 @@ void PropertyGridView::comboLostFocus()
         return;
     }
     HidePropertyEditors(false);
-    MoveToNextEditableProperty(true);
+    MoveToNextEditableProperty(keyboardBackToGrid());
     updateCommandState("cboProperty_LostFocus");
 }
 
@@ -196,8 +213,18 @@ void PropertyGridView::colorLostFocus()
     }
     HidePropertyEditors(false);
     m_dropDown.CloseList();
-    MoveToNextEditableProperty(true);
+    MoveToNextEditableProperty(keyboardBackToGrid());
     updateCommandState("cliProperty_LostFocus");
+}
+
+bool PropertyGridView::keyboardBackToGrid() const
+{
+    // A click elsewhere (on the design surface, the side panel, a toolbar
+    // box) gave the keyboard to that place; it stays there. Tab moves on in
+    // the grid.
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* panel = m_grid.parentWidget();
+    return m_tabWasDown || !focus || focus == panel || (panel && panel->isAncestorOf(focus));
 }
 
 void PropertyGridView::dialogLostFocus()
@@ -214,7 +241,7 @@ void PropertyGridView::CommitPropertyEdit()
         for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty}) {
             if (!editor->isVisible())
                 continue;
-            const PropertyCommitResult result = m_model.ChangeProperty(editedValue(editor));
+            const PropertyCommitResult result = changeProperty(editor);
             if (result.Refused())
                 tellRefusal(result);
         }
@@ -231,9 +258,15 @@ void PropertyGridView::HidePropertyEditors(bool focusGrid)
         UtilityGlobal::SetFocusTo(&m_grid);
         QCoreApplication::processEvents();
     }
-    for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty, m_cmdDialog, m_cmdArrow})
-        if (editor->isVisible())
-            editor->hide();
+    const QWidget* focus = QApplication::focusWidget();
+    for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty, m_cmdDialog, m_cmdArrow}) {
+        if (!editor->isVisible())
+            continue;
+        // A hidden editor would hand its focus to whatever widget comes next.
+        if (focus && (focus == editor || editor->isAncestorOf(focus)))
+            UtilityGlobal::SetFocusTo(&m_grid);
+        editor->hide();
+    }
 }
 
 void PropertyGridView::StoreTabState()

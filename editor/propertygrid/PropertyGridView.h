@@ -159,6 +159,8 @@ private:
     // Tells the user why the model refused a value, in the box its text
     // asks for: with a heading ("heading~text") or a plain one.
     void tellRefusal(const PropertyCommitResult& refusal);
+    // The editor's value written through the model, or its refusal.
+    PropertyCommitResult changeProperty(QWidget* editor);
     // Commits the editor's value: false when its text stays to be put
     // right (a failure, or a refusal that keeps the text).
     bool commit(QWidget* editor);
@@ -175,6 +177,8 @@ private:
     void comboLostFocus();
     void colorLostFocus();
     void dialogLostFocus();
+    // Whether an editor's focus loss gives the keyboard back to the grid.
+    bool keyboardBackToGrid() const;
     void comboClick();
     void moveToNextRow();
     // The colour drop-down opened for a property name.

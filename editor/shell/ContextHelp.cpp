@@ -102,9 +102,14 @@ qint32 ContextHelpIdFor(const std::optional<HelpSelection>& selection, const QWi
 {
     if (!selection)
         return HelpContentsId;
-    const QString name = focusWidget ? focusWidget->objectName().toLower() : QString();
+    // The active control: one that hands its focus to an inner box (the
+    // colour input to its text) is the control the user works in.
+    const QWidget* active = focusWidget;
+    while (active && active->parentWidget() && active->parentWidget()->focusProxy() == active)
+        active = active->parentWidget();
+    const QString name = active ? active->objectName().toLower() : QString();
     if (IsPropertyEditorName(name))
-        return WidgetHelpContextId(focusWidget);
+        return WidgetHelpContextId(active);
     return SelectionHelpContextId(*selection);
 }
 

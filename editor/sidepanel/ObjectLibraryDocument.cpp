@@ -136,20 +136,35 @@ std::vector<pugi::xml_node> ObjectLibraryDocument::Folders() const
     return nodes(xml::select(m_document, "/collection/folder"));
 }
 
+// Folders and entries are found by the names the tree shows: decoded as
+// Name decodes them, so a missing name is "" and bytes that are no UTF-8
+// read as replacement characters (an XPath on the raw bytes would find
+// neither).
 pugi::xml_node ObjectLibraryDocument::Folder(const QString& folder) const
 {
-    return xml::selectFirst(m_document, "/collection/folder[@name=$f]", {{"f", folder}});
+    for (pugi::xml_node node : Root().children("folder"))
+        if (Name(node) == folder)
+            return node;
+    return {};
 }
 
 pugi::xml_node ObjectLibraryDocument::Entry(const QString& folder, const QString& entry) const
 {
-    return xml::selectFirst(m_document, "/collection/folder[@name=$f]/entry[@name=$e]",
-                            {{"f", folder}, {"e", entry}});
+    for (const pugi::xml_node& node : Entries(folder))
+        if (Name(node) == entry)
+            return node;
+    return {};
 }
 
 std::vector<pugi::xml_node> ObjectLibraryDocument::Entries(const QString& folder) const
 {
-    return nodes(xml::select(m_document, "/collection/folder[@name=$f]/entry", {{"f", folder}}));
+    // Every folder of that name, as the drop reads them.
+    std::vector<pugi::xml_node> result;
+    for (pugi::xml_node node : Root().children("folder"))
+        if (Name(node) == folder)
+            for (pugi::xml_node entry : node.children("entry"))
+                result.push_back(entry);
+    return result;
 }
 
 std::vector<pugi::xml_node> ObjectLibraryDocument::EntriesOf(const pugi::xml_node& folder)

@@ -225,6 +225,7 @@ TEST(ColorInputText, ParsesTheColourForms)
         {"#0000FF", 0xFF0000},
         {"", std::nullopt},
         {"red", std::nullopt},
+        {"1e999", std::nullopt},
         {"&H1FFFFFFFF&", std::nullopt},
         {"#12345", std::nullopt},
     };
@@ -240,8 +241,13 @@ TEST(ColorInputText, ParsesTheColourForms)
     EXPECT_EQ(input.Text(), QStringLiteral("&H0000FF00&"));
     input.SetText(QStringLiteral("not yet"));
     EXPECT_EQ(input.Color(), 0x00FF00); // the last valid colour stays
+    EXPECT_FALSE(input.HoldsColor());   // but it is not what the text says
     input.SetText(QStringLiteral("128"));
     EXPECT_EQ(input.Color(), 128);
+    EXPECT_TRUE(input.HoldsColor());
+    input.SetText(QString());
+    EXPECT_EQ(input.Color(), -1);
+    EXPECT_FALSE(input.HoldsColor());
 }
 
 TEST(ColorList, AChoiceReportsColourAndNameThenCloses)

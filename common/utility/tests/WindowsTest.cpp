@@ -162,6 +162,14 @@ TEST(Windows, FocusSelectionClientSize)
     EXPECT_FALSE(SetFocusTo(nullptr));
     QLineEdit hidden;
     EXPECT_FALSE(SetFocusTo(&hidden));
+    // A shown control that takes no focus, and one that hands it on to an
+    // inner box that does.
+    QWidget outer;
+    auto* inner = new QLineEdit(&outer);
+    outer.show();
+    EXPECT_FALSE(SetFocusTo(&outer));
+    outer.setFocusProxy(inner);
+    EXPECT_TRUE(SetFocusTo(&outer));
 
     QLineEdit box("select me");
     SelectAllText(&box, 0, nullptr);

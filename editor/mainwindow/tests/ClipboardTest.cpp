@@ -8,6 +8,8 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/controls/ColorInput.h"
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/zcToolbar.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/Variant.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QFile>
 #include <QTest>
@@ -82,6 +85,20 @@ protected:
         if (withPicture)
             data->setImageData(picture);
         QApplication::clipboard()->setMimeData(data);
+    }
+
+    // A click on a menu of the menu bar, then on one of its items.
+    void chooseFromMenu(const QString& menuKey, const QString& itemKey)
+    {
+        cZCMenuBar* bar = m_main->mnuMain();
+        MenuItem& menu = bar->Item(menuKey);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu.Action()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.Menu()));
+        QAction* item = bar->Item(menuKey + QLatin1Char('|') + itemKey).Action();
+        ASSERT_TRUE(item->isEnabled());
+        QTest::mouseClick(menu.Menu(), Qt::LeftButton, {}, menu.Menu()->actionGeometry(item).center());
+        QApplication::processEvents();
+        ASSERT_FALSE(menu.Menu()->isVisible());
     }
 
     frmReportEditor* m_editor = nullptr;
@@ -412,8 +429,10 @@ TEST_F(ClipboardTest, TextBoxesKeepTheirTextToThemselves)
 }
 
 // The grid's colour input is no text box, though the user types into an
-// inner one: with the focus there, DELETE deletes the selected controls and
-// CUT moves them to the clipboard; the colour stays.
+// inner one: with the focus there, Delete and Cut chosen from the Edit menu
+// with the mouse delete the selected controls and move them to the
+// clipboard; the colour stays. (The toolbar's Cut is off while the input
+// shows.)
 TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
 {
     bool add = false, force = true, replace = true;
@@ -442,7 +461,8 @@ TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
     const qint32 colour = vb::CLng(engineOf(*m_editor, coloured[0])->GetProperty(QStringLiteral("ForeColor")));
     ASSERT_NO_FATAL_FAILURE(openColour(coloured[0]));
     const int before = count(*m_editor);
-    run(QStringLiteral("DELETE"));
+    EXPECT_FALSE(m_main->tlbMain(0)->Buttons().Item(QStringLiteral("CUT")).Enabled());
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(QStringLiteral("EDIT"), QStringLiteral("DELETE")));
     EXPECT_EQ(count(*m_editor), before - 1);
     EXPECT_FALSE(m_editor->oReport()->Controls()->Item(first));
     m_editor->RunUndoAction(1);
@@ -450,15 +470,18 @@ TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
     EXPECT_EQ(vb::CLng(m_editor->oReport()->Controls()->Item(first)->GetProperty(QStringLiteral("ForeColor"))), colour);
 
     const QString second = m_editor->TablCtl(coloured[1])->Tag();
+    const qint32 secondColour = vb::CLng(engineOf(*m_editor, coloured[1])->GetProperty(QStringLiteral("ForeColor")));
     ASSERT_NO_FATAL_FAILURE(openColour(coloured[1]));
     setClipboard(QStringLiteral("kept"));
-    run(QStringLiteral("CUT"));
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(QStringLiteral("EDIT"), QStringLiteral("CUT")));
     EXPECT_FALSE(m_editor->oReport()->Controls()->Item(second));
     EXPECT_EQ(count(*m_editor), before - 1);
     // The clipboard holds the cut control, ready to be pasted back.
     EXPECT_TRUE(ReportDocument::IsControlClipboardText(QApplication::clipboard()->text()));
     EXPECT_TRUE(QApplication::clipboard()->text().contains(second));
+    m_editor->RunUndoAction(1);
+    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(second));
+    EXPECT_EQ(vb::CLng(m_editor->oReport()->Controls()->Item(second)->GetProperty(QStringLiteral("ForeColor"))), secondColour);
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include <QMimeData>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 class DesignSessionTest : public MainWindowFixture {
@@ -48,21 +50,6 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    // A click of the left button at a point of the main window, arriving
-    // there as the pointer does.
-    void click(QPoint p)
-    {
-        QWindow* window = m_main->windowHandle();
-        QTest::mouseMove(window, p + QPoint(1, 0));
-        QTest::mouseMove(window, p);
-        QTest::mouseClick(window, Qt::LeftButton, {}, p, 1000);
-        QCoreApplication::processEvents();
-    }
-    QPoint middleOf(int index) const
-    {
-        const TablControl* c = m_editor->TablCtl(index);
-        return c->mapTo(m_main.get(), QPoint(c->width() / 2, c->height() / 2));
-    }
     QPoint inBand(int band, QPoint at) const
     {
         return m_editor->TablSectionCtrl(band)->SectionArea()->mapTo(m_main.get(), at);
@@ -121,7 +108,7 @@ TEST_F(DesignSessionTest, ANewControlIsTheSelectionTheGridShows)
     // A text box from the toolbox, clicked into the report footer.
     m_main->SetInsertControlType(2);
     const int before = m_editor->TablCtlUBound();
-    click(inBand(24, QPoint(545, 45)));
+    clickInWindow(inBand(24, QPoint(545, 45)));
     ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
     TablControl* added = m_editor->TablCtl(before + 1);
     ASSERT_TRUE(added);
@@ -146,7 +133,7 @@ TEST_F(DesignSessionTest, TheReadOutFollowsEveryChangeOfTheSelection)
     const int title = firstControlOfType(*m_editor, 100);
     ASSERT_GT(title, 0);
     const QString name = m_editor->TablCtl(title)->Tag();
-    click(middleOf(title));
+    clickInWindow(middleOf(*m_editor, title));
     ASSERT_TRUE(m_editor->TablCtl(title)->Selected());
     const QString start = shownPlace(name);
     EXPECT_EQ(m_main->labShowPos()->text(), start);
@@ -218,6 +205,63 @@ TEST_F(DesignSessionTest, TheReadOutFollowsEveryChangeOfTheSelection)
     ASSERT_TRUE(m_editor->SaveReport(m_dir.filePath(QStringLiteral("session.tlp"))));
     EXPECT_EQ(errorLines(), QStringList());
     (void)report;
+}
+
+// Wherever the keyboard was, in the grid after typing or in the side panel,
+// a click on a design control or a band gives the design surface the keys:
+// an arrow key then moves the clicked control at once.
+TEST_F(DesignSessionTest, AClickOnTheDesignSurfaceTakesTheKeyboard)
+{
+    const int label = firstControlOfType(*m_editor, 100);
+    const int textBox = firstControlOfType(*m_editor, 109);
+    ASSERT_GT(label, 0);
+    ASSERT_GT(textBox, 0);
+    QTreeWidget* library = m_main->sidePanel()->tvwObjectList();
+    ASSERT_TRUE(library->isVisible());
+    struct Place {
+        const char* name;
+        std::function<QWidget*()> focus; // the widget that has the keyboard then
+    };
+    const Place places[] = {
+        {"after typing in the grid",
+         [&]() -> QWidget* {
+             clickInWindow(middleOf(*m_editor, textBox));
+             settle();
+             if (!clickGridValue(QStringLiteral("TAG")))
+                 return nullptr;
+             QTest::keyClicks(m_main->txtProperty(), QStringLiteral("x"));
+             return m_main->txtProperty();
+         }},
+        {"after a click on the side panel",
+         [&]() -> QWidget* {
+             clickInWindow(library->viewport()->mapTo(m_main.get(), library->viewport()->rect().center()));
+             return library;
+         }},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        QWidget* before = place.focus();
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(before->hasFocus());
+
+        clickInWindow(middleOf(*m_editor, label));
+        ASSERT_TRUE(m_editor->TablCtl(label)->Selected());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && m_editor->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "none");
+        const QString name = m_editor->TablCtl(label)->Tag();
+        const QString start = shownPlace(name);
+        QTest::keyClick(focus, Qt::Key_Right);
+        QCoreApplication::processEvents();
+        EXPECT_NE(shownPlace(name), start) << "the arrow key moved the clicked control";
+        m_editor->RunUndoAction(UndoActionUndo);
+        EXPECT_EQ(shownPlace(name), start);
+
+        // A click on a band's empty spot: the keys stay with the surface.
+        place.focus();
+        clickInWindow(inBand(24, QPoint(545, 45)));
+        focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && m_editor->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "none");
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The help commands of the main window and the help ids that follow the
 // pointer over the property grid and the design surface.
 
+#include "common/controls/ColorInput.h"
 #include "common/controls/FlexGrid.h"
+#include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityWindows.h"
@@ -19,6 +21,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMap>
 #include <QMouseEvent>
@@ -27,6 +30,8 @@
 #include <QTimer>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -312,6 +317,52 @@ TEST_F(HelpTest, NoTwoActionsOfTheMainWindowShareAShortcut)
     EXPECT_TRUE(owners.contains(QStringLiteral("F1")));
     for (auto it = owners.cbegin(); it != owners.cend(); ++it)
         EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": " << it.value().join(QStringLiteral(", ")).toStdString();
+}
+
+// F1 pressed as the user does, a real key on the focused widget: on a clicked design control it opens the help of
+// that control's type; in an editor of the property grid the help of the
+// row's property.
+TEST_F(HelpTest, F1OpensTheContextHelpOfTheDesignViewAndOfTheGrid)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    bool add = false, force = true, replace = true;
+    m_main->SetPanelPages(2, add, force, replace);
+    settle();
+    m_main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    const int textBox = firstControlOfType(*editor, 109);
+    ASSERT_GT(textBox, 0);
+    clickInWindow(middleOf(*editor, textBox));
+    ASSERT_TRUE(editor->TablCtl(textBox)->Selected());
+    settle();
+    EXPECT_EQ(pressF1(QApplication::focusWidget()), QStringLiteral("824")) << "on a text box";
+
+    FlexGrid* grid = m_main->flxProperties();
+    struct Row {
+        const char* property;
+        std::function<QWidget*()> editor;
+    };
+    const Row rows[] = {
+        {"LEFT", [this] { return static_cast<QWidget*>(m_main->txtProperty()); }},
+        {"FONTSIZE", [this] { return static_cast<QWidget*>(m_main->cboProperty()); }},
+        {"FORECOLOR", [this] { return static_cast<QWidget*>(m_main->cliProperty()); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.property);
+        HelpViewer::CloseHelp(); // the main window is the active one again
+        m_main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+        ASSERT_TRUE(clickGridValue(QString::fromLatin1(row.property)));
+        QWidget* shown = row.editor();
+        ASSERT_TRUE(shown->isVisible());
+        ASSERT_TRUE(shown->isAncestorOf(QApplication::focusWidget()) || shown->hasFocus());
+        const QString id = grid->TextMatrix(gridRowOf(QString::fromLatin1(row.property)), GridHelpIdColumn);
+        ASSERT_GT(id.toInt(), 0);
+        EXPECT_EQ(pressF1(QApplication::focusWidget()), id);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -110,6 +110,24 @@ protected:
         return -1;
     }
 
+    // A click of the left button at a point of the main window, arriving
+    // there as the pointer does (the offscreen window takes it only at its
+    // window handle).
+    void clickInWindow(QPoint p)
+    {
+        QWindow* window = m_main->windowHandle();
+        QTest::mouseMove(window, p + QPoint(1, 0));
+        QTest::mouseMove(window, p);
+        QTest::mouseClick(window, Qt::LeftButton, {}, p, 1000);
+        QCoreApplication::processEvents();
+    }
+    // The middle of a design control, in the main window's pixels.
+    QPoint middleOf(const frmReportEditor& editor, int index) const
+    {
+        const TablControl* c = editor.TablCtl(index);
+        return c->mapTo(m_main.get(), QPoint(c->width() / 2, c->height() / 2));
+    }
+
     // The property grid's row of a property (its upper-case name); -1 when
     // the grid has none.
     int gridRowOf(const QString& name)

@@ -2,8 +2,8 @@
 // value (the font size box, the structure selector, the grid's number,
 // list and colour rows): letters, a number beyond every range, "-0" and an
 // empty text, left by Tab, by Enter and by a click elsewhere. No error ever
-// leaves a handler, and what is no value changes nothing in the report
-// (the colour row is only asked the first).
+// leaves a handler, and what is no value changes nothing in the report;
+// the colour row says why and keeps the typed text for correction.
 
 #include "MainWindowFixture.h"
 
@@ -75,8 +75,8 @@ protected:
     // Where a click takes the focus away from the box.
     QWidget* elsewhere(QWidget* box) const
     {
-        QWidget* name = m_main->cboFontName()->lineEdit();
-        return box == name ? m_main->ctlStruct()->txtInput() : name;
+        QWidget* structure = m_main->ctlStruct()->txtInput();
+        return box == structure ? m_main->cboFontName()->lineEdit() : structure;
     }
     void leave(QWidget* box, Leave how)
     {
@@ -92,6 +92,11 @@ protected:
         }
         QApplication::processEvents();
     }
+    static QString typedText(const QWidget* box)
+    {
+        const auto* line = qobject_cast<const QLineEdit*>(box);
+        return line ? line->text() : QString();
+    }
     // Types the text over the box's own (all selected first).
     static void typeOver(QWidget* box, const QString& text)
     {
@@ -105,7 +110,7 @@ protected:
         const char* name;
         std::function<QWidget*()> open; // the box with the focus, ready for typing
         const char* property;           // the label's property the box writes, "" none
-        bool checksValue = true;        // false: only that no error escapes
+        bool keepsText = false;         // a refused text stays in the box, with a message
     };
     void sweep(const Box& box)
     {
@@ -120,17 +125,25 @@ protected:
                 QWidget* target = box.open();
                 ASSERT_TRUE(target);
                 ASSERT_TRUE(target->hasFocus());
+                const size_t messages = m_dialogs.callsOf(QStringLiteral("MessageBox")).size();
                 typeOver(target, text);
                 leave(target, how);
                 EXPECT_TRUE(m_escaped.isEmpty()) << m_escaped.join(QLatin1Char('\n')).toStdString();
                 m_escaped.clear();
-                if (!box.checksValue) {
-                    // Nothing more is asked of it here.
-                } else if (*box.property) {
+                if (*box.property) {
                     // What is no value for the property writes nothing.
                     const QVariant after = m_control->GetProperty(QLatin1String(box.property));
                     if (!accepted(box, text))
                         EXPECT_EQ(after, before) << after.toString().toStdString();
+                    if (box.keepsText && !accepted(box, text)) {
+                        EXPECT_GT(m_dialogs.callsOf(QStringLiteral("MessageBox")).size(), messages);
+                        // Enter hides the editors before the refusal.
+                        if (how != Leave::Enter) {
+                            EXPECT_TRUE(target->isVisible());
+                            EXPECT_TRUE(target->hasFocus());
+                            EXPECT_EQ(typedText(target), text);
+                        }
+                    }
                 } else {
                     EXPECT_EQ(m_control->GetProperty(QStringLiteral("XMLStream")).toString(), xmlBefore);
                 }
@@ -192,7 +205,7 @@ TEST_F(TypedTextTest, TheGridRowsTakeNoTextThatIsNoValue)
                ColorInput* box = m_main->cliProperty();
                return box->isVisible() ? static_cast<QWidget*>(box->Edit()) : nullptr;
            },
-           "ForeColor", false});
+           "ForeColor", true});
 }
 
 } // namespace

@@ -83,6 +83,14 @@ TEST(ContextHelpTest, FocusedPropertyEditorUsesItsOwnId)
         editor.setObjectName(QLatin1String(c.name));
         EXPECT_EQ(Globals::ContextHelpIdFor(band, &editor), c.expected) << c.name;
     }
+    // The colour input's inner text box has the focus for it.
+    QWidget colorInput;
+    colorInput.setObjectName(QStringLiteral("cliProperty"));
+    colorInput.setProperty(Globals::HelpContextIdProperty, 6390);
+    auto* inner = new QLineEdit(&colorInput);
+    EXPECT_EQ(Globals::ContextHelpIdFor(band, inner), 713);
+    colorInput.setFocusProxy(inner);
+    EXPECT_EQ(Globals::ContextHelpIdFor(band, inner), 6390);
     // Without a report window: the contents, whatever has the focus.
     editor.setObjectName(QStringLiteral("txtProperty"));
     EXPECT_EQ(Globals::ContextHelpIdFor(std::nullopt, &editor), Globals::HelpContentsId);

@@ -7,6 +7,7 @@
 #include "common/testsupport/FuzzSupport.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
+#include "editor/sidepanel/tests/ObjectLibraryTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,17 +21,7 @@ namespace {
 using sidepanel::ObjectLibraryDocument;
 using sidepanel::ObjectLibraryPage;
 
-// The tree as "folder" and "folder\entry" lines.
-QStringList keysOf(const QTreeWidget& tree)
-{
-    QStringList keys;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
-        keys << ObjectLibraryPage::NodeKey(tree.topLevelItem(i));
-        for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
-            keys << ObjectLibraryPage::NodeKey(tree.topLevelItem(i)->child(j));
-    }
-    return keys;
-}
+using librarytest::treeKeys;
 
 struct Library {
     QTreeWidget tree;
@@ -91,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!saved.Save(&error))
         fuzzsupport::fail(QStringLiteral("a loaded library cannot be saved: ") + error);
     Library again(copy);
-    if (keysOf(again.tree) != keysOf(library.tree) || again.complete != library.complete)
+    if (treeKeys(again.tree) != treeKeys(library.tree) || again.complete != library.complete)
         fuzzsupport::fail(QStringLiteral("the saved library loads differently:\n%1\n--\n%2")
-                              .arg(fuzzsupport::visible(keysOf(library.tree).join(QLatin1Char('|'))),
-                                   fuzzsupport::visible(keysOf(again.tree).join(QLatin1Char('|')))));
+                              .arg(fuzzsupport::visible(treeKeys(library.tree).join(QLatin1Char('|'))),
+                                   fuzzsupport::visible(treeKeys(again.tree).join(QLatin1Char('|')))));
     return 0;
 }

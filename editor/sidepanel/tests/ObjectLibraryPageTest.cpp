@@ -1,5 +1,6 @@
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
+#include "editor/sidepanel/tests/ObjectLibraryTestSupport.h"
 
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/tests/PropertyTestSupport.h"
@@ -88,16 +89,7 @@ struct PageFixture {
         page->NodeClick(node);
     }
     bool enabled(const char* key) const { return toolbar.Buttons().Item(QString::fromLatin1(key)).Enabled(); }
-    QStringList nodeKeys() const
-    {
-        QStringList keys;
-        for (int i = 0; i < tree.topLevelItemCount(); ++i) {
-            keys << ObjectLibraryPage::NodeKey(tree.topLevelItem(i));
-            for (int j = 0; j < tree.topLevelItem(i)->childCount(); ++j)
-                keys << ObjectLibraryPage::NodeKey(tree.topLevelItem(i)->child(j));
-        }
-        return keys;
-    }
+    QStringList nodeKeys() const { return librarytest::treeKeys(tree); }
     size_t messageBoxes() const { return dialogs.callsOf(QStringLiteral("MessageBox")).size(); }
 };
 
@@ -240,6 +232,62 @@ TEST(ObjectLibraryPage, RenamesAreRefusedForTakenNamesAndFolderRenamesCarryTheir
     f.page->ButtonClick("DEL");
     EXPECT_FALSE(f.library->Entry("Top]\\", "Logo"));
     EXPECT_EQ(f.page->FindEntryNode("Top]\\", "Logo"), nullptr);
+}
+
+// An entry or folder without a name shows as "" in the tree, a name that
+// is no UTF-8 with replacement characters; DEL and a rename find each in
+// the document by the name the tree shows.
+TEST(ObjectLibraryPage, EntriesAndFoldersAreFoundByTheNamesTheTreeShows)
+{
+    const QByteArray file = "<collection><folder name=\"Heads\"><entry controltype=\"100\" caption=\"Sales\"/>"
+                            "<entry name=\"Title\" controltype=\"100\"/></folder>"
+                            "<folder><entry controltype=\"109\"/></folder>"
+                            "<folder name=\"Gr\xc3&amp;e\"><entry name=\"x\xff\" controltype=\"100\"/></folder></collection>";
+    const QString bad = QStringLiteral("Gr\uFFFD&e");
+    const QString badEntry = bad + QStringLiteral("\\x\uFFFD");
+    struct Case {
+        const char* what;
+        std::function<void(PageFixture&)> run;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        {"loaded", [](PageFixture& f) {
+             EXPECT_TRUE(f.library->Entry("Heads", ""));
+             EXPECT_TRUE(f.library->Folder(""));
+             EXPECT_EQ(f.library->Entries("").size(), 1u);
+         },
+         {"Heads", "Heads\\", "Heads\\Title", "", "\\", bad, badEntry}},
+        {"DEL of the nameless entry", [](PageFixture& f) {
+             f.select(f.page->FindEntryNode("Heads", ""));
+             f.page->ButtonClick("DEL");
+             EXPECT_FALSE(f.library->Entry("Heads", ""));
+             EXPECT_EQ(f.library->Entries("Heads").size(), 1u);
+         },
+         {"Heads", "Heads\\Title", "", "\\", bad, badEntry}},
+        {"DEL of the nameless folder", [](PageFixture& f) {
+             f.select(f.page->FindFolderNode(""));
+             f.page->ButtonClick("DEL");
+             EXPECT_EQ(f.library->Folders().size(), 2u);
+         },
+         {"Heads", "Heads\\", "Heads\\Title", bad, badEntry}},
+        {"DEL of an entry whose name is no UTF-8", [&](PageFixture& f) {
+             f.select(f.page->FindEntryNode(bad, QStringLiteral("x\uFFFD")));
+             f.page->ButtonClick("DEL");
+             EXPECT_TRUE(f.library->Entries(bad).empty());
+         },
+         {"Heads", "Heads\\", "Heads\\Title", "", "\\", bad}},
+        {"rename of the nameless entry", [](PageFixture& f) {
+             EXPECT_FALSE(f.page->AfterLabelEdit(f.page->FindEntryNode("Heads", ""), "Named"));
+             EXPECT_EQ(ObjectLibraryDocument::EntryTip(f.library->Entry("Heads", "Named")), QStringLiteral("Sales"));
+         },
+         {"Heads", "Heads\\Named", "Heads\\Title", "", "\\", bad, badEntry}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageFixture f(file);
+        c.run(f);
+        EXPECT_EQ(f.nodeKeys(), c.keys);
+    }
 }
 
 TEST(ObjectLibraryPage, ADragBeginsOnlyFromAPressOnANode)
