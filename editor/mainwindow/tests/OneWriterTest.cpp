@@ -188,7 +188,7 @@ TEST_F(OneWriterTest, OneChangeFourWaysSavesTheSameDocument)
         ASSERT_TRUE(editor);
         click(middle(*editor));
         ASSERT_TRUE(design(*editor)->Selected());
-        editor->picReport()->setFocus();
+        // The click gave the design surface the keyboard.
         for (int i = 0; i < StepsRight; ++i)
             key(Qt::Key_Right, Qt::AltModifier);
         for (int i = 0; i < StepsDown; ++i)
@@ -212,7 +212,6 @@ TEST_F(OneWriterTest, OneChangeFourWaysSavesTheSameDocument)
         click(middle(*editor));
         drag(*editor, QPoint(-StepsRight, -StepsDown));
         ASSERT_EQ(vb::CLng(editor->oReport()->Controls()->Item(m_name)->GetProperty(QStringLiteral("Left"))), StartLeft);
-        editor->picReport()->setFocus();
         key(Qt::Key_Z, Qt::ControlModifier);
         saved.insert(QStringLiteral("undo"), finish(*editor, "undo"));
     }
@@ -259,7 +258,7 @@ TEST_F(OneWriterTest, NewControlsAreTheSelectionTheGridShows)
     EXPECT_FALSE(before.contains(selected.first()));
     EXPECT_TRUE(gridShows(selected.first())) << "field drop; grid shows " << gridText(QStringLiteral("NAME")).toStdString();
 
-    // Copy and paste of it with the keys.
+    // Copied with the keys on the design surface.
     editor->picReport()->setFocus();
     const QString dropped = selected.first();
     key(Qt::Key_C, Qt::ControlModifier);
