@@ -57,9 +57,20 @@ QByteArray encode(const QString& text, Encoding encoding)
     case Encoding::Ansi:
         break;
     }
+    // What is written must read back as the same text: ANSI bytes that
+    // happen to be valid UTF-8 or begin like a byte-order mark would be read
+    // another way, and so would change keys the write never touched. The
+    // first form that reads back unchanged is written.
     bool lossless = false;
     const QByteArray ansi = vb::ToAnsi(text, &lossless);
-    return lossless ? ansi : text.toUtf8();
+    const auto readsBack = [&text](const QByteArray& bytes) {
+        Encoding read = Encoding::Ansi;
+        return decode(bytes, read) == text;
+    };
+    if (lossless && readsBack(ansi))
+        return ansi;
+    const QByteArray utf8 = text.toUtf8();
+    return readsBack(utf8) ? utf8 : kUtf8Bom + utf8;
 }
 
 // nullopt when the file is missing, unreadable or too large.

@@ -88,6 +88,10 @@ TEST_F(IniFileTest, WritesKeepTheRestOfTheFile)
          "[o]\na=1\nb=\xD0\x96\n"},
         {"UTF-8 mark kept", "\xEF\xBB\xBF[o]\na=1\n", "o", "a", "2", "\xEF\xBB\xBF[o]\na=2\n"},
         {"value with separators as is", "", "o", "list", "A;8;B, C;9", "[o]\nlist=A;8;B, C;9\n"},
+        // Read as ANSI for the one byte that is no UTF-8; without it the rest
+        // would read as UTF-8 and a key the write never touched would change.
+        {"ANSI that would read as UTF-8 becomes UTF-8", "[o]\ne\xEF\xBB\xBFio=1\nbad=\xFF\n", "o", "bad", "x",
+         "[o]\ne\xC3\xAF\xC2\xBB\xC2\xBFio=1\nbad=x\n"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +103,8 @@ TEST_F(IniFileTest, WritesKeepTheRestOfTheFile)
         EXPECT_EQ(testsupport::readFile(path()), c.after);
         EXPECT_EQ(readIniString(path(), c.section, c.key), c.value);
     }
+    // The untouched key of the last case still reads as it did.
+    EXPECT_EQ(readIniString(path(), "o", QString::fromUtf8("e\xC3\xAF\xC2\xBB\xC2\xBFio")), QStringLiteral("1"));
 }
 
 TEST_F(IniFileTest, RefusesWritesThatWouldChangeTheStructure)
