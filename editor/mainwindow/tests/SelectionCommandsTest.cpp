@@ -101,6 +101,11 @@ TEST_F(SelectionCommandsTest, StackingOrderInDesignAndEngine)
 
 TEST_F(SelectionCommandsTest, FontBoxesWriteOnceThroughTheSelection)
 {
+    // The window's activation has filled the grid by the time a user
+    // chooses; the property model then starts empty, so that no refresh
+    // still pending decides which way the choice is written.
+    settle();
+    m_main->PropertyModel().Clear();
     const int label = firstControlOfType(*m_editor, 100);
     ASSERT_GT(label, 0);
     m_editor->SelectControls(false, label);
