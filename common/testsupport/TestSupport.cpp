@@ -1,5 +1,7 @@
 #include "common/testsupport/TestSupport.h"
 
+#include <ctime>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +49,13 @@ Deadline::~Deadline()
     }
     m_ended.notify_all();
     m_watch.join();
+}
+
+qint64 threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace testsupport

@@ -18,6 +18,10 @@ QString privateConfigDir();
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
+// The time the calling thread has worked, in milliseconds: a time limit
+// measured with it holds on a busy machine as on a quiet one.
+qint64 threadCpuMilliseconds();
+
 // Ends the test process with a message when its scope lasts longer than
 // `seconds`: work that must end soon fails at once instead of hanging.
 class Deadline {

@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
+#include "common/testsupport/TestSupport.h"
 
-#include <ctime>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <iostream>
@@ -525,12 +525,7 @@ TEST_F(PropertyGrid, FillingFiveHundredRowsStaysFast)
 {
     constexpr int rows = 500;
     // The time this thread worked, so that a busy machine does not count.
-    const auto cpuMilliseconds = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    };
-    const qint64 start = cpuMilliseconds();
+    const qint64 start = testsupport::threadCpuMilliseconds();
     grid.SetRedraw(false);
     grid.Clear();
     grid.SetRows(rows);
@@ -551,7 +546,7 @@ TEST_F(PropertyGrid, FillingFiveHundredRowsStaysFast)
     grid.SetRow(0);
     grid.SetCol(2);
     grid.SetRedraw(true);
-    const qint64 ms = cpuMilliseconds() - start;
+    const qint64 ms = testsupport::threadCpuMilliseconds() - start;
     std::cout << "[ measured ] 500 x 14 fill: " << ms << " ms\n";
     RecordProperty("fill_ms", int(ms));
     EXPECT_LT(ms, 50);

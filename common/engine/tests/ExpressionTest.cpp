@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <gtest/gtest.h>
+#include "common/testsupport/TestSupport.h"
 
-#include <ctime>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -378,15 +378,10 @@ TEST_F(Expressions, TextsLongerThanTheLimitAreAnErrorBeforeTheyAreMade)
          QString::number(expr::MaxFormatMask)},
     };
     // The time this thread worked, so that a busy machine does not count.
-    const auto cpuMilliseconds = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    };
     for (const auto& c : cases) {
-        const qint64 start = cpuMilliseconds();
+        const qint64 start = testsupport::threadCpuMilliseconds();
         expectOutcome(c.text, c.expected.toUtf8().constData(), c.text.toStdString());
-        EXPECT_LT(cpuMilliseconds() - start, 5000) << c.text.toStdString();
+        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 5000) << c.text.toStdString();
     }
 }
 

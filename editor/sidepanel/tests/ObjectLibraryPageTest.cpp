@@ -16,12 +16,13 @@
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include "common/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -344,12 +345,11 @@ TEST(ObjectLibraryPage, LargeLibrariesLoadInLinearTimeAndStillStopAtADuplicate)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = testsupport::threadCpuMilliseconds();
         PageFixture f(c.file);
-        // Generous for a loaded machine running a debug build: the old
-        // load took 24 s here for 30,000 entries.
-        EXPECT_LT(timer.elapsed(), 10000);
+        // Working time, generous for a debug build: the old load took 24 s
+        // here for 30,000 entries.
+        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 10000);
         int entries = 0;
         for (int i = 0; i < f.tree.topLevelItemCount(); ++i)
             entries += f.tree.topLevelItem(i)->childCount();
