@@ -9,8 +9,10 @@
 void ReportChange::merge(const ReportChange& other)
 {
     for (const QString& name : other.controls)
-        if (!controls.contains(name))
+        if (!m_controlSet.contains(name)) {
+            m_controlSet.insert(name);
             controls.append(name);
+        }
     properties.unite(other.properties);
     // Listeners take the removed before the added: a control removed and
     // made again is in both; one made and removed within the operation was

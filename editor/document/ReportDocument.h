@@ -102,7 +102,12 @@ struct ReportChange {
     {
         return controls.isEmpty() && added.isEmpty() && removed.isEmpty() && bands.isEmpty() && reportProperties.isEmpty();
     }
+    // Adds what other changed; a gesture over a thousand controls merges a
+    // thousand small changes, so membership is looked up, not searched.
     void merge(const ReportChange& other);
+
+private:
+    QSet<QString> m_controlSet;
 };
 
 class ReportDocument : public QObject, private UndoReplay {
