@@ -156,6 +156,8 @@ public:
     void ResetData();
     void ResetConnection();
     void Connect(bool showDialog, bool& result);
+    // The connection dialog's choice, nothing written (none when cancelled).
+    std::optional<ConnectionChoice> ChooseConnection();
     static void setConnectDialogProvider(ConnectDialogProvider provider);
 
     // Preview, print, export, expressions: see the note at the top.

@@ -22,16 +22,16 @@ ConnectDialogProvider& dialogProvider()
     return provider;
 }
 
-std::optional<ConnectionChoice> chooseConnection(Report& report)
+} // namespace
+
+std::optional<ConnectionChoice> Report::ChooseConnection()
 {
     if (dialogProvider())
-        return dialogProvider()(report);
+        return dialogProvider()(*this);
     if (ReportFrontEnd* frontEnd = ReportEngine::frontEnd())
-        return frontEnd->chooseConnection(report);
+        return frontEnd->chooseConnection(*this);
     return std::nullopt;
 }
-
-} // namespace
 
 void Report::setConnectDialogProvider(ConnectDialogProvider provider)
 {
@@ -84,7 +84,7 @@ void Report::Connect(bool showDialog, bool& result)
 {
     result = false;
     if (showDialog) {
-        const std::optional<ConnectionChoice> choice = chooseConnection(*this);
+        const std::optional<ConnectionChoice> choice = ChooseConnection();
         if (!choice)
             return;
         m_props->write(ObjectKind::Report, QStringLiteral("Connection"), choice->databasePath);

@@ -108,11 +108,6 @@ public:
             return std::nullopt;
         return dialog.References();
     }
-    engine::Report* ActiveReport() override
-    {
-        frmReportEditor* editor = m_activeEditor();
-        return editor ? editor->oReport() : nullptr;
-    }
     // The sub-report links.
     ReportWindowInterface* ActiveReportWindow() override { return m_activeEditor(); }
     void FillFieldList(QObject* list, engine::Report* report) override

@@ -67,18 +67,16 @@ QString TablProperties::PickFile(const TablProperty& property)
     return PickExistingFile(property.Caption, filter, current, current);
 }
 
-QString TablProperties::EditConnection(const TablProperty& /*property*/)
+std::optional<engine::ConnectionChoice> TablProperties::EditConnection(const TablProperty& /*property*/)
 {
     try {
         ReportWindowInterface* editor = activeEditor();
         engine::Report* report = editor ? editor->EngineReport() : nullptr;
         if (!report)
-            return QString();
-        bool connected = false;
-        report->Connect(true, connected);
-        return PropertyValueText(report->GetProperty(QStringLiteral("Connection")));
+            return std::nullopt;
+        return report->ChooseConnection();
     } catch (...) {
         vb::ResumeNext(QStringLiteral("Properties.EditConnection")).handleCaught();
-        return QString();
+        return std::nullopt;
     }
 }

@@ -5,6 +5,7 @@
 // routes that read and write the values. One set for the process,
 // TheProperties(), rebuilt at every refresh.
 
+#include "common/engine/Report.h"
 #include "editor/properties/TablProperty.h"
 
 #include <QHash>
@@ -121,12 +122,14 @@ public:
 
     // Pickers of the grid's "..." button. The file pickers answer the chosen
     // path; on cancel the image and object pickers answer "", PickFile the
-    // current value. EditConnection answers the report's connection after the
-    // engine's connection dialog ("" without a report).
+    // current value. EditConnection answers the connection and record source
+    // chosen in the engine's connection dialog, and writes nothing: the
+    // caller writes them through the door (none when cancelled or without a
+    // report).
     QString PickImageFile(const QString& currentValue);
     QString PickObjectFile(const QString& currentValue);
     QString PickFile(const TablProperty& property);
-    QString EditConnection(const TablProperty& property);
+    std::optional<engine::ConnectionChoice> EditConnection(const TablProperty& property);
 
     // Rebuilds the set from the catalogue for the current selection.
     void CheckProperties();

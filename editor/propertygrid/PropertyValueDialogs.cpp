@@ -65,25 +65,19 @@ void PropertyValueDialogs::openTreeView(TablProperty& property)
 
 std::optional<QVariant> PropertyValueDialogs::chooseConnection(TablProperty& property)
 {
-    engine::Report* report = m_host.ActiveReport();
-    if (!report)
+    const std::optional<engine::ConnectionChoice> choice = m_model.EditConnection(property);
+    if (!choice || choice->databasePath.isEmpty())
         return std::nullopt;
-    const QVariant oldConnection = report->GetProperty(QStringLiteral("Connection"));
-    const QVariant oldSource = report->GetProperty(QStringLiteral("RecordSource"));
-    const QString connection = m_model.EditConnection(property);
-    const QString source = PropertyValueText(report->GetProperty(QStringLiteral("RecordSource")));
-    const bool connectionChanged = !connection.isEmpty() && !sameValue(property.Value(), connection);
-    const bool sourceChanged = !connection.isEmpty() && source != PropertyValueText(oldSource);
+    TablProperty* recordSource = m_model.Item(QStringLiteral("RecordSource"));
+    const bool connectionChanged = !sameValue(property.Value(), choice->databasePath);
+    const bool sourceChanged = recordSource && !sameValue(recordSource->Value(), choice->recordSource);
     if (!connectionChanged && !sourceChanged)
         return std::nullopt;
-    // The dialog wrote to the report directly; the old values go back so
-    // that the door records both changes in one undo group.
-    report->SetProperty(QStringLiteral("Connection"), oldConnection);
-    report->SetProperty(QStringLiteral("RecordSource"), oldSource);
+    // Both go through the door in one undo group.
     QString names = property.Name.toLower() + QLatin1Char(',');
-    property.SetNewValue(connection);
-    if (TablProperty* recordSource = m_model.Item(QStringLiteral("RecordSource")); recordSource && sourceChanged) {
-        recordSource->SetNewValue(source);
+    property.SetNewValue(choice->databasePath);
+    if (sourceChanged) {
+        recordSource->SetNewValue(choice->recordSource);
         names += QStringLiteral("recordsource,");
     }
     m_model.WriteProperties(names);

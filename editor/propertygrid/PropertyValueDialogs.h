@@ -16,10 +16,6 @@ class QFont;
 class TablProperties;
 class TablProperty;
 
-namespace engine {
-class Report;
-}
-
 // What the dialogs ask of the main window.
 class PropertyDialogHost {
 public:
@@ -38,8 +34,6 @@ public:
     // The references dialog on a reference list: the list chosen with OK,
     // nothing when the dialog was cancelled or closed.
     virtual std::optional<QString> EditReferences(const QString& references) = 0;
-    // The active report window's report; nullptr without one.
-    virtual engine::Report* ActiveReport() = 0;
 };
 
 class PropertyValueDialogs {

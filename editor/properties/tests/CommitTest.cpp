@@ -513,14 +513,19 @@ TEST_F(PickerTest, ConnectionThroughTheEnginesDialog)
     });
     TablProperty unused;
 
-    answer = std::nullopt; // cancelled: the connection stays
-    EXPECT_EQ(set.EditConnection(unused), QStringLiteral("/alt.sqlite"));
+    answer = std::nullopt; // cancelled
+    EXPECT_FALSE(set.EditConnection(unused).has_value());
     answer = engine::ConnectionChoice{database, QStringLiteral("customers")};
-    EXPECT_EQ(set.EditConnection(unused), database);
+    const std::optional<engine::ConnectionChoice> chosen = set.EditConnection(unused);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->databasePath, database);
+    EXPECT_EQ(chosen->recordSource, QStringLiteral("customers"));
     EXPECT_EQ(asked, 2);
+    // The choice is answered, not written: the door writes it.
+    EXPECT_EQ(report->GetProperty(QStringLiteral("Connection")).toString(), QStringLiteral("/alt.sqlite"));
 
     editor.engineReport = nullptr;
-    EXPECT_EQ(set.EditConnection(unused), QString());
+    EXPECT_FALSE(set.EditConnection(unused).has_value());
     EXPECT_EQ(asked, 2);
     engine::Report::setConnectDialogProvider({});
 }

@@ -59,9 +59,7 @@ public:
         calls << QStringLiteral("references:") + references;
         return referencesAnswer;
     }
-    engine::Report* ActiveReport() override { return report; }
 
-    engine::Report* report = nullptr;
     QStringList calls;
     std::optional<qint32> colorAnswer;
     std::optional<QString> fontAnswer;
@@ -216,15 +214,15 @@ TEST_F(PropertyValueDialogsTest, AChosenConnectionWritesItsRecordSourceInTheSame
     report->SetProperty(QStringLiteral("Connection"), QStringLiteral("/d/a.sqlite"));
     report->SetProperty(QStringLiteral("RecordSource"), QStringLiteral("Orders"));
     editor.engineReport = report;
-    dialogHost.report = report;
     std::optional<engine::ConnectionChoice> choice = engine::ConnectionChoice{QStringLiteral("/d/b.sqlite"), QStringLiteral("Customers")};
     engine::Report::setConnectDialogProvider([&](engine::Report&) { return choice; });
     EXPECT_EQ(click("connection"), 1u);
     EXPECT_EQ(value("CONNECTION").toString(), QStringLiteral("/d/b.sqlite"));
     EXPECT_EQ(value("RECORDSOURCE").toString(), QStringLiteral("Customers"));
     EXPECT_EQ(editor.undoGroups.back().size(), 2);
-    // The dialog put the old values back for the door, which writes the
-    // new ones (the fake window keeps them apart from the engine).
+    // Only the door writes (the fake window keeps its values apart from
+    // the engine): the dialog itself wrote nothing into the report.
+    EXPECT_EQ(report->GetProperty(QStringLiteral("Connection")).toString(), QStringLiteral("/d/a.sqlite"));
     EXPECT_EQ(report->GetProperty(QStringLiteral("RecordSource")).toString(), QStringLiteral("Orders"));
     report->SetProperty(QStringLiteral("Connection"), QStringLiteral("/d/b.sqlite"));
     report->SetProperty(QStringLiteral("RecordSource"), QStringLiteral("Customers"));
