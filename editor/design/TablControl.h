@@ -28,6 +28,7 @@
 #include <QWidget>
 
 class DesignControlSettings;
+class DesignSelection;
 
 namespace engine {
 class ReportControl;
@@ -142,8 +143,16 @@ public:
     QString CheckedChar() const { return m_CheckedChar; }
 
     // --- Geometry and selection --------------------------------------------
+    // The selection is the document's: a control without one (the
+    // template) is never selected.
+    void setSelectionModel(DesignSelection* selection) { m_Selection = selection; }
     bool Selected() const;
+    // Asks the selection for the change and shows its answer.
     void setSelected(bool value);
+    // Brings the grab handles in line with the selection and tells it
+    // (SelectionChanged) when what they show changed, or when asked to
+    // redraw them for a new type or direction.
+    void ShowSelection(bool redraw = false);
     double ControlLeft() const;
     void setControlLeft(double value);
     double ControlTop() const;
@@ -264,7 +273,8 @@ private:
     QString m_CheckedChar;
     bool m_SlantUp = false;
     bool m_SuspendDraw = false;
-    bool m_Selected = false;
+    DesignSelection* m_Selection = nullptr;
+    bool m_HandlesShown = false; // whether the grab handles show the control selected
     bool m_WasSelected = false;
     bool m_FlipHorizontal = false;
     bool m_FlipVertical = false;

@@ -3,6 +3,7 @@
 
 #include "TablControl.h"
 
+#include "editor/design/DesignSelection.h"
 #include "common/vb/Units.h"
 #include "editor/design/DesignUnits.h"
 
@@ -190,13 +191,26 @@ void TablControl::ChangePosAndSize(qint32 changeLeft, qint32 changeTop, qint32 c
 
 // --- Selection ---------------------------------------------------------------
 
-bool TablControl::Selected() const { return m_Index > 0 && m_Selected; }
+bool TablControl::Selected() const
+{
+    return m_Index > 0 && m_Selection && m_Selection->IsControlSelected(m_Tag);
+}
 
 void TablControl::setSelected(bool value)
 {
-    if (value == m_Selected)
+    if (m_Index <= 0 || !m_Selection)
         return;
-    m_Selected = value;
+    if (value != Selected())
+        m_Selection->SelectControl(m_Tag, value);
+    ShowSelection();
+}
+
+void TablControl::ShowSelection(bool redraw)
+{
+    const bool value = Selected();
+    if (value == m_HandlesShown && !redraw)
+        return;
+    m_HandlesShown = value;
     auto& handles = m_Items.handles;
     if (m_ControlType == ControlTypeLine) {
         for (auto& handle : handles)
@@ -216,12 +230,12 @@ void TablControl::setSelected(bool value)
     }
     update();
     notify("Selected");
-    Q_EMIT SelectionChanged(m_Selected);
+    Q_EMIT SelectionChanged(value);
 }
 
 qint32 TablControl::ResizePos(double x, double y) const
 {
-    if (!m_Selected)
+    if (!m_HandlesShown)
         return ResizeNone;
     const qint32 px = ToLong(vb::TwipsPerPixel);
     const qint32 py = ToLong(vb::TwipsPerPixel);

@@ -53,7 +53,7 @@ void TablControl::setControlType(qint32 value)
     // A selected control that became a line shows the handles of a line's
     // place; Selected let decides again at the next change of the selection.
     for (int i = 1; i <= 6; ++i)
-        m_Items.handles[size_t(i)].visible = m_Selected && value == ControlTypeLine;
+        m_Items.handles[size_t(i)].visible = m_HandlesShown && value == ControlTypeLine;
     for (auto& mark : m_Items.pageBreak)
         mark.visible = value == ControlTypePageBreak;
     computeHandleMargin();
@@ -287,11 +287,9 @@ void TablControl::setSlantUp(bool value)
     if (value == m_SlantUp)
         return;
     m_SlantUp = value;
-    if (m_Selected) {
-        // Re-selecting moves the end handles to the new direction.
-        m_Selected = false;
-        setSelected(true);
-    }
+    // The end handles move to the new direction.
+    if (m_HandlesShown)
+        ShowSelection(true);
     Redraw();
     notify("SlantUp");
 }

@@ -163,11 +163,8 @@ void frmReportEditor::ControlNameNotUnique()
 
 void frmReportEditor::ControlTypeChanged(int designIndex)
 {
-    if (TablControl* design = TablCtl(designIndex); design && design->Selected()) {
-        // The grab handles are drawn again for the new type.
-        design->setSelected(false);
-        design->setSelected(true);
-    }
+    if (TablControl* design = TablCtl(designIndex); design && design->Selected())
+        design->ShowSelection(true); // the grab handles of the new type
 }
 
 void frmReportEditor::ControlPictureChanged(int designIndex, const QImage& picture)

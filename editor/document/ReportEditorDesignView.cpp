@@ -163,6 +163,7 @@ void frmReportEditor::loadDesignControl(int index)
         m_tablCtl.resize(size_t(index) + 1, nullptr);
     auto* control = new TablControl(m_picReport);
     control->setIndex(index);
+    control->setSelectionModel(&m_designSelection);
     control->setMarkPointBack(m_tablCtl[0]->MarkPointBack());
     control->setMarkPointBorder(m_tablCtl[0]->MarkPointBorder());
     connect(control, &TablControl::RuntimeError, this, [](int number, const QString& description, const QString& source) {
@@ -176,6 +177,10 @@ void frmReportEditor::unloadDesignControl(int index)
 {
     if (index <= 0 || index >= int(m_tablCtl.size()))
         return;
+    // A control that goes leaves the selection, so that none that comes
+    // later under its name shows as selected.
+    if (TablControl* control = m_tablCtl[size_t(index)]; control && control->Selected())
+        m_document.Selection().SelectControl(control->Tag(), false);
     delete m_tablCtl[size_t(index)];
     m_tablCtl[size_t(index)] = nullptr;
     if (m_lastSelectedControl == index)
@@ -210,6 +215,7 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
         const SectionControl* band = TablSectionCtrl(st);
         m_document.LinkDesignControl(*oControl, next);
         control->ApplyProperties(oControl, band ? vb::CLng(band->ExternalTopOfSection()) : 0);
+        control->ShowSelection();
         control->ZOrder(0);
         control->show();
     } catch (const vb::Error& error) {

@@ -5,6 +5,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
@@ -28,8 +29,6 @@ void frmReportEditor::listenToDocument()
     connect(&m_document, &ReportDocument::UndoStateChanged, this, [this] { UndoStateChanged(); });
     connect(&m_document, &ReportDocument::ReportSaved, this, [this](const QString& f) { ReportSaved(f); });
     connect(&m_document, &ReportDocument::CaptionChanged, this, [this] { CaptionChanged(); });
-    connect(&m_document, &ReportDocument::ReportNameChanged, this, [this](const QString& n) { ReportNameChanged(n); });
-    connect(&m_document, &ReportDocument::FieldsChanged, this, [this] { FieldsChanged(); });
     connect(&m_document, &ReportDocument::GridSettingsChanged, this, [this] { GridSettingsChanged(); });
     // The window's share of the document's steps: a failure is the window's
     // and is logged, the document's step goes on.
@@ -55,6 +54,15 @@ void frmReportEditor::listenToDocument()
     follow(&ReportDocument::ReplayStarted, &frmReportEditor::ReplayStarted);
     follow(&ReportDocument::ReplayEnded, &frmReportEditor::ReplayEnded);
     follow(&ReportDocument::ReplayError, &frmReportEditor::ReplayFailed);
+    connect(&m_document.Selection(), &ReportSelection::ControlSelectionChanged, this,
+            [this](const QString& name) { ControlSelectionChanged(name); });
+}
+
+void frmReportEditor::ControlSelectionChanged(const QString& name)
+{
+    engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    if (TablControl* design = control ? TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))) : nullptr)
+        design->ShowSelection();
 }
 
 void frmReportEditor::UndoStateChanged()
@@ -73,16 +81,6 @@ void frmReportEditor::ReportSaved(const QString& fileName)
 void frmReportEditor::CaptionChanged()
 {
     UpdateCaption();
-}
-
-void frmReportEditor::ReportNameChanged(const QString& name)
-{
-    m_host->SetReportTabCaption(oReport()->ReportID(), name);
-}
-
-void frmReportEditor::FieldsChanged()
-{
-    m_host->RefreshFieldListPane();
 }
 
 void frmReportEditor::GridSettingsChanged()
@@ -128,31 +126,18 @@ void frmReportEditor::FitSectionToControls(int Index, bool forceRestack)
     CheckSize(qint16(Index), forceRestack);
 }
 
-void frmReportEditor::GroupLevelChanged(int header, const QString& sPropName, const QVariant& value)
+// The groups list follows the document itself (the main window listens);
+// the window shows the bands a level switched on or off, or moved.
+void frmReportEditor::GroupLevelChanged(int /*header*/, const QString& sPropName, const QVariant& /*value*/)
 {
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupProperty"));
     const QString upper = sPropName.toUpper();
-    if (upper == QLatin1String("VALUESOURCE")) {
-        goOn([&] { m_host->SetSelectedGroupText(vb::CStr(value)); });
-    } else if (upper == QLatin1String("SORTINGDESC")) {
-        bool descending = false;
-        goOn([&] { descending = vb::CBool(value); });
-        m_host->SetSelectedGroupIcon(descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
-    } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") ||
-               upper == QLatin1String("ISGROUP")) {
-        goOn([&] { ReorgSections(-1); });
-        m_host->SelectGroupByKey(QStringLiteral("G%1").arg(header));
-    }
+    if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") || upper == QLatin1String("ISGROUP"))
+        ReorgSections(-1);
 }
 
-void frmReportEditor::GroupLevelMoved(int to)
+void frmReportEditor::GroupLevelMoved(int /*to*/)
 {
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
-    goOn([&] { ReorgSections(-1); });
-    goOn([&] {
-        m_host->FillGroupList(to);
-        m_host->FocusGroupList();
-    });
+    ReorgSections(-1);
 }
 
 void frmReportEditor::ControlRemoved(int editIndex)

@@ -62,7 +62,6 @@ public:
     void InsertReportTab(engine::Report*) override {}
     void RemoveReportTab(qint32) override {}
     void SetReportTabToolTip(qint32, const QString&) override {}
-    void SetReportTabCaption(qint32, const QString&) override {}
 
     // Nobody to ask: a window alone saves only under a name it is given.
     QString AskSaveFileName(frmReportEditor*, QString&, bool&) override { return QString(); }
@@ -121,12 +120,6 @@ public:
     void SetExpressionEditorEnabled(bool) override {}
 
     // No side panel.
-    void RefreshFieldListPane() override {}
-    void FillGroupList(int) override {}
-    void SetSelectedGroupText(const QString&) override {}
-    void SetSelectedGroupIcon(const QString&) override {}
-    void SelectGroupByKey(const QString&) override {}
-    void FocusGroupList() override {}
 
     // No recent-files list and no automation client.
     void AddRecentFile(const QString&) override {}

@@ -46,7 +46,6 @@ public:
     virtual void InsertReportTab(engine::Report* report) = 0;
     virtual void RemoveReportTab(qint32 reportId) = 0;
     virtual void SetReportTabToolTip(qint32 reportId, const QString& text) = 0;
-    virtual void SetReportTabCaption(qint32 reportId, const QString& text) = 0;
 
     // The save dialog for the report of editor: fileName is the proposed
     // name ("" proposes the report's file name, else its "Name", and is
@@ -106,19 +105,6 @@ public:
     // disables it), and allowed or blocked.
     virtual void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit) = 0;
     virtual void SetExpressionEditorEnabled(bool enabled) = 0;
-    // The side panel's field list is filled again when the report's fields
-    // changed (after a connection or record-source write).
-    virtual void RefreshFieldListPane() = 0;
-
-    // The side panel's groups list: refilled with the item of band Index
-    // selected (a footer selects its header's item, -1 none); the text and
-    // sort icon ("ASC", "DESC") of its selected item; an item selected by
-    // key ("G" + band) together with its band; the focus.
-    virtual void FillGroupList(int Index) = 0;
-    virtual void SetSelectedGroupText(const QString& text) = 0;
-    virtual void SetSelectedGroupIcon(const QString& icon) = 0;
-    virtual void SelectGroupByKey(const QString& key) = 0;
-    virtual void FocusGroupList() = 0;
 
     virtual void AddRecentFile(const QString& fileName) = 0;
     // Opens a report file as a sub-report of parent (an open file only

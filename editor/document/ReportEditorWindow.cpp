@@ -77,6 +77,10 @@ frmReportEditor::~frmReportEditor()
     // The engine report outlives no window that still holds it.
     if (oReport() && !m_unloaded)
         Unload();
+    // The design controls go with the widget, after the document they read.
+    for (TablControl* control : m_tablCtl)
+        if (control)
+            control->setSelectionModel(nullptr);
 }
 
 void frmReportEditor::buildWindow()

@@ -2,8 +2,6 @@
 
 #include "editor/document/ReportDocument.h"
 
-#include <algorithm>
-
 namespace {
 
 bool sameName(const QString& a, const QString& b)
@@ -20,7 +18,7 @@ ReportSelection::ReportSelection(ReportDocument& document)
 
 bool ReportSelection::Contains(const QString& name) const
 {
-    return std::any_of(m_controls.cbegin(), m_controls.cend(), [&](const QString& n) { return sameName(n, name); });
+    return !m_folded.isEmpty() && m_folded.contains(name.toCaseFolded());
 }
 
 void ReportSelection::SelectControl(const QString& name, bool selected)
@@ -33,11 +31,14 @@ void ReportSelection::SelectControl(const QString& name, bool selected)
         return;
     if (selected) {
         m_controls.append(name);
+        m_folded.insert(name.toCaseFolded());
     } else {
         m_controls.removeIf([&](const QString& n) { return sameName(n, name); });
+        m_folded.remove(name.toCaseFolded());
         if (sameName(m_reference, name))
             m_reference.clear();
     }
+    Q_EMIT ControlSelectionChanged(name, selected);
     Q_EMIT Changed();
 }
 
@@ -67,6 +68,10 @@ void ReportSelection::ControlRenamed(const QString& oldName, const QString& newN
             n = newName;
             changed = true;
         }
+    if (changed) {
+        m_folded.remove(oldName.toCaseFolded());
+        m_folded.insert(newName.toCaseFolded());
+    }
     if (sameName(m_reference, oldName)) {
         m_reference = newName;
         changed = true;
@@ -79,9 +84,12 @@ void ReportSelection::ControlRemoved(const QString& name)
 {
     const qsizetype before = m_controls.size();
     m_controls.removeIf([&](const QString& n) { return sameName(n, name); });
+    m_folded.remove(name.toCaseFolded());
     const bool reference = sameName(m_reference, name);
     if (reference)
         m_reference.clear();
+    if (m_controls.size() != before)
+        Q_EMIT ControlSelectionChanged(name, false);
     if (reference || m_controls.size() != before)
         Q_EMIT Changed();
 }

@@ -5,6 +5,7 @@
 // which the preview shows), and tells its listeners each change.
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +37,15 @@ public:
 
 Q_SIGNALS:
     void Changed();
+    // One control joined or left the selection; sent before Changed.
+    void ControlSelectionChanged(const QString& name, bool selected);
 
 private:
     ReportDocument& m_document;
     QStringList m_controls;
+    // The selected names case-folded: the design controls ask for each of
+    // theirs at every paint and selection step.
+    QSet<QString> m_folded;
     int m_band = -1;
     QString m_reference;
 };

@@ -36,6 +36,7 @@
 #include "common/engine/EngineTypes.h"
 #include "editor/design/DesignHost.h"
 #include "editor/design/TablControl.h"
+#include "editor/document/DocumentDesignSelection.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/document/UndoStore.h"
 #include "editor/properties/ReportWindowInterface.h"
@@ -464,8 +465,6 @@ private:
     void UndoStateChanged();
     void ReportSaved(const QString& fileName);
     void CaptionChanged();
-    void ReportNameChanged(const QString& name);
-    void FieldsChanged();
     void GridSettingsChanged();
     void LayoutChanged();
     void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) override;
@@ -486,11 +485,14 @@ private:
     void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value);
     void GroupLevelMoved(int to);
     void ControlRemoved(int editIndex);
+    // The selection of a control changed: its design control shows it.
+    void ControlSelectionChanged(const QString& name);
     bool ConfirmClearingBands() override;
     void PreviewOutdated(bool rebuild);
 
     ReportEditorHost* m_host;
     ReportDocument m_document{*this};
+    DocumentDesignSelection m_designSelection{m_document.Selection()};
     bool m_isOpening = false;
     bool m_unloaded = false;
     bool m_msgFilterActive = false;

@@ -133,7 +133,6 @@ void frmReportEditor::TablCtl_SelectionChanged(int Index, bool Selected)
     TablControl* control = TablCtl(Index);
     if (!control)
         return;
-    goOn([&] { m_document.Selection().SelectControl(control->Tag(), Selected); });
     // A control that joins the selection shows at once whether it is the
     // reference, whichever path selected it (a group, a name, a key).
     if (Selected)

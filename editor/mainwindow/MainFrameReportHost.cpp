@@ -6,6 +6,8 @@
 #include "common/controls/zcToolbar.h"
 #include "common/expredit/ExpressionEditor.h"
 #include "common/vb/Colors.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/interaction/DropFormat.h"
 #include "editor/properties/EditorSession.h"
@@ -96,11 +98,6 @@ void MainFrameReportHost::RemoveReportTab(qint32 reportId)
 void MainFrameReportHost::SetReportTabToolTip(qint32 reportId, const QString& text)
 {
     m_frame->SetReportTabToolTip(reportId, text);
-}
-
-void MainFrameReportHost::SetReportTabCaption(qint32 reportId, const QString& text)
-{
-    m_frame->SetReportTabCaption(reportId, text);
 }
 
 QString MainFrameReportHost::AskSaveFileName(frmReportEditor* editor, QString& fileName, bool& zipped)
@@ -291,39 +288,47 @@ void MainFrameReportHost::AddRecentFile(const QString& fileName)
     TheApplication().AddRecentFile(fileName);
 }
 
-void MainFrameReportHost::RefreshFieldListPane()
-{
-    m_frame->PropertyModel().RefreshFieldListPane();
-}
-
-void MainFrameReportHost::FillGroupList(int Index)
-{
-    m_frame->PropertyModel().FillGroupList(Index);
-}
-
-void MainFrameReportHost::SetSelectedGroupText(const QString& text)
-{
-    m_frame->sidePanel()->SetSelectedGroupText(text);
-}
-
-void MainFrameReportHost::SetSelectedGroupIcon(const QString& icon)
-{
-    m_frame->sidePanel()->SetSelectedGroupIcon(icon);
-}
-
-void MainFrameReportHost::SelectGroupByKey(const QString& key)
-{
-    m_frame->sidePanel()->SelectGroupByKey(key);
-}
-
-void MainFrameReportHost::FocusGroupList()
-{
-    m_frame->sidePanel()->lvwGroups()->setFocus();
-}
-
 void MainFrameReportHost::ReportSaved(const QString& fileName)
 {
     TheApplication().ReportSaved(fileName);
+}
+
+void MainFrameReportHost::followDocumentLists(frmReportEditor& editor)
+{
+    // The window's own reaction to the same signals comes first: it was
+    // connected when the window was made.
+    ReportDocument& document = editor.Document();
+    connect(&document, &ReportDocument::ReportNameChanged, this, [this, window = &editor](const QString& name) {
+        if (const engine::Report* report = window->oReport())
+            m_frame->SetReportTabCaption(report->ReportID(), name);
+    });
+    connect(&document, &ReportDocument::FieldsChanged, this, [this] {
+        m_frame->PropertyModel().RefreshFieldListPane();
+    });
+    connect(&document, &ReportDocument::GroupLevelChanged, this,
+            [this](int header, const QString& name, const QVariant& value) { groupLevelChanged(header, name, value); });
+    connect(&document, &ReportDocument::GroupLevelMoved, this, [this](int to) {
+        const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
+        goOn([&] { m_frame->PropertyModel().FillGroupList(to); });
+        goOn([&] { m_frame->sidePanel()->lvwGroups()->setFocus(); });
+    });
+}
+
+void MainFrameReportHost::groupLevelChanged(int header, const QString& name, const QVariant& value)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupProperty"));
+    SidePanel* panel = m_frame->sidePanel();
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("VALUESOURCE")) {
+        goOn([&] { panel->SetSelectedGroupText(vb::CStr(value)); });
+    } else if (upper == QLatin1String("SORTINGDESC")) {
+        bool descending = false;
+        goOn([&] { descending = vb::CBool(value); });
+        goOn([&] { panel->SetSelectedGroupIcon(descending ? QStringLiteral("DESC") : QStringLiteral("ASC")); });
+    } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") ||
+               upper == QLatin1String("ISGROUP")) {
+        goOn([&] { panel->SelectGroupByKey(QStringLiteral("G%1").arg(header)); });
+    }
 }
 
 QList<frmReportEditor*> MainFrameReportHost::ReportWindows() const
@@ -341,6 +346,7 @@ frmReportEditor* MainFrameReportHost::CreateReportWindow()
     ReportWindowInterface* face = editor;
     m_session.AddWindow(face);
     connect(editor, &frmReportEditor::Unloaded, editor, &QObject::deleteLater);
+    followDocumentLists(*editor);
     // A window destroyed without its unloading leaves the session too.
     connect(editor, &QObject::destroyed, &m_session, [session = &m_session, face] { session->RemoveWindow(face); });
     connect(editor, &frmReportEditor::Unloaded, this, [this, face] {

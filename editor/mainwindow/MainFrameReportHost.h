@@ -45,7 +45,6 @@ public:
     void InsertReportTab(engine::Report* report) override;
     void RemoveReportTab(qint32 reportId) override;
     void SetReportTabToolTip(qint32 reportId, const QString& text) override;
-    void SetReportTabCaption(qint32 reportId, const QString& text) override;
     QString AskSaveFileName(frmReportEditor* editor, QString& fileName, bool& zipped) override;
     void SetBusy(bool busy) override;
     int GetPanelPages() override;
@@ -82,12 +81,6 @@ public:
     void AddRecentFile(const QString& fileName) override;
     void OpenSubReport(const QString& fileName, engine::Report* parent) override;
     // The side panel's field list and groups list.
-    void RefreshFieldListPane() override;
-    void FillGroupList(int Index) override;
-    void SetSelectedGroupText(const QString& text) override;
-    void SetSelectedGroupIcon(const QString& icon) override;
-    void SelectGroupByKey(const QString& key) override;
-    void FocusGroupList() override;
     void ReportSaved(const QString& fileName) override;
     void DesignerDragOver(const QMimeData* data, int& effect, int shift, int& state) override;
     void DesignerDragDrop(const QMimeData* data, int& effect, int shift) override;
@@ -108,6 +101,10 @@ private:
     // UNDO and REDO as the window's undo store answers; both disabled
     // without a window.
     void showUndoState(frmReportEditor* editor);
+    // The report tab, the field list and the groups list follow the
+    // window's document.
+    void followDocumentLists(frmReportEditor& editor);
+    void groupLevelChanged(int header, const QString& name, const QVariant& value);
     ToolbarButton* mainButton(const QString& key) const;
 
     frmMainFrame* m_frame;

@@ -210,14 +210,39 @@ TEST(TablControlGeometry, ChangePosAndSizeKeepsVisibility)
     EXPECT_EQ(shown->ControlHeight(), 700);
 }
 
-TEST(TablControlGeometry, TemplateShowsHandlesButNeverReadsSelected)
+TEST(TablControlGeometry, TheTemplateIsNeverSelected)
 {
     auto control = makeControl(100, 1905, 705, 0);
     QSignalSpy spy(control.get(), &TablControl::SelectionChanged);
     control->setSelected(true);
     EXPECT_FALSE(control->Selected());
-    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(visibleHandles(*control).isEmpty());
+}
+
+TEST(TablControlGeometry, TheHandlesFollowTheSelectionItReads)
+{
+    auto control = makeControl(100);
+    OwnSelection* selection = nullptr;
+    for (QObject* child : control->children())
+        if (auto* own = dynamic_cast<OwnSelection*>(child))
+            selection = own;
+    ASSERT_NE(selection, nullptr);
+    QSignalSpy spy(control.get(), &TablControl::SelectionChanged);
+    // Changed elsewhere, the selection is read at once; the handles follow
+    // when the control is told.
+    selection->SelectControl(control->Tag(), true);
+    EXPECT_TRUE(control->Selected());
+    EXPECT_TRUE(visibleHandles(*control).isEmpty());
+    control->ShowSelection();
     EXPECT_EQ(visibleHandles(*control), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(spy.count(), 1);
+    control->ShowSelection();
+    EXPECT_EQ(spy.count(), 1) << "told again without a change, it tells nothing";
+    control->setSelected(false);
+    EXPECT_FALSE(selection->IsControlSelected(control->Tag()));
+    EXPECT_TRUE(visibleHandles(*control).isEmpty());
+    EXPECT_EQ(spy.count(), 2);
 }
 
 TEST(TablControlGeometry, SelectingALineShowsItsEnds)

@@ -132,6 +132,7 @@ TEST(TablControlPictures, OneForEveryTypeAndEffect)
         band.setPalette(palette);
         TablControl design(&band);
         design.setIndex(1);
+        new OwnSelection(design);
         design.ReadProperties(DesignControlSettings());
         design.ApplyProperties(control, 0);
         design.setSelected(shot.selected);

@@ -4,10 +4,25 @@
 
 namespace TablControlTest {
 
+OwnSelection::OwnSelection(TablControl& control)
+    : QObject(&control)
+{
+    control.setSelectionModel(this);
+}
+
+void OwnSelection::SelectControl(const QString& name, bool selected)
+{
+    if (selected)
+        m_names.insert(name);
+    else
+        m_names.remove(name);
+}
+
 std::unique_ptr<TablControl> makeControl(int type, double width, double height, int index)
 {
     auto control = std::make_unique<TablControl>();
     control->setIndex(index);
+    new OwnSelection(*control);
     control->ReadProperties(DesignControlSettings());
     control->setControlType(type);
     control->Move(0, 0, width, height);

@@ -3,13 +3,28 @@
 // settings, and a recorder of the property names it announces.
 
 #include "editor/design/DesignControlSettings.h"
+#include "editor/design/DesignSelection.h"
 #include "editor/design/TablControl.h"
+
+#include <QSet>
 
 #include <QStringList>
 
 #include <memory>
 
 namespace TablControlTest {
+
+// A selection of the control's own, in place of its document's; it goes
+// with the control.
+class OwnSelection : public QObject, public DesignSelection {
+public:
+    explicit OwnSelection(TablControl& control);
+    bool IsControlSelected(const QString& name) const override { return m_names.contains(name); }
+    void SelectControl(const QString& name, bool selected) override;
+
+private:
+    QSet<QString> m_names;
+};
 
 // A control of the given type with the defaults of an empty property bag,
 // as element `index` of the designer's array, its extender at 0,0 with the

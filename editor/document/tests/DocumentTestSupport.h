@@ -99,18 +99,11 @@ struct RecordingHost : ReportEditorHost {
         failIf("RefreshProperties");
     }
     void AddRecentFile(const QString& f) override { calls << "AddRecentFile " + f; }
-    void SetReportTabCaption(qint32, const QString& t) override { calls << "TabCaption " + t; }
     void InitExprEdit(engine::Report*, const QVariant& v, bool forced) override
     {
         calls << QStringLiteral("InitExprEdit %1 %2").arg(vb::isEmpty(v) ? QStringLiteral("Empty") : vb::CStr(v)).arg(forced);
     }
     void SetExpressionEditorEnabled(bool on) override { calls << QStringLiteral("ExpressionEditorEnabled %1").arg(on); }
-    void RefreshFieldListPane() override { calls << "RefreshFieldListPane"; }
-    void FillGroupList(int index) override { calls << QStringLiteral("FillGroupList %1").arg(index); }
-    void SetSelectedGroupText(const QString& t) override { calls << "GroupText " + t; }
-    void SetSelectedGroupIcon(const QString& i) override { calls << "GroupIcon " + i; }
-    void SelectGroupByKey(const QString& k) override { calls << "SelectGroupByKey " + k; }
-    void FocusGroupList() override { calls << "FocusGroupList"; }
     int count(const QString& call) const { return int(calls.count(call)); }
     void ReportSaved(const QString& f) override { calls << "ReportSaved " + f; }
     // Drops on the empty surface are recorded; the side panel's lists and
@@ -138,6 +131,21 @@ struct RecordingHost : ReportEditorHost {
             if (c.startsWith(prefix))
                 return true;
         return false;
+    }
+    // What the document tells the main window's lists (the report tab, the
+    // field list, the groups list) is recorded among the calls.
+    void listenTo(ReportDocument& document)
+    {
+        QObject::connect(&document, &ReportDocument::ReportNameChanged, [this](const QString& name) {
+            calls << "ReportNameChanged " + name;
+        });
+        QObject::connect(&document, &ReportDocument::FieldsChanged, [this] { calls << "FieldsChanged"; });
+        QObject::connect(&document, &ReportDocument::GroupLevelChanged,
+                         [this](int header, const QString& name, const QVariant& value) {
+                             calls << QStringLiteral("GroupLevelChanged %1 %2 %3").arg(header).arg(name, vb::CStr(value));
+                         });
+        QObject::connect(&document, &ReportDocument::GroupLevelMoved,
+                         [this](int to) { calls << QStringLiteral("GroupLevelMoved %1").arg(to); });
     }
 };
 

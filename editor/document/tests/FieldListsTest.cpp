@@ -153,9 +153,10 @@ TEST(FieldLists, TheWindowFillsTheListsOfItsOwnReport)
     EXPECT_TRUE(comboEntries(combo).contains(QStringLiteral("customers")));
     EXPECT_TRUE(e->RecordSourceCacheValid());
 
+    f.host.listenTo(e->Document());
     e->SetProperties(QStringLiteral("Connection"), second);
     EXPECT_FALSE(e->RecordSourceCacheValid());
-    EXPECT_TRUE(f.host.called(QStringLiteral("RefreshFieldListPane")));
+    EXPECT_TRUE(f.host.called(QStringLiteral("FieldsChanged")));
     e->FillRecordSourceList(&combo);
     EXPECT_EQ(comboEntries(combo), (QStringList{"customer_orders", "extra"}));
     e->SetProperties(QStringLiteral("ConnType"), 1);
@@ -213,10 +214,10 @@ TEST(FieldLists, MovingALevelRestacksTheBandsAndSelectsItInTheGroupsList)
     e.InitNewUndoGroup();
     e.SetSectionProps(5, QStringLiteral("ValueSource"), QStringLiteral("changed"));
 
+    f.host.listenTo(e.Document());
     f.host.calls.clear();
     e.MoveGroupLevel(5, true);
-    EXPECT_TRUE(f.host.called(QStringLiteral("FillGroupList 4")));
-    EXPECT_TRUE(f.host.called(QStringLiteral("FocusGroupList")));
+    EXPECT_TRUE(f.host.called(QStringLiteral("GroupLevelMoved 4")));
     EXPECT_TRUE(e.PreviewRebuildPending());
     EXPECT_EQ(e.TablSectionCtrl(4)->Caption().left(7), QStringLiteral("changed"));
     e.RunUndoAction(UndoActionUndo);

@@ -23,6 +23,7 @@ struct ReportDoor {
         e = f.openSample();
         r = e ? e->oReport() : nullptr;
         if (e) {
+            f.host.listenTo(e->Document());
             e->InitNewUndoGroup();
             f.host.calls.clear();
         }
@@ -54,15 +55,15 @@ TEST(ReportDoor, WriteTable)
         bool restack;
         const char* engineName; // read back from the engine ("" skips)
         QVariant engineValue;
-        const char* hostCall;   // "" none expected
+        const char* told;       // what the document tells the lists, "" nothing
     };
     const Case cases[] = {
-        {"ConnType", 2, true, false, "!ConnType", 2, "RefreshFieldListPane"},
-        {"RecordSource", "customers", true, false, "RecordSource", "customers", "RefreshFieldListPane"},
+        {"ConnType", 2, true, false, "!ConnType", 2, "FieldsChanged"},
+        {"RecordSource", "customers", true, false, "RecordSource", "customers", "FieldsChanged"},
         {"Filter", "[city] = 'Bonn'", true, false, "Filter", "[city] = 'Bonn'", ""},
         {"Description", "Orders by customer", false, false, "Description", "Orders by customer", ""},
         {"RepeatCount", 3, true, false, "RepeatCount", 3, ""},
-        {"Name", "Orders", false, false, "ReportName", "Orders", "TabCaption Orders"},
+        {"Name", "Orders", false, false, "ReportName", "Orders", "ReportNameChanged Orders"},
         {"CloseOnNoData", true, true, false, "CloseOnNoData", true, ""},
         {"PictureTiling", true, true, false, "PictureTiling", true, ""},
         {"PageColumns", 2, true, true, "PageColumns", 2, ""},
@@ -83,8 +84,8 @@ TEST(ReportDoor, WriteTable)
         EXPECT_EQ(d.restacked(), c.restack) << c.name;
         if (*c.engineName)
             EXPECT_TRUE(vb::equals(d.r->GetProperty(QString::fromLatin1(c.engineName)), c.engineValue)) << c.name;
-        if (*c.hostCall)
-            EXPECT_TRUE(d.f.host.called(QString::fromLatin1(c.hostCall))) << c.name;
+        if (*c.told)
+            EXPECT_TRUE(d.f.host.called(QString::fromLatin1(c.told))) << c.name;
         EXPECT_TRUE(d.e->timRefresh()->isActive()) << c.name << ": a refresh is asked for";
         // One record, for the report, named as passed.
         const auto& records = d.records();

@@ -36,6 +36,7 @@ struct SectionDoor {
         for (int i = 0; i < levels; ++i)
             r->AddGroup(2 + i, QStringLiteral("level%1").arg(i + 2));
         e->ReorgSections(-1);
+        f.host.listenTo(e->Document());
         e->InitNewUndoGroup();
         f.host.calls.clear();
     }
@@ -110,7 +111,7 @@ TEST(SectionDoor, SwitchingAGroupOffAsksOnlyWhenItsBandsHoldControls)
         }
         EXPECT_EQ(records.back().PropertyName, QString::fromLatin1(c.property));
         EXPECT_EQ(records.back().SectionType, 2);
-        EXPECT_TRUE(d.f.host.called(QStringLiteral("SelectGroupByKey G2"))) << c.name;
+        EXPECT_TRUE(d.f.host.called(QStringLiteral("GroupLevelChanged 2 %1").arg(QLatin1String(c.property)))) << c.name;
     }
 }
 
@@ -154,7 +155,7 @@ TEST(SectionDoor, AValueSourceSetsBothCaptionsAndResetsTheGrouping)
         EXPECT_EQ(vb::CLng(d.value(band, "GroupBy")), 0) << band;
         EXPECT_EQ(vb::CLng(d.value(band, "GroupInterval")), 1) << band;
     }
-    EXPECT_TRUE(d.f.host.called(QStringLiteral("GroupText city")));
+    EXPECT_TRUE(d.f.host.called(QStringLiteral("GroupLevelChanged 2 ValueSource city")));
     QStringList names;
     for (const UndoRecord& r : d.records()) {
         names << r.PropertyName;
