@@ -33,10 +33,11 @@ QString boundedMessage(const QString& text)
 void deleteUpTo(richtext::RichTextBox& box, int documentPosition)
 {
     QTextCursor cursor(box.document());
-    cursor.setPosition(documentPosition, QTextCursor::KeepAnchor);
     // Inside an edit block the cursor skips measuring its new x position,
-    // which would lay out the new first line's glyphs a second time.
+    // which would lay out the new first line's glyphs a second time: the
+    // block begins before the cursor moves.
     cursor.beginEditBlock();
+    cursor.setPosition(documentPosition, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.endEditBlock();
 }

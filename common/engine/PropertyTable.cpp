@@ -1,5 +1,7 @@
 #include "common/engine/PropertyTable.h"
 
+#include "common/engine/LowerName.h"
+
 #include "common/vb/Variant.h"
 
 #include <QHash>
@@ -264,9 +266,28 @@ QString shortestText(T v)
 
 } // namespace
 
+LowerName::LowerName(const QString& name)
+{
+    const qsizetype size = name.size();
+    if (size <= BufferSize) {
+        const QChar* in = name.constData();
+        qsizetype i = 0;
+        for (; i < size && in[i].unicode() < 0x80; ++i) {
+            const char16_t c = in[i].unicode();
+            m_buffer[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        }
+        if (i == size) {
+            m_text = QString::fromRawData(reinterpret_cast<const QChar*>(m_buffer), size);
+            return;
+        }
+    }
+    m_text = name.toLower();
+}
+
 const PropertyDef* findProperty(ObjectKind kind, const QString& name)
 {
-    return indexFor(kind).byName.value(name.toLower(), nullptr);
+    const LowerName lower(name);
+    return indexFor(kind).byName.value(lower.text(), nullptr);
 }
 
 const PropertyDef* findAttribute(ObjectKind kind, std::string_view attribute)

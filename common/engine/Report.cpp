@@ -1,6 +1,7 @@
 #include "common/engine/Report.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/LowerName.h"
 #include "common/engine/PropertyBag.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -60,7 +61,8 @@ QString Report::folder() const
 
 QVariant Report::GetProperty(const QString& name) const
 {
-    const QString key = name.toLower();
+    const LowerName lower(name);
+    const QString& key = lower.text();
     if (key == QLatin1String("reportid"))
         return QVariant::fromValue<qint32>(m_id);
     if (key == QLatin1String("filename"))
@@ -111,7 +113,8 @@ QVariant Report::GetProperty(const QString& name) const
 
 bool Report::SetProperty(const QString& name, const QVariant& value)
 {
-    const QString key = name.toLower();
+    const LowerName lower(name);
+    const QString& key = lower.text();
     static const QStringList readOnly = {QStringLiteral("reportid"), QStringLiteral("filename"), QStringLiteral("zippedfile"),
                                          QStringLiteral("fields"), QStringLiteral("fielddescriptions"),
                                          QStringLiteral("recordsources"), QStringLiteral("conndesc"), QStringLiteral("issubreport"),

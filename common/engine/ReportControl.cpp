@@ -2,6 +2,7 @@
 
 #include "common/engine/Barcode.h"
 #include "common/engine/EngineTypes.h"
+#include "common/engine/LowerName.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportXml.h"
 #include "common/vb/Colors.h"
@@ -42,25 +43,48 @@ QVariant ReportControl::tableProperty(std::string_view attribute) const
     return def ? def->defaultValue : QVariant();
 }
 
+namespace {
+
+// Whether a name can lower to one of the keys a control answers itself
+// ("Name", "ControlType", "SectionType", "XmlStream", "XmlImage"): only an
+// ASCII first letter n, c, s or x (or a letter beyond ASCII) can.
+bool mayNameOwnKey(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const char16_t first = name.front().unicode();
+    if (first >= 0x80)
+        return true;
+    const char16_t lower = first | 0x20;
+    return lower == u'n' || lower == u'c' || lower == u's' || lower == u'x';
+}
+
+} // namespace
+
 QVariant ReportControl::GetProperty(const QString& name) const
 {
-    const QString key = name.toLower();
-    if (key == QLatin1String("name"))
-        return m_name;
-    if (key == QLatin1String("controltype"))
-        return QVariant::fromValue<qint32>(m_type);
-    if (key == QLatin1String("sectiontype"))
-        return QVariant::fromValue<qint32>(m_section);
-    if (key == QLatin1String("xmlstream"))
-        return xmlStream();
-    if (key == QLatin1String("xmlimage"))
-        return pictureToText(m_picture);
+    // Reads are many while rendering: most names skip the test for own keys.
+    if (mayNameOwnKey(name)) {
+        const LowerName lower(name);
+        const QString& key = lower.text();
+        if (key == QLatin1String("name"))
+            return m_name;
+        if (key == QLatin1String("controltype"))
+            return QVariant::fromValue<qint32>(m_type);
+        if (key == QLatin1String("sectiontype"))
+            return QVariant::fromValue<qint32>(m_section);
+        if (key == QLatin1String("xmlstream"))
+            return xmlStream();
+        if (key == QLatin1String("xmlimage"))
+            return pictureToText(m_picture);
+    }
     return m_props.read(ObjectKind::Control, name);
 }
 
 bool ReportControl::SetProperty(const QString& name, const QVariant& value)
 {
-    const QString key = name.toLower();
+    const LowerName lower(name);
+    const QString& key = lower.text();
     if (key == QLatin1String("name"))
         return m_report && m_report->renameInIndex(this, value.toString());
     if (key == QLatin1String("controltype") || key == QLatin1String("sectiontype")) {

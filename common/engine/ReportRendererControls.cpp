@@ -24,9 +24,9 @@ namespace {
 
 constexpr int TextInset = 30; // twips between a text box's edge and its text
 
-QString prop(const ReportControl& c, const char* name)
+QString prop(const ReportControl& c, const QString& name)
 {
-    return c.GetProperty(QString::fromLatin1(name)).toString();
+    return c.GetProperty(name).toString();
 }
 
 bool isNumeric(const QVariant& v)
@@ -50,7 +50,7 @@ void loadRich(QTextDocument& doc, const QString& text)
 
 QFont controlFont(const ReportControl& c, const Report& report)
 {
-    QString name = prop(c, "FontName");
+    QString name = prop(c, QStringLiteral("FontName"));
     if (name.isEmpty())
         name = report.GetProperty(QStringLiteral("FontName")).toString();
     const bool bold = c.GetProperty(QStringLiteral("FontBold")).toBool() || c.GetProperty(QStringLiteral("FontWeight")).toInt() >= 600;
@@ -107,18 +107,18 @@ QString formatValue(const QVariant& value, const QString& format, int decimalPla
 void fillControlValue(ReportRenderer& renderer, ReportRenderer::ControlBox& box, const ReportRenderer::Scope& scope)
 {
     const ReportControl& c = *box.control;
-    const QString source = prop(c, "ValueSource");
+    const QString source = prop(c, QStringLiteral("ValueSource"));
     switch (c.controlType()) {
     case ControlTypeTextBox:
         box.value = c.GetProperty(QStringLiteral("RunningSum")).toInt() > 0 ? QVariant(renderer.runningSum(c, scope))
                                                                             : renderer.valueOf(c, source, scope, box.failed);
         box.text = box.failed ? expr::errorMarker()
-                              : formatValue(box.value, prop(c, "Format"), c.GetProperty(QStringLiteral("DecimalPlaces")).toInt());
+                              : formatValue(box.value, prop(c, QStringLiteral("Format")), c.GetProperty(QStringLiteral("DecimalPlaces")).toInt());
         break;
     case ControlTypeCheckBox:
     case ControlTypeOptionButton:
         box.value = source.trimmed().isEmpty() ? QVariant(false) : renderer.valueOf(c, source, scope, box.failed);
-        box.text = prop(c, "Caption");
+        box.text = prop(c, QStringLiteral("Caption"));
         break;
     case ControlTypeBarcode:
     case ControlTypeRichText:
@@ -126,7 +126,7 @@ void fillControlValue(ReportRenderer& renderer, ReportRenderer::ControlBox& box,
             box.text = source;
             break;
         }
-        box.value = source.trimmed().isEmpty() ? QVariant(prop(c, "Caption")) : renderer.valueOf(c, source, scope, box.failed);
+        box.value = source.trimmed().isEmpty() ? QVariant(prop(c, QStringLiteral("Caption"))) : renderer.valueOf(c, source, scope, box.failed);
         box.text = box.failed ? expr::errorMarker() : formatValue(box.value, QString(), -1);
         break;
     case ControlTypeRectangle:
@@ -136,7 +136,7 @@ void fillControlValue(ReportRenderer& renderer, ReportRenderer::ControlBox& box,
     case ControlTypeSubReport:
         break;
     default:
-        box.text = prop(c, "Caption");
+        box.text = prop(c, QStringLiteral("Caption"));
         break;
     }
 }
@@ -164,8 +164,8 @@ qint32 measureControl(ReportRenderer& renderer, ReportRenderer::ControlBox& box,
         ReportRenderer* sub = renderer.subRenderer(c);
         if (!sub)
             return box.rect.height();
-        const QStringList master = prop(c, "LinkMasterFields").split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        const QStringList child = prop(c, "LinkChildFields").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList master = prop(c, QStringLiteral("LinkMasterFields")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList child = prop(c, QStringLiteral("LinkChildFields")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         std::vector<QVariant> values;
         for (const QString& m : master) {
             const int column = renderer.records().column(m.trimmed());
@@ -281,7 +281,7 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         } catch (const vb::Error&) {
         }
         if (checked) {
-            const QString mark = prop(c, "CheckedChar");
+            const QString mark = prop(c, QStringLiteral("CheckedChar"));
             if (!mark.isEmpty()) {
                 text(glyph, mark, Qt::AlignHCenter);
                 out.back().alignment = Qt::AlignCenter;

@@ -14,10 +14,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
 namespace {
+
+// QString::compare without case, for two texts of ASCII letters and signs
+// without the folding tables; nullopt for any other text.
+std::optional<int> compareAsciiTexts(const QString& a, const QString& b)
+{
+    const auto* x = reinterpret_cast<const char16_t*>(a.utf16());
+    const auto* y = reinterpret_cast<const char16_t*>(b.utf16());
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t c = x[i], d = y[i];
+        if (c >= 0x80 || d >= 0x80)
+            return std::nullopt;
+        if (c == d)
+            continue;
+        const int fc = unsigned(c - u'A') < 26u ? c + 32 : c;
+        const int fd = unsigned(d - u'A') < 26u ? d + 32 : d;
+        if (fc != fd)
+            return fc < fd ? -1 : 1;
+    }
+    for (qsizetype i = common; i < a.size(); ++i)
+        if (x[i] >= 0x80)
+            return std::nullopt;
+    for (qsizetype i = common; i < b.size(); ++i)
+        if (y[i] >= 0x80)
+            return std::nullopt;
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
 
 int compareValues(const QVariant& a, const QVariant& b)
 {
@@ -25,6 +53,16 @@ int compareValues(const QVariant& a, const QVariant& b)
     const bool bn = vb::isNull(b) || !b.isValid();
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
+    // Two texts, the common group value: compared in place, as the rules
+    // for texts compare them, without copies.
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        const QString& x = *static_cast<const QString*>(a.constData());
+        const QString& y = *static_cast<const QString*>(b.constData());
+        if (const std::optional<int> ascii = compareAsciiTexts(x, y))
+            return *ascii;
+        const int c = QString::compare(x, y, Qt::CaseInsensitive);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
     try {
         // Mixed kinds (a text among numbers) order by their text.
         if ((a.typeId() == QMetaType::QString) != (b.typeId() == QMetaType::QString))

@@ -1,6 +1,7 @@
 #include "common/engine/ReportSection.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/LowerName.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 
@@ -16,7 +17,8 @@ ReportSection::ReportSection(Report* report, int index)
 QVariant ReportSection::GetProperty(const QString& name, bool inherited) const
 {
     Q_UNUSED(inherited);
-    const QString key = name.toLower();
+    const LowerName lower(name);
+    const QString& key = lower.text();
     if (key == QLatin1String("sectiontype"))
         return QVariant::fromValue<qint16>(qint16(m_index));
     if (key == QLatin1String("controlcount"))
@@ -29,7 +31,8 @@ QVariant ReportSection::GetProperty(const QString& name, bool inherited) const
 bool ReportSection::SetProperty(const QString& name, bool inherited, const QVariant& value)
 {
     Q_UNUSED(inherited);
-    const QString key = name.toLower();
+    const LowerName lower(name);
+    const QString& key = lower.text();
     if (key == QLatin1String("sectiontype") || key == QLatin1String("controlcount"))
         return false;
     const PropertyBag::WriteResult result = m_props.write(ObjectKind::Section, name, value);

@@ -14,6 +14,8 @@
 #include "common/testsupport/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -101,6 +103,38 @@ TEST_F(Layout, SortingDescendingAndDateGroupingOrderTheGroups)
     city->SetProperty("GroupInterval", false, 1);
     const QStringList order = sequence(printed(r->renderer(true)), {"Region", "City"});
     EXPECT_EQ(order, QStringList({"Region:West", "City:West1", "Region:South", "City:South1", "Region:North", "City:North1"}));
+}
+
+// Group values compare without regard to case, letters beyond ASCII by
+// their folded code: "SOUTH" and "South" form one group, as do the two
+// spellings of the umlaut word, which follows "West". A header shows its
+// group's first record.
+TEST_F(Layout, TextGroupsIgnoreCaseAlsoBeyondAscii)
+{
+    const QString path = makeSalesDatabase(dir.filePath("cases.sqlite"), 12);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cases"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        const struct {
+            int n;
+            QString region;
+        } renamed[] = {{1, "SOUTH"}, {2, QStringLiteral("\u00D6sterreich")}, {5, QStringLiteral("\u00E4pfel")},
+                       {8, QStringLiteral("\u00C4PFEL")}};
+        for (const auto& r : renamed) {
+            q.prepare("UPDATE sales SET region = ? WHERE n = ?");
+            q.addBindValue(r.region);
+            q.addBindValue(r.n);
+            ASSERT_TRUE(q.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cases"));
+    report.report = salesReport(path);
+    const QStringList regions = sequence(printed(report.report->renderer(true)), {"Region"});
+    EXPECT_EQ(regions, QStringList({"Region:North", "Region:SOUTH", "Region:West", QStringLiteral("Region:\u00C4PFEL"),
+                                    QStringLiteral("Region:\u00D6sterreich")}));
 }
 
 TEST_F(Layout, PagesRepeatHeadersAndFootersAndNumberThemselves)

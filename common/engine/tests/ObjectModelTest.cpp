@@ -111,6 +111,44 @@ TEST_F(ObjectModel, MissingPropertiesReadAsName)
     EXPECT_EQ(label->GetProperty("mynote").toString(), "x");
 }
 
+// Names are read in any case; the control's own keys too. A name too long
+// or spelt beyond ASCII is lowered the slow way and reads the same.
+TEST_F(ObjectModel, PropertyNamesReadInAnyCase)
+{
+    ReportControl* box = report->AddControl(SectionDetail, ControlTypeTextBox, "Amount");
+    ASSERT_NE(box, nullptr);
+    box->SetProperty("caption", "Betrag");
+    box->SetProperty("FONTSIZE", 12);
+    const QString longName = QString(60, QLatin1Char('X'));
+    box->SetProperty(longName.toLower(), "long");
+    box->SetProperty(QStringLiteral("\u00C4nderung"), "umlaut");
+    const struct {
+        QString name;
+        QVariant expected;
+    } cases[] = {
+        {"Caption", "Betrag"},
+        {"CAPTION", "Betrag"},
+        {"cApTiOn", "Betrag"},
+        {"FontSize", 12.0},
+        {"fontsize", 12.0},
+        {"Name", "Amount"},
+        {"NAME", "Amount"},
+        {"controlType", ControlTypeTextBox},
+        {"SECTIONTYPE", SectionDetail},
+        {longName, "long"},
+        {QStringLiteral("\u00E4NDERUNG"), "umlaut"},
+        {QStringLiteral("Capti\u00F3n"), QStringLiteral("#NAME")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(box->GetProperty(c.name).toString(), c.expected.toString()) << c.name.toStdString();
+    ReportSection* detail = report->Sections()->Item(SectionDetail);
+    detail->SetProperty("height", false, 777);
+    EXPECT_EQ(detail->GetProperty("HEIGHT", false).toInt(), 777);
+    EXPECT_EQ(detail->GetProperty("sectionTYPE", false).toInt(), SectionDetail);
+    report->SetProperty("RECORDSOURCE", "sales");
+    EXPECT_EQ(report->GetProperty("recordsource").toString(), "sales");
+}
+
 TEST_F(ObjectModel, ColumnCountIsTheNumberOfPageColumns)
 {
     // The design view asks for "ColumnCount"; the file keeps one attribute.

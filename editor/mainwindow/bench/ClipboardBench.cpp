@@ -1,7 +1,7 @@
 // The clipboard commands on a report of 1,000 controls with 500 of them
 // selected: copy, the paste of the copy into another band under new names,
 // and the delete of the selection. The undo that puts the report back
-// between two runs is not measured.
+// between two runs is not measured; it must bring every control back.
 
 #include "BenchWindow.h"
 
@@ -100,23 +100,56 @@ void BM_PasteIntoAnotherBand(benchmark::State& state)
 }
 BENCHMARK(BM_PasteIntoAnotherBand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The names of the selected originals still in the report.
+int originalsPresent(const Bench& b)
+{
+    int present = 0;
+    for (int i = 1; i <= b.editor->TablCtlUBound(); ++i)
+        if (const TablControl* control = b.editor->TablCtl(i))
+            present += b.names.contains(control->Tag());
+    return present;
+}
+
 void BM_Delete(benchmark::State& state)
 {
     Bench& b = setUp();
+    if (!b.editor) {
+        state.SkipWithError("the report did not open");
+        return;
+    }
+    const int before = b.editor->oReport()->Controls()->Count();
+    int deleted = 0, restored = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!b.editor || !selectOriginals(b)) {
+        if (!selectOriginals(b)) {
             state.SkipWithError("the selection is not complete");
             break;
         }
         state.ResumeTiming();
         b.main->DeleteSelection();
         state.PauseTiming();
+        // Every selected control gone, and one Undo brings them all back.
+        deleted = before - b.editor->oReport()->Controls()->Count();
+        const bool gone = deleted == SelectedControls && originalsPresent(b) == 0;
         b.main->Undo();
+        restored = b.editor->oReport()->Controls()->Count() == before ? originalsPresent(b) : 0;
         state.ResumeTiming();
+        if (!gone || restored != SelectedControls) {
+            state.SkipWithError(QStringLiteral("the delete took %1 controls, the Undo brought %2 of %3 back")
+                                    .arg(deleted)
+                                    .arg(restored)
+                                    .arg(SelectedControls)
+                                    .toStdString()
+                                    .c_str());
+            break;
+        }
     }
+    state.counters["deleted"] = deleted;
+    state.counters["restored"] = restored;
 }
-BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// A fixed count of runs: the Undo between them is not timed and far slower
+// than the delete, so a minimum time would run it for minutes.
+BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
