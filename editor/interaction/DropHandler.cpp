@@ -21,6 +21,7 @@
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/DropFormat.h"
+#include "editor/interaction/HandlerFilter.h"
 #include "editor/interaction/EditingRules.h"
 #include "editor/interaction/GridPosition.h"
 #include "editor/interaction/ObjectLibrary.h"
@@ -29,27 +30,10 @@
 #include <QMimeData>
 #include <QWidget>
 
-#include <functional>
-#include <utility>
-
 namespace interaction {
 
 namespace {
 
-// Drags over the report surface, seen before the surface gets them.
-class DropFilter : public QObject {
-public:
-    DropFilter(QObject* parent, std::function<bool(QObject*, QEvent*)> handler)
-        : QObject(parent), m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return m_handler(watched, event); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> m_handler;
-};
 
 constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
 
@@ -72,8 +56,9 @@ int vbEffect(Qt::DropAction action)
 void DropHandler::wireDrops(SectionControl* band)
 {
     if (!m_dropFilter) {
-        m_dropFilter = new DropFilter(m_tools.Context(),
-                                      [this](QObject* watched, QEvent* event) { return surfaceDragEvent(watched, event); });
+        // Drags over the report surface, seen before the surface gets them.
+        m_dropFilter = new HandlerFilter(m_tools.Context(),
+                                         [this](QObject* watched, QEvent* event) { return surfaceDragEvent(watched, event); });
         QWidget* surface = m_window.Surface(false, true);
         surface->setAcceptDrops(true);
         surface->installEventFilter(m_dropFilter);

@@ -27,6 +27,7 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/DropHandler.h"
+#include "editor/interaction/HandlerFilter.h"
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/InsertTool.h"
 #include "editor/interaction/KeyboardController.h"
@@ -164,29 +165,15 @@ std::array<QWidget*, 4> guideBars(const DesignerWindow& window, bool vertical)
 
 } // namespace
 
-// The mouse events of the design surfaces and their children, seen before
-// the widgets handle them.
-class DesignPointerFilter : public QObject {
-public:
-    DesignPointerFilter(QObject* parent, std::function<bool(QObject*, QEvent*)> handler)
-        : QObject(parent), m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return m_handler(watched, event); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> m_handler;
-};
-
 // --- Wiring ------------------------------------------------------------------------
 
 void GestureController::wireBand(SectionControl* band)
 {
     if (!m_pointerFilter) {
-        m_pointerFilter = new DesignPointerFilter(m_tools.Context(),
-                                                  [this](QObject* watched, QEvent* event) { return pointerEvent(watched, event); });
+        // The mouse events of the design surfaces and their children, seen
+        // before the widgets handle them.
+        m_pointerFilter = new HandlerFilter(m_tools.Context(),
+                                            [this](QObject* watched, QEvent* event) { return pointerEvent(watched, event); });
         for (QObject* watched : {static_cast<QObject*>(m_window.ReportWindow()), static_cast<QObject*>(m_window.Surface(false, true)),
                                  static_cast<QObject*>(m_window.Surface(true, true))})
             watched->installEventFilter(m_pointerFilter);

@@ -22,6 +22,7 @@
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/EditingRules.h"
+#include "editor/interaction/HandlerFilter.h"
 #include "editor/shell/EditorOptions.h"
 
 #include <QApplication>
@@ -48,34 +49,15 @@ bool isArrow(int key)
     return key >= interaction::KeyLeft && key <= interaction::KeyDown;
 }
 
-// The window's key preview: key events of its widgets, before they get them.
-class KeyPreview : public QObject {
-public:
-    KeyPreview(QObject* parent, std::function<bool(QObject*, QEvent*)> handler)
-        : QObject(parent), m_handler(std::move(handler))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~KeyPreview() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-            return false;
-        return m_handler(watched, event);
-    }
-
-private:
-    std::function<bool(QObject*, QEvent*)> m_handler;
-};
-
 } // namespace
 
 void KeyboardController::installKeyPreview()
 {
-    new KeyPreview(m_tools.Context(), [this](QObject* watched, QEvent* event) { return keyEvent(watched, event); });
+    // The window's key preview: key events of its widgets, before they get them.
+    qApp->installEventFilter(new HandlerFilter(m_tools.Context(), [this](QObject* watched, QEvent* event) {
+        const QEvent::Type type = event->type();
+        return (type == QEvent::KeyPress || type == QEvent::KeyRelease) && keyEvent(watched, event);
+    }));
     // Key moves never stay unwritten when the focus leaves the window.
     QObject::connect(qApp, &QApplication::focusChanged, m_tools.Context(), [this](QWidget* old, QWidget* now) {
         if (m_keyMovesPending && insideWindow(old) && !insideWindow(now))
