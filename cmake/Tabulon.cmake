@@ -42,12 +42,10 @@ function(tabulon_pch_tier out)
   set(${out} ${tier} PARENT_SCOPE)
 endfunction()
 
-# The Qt modules a target links, itself or through the project's own
-# libraries.
-function(tabulon_linked_qt_modules target out)
+# The project's own libraries a target links, itself or through others.
+function(tabulon_linked_targets target out)
   set(seen "")
   set(queue ${target})
-  set(modules "")
   while(queue)
     list(POP_FRONT queue current)
     if(current IN_LIST seen)
@@ -59,9 +57,7 @@ function(tabulon_linked_qt_modules target out)
       continue()
     endif()
     foreach(link IN LISTS links)
-      if(link MATCHES "^Qt6::(.+)$")
-        list(APPEND modules ${CMAKE_MATCH_1})
-      elseif(TARGET ${link})
+      if(TARGET ${link})
         get_target_property(imported ${link} IMPORTED)
         if(NOT imported)
           list(APPEND queue ${link})
@@ -69,6 +65,23 @@ function(tabulon_linked_qt_modules target out)
       endif()
     endforeach()
   endwhile()
+  list(REMOVE_ITEM seen ${target})
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The Qt modules a target links, itself or through the project's own
+# libraries.
+function(tabulon_linked_qt_modules target out)
+  tabulon_linked_targets(${target} libraries)
+  set(modules "")
+  foreach(current IN ITEMS ${target} ${libraries})
+    get_target_property(links ${current} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(link MATCHES "^Qt6::(.+)$")
+        list(APPEND modules ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
   list(REMOVE_DUPLICATES modules)
   set(${out} ${modules} PARENT_SCOPE)
 endfunction()
@@ -84,6 +97,23 @@ function(tabulon_check_qt_modules target)
     list(JOIN beyond ", " linked)
     message(FATAL_ERROR "${target} may link Qt ${allowed} only, but links ${linked}.")
   endif()
+endfunction()
+
+# Stops the configuration when target links one of the forbidden libraries
+# (a lower library reaching up to one that builds on it).
+function(tabulon_check_not_linked_now target)
+  tabulon_linked_targets(${target} linked)
+  foreach(forbidden ${ARGN})
+    if(forbidden IN_LIST linked)
+      message(FATAL_ERROR "${target} must not link ${forbidden}.")
+    endif()
+  endforeach()
+endfunction()
+
+# The check above, once every folder has added its targets.
+function(tabulon_check_not_linked target)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tabulon_check_not_linked_now [[${target}]] ${ARGN})")
 endfunction()
 
 # A library links what its DEPS name and nothing more: every Qt module it

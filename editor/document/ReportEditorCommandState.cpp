@@ -10,7 +10,7 @@
 
 bool frmReportEditor::InputBoxShown() const
 {
-    return m_txtInput && m_txtInput->isVisible();
+    return txtInput() && txtInput()->isVisible();
 }
 
 QVariant frmReportEditor::FirstSelectedGroup()

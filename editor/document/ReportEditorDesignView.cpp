@@ -18,6 +18,8 @@
 #include "editor/design/TablControl.h"
 #include "editor/document/DesignSurface.h"
 #include "editor/document/ReportEditorHost.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/GestureController.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Globals.h"
@@ -104,7 +106,7 @@ void frmReportEditor::createBands()
         ruler->setObjectName(QStringLiteral("rlrSection%1").arg(i));
         ruler->hide();
         m_rulers[size_t(i)] = ruler;
-        wireBand(band);
+        m_tools->Gestures().wireBand(band);
     }
 }
 
@@ -170,7 +172,7 @@ void frmReportEditor::loadDesignControl(int index)
         Globals::ShowRuntimeError(number, description, source);
     });
     m_tablCtl[size_t(index)] = control;
-    wireDesignControl(control);
+    m_tools->Gestures().wireDesignControl(control);
 }
 
 void frmReportEditor::unloadDesignControl(int index)

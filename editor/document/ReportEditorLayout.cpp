@@ -144,7 +144,7 @@ void frmReportEditor::ToggleLayoutView()
     QWidget* target = m_layoutView ? static_cast<QWidget*>(m_picPage) : m_picReport;
     m_picPageForm->setVisible(m_layoutView);
     m_picForm->setVisible(!m_layoutView);
-    for (QWidget* shared : {m_picResizeRect, m_txtInput, static_cast<QWidget*>(m_movCtrl), m_shpHighlight}) {
+    for (QWidget* shared : {m_picResizeRect, txtInput(), static_cast<QWidget*>(m_movCtrl), m_shpHighlight}) {
         const bool shown = !shared->isHidden();
         shared->setParent(target);
         shared->setVisible(shown);

@@ -14,6 +14,9 @@
 #include "editor/design/movControl.h"
 #include "editor/document/DesignSurface.h"
 #include "editor/document/ReportEditorHost.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/InPlaceEditor.h"
 #include "editor/properties/TablProperties.h"
 
 #include <QCloseEvent>
@@ -63,7 +66,8 @@ QWidget* resizeBar(const QString& name, QWidget* parent)
 } // namespace
 
 frmReportEditor::frmReportEditor(ReportEditorHost* host)
-    : QWidget(nullptr), m_host(host ? host : &DefaultReportEditorHost())
+    : QWidget(nullptr), m_host(host ? host : &DefaultReportEditorHost()),
+      m_tools(std::make_unique<interaction::DesignerTools>(static_cast<interaction::DesignerWindow&>(*this)))
 {
     buildWindow();
     buildRefreshTimer();
@@ -114,7 +118,7 @@ void frmReportEditor::buildWindow()
     m_picResizeRect = new QWidget(m_picReport);
     m_picResizeRect->setObjectName(QStringLiteral("picResizeRect"));
     m_picResizeRect->hide();
-    wireEditing();
+    m_tools->InPlace().wireEditing();
     auto* highlight = new QFrame(m_picReport);
     highlight->setObjectName(QStringLiteral("shpHighlight"));
     highlight->setStyleSheet(QStringLiteral("#shpHighlight { border: 3px solid #ff0000; background: transparent; }"));
@@ -155,7 +159,7 @@ void frmReportEditor::buildWindow()
     m_rulers[0] = new Ruler(this);
     m_rulers[0]->setObjectName(QStringLiteral("rlrSection0"));
     m_rulers[0]->hide();
-    wireBand(m_bands[0]);
+    m_tools->Gestures().wireBand(m_bands[0]);
 
     auto* tmpl = new TablControl(m_picReport);
     tmpl->setIndex(0);

@@ -17,19 +17,12 @@
 //   ReportEditorControlProps.cpp the control property door, type conversions
 //   ReportEditorFieldLists.cpp   field and record-source lists
 //   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
-// and in editor/interaction, the mouse side of the design surface:
-//   ReportEditorSelection.cpp   selection, its engine mirror, hit-test lists
-//   ReportEditorArrange.cpp     grid snapping, align and size, the read-out
-//   ReportEditorRulers.cpp      ruler strips, selection marks, band rulers
-//   ReportEditorGestures.cpp    press, hover, tracking, release; rubber band,
-//                               band resize bar, pan, the surfaces' pointer
-//   ReportEditorMoveResize.cpp  moving and resizing with the mouse
-//   ReportEditorInPlace.cpp     in-place text, editing a control, expressions
-//   ReportEditorInsert.cpp      inserting a control of the toolbox type
-//   ReportEditorKeyboard.cpp    keys on the design surface, key moves
-//   ReportEditorSpacing.cpp     spacing and control groups
-//   ReportEditorOleDrops.cpp    data dropped from other programs
-//   ReportEditorPanelDrops.cpp  fields and library objects from the side panel
+//   ReportEditorInteraction.cpp the window's side of its mouse and key
+//                               handling: the tools' view of the window and
+//                               the members that hand over to the tools
+// The mouse and key handling itself is the interaction library's
+// DesignerTools (editor/interaction), which the window creates and hands its
+// events to.
 
 #include <QtGlobal>
 
@@ -39,6 +32,7 @@
 #include "editor/document/DocumentDesignSelection.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerWindow.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/ReportWindowState.h"
 #include "editor/shell/ReportWindowApi.h"
@@ -52,7 +46,7 @@
 
 #include <array>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
 class DesignSurface;
@@ -71,6 +65,10 @@ namespace richtext {
 class RichTextBox;
 }
 
+namespace interaction {
+class DesignerTools;
+}
+
 namespace engine {
 class Report;
 class ReportControl;
@@ -82,7 +80,8 @@ class frmReportEditor : public QWidget,
                         public ReportWindowInterface,
                         public ReportWindowState,
                         public ReportWindowApi,
-                        private ReportDocumentView {
+                        private ReportDocumentView,
+                        private interaction::DesignerWindow {
     Q_OBJECT
 public:
     static constexpr int BandCount = engine::SectionCount;
@@ -106,23 +105,23 @@ public:
     // save failed.
     bool CheckForSave();
     bool CloseReport(bool bUnloading);
-    bool IsNewReport() const { return m_document.IsNewReport(); }
+    bool IsNewReport() const override { return m_document.IsNewReport(); }
     void SetIsNewReport(bool value) { m_document.SetIsNewReport(value); }
     qint16 ParentReportID() const { return m_document.ParentReportID(); }
     bool IsOpening() const { return m_isOpening; }
     engine::Report* oReport() const { return m_document.Report(); }
     // The report and its history without the window.
-    ReportDocument& Document() { return m_document; }
+    ReportDocument& Document() override { return m_document; }
     const ReportDocument& Document() const { return m_document; }
     // The form's unload; the window is deleted later. True once unloaded.
     void Unload();
-    bool IsUnloaded() const { return m_unloaded; }
+    bool IsUnloaded() const override { return m_unloaded; }
 
     // --- Design view --------------------------------------------------------
     bool RefreshReport();
     TablControl* CreateDesignControl(engine::ReportControl* oControl);
     void ReorgSections(qint16 iMinSection);
-    void CheckSize(qint16 SectionType, bool bForceReorg);
+    void CheckSize(qint16 SectionType, bool bForceReorg) override;
     void SyncControlTops(qint16 iMinSection);
     void ApplyGridSettings();
     void SetShowGrid(bool bShow);
@@ -131,12 +130,12 @@ public:
     bool CheckSizeRunning() const { return m_checkSizeRunning; }
 
     SectionControl* TablSectionCtrl(int index) const override;
-    Ruler* rlrSection(int index) const;
-    Ruler* rlrReport() const { return m_rlrReport; }
+    Ruler* rlrSection(int index) const override;
+    Ruler* rlrReport() const override { return m_rlrReport; }
     // Element index of the design control array; nullptr when not loaded.
-    TablControl* TablCtl(int index) const;
+    TablControl* TablCtl(int index) const override;
     // Highest element index loaded (0: only the template).
-    int TablCtlUBound() const { return int(m_tablCtl.size()) - 1; }
+    int TablCtlUBound() const override { return int(m_tablCtl.size()) - 1; }
     QList<DesignControlState> TablCtl() const override;
     qint32 GridPosition(double orgPos, int direction) const override;
     qint32 GridPosition(double orgPos, int direction, bool bForce) const;
@@ -160,23 +159,23 @@ public:
     // places, the layout pass, the band rulers and the grid.
     void ApplyEditorOptions();
     void UpdateCaption();
-    void EnsureVisible(TablControl* control);
-    void EnsureVisible(SectionControl* band);
+    void EnsureVisible(TablControl* control) override;
+    void EnsureVisible(SectionControl* band) override;
     QString ControlAtPoint(qint32 X, qint32 Y, qint32 SectionType) const;
-    qint16 SectionAtPosition(qint32 Y) const;
+    qint16 SectionAtPosition(qint32 Y) const override;
     void SetMousePointer(int MousePointer);
     void SetMouseIcon(int ResourceId);
-    void ScrollToLeft(qint32& Left);
-    void ScrollToTop(qint32& Top);
+    void ScrollToLeft(qint32& Left) override;
+    void ScrollToTop(qint32& Top) override;
     void OnHorizontalScroll(qint32& Value);
     void OnVerticalScroll(qint32& Value);
     // WM_MOUSEWHEEL as the message filter delivers it: wParam's sign is
     // the direction (above 0 forward).
     void MouseWheel(qint64 wParam);
-    void ToggleLayoutView();
-    void SetDrawingVisible(bool Inner, bool Visible);
+    void ToggleLayoutView() override;
+    void SetDrawingVisible(bool Inner, bool Visible) override;
     bool IsDrawingVisible(bool Inner) const;
-    bool IsLayoutView() const { return m_layoutView; }
+    bool IsLayoutView() const override { return m_layoutView; }
     bool MessageFilterActive() const { return m_msgFilterActive; }
     void SetMessageFilterActive(bool active) { m_msgFilterActive = active; }
     void Activate();   // the form's Activate
@@ -189,15 +188,15 @@ public:
     DesignSurface* picReport() const { return m_picReport; }
     DesignSurface* picPageForm() const { return m_picPageForm; }
     DesignSurface* picPage() const { return m_picPage; }
-    zcResize* Resizer() const { return m_zcResize; }
+    zcResize* Resizer() const override { return m_zcResize; }
     zcResize* PageResizer() const { return m_zcPageResize; }
-    movControl* movCtrl() const { return m_movCtrl; }
+    movControl* movCtrl() const override { return m_movCtrl; }
     ReportEditorHost& Host() const { return *m_host; }
 
     // --- Undo ----------------------------------------------------------------
     void InitNewUndoGroup() override;
     void AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
-                        const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue);
+                        const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue) override;
     bool CanUndo();
     bool CanRedo();
     void RunUndoAction(qint32 Action);
@@ -214,12 +213,12 @@ public:
     qint16 SelCount() override;
     qint16 SelCountText() const;
     qint16 SelectedSection() override;
-    qint16 FirstSelectedControl() const;
+    qint16 FirstSelectedControl() const override;
     qint16 LastSelectedControl() const;
     // The reference control of the selection (kept by the selection code).
-    void SetLastSelectedControl(qint16 index) { m_lastSelectedControl = index; }
+    void SetLastSelectedControl(qint16 index) override { m_lastSelectedControl = index; }
 
-    // --- Selection and hit testing (editor/interaction) --------------------
+    // --- Selection and hit testing (the interaction library's tools) ------
     // Every control of the shown view gets bInvert Xor (its index = iIndex):
     // (False, -1) none, (False, i) i alone, (True, -1) all, (True, i) all but i.
     void SelectControls(bool bInvert, int iIndex);
@@ -241,9 +240,9 @@ public:
     // none), and the recorded indices in their order.
     qint16 GetHitControl() const;
     QList<qint16> GetHitList() const;
-    qint16 ControlUnderMouse() const { return m_controlUnderMouse; }
+    qint16 ControlUnderMouse() const;
 
-    // --- Snapping and arrangement (editor/interaction) ----------------------
+    // --- Snapping and arrangement ---------------------------------------------
     // 0 left, 1 top, 2 right, 3 bottom edges like the reference; 4 to grid.
     void AlignControls(int mode);
     // 2 width, 3 height, 4 both like the reference.
@@ -254,26 +253,26 @@ public:
     // The reference control's place and size in centimetres on the main window.
     void ShowPositionAndSize();
 
-    // --- Rulers (editor/interaction) ------------------------------------------
+    // --- Rulers ------------------------------------------------------------------
     void ClearRulers();
     // Marks the selection's extent, shifted by the deltas (twips).
     void MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY);
     // The strip last dragged on a ruler, twips of the shown surface.
-    TablRect RulerSelectionRect() const { return m_rulerSelectionRect; }
-    QWidget* picResizeVert(int index) const { return m_picResizeVert[size_t(index)]; }
-    QWidget* picResizeHorz(int index) const { return m_picResizeHorz[size_t(index)]; }
+    TablRect RulerSelectionRect() const;
+    QWidget* picResizeVert(int index) const override { return m_picResizeVert[size_t(index)]; }
+    QWidget* picResizeHorz(int index) const override { return m_picResizeHorz[size_t(index)]; }
 
-    // --- Mouse gestures on bands (editor/interaction) -----------------------
+    // --- Mouse gestures on bands ------------------------------------------------
     // X, Y in twips of band Index's section area (Y < 0 on its caption bar).
     void TablSectionCtrl_MouseDown(int Index, int Button, int Shift, float X, float Y);
     void TablSectionCtrl_MouseMove(int Index, int Button, int Shift, float X, float Y);
     void TablSectionCtrl_MouseUp(int Index, int Button, int Shift, float X, float Y);
     void TablSectionCtrl_MouseFreeDown(int Index, int Button, int Shift, float X, float Y);
-    bool LeftButtonDown() const { return m_leftButtonDown; }
-    qint32 HandleBits() const { return m_handleBits; }
-    bool RubberBandActive() const { return m_rubberBandActive; }
+    bool LeftButtonDown() const;
+    qint32 HandleBits() const;
+    bool RubberBandActive() const;
     // The rubber band's frame (pixels of the surface) while it is drawn.
-    QRect RubberBandRect() const { return m_rubberBandRect; }
+    QRect RubberBandRect() const;
 
     // --- Command state (ReportEditorCommandState.cpp) ----------------------
     bool InputBoxShown() const override;
@@ -282,12 +281,12 @@ public:
 
     // --- Keys (ReportEditorKeys.cpp) ----------------------------------------
     // A key's release (virtual-key code, Shift bits).
-    void KeyUp(int KeyCode, int Shift);
+    void KeyUp(int KeyCode, int Shift) override;
 
-    // --- In-place editing and editing a control (editor/interaction) -------
+    // --- In-place editing and editing a control --------------------------------
     // The one in-place text box (Tag: the engine name of the edited control).
-    QWidget* txtInput() const { return m_txtInput; }
-    qint16 InPlaceEditIndex() const { return m_inPlaceEditIndex; }
+    QWidget* txtInput() const;
+    qint16 InPlaceEditIndex() const;
     // Brings an expression into the form the expression editor expects and
     // shows it there for this window's report.
     void EditExpression(const QString& Text);
@@ -295,30 +294,30 @@ public:
     void TablSectionCtrl_DblClick(int Index);
     void TablSectionCtrl_DblClickOnHeader(int Index);
 
-    // --- Inserting from the toolbox (editor/interaction) -------------------
+    // --- Inserting from the toolbox ------------------------------------------
     // The white rectangle of an insert, surface twips; shown while drawn.
-    QWidget* picResizeRect() const { return m_picResizeRect; }
+    QWidget* picResizeRect() const override { return m_picResizeRect; }
 
-    // --- Keyboard (editor/interaction) --------------------------------------
+    // --- Keyboard --------------------------------------------------------------
     // The window sees every key before its children: key codes of the
     // platform's virtual keys, Shift bits 1 Shift, 2 Ctrl, 4 Alt. A handler
     // that sets KeyCode (KeyAscii) to 0 consumes the key.
     void Form_KeyDown(int& KeyCode, int& Shift);
     void Form_KeyPress(int& KeyAscii);
     void Form_KeyUp(int& KeyCode, int& Shift);
-    qint16 LastKeyDown() const { return m_lastKeyDown; }
+    qint16 LastKeyDown() const;
     // Writes the moves made by arrow keys to the report as one undo group;
     // nothing when no key move is pending.
     void CommitKeyMoves();
-    bool KeyMovesPending() const { return m_keyMovesPending; }
+    bool KeyMovesPending() const;
 
-    // --- Spacing and control groups (editor/interaction) -------------------
+    // --- Spacing and control groups --------------------------------------------
     // type 1 equal, 2 increase, 3 decrease, 4 remove; one undo group.
     void SetSpacing(bool Horizontal, int Type);
     // A new group for the selection, or none with bUngroup; not undoable.
     void SetControlGroup(bool bUngroup);
 
-    // --- Drops on bands (editor/interaction) --------------------------------
+    // --- Drops on bands ------------------------------------------------------------
     // Data dragged over band Index and dropped on it: X, Y in twips of the
     // band's surface (the report view's), Shift bits as the keys; Effect
     // (0 none, 1 copy, 2 move) and State (0 entering, 1 leaving, 2 over)
@@ -331,7 +330,7 @@ public:
                                      float Y);
     // The drag pointer the last drag over the window asked for: 205 a band
     // takes the side-panel drag, 215 nothing takes it (0: none yet).
-    int DragIcon() const { return m_dragIcon; }
+    int DragIcon() const;
     // The frame that marks a control (the search's find), on the surface.
     QWidget* shpHighlight() const { return m_shpHighlight; }
 
@@ -357,7 +356,7 @@ public:
     QString NameOfReport() const { return m_document.NameOfReport(); }
     QString ReportName() const { return m_document.ReportName(); }
     void SetReportName(const QString& name) { m_document.SetReportName(name); }
-    qint32 GetReportWidth() const { return m_document.GetReportWidth(); }
+    qint32 GetReportWidth() const override { return m_document.GetReportWidth(); }
     // Clamped between what the controls need and what the page allows.
     void SetReportWidth(qint32 Width) { m_document.SetReportWidth(Width); }
     // The paper bin of the first page; -1 when the printer lacks the bin.
@@ -383,12 +382,12 @@ public:
     richtext::RichTextBox* rtfControl();
 
     // --- Embedded preview and engine events (ReportEditorPreview.cpp) -----
-    bool PreviewVisible() const { return m_previewVisible; }
+    bool PreviewVisible() const override { return m_previewVisible; }
     void SetPreviewVisible(bool value);
     // Asks for one deferred refresh: the first request starts the one-shot
     // timer, later ones ride on it. bForceRefresh rebuilds instead of
     // repainting; bForceReset goes back to page 1.
-    void RefreshPreview(bool bForceRefresh = false, bool bForceReset = false);
+    void RefreshPreview(bool bForceRefresh = false, bool bForceReset = false) override;
     // Layout-changing writes ask for a rebuild; only the tick that carries
     // the rebuild out clears the request.
     bool PreviewRebuildPending() const { return m_previewRebuildPending; }
@@ -515,7 +514,6 @@ private:
     std::array<QWidget*, 4> m_picResizeVert{};
     std::array<QWidget*, 4> m_picResizeHorz{};
     QWidget* m_picResizeRect = nullptr;
-    QWidget* m_txtInput = nullptr;
     QWidget* m_shpHighlight = nullptr;
     movControl* m_movCtrl = nullptr;
     zcResize* m_zcResize = nullptr;
@@ -533,130 +531,17 @@ private:
     qint32 m_selectedControlType = 0;
     qint16 m_lastSelectedControl = -1;
 
-    // --- Designer interaction (editor/interaction) -------------------------
-    friend class DesignPointerFilter;
-    friend class DropFilter;
-    // Connects a band's or a design control's events to the window.
-    void wireBand(SectionControl* band);
-    void wireDesignControl(TablControl* control);
-    // Selection.
-    void TablCtl_HitTest(int Index, float X, float Y, int HitResult);
-    void TablCtl_SelectionChanged(int Index, bool Selected);
-    void TablSectionCtrl_SelectionChanged(int Index, bool Selected);
-    void AddHitResult(qint16 Index, qint16 HitResult);
-    void ClearHitList();
-    // The platform's part: each design control under a surface point, front
-    // to back, is asked for its hit test.
-    void HitTestAt(QWidget* surface, QPoint globalPos);
-    // Arrangement.
-    void AlignOneControl(TablControl* control, int mode, const TablRect& reference);
-    // Rulers.
-    void rlrReport_MouseDown(int Button, int Shift, float X, float Y);
-    void rlrReport_MouseMove(int Button, int Shift, float X, float Y);
-    void rlrReport_MouseUp(int Button, int Shift, float X, float Y);
-    void rlrSection_MouseDown(int Index, int Button, int Shift, float X, float Y);
-    void rlrSection_MouseMove(int Index, int Button, int Shift, float X, float Y);
-    void rlrSection_MouseUp(int Index, int Button, int Shift, float X, float Y);
-    void wireRulers();
-    qint32 rulerSurfaceX(float X) const;
-    qint32 rulerSurfaceY(int Index, float Y) const;
-    // Gestures.
-    void TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y);
-    void picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels);
-    void hover(int Index, float X, float Y);
-    void track(int Index, float X, float Y);
-    void recordPress(int Index, float X, float Y, const std::function<void(const std::function<void()>&)>& step);
-    void clickOnControl(int Shift);
-    void panSurface(QPoint globalPos);
-    void panMove(QPoint globalPos);
-    void panEnd();
-    // The surfaces' pointer: 0 default, 2 cross, 6 to 9 the size arrows,
-    // 11 busy; a cursor resource shows as pointer 99 over the whole window.
-    void setSurfacePointer(int pointer);
-    void setSurfaceIcon(int resourceId);
-    // Mouse events of the design surfaces, seen before their widgets.
-    bool pointerEvent(QObject* watched, QEvent* event);
-    void startRubberBand();
-    void trackRubberBand(QPoint surfacePoint);
-    void releaseRubberBand(int Index, float X, float Y);
-    void trackBandBar(int Index, float X, float Y);
-    void releaseBandBar(int Index);
-    // Moving and resizing.
-    void prepareMover();
-    void trackMove(int Index, float X, float Y);
-    void trackResize(int Index, float X, float Y);
-    void commitResize();
-    void commitMove(int Index, float X, float Y);
-    // In-place editing: the text box, the key preview, a band's double-clicks.
-    void wireEditing();
-    void installKeyPreview();
-    void wireBandDoubleClicks(SectionControl* band);
-    void StartInPlaceEdit(int Index);
-    void EditControl(int Index);
-    void txtInput_KeyPress(int& KeyAscii);
-    void txtInput_GotFocus();
-    void txtInput_LostFocus();
-    // Inserting.
-    void insertPress(float Y);
-    void trackInsert(QPoint surfacePoint);
-    void releaseInsert(int Index);
-    // Keyboard.
-    bool keyEvent(QObject* watched, QEvent* event);
-    void ShortcutFilter(int& KeyCode, int& Shift);
-    void moveByKey(int KeyCode, int Shift);
-    void writeKeyMoves();
-    // Drops (ReportEditorOleDrops.cpp, ReportEditorPanelDrops.cpp).
-    void wireDrops(SectionControl* band);
-    bool surfaceDragEvent(QObject* watched, QEvent* event);
-    void oleDrop(int Index, const QMimeData* Data, int& Effect, int Shift, float X, float Y);
-    void panelDragOver(const QMimeData* Data, int& Effect);
-    void panelDrop(int Index, const QMimeData* Data, int& Effect, float X, float Y);
-    void dropFields(int Index, QTreeWidget* list, double X, double Y);
-    void dropLibraryObjects(int Index, QTreeWidget* tree, double X, double Y);
-    void bringMainWindowToFront();
-    // Tracking limits of band Index: width W and height H, whole twips.
-    std::pair<qint32, qint32> trackingLimits(int Index) const;
+    // --- The tools' view of the window (ReportEditorInteraction.cpp) -------
+    interaction::DesignerServices& Services() override;
+    bool IsActiveEditor() override;
+    engine::ReportControl* EngineControlOf(const TablControl* control) const override;
+    QWidget* Surface(bool layoutView, bool inner) const override;
+    QRectF SurfaceTwips(bool layoutView) const override;
+    void MoveSurface(bool layoutView, double left, double top) override;
+    void RecordMousePointer(int pointer) override { m_mousePointer = pointer; }
+    qint16 ReferenceControl() const override { return m_lastSelectedControl; }
 
-    struct HitEntry {
-        qint16 index;
-        qint16 result;
-    };
-    std::vector<HitEntry> m_hitList;
-    std::optional<QPoint> m_lastHitPoint;
-    QPoint m_lastCursorPos;
-    QPoint m_pointerPos; // screen pixels of the pointer event being handled
-    bool m_hitTestSinceMove = false;
-    bool m_leftButtonDown = false;
-    qint16 m_controlUnderMouse = 0;
-    qint32 m_handleBits = 0;
-    qint32 m_pressHandleBits = 0;
-    QPoint m_pressPoint;
-    QPoint m_lastPoint;
-    bool m_rubberBandActive = false;
-    QRect m_rubberBandRect;
-    QWidget* m_rubberBand = nullptr;
-    bool m_panning = false;
-    QPoint m_panStart;        // screen pixels of the pan's press
-    QPointF m_panSurfaceStart; // the surface's place then, twips
-    double m_bandBarTop = 0;   // the band resize bar's top, surface twips
-    int m_surfacePointer = 0;
-    bool m_overrideCursor = false;
-    TablRect m_rulerSelectionRect;
-    QObject* m_pointerFilter = nullptr;
-    // In-place editing, keyboard.
-    // The rectangle of an insert in surface twips (the widget holds pixels).
-    struct InsertRect {
-        qint32 left = 0, top = 0, width = 0, height = 0;
-    };
-    InsertRect m_insertRect;
-    qint16 m_inPlaceEditIndex = 0;
-    bool m_inPlaceEditActive = false;
-    // The in-place edit open is that of a control just inserted: its commit
-    // leaves the control selected wherever the pointer went.
-    bool m_inPlaceEditOfNewControl = false;
-    qint16 m_lastKeyDown = 0;
-    bool m_keyMovesPending = false;
-    QObject* m_keyFilter = nullptr;
-    QObject* m_dropFilter = nullptr;
-    int m_dragIcon = 0;
+    // The designer's mouse and key handling; destroyed first, so that no
+    // event reaches it while the window goes.
+    std::unique_ptr<interaction::DesignerTools> m_tools;
 };

@@ -2,19 +2,23 @@
 // Hides a drawing surface of the designer window for a bulk change and
 // shows it again on every way out of the scope, also when a step throws.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/DesignerWindow.h"
+
+namespace interaction {
 
 class DrawingHidden {
 public:
-    DrawingHidden(frmReportEditor& editor, bool inner) : m_editor(editor), m_inner(inner)
+    DrawingHidden(DesignerWindow& window, bool inner) : m_window(window), m_inner(inner)
     {
-        m_editor.SetDrawingVisible(m_inner, false);
+        m_window.SetDrawingVisible(m_inner, false);
     }
-    ~DrawingHidden() { m_editor.SetDrawingVisible(m_inner, true); }
+    ~DrawingHidden() { m_window.SetDrawingVisible(m_inner, true); }
     DrawingHidden(const DrawingHidden&) = delete;
     DrawingHidden& operator=(const DrawingHidden&) = delete;
 
 private:
-    frmReportEditor& m_editor;
+    DesignerWindow& m_window;
     bool m_inner;
 };
+
+} // namespace interaction

@@ -3,7 +3,7 @@
 // dropped on the report view's empty surface goes to the main window, and
 // a drop on a design control goes to the control's band.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/DropHandler.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
@@ -14,30 +14,26 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlPicture.h"
-#include "editor/document/DesignSurface.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/DropFormat.h"
+#include "editor/interaction/HandlerFilter.h"
 #include "editor/interaction/EditingRules.h"
 #include "editor/interaction/GridPosition.h"
 #include "editor/interaction/ObjectLibrary.h"
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QWidget>
 
-using namespace interaction;
-
-class DropFilter : public QObject {
-public:
-    explicit DropFilter(frmReportEditor* editor) : QObject(editor), m_editor(editor) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return m_editor->surfaceDragEvent(watched, event); }
-
-private:
-    frmReportEditor* m_editor;
-};
+namespace interaction {
 
 namespace {
+
 
 constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
 
@@ -57,18 +53,21 @@ int vbEffect(Qt::DropAction action)
 
 } // namespace
 
-void frmReportEditor::wireDrops(SectionControl* band)
+void DropHandler::wireDrops(SectionControl* band)
 {
     if (!m_dropFilter) {
-        m_dropFilter = new DropFilter(this);
-        m_picReport->setAcceptDrops(true);
-        m_picReport->installEventFilter(m_dropFilter);
+        // Drags over the report surface, seen before the surface gets them.
+        m_dropFilter = new HandlerFilter(m_tools.Context(),
+                                         [this](QObject* watched, QEvent* event) { return surfaceDragEvent(watched, event); });
+        QWidget* surface = m_window.Surface(false, true);
+        surface->setAcceptDrops(true);
+        surface->installEventFilter(m_dropFilter);
     }
-    connect(band, &SectionControl::OLEDragOver, this,
+    QObject::connect(band, &SectionControl::OLEDragOver, m_tools.Context(),
             [this, band](const QMimeData* data, int& effect, int button, int shift, float x, float y, int state) {
                 TablSectionCtrl_OLEDragOver(band->Index(), data, effect, button, shift, x, y, state);
             });
-    connect(band, &SectionControl::OLEDragDrop, this,
+    QObject::connect(band, &SectionControl::OLEDragDrop, m_tools.Context(),
             [this, band](const QMimeData* data, int& effect, int button, int shift, float x, float y) {
                 TablSectionCtrl_OLEDragDrop(band->Index(), data, effect, button, shift, x, y);
             });
@@ -76,9 +75,9 @@ void frmReportEditor::wireDrops(SectionControl* band)
 
 // Drags over the report view's surface: over a design control they belong
 // to its band; elsewhere the main window's handlers answer.
-bool frmReportEditor::surfaceDragEvent(QObject* watched, QEvent* event)
+bool DropHandler::surfaceDragEvent(QObject* watched, QEvent* event)
 {
-    if (watched != m_picReport)
+    if (watched != m_window.Surface(false, true))
         return false;
     const QEvent::Type type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop && type != QEvent::DragLeave)
@@ -91,10 +90,10 @@ bool frmReportEditor::surfaceDragEvent(QObject* watched, QEvent* event)
     const float y = float(pixels.y() * vb::TwipsPerPixel);
     const int shift = DesignInput::ShiftCode(drop->modifiers());
     int band = -1;
-    for (int i = TablCtlUBound(); i >= 1 && band < 0; --i) {
-        const TablControl* control = TablCtl(i);
+    for (int i = m_window.TablCtlUBound(); i >= 1 && band < 0; --i) {
+        const TablControl* control = m_window.TablCtl(i);
         if (control && control->isVisible() && control->geometry().contains(pixels))
-            if (const engine::ReportControl* engineControl = engineControlOf(control))
+            if (const engine::ReportControl* engineControl = m_window.EngineControlOf(control))
                 band = engineControl->sectionType();
     }
     int effect = vbEffect(drop->proposedAction());
@@ -103,13 +102,13 @@ bool frmReportEditor::surfaceDragEvent(QObject* watched, QEvent* event)
         if (band >= 0)
             TablSectionCtrl_OLEDragDrop(band, drop->mimeData(), effect, 1, shift, x, y);
         else
-            m_host->DesignerDragDrop(drop->mimeData(), effect, shift);
+            m_window.Services().DesignerDragDrop(drop->mimeData(), effect, shift);
     } else if (band >= 0) {
         TablSectionCtrl_OLEDragOver(band, drop->mimeData(), effect, 1, shift, x, y, state);
     } else {
         if (drop->mimeData() && drop->mimeData()->hasFormat(QString::fromLatin1(SidePanelDragMimeType)))
             m_dragIcon = 215;
-        m_host->DesignerDragOver(drop->mimeData(), effect, shift, state);
+        m_window.Services().DesignerDragOver(drop->mimeData(), effect, shift, state);
     }
     const Qt::DropAction action = qtAction(effect);
     if (action == Qt::IgnoreAction && type != QEvent::DragEnter) {
@@ -122,16 +121,16 @@ bool frmReportEditor::surfaceDragEvent(QObject* watched, QEvent* event)
     return true;
 }
 
-void frmReportEditor::bringMainWindowToFront()
+void DropHandler::bringMainWindowToFront()
 {
-    QWidget* main = window();
+    QWidget* main = m_window.ReportWindow()->window();
     if (main->isActiveWindow())
         return;
     main->activateWindow();
     main->raise();
 }
 
-void frmReportEditor::TablSectionCtrl_OLEDragOver(int Index, const QMimeData* Data, int& Effect, int, int Shift,
+void DropHandler::TablSectionCtrl_OLEDragOver(int Index, const QMimeData* Data, int& Effect, int, int Shift,
                                                   float, float, int& State)
 {
     Q_UNUSED(Index);
@@ -146,7 +145,7 @@ void frmReportEditor::TablSectionCtrl_OLEDragOver(int Index, const QMimeData* Da
     goOn([&] { DragOverEffect(Data, Shift, Effect, State); });
 }
 
-void frmReportEditor::TablSectionCtrl_OLEDragDrop(int Index, const QMimeData* Data, int& Effect, int, int Shift,
+void DropHandler::TablSectionCtrl_OLEDragDrop(int Index, const QMimeData* Data, int& Effect, int, int Shift,
                                                   float X, float Y)
 {
     if (Data && Data->hasFormat(QString::fromLatin1(SidePanelDragMimeType))) {
@@ -156,7 +155,7 @@ void frmReportEditor::TablSectionCtrl_OLEDragDrop(int Index, const QMimeData* Da
     oleDrop(Index, Data, Effect, Shift, X, Y);
 }
 
-void frmReportEditor::oleDrop(int Index, const QMimeData* Data, int& Effect, int Shift, float X, float Y)
+void DropHandler::oleDrop(int Index, const QMimeData* Data, int& Effect, int Shift, float X, float Y)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_OLEDragDrop"));
     DropChoice choice;
@@ -164,14 +163,14 @@ void frmReportEditor::oleDrop(int Index, const QMimeData* Data, int& Effect, int
     Effect = DropEffectOf(choice, Shift);
     if (!choice.controlType)
         return;
-    const SectionControl* band = TablSectionCtrl(Index);
-    if (!oReport() || !band)
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
+    if (!m_window.Document().Report() || !band)
         return;
-    goOn([&] { m_host->SetBusy(true); });
+    goOn([&] { m_window.Services().SetBusy(true); });
     // A drop is a user action of its own: one undo takes it away, and
     // nothing done before.
-    goOn([&] { InitNewUndoGroup(); });
-    goOn([&] { SelectControls(false, -1); });
+    goOn([&] { m_window.InitNewUndoGroup(); });
+    goOn([&] { m_tools.Selection().SelectControls(false, -1); });
     ReportDocument::DroppedControl drop;
     drop.band = Index;
     drop.type = choice.controlType;
@@ -182,21 +181,23 @@ void frmReportEditor::oleDrop(int Index, const QMimeData* Data, int& Effect, int
     drop.path = choice.path;
     if (const auto fallback = DefaultInsertSize(choice.controlType))
         drop.fallbackSize = QSizeF(fallback->width, fallback->height);
-    const auto snap = [this](double twips, int direction) { return GridPosition(twips, direction); };
+    const auto snap = [this](double twips, int direction) { return m_tools.Arrange().GridPosition(twips, direction); };
     engine::ReportControl* control = nullptr;
     {
-        const ReportDocument::Operation operation(m_document);
-        goOn([&] { control = m_document.DropControl(drop, snap, &TablControlPicture::pictureTwips); });
+        const ReportDocument::Operation operation(m_window.Document());
+        goOn([&] { control = m_window.Document().DropControl(drop, snap, &TablControlPicture::pictureTwips); });
         // The new control comes selected; it is the reference.
         goOn([&] {
-            if (TablControl* design = control ? TablCtl(DesignIndexOf(*control)) : nullptr) {
-                m_lastSelectedControl = qint16(design->Index());
-                MarkLastSelectedControl();
+            if (TablControl* design = control ? m_window.TablCtl(m_window.DesignIndexOf(*control)) : nullptr) {
+                m_window.SetLastSelectedControl(qint16(design->Index()));
+                m_tools.Selection().MarkLastSelectedControl();
             }
         });
-        goOn([&] { CheckSize(qint16(Index), true); });
+        goOn([&] { m_window.CheckSize(qint16(Index), true); });
     }
-    goOn([&] { ShowPositionAndSize(); });
+    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
     goOn([&] { bringMainWindowToFront(); });
-    goOn([&] { m_host->SetBusy(false); });
+    goOn([&] { m_window.Services().SetBusy(false); });
 }
+
+} // namespace interaction

@@ -4,7 +4,7 @@
 // lets the main window's accelerators run first, typed characters handed
 // to the property grid, the what's-this mode.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/KeyboardController.h"
 
 #include "common/controls/zcResize.h"
 #include "common/engine/Report.h"
@@ -15,9 +15,14 @@
 #include "editor/design/DesignInput.h"
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/EditingRules.h"
+#include "editor/interaction/HandlerFilter.h"
 #include "editor/shell/EditorOptions.h"
 
 #include <QApplication>
@@ -28,6 +33,8 @@
 #include <utility>
 
 using namespace TablControlTypes;
+
+namespace interaction {
 
 namespace {
 
@@ -42,50 +49,41 @@ bool isArrow(int key)
     return key >= interaction::KeyLeft && key <= interaction::KeyDown;
 }
 
-// The window's key preview: key events of its widgets, before they get them.
-class KeyPreview : public QObject {
-public:
-    KeyPreview(frmReportEditor* editor, std::function<bool(QObject*, QEvent*)> handler)
-        : QObject(editor), m_handler(std::move(handler))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~KeyPreview() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-            return false;
-        return m_handler(watched, event);
-    }
-
-private:
-    std::function<bool(QObject*, QEvent*)> m_handler;
-};
-
 } // namespace
 
-void frmReportEditor::installKeyPreview()
+void KeyboardController::installKeyPreview()
 {
-    m_keyFilter = new KeyPreview(this, [this](QObject* watched, QEvent* event) { return keyEvent(watched, event); });
+    // The window's key preview: key events of its widgets, before they get them.
+    qApp->installEventFilter(new HandlerFilter(m_tools.Context(), [this](QObject* watched, QEvent* event) {
+        const QEvent::Type type = event->type();
+        return (type == QEvent::KeyPress || type == QEvent::KeyRelease) && keyEvent(watched, event);
+    }));
     // Key moves never stay unwritten when the focus leaves the window.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        const auto inside = [this](const QWidget* w) { return w && (w == this || isAncestorOf(w)); };
-        if (m_keyMovesPending && inside(old) && !inside(now))
+    QObject::connect(qApp, &QApplication::focusChanged, m_tools.Context(), [this](QWidget* old, QWidget* now) {
+        if (m_keyMovesPending && insideWindow(old) && !insideWindow(now))
             CommitKeyMoves();
     });
 }
 
-bool frmReportEditor::keyEvent(QObject* watched, QEvent* event)
+bool KeyboardController::insideWindow(const QObject* object) const
 {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || m_unloaded || (widget != this && !isAncestorOf(widget)))
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    QWidget* window = m_window.ReportWindow();
+    return widget && (widget == window || window->isAncestorOf(widget));
+}
+
+bool KeyboardController::inPlaceEditShown() const
+{
+    return m_tools.InPlace().txtInput()->isVisible();
+}
+
+bool KeyboardController::keyEvent(QObject* watched, QEvent* event)
+{
+    if (!insideWindow(watched) || m_window.IsUnloaded())
         return false;
     // Once per key: where it is delivered first, not again on its way up.
     const QWidget* focus = QApplication::focusWidget();
-    if (widget != focus && !(widget == this && (!focus || !isAncestorOf(focus))))
+    if (watched != focus && !(watched == m_window.ReportWindow() && !insideWindow(focus)))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     int keyCode = DesignInput::KeyCode(key->key());
@@ -99,7 +97,7 @@ bool frmReportEditor::keyEvent(QObject* watched, QEvent* event)
         // no further.
         return keyCode == 0;
     }
-    const bool designView = !PreviewVisible() && !m_txtInput->isVisible();
+    const bool designView = !m_window.PreviewVisible() && !inPlaceEditShown();
     const int pressed = keyCode;
     Form_KeyDown(keyCode, shift);
     if (keyCode == 0 && pressed != 0)
@@ -117,21 +115,21 @@ bool frmReportEditor::keyEvent(QObject* watched, QEvent* event)
 
 // --- Press --------------------------------------------------------------------------------
 
-void frmReportEditor::Form_KeyDown(int& KeyCode, int& Shift)
+void KeyboardController::Form_KeyDown(int& KeyCode, int& Shift)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Form_KeyDown"));
     // The mode begins once the key that asks for it has been delivered.
     if (KeyCode == KeyF1 && Shift == ShiftBit)
-        goOn([this] { QTimer::singleShot(0, this, [] { QWhatsThis::enterWhatsThisMode(); }); });
-    if (PreviewVisible()) {
+        goOn([this] { QTimer::singleShot(0, m_window.ReportWindow(), [] { QWhatsThis::enterWhatsThisMode(); }); });
+    if (m_window.PreviewVisible()) {
         goOn([&] { ShortcutFilter(KeyCode, Shift); });
-    } else if (!m_txtInput->isVisible()) {
+    } else if (!inPlaceEditShown()) {
         if (KeyCode == KeyDelete && Shift == 0)
-            goOn([&] { m_host->DeleteSelection(); });
+            goOn([&] { m_window.Services().DeleteSelection(); });
         else if (KeyCode == KeyPageUp && Shift == 0)
-            goOn([&] { m_zcResize->SetValueVert(m_zcResize->ValueVert() - m_zcResize->LargeChangeVert()); });
+            goOn([&] { m_window.Resizer()->SetValueVert(m_window.Resizer()->ValueVert() - m_window.Resizer()->LargeChangeVert()); });
         else if (KeyCode == KeyPageDown && Shift == 0)
-            goOn([&] { m_zcResize->SetValueVert(m_zcResize->ValueVert() + m_zcResize->LargeChangeVert()); });
+            goOn([&] { m_window.Resizer()->SetValueVert(m_window.Resizer()->ValueVert() + m_window.Resizer()->LargeChangeVert()); });
         else if (isArrow(KeyCode))
             goOn([&] { moveByKey(KeyCode, Shift); });
         else
@@ -140,17 +138,17 @@ void frmReportEditor::Form_KeyDown(int& KeyCode, int& Shift)
     m_lastKeyDown = qint16(KeyCode);
 }
 
-void frmReportEditor::moveByKey(int KeyCode, int Shift)
+void KeyboardController::moveByKey(int KeyCode, int Shift)
 {
-    const EditorOptions& options = m_host->Options();
+    const EditorOptions& options = m_window.Services().Options();
     const bool horizontal = KeyCode == interaction::KeyLeft || KeyCode == interaction::KeyRight;
     const double step = double(vb::CLng((Shift & AltBit) ? double(vb::TwipsPerPixel)
                                                           : double(horizontal ? options.GridX : options.GridY)));
     const bool sizeMode = (Shift & ShiftBit) != 0;
-    const double reportWidth = oReport() ? oReport()->ReportWidth() : 0;
+    const double reportWidth = m_window.Document().Report() ? m_window.Document().Report()->ReportWidth() : 0;
     std::vector<TablControl*> selected;
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
             continue;
         const interaction::KeyStepControl place{control->ControlLeft(), control->RelativeTop(), control->ControlWidth(),
@@ -161,7 +159,7 @@ void frmReportEditor::moveByKey(int KeyCode, int Shift)
     }
     if (selected.empty())
         return;
-    const DrawingHidden hidden(*this, true);
+    const DrawingHidden hidden(m_window, true);
     m_keyMovesPending = true;
     const double sign = KeyCode == interaction::KeyLeft || KeyCode == interaction::KeyUp ? -1 : 1;
     for (TablControl* control : selected) {
@@ -179,62 +177,62 @@ void frmReportEditor::moveByKey(int KeyCode, int Shift)
     }
 }
 
-void frmReportEditor::ShortcutFilter(int& KeyCode, int& Shift)
+void KeyboardController::ShortcutFilter(int& KeyCode, int& Shift)
 {
     const bool clipboardKey = Shift == CtrlBit &&
         (KeyCode == KeyC || KeyCode == KeyV || KeyCode == KeyY || KeyCode == KeyX || KeyCode == KeyJ || KeyCode == KeyK);
     const bool deleteKey = KeyCode == KeyDelete && Shift == 0;
     if (!clipboardKey && !deleteKey)
         return;
-    m_host->SetCommandHandled(false);
-    if (m_host->CommandHandled())
+    m_window.Services().SetCommandHandled(false);
+    if (m_window.Services().CommandHandled())
         return;
     if (deleteKey)
-        m_host->DeleteSelection();
+        m_window.Services().DeleteSelection();
     KeyCode = 0;
     Shift = 0;
 }
 
 // --- Typed characters ----------------------------------------------------------------------
 
-void frmReportEditor::Form_KeyPress(int& KeyAscii)
+void KeyboardController::Form_KeyPress(int& KeyAscii)
 {
-    if (m_txtInput->isVisible() || PreviewVisible())
+    if (inPlaceEditShown() || m_window.PreviewVisible())
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Form_KeyPress"));
     goOn([&] {
         int typed = KeyAscii;
-        if (m_host->PropertyGridKeyPress(typed))
+        if (m_window.Services().PropertyGridKeyPress(typed))
             KeyAscii = 0;
     });
 }
 
 // --- Release ---------------------------------------------------------------------------------
 
-void frmReportEditor::Form_KeyUp(int& KeyCode, int& Shift)
+void KeyboardController::Form_KeyUp(int& KeyCode, int& Shift)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Form_KeyUp"));
     const bool matches = KeyCode == m_lastKeyDown && KeyCode != 0;
-    const bool designView = !PreviewVisible() && !m_txtInput->isVisible();
+    const bool designView = !m_window.PreviewVisible() && !inPlaceEditShown();
     // Any other release writes key moves still pending (a modifier or a
     // second key pressed while an arrow was held).
     if (!(matches && designView && isArrow(KeyCode)))
         goOn([&] { CommitKeyMoves(); });
     if (!matches)
         return;
-    if (PreviewVisible()) {
+    if (m_window.PreviewVisible()) {
         if (KeyCode == KeyF5 && Shift == 0) {
-            KeyUp(KeyCode, Shift);
+            m_window.KeyUp(KeyCode, Shift);
             KeyCode = 0;
         }
         return;
     }
-    if (m_txtInput->isVisible())
+    if (inPlaceEditShown())
         return;
     if (KeyCode == KeyTab && (Shift & CtrlBit))
-        goOn([&] { m_host->RefreshProperties(false, -1); });
+        goOn([&] { m_window.Services().RefreshProperties(false, -1); });
     else if (KeyCode == KeyF5 && Shift == CtrlBit)
-        goOn([&] { ToggleLayoutView(); });
+        goOn([&] { m_window.ToggleLayoutView(); });
     else if (isArrow(KeyCode))
         goOn([&] { writeKeyMoves(); });
     else
@@ -242,32 +240,34 @@ void frmReportEditor::Form_KeyUp(int& KeyCode, int& Shift)
     KeyCode = 0;
 }
 
-void frmReportEditor::CommitKeyMoves()
+void KeyboardController::CommitKeyMoves()
 {
     if (m_keyMovesPending)
         writeKeyMoves();
 }
 
-void frmReportEditor::writeKeyMoves()
+void KeyboardController::writeKeyMoves()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.KeyMoves"));
-    goOn([&] { InitNewUndoGroup(); });
+    goOn([&] { m_window.InitNewUndoGroup(); });
     // Refused steps moved nothing: the report keeps what it holds.
     const bool moved = std::exchange(m_keyMovesPending, false);
-    const ReportDocument::Operation operation(m_document);
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    const ReportDocument::Operation operation(m_window.Document());
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (!moved || !control || !control->Selected())
             continue;
         // The keys moved the design control; the document writes where it is.
         const ReportDocument::ControlGeometry geometry{control->Tag(), control->ControlLeft(), control->RelativeTop(),
                                                        control->ControlWidth(), control->ControlHeight()};
-        goOn([&] { m_document.SetControlsGeometry({geometry}); });
-        goOn([&] { CheckSize(qint16(control->SectionType()), false); });
+        goOn([&] { m_window.Document().SetControlsGeometry({geometry}); });
+        goOn([&] { m_window.CheckSize(qint16(control->SectionType()), false); });
         goOn([&] { control->setHideContent(false); });
     }
     // What moved, the document tells; with nothing moved the grid is asked
     // to show the selection as it is.
     if (!moved)
-        goOn([&] { m_host->RefreshProperties(false, -1); });
+        goOn([&] { m_window.Services().RefreshProperties(false, -1); });
 }
+
+} // namespace interaction

@@ -3,7 +3,7 @@
 // rich-text field's expression, a sub-report opened in its own window; the
 // double-clicks on a band and on its caption bar; the expression editor.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/InPlaceEditor.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -17,8 +17,13 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
-#include "editor/document/DesignSurface.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/KeyboardController.h"
 #include "editor/interaction/EditingRules.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
@@ -30,6 +35,8 @@
 #include <utility>
 
 using namespace TablControlTypes;
+
+namespace interaction {
 
 namespace {
 
@@ -96,45 +103,63 @@ InPlaceTextBox* textBox(QWidget* widget)
 
 } // namespace
 
-void frmReportEditor::wireEditing()
+// The text box stays with its surface; it calls on no editor gone.
+InPlaceEditor::~InPlaceEditor()
 {
-    auto* box = new InPlaceTextBox(m_picReport);
+    if (auto* box = textBox(m_txtInput)) {
+        box->keyPress = nullptr;
+        box->gotFocus = nullptr;
+        box->lostFocus = nullptr;
+    }
+}
+
+void InPlaceEditor::wireEditing()
+{
+    auto* box = new InPlaceTextBox(m_window.Surface(false, true));
     box->keyPress = [this](int& ascii) { txtInput_KeyPress(ascii); };
     box->gotFocus = [this] { txtInput_GotFocus(); };
     box->lostFocus = [this] { txtInput_LostFocus(); };
     m_txtInput = box;
-    installKeyPreview();
+    m_tools.Keyboard().installKeyPreview();
 }
 
-void frmReportEditor::wireBandDoubleClicks(SectionControl* band)
+void InPlaceEditor::wireBandDoubleClicks(SectionControl* band)
 {
-    connect(band, &SectionControl::DblClick, this, [this, band] { TablSectionCtrl_DblClick(band->Index()); });
-    connect(band, &SectionControl::DblClickOnHeader, this, [this, band] { TablSectionCtrl_DblClickOnHeader(band->Index()); });
+    QObject::connect(band, &SectionControl::DblClick, m_tools.Context(), [this, band] { TablSectionCtrl_DblClick(band->Index()); });
+    QObject::connect(band, &SectionControl::DblClickOnHeader, m_tools.Context(),
+                     [this, band] { TablSectionCtrl_DblClickOnHeader(band->Index()); });
+}
+
+void InPlaceEditor::StartInPlaceEditOfNewControl(int Index)
+{
+    m_inPlaceEditOfNewControl = true;
+    StartInPlaceEdit(Index);
+    m_inPlaceEditOfNewControl = m_inPlaceEditActive;
 }
 
 // --- Starting an edit ----------------------------------------------------------------
 
-void frmReportEditor::StartInPlaceEdit(int Index)
+void InPlaceEditor::StartInPlaceEdit(int Index)
 {
     if (Index < 0)
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.StartInPlaceEdit"));
     m_inPlaceEditIndex = qint16(Index);
-    TablControl* control = TablCtl(Index);
+    TablControl* control = m_window.TablCtl(Index);
     if (!control)
         return;
     switch (control->ControlType()) {
     case ControlTypeLabel:
     case ControlTypeTextBox: break;
     case ControlTypeImage:
-        goOn([&] { m_host->SetExpressionProperty(QStringLiteral("Picture")); });
-        goOn([&] { m_host->PropertyDialogClick(); });
-        goOn([&] { m_host->HidePropertyEditors(false); });
+        goOn([&] { m_window.Services().SetExpressionProperty(QStringLiteral("Picture")); });
+        goOn([&] { m_window.Services().PropertyDialogClick(); });
+        goOn([&] { m_window.Services().HidePropertyEditors(false); });
         return;
     case ControlTypeRichText:
-        goOn([&] { m_host->SetExpressionProperty(QStringLiteral("ValueSource")); });
+        goOn([&] { m_window.Services().SetExpressionProperty(QStringLiteral("ValueSource")); });
         goOn([&] {
-            if (const engine::ReportControl* engineControl = engineControlOf(control))
+            if (const engine::ReportControl* engineControl = m_window.EngineControlOf(control))
                 EditExpression(engineControl->GetProperty(QStringLiteral("ValueSource")).toString());
         });
         return;
@@ -164,10 +189,10 @@ void frmReportEditor::StartInPlaceEdit(int Index)
     goOn([&] { control->setSelected(false); });
 }
 
-void frmReportEditor::EditControl(int Index)
+void InPlaceEditor::EditControl(int Index)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.EditControl"));
-    const TablControl* control = TablCtl(Index);
+    const TablControl* control = m_window.TablCtl(Index);
     if (!control)
         return;
     switch (control->ControlType()) {
@@ -178,29 +203,29 @@ void frmReportEditor::EditControl(int Index)
     case ControlTypeSubReport: break;
     default: return;
     }
-    const engine::ReportControl* engineControl = engineControlOf(control);
-    engine::Report* report = oReport();
+    const engine::ReportControl* engineControl = m_window.EngineControlOf(control);
+    engine::Report* report = m_window.Document().Report();
     if (!engineControl || !report)
         return;
     goOn([&] {
         const QString resolved = report->ResolvePath(engineControl->GetProperty(QStringLiteral("SourceObject")).toString());
         // A report never saved has no folder of its own to look in.
-        const QString ownFile = IsNewReport() ? QString() : report->FileName();
+        const QString ownFile = m_window.IsNewReport() ? QString() : report->FileName();
         const QStringList candidates =
             interaction::SubReportCandidates(resolved, ownFile, QCoreApplication::applicationDirPath());
         for (const QString& candidate : candidates) {
             if (!candidate.isEmpty() && UtilityGlobal::FileExists(candidate)) {
-                m_host->OpenSubReport(candidate, report);
+                m_window.Services().OpenSubReport(candidate, report);
                 return;
             }
         }
     });
 }
 
-void frmReportEditor::EditExpression(const QString& Text)
+void InPlaceEditor::EditExpression(const QString& Text)
 {
     try {
-        m_host->InitExprEdit(oReport(), interaction::NormaliseExpression(Text), true);
+        m_window.Services().InitExprEdit(m_window.Document().Report(), interaction::NormaliseExpression(Text), true);
     } catch (...) {
         const vb::Error error = vb::caughtError(std::current_exception());
         Globals::ShowRuntimeError(error.number(), error.description(),
@@ -210,39 +235,39 @@ void frmReportEditor::EditExpression(const QString& Text)
 
 // --- Double-clicks ----------------------------------------------------------------------
 
-void frmReportEditor::TablSectionCtrl_DblClick(int)
+void InPlaceEditor::TablSectionCtrl_DblClick(int)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_DblClick"));
-    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift) || m_controlUnderMouse <= 0)
+    if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift) || m_tools.Gestures().ControlUnderMouse() <= 0)
         return;
     goOn([&] { QCoreApplication::processEvents(); });
-    goOn([&] { EditControl(m_controlUnderMouse); });
-    goOn([&] { ShowPositionAndSize(); });
+    goOn([&] { EditControl(m_tools.Gestures().ControlUnderMouse()); });
+    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
 }
 
-void frmReportEditor::TablSectionCtrl_DblClickOnHeader(int Index)
+void InPlaceEditor::TablSectionCtrl_DblClickOnHeader(int Index)
 {
     if (Index == engine::SectionDetail)
         return;
-    if (SectionControl* partner = TablSectionCtrl(24 - Index); partner && Index != LayoutBand)
+    if (SectionControl* partner = m_window.TablSectionCtrl(24 - Index); partner && Index != engine::SectionPageLayout)
         partner->Flash();
 }
 
 // --- The text box ------------------------------------------------------------------------
 
-void frmReportEditor::txtInput_KeyPress(int& KeyAscii)
+void InPlaceEditor::txtInput_KeyPress(int& KeyAscii)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.txtInput_KeyPress"));
     if (KeyAscii == 13) {
         KeyAscii = 0;
-        goOn([&] { (IsLayoutView() ? m_picPage : m_picReport)->setFocus(); });
+        goOn([&] { (m_window.Surface(m_window.IsLayoutView(), true))->setFocus(); });
         // Without a window that takes the focus the edit ends here.
         goOn([&] { txtInput_LostFocus(); });
     } else if (KeyAscii == 27) {
         KeyAscii = 0;
         auto* box = textBox(m_txtInput);
         const engine::ReportControl* engineControl =
-            oReport() ? oReport()->Controls()->Item(box->property("Tag").toString()) : nullptr;
+            m_window.Document().Report() ? m_window.Document().Report()->Controls()->Item(box->property("Tag").toString()) : nullptr;
         if (!engineControl)
             return;
         goOn([&] {
@@ -256,20 +281,20 @@ void frmReportEditor::txtInput_KeyPress(int& KeyAscii)
     }
 }
 
-void frmReportEditor::txtInput_GotFocus()
+void InPlaceEditor::txtInput_GotFocus()
 {
-    m_host->UpdateCommandState();
+    m_window.Services().UpdateCommandState();
 }
 
-void frmReportEditor::txtInput_LostFocus()
+void InPlaceEditor::txtInput_LostFocus()
 {
     // A window being unloaded writes nothing more into its report.
-    if (!m_inPlaceEditActive || m_unloaded)
+    if (!m_inPlaceEditActive || m_window.IsUnloaded())
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.txtInput_LostFocus"));
     auto* box = textBox(m_txtInput);
     engine::ReportControl* engineControl =
-        oReport() ? oReport()->Controls()->Item(box->property("Tag").toString()) : nullptr;
+        m_window.Document().Report() ? m_window.Document().Report()->Controls()->Item(box->property("Tag").toString()) : nullptr;
     if (!engineControl)
         return;
     m_inPlaceEditActive = false;
@@ -279,16 +304,18 @@ void frmReportEditor::txtInput_LostFocus()
             return;
         const qint32 type = vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType")));
         if (type == ControlTypeLabel)
-            m_document.SetControlProperty(engineControl, m_inPlaceEditIndex, QStringLiteral("Caption"), box->toPlainText());
+            m_window.Document().SetControlProperty(engineControl, m_inPlaceEditIndex, QStringLiteral("Caption"), box->toPlainText());
         else if (type == ControlTypeTextBox)
-            m_document.SetControlProperty(engineControl, m_inPlaceEditIndex, QStringLiteral("ValueSource"), box->toPlainText());
+            m_window.Document().SetControlProperty(engineControl, m_inPlaceEditIndex, QStringLiteral("ValueSource"), box->toPlainText());
     });
     goOn([&] { box->hide(); });
     goOn([&] {
         const bool newControl = std::exchange(m_inPlaceEditOfNewControl, false);
-        if (TablControl* control = TablCtl(m_inPlaceEditIndex))
-            control->setSelected(newControl || m_inPlaceEditIndex == m_controlUnderMouse);
+        if (TablControl* control = m_window.TablCtl(m_inPlaceEditIndex))
+            control->setSelected(newControl || m_inPlaceEditIndex == m_tools.Gestures().ControlUnderMouse());
     });
-    goOn([&] { m_host->UpdateCommandState(); });
-    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().UpdateCommandState(); });
+    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
 }
+
+} // namespace interaction

@@ -10,7 +10,7 @@
 // cover that point without a reference, and the align and size commands
 // would then do nothing.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/RulerController.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/vb/ResumeNext.h"
@@ -20,8 +20,10 @@
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/DesignSurface.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/PlaceSectionRulers.h"
 #include "editor/shell/EditorOptions.h"
 
@@ -29,6 +31,8 @@
 #include <limits>
 #include <optional>
 #include <utility>
+
+namespace interaction {
 
 namespace {
 
@@ -59,14 +63,13 @@ void closeStrip(qint32& from, qint32& to)
 // strip meets: from the top for a strip across the surface's height, else
 // from the left. Its corner lies in it, so it makes it the reference
 // control. fallback when the strip meets none.
-QPoint firstMetCorner(const std::vector<TablControl*>& controls, bool layoutView, const TablRect& strip, bool fromTop,
-                      QPoint fallback)
+QPoint firstMetCorner(const DesignerWindow& window, bool layoutView, const TablRect& strip, bool fromTop, QPoint fallback)
 {
     const int first = layoutView ? engine::SectionPageLayout : 0;
     const int last = layoutView ? engine::SectionPageLayout : engine::SectionReportFooter;
     std::optional<QPoint> best;
-    for (size_t i = 1; i < controls.size(); ++i) {
-        const TablControl* control = controls[i];
+    for (int i = 1; i <= window.TablCtlUBound(); ++i) {
+        const TablControl* control = window.TablCtl(i);
         if (!control || control->SectionType() < first || control->SectionType() > last)
             continue;
         const TablRect r = control->GetControlRect();
@@ -84,56 +87,58 @@ QPoint firstMetCorner(const std::vector<TablControl*>& controls, bool layoutView
 
 } // namespace
 
-void frmReportEditor::wireRulers()
+void RulerController::wireRulers()
 {
-    if (!m_rlrReport->property("wired").toBool()) {
-        m_rlrReport->setProperty("wired", true);
-        connect(m_rlrReport, &Ruler::MouseDown, this, &frmReportEditor::rlrReport_MouseDown);
-        connect(m_rlrReport, &Ruler::MouseMove, this, &frmReportEditor::rlrReport_MouseMove);
-        connect(m_rlrReport, &Ruler::MouseUp, this, &frmReportEditor::rlrReport_MouseUp);
+    Ruler* rlrReport = m_window.rlrReport();
+    if (!rlrReport->property("wired").toBool()) {
+        rlrReport->setProperty("wired", true);
+        QObject* context = m_tools.Context();
+        QObject::connect(rlrReport, &Ruler::MouseDown, context, [this](int b, int s, float x, float y) { rlrReport_MouseDown(b, s, x, y); });
+        QObject::connect(rlrReport, &Ruler::MouseMove, context, [this](int b, int s, float x, float y) { rlrReport_MouseMove(b, s, x, y); });
+        QObject::connect(rlrReport, &Ruler::MouseUp, context, [this](int b, int s, float x, float y) { rlrReport_MouseUp(b, s, x, y); });
     }
-    for (int index = 0; index < BandCount; ++index) {
-        Ruler* ruler = m_rulers[size_t(index)];
+    for (int index = 0; index < engine::SectionCount; ++index) {
+        Ruler* ruler = m_window.rlrSection(index);
         if (!ruler || ruler->property("wired").toBool())
             continue;
         ruler->setProperty("wired", true);
-        connect(ruler, &Ruler::MouseDown, this, [this, index](int b, int s, float x, float y) { rlrSection_MouseDown(index, b, s, x, y); });
-        connect(ruler, &Ruler::MouseMove, this, [this, index](int b, int s, float x, float y) { rlrSection_MouseMove(index, b, s, x, y); });
-        connect(ruler, &Ruler::MouseUp, this, [this, index](int b, int s, float x, float y) { rlrSection_MouseUp(index, b, s, x, y); });
+        QObject::connect(ruler, &Ruler::MouseDown, m_tools.Context(), [this, index](int b, int s, float x, float y) { rlrSection_MouseDown(index, b, s, x, y); });
+        QObject::connect(ruler, &Ruler::MouseMove, m_tools.Context(), [this, index](int b, int s, float x, float y) { rlrSection_MouseMove(index, b, s, x, y); });
+        QObject::connect(ruler, &Ruler::MouseUp, m_tools.Context(), [this, index](int b, int s, float x, float y) { rlrSection_MouseUp(index, b, s, x, y); });
     }
 }
 
-qint32 frmReportEditor::rulerSurfaceX(float X) const
+qint32 RulerController::rulerSurfaceX(float X) const
 {
-    return vb::CLng((double(X) - m_rlrReport->MovePos()) * TwipsPerMillimetre);
+    return vb::CLng((double(X) - m_window.rlrReport()->MovePos()) * TwipsPerMillimetre);
 }
 
-qint32 frmReportEditor::rulerSurfaceY(int Index, float Y) const
+qint32 RulerController::rulerSurfaceY(int Index, float Y) const
 {
-    const SectionControl* band = TablSectionCtrl(Index);
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     return vb::CLng((band ? double(band->ExternalTopOfSection()) : 0.0) + double(Y) * TwipsPerMillimetre);
 }
 
 // --- The horizontal ruler --------------------------------------------------------
 
-void frmReportEditor::rlrReport_MouseDown(int Button, int Shift, float X, float)
+void RulerController::rlrReport_MouseDown(int Button, int Shift, float X, float)
 {
     if (!isStripButton(Button, Shift))
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.rlrReport_MouseDown"));
     goOn([&] {
         const qint32 x = rulerSurfaceX(X);
-        const bool layout = IsLayoutView();
-        m_rulerSelectionRect = TablRect{x, 0, x, vb::CLng(layout ? m_picPage->Height() : m_picReport->Height())};
+        const bool layout = m_window.IsLayoutView();
+        m_rulerSelectionRect = TablRect{x, 0, x, vb::CLng(m_window.SurfaceTwips(layout).height())};
         for (int i : layout ? std::array{2, 3} : std::array{0, 1}) {
-            QWidget* bar = m_picResizeVert[size_t(i)];
+            QWidget* bar = m_window.picResizeVert(i);
             bar->move(vb::twipsToPixels(x), bar->y());
             showBar(bar);
         }
     });
 }
 
-void frmReportEditor::rlrReport_MouseMove(int Button, int Shift, float X, float)
+void RulerController::rlrReport_MouseMove(int Button, int Shift, float X, float)
 {
     if (!isStripButton(Button, Shift))
         return;
@@ -141,82 +146,82 @@ void frmReportEditor::rlrReport_MouseMove(int Button, int Shift, float X, float)
     goOn([&] {
         const int x = vb::twipsToPixels(rulerSurfaceX(X));
         for (int i : {1, 3})
-            m_picResizeVert[size_t(i)]->move(x, m_picResizeVert[size_t(i)]->y());
+            m_window.picResizeVert(i)->move(x, m_window.picResizeVert(i)->y());
     });
 }
 
-void frmReportEditor::rlrReport_MouseUp(int Button, int Shift, float X, float)
+void RulerController::rlrReport_MouseUp(int Button, int Shift, float X, float)
 {
     if (!isStripButton(Button, Shift))
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.rlrReport_MouseUp"));
     const qint32 x = rulerSurfaceX(X);
-    for (QWidget* bar : m_picResizeVert)
-        bar->hide();
-    SelectControls(false, -1);
+    for (int i = 0; i < 4; ++i)
+        m_window.picResizeVert(i)->hide();
+    m_tools.Selection().SelectControls(false, -1);
     m_rulerSelectionRect.Right = x;
     closeStrip(m_rulerSelectionRect.Left, m_rulerSelectionRect.Right);
-    const QPoint reference = firstMetCorner(m_tablCtl, IsLayoutView(), m_rulerSelectionRect, true, QPoint(x, 0));
-    SelectInRectangle(m_rulerSelectionRect, reference.x(), reference.y(), true);
+    const QPoint reference = firstMetCorner(m_window, m_window.IsLayoutView(), m_rulerSelectionRect, true, QPoint(x, 0));
+    m_tools.Selection().SelectInRectangle(m_rulerSelectionRect, reference.x(), reference.y(), true);
 }
 
 // --- The band rulers ---------------------------------------------------------------
 
-void frmReportEditor::rlrSection_MouseDown(int Index, int Button, int Shift, float, float Y)
+void RulerController::rlrSection_MouseDown(int Index, int Button, int Shift, float, float Y)
 {
     if (!isStripButton(Button, Shift))
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.rlrSection_MouseDown"));
     goOn([&] {
         const qint32 y = rulerSurfaceY(Index, Y);
-        const bool layout = IsLayoutView();
-        m_rulerSelectionRect = TablRect{0, y, vb::CLng(layout ? m_picPage->Width() : m_picReport->Width()), y};
+        const bool layout = m_window.IsLayoutView();
+        m_rulerSelectionRect = TablRect{0, y, vb::CLng(m_window.SurfaceTwips(layout).width()), y};
         // The layout view's bars lie on the page surface itself.
         for (int i : layout ? std::array{2, 3} : std::array{0, 1}) {
-            QWidget* bar = m_picResizeHorz[size_t(i)];
+            QWidget* bar = m_window.picResizeHorz(i);
             bar->move(bar->x(), vb::twipsToPixels(y));
             showBar(bar);
         }
     });
 }
 
-void frmReportEditor::rlrSection_MouseMove(int Index, int Button, int Shift, float, float Y)
+void RulerController::rlrSection_MouseMove(int Index, int Button, int Shift, float, float Y)
 {
     if (!isStripButton(Button, Shift))
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.rlrSection_MouseMove"));
     goOn([&] {
-        QWidget* bar = m_picResizeHorz[IsLayoutView() ? 3 : 1];
+        QWidget* bar = m_window.picResizeHorz(m_window.IsLayoutView() ? 3 : 1);
         bar->move(bar->x(), vb::twipsToPixels(rulerSurfaceY(Index, Y)));
     });
 }
 
-void frmReportEditor::rlrSection_MouseUp(int Index, int Button, int Shift, float, float Y)
+void RulerController::rlrSection_MouseUp(int Index, int Button, int Shift, float, float Y)
 {
     if (!isStripButton(Button, Shift))
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.rlrSection_MouseUp"));
     const qint32 y = rulerSurfaceY(Index, Y);
-    for (QWidget* bar : m_picResizeHorz)
-        bar->hide();
-    SelectControls(false, -1);
+    for (int i = 0; i < 4; ++i)
+        m_window.picResizeHorz(i)->hide();
+    m_tools.Selection().SelectControls(false, -1);
     m_rulerSelectionRect.Bottom = y;
     closeStrip(m_rulerSelectionRect.Top, m_rulerSelectionRect.Bottom);
-    const QPoint reference = firstMetCorner(m_tablCtl, IsLayoutView(), m_rulerSelectionRect, false, QPoint(0, y));
-    SelectInRectangle(m_rulerSelectionRect, reference.x(), reference.y(), true);
+    const QPoint reference = firstMetCorner(m_window, m_window.IsLayoutView(), m_rulerSelectionRect, false, QPoint(0, y));
+    m_tools.Selection().SelectInRectangle(m_rulerSelectionRect, reference.x(), reference.y(), true);
 }
 
 // --- Marks and places -----------------------------------------------------------------
 
-void frmReportEditor::ClearRulers()
+void RulerController::ClearRulers()
 {
-    m_rlrReport->ClearRuler();
-    for (Ruler* ruler : m_rulers)
-        if (ruler)
+    m_window.rlrReport()->ClearRuler();
+    for (int b = 0; b < engine::SectionCount; ++b)
+        if (Ruler* ruler = m_window.rlrSection(b))
             ruler->ClearRuler();
 }
 
-void frmReportEditor::MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY)
+void RulerController::MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MarkSelectionOnRulers"));
     constexpr qint32 none = std::numeric_limits<qint32>::max();
@@ -225,21 +230,21 @@ void frmReportEditor::MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY)
         qint32 top = none, bottom = std::numeric_limits<qint32>::min();
         bool used = false;
     };
-    std::array<Extent, BandCount> bands{};
+    std::array<Extent, engine::SectionCount> bands{};
     bool any = false;
     const auto pixels = [](double twips) { return vb::CLng(twips / vb::TwipsPerPixel); };
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        const TablControl* control = m_tablCtl[i];
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        const TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
             continue;
         goOn([&] {
             const int b = control->SectionType();
-            const SectionControl* band = TablSectionCtrl(b);
+            const SectionControl* band = m_window.TablSectionCtrl(b);
             const double top = control->ControlTop() - (band ? band->ExternalTopOfSection() : 0) + DeltaY;
             left = std::min(left, pixels(control->ControlLeft() + DeltaX));
             right = std::max(right, pixels(control->ControlLeft() + DeltaX + control->ControlWidth()));
             any = true;
-            if (b < 0 || b >= BandCount)
+            if (b < 0 || b >= engine::SectionCount)
                 return;
             Extent& e = bands[size_t(b)];
             e.top = std::min(e.top, pixels(top));
@@ -250,16 +255,24 @@ void frmReportEditor::MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY)
     if (!any)
         return;
     // The horizontal ruler's scale scrolls with the surface: so does the mark.
-    const qint32 offset = Ruler::MillimetresToPixels(m_rlrReport->MovePos());
-    m_rlrReport->MarkRuler(left + offset, 0, right + offset, m_rlrReport->height() * vb::TwipsPerPixel);
-    for (int b = 0; b < BandCount; ++b) {
+    const qint32 offset = Ruler::MillimetresToPixels(m_window.rlrReport()->MovePos());
+    m_window.rlrReport()->MarkRuler(left + offset, 0, right + offset, m_window.rlrReport()->height() * vb::TwipsPerPixel);
+    for (int b = 0; b < engine::SectionCount; ++b) {
         const Extent& e = bands[size_t(b)];
-        if (e.used && m_rulers[size_t(b)])
-            m_rulers[size_t(b)]->MarkRuler(0, e.top, m_rulers[size_t(b)]->width() * vb::TwipsPerPixel, e.bottom);
+        if (Ruler* ruler = m_window.rlrSection(b); e.used && ruler)
+            ruler->MarkRuler(0, e.top, ruler->width() * vb::TwipsPerPixel, e.bottom);
     }
 }
 
-void frmReportEditor::PlaceSectionRulers()
+void RulerController::PlaceSectionRulers()
 {
-    interaction::PlaceSectionRulers(m_host->Options().RulerSize, m_bands, m_rulers);
+    std::array<SectionControl*, engine::SectionCount> bands{};
+    std::array<Ruler*, engine::SectionCount> rulers{};
+    for (int b = 0; b < engine::SectionCount; ++b) {
+        bands[size_t(b)] = m_window.TablSectionCtrl(b);
+        rulers[size_t(b)] = m_window.rlrSection(b);
+    }
+    interaction::PlaceSectionRulers(m_window.Services().Options().RulerSize, bands, rulers);
 }
+
+} // namespace interaction

@@ -6,8 +6,9 @@
 // and the band resize bar, and the pointer events of the surfaces, which
 // first ask the design controls under the pointer for their hit tests.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/GestureController.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
@@ -20,8 +21,18 @@
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
 #include "editor/design/movControl.h"
-#include "editor/document/DesignSurface.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/DropHandler.h"
+#include "editor/interaction/HandlerFilter.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/InsertTool.h"
+#include "editor/interaction/KeyboardController.h"
+#include "editor/interaction/RulerController.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
 #include <QGuiApplication>
@@ -34,6 +45,8 @@
 #include <optional>
 
 using namespace TablControlTypes;
+
+namespace interaction {
 
 namespace {
 
@@ -141,33 +154,35 @@ void fitGuideBars(const QWidget* surface, const std::array<QWidget*, 4>& vertica
             bar->setGeometry(0, bar->y(), surface->width(), bar->height());
 }
 
+// The guide bars 0 to 3 of one direction.
+std::array<QWidget*, 4> guideBars(const DesignerWindow& window, bool vertical)
+{
+    std::array<QWidget*, 4> bars{};
+    for (int i = 0; i < 4; ++i)
+        bars[size_t(i)] = vertical ? window.picResizeVert(i) : window.picResizeHorz(i);
+    return bars;
+}
+
 } // namespace
-
-// The mouse events of the design surfaces and their children, seen before
-// the widgets handle them.
-class DesignPointerFilter : public QObject {
-public:
-    explicit DesignPointerFilter(frmReportEditor* editor) : QObject(editor), m_editor(editor) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override { return m_editor->pointerEvent(watched, event); }
-
-private:
-    frmReportEditor* m_editor;
-};
 
 // --- Wiring ------------------------------------------------------------------------
 
-void frmReportEditor::wireBand(SectionControl* band)
+void GestureController::wireBand(SectionControl* band)
 {
     if (!m_pointerFilter) {
-        m_pointerFilter = new DesignPointerFilter(this);
-        for (QObject* watched : {static_cast<QObject*>(this), static_cast<QObject*>(m_picReport), static_cast<QObject*>(m_picPage)})
+        // The mouse events of the design surfaces and their children, seen
+        // before the widgets handle them.
+        m_pointerFilter = new HandlerFilter(m_tools.Context(),
+                                            [this](QObject* watched, QEvent* event) { return pointerEvent(watched, event); });
+        for (QObject* watched : {static_cast<QObject*>(m_window.ReportWindow()), static_cast<QObject*>(m_window.Surface(false, true)),
+                                 static_cast<QObject*>(m_window.Surface(true, true))})
             watched->installEventFilter(m_pointerFilter);
+        const std::array<QWidget*, 4> vertical = guideBars(m_window, true);
+        const std::array<QWidget*, 4> horizontal = guideBars(m_window, false);
         // Each white guide bar holds a black shape along its middle, which
         // follows the bar's length, so that it shows on the white bands.
-        for (const auto& [bars, name] : {std::pair{&m_picResizeVert, QStringLiteral("shpInsideVert%1")},
-                                         std::pair{&m_picResizeHorz, QStringLiteral("shpInsideHorz%1")}}) {
+        for (const auto& [bars, name] : {std::pair{&vertical, QStringLiteral("shpInsideVert%1")},
+                                         std::pair{&horizontal, QStringLiteral("shpInsideHorz%1")}}) {
             for (size_t i = 0; i < bars->size(); ++i) {
                 QWidget* bar = (*bars)[i];
                 auto* inner = new QWidget(bar);
@@ -177,59 +192,61 @@ void frmReportEditor::wireBand(SectionControl* band)
                 palette.setColor(QPalette::Window, Qt::black);
                 inner->setPalette(palette);
                 bar->installEventFilter(m_pointerFilter);
-                fitGuideShape(bar, bars == &m_picResizeVert);
+                fitGuideShape(bar, bars == &vertical);
             }
         }
-        for (const QWidget* surface : {static_cast<QWidget*>(m_picReport), static_cast<QWidget*>(m_picPage)})
-            fitGuideBars(surface, m_picResizeVert, m_picResizeHorz);
+        for (const QWidget* surface : {m_window.Surface(false, true), m_window.Surface(true, true)})
+            fitGuideBars(surface, vertical, horizontal);
     }
-    wireRulers();
+    m_tools.Rulers().wireRulers();
     if (!band)
         return;
     for (QWidget* part : {static_cast<QWidget*>(band), band->HeaderSurface(), band->SectionArea()})
         part->installEventFilter(m_pointerFilter);
-    connect(band, &SectionControl::MouseDown, this,
+    QObject::connect(band, &SectionControl::MouseDown, m_tools.Context(),
             [this, band](int b, int s, float x, float y) { TablSectionCtrl_MouseDown(band->Index(), b, s, x, y); });
-    connect(band, &SectionControl::MouseMove, this,
+    QObject::connect(band, &SectionControl::MouseMove, m_tools.Context(),
             [this, band](int b, int s, float x, float y) { TablSectionCtrl_MouseMove(band->Index(), b, s, x, y); });
-    connect(band, &SectionControl::MouseUp, this,
+    QObject::connect(band, &SectionControl::MouseUp, m_tools.Context(),
             [this, band](int b, int s, float x, float y) { TablSectionCtrl_MouseUp(band->Index(), b, s, x, y); });
-    connect(band, &SectionControl::SelectionChanged, this,
-            [this, band](bool selected) { TablSectionCtrl_SelectionChanged(band->Index(), selected); });
-    wireBandDoubleClicks(band);
-    wireDrops(band);
+    QObject::connect(band, &SectionControl::SelectionChanged, m_tools.Context(),
+            [this, band](bool selected) { m_tools.Selection().TablSectionCtrl_SelectionChanged(band->Index(), selected); });
+    m_tools.InPlace().wireBandDoubleClicks(band);
+    m_tools.Drops().wireDrops(band);
 }
 
-void frmReportEditor::wireDesignControl(TablControl* control)
+void GestureController::wireDesignControl(TablControl* control)
 {
     wireBand(nullptr);
     control->installEventFilter(m_pointerFilter);
-    connect(control, &TablControl::HitTest, this,
-            [this, control](float x, float y, int result) { TablCtl_HitTest(control->Index(), x, y, result); });
-    connect(control, &TablControl::SelectionChanged, this,
-            [this, control](bool selected) { TablCtl_SelectionChanged(control->Index(), selected); });
-    connect(control, &TablControl::MouseDown, this,
+    QObject::connect(control, &TablControl::HitTest, m_tools.Context(),
+            [this, control](float x, float y, int result) { m_tools.Selection().TablCtl_HitTest(control->Index(), x, y, result); });
+    QObject::connect(control, &TablControl::SelectionChanged, m_tools.Context(),
+            [this, control](bool selected) { m_tools.Selection().TablCtl_SelectionChanged(control->Index(), selected); });
+    QObject::connect(control, &TablControl::MouseDown, m_tools.Context(),
             [this, control](int b, int s, float x, float y) { TablCtl_MouseEvent(KindDown, control->Index(), b, s, x, y); });
-    connect(control, &TablControl::MouseMove, this,
+    QObject::connect(control, &TablControl::MouseMove, m_tools.Context(),
             [this, control](int b, int s, float x, float y) { TablCtl_MouseEvent(KindMove, control->Index(), b, s, x, y); });
-    connect(control, &TablControl::MouseUp, this,
+    QObject::connect(control, &TablControl::MouseUp, m_tools.Context(),
             [this, control](int b, int s, float x, float y) { TablCtl_MouseEvent(KindUp, control->Index(), b, s, x, y); });
 }
 
-bool frmReportEditor::pointerEvent(QObject* watched, QEvent* event)
+bool GestureController::pointerEvent(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::Resize) {
         // The guide bars are as long as the surface they lie on, and a
         // bar's inner shape follows the bar's length; the other watched
         // widgets keep their children where they are.
-        if (watched == m_picReport || watched == m_picPage) {
-            fitGuideBars(static_cast<QWidget*>(watched), m_picResizeVert, m_picResizeHorz);
+        const std::array<QWidget*, 4> verticalBars = guideBars(m_window, true);
+        const std::array<QWidget*, 4> horizontalBars = guideBars(m_window, false);
+        if (watched == m_window.Surface(false, true) || watched == m_window.Surface(true, true)) {
+            fitGuideBars(static_cast<QWidget*>(watched), verticalBars, horizontalBars);
             return false;
         }
         const auto isBar = [watched](const auto& bars) { return std::find(bars.begin(), bars.end(), watched) != bars.end(); };
-        const bool vertical = isBar(m_picResizeVert);
-        if (vertical || isBar(m_picResizeHorz))
+        const bool vertical = isBar(verticalBars);
+        if (vertical || isBar(horizontalBars))
             fitGuideShape(static_cast<QWidget*>(watched), vertical);
         return false;
     }
@@ -238,7 +255,7 @@ bool frmReportEditor::pointerEvent(QObject* watched, QEvent* event)
         // came before.
         const auto* control = qobject_cast<TablControl*>(watched);
         if (control)
-            TablSectionCtrl_DblClick(control->SectionType());
+            m_tools.InPlace().TablSectionCtrl_DblClick(control->SectionType());
         return control != nullptr;
     }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
@@ -246,10 +263,10 @@ bool frmReportEditor::pointerEvent(QObject* watched, QEvent* event)
     auto* mouse = static_cast<QMouseEvent*>(event);
     m_pointerPos = mouse->globalPosition().toPoint();
     if (type == QEvent::MouseButtonPress)
-        CommitKeyMoves();
-    if (watched == this) {
+        m_tools.Keyboard().CommitKeyMoves();
+    if (watched == m_window.ReportWindow()) {
         if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-            FormClick();
+            m_tools.Selection().FormClick();
         return false;
     }
     if (m_panning) {
@@ -260,12 +277,12 @@ bool frmReportEditor::pointerEvent(QObject* watched, QEvent* event)
         return true;
     }
     QWidget* surface = qobject_cast<QWidget*>(watched);
-    while (surface && surface != m_picReport && surface != m_picPage)
+    while (surface && surface != m_window.Surface(false, true) && surface != m_window.Surface(true, true))
         surface = surface->parentWidget();
     if (!surface)
         return false;
     if (type != QEvent::MouseButtonRelease)
-        HitTestAt(surface, m_pointerPos);
+        m_tools.Selection().HitTestAt(surface, m_pointerPos);
     if (type == QEvent::MouseButtonPress && watched == surface) {
         picSurface_MouseDown(surface, DesignInput::ButtonCode(mouse->button()), DesignInput::ShiftCode(mouse->modifiers()),
                              mouse->position().toPoint());
@@ -276,17 +293,16 @@ bool frmReportEditor::pointerEvent(QObject* watched, QEvent* event)
 
 // --- Forwarding -----------------------------------------------------------------------
 
-void frmReportEditor::TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y)
+void GestureController::TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablCtl_MouseEvent"));
-    TablControl* control = TablCtl(Index);
+    TablControl* control = m_window.TablCtl(Index);
     if (!control)
         return;
     // A hover over a transparent part belongs to what lies below it, as a
     // press does: the next control behind that takes the point, else the band.
     if (kind == KindMove && Button == 0) {
-        const auto entry = std::find_if(m_hitList.begin(), m_hitList.end(), [Index](const HitEntry& e) { return e.index == Index; });
-        if (entry != m_hitList.end() && entry->result == HitTransparent) {
+        if (m_tools.Selection().HitResultOf(Index) == HitTransparent) {
             const QPoint at = control->mapToParent(QPoint(vb::twipsToPixels(X), vb::twipsToPixels(Y)));
             if (TablControl* below = TablControl::ControlAt(control->parentWidget(), at, control)) {
                 const QPoint local = at - below->geometry().topLeft();
@@ -298,10 +314,10 @@ void frmReportEditor::TablCtl_MouseEvent(int kind, int Index, int Button, int Sh
         }
     }
     if (control)
-        AddHitResult(qint16(Index), HitControl);
-    const TablControl* source = control ? control : TablCtl(Index);
+        m_tools.Selection().AddHitResult(qint16(Index), HitControl);
+    const TablControl* source = control ? control : m_window.TablCtl(Index);
     const int band = source->SectionType();
-    const SectionControl* section = TablSectionCtrl(band);
+    const SectionControl* section = m_window.TablSectionCtrl(band);
     if (!section)
         return;
     const float x = float(source->Left() + X);
@@ -315,11 +331,12 @@ void frmReportEditor::TablCtl_MouseEvent(int kind, int Index, int Button, int Sh
     });
 }
 
-void frmReportEditor::picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels)
+void GestureController::picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels)
 {
     // A press that a transparent design control passed on may still lie
     // on a band: it is the band's.
-    for (SectionControl* band : m_bands) {
+    for (int b = 0; b < engine::SectionCount; ++b) {
+        SectionControl* band = m_window.TablSectionCtrl(b);
         if (!band || band->parentWidget() != surface || band->isHidden() || !band->geometry().contains(pixels))
             continue;
         const QPoint inArea = pixels - band->pos() - band->SectionArea()->pos();
@@ -332,7 +349,7 @@ void frmReportEditor::picSurface_MouseDown(QWidget* surface, int Button, int Shi
 
 // --- Press -------------------------------------------------------------------------------
 
-void frmReportEditor::TablSectionCtrl_MouseDown(int Index, int Button, int Shift, float X, float Y)
+void GestureController::TablSectionCtrl_MouseDown(int Index, int Button, int Shift, float X, float Y)
 {
     PressSteps step(QStringLiteral("ReportEditor.TablSectionCtrl_MouseDown"));
     step([&] {
@@ -340,128 +357,126 @@ void frmReportEditor::TablSectionCtrl_MouseDown(int Index, int Button, int Shift
         if (m_rubberBand)
             m_rubberBand->hide();
     });
-    step([&] { m_host->CommitPropertyEdit(); });
+    step([&] { m_window.Services().CommitPropertyEdit(); });
     if (Button == DesignInput::vbRightButton) {
-        step([&] { m_host->PopupEditMenu(this); });
+        step([&] { m_window.Services().PopupEditMenu(m_window.ReportWindow()); });
         return;
     }
     if (Button != DesignInput::vbLeftButton)
         return;
-    SectionControl* band = TablSectionCtrl(Index);
+    SectionControl* band = m_window.TablSectionCtrl(Index);
     // The keys act on what was clicked: the surface takes the keyboard, as
     // after a click on an empty spot (the bands hide while keys move them).
-    step([&] { (IsLayoutView() ? m_picPageForm : m_picForm)->setFocus(Qt::MouseFocusReason); });
+    step([&] { m_window.Surface(m_window.IsLayoutView(), false)->setFocus(Qt::MouseFocusReason); });
     m_leftButtonDown = true;
     m_pressHandleBits = m_handleBits;
     // A toolbox that cannot be read counts as the pointer.
     qint32 insertType = 0;
     if (Shift != AltOnly)
-        step([&] { insertType = m_host->InsertControlType(); });
+        step([&] { insertType = m_window.Services().InsertControlType(); });
     if (Shift == AltOnly) {
         step([&] { panSurface(m_pointerPos); });
     } else if (insertType != 0 || (band && band->ResizeMode() != 0)) {
         m_controlUnderMouse = 0;
-        ClearHitList();
+        m_tools.Selection().ClearHitList();
     } else if (m_controlUnderMouse == 0) {
-        step([&] { SelectSectionBand(false, Index); });
+        step([&] { m_tools.Selection().SelectSectionBand(false, Index); });
         if (Shift != ShiftOnly)
-            step([&] { SelectControls(false, -1); });
+            step([&] { m_tools.Selection().SelectControls(false, -1); });
         step([&] { startRubberBand(); });
     } else {
-        step([&] { SelectSectionBand(false, Index); });
+        step([&] { m_tools.Selection().SelectSectionBand(false, Index); });
         step([&] {
-            if (m_txtInput->isVisible())
-                m_txtInput->hide();
+            if (QWidget* box = m_tools.InPlace().txtInput(); box->isVisible())
+                box->hide();
         });
-        TablControl* control = TablCtl(m_controlUnderMouse);
+        TablControl* control = m_window.TablCtl(m_controlUnderMouse);
         step([&] {
             if (!control)
                 throw vb::Error(340); // the control array has no such element
             if (Shift == ShiftOnly) {
                 if (control->Selected()) {
                     control->setSelected(false);
-                    m_lastSelectedControl = FirstSelectedControl();
+                    m_window.SetLastSelectedControl(m_window.FirstSelectedControl());
                 } else {
                     control->setSelected(true);
-                    m_lastSelectedControl = m_controlUnderMouse;
+                    m_window.SetLastSelectedControl(m_controlUnderMouse);
                 }
             } else {
                 if (!control->Selected())
-                    SelectControls(false, m_controlUnderMouse);
-                m_lastSelectedControl = m_controlUnderMouse;
+                    m_tools.Selection().SelectControls(false, m_controlUnderMouse);
+                m_window.SetLastSelectedControl(m_controlUnderMouse);
             }
         });
-        step([&] { MarkLastSelectedControl(); });
+        step([&] { m_tools.Selection().MarkLastSelectedControl(); });
     }
     recordPress(Index, X, Y, [&](const std::function<void()>& f) { step(f); });
     if (insertType != 0)
-        step([&] { insertPress(Y); });
+        step([&] { m_tools.Insert().insertPress(Y); });
 }
 
-void frmReportEditor::recordPress(int Index, float X, float Y, const std::function<void(const std::function<void()>&)>& step)
+void GestureController::recordPress(int Index, float X, float Y, const std::function<void(const std::function<void()>&)>& step)
 {
-    const SectionControl* band = TablSectionCtrl(Index);
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     const double top = band ? band->ExternalTopOfSection() : 0;
     m_pressPoint = QPoint(whole(X), whole(top + Y));
-    const TablControl* pressed = TablCtl(m_controlUnderMouse);
+    const TablControl* pressed = m_window.TablCtl(m_controlUnderMouse);
     if (m_controlUnderMouse != 0 && pressed && pressed->Selected()) {
         m_pressPoint = QPoint(whole(X), whole(Y));
         step([&] { prepareMover(); });
     }
     m_lastPoint = m_pressPoint;
-    step([&] { MarkSelectionOnRulers(0, 0); });
+    step([&] { m_tools.Rulers().MarkSelectionOnRulers(0, 0); });
 }
 
-void frmReportEditor::TablSectionCtrl_MouseFreeDown(int, int, int, float, float)
+void GestureController::TablSectionCtrl_MouseFreeDown(int, int, int, float, float)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_MouseFreeDown"));
-    goOn([&] { m_host->CommitPropertyEdit(); });
-    SelectControls(false, -1);
-    SelectSectionBand(false, -1);
-    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().CommitPropertyEdit(); });
+    m_tools.Selection().SelectControls(false, -1);
+    m_tools.Selection().SelectSectionBand(false, -1);
+    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
 }
 
 // --- Pan with Alt --------------------------------------------------------------------------
 
-void frmReportEditor::panSurface(QPoint globalPos)
+void GestureController::panSurface(QPoint globalPos)
 {
     setSurfaceIcon(DesignCursors::MovePan);
-    const DesignSurface* surface = IsLayoutView() ? m_picPage : m_picReport;
     m_panStart = globalPos;
-    m_panSurfaceStart = QPointF(surface->Left(), surface->Top());
+    m_panSurfaceStart = m_window.SurfaceTwips(m_window.IsLayoutView()).topLeft();
     m_panning = true;
     // The drag of the surface takes the button's release: no release
     // reaches the band handlers for this press.
     m_leftButtonDown = false;
 }
 
-void frmReportEditor::panMove(QPoint globalPos)
+void GestureController::panMove(QPoint globalPos)
 {
-    DesignSurface* surface = IsLayoutView() ? m_picPage : m_picReport;
     const QPoint delta = globalPos - m_panStart;
-    surface->Move(m_panSurfaceStart.x() + vb::pixelsToTwips(delta.x()), m_panSurfaceStart.y() + vb::pixelsToTwips(delta.y()),
-                  surface->Width(), surface->Height());
+    m_window.MoveSurface(m_window.IsLayoutView(), m_panSurfaceStart.x() + vb::pixelsToTwips(delta.x()),
+                         m_panSurfaceStart.y() + vb::pixelsToTwips(delta.y()));
 }
 
-void frmReportEditor::panEnd()
+void GestureController::panEnd()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Pan"));
     m_panning = false;
     setSurfacePointer(PointerDefault);
-    const DesignSurface* surface = IsLayoutView() ? m_picPage : m_picReport;
+    const bool layout = m_window.IsLayoutView();
     goOn([&] {
-        qint32 left = whole(surface->Left());
-        ScrollToLeft(left);
+        qint32 left = whole(m_window.SurfaceTwips(layout).left());
+        m_window.ScrollToLeft(left);
     });
     goOn([&] {
-        qint32 top = whole(surface->Top());
-        ScrollToTop(top);
+        qint32 top = whole(m_window.SurfaceTwips(layout).top());
+        m_window.ScrollToTop(top);
     });
 }
 
 // --- Hover and tracking -----------------------------------------------------------------------
 
-void frmReportEditor::TablSectionCtrl_MouseMove(int Index, int Button, int Shift, float X, float Y)
+void GestureController::TablSectionCtrl_MouseMove(int Index, int Button, int Shift, float X, float Y)
 {
     Q_UNUSED(Shift)
     try {
@@ -470,30 +485,28 @@ void frmReportEditor::TablSectionCtrl_MouseMove(int Index, int Button, int Shift
         else if (Button == DesignInput::vbLeftButton && m_leftButtonDown)
             track(Index, X, Y);
         else
-            m_controlUnderMouse = GetHitControl();
+            m_controlUnderMouse = m_tools.Selection().GetHitControl();
     } catch (...) {
         m_controlUnderMouse = 0;
     }
 }
 
-void frmReportEditor::hover(int Index, float X, float Y)
+void GestureController::hover(int Index, float X, float Y)
 {
     // The hit tests of this move ran before it: nothing reported since the
     // last move means nothing is under the pointer now.
-    if (m_hitTestSinceMove)
-        m_hitTestSinceMove = false;
-    else
-        ClearHitList();
-    m_controlUnderMouse = GetHitControl();
-    const SectionControl* band = TablSectionCtrl(Index);
+    if (!m_tools.Selection().TakeHitTestSinceMove())
+        m_tools.Selection().ClearHitList();
+    m_controlUnderMouse = m_tools.Selection().GetHitControl();
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!band)
         return;
     int pointer = PointerDefault;
-    if (!m_hitList.empty()) {
+    if (!m_tools.Selection().HitListEmpty()) {
         const double x = vb::pixelsToTwips(band->x()) + X;
         const double y = band->ExternalTopOfSection() + Y;
-        for (qint16 index : GetHitList()) {
-            const TablControl* control = TablCtl(index);
+        for (qint16 index : m_tools.Selection().GetHitList()) {
+            const TablControl* control = m_window.TablCtl(index);
             if (!control)
                 continue;
             m_handleBits = control->ResizePos(x, y);
@@ -511,86 +524,86 @@ void frmReportEditor::hover(int Index, float X, float Y)
         setSurfacePointer(pointer);
 }
 
-void frmReportEditor::track(int Index, float X, float Y)
+void GestureController::track(int Index, float X, float Y)
 {
-    m_controlUnderMouse = GetHitControl();
-    const SectionControl* band = TablSectionCtrl(Index);
+    m_controlUnderMouse = m_tools.Selection().GetHitControl();
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!band)
         return;
     const QPoint point(whole(X), whole(band->ExternalTopOfSection() + Y));
     if (band->ResizeMode() == 0) {
-        m_picResizeHorz[0]->hide();
-        m_picResizeVert[0]->hide();
+        m_window.picResizeHorz(0)->hide();
+        m_window.picResizeVert(0)->hide();
     }
-    if (!m_picResizeHorz[0]->isHidden() || !m_picResizeVert[0]->isHidden())
+    if (!m_window.picResizeHorz(0)->isHidden() || !m_window.picResizeVert(0)->isHidden())
         trackBandBar(Index, X, Y);
-    else if (m_host->InsertControlType() != 0)
-        trackInsert(point);
+    else if (m_window.Services().InsertControlType() != 0)
+        m_tools.Insert().trackInsert(point);
     else if (m_rubberBandActive)
         trackRubberBand(point);
     else if (m_handleBits != 0)
         trackResize(Index, X, Y);
-    else if (m_movCtrl->HasControls())
+    else if (m_window.movCtrl()->HasControls())
         trackMove(Index, X, Y);
-    else if (m_hitList.empty())
+    else if (m_tools.Selection().HitListEmpty())
         trackBandBar(Index, X, Y);
 }
 
 // --- Release -----------------------------------------------------------------------------------
 
-void frmReportEditor::TablSectionCtrl_MouseUp(int Index, int Button, int Shift, float X, float Y)
+void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift, float X, float Y)
 {
     if (Button != DesignInput::vbLeftButton)
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_MouseUp"));
     m_leftButtonDown = false;
-    goOn([&] { InitNewUndoGroup(); });
-    const SectionControl* band = TablSectionCtrl(Index);
+    goOn([&] { m_window.InitNewUndoGroup(); });
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     goOn([&] {
         if (band && band->ResizeMode() == SectionControl::kResizeBottom)
             releaseBandBar(Index);
-        else if (m_picResizeRect->isVisible())
-            releaseInsert(Index);
+        else if (m_window.picResizeRect()->isVisible())
+            m_tools.Insert().releaseInsert(Index);
         else if (m_rubberBandActive)
             releaseRubberBand(Index, X, Y);
         else if (m_handleBits != 0)
             commitResize();
         else if (whole(X) == m_pressPoint.x() && whole(Y) == m_pressPoint.y())
             clickOnControl(Shift);
-        else if (m_movCtrl->HasMoved())
+        else if (m_window.movCtrl()->HasMoved())
             commitMove(Index, X, Y);
     });
-    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
     m_pressPoint = QPoint(0, 0);
-    goOn([&] { m_movCtrl->Clear(); });
+    goOn([&] { m_window.movCtrl()->Clear(); });
     m_handleBits = 0;
-    goOn([&] { ClearRulers(); });
+    goOn([&] { m_tools.Rulers().ClearRulers(); });
     goOn([&] { setSurfacePointer(PointerDefault); });
 }
 
-void frmReportEditor::clickOnControl(int Shift)
+void GestureController::clickOnControl(int Shift)
 {
     if (Shift == ShiftOnly || m_controlUnderMouse < 1)
         return;
-    SelectControls(false, m_controlUnderMouse);
+    m_tools.Selection().SelectControls(false, m_controlUnderMouse);
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkControl) && UtilityGlobal::IsKeyDown(UtilityGlobal::vkMenu)) {
-        const TablControl* control = TablCtl(m_controlUnderMouse);
-        const qint32 group = control ? m_document.ControlGroup(control->Tag()) : 0;
+        const TablControl* control = m_window.TablCtl(m_controlUnderMouse);
+        const qint32 group = control ? m_window.Document().ControlGroup(control->Tag()) : 0;
         if (group != 0)
-            SelectControlGroup(group);
+            m_tools.Selection().SelectControlGroup(group);
         else
-            SelectControls(false, m_controlUnderMouse);
+            m_tools.Selection().SelectControls(false, m_controlUnderMouse);
     }
-    ShowPositionAndSize();
+    m_tools.Arrange().ShowPositionAndSize();
 }
 
 // --- Rubber band ----------------------------------------------------------------------------------
 
-void frmReportEditor::startRubberBand()
+void GestureController::startRubberBand()
 {
-    if (m_txtInput->isVisible())
-        m_txtInput->hide();
-    QWidget* surface = IsLayoutView() ? static_cast<QWidget*>(m_picPage) : m_picReport;
+    if (QWidget* box = m_tools.InPlace().txtInput(); box->isVisible())
+        box->hide();
+    QWidget* surface = m_window.Surface(m_window.IsLayoutView(), true);
     if (!m_rubberBand) {
         m_rubberBand = new QRubberBand(QRubberBand::Rectangle, surface);
         m_rubberBand->setObjectName(QStringLiteral("rubberBand"));
@@ -601,10 +614,10 @@ void frmReportEditor::startRubberBand()
     m_rubberBandActive = true;
     m_rubberBandRect = QRect();
     setSurfaceIcon(DesignCursors::RubberBand);
-    ClearHitList();
+    m_tools.Selection().ClearHitList();
 }
 
-void frmReportEditor::trackRubberBand(QPoint surfacePoint)
+void GestureController::trackRubberBand(QPoint surfacePoint)
 {
     const qint32 left = std::min(m_lastPoint.x(), surfacePoint.x());
     const qint32 top = std::min(m_lastPoint.y(), surfacePoint.y());
@@ -620,40 +633,40 @@ void frmReportEditor::trackRubberBand(QPoint surfacePoint)
     m_rubberBand->raise();
 }
 
-void frmReportEditor::releaseRubberBand(int Index, float X, float Y)
+void GestureController::releaseRubberBand(int Index, float X, float Y)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RubberBand"));
     goOn([&] { m_rubberBand->hide(); });
     m_rubberBandActive = false;
-    const SectionControl* band = TablSectionCtrl(Index);
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     const double top = band ? band->ExternalTopOfSection() : 0;
     if (whole(X) == m_pressPoint.x() && whole(top + Y) == m_pressPoint.y()) {
         const bool inBand = band && m_pressPoint.x() <= vb::pixelsToTwips(band->x()) + band->SectionWidth() &&
                             m_pressPoint.y() <= double(band->Top()) + band->Height();
-        goOn([&] { SelectSectionAndShow(inBand ? Index : -1); });
+        goOn([&] { m_tools.Selection().SelectSectionAndShow(inBand ? Index : -1); });
     } else {
         const TablRect rect{whole(m_rubberBandRect.left() * double(vb::TwipsPerPixel)), whole(m_rubberBandRect.top() * double(vb::TwipsPerPixel)),
                             whole(m_rubberBandRect.right() * double(vb::TwipsPerPixel)),
                             whole(m_rubberBandRect.bottom() * double(vb::TwipsPerPixel))};
         goOn([&] { setSurfacePointer(PointerBusy); });
-        goOn([&] { SelectInRectangle(rect, whole(X), whole(top + Y), true); });
+        goOn([&] { m_tools.Selection().SelectInRectangle(rect, whole(X), whole(top + Y), true); });
     }
-    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
     goOn([&] { setSurfacePointer(PointerDefault); });
-    goOn([&] { (IsLayoutView() ? m_picPageForm : m_picForm)->setFocus(); });
-    goOn([&] { ShowPositionAndSize(); });
+    goOn([&] { m_window.Surface(m_window.IsLayoutView(), false)->setFocus(); });
+    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
 }
 
 // --- Band resize bar ---------------------------------------------------------------------------------
 
-void frmReportEditor::trackBandBar(int Index, float X, float Y)
+void GestureController::trackBandBar(int Index, float X, float Y)
 {
-    const SectionControl* band = TablSectionCtrl(Index);
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!band)
         return;
-    const bool following = !m_picResizeHorz[0]->isHidden() || !m_picResizeVert[0]->isHidden();
-    QWidget* horizontal = m_picResizeHorz[0];
-    QWidget* vertical = m_picResizeVert[0];
+    const bool following = !m_window.picResizeHorz(0)->isHidden() || !m_window.picResizeVert(0)->isHidden();
+    QWidget* horizontal = m_window.picResizeHorz(0);
+    QWidget* vertical = m_window.picResizeVert(0);
     m_bandBarTop = band->ExternalTopOfSection() + Y - 3 * vb::TwipsPerPixel;
     horizontal->move(horizontal->x(), vb::twipsToPixels(m_bandBarTop));
     horizontal->setVisible((band->ResizeMode() & 2) != 0);
@@ -663,32 +676,32 @@ void frmReportEditor::trackBandBar(int Index, float X, float Y)
         if (!bar->isHidden())
             bar->raise();
     if (following)
-        m_host->SetPositionReadout(QString(), centimetres(band->SectionWidth()) + QStringLiteral(" x ") + centimetres(Y));
+        m_window.Services().SetPositionReadout(QString(), centimetres(band->SectionWidth()) + QStringLiteral(" x ") + centimetres(Y));
 }
 
-void frmReportEditor::releaseBandBar(int Index)
+void GestureController::releaseBandBar(int Index)
 {
-    if (m_picResizeHorz[0]->isHidden())
+    if (m_window.picResizeHorz(0)->isHidden())
         return;
-    m_picResizeHorz[0]->hide();
-    const SectionControl* band = TablSectionCtrl(Index);
+    m_window.picResizeHorz(0)->hide();
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!band)
         return;
     const float height = float(3 * vb::TwipsPerPixel + m_bandBarTop - band->ExternalTopOfSection());
-    SetSectionProps(Index, QStringLiteral("Height"), height);
+    m_window.SetSectionProps(Index, QStringLiteral("Height"), height);
 }
 
 // --- Pointers ------------------------------------------------------------------------------------------
 
-void frmReportEditor::setSurfacePointer(int pointer)
+void GestureController::setSurfacePointer(int pointer)
 {
     m_surfacePointer = pointer;
-    m_mousePointer = pointer;
+    m_window.RecordMousePointer(pointer);
     if (m_overrideCursor) {
         QGuiApplication::restoreOverrideCursor();
         m_overrideCursor = false;
     }
-    for (QWidget* surface : {static_cast<QWidget*>(m_picReport), static_cast<QWidget*>(m_picPage)}) {
+    for (QWidget* surface : {m_window.Surface(false, true), m_window.Surface(true, true)}) {
         if (pointer == PointerDefault)
             surface->unsetCursor();
         else
@@ -696,14 +709,16 @@ void frmReportEditor::setSurfacePointer(int pointer)
     }
 }
 
-void frmReportEditor::setSurfaceIcon(int resourceId)
+void GestureController::setSurfaceIcon(int resourceId)
 {
     setSurfacePointer(PointerDefault);
     m_surfacePointer = PointerCustom;
-    m_mousePointer = PointerCustom;
+    m_window.RecordMousePointer(PointerCustom);
     // A gesture's pointer shows wherever the pointer goes until it ends.
     if (const auto cursor = DesignCursors::LoadCursor(resourceId)) {
         QGuiApplication::setOverrideCursor(*cursor);
         m_overrideCursor = true;
     }
 }
+
+} // namespace interaction

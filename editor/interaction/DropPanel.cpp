@@ -3,7 +3,7 @@
 // a whole folder of the object library becomes its stored controls, the
 // folder keeping its layout. One undo takes the whole drop away.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/DropHandler.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
@@ -13,7 +13,12 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/DropFormat.h"
 #include "editor/interaction/ObjectLibrary.h"
@@ -28,7 +33,7 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace interaction;
+namespace interaction {
 
 namespace {
 
@@ -45,20 +50,20 @@ vb::ResumeNext showingErrors()
 
 } // namespace
 
-void frmReportEditor::panelDragOver(const QMimeData* Data, int& Effect)
+void DropHandler::panelDragOver(const QMimeData* Data, int& Effect)
 {
     QWidget* source = SidePanelDragSource(Data);
-    const bool taken = source && (source == m_host->lvwFieldList() || source == m_host->tvwObjectList());
+    const bool taken = source && (source == m_window.Services().lvwFieldList() || source == m_window.Services().tvwObjectList());
     m_dragIcon = taken ? 205 : 215;
     Effect = taken ? DropEffectCopy : DropEffectNone;
 }
 
-void frmReportEditor::panelDrop(int Index, const QMimeData* Data, int& Effect, float X, float Y)
+void DropHandler::panelDrop(int Index, const QMimeData* Data, int& Effect, float X, float Y)
 {
     QWidget* source = SidePanelDragSource(Data);
-    auto* fields = m_host->lvwFieldList();
-    auto* library = m_host->tvwObjectList();
-    SectionControl* band = TablSectionCtrl(Index);
+    auto* fields = m_window.Services().lvwFieldList();
+    auto* library = m_window.Services().tvwObjectList();
+    SectionControl* band = m_window.TablSectionCtrl(Index);
     if (!source || !band || (source != fields && source != library)) {
         Effect = DropEffectNone;
         return;
@@ -69,35 +74,35 @@ void frmReportEditor::panelDrop(int Index, const QMimeData* Data, int& Effect, f
     const double y = Y - band->Top();
     const vb::ResumeNext goOn = showingErrors();
     const qint32 heightBefore = band->SectionHeight();
-    goOn([&] { UtilityGlobal::SetBusyPointer(this, true); });
+    goOn([&] { UtilityGlobal::SetBusyPointer(m_window.ReportWindow(), true); });
     // One operation: the views hear of the whole drop once.
-    const ReportDocument::Operation operation(m_document);
+    const ReportDocument::Operation operation(m_window.Document());
     {
-        const DrawingHidden hidden(*this, false);
-        goOn([&] { InitNewUndoGroup(); });
-        goOn([&] { AddUndoCommand(1, QString(), Index, QStringLiteral("Height"), heightBefore, 0); });
-        goOn([&] { SelectControls(false, -1); });
+        const DrawingHidden hidden(m_window, false);
+        goOn([&] { m_window.InitNewUndoGroup(); });
+        goOn([&] { m_window.AddUndoCommand(1, QString(), Index, QStringLiteral("Height"), heightBefore, 0); });
+        goOn([&] { m_tools.Selection().SelectControls(false, -1); });
         if (source == fields)
             dropFields(Index, fields, x, y);
         else
             dropLibraryObjects(Index, library, x, y);
     }
     if (source == library)
-        goOn([&] { CheckSize(qint16(Index), true); });
+        goOn([&] { m_window.CheckSize(qint16(Index), true); });
     // The band's height record ends at the height after the drop, so that
     // a redo gives the band its room back.
-    goOn([&] { AddUndoCommand(1, QString(), Index, QStringLiteral("Height"), 0, band->SectionHeight()); });
-    goOn([&] { UtilityGlobal::SetBusyPointer(this, false); });
+    goOn([&] { m_window.AddUndoCommand(1, QString(), Index, QStringLiteral("Height"), 0, band->SectionHeight()); });
+    goOn([&] { UtilityGlobal::SetBusyPointer(m_window.ReportWindow(), false); });
 }
 
 // Fields: one text box per selected field, stacked by the horizontal grid
 // step below each other's height.
-void frmReportEditor::dropFields(int Index, QTreeWidget* list, double X, double Y)
+void DropHandler::dropFields(int Index, QTreeWidget* list, double X, double Y)
 {
     const vb::ResumeNext goOn = showingErrors();
-    const SectionControl* band = TablSectionCtrl(Index);
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     qint32 stack = wholeTwips(Y);
-    const float gridX = m_host->Options().GridX;
+    const float gridX = m_window.Services().Options().GridX;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = list->topLevelItem(i);
         if (!item->isSelected())
@@ -111,14 +116,14 @@ void frmReportEditor::dropFields(int Index, QTreeWidget* list, double X, double 
                             {QStringLiteral("ValueSource"), item->text(0)}};
         TablControl* design = nullptr;
         goOn([&] {
-            const std::vector<engine::ReportControl*> made = m_document.InsertControls(Index, {field});
-            design = made.empty() ? nullptr : TablCtl(DesignIndexOf(*made.front()));
+            const std::vector<engine::ReportControl*> made = m_window.Document().InsertControls(Index, {field});
+            design = made.empty() ? nullptr : m_window.TablCtl(m_window.DesignIndexOf(*made.front()));
         });
         if (design) {
             // The text box fits its field's name.
             goOn([&] {
                 std::array<qint32, 2> size{};
-                SizeOneControl(design, 1, size);
+                m_tools.Arrange().SizeOneControl(design, 1, size);
             });
             goOn([&] { stack = wholeTwips(design->ControlHeight() + stack + gridX); });
         }
@@ -129,11 +134,11 @@ void frmReportEditor::dropFields(int Index, QTreeWidget* list, double X, double 
 // Library objects: the entry or every entry of the folder that the tree's
 // current node names, a folder keeping its layout and moved left as a
 // whole to end at the report's edge.
-void frmReportEditor::dropLibraryObjects(int Index, QTreeWidget* tree, double X, double Y)
+void DropHandler::dropLibraryObjects(int Index, QTreeWidget* tree, double X, double Y)
 {
     const vb::ResumeNext goOn = showingErrors();
-    engine::Report* report = oReport();
-    const SectionControl* band = TablSectionCtrl(Index);
+    engine::Report* report = m_window.Document().Report();
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
     qint32 x = wholeTwips(X);
     const qint32 y = wholeTwips(Y);
     const qint32 reportWidth = report->ReportWidth();
@@ -148,7 +153,7 @@ void frmReportEditor::dropLibraryObjects(int Index, QTreeWidget* tree, double X,
         const QVariant entryName = node->data(0, LibraryEntryRole);
         folder = !entryName.isValid();
         const QString entry = entryName.toString();
-        entries = m_host->ObjectLibrary().Find(folderName, folder ? nullptr : &entry);
+        entries = m_window.Services().ObjectLibrary().Find(folderName, folder ? nullptr : &entry);
     });
     const auto number = [](const LibraryEntry* entry, const char* name) {
         return vb::CLng(entry->attribute(QString::fromLatin1(name)));
@@ -194,5 +199,7 @@ void frmReportEditor::dropLibraryObjects(int Index, QTreeWidget* tree, double X,
         });
         wanted.push_back(std::move(object));
     }
-    goOn([&] { m_document.InsertControls(Index, wanted); });
+    goOn([&] { m_window.Document().InsertControls(Index, wanted); });
 }
+
+} // namespace interaction

@@ -3,7 +3,7 @@
 // controls change; the release writes the engine once per control with the
 // undo records of the gesture.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/GestureController.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -16,12 +16,24 @@
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
 #include "editor/design/movControl.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/DropHandler.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/InsertTool.h"
+#include "editor/interaction/KeyboardController.h"
+#include "editor/interaction/RulerController.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/GridPosition.h"
 
 using namespace TablControlTypes;
 using UtilityGlobal::TestBits;
+
+namespace interaction {
 
 namespace {
 
@@ -32,37 +44,37 @@ qint32 whole(double value)
 
 } // namespace
 
-std::pair<qint32, qint32> frmReportEditor::trackingLimits(int Index) const
+std::pair<qint32, qint32> GestureController::trackingLimits(int Index) const
 {
-    return m_document.TrackingLimits(Index);
+    return m_window.Document().TrackingLimits(Index);
 }
 
-void frmReportEditor::prepareMover()
+void GestureController::prepareMover()
 {
-    m_movCtrl->Clear();
-    for (size_t i = 1; i < m_tablCtl.size(); ++i)
-        if (const TablControl* control = m_tablCtl[i]; control && control->Selected())
-            m_movCtrl->AddControl(control);
-    m_movCtrl->Show();
+    m_window.movCtrl()->Clear();
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
+        if (const TablControl* control = m_window.TablCtl(i); control && control->Selected())
+            m_window.movCtrl()->AddControl(control);
+    m_window.movCtrl()->Show();
     if (m_handleBits == 0)
         setSurfaceIcon(DesignCursors::MovePan);
 }
 
-void frmReportEditor::trackMove(int Index, float X, float Y)
+void GestureController::trackMove(int Index, float X, float Y)
 {
     const qint32 limit = trackingLimits(Index).first;
-    m_movCtrl->MoveControls(whole(X - m_lastPoint.x()), whole(Y - m_lastPoint.y()), limit);
+    m_window.movCtrl()->MoveControls(whole(X - m_lastPoint.x()), whole(Y - m_lastPoint.y()), limit);
     m_lastPoint = QPoint(whole(X), whole(Y));
-    MarkSelectionOnRulers(m_movCtrl->Left(), m_movCtrl->Top());
+    m_tools.Rulers().MarkSelectionOnRulers(m_window.movCtrl()->Left(), m_window.movCtrl()->Top());
 }
 
-void frmReportEditor::trackResize(int Index, float X, float Y)
+void GestureController::trackResize(int Index, float X, float Y)
 {
     const auto [W, H] = trackingLimits(Index);
     const double dx = double(X) - m_lastPoint.x();
     const double dy = double(Y) - m_lastPoint.y();
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
             continue;
         // Not drawn while its geometry changes; hiding it would end the
@@ -103,13 +115,13 @@ void frmReportEditor::trackResize(int Index, float X, float Y)
     m_lastPoint = QPoint(whole(X), whole(Y));
 }
 
-void frmReportEditor::commitResize()
+void GestureController::commitResize()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeControls"));
-    const ReportDocument::Operation operation(m_document);
-    const auto snap = [this](double value, int direction) { return GridPosition(value, direction, false); };
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    const ReportDocument::Operation operation(m_window.Document());
+    const auto snap = [this](double value, int direction) { return m_tools.Arrange().GridPosition(value, direction, false); };
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
             continue;
         goOn([&] {
@@ -133,45 +145,45 @@ void frmReportEditor::commitResize()
         ReportDocument::ControlGeometry geometry{control->Tag(), whole(control->ControlLeft()), whole(control->RelativeTop()),
                                                  whole(control->ControlWidth()), whole(control->ControlHeight())};
         const bool slantUp = control->SlantUp();
-        if (engine::ReportControl* engineControl = engineControlOf(control)) {
+        if (engine::ReportControl* engineControl = m_window.EngineControlOf(control)) {
             goOn([&] {
                 if (engineControl->controlType() == ControlTypeLine)
-                    m_document.SetControlProperty(engineControl, control->Index(), QStringLiteral("SlantUp"), slantUp);
+                    m_window.Document().SetControlProperty(engineControl, control->Index(), QStringLiteral("SlantUp"), slantUp);
             });
-            goOn([&] { m_document.SetControlsGeometry({geometry}); });
+            goOn([&] { m_window.Document().SetControlsGeometry({geometry}); });
         }
         goOn([&] { control->setHideContent(false); });
     }
-    goOn([&] { ShowPositionAndSize(); });
-    goOn([&] { CheckSize(-1, false); });
+    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { m_window.CheckSize(-1, false); });
 }
 
-void frmReportEditor::commitMove(int Index, float, float Y)
+void GestureController::commitMove(int Index, float, float Y)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveControls"));
-    const DrawingHidden hidden(*this, false);
-    const ReportDocument::Operation operation(m_document);
-    const qint32 moveLeft = m_movCtrl->Left();
-    const qint32 moveTop = m_movCtrl->Top();
+    const DrawingHidden hidden(m_window, false);
+    const ReportDocument::Operation operation(m_window.Document());
+    const qint32 moveLeft = m_window.movCtrl()->Left();
+    const qint32 moveTop = m_window.movCtrl()->Top();
     int target = -1;
     qint32 shift = 0;
-    if (!m_movCtrl->MoreSections()) {
+    if (!m_window.movCtrl()->MoreSections()) {
         goOn([&] {
-            const SectionControl* band = TablSectionCtrl(Index);
-            target = SectionAtPosition(whole((band ? band->ExternalTopOfSection() : 0) + double(Y)));
-            const SectionControl* targetBand = TablSectionCtrl(target);
+            const SectionControl* band = m_window.TablSectionCtrl(Index);
+            target = m_window.SectionAtPosition(whole((band ? band->ExternalTopOfSection() : 0) + double(Y)));
+            const SectionControl* targetBand = m_window.TablSectionCtrl(target);
             if (!targetBand)
                 return;
             // The topmost control starts no higher than the target band's top.
-            for (size_t i = 1; i < m_tablCtl.size(); ++i)
-                if (const TablControl* control = m_tablCtl[i]; control && control->Selected())
+            for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
+                if (const TablControl* control = m_window.TablCtl(i); control && control->Selected())
                     shift = std::max(shift, whole(targetBand->ExternalTopOfSection() - (moveTop + control->ControlTop())));
         });
     }
-    const bool layout = IsLayoutView();
+    const bool layout = m_window.IsLayoutView();
     std::vector<ReportDocument::ControlGeometry> moved;
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
             continue;
         const QString name = control->Tag();
@@ -181,8 +193,8 @@ void frmReportEditor::commitMove(int Index, float, float Y)
             const int oldBand = control->SectionType();
             if (layout || target == -1 || target == oldBand)
                 return;
-            if (m_document.MoveControlToSection(name, oldBand, target))
-                if (const SectionControl* targetBand = TablSectionCtrl(target))
+            if (m_window.Document().MoveControlToSection(name, oldBand, target))
+                if (const SectionControl* targetBand = m_window.TablSectionCtrl(target))
                     control->setSectionType(whole(targetBand->ExternalTopOfSection()), target);
         });
         // Where the dragged frame lands (kept on the surface and in its
@@ -193,7 +205,9 @@ void frmReportEditor::commitMove(int Index, float, float Y)
                          std::nullopt});
         goOn([&] { control->ZOrder(0); });
     }
-    goOn([&] { m_document.SetControlsGeometry(moved); });
-    goOn([&] { ShowPositionAndSize(); });
-    goOn([&] { CheckSize(-1, false); });
+    goOn([&] { m_window.Document().SetControlsGeometry(moved); });
+    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { m_window.CheckSize(-1, false); });
 }
+
+} // namespace interaction

@@ -1,7 +1,7 @@
 // Grid snapping, aligning and sizing the selection against its reference
 // control, and the reference control's place and size on the main window.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/ArrangeCommands.h"
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityValues.h"
@@ -10,7 +10,9 @@
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/design/TablControlTypes.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/GridPosition.h"
 #include "editor/shell/EditorOptions.h"
@@ -18,6 +20,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
+
+namespace interaction {
 
 namespace {
 
@@ -50,21 +54,21 @@ QSize textExtent(const QFont& font, const QString& text)
 
 } // namespace
 
-qint32 frmReportEditor::GridPosition(double orgPos, int direction) const
+qint32 ArrangeCommands::GridPosition(double orgPos, int direction) const
 {
     return GridPosition(orgPos, direction, false);
 }
 
-qint32 frmReportEditor::GridPosition(double orgPos, int direction, bool bForce) const
+qint32 ArrangeCommands::GridPosition(double orgPos, int direction, bool bForce) const
 {
     interaction::GridOptions options;
     try {
-        options.alignToGrid = oReport() && vb::CBool(oReport()->GetProperty(QStringLiteral("AlignToGrid")));
+        options.alignToGrid = m_window.Document().Report() && vb::CBool(m_window.Document().Report()->GetProperty(QStringLiteral("AlignToGrid")));
     } catch (const vb::Error&) {
         options.alignToGrid = false;
     }
-    options.gridX = m_host->Options().GridX;
-    options.gridY = m_host->Options().GridY;
+    options.gridX = m_window.Services().Options().GridX;
+    options.gridY = m_window.Services().Options().GridY;
     try {
         return interaction::GridPosition(orgPos, direction, options, interaction::AltKeyDown(), bForce);
     } catch (const vb::Error&) {
@@ -72,14 +76,14 @@ qint32 frmReportEditor::GridPosition(double orgPos, int direction, bool bForce) 
     }
 }
 
-void frmReportEditor::AlignControls(int mode)
+void ArrangeCommands::AlignControls(int mode)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AlignControls"));
-    const TablControl* reference = TablCtl(m_lastSelectedControl);
-    if (SelCount() <= 0 || m_lastSelectedControl == -1 || !reference)
+    const TablControl* reference = m_window.TablCtl(m_window.ReferenceControl());
+    if (m_window.SelCount() <= 0 || m_window.ReferenceControl() == -1 || !reference)
         return;
-    InitNewUndoGroup();
-    const ReportDocument::Operation operation(m_document);
+    m_window.InitNewUndoGroup();
+    const ReportDocument::Operation operation(m_window.Document());
     TablRect rect;
     goOn([&] {
         rect.Left = whole(reference->ControlLeft());
@@ -87,23 +91,23 @@ void frmReportEditor::AlignControls(int mode)
         rect.Right = whole(reference->ControlLeft() + reference->ControlWidth());
         rect.Bottom = whole(reference->RelativeTop() + reference->ControlHeight());
     });
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (control && control->Selected() && control != reference)
             goOn([&] { AlignOneControl(control, mode, rect); });
     }
     goOn([&] {
-        if (PreviewVisible())
-            RefreshPreview(false, false);
+        if (m_window.PreviewVisible())
+            m_window.RefreshPreview(false, false);
     });
 }
 
-void frmReportEditor::AlignOneControl(TablControl* control, int mode, const TablRect& reference)
+void ArrangeCommands::AlignOneControl(TablControl* control, int mode, const TablRect& reference)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AlignOneControl"));
     auto write = [&](const char* name, qint32 value) {
         goOn([&] {
-            m_document.SetControlProperty(engineControlOf(control), control->Index(), QString::fromLatin1(name),
+            m_window.Document().SetControlProperty(m_window.EngineControlOf(control), control->Index(), QString::fromLatin1(name),
                                           QVariant::fromValue(value));
         });
     };
@@ -120,28 +124,28 @@ void frmReportEditor::AlignOneControl(TablControl* control, int mode, const Tabl
     }
 }
 
-void frmReportEditor::SizeControls(int mode)
+void ArrangeCommands::SizeControls(int mode)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SizeControls"));
-    const TablControl* reference = TablCtl(m_lastSelectedControl);
-    if (SelCount() <= 0 || m_lastSelectedControl == -1 || !reference)
+    const TablControl* reference = m_window.TablCtl(m_window.ReferenceControl());
+    if (m_window.SelCount() <= 0 || m_window.ReferenceControl() == -1 || !reference)
         return;
-    InitNewUndoGroup();
-    const ReportDocument::Operation operation(m_document);
+    m_window.InitNewUndoGroup();
+    const ReportDocument::Operation operation(m_window.Document());
     std::array<qint32, 2> size{whole(reference->ControlWidth()), whole(reference->ControlHeight())};
-    const DrawingHidden hidden(*this, false);
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    const DrawingHidden hidden(m_window, false);
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (control && control->Selected() && control != reference)
             goOn([&] { SizeOneControl(control, mode, size); });
     }
     goOn([&] {
-        if (PreviewVisible())
-            RefreshPreview(false, false);
+        if (m_window.PreviewVisible())
+            m_window.RefreshPreview(false, false);
     });
 }
 
-void frmReportEditor::SizeOneControl(TablControl* control, int mode, std::array<qint32, 2>& refSize)
+void ArrangeCommands::SizeOneControl(TablControl* control, int mode, std::array<qint32, 2>& refSize)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SizeOneControl"));
     if (!control)
@@ -173,27 +177,29 @@ void frmReportEditor::SizeOneControl(TablControl* control, int mode, std::array<
     default: break;
     }
     goOn([&] {
-        const qint32 reportWidth = GetReportWidth();
+        const qint32 reportWidth = m_window.GetReportWidth();
         if (control->ControlLeft() + width > reportWidth)
             width = whole(reportWidth - control->ControlLeft());
     });
-    engine::ReportControl* engineControl = engineControlOf(control);
+    engine::ReportControl* engineControl = m_window.EngineControlOf(control);
     if (width != control->ControlWidth())
-        goOn([&] { m_document.SetControlProperty(engineControl, control->Index(), QStringLiteral("Width"), width); });
+        goOn([&] { m_window.Document().SetControlProperty(engineControl, control->Index(), QStringLiteral("Width"), width); });
     if (height != control->ControlHeight())
-        goOn([&] { m_document.SetControlProperty(engineControl, control->Index(), QStringLiteral("Height"), height); });
+        goOn([&] { m_window.Document().SetControlProperty(engineControl, control->Index(), QStringLiteral("Height"), height); });
 }
 
-void frmReportEditor::ShowPositionAndSize()
+void ArrangeCommands::ShowPositionAndSize()
 {
-    if (m_lastSelectedControl == -1)
-        m_lastSelectedControl = FirstSelectedControl();
-    const TablControl* control = TablCtl(m_lastSelectedControl);
-    if (m_lastSelectedControl == -1 || !control) {
-        m_host->SetPositionReadout(QString(), QString());
+    if (m_window.ReferenceControl() == -1)
+        m_window.SetLastSelectedControl(m_window.FirstSelectedControl());
+    const TablControl* control = m_window.TablCtl(m_window.ReferenceControl());
+    if (m_window.ReferenceControl() == -1 || !control) {
+        m_window.Services().SetPositionReadout(QString(), QString());
         return;
     }
     const QString separator = QStringLiteral(" x ");
-    m_host->SetPositionReadout(centimetres(control->ControlLeft()) + separator + centimetres(control->RelativeTop()),
+    m_window.Services().SetPositionReadout(centimetres(control->ControlLeft()) + separator + centimetres(control->RelativeTop()),
                                centimetres(control->ControlWidth()) + separator + centimetres(control->ControlHeight()));
 }
+
+} // namespace interaction

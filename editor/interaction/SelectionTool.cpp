@@ -3,8 +3,9 @@
 // hit-test lists that tell overlapping design controls apart under the
 // pointer.
 
-#include "editor/document/frmReportEditor.h"
+#include "editor/interaction/SelectionTool.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
@@ -12,9 +13,20 @@
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/DesignSurface.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/RulerController.h"
 #include "editor/shell/EditorOptions.h"
+
+#include <QWidget>
+
+#include <utility>
+
+namespace interaction {
 
 namespace {
 
@@ -22,7 +34,7 @@ constexpr int PropertiesPage = 2;
 
 bool inLayoutView(const TablControl& control)
 {
-    return UtilityGlobal::TestBits(control.SectionType(), frmReportEditor::LayoutBand);
+    return UtilityGlobal::TestBits(control.SectionType(), engine::SectionPageLayout);
 }
 
 // IntersectRect's verdict: the two rectangles share an area.
@@ -43,7 +55,7 @@ void markHandles(TablControl& control, bool reference, qint32 colour)
 
 // --- Hit-test lists ----------------------------------------------------------
 
-void frmReportEditor::AddHitResult(qint16 Index, qint16 HitResult)
+void SelectionTool::AddHitResult(qint16 Index, qint16 HitResult)
 {
     for (HitEntry& entry : m_hitList) {
         if (entry.index == Index) {
@@ -54,7 +66,7 @@ void frmReportEditor::AddHitResult(qint16 Index, qint16 HitResult)
     m_hitList.push_back({Index, HitResult});
 }
 
-qint16 frmReportEditor::GetHitControl() const
+qint16 SelectionTool::GetHitControl() const
 {
     if (m_hitList.empty())
         return 0;
@@ -65,7 +77,7 @@ qint16 frmReportEditor::GetHitControl() const
     return m_hitList.back().index;
 }
 
-QList<qint16> frmReportEditor::GetHitList() const
+QList<qint16> SelectionTool::GetHitList() const
 {
     QList<qint16> indices;
     indices.reserve(qsizetype(m_hitList.size()));
@@ -76,22 +88,36 @@ QList<qint16> frmReportEditor::GetHitList() const
     return indices;
 }
 
-void frmReportEditor::ClearHitList()
+void SelectionTool::ClearHitList()
 {
     m_hitList.clear();
 }
 
-void frmReportEditor::TablCtl_HitTest(int Index, float X, float Y, int HitResult)
+std::optional<qint16> SelectionTool::HitResultOf(int Index) const
 {
-    if (m_leftButtonDown)
+    for (const HitEntry& entry : m_hitList)
+        if (entry.index == Index)
+            return entry.result;
+    return std::nullopt;
+}
+
+bool SelectionTool::TakeHitTestSinceMove()
+{
+    return std::exchange(m_hitTestSinceMove, false);
+}
+
+void SelectionTool::TablCtl_HitTest(int Index, float X, float Y, int HitResult)
+{
+    if (m_tools.Gestures().LeftButtonDown())
         return;
     m_hitTestSinceMove = true;
     // The lists hold the controls hit at one pointer position. A repeated
     // point is passed over only at that position: a control elsewhere that
     // reports the same point of its own is a new hit.
-    if (m_pointerPos != m_lastCursorPos) {
+    const QPoint pointerPos = m_tools.Gestures().PointerPos();
+    if (pointerPos != m_lastCursorPos) {
         ClearHitList();
-        m_lastCursorPos = m_pointerPos;
+        m_lastCursorPos = pointerPos;
         m_lastHitPoint.reset();
     }
     if (m_lastHitPoint && double(X) == m_lastHitPoint->x() && double(Y) == m_lastHitPoint->y())
@@ -100,10 +126,10 @@ void frmReportEditor::TablCtl_HitTest(int Index, float X, float Y, int HitResult
     m_lastHitPoint = QPoint(int(vb::roundHalfEven(X)), int(vb::roundHalfEven(Y)));
 }
 
-void frmReportEditor::HitTestAt(QWidget* surface, QPoint globalPos)
+void SelectionTool::HitTestAt(QWidget* surface, QPoint globalPos)
 {
-    m_pointerPos = globalPos;
-    if (m_leftButtonDown || !surface)
+    m_tools.Gestures().SetPointerPos(globalPos);
+    if (m_tools.Gestures().LeftButtonDown() || !surface)
         return;
     // The lists hold the controls hit at one pointer position: at a new
     // position they start empty, also when no control reports there, so a
@@ -127,33 +153,33 @@ void frmReportEditor::HitTestAt(QWidget* surface, QPoint globalPos)
 
 // --- The selection's mirror ----------------------------------------------------
 
-void frmReportEditor::TablCtl_SelectionChanged(int Index, bool Selected)
+void SelectionTool::TablCtl_SelectionChanged(int Index, bool Selected)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablCtl_SelectionChanged"));
-    TablControl* control = TablCtl(Index);
+    TablControl* control = m_window.TablCtl(Index);
     if (!control)
         return;
     // A control that joins the selection shows at once whether it is the
     // reference, whichever path selected it (a group, a name, a key).
     if (Selected)
-        goOn([&] { markHandles(*control, Index == m_lastSelectedControl, m_host->Options().ControlSelectionColor); });
+        goOn([&] { markHandles(*control, Index == m_window.ReferenceControl(), m_window.Services().Options().ControlSelectionColor); });
 }
 
-void frmReportEditor::TablSectionCtrl_SelectionChanged(int Index, bool Selected)
+void SelectionTool::TablSectionCtrl_SelectionChanged(int Index, bool Selected)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_SelectionChanged"));
-    goOn([&] { m_document.Selection().SelectBand(Index, Selected); });
+    goOn([&] { m_window.Document().Selection().SelectBand(Index, Selected); });
 }
 
 // --- Selecting -------------------------------------------------------------------
 
-void frmReportEditor::SelectControls(bool bInvert, int iIndex)
+void SelectionTool::SelectControls(bool bInvert, int iIndex)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectControls"));
     int count = 0;
-    const bool layout = IsLayoutView();
-    for (size_t i = 0; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    const bool layout = m_window.IsLayoutView();
+    for (int i = 0; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (!control)
             continue;
         goOn([&] {
@@ -167,34 +193,35 @@ void frmReportEditor::SelectControls(bool bInvert, int iIndex)
         });
     }
     goOn([&] {
-        if (m_host->ActiveEditor() != this)
-            setFocus();
+        if (!m_window.IsActiveEditor())
+            m_window.ReportWindow()->setFocus();
     });
     if (count == 0) {
-        goOn([&] { ClearRulers(); });
-        m_lastSelectedControl = -1;
+        goOn([&] { m_tools.Rulers().ClearRulers(); });
+        m_window.SetLastSelectedControl(-1);
     } else {
-        m_lastSelectedControl = bInvert || iIndex == -1 ? FirstSelectedControl() : qint16(iIndex);
+        m_window.SetLastSelectedControl(bInvert || iIndex == -1 ? m_window.FirstSelectedControl() : qint16(iIndex));
         goOn([&] { MarkLastSelectedControl(); });
-        goOn([&] { ShowPositionAndSize(); });
+        goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
         goOn([&] {
-            if (m_host->GetPanelPages() != 0)
-                m_host->SetPanelPages(PropertiesPage, true, false, false);
+            if (m_window.Services().GetPanelPages() != 0)
+                m_window.Services().SetPanelPages(PropertiesPage, true, false, false);
         });
     }
-    goOn([&] { m_host->UpdateEditMenu(); });
+    goOn([&] { m_window.Services().UpdateEditMenu(); });
 }
 
-void frmReportEditor::SelectSectionBand(bool bInvert, int iIndex)
+void SelectionTool::SelectSectionBand(bool bInvert, int iIndex)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectSectionBand"));
     // The view switch comes first: it selects band 25 or none itself, and
     // would otherwise take back the band chosen here.
     goOn([&] {
-        if (iIndex != -1 && (iIndex == LayoutBand) != IsLayoutView())
-            ToggleLayoutView();
+        if (iIndex != -1 && (iIndex == engine::SectionPageLayout) != m_window.IsLayoutView())
+            m_window.ToggleLayoutView();
     });
-    for (SectionControl* band : m_bands) {
+    for (int b = 0; b < engine::SectionCount; ++b) {
+        SectionControl* band = m_window.TablSectionCtrl(b);
         if (!band)
             continue;
         goOn([&] {
@@ -202,33 +229,33 @@ void frmReportEditor::SelectSectionBand(bool bInvert, int iIndex)
             const bool wanted = (bInvert != (band->Index() == iIndex)) && visible;
             band->SetSelected(wanted);
             if (visible)
-                m_document.Selection().SelectBand(band->Index(), wanted);
+                m_window.Document().Selection().SelectBand(band->Index(), wanted);
         });
     }
     goOn([&] {
-        if (PreviewVisible() && m_host->GetPanelPages() != 0)
-            m_host->SetPanelPages(PropertiesPage, true, false, false);
+        if (m_window.PreviewVisible() && m_window.Services().GetPanelPages() != 0)
+            m_window.Services().SetPanelPages(PropertiesPage, true, false, false);
     });
-    goOn([&] { m_host->UpdateEditMenu(); });
+    goOn([&] { m_window.Services().UpdateEditMenu(); });
 }
 
-void frmReportEditor::MarkLastSelectedControl()
+void SelectionTool::MarkLastSelectedControl()
 {
-    const TablControl* reference = TablCtl(m_lastSelectedControl);
-    m_document.Selection().SetReference(reference && reference->Selected() ? reference->Tag() : QString());
-    for (size_t i = 1; i < m_tablCtl.size(); ++i)
-        if (TablControl* control = m_tablCtl[i]; control && control->Selected())
-            markHandles(*control, int(i) == m_lastSelectedControl, m_host->Options().ControlSelectionColor);
+    const TablControl* reference = m_window.TablCtl(m_window.ReferenceControl());
+    m_window.Document().Selection().SetReference(reference && reference->Selected() ? reference->Tag() : QString());
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
+        if (TablControl* control = m_window.TablCtl(i); control && control->Selected())
+            markHandles(*control, int(i) == m_window.ReferenceControl(), m_window.Services().Options().ControlSelectionColor);
 }
 
-void frmReportEditor::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect)
+void SelectionTool::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectInRectangle"));
-    const int first = IsLayoutView() ? LayoutBand : 0;
-    const int last = IsLayoutView() ? LayoutBand : engine::SectionReportFooter;
-    m_lastSelectedControl = -1;
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    const int first = m_window.IsLayoutView() ? engine::SectionPageLayout : 0;
+    const int last = m_window.IsLayoutView() ? engine::SectionPageLayout : engine::SectionReportFooter;
+    m_window.SetLastSelectedControl(-1);
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (!control || control->SectionType() < first || control->SectionType() > last)
             continue;
         goOn([&] {
@@ -236,26 +263,26 @@ void frmReportEditor::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y
             if (!intersects(r, rect))
                 return;
             control->setSelected(bSelect);
-            if (bSelect && r.Left <= X && X <= r.Right && ((r.Top <= Y && Y <= r.Bottom) || m_lastSelectedControl == -1))
-                m_lastSelectedControl = qint16(i);
+            if (bSelect && r.Left <= X && X <= r.Right && ((r.Top <= Y && Y <= r.Bottom) || m_window.ReferenceControl() == -1))
+                m_window.SetLastSelectedControl(qint16(i));
         });
     }
     goOn([&] { MarkLastSelectedControl(); });
     goOn([&] {
-        if (SelCount() > 0 && m_host->GetPanelPages() != 0)
-            m_host->SetPanelPages(PropertiesPage, true, false, false);
+        if (m_window.SelCount() > 0 && m_window.Services().GetPanelPages() != 0)
+            m_window.Services().SetPanelPages(PropertiesPage, true, false, false);
     });
-    goOn([&] { m_host->UpdateCommandState(); });
-    goOn([&] { m_host->UpdateEditMenu(); });
-    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { m_window.Services().UpdateCommandState(); });
+    goOn([&] { m_window.Services().UpdateEditMenu(); });
+    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
 }
 
-void frmReportEditor::SelectControlByName(const QString& Name)
+void SelectionTool::SelectControlByName(const QString& Name)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectControlByName"));
     const QString wanted = Name.toLower();
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (!control)
             continue;
         goOn([&] {
@@ -263,52 +290,54 @@ void frmReportEditor::SelectControlByName(const QString& Name)
                 control->setSelected(false);
                 return;
             }
-            m_lastSelectedControl = qint16(i);
-            if (inLayoutView(*control) != IsLayoutView())
-                ToggleLayoutView();
+            m_window.SetLastSelectedControl(qint16(i));
+            if (inLayoutView(*control) != m_window.IsLayoutView())
+                m_window.ToggleLayoutView();
             control->setSelected(true);
-            EnsureVisible(control);
+            m_window.EnsureVisible(control);
         });
     }
-    goOn([&] { ShowPositionAndSize(); });
-    goOn([&] { m_host->UpdateEditMenu(); });
+    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+    goOn([&] { m_window.Services().UpdateEditMenu(); });
 }
 
-void frmReportEditor::SelectSectionAndShow(int Index)
+void SelectionTool::SelectSectionAndShow(int Index)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectSectionAndShow"));
     SelectSectionBand(false, Index);
     goOn([&] {
-        if (SelectedSection() != -1)
-            if (SectionControl* band = TablSectionCtrl(Index))
-                EnsureVisible(band);
+        if (m_window.SelectedSection() != -1)
+            if (SectionControl* band = m_window.TablSectionCtrl(Index))
+                m_window.EnsureVisible(band);
     });
-    goOn([&] { m_host->UpdateEditMenu(); });
+    goOn([&] { m_window.Services().UpdateEditMenu(); });
 }
 
-void frmReportEditor::SelectControlGroup(int Group)
+void SelectionTool::SelectControlGroup(int Group)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectControlGroup"));
     if (Group <= 0)
         return;
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
+        TablControl* control = m_window.TablCtl(i);
         if (!control)
             continue;
         goOn([&] {
-            if (m_document.ControlGroup(control->Tag()) == Group)
+            if (m_window.Document().ControlGroup(control->Tag()) == Group)
                 control->setSelected(true);
         });
     }
 }
 
-void frmReportEditor::FormClick()
+void SelectionTool::FormClick()
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.Form_Click"));
-    goOn([&] { m_host->HidePropertyEditors(false); });
+    goOn([&] { m_window.Services().HidePropertyEditors(false); });
     SelectControls(false, -1);
     SelectSectionBand(false, -1);
-    goOn([&] { ClearRulers(); });
-    goOn([&] { PlaceSectionRulers(); });
-    goOn([&] { m_host->RefreshProperties(false, -1); });
+    goOn([&] { m_tools.Rulers().ClearRulers(); });
+    goOn([&] { m_tools.Rulers().PlaceSectionRulers(); });
+    goOn([&] { m_window.Services().RefreshProperties(false, -1); });
 }
+
+} // namespace interaction

@@ -1,0 +1,106 @@
+#pragma once
+// Mouse gestures on the bands: the press decides the gesture (select,
+// toggle, rubber band, move, resize by a grab handle, band height, pan),
+// moves hover or track it, the release commits it. Design controls hand
+// their mouse events to the same handlers in band coordinates; presses on
+// the surface outside every band clear the selection. Also the rubber band
+// and the band resize bar, moving and resizing, and the pointer events of
+// the surfaces, which first ask the design controls under the pointer for
+// their hit tests.
+
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+
+#include <functional>
+#include <utility>
+
+class QEvent;
+class QObject;
+class QWidget;
+class SectionControl;
+class TablControl;
+
+namespace interaction {
+
+class DesignerTools;
+class DesignerWindow;
+
+class GestureController {
+public:
+    GestureController(DesignerTools& tools, DesignerWindow& window) : m_tools(tools), m_window(window) {}
+
+    // Connects a band's or a design control's events (the first call also
+    // the surfaces' and the guide bars').
+    void wireBand(SectionControl* band);
+    void wireDesignControl(TablControl* control);
+
+    // X, Y in twips of band Index's section area (Y < 0 on its caption bar).
+    void TablSectionCtrl_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void TablSectionCtrl_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void TablSectionCtrl_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    void TablSectionCtrl_MouseFreeDown(int Index, int Button, int Shift, float X, float Y);
+    bool LeftButtonDown() const { return m_leftButtonDown; }
+    qint32 HandleBits() const { return m_handleBits; }
+    bool RubberBandActive() const { return m_rubberBandActive; }
+    // The rubber band's frame (pixels of the surface) while it is drawn.
+    QRect RubberBandRect() const { return m_rubberBandRect; }
+    qint16 ControlUnderMouse() const { return m_controlUnderMouse; }
+    // Screen pixels of the pointer event being handled.
+    QPoint PointerPos() const { return m_pointerPos; }
+    void SetPointerPos(QPoint pos) { m_pointerPos = pos; }
+    // The press point and the last tracked point, surface twips.
+    QPoint PressPoint() const { return m_pressPoint; }
+    QPoint LastPoint() const { return m_lastPoint; }
+
+private:
+    void TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y);
+    void picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels);
+    // Mouse events of the design surfaces, seen before their widgets.
+    bool pointerEvent(QObject* watched, QEvent* event);
+    void hover(int Index, float X, float Y);
+    void track(int Index, float X, float Y);
+    void recordPress(int Index, float X, float Y, const std::function<void(const std::function<void()>&)>& step);
+    void clickOnControl(int Shift);
+    void panSurface(QPoint globalPos);
+    void panMove(QPoint globalPos);
+    void panEnd();
+    // The surfaces' pointer: 0 default, 2 cross, 6 to 9 the size arrows,
+    // 11 busy; a cursor resource shows as pointer 99 over the whole window.
+    void setSurfacePointer(int pointer);
+    void setSurfaceIcon(int resourceId);
+    void startRubberBand();
+    void trackRubberBand(QPoint surfacePoint);
+    void releaseRubberBand(int Index, float X, float Y);
+    void trackBandBar(int Index, float X, float Y);
+    void releaseBandBar(int Index);
+    // Moving and resizing (GestureMoveResize.cpp).
+    std::pair<qint32, qint32> trackingLimits(int Index) const;
+    void prepareMover();
+    void trackMove(int Index, float X, float Y);
+    void trackResize(int Index, float X, float Y);
+    void commitResize();
+    void commitMove(int Index, float X, float Y);
+
+    DesignerTools& m_tools;
+    DesignerWindow& m_window;
+    QPoint m_pointerPos;
+    bool m_leftButtonDown = false;
+    qint16 m_controlUnderMouse = 0;
+    qint32 m_handleBits = 0;
+    qint32 m_pressHandleBits = 0;
+    QPoint m_pressPoint;
+    QPoint m_lastPoint;
+    bool m_rubberBandActive = false;
+    QRect m_rubberBandRect;
+    QWidget* m_rubberBand = nullptr;
+    bool m_panning = false;
+    QPoint m_panStart;         // screen pixels of the pan's press
+    QPointF m_panSurfaceStart; // the surface's place then, twips
+    double m_bandBarTop = 0;   // the band resize bar's top, surface twips
+    int m_surfacePointer = 0;
+    bool m_overrideCursor = false;
+    QObject* m_pointerFilter = nullptr;
+};
+
+} // namespace interaction

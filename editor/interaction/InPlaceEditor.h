@@ -1,0 +1,55 @@
+#pragma once
+// In-place editing and editing a control: a label's caption or a text
+// box's data field typed over the control, an image's picture dialog, a
+// rich-text field's expression, a sub-report opened in its own window; the
+// double-clicks on a band and on its caption bar; the expression editor.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class SectionControl;
+
+namespace interaction {
+
+class DesignerTools;
+class DesignerWindow;
+
+class InPlaceEditor {
+public:
+    InPlaceEditor(DesignerTools& tools, DesignerWindow& window) : m_tools(tools), m_window(window) {}
+    ~InPlaceEditor();
+    InPlaceEditor(const InPlaceEditor&) = delete;
+    InPlaceEditor& operator=(const InPlaceEditor&) = delete;
+
+    // Makes the in-place text box on the report surface and the key preview.
+    void wireEditing();
+    void wireBandDoubleClicks(SectionControl* band);
+    // The one in-place text box (Tag: the engine name of the edited control).
+    QWidget* txtInput() const { return m_txtInput; }
+    qint16 InPlaceEditIndex() const { return m_inPlaceEditIndex; }
+    void StartInPlaceEdit(int Index);
+    // Starts an in-place edit of a control just inserted: its commit leaves
+    // the control selected wherever the pointer went.
+    void StartInPlaceEditOfNewControl(int Index);
+    void EditControl(int Index);
+    // Brings an expression into the form the expression editor expects and
+    // shows it there for this window's report.
+    void EditExpression(const QString& Text);
+    void TablSectionCtrl_DblClick(int Index);
+    void TablSectionCtrl_DblClickOnHeader(int Index);
+    void txtInput_KeyPress(int& KeyAscii);
+    void txtInput_GotFocus();
+    void txtInput_LostFocus();
+
+private:
+    DesignerTools& m_tools;
+    DesignerWindow& m_window;
+    QPointer<QWidget> m_txtInput;
+    qint16 m_inPlaceEditIndex = 0;
+    bool m_inPlaceEditActive = false;
+    // The in-place edit open is that of a control just inserted.
+    bool m_inPlaceEditOfNewControl = false;
+};
+
+} // namespace interaction

@@ -1,0 +1,142 @@
+// Inserting a control of the toolbox type: the press shows the white
+// rectangle, the drag draws it on the grid with the read-out, the release
+// makes the control in the engine report and on the design surface, sized
+// as drawn or, for a click, by its type's default size, and starts editing
+// it.
+
+#include "editor/interaction/InsertTool.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/design/TablControlTypes.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerServices.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
+#include "editor/interaction/EditingRules.h"
+#include "editor/interaction/GridPosition.h"
+#include "editor/shell/WindowServices.h"
+
+#include <QLocale>
+
+using namespace TablControlTypes;
+
+namespace interaction {
+
+namespace {
+
+QString centimetres(double twips)
+{
+    return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2);
+}
+
+} // namespace
+
+void InsertTool::insertPress(float Y)
+{
+    if (Y < 0)
+        return;
+    InsertRect& rect = m_insertRect;
+    rect = {m_tools.Gestures().PressPoint().x(), m_tools.Gestures().PressPoint().y(), 0, 0};
+    if (!m_window.picResizeRect()->testAttribute(Qt::WA_StyledBackground)) {
+        // A white box with the single border of a picture box.
+        m_window.picResizeRect()->setAttribute(Qt::WA_StyledBackground);
+        m_window.picResizeRect()->setStyleSheet(QStringLiteral("#picResizeRect { background: white; border: 1px solid black; }"));
+    }
+    m_window.picResizeRect()->setGeometry(vb::twipsToPixels(rect.left), vb::twipsToPixels(rect.top), 0, 0);
+    m_window.picResizeRect()->show();
+    m_window.picResizeRect()->raise();
+}
+
+void InsertTool::trackInsert(QPoint surfacePoint)
+{
+    InsertRect& rect = m_insertRect;
+    const QPoint press = m_tools.Gestures().LastPoint();
+    if (surfacePoint.x() < press.x()) {
+        rect.left = m_tools.Arrange().GridPosition(surfacePoint.x(), interaction::GridHorizontal);
+        rect.width = m_tools.Arrange().GridPosition(press.x() - surfacePoint.x(), interaction::GridHorizontal);
+    } else {
+        rect.left = press.x();
+        rect.width = m_tools.Arrange().GridPosition(surfacePoint.x() - press.x(), interaction::GridHorizontal);
+    }
+    if (press.y() < surfacePoint.y()) {
+        rect.top = press.y();
+        rect.height = m_tools.Arrange().GridPosition(surfacePoint.y() - press.y(), interaction::GridVertical);
+    } else {
+        rect.top = m_tools.Arrange().GridPosition(surfacePoint.y(), interaction::GridVertical);
+        rect.height = m_tools.Arrange().GridPosition(press.y() - surfacePoint.y(), interaction::GridVertical);
+    }
+    if (m_window.picResizeRect()->isVisible()) {
+        const auto px = [](double twips) { return vb::twipsToPixels(twips); };
+        m_window.picResizeRect()->setGeometry(px(rect.left), px(rect.top), px(rect.width), px(rect.height));
+    }
+    m_window.Services().SetPositionReadout(centimetres(rect.left) + QStringLiteral(" x ") + centimetres(rect.top),
+                               centimetres(rect.width) + QStringLiteral(" x ") + centimetres(rect.height));
+}
+
+void InsertTool::releaseInsert(int Index)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.InsertControl"));
+    const InsertRect rect = m_insertRect;
+    const SectionControl* band = m_window.TablSectionCtrl(Index);
+    // What the new control gets: the toolbox type, the drawn place snapped
+    // to the grid, and the drawn size, or a click's default size.
+    ReportDocument::NewControl wanted;
+    goOn([&] { wanted.type = WindowServices::IndexToControlType(m_window.Services().InsertControlType()); });
+    auto& properties = wanted.properties;
+    properties.emplace_back(QStringLiteral("ControlType"), wanted.type);
+    goOn([&] { properties.emplace_back(QStringLiteral("Left"), m_tools.Arrange().GridPosition(rect.left, interaction::GridHorizontal)); });
+    goOn([&] {
+        properties.emplace_back(QStringLiteral("Top"), m_tools.Arrange().GridPosition(rect.top - band->ExternalTopOfSection(), interaction::GridVertical));
+    });
+    goOn([&] {
+        const bool click = rect.width < 6 * vb::TwipsPerPixel && rect.height < 6 * vb::TwipsPerPixel;
+        double width = rect.width;
+        double height = rect.height;
+        if (click) {
+            const auto size = interaction::DefaultInsertSize(wanted.type);
+            if (!size)
+                return;
+            width = size->width;
+            height = size->height;
+        } else if (wanted.type == ControlTypeLine) {
+            width = rect.width < 4 * vb::TwipsPerPixel ? 0 : rect.width;
+            height = rect.height < 4 * vb::TwipsPerPixel ? 0 : rect.height;
+        }
+        properties.emplace_back(QStringLiteral("Width"), m_tools.Arrange().GridPosition(width, interaction::GridHorizontal));
+        properties.emplace_back(QStringLiteral("Height"), m_tools.Arrange().GridPosition(height, interaction::GridVertical));
+    });
+    goOn([&] { m_tools.Selection().SelectControls(false, -1); });
+    // As a click on a control does, the insert chooses the new control's
+    // band: no other band stays selected for the grid to show.
+    goOn([&] { m_tools.Selection().SelectSectionBand(false, Index); });
+    // The document makes the control; its design control comes selected.
+    TablControl* control = nullptr;
+    goOn([&] {
+        const std::vector<engine::ReportControl*> made = m_window.Document().InsertControls(Index, {wanted});
+        if (!made.empty())
+            control = m_window.TablCtl(m_window.DesignIndexOf(*made.front()));
+    });
+    goOn([&] { m_window.picResizeRect()->hide(); });
+    goOn([&] { m_window.Services().ResetInsertControlType(); });
+    goOn([&] { m_window.CheckSize(qint16(Index), true); });
+    if (control) {
+        goOn([&] { m_window.SetLastSelectedControl(qint16(control->Index())); });
+        goOn([&] { m_tools.Selection().MarkLastSelectedControl(); });
+        // The in-place edit hides the new control's handles while it is
+        // open; its end selects the control again.
+        goOn([&] { m_tools.InPlace().StartInPlaceEditOfNewControl(control->Index()); });
+    }
+    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
+}
+
+} // namespace interaction

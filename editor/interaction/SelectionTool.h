@@ -1,0 +1,80 @@
+#pragma once
+// Which design controls and which band are selected, the reference control
+// of the selection, the selection's mirror in the document, and the
+// hit-test lists that tell overlapping design controls apart under the
+// pointer.
+
+#include "editor/design/TablControl.h"
+
+#include <QList>
+#include <QPoint>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace interaction {
+
+class DesignerTools;
+class DesignerWindow;
+
+class SelectionTool {
+public:
+    SelectionTool(DesignerTools& tools, DesignerWindow& window) : m_tools(tools), m_window(window) {}
+
+    // Every control of the shown view gets bInvert Xor (its index = iIndex):
+    // (False, -1) none, (False, i) i alone, (True, -1) all, (True, i) all but i.
+    void SelectControls(bool bInvert, int iIndex);
+    // Likewise for the bands (a hidden band is never selected); a band of
+    // the other view switches the view.
+    void SelectSectionBand(bool bInvert, int iIndex);
+    // Filled grab handles for the reference control, hollow for the others.
+    void MarkLastSelectedControl();
+    // Selects (bSelect) or deselects every control of the shown view whose
+    // extent meets rect (surface twips); (X, Y) chooses the reference.
+    void SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect);
+    void SelectControlByName(const QString& Name);
+    void SelectSectionAndShow(int Index);
+    // Adds every control of group Group (above 0) to the selection.
+    void SelectControlGroup(int Group);
+    // The form's click outside its surfaces and rulers.
+    void FormClick();
+
+    // The selection flags of a design control and of a band changed.
+    void TablCtl_SelectionChanged(int Index, bool Selected);
+    void TablSectionCtrl_SelectionChanged(int Index, bool Selected);
+
+    // --- Hit-test lists -----------------------------------------------------
+    // A design control's hit test at (X, Y), twips of the control.
+    void TablCtl_HitTest(int Index, float X, float Y, int HitResult);
+    // The platform's part: each design control under a surface point, front
+    // to back, is asked for its hit test.
+    void HitTestAt(QWidget* surface, QPoint globalPos);
+    void AddHitResult(qint16 Index, qint16 HitResult);
+    void ClearHitList();
+    // The design control the pointer is over by the recorded hit tests (0:
+    // none), and the recorded indices in their order.
+    qint16 GetHitControl() const;
+    QList<qint16> GetHitList() const;
+    bool HitListEmpty() const { return m_hitList.empty(); }
+    // The recorded result of design control Index (none: not recorded).
+    std::optional<qint16> HitResultOf(int Index) const;
+    // Whether a hit test was reported since the last call.
+    bool TakeHitTestSinceMove();
+
+private:
+    DesignerTools& m_tools;
+    DesignerWindow& m_window;
+
+    struct HitEntry {
+        qint16 index;
+        qint16 result;
+    };
+    std::vector<HitEntry> m_hitList;
+    std::optional<QPoint> m_lastHitPoint;
+    QPoint m_lastCursorPos;
+    bool m_hitTestSinceMove = false;
+};
+
+} // namespace interaction
