@@ -29,3 +29,12 @@ QString visible(const QString& text);
 [[noreturn]] void fail(const QString& what);
 
 } // namespace fuzzsupport
+
+// The whole LLVMFuzzerInitialize of a target that needs nothing but
+// initialize(): TABULON_FUZZ_INITIALIZE(Core) or TABULON_FUZZ_INITIALIZE(Widgets).
+#define TABULON_FUZZ_INITIALIZE(kind)                                                                                  \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                                                                 \
+    {                                                                                                                  \
+        fuzzsupport::initialize(fuzzsupport::Application::kind);                                                      \
+        return 0;                                                                                                      \
+    }

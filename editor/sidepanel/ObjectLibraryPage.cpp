@@ -27,11 +27,6 @@ namespace {
 
 const QString NewFolderName = QStringLiteral("(New Collection)");
 
-QIcon picture(const QString& key)
-{
-    return QIcon(QStringLiteral(":/structure/%1.svg").arg(key));
-}
-
 bool hasPicture(int controlType)
 {
     switch (controlType) {
@@ -140,6 +135,16 @@ QTreeWidgetItem* ObjectLibraryPage::addFolderNode(const QString& name)
     QTreeWidgetItem* node = makeFolderNode(name);
     showFolderNodes({node});
     return node;
+}
+
+QIcon ObjectLibraryPage::picture(const QString& key)
+{
+    // Each picture is read once: parsing its drawing again for every node
+    // took most of a large library's load.
+    auto found = m_pictures.constFind(key);
+    if (found == m_pictures.constEnd())
+        found = m_pictures.insert(key, QIcon(QStringLiteral(":/structure/%1.svg").arg(key)));
+    return *found;
 }
 
 QTreeWidgetItem* ObjectLibraryPage::makeFolderNode(const QString& name)

@@ -6,6 +6,8 @@
 // folder), "DEL" and "SAVE".
 
 #include "editor/interaction/ObjectLibrary.h"
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -75,6 +77,7 @@ private:
     QTreeWidgetItem* makeFolderNode(const QString& name);
     QTreeWidgetItem* makeEntryNode(QTreeWidgetItem* folder, const QString& name, int controlType, const QString& tip);
     void showFolderNodes(const QList<QTreeWidgetItem*>& nodes);
+    QIcon picture(const QString& key);
     void addSelectedControls();
     void deleteSelected();
     void save();
@@ -87,6 +90,7 @@ private:
     bool m_modified = false;
     QPoint m_dragStart{-1, -1};
     bool m_renaming = false;
+    QHash<QString, QIcon> m_pictures;
 };
 
 } // namespace sidepanel

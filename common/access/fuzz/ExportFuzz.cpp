@@ -10,11 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzsupport::initialize(fuzzsupport::Application::Core);
-    return 0;
-}
+TABULON_FUZZ_INITIALIZE(Core)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

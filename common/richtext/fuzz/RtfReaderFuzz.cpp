@@ -27,11 +27,7 @@ QString withoutControls(QString text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzsupport::initialize(fuzzsupport::Application::Widgets);
-    return 0;
-}
+TABULON_FUZZ_INITIALIZE(Widgets)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

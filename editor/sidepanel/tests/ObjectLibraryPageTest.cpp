@@ -361,4 +361,11 @@ TEST(ObjectLibraryPage, LargeLibrariesLoadInLinearTimeAndStillStopAtADuplicate)
     ASSERT_NE(f.page->FindEntryNode("F1", "E2"), nullptr);
     EXPECT_EQ(ObjectLibraryPage::NodeKey(f.page->FindEntryNode("F1", "E2")), QStringLiteral("F1\\E2"));
     EXPECT_TRUE(f.page->FindFolderNode("F0")->isExpanded());
+    // Nodes of one kind share one picture: reading the picture's drawing
+    // again for each node took most of the load (200,000 entries: 20 s).
+    const QTreeWidgetItem* first = f.tree.topLevelItem(0);
+    const QTreeWidgetItem* second = f.tree.topLevelItem(1);
+    ASSERT_FALSE(first->child(0)->icon(0).isNull());
+    EXPECT_EQ(first->child(0)->icon(0).cacheKey(), second->child(2)->icon(0).cacheKey());
+    EXPECT_EQ(first->icon(0).cacheKey(), second->icon(0).cacheKey());
 }

@@ -70,11 +70,7 @@ void compare(const Reading& whole, const Reading& cut)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzzsupport::initialize(fuzzsupport::Application::Core);
-    return 0;
-}
+TABULON_FUZZ_INITIALIZE(Core)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
