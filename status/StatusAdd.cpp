@@ -3,12 +3,10 @@
 #include "status/Status.h"
 
 #include "common/richtext/RichTextBox.h"
-#include "common/richtext/RtfTokenizer.h"
 #include "common/vb/ResumeNext.h"
 #include "status/frmStatus.h"
 
 #include <QCoreApplication>
-#include <QList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,57 +28,6 @@ QString boundedMessage(const QString& text)
     if (text.at(cut - 1).isHighSurrogate())
         --cut;
     return text.left(cut) + QChar(0x2026);
-}
-
-// Qt looks for a line's end up to the next break opportunity, so a run of
-// text without one still lays out in quadratic time (65,536 characters of
-// one word took half a second): such a run gets an invisible break
-// opportunity, a zero-width space, after every BreakRunChars characters.
-// The message is rich text, so only its text is counted and broken, never
-// a control word or the character that stands in after a Unicode one.
-constexpr qsizetype BreakRunChars = 256;
-constexpr QChar ZeroWidthSpace(0x200B);
-
-QString withBreakableRuns(const QString& message)
-{
-    QList<qsizetype> breaks;
-    qsizetype run = 0;
-    richtext::RtfTokenizer tokens(message, false);
-    for (richtext::RtfToken t = tokens.next(); t.kind != richtext::RtfToken::End; t = tokens.next()) {
-        if (t.kind == richtext::RtfToken::ControlWord) {
-            if (t.word == u"bin" && t.hasParam)
-                tokens.skipBinary(t.param);
-            if (t.word == u"par" || t.word == u"line" || t.word == u"tab")
-                run = 0;
-            else if (t.word == u"u")
-                ++run;
-        } else if (t.kind == richtext::RtfToken::Byte) {
-            ++run;
-        } else if (t.kind == richtext::RtfToken::Text) {
-            const qsizetype start = t.text.data() - message.constData();
-            for (qsizetype i = 0; i < t.text.size(); ++i) {
-                const QChar c = t.text[i];
-                if (c == u' ' || c == u'\t' || c == ZeroWidthSpace) {
-                    run = 0;
-                } else if (++run > BreakRunChars && i > 0 && !c.isLowSurrogate() && !c.isMark()) {
-                    breaks.append(start + i);
-                    run = 1;
-                }
-            }
-        }
-    }
-    if (breaks.isEmpty())
-        return message;
-    QString out;
-    out.reserve(message.size() + breaks.size());
-    qsizetype from = 0;
-    for (const qsizetype at : breaks) {
-        out += QStringView(message).mid(from, at - from);
-        out += ZeroWidthSpace;
-        from = at;
-    }
-    out += QStringView(message).mid(from);
-    return out;
 }
 
 void deleteUpTo(richtext::RichTextBox& box, int documentPosition)
@@ -142,7 +89,7 @@ void Status::Add(const QString& Text, qint16 Size, UtilityGlobal::TextColorIndex
 
     QString body;
     goOn([&] {
-        const StatusLineArgs args{withBreakableRuns(boundedMessage(Text)), Size, Color, Bold, Italic, TabPos, LineFeed, Underline, FontType};
+        const StatusLineArgs args{boundedMessage(Text), Size, Color, Bold, Italic, TabPos, LineFeed, Underline, FontType};
         StatusLineState state;
         state.boxHasText = !box->document()->isEmpty();
         state.tabIndent = m_lTabIndent;

@@ -4,7 +4,6 @@
 #include "status/tests/StatusTestSupport.h"
 
 #include "common/richtext/RichTextBox.h"
-#include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 #include "status/frmStatus.h"
 
@@ -13,13 +12,9 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using namespace statustest;
 
 namespace {
-
-constexpr QChar ZeroWidthSpace(0x200B);
 
 class StatusAdd : public ::testing::Test, public StatusFixture {
 protected:
@@ -207,8 +202,7 @@ TEST_F(StatusAdd, LimitHoldsBeyond32767Characters)
     const QString longText(20000, QLatin1Char('x'));
     for (int i = 1; i <= 5; ++i)
         status().Add(QStringLiteral("%1").arg(i) + longText);
-    // The long words carry invisible break opportunities.
-    EXPECT_EQ(text().remove(ZeroWidthSpace), QStringLiteral("3%1\r\n4%1\r\n5%1\r\n").arg(longText));
+    EXPECT_EQ(text(), QStringLiteral("3%1\r\n4%1\r\n5%1\r\n").arg(longText));
     // The public line position keeps its 16-bit result.
     EXPECT_THROW(status().GetLinePos(1), vb::Error);
 }
@@ -259,53 +253,6 @@ TEST_F(StatusAdd, AMessageIsCutSoAnyAddStaysQuick)
         status().Add(c.message);
         // Generous for a loaded machine: the uncut word took 24 s.
         EXPECT_LT(timer.elapsed(), 5000);
-        // Long runs carry invisible break opportunities, counted below.
-        EXPECT_TRUE(text().remove(ZeroWidthSpace) == c.shown + QStringLiteral("\r\n")) << text().size() << " characters";
-    }
-}
-
-TEST_F(StatusAdd, LongRunsGetBreakOpportunitiesSoTheyLayOutQuickly)
-{
-    // Qt searches a line's end up to the next break opportunity: one word
-    // of 65,536 characters took half a second to lay out, words of the
-    // same length a twentieth of it.
-    status().Show();
-    const QString w256(256, QLatin1Char('w'));
-    struct Case {
-        const char* what;
-        QString message;
-        QString shown; // without the zero-width spaces
-        bool broken;
-    };
-    const Case cases[] = {
-        {"one word at the cut", QString(65536, QLatin1Char('w')), QString(65536, QLatin1Char('w')), true},
-        {"one word of a million characters", QString(1000000, QLatin1Char('w')),
-         QString(65536, QLatin1Char('w')) + QChar(0x2026), true},
-        {"words of 256 characters stay as they are", (w256 + u' ').repeated(200), (w256 + u' ').repeated(200), false},
-        {"control words, escaped characters and pairs are never split",
-         w256 + QStringLiteral("\\u8364?") + QString(100, u'x') + QStringLiteral("\\'e9\\b ") + QString(300, u'y')
-             + QStringLiteral("\U0001F600").repeated(300),
-         w256 + QChar(0x20AC) + QString(100, u'x') + QChar(0xE9) + QString(300, u'y')
-             + QStringLiteral("\U0001F600").repeated(300),
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        status().Clear();
-        const qint64 start = testsupport::threadCpuMilliseconds();
-        status().Add(c.message);
-        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 500);
-        const QString shown = text();
-        EXPECT_TRUE(QString(shown).remove(ZeroWidthSpace) == c.shown + QStringLiteral("\r\n"))
-            << shown.size() << " characters";
-        // The longest run of characters without a place to break.
-        qsizetype run = 0;
-        qsizetype longest = 0;
-        for (const QChar ch : shown) {
-            run = ch == u' ' || ch == ZeroWidthSpace || ch == u'\r' || ch == u'\n' ? 0 : run + 1;
-            longest = std::max(longest, run);
-        }
-        EXPECT_LE(longest, 300);
-        EXPECT_EQ(shown.contains(ZeroWidthSpace), c.broken);
+        EXPECT_TRUE(text() == c.shown + QStringLiteral("\r\n")) << text().size() << " characters";
     }
 }
