@@ -201,6 +201,8 @@ TEST_F(ReportTabsTest, TheTabMenuActsOnTheRightClickedReport)
         }
         EXPECT_EQ(m_main->ClickedTabIndex(), press.hit < 0 ? before : press.hit) << press.what;
         closePopup();
+        // A press left held would reach the next test's clicks as a drag.
+        QTest::mouseRelease(tabs(), Qt::RightButton, press.keys, press.at);
     }
     // The second report is active now; CLOSE closes exactly that one.
     EXPECT_EQ(m_main->ActiveReportEditor(), windows[1]);
@@ -244,9 +246,11 @@ TEST_F(ReportTabsTest, BesideTheStripTheToolbarsMenuPopsUp)
         QTest::mousePress(area, Qt::RightButton, keys, QPoint(area->width() / 2, 1));
         EXPECT_EQ(popup(), item("VIEW|TOOLBARS").Menu());
         closePopup();
+        QTest::mouseRelease(area, Qt::RightButton, keys, QPoint(area->width() / 2, 1));
     }
     QTest::mousePress(area, Qt::LeftButton, {}, QPoint(area->width() / 2, 1));
     EXPECT_FALSE(popup()) << "only the right button";
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(area->width() / 2, 1));
 }
 
 TEST_F(ReportTabsTest, TheAreaIsAsHighAsTheRowOfTabsAndFourPixels)
