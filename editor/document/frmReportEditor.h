@@ -219,22 +219,14 @@ public:
     void SetLastSelectedControl(qint16 index) override { m_lastSelectedControl = index; }
 
     // --- Selection and hit testing (the interaction library's tools) ------
-    // Every control of the shown view gets bInvert Xor (its index = iIndex):
-    // (False, -1) none, (False, i) i alone, (True, -1) all, (True, i) all but i.
+    // Forwards to interaction::SelectionTool, which says what each does.
     void SelectControls(bool bInvert, int iIndex);
-    // Likewise for the bands (a hidden band is never selected); a band of
-    // the other view switches the view.
     void SelectSectionBand(bool bInvert, int iIndex);
-    // Filled grab handles for the reference control, hollow for the others.
     void MarkLastSelectedControl();
-    // Selects (bSelect) or deselects every control of the shown view whose
-    // extent meets rect (surface twips); (X, Y) chooses the reference.
     void SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect);
     void SelectControlByName(const QString& Name);
     void SelectSectionAndShow(int Index);
-    // Adds every control of group Group (above 0) to the selection.
     void SelectControlGroup(int Group);
-    // The form's click outside its surfaces and rulers.
     void FormClick();
     // The design control the pointer is over by the recorded hit tests (0:
     // none), and the recorded indices in their order.
