@@ -70,6 +70,8 @@ void frmMainFrame::SetLanguage(int LanguageId)
     goOn([&] { showCaption(); });
     goOn([&] { UpdateRecentFilesMenu(); });
     goOn([&] { LoadPanelTabs(); });
+    // A report without a name is called a new report in the new language.
+    goOn([&] { captionReportTabs(); });
     for (frmReportEditor* editor : reportWindows())
         goOn([&] {
             if (editor->oReport())

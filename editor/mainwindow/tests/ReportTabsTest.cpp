@@ -171,6 +171,21 @@ TEST_F(ReportTabsTest, ChoosingATabBringsItsWindowForwardAndTheMainWindowFollows
     EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), QStringLiteral("Umsatz")) << "the tab follows the report's name";
 }
 
+TEST_F(ReportTabsTest, ANewReportsTabSpeaksTheChosenLanguage)
+{
+    m_main->SetLanguage(1);
+    item("FILE|NEW").Action()->trigger();
+    settle();
+    ASSERT_EQ(tabs()->Tabs().Count(), 1);
+    EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), QStringLiteral("Neuer Bericht"));
+    m_main->SetLanguage(2);
+    EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), QStringLiteral("New report"));
+    m_main->SetLanguage(1);
+    EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), QStringLiteral("Neuer Bericht"));
+    for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows())
+        editor->oReport()->SetChanged(false);
+}
+
 TEST_F(ReportTabsTest, TheTabMenuActsOnTheRightClickedReport)
 {
     const QList<frmReportEditor*> windows = openReports(3);
