@@ -20,8 +20,6 @@ namespace {
 
 using StructureModel::NodeKind;
 
-// One pixel of the screen in twips.
-constexpr int Px = vb::TwipsPerPixel;
 // The drop-down grows and shrinks in steps of 16 pixels.
 constexpr int SizeStep = 16;
 

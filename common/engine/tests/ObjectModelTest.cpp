@@ -381,7 +381,9 @@ TEST(EngineSettings, ShownErrorsGoThroughTheHookOnlyWhenNobodyListens)
     }
     engine->SetSetting("ShowErrorMessages", false);
     EXPECT_EQ(engine->OpenReport("/no/such/file.tlp"), nullptr);
-    ReportEngine::setMessageHook([](qint32, const QString&) {});
+    // No hook again, as the process started: a later test of the same
+    // process expects the front end to hear the messages.
+    ReportEngine::setMessageHook({});
     EXPECT_EQ(shown, (std::vector<qint32>{errFileNotFound}));
 }
 
