@@ -21,6 +21,8 @@
 #include <QImage>
 #include <QLocale>
 
+#include <optional>
+
 namespace interaction {
 
 namespace {
@@ -52,6 +54,33 @@ QSize textExtent(const QFont& font, const QString& text)
     return {metrics.horizontalAdvance(text), metrics.height()};
 }
 
+// Changes every selected control but the reference control against it, as one
+// undo step, and shows the preview again. `measure` reads the reference first;
+// a failed change of one control leaves the others to be changed.
+template <typename Measure, typename Change>
+void againstReference(DesignerWindow& window, const QString& source, bool hideDrawing, Measure&& measure, Change&& change)
+{
+    const vb::ResumeNext goOn(source);
+    const TablControl* reference = window.TablCtl(window.ReferenceControl());
+    if (window.SelCount() <= 0 || window.ReferenceControl() == -1 || !reference)
+        return;
+    window.InitNewUndoGroup();
+    const ReportDocument::Operation operation(window.Document());
+    measure(*reference, goOn);
+    std::optional<DrawingHidden> hidden;
+    if (hideDrawing)
+        hidden.emplace(window, false);
+    for (int i = 1; i <= window.TablCtlUBound(); ++i) {
+        TablControl* control = window.TablCtl(i);
+        if (control && control->Selected() && control != reference)
+            goOn([&] { change(control); });
+    }
+    goOn([&] {
+        if (window.PreviewVisible())
+            window.RefreshPreview(false, false);
+    });
+}
+
 } // namespace
 
 qint32 ArrangeCommands::GridPosition(double orgPos, int direction) const
@@ -78,28 +107,17 @@ qint32 ArrangeCommands::GridPosition(double orgPos, int direction, bool bForce) 
 
 void ArrangeCommands::AlignControls(int mode)
 {
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AlignControls"));
-    const TablControl* reference = m_window.TablCtl(m_window.ReferenceControl());
-    if (m_window.SelCount() <= 0 || m_window.ReferenceControl() == -1 || !reference)
-        return;
-    m_window.InitNewUndoGroup();
-    const ReportDocument::Operation operation(m_window.Document());
     TablRect rect;
-    goOn([&] {
-        rect.Left = whole(reference->ControlLeft());
-        rect.Top = whole(reference->RelativeTop());
-        rect.Right = whole(reference->ControlLeft() + reference->ControlWidth());
-        rect.Bottom = whole(reference->RelativeTop() + reference->ControlHeight());
-    });
-    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
-        TablControl* control = m_window.TablCtl(i);
-        if (control && control->Selected() && control != reference)
-            goOn([&] { AlignOneControl(control, mode, rect); });
-    }
-    goOn([&] {
-        if (m_window.PreviewVisible())
-            m_window.RefreshPreview(false, false);
-    });
+    againstReference(m_window, QStringLiteral("ReportEditor.AlignControls"), false,
+                     [&](const TablControl& reference, const vb::ResumeNext& goOn) {
+                         goOn([&] {
+                             rect.Left = whole(reference.ControlLeft());
+                             rect.Top = whole(reference.RelativeTop());
+                             rect.Right = whole(reference.ControlLeft() + reference.ControlWidth());
+                             rect.Bottom = whole(reference.RelativeTop() + reference.ControlHeight());
+                         });
+                     },
+                     [&](TablControl* control) { AlignOneControl(control, mode, rect); });
 }
 
 void ArrangeCommands::AlignOneControl(TablControl* control, int mode, const TablRect& reference)
@@ -126,23 +144,12 @@ void ArrangeCommands::AlignOneControl(TablControl* control, int mode, const Tabl
 
 void ArrangeCommands::SizeControls(int mode)
 {
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SizeControls"));
-    const TablControl* reference = m_window.TablCtl(m_window.ReferenceControl());
-    if (m_window.SelCount() <= 0 || m_window.ReferenceControl() == -1 || !reference)
-        return;
-    m_window.InitNewUndoGroup();
-    const ReportDocument::Operation operation(m_window.Document());
-    std::array<qint32, 2> size{whole(reference->ControlWidth()), whole(reference->ControlHeight())};
-    const DrawingHidden hidden(m_window, false);
-    for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
-        TablControl* control = m_window.TablCtl(i);
-        if (control && control->Selected() && control != reference)
-            goOn([&] { SizeOneControl(control, mode, size); });
-    }
-    goOn([&] {
-        if (m_window.PreviewVisible())
-            m_window.RefreshPreview(false, false);
-    });
+    std::array<qint32, 2> size{};
+    againstReference(m_window, QStringLiteral("ReportEditor.SizeControls"), true,
+                     [&](const TablControl& reference, const vb::ResumeNext&) {
+                         size = {whole(reference.ControlWidth()), whole(reference.ControlHeight())};
+                     },
+                     [&](TablControl* control) { SizeOneControl(control, mode, size); });
 }
 
 void ArrangeCommands::SizeOneControl(TablControl* control, int mode, std::array<qint32, 2>& refSize)
