@@ -47,12 +47,12 @@ QString InterfaceTypeName(const QString& shownName)
 }
 
 // A row of numbers: a number format (whole numbers, centimetres), or a
-// combo box whose value is a number now (the font size). A list row's text
-// names an entry instead.
+// combo box whose value is a number now (the font size, which the grid shows
+// as text). A list row's text names an entry instead.
 bool TakesNumbers(const TablProperty& record)
 {
     if (record.PType() == QLatin1String("COMBO"))
-        return vb::isNumber(record.OldValue);
+        return vb::isNumber(record.OldValue) || vb::isNumber(record.Value());
     return !record.IsList && !record.HasTextFormat();
 }
 

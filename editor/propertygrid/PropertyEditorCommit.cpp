@@ -39,6 +39,9 @@ PropertyEdit PropertyGridView::editedValue(const QWidget* editor) const
     } else if (editor == m_cboProperty) {
         edit.Text = m_cboProperty->Text();
         edit.ListIndex = m_cboProperty->ListIndex();
+        // Text typed over the chosen entry is the value, not that entry.
+        if (m_cboProperty->isEditable() && edit.ListIndex >= 0 && m_cboProperty->List(edit.ListIndex) != edit.Text)
+            edit.ListIndex = -1;
     } else if (editor == m_cliProperty) {
         edit.Text = m_cliProperty->Text();
         edit.Color = m_cliProperty->Color();
@@ -148,6 +151,15 @@ void PropertyGridView::editorKeyPress(int& keyAscii)
     if (keyAscii != 13)
         return;
     keyAscii = 0;
+    // A refused text stays in its editor to be put right.
+    if (m_propertyEditDirty) {
+        auto* editor = qobject_cast<QWidget*>(sender());
+        if (editor && editor->isVisible() && !commit(editor)) {
+            UtilityGlobal::SetFocusTo(editor);
+            return;
+        }
+        m_propertyEditDirty = false;
+    }
     HidePropertyEditors(true);
 }
 

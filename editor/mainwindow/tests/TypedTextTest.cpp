@@ -137,12 +137,9 @@ protected:
                         EXPECT_EQ(after, before) << after.toString().toStdString();
                     if (box.keepsText && !accepted(box, text)) {
                         EXPECT_GT(m_dialogs.callsOf(QStringLiteral("MessageBox")).size(), messages);
-                        // Enter hides the editors before the refusal.
-                        if (how != Leave::Enter) {
-                            EXPECT_TRUE(target->isVisible());
-                            EXPECT_TRUE(target->hasFocus());
-                            EXPECT_EQ(typedText(target), text);
-                        }
+                        EXPECT_TRUE(target->isVisible());
+                        EXPECT_TRUE(target->hasFocus());
+                        EXPECT_EQ(typedText(target), text);
                     }
                 } else {
                     EXPECT_EQ(m_control->GetProperty(QStringLiteral("XMLStream")).toString(), xmlBefore);
@@ -199,7 +196,7 @@ TEST_F(TypedTextTest, TheGridRowsTakeNoTextThatIsNoValue)
                zcCombo* box = m_main->cboProperty();
                return box->isVisible() ? box->lineEdit() : nullptr;
            },
-           "FontSize"});
+           "FontSize", true});
     sweep({"colour row", [this]() -> QWidget* {
                EXPECT_TRUE(clickGridValue(QStringLiteral("FORECOLOR")));
                ColorInput* box = m_main->cliProperty();
