@@ -6,13 +6,24 @@
 
 #include <utility>
 
+void ReportChange::addName(const QString& name)
+{
+    if (!m_controlSet.contains(name)) {
+        m_controlSet.insert(name);
+        controls.append(name);
+    }
+}
+
+void ReportChange::addControl(const QString& name, const QString& upperProperty)
+{
+    addName(name);
+    properties.insert(upperProperty);
+}
+
 void ReportChange::merge(const ReportChange& other)
 {
     for (const QString& name : other.controls)
-        if (!m_controlSet.contains(name)) {
-            m_controlSet.insert(name);
-            controls.append(name);
-        }
+        addName(name);
     properties.unite(other.properties);
     // Listeners take the removed before the added: a control removed and
     // made again is in both; one made and removed within the operation was
@@ -69,9 +80,14 @@ void ReportDocument::noteChange(const ReportChange& change)
 
 void ReportDocument::noteControl(const QString& name, const QString& property)
 {
+    // Within an operation the change goes straight into the pending one: a
+    // gesture over a thousand controls notes thousands of them.
+    if (m_operationDepth > 0) {
+        m_pending.addControl(name, property.toUpper());
+        return;
+    }
     ReportChange change;
-    change.controls.append(name);
-    change.properties.insert(property.toUpper());
+    change.addControl(name, property.toUpper());
     noteChange(change);
 }
 

@@ -105,8 +105,12 @@ struct ReportChange {
     // Adds what other changed; a gesture over a thousand controls merges a
     // thousand small changes, so membership is looked up, not searched.
     void merge(const ReportChange& other);
+    // Adds one control and one written property (upper-case), as merging a
+    // change of just those would, without making that change first.
+    void addControl(const QString& name, const QString& upperProperty);
 
 private:
+    void addName(const QString& name);
     QSet<QString> m_controlSet;
 };
 

@@ -30,6 +30,9 @@
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/GridPosition.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace TablControlTypes;
 using UtilityGlobal::TestBits;
 
@@ -40,6 +43,36 @@ namespace {
 qint32 whole(double value)
 {
     return vb::CLng(value);
+}
+
+// Brings the controls to the front in this order. Each raise passes over all
+// siblings, so the controls are left as they are when they already lie on
+// top in this order (the same selection moved again). The mover, which
+// comes to the front whenever it shows, and hidden helpers do not count.
+void bringToFront(const std::vector<TablControl*>& controls, const QWidget* mover)
+{
+    std::vector<std::pair<const QObject*, std::vector<TablControl*>>> byParent;
+    for (TablControl* control : controls) {
+        const QObject* parent = control->parent();
+        auto it = std::find_if(byParent.begin(), byParent.end(), [parent](const auto& entry) { return entry.first == parent; });
+        if (it == byParent.end())
+            it = byParent.insert(byParent.end(), {parent, {}});
+        it->second.push_back(control);
+    }
+    for (const auto& [parent, front] : byParent) {
+        std::vector<const QObject*> stacked;
+        if (parent) {
+            for (const QObject* sibling : parent->children()) {
+                const auto* widget = qobject_cast<const QWidget*>(sibling);
+                if (qobject_cast<const TablControl*>(sibling) || (widget && widget != mover && !widget->isHidden()))
+                    stacked.push_back(sibling);
+            }
+        }
+        if (stacked.size() >= front.size() && std::equal(front.begin(), front.end(), stacked.end() - std::ptrdiff_t(front.size())))
+            continue;
+        for (TablControl* control : front)
+            control->ZOrder(0);
+    }
 }
 
 } // namespace
@@ -182,6 +215,7 @@ void GestureController::commitMove(int Index, float, float Y)
     }
     const bool layout = m_window.IsLayoutView();
     std::vector<ReportDocument::ControlGeometry> moved;
+    std::vector<TablControl*> front;
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
@@ -203,8 +237,9 @@ void GestureController::commitMove(int Index, float, float Y)
         goOn([&] { control->setControlTop(double(newTop) + shift); });
         moved.push_back({name, double(whole(control->ControlLeft())), double(whole(control->RelativeTop())), std::nullopt,
                          std::nullopt});
-        goOn([&] { control->ZOrder(0); });
+        front.push_back(control);
     }
+    goOn([&] { bringToFront(front, m_window.movCtrl()); });
     goOn([&] { m_window.Document().SetControlsGeometry(moved); });
     goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
     goOn([&] { m_window.CheckSize(-1, false); });

@@ -315,6 +315,37 @@ TEST(MoveResize, AMoveIntoAnotherBandUndoesInOneStep)
     EXPECT_EQ(f.prop(f.a, "SectionType"), 24);
 }
 
+// The design controls of the detail band, back to front.
+QList<int> stacking(const DesignerFixture& f, int anyOfTheBand)
+{
+    QList<int> order;
+    for (const QObject* sibling : f.control(anyOfTheBand)->parent()->children())
+        for (int i = 1; i <= f.editor->TablCtlUBound(); ++i)
+            if (f.control(i) == sibling && f.control(i)->SectionType() == 12)
+                order << i;
+    return order;
+}
+
+TEST(MoveResize, AMovedSelectionComesToTheFrontInItsOrder)
+{
+    Gestures f;
+    const int d = f.add(12, Label, 6000, 300, 1500, 600);
+    ASSERT_EQ(stacking(f, f.a), (QList<int>{f.a, f.b, d}));
+    // a and b moved: they come before d, a under b.
+    f.editor->SelectControls(false, f.a);
+    f.click(f.middle(f.b), Qt::ShiftModifier);
+    f.drag(f.middle(f.a), f.middle(f.a) + QPoint(0, 20));
+    EXPECT_EQ(stacking(f, f.a), (QList<int>{d, f.a, f.b}));
+    // Moved again, they stay so.
+    f.drag(f.middle(f.a), f.middle(f.a) + QPoint(0, -20));
+    EXPECT_EQ(stacking(f, f.a), (QList<int>{d, f.a, f.b}));
+    // d and a moved: a comes before b again, under d, which was added last.
+    f.editor->SelectControls(false, d);
+    f.click(f.middle(f.a), Qt::ShiftModifier);
+    f.drag(f.middle(d), f.middle(d) + QPoint(0, 20));
+    EXPECT_EQ(stacking(f, f.a), (QList<int>{f.b, f.a, d}));
+}
+
 TEST(MoveResize, ASelectionOverTwoBandsMovesHorizontallyOnly)
 {
     Gestures f;
