@@ -115,9 +115,8 @@ QString formatValue(const QVariant& value, const QString& format, int decimalPla
     if (!value.isValid() || vb::isNull(value))
         return QString();
     try {
-        const QString named = format.trimmed().toLower();
         const int decimals = decimalPlaces >= 0 ? decimalPlaces : 2;
-        if (named.isEmpty()) {
+        if (QStringView(format).trimmed().isEmpty()) {
             if (decimalPlaces >= 0 && isNumeric(value))
                 return vb::Format(value, decimalsMask(QStringLiteral("0"), decimalPlaces));
             return vb::CStr(value);
@@ -268,7 +267,7 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         item.color = box.failed ? QColor(Qt::red) : fore;
         item.alignment = alignment | Qt::AlignTop;
         applyFont(item, style.font);
-        out.push_back(item);
+        out.push_back(std::move(item));
     };
     const auto picture = [&](const QImage& image, int sizeMode) {
         if (image.isNull())
@@ -278,7 +277,7 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         item.image = image;
         item.sizeMode = sizeMode;
         item.pictureAlignment = c.GetProperty(QStringLiteral("PictureAlignment")).toInt();
-        out.push_back(item);
+        out.push_back(std::move(item));
     };
 
     switch (type) {
@@ -365,7 +364,7 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         QTextDocument doc;
         loadRich(doc, box.text);
         item.text = doc.toPlainText();
-        out.push_back(item);
+        out.push_back(std::move(item));
         break;
     }
     case ControlTypeSubReport: {
