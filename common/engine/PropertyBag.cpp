@@ -3,9 +3,21 @@
 #include "common/vb/Variant.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
+
+quint64 PropertyBag::nextRevision()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+void PropertyBag::changed()
+{
+    m_revision = nextRevision();
+}
 
 const QVariant* PropertyBag::find(std::string_view attribute) const
 {
@@ -22,10 +34,12 @@ void PropertyBag::set(std::string_view attribute, const QVariant& value)
         if (e.attribute == attribute) {
             e.value = value;
             e.keptText = false;
+            changed();
             return;
         }
     }
     m_entries.push_back({std::string(attribute), value});
+    changed();
 }
 
 bool PropertyBag::remove(std::string_view attribute)
@@ -33,6 +47,7 @@ bool PropertyBag::remove(std::string_view attribute)
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->attribute == attribute) {
             m_entries.erase(it);
+            changed();
             return true;
         }
     }
@@ -52,6 +67,7 @@ bool PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const
     }
     if (!def) {
         m_entries.push_back({std::string(attribute), text});
+        changed();
         return true;
     }
     bool ok = false;

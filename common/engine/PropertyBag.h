@@ -29,7 +29,11 @@ public:
     // Replaces a value in its place, or appends it.
     void set(std::string_view attribute, const QVariant& value);
     bool remove(std::string_view attribute);
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        changed();
+    }
     const std::vector<Entry>& entries() const { return m_entries; }
     void reserve(size_t n) { m_entries.reserve(n); }
 
@@ -52,8 +56,17 @@ public:
     // Null or Empty resets a table property to its default.
     WriteResult write(ObjectKind kind, const QString& name, const QVariant& value);
 
+    // A stamp of the values: new with every change and unique among all
+    // bags, so a reader that kept what it read knows whether it still holds
+    // (two bags show the same stamp only with the same values, as a copy).
+    quint64 revision() const { return m_revision; }
+
 private:
+    void changed();
+    static quint64 nextRevision();
+
     std::vector<Entry> m_entries;
+    quint64 m_revision = nextRevision();
 };
 
 } // namespace engine

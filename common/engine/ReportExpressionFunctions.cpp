@@ -300,7 +300,19 @@ const std::unordered_map<std::string, Function>& functions()
 QVariant callFunction(const Node& call, FunctionHost& host)
 {
     const auto& table = functions();
-    const auto it = table.find(call.name.toLower().toStdString());
+    // Called for every record: an ASCII name is lowered into a kept buffer
+    // rather than into new strings.
+    thread_local std::string key;
+    key.clear();
+    for (const QChar c : call.name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            key = call.name.toLower().toStdString();
+            break;
+        }
+        key.push_back(char(u >= u'A' && u <= u'Z' ? u + 32 : u));
+    }
+    const auto it = table.find(key);
     if (it == table.end())
         throw vb::Error(2425, tr("The function \"%1\" is unknown.").arg(call.name));
     QVariant value = it->second(call, host);

@@ -208,7 +208,7 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
     if (!m_chainError.isEmpty())
         throw vb::Error(errCircularReference, m_chainError);
     QString error;
-    value = sourceValue(*control, control->GetProperty(QStringLiteral("ValueSource")).toString(), scope, error);
+    value = sourceValue(*control, styleOf(*control).valueSource, scope, error);
     if (!m_chainError.isEmpty())
         throw vb::Error(errCircularReference, m_chainError);
     // Another control's failure reads as Null here; it shows its own error.
@@ -276,6 +276,7 @@ QVariant ReportRenderer::evaluate(const QString& text, QString& error)
 
 void ReportRenderer::readSections()
 {
+    m_styles.clear();
     m_sections.assign(SectionCount, SectionInfo());
     for (ReportSection* s : *m_report.Sections()) {
         SectionInfo& info = m_sections[size_t(s->index())];

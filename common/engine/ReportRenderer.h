@@ -25,6 +25,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -100,8 +101,35 @@ public:
         int last = 0;
         int page = 1;
     };
+    // What the renderer reads of a control for each of its items, read
+    // once and read again only after the control or the report changed.
+    struct ControlStyle {
+        quint64 revision = 0;       // of the control's properties when read
+        quint64 reportRevision = 0; // of the report's (the font it falls back to)
+        QRect rect;                 // twips in the band, as designed
+        bool visible = true;
+        bool canGrow = false;
+        bool canShrink = false;
+        bool hideDuplicates = false;
+        QString valueSource;
+        QString printCondition;
+        QString format;
+        QString caption;
+        int runningSum = 0;
+        int decimalPlaces = 0;
+        int alignment = 0;
+        int backStyle = 0;
+        int borderStyle = 0;
+        int borderWidth = 0;
+        QColor foreColor;
+        QColor borderColor;
+        QColor backColor;
+        QFont font;
+    };
+    const ControlStyle& styleOf(const ReportControl& control);
     struct ControlBox {
         const ReportControl* control = nullptr;
+        const ControlStyle* style = nullptr;
         QRect rect;    // twips in the band
         QString text;  // what it shows (formatted value or caption)
         QVariant value;
@@ -197,6 +225,7 @@ private:
     std::vector<DrawItem> m_flowItems;
     qint32 m_flowHeight = 0;
     std::map<const ReportControl*, std::vector<double>> m_runningSums; // per record, from the first
+    std::unordered_map<const ReportControl*, ControlStyle> m_styles;
     void applyFilter();
 
     std::vector<SectionInfo> m_sections;

@@ -67,9 +67,9 @@ void applyFont(DrawItem& item, const QFont& font)
     item.underline = font.underline();
 }
 
-int textAlignment(const ReportControl& c, const QVariant& value)
+int textAlignment(const ReportRenderer::ControlStyle& style, const QVariant& value)
 {
-    switch (c.GetProperty(QStringLiteral("Alignment")).toInt()) {
+    switch (style.alignment) {
     case 1: return Qt::AlignLeft;
     case 2: return Qt::AlignHCenter;
     case 3: return Qt::AlignRight;
@@ -79,14 +79,44 @@ int textAlignment(const ReportControl& c, const QVariant& value)
 
 } // namespace
 
+const ReportRenderer::ControlStyle& ReportRenderer::styleOf(const ReportControl& c)
+{
+    const quint64 revision = c.properties().revision();
+    const quint64 reportRevision = m_report.properties().revision();
+    ControlStyle& style = m_styles[&c];
+    if (style.revision == revision && style.reportRevision == reportRevision)
+        return style;
+    style.revision = revision;
+    style.reportRevision = reportRevision;
+    style.rect = QRect(c.intProperty("left"), c.intProperty("top"), c.intProperty("width"), c.intProperty("height"));
+    style.visible = c.GetProperty(QStringLiteral("Visible")).toBool();
+    style.canGrow = c.GetProperty(QStringLiteral("CanGrow")).toBool();
+    style.canShrink = c.GetProperty(QStringLiteral("CanShrink")).toBool();
+    style.hideDuplicates = c.GetProperty(QStringLiteral("HideDuplicates")).toBool();
+    style.valueSource = prop(c, QStringLiteral("ValueSource"));
+    style.printCondition = prop(c, QStringLiteral("PrintCondition"));
+    style.format = prop(c, QStringLiteral("Format"));
+    style.caption = prop(c, QStringLiteral("Caption"));
+    style.runningSum = c.GetProperty(QStringLiteral("RunningSum")).toInt();
+    style.decimalPlaces = c.GetProperty(QStringLiteral("DecimalPlaces")).toInt();
+    style.alignment = c.GetProperty(QStringLiteral("Alignment")).toInt();
+    style.backStyle = c.GetProperty(QStringLiteral("BackStyle")).toInt();
+    style.borderStyle = c.GetProperty(QStringLiteral("BorderStyle")).toInt();
+    style.borderWidth = c.GetProperty(QStringLiteral("BorderWidth")).toInt();
+    style.foreColor = vb::oleToColor(c.GetProperty(QStringLiteral("ForeColor")).toLongLong());
+    style.borderColor = vb::oleToColor(c.GetProperty(QStringLiteral("BorderColor")).toLongLong());
+    style.backColor = vb::oleToColor(c.GetProperty(QStringLiteral("BackColor")).toLongLong());
+    style.font = controlFont(c, m_report);
+    return style;
+}
+
 QString formatValue(const QVariant& value, const QString& format, int decimalPlaces)
 {
     if (!value.isValid() || vb::isNull(value))
         return QString();
     try {
-        const QString named = format.trimmed().toLower();
         const int decimals = decimalPlaces >= 0 ? decimalPlaces : 2;
-        if (named.isEmpty()) {
+        if (QStringView(format).trimmed().isEmpty()) {
             if (decimalPlaces >= 0 && isNumeric(value))
                 return vb::Format(value, decimalsMask(QStringLiteral("0"), decimalPlaces));
             return vb::CStr(value);
@@ -107,18 +137,19 @@ QString formatValue(const QVariant& value, const QString& format, int decimalPla
 void fillControlValue(ReportRenderer& renderer, ReportRenderer::ControlBox& box, const ReportRenderer::Scope& scope)
 {
     const ReportControl& c = *box.control;
-    const QString source = prop(c, QStringLiteral("ValueSource"));
+    if (!box.style)
+        box.style = &renderer.styleOf(c);
+    const ReportRenderer::ControlStyle& style = *box.style;
+    const QString& source = style.valueSource;
     switch (c.controlType()) {
     case ControlTypeTextBox:
-        box.value = c.GetProperty(QStringLiteral("RunningSum")).toInt() > 0 ? QVariant(renderer.runningSum(c, scope))
-                                                                            : renderer.valueOf(c, source, scope, box.failed);
-        box.text = box.failed ? expr::errorMarker()
-                              : formatValue(box.value, prop(c, QStringLiteral("Format")), c.GetProperty(QStringLiteral("DecimalPlaces")).toInt());
+        box.value = style.runningSum > 0 ? QVariant(renderer.runningSum(c, scope)) : renderer.valueOf(c, source, scope, box.failed);
+        box.text = box.failed ? expr::errorMarker() : formatValue(box.value, style.format, style.decimalPlaces);
         break;
     case ControlTypeCheckBox:
     case ControlTypeOptionButton:
         box.value = source.trimmed().isEmpty() ? QVariant(false) : renderer.valueOf(c, source, scope, box.failed);
-        box.text = prop(c, QStringLiteral("Caption"));
+        box.text = style.caption;
         break;
     case ControlTypeBarcode:
     case ControlTypeRichText:
@@ -126,7 +157,7 @@ void fillControlValue(ReportRenderer& renderer, ReportRenderer::ControlBox& box,
             box.text = source;
             break;
         }
-        box.value = source.trimmed().isEmpty() ? QVariant(prop(c, QStringLiteral("Caption"))) : renderer.valueOf(c, source, scope, box.failed);
+        box.value = source.trimmed().isEmpty() ? QVariant(style.caption) : renderer.valueOf(c, source, scope, box.failed);
         box.text = box.failed ? expr::errorMarker() : formatValue(box.value, QString(), -1);
         break;
     case ControlTypeRectangle:
@@ -136,7 +167,7 @@ void fillControlValue(ReportRenderer& renderer, ReportRenderer::ControlBox& box,
     case ControlTypeSubReport:
         break;
     default:
-        box.text = prop(c, QStringLiteral("Caption"));
+        box.text = style.caption;
         break;
     }
 }
@@ -150,7 +181,7 @@ qint32 measureControl(ReportRenderer& renderer, ReportRenderer::ControlBox& box,
     case ControlTypeTextBox: {
         if (box.text.isEmpty())
             return 0;
-        const QFontMetricsF metrics(controlFont(c, renderer.report()));
+        const QFontMetricsF metrics(box.style ? box.style->font : renderer.styleOf(c).font);
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, box.text);
         return qint32(std::ceil(needed.height())) + 2 * TextInset;
     }
@@ -217,15 +248,15 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
     base.control = &c;
     base.report = &m_report;
     base.section = c.sectionType();
-    const QColor fore = vb::oleToColor(c.GetProperty(QStringLiteral("ForeColor")).toLongLong());
-    const QColor borderColor = vb::oleToColor(c.GetProperty(QStringLiteral("BorderColor")).toLongLong());
-    const int borderWidth = c.GetProperty(QStringLiteral("BorderWidth")).toInt();
-    const int pen = borderWidth <= 0 ? 10 : borderWidth * 20; // points; 0 is a hairline
+    const ControlStyle& style = box.style ? *box.style : styleOf(c);
+    const QColor& fore = style.foreColor;
+    const QColor& borderColor = style.borderColor;
+    const int pen = style.borderWidth <= 0 ? 10 : style.borderWidth * 20; // points; 0 is a hairline
 
-    if (type != ControlTypeLine && c.GetProperty(QStringLiteral("BackStyle")).toInt() == 1) {
+    if (type != ControlTypeLine && style.backStyle == 1) {
         DrawItem fill = base;
         fill.kind = DrawItem::Kind::Fill;
-        fill.color = vb::oleToColor(c.GetProperty(QStringLiteral("BackColor")).toLongLong());
+        fill.color = style.backColor;
         out.push_back(fill);
     }
     const auto text = [&](const QRect& r, const QString& t, int alignment) {
@@ -235,8 +266,8 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         item.text = t;
         item.color = box.failed ? QColor(Qt::red) : fore;
         item.alignment = alignment | Qt::AlignTop;
-        applyFont(item, controlFont(c, m_report));
-        out.push_back(item);
+        applyFont(item, style.font);
+        out.push_back(std::move(item));
     };
     const auto picture = [&](const QImage& image, int sizeMode) {
         if (image.isNull())
@@ -246,7 +277,7 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         item.image = image;
         item.sizeMode = sizeMode;
         item.pictureAlignment = c.GetProperty(QStringLiteral("PictureAlignment")).toInt();
-        out.push_back(item);
+        out.push_back(std::move(item));
     };
 
     switch (type) {
@@ -333,7 +364,7 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         QTextDocument doc;
         loadRich(doc, box.text);
         item.text = doc.toPlainText();
-        out.push_back(item);
+        out.push_back(std::move(item));
         break;
     }
     case ControlTypeSubReport: {
@@ -355,7 +386,7 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         return;
     case ControlTypeTextBox:
         // "HideDuplicates": a value the record before in the group showed already.
-        if (c.GetProperty(QStringLiteral("HideDuplicates")).toBool() && scope.row > scope.first) {
+        if (style.hideDuplicates && scope.row > scope.first) {
             ControlBox previous = box;
             Scope before = scope;
             before.row = scope.row - 1;
@@ -363,15 +394,14 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
             if (previous.text == box.text)
                 break;
         }
-        text(rect.adjusted(TextInset, TextInset / 2, -TextInset, 0), box.text, textAlignment(c, box.value));
+        text(rect.adjusted(TextInset, TextInset / 2, -TextInset, 0), box.text, textAlignment(style, box.value));
         break;
     case ControlTypeLabel:
     default:
-        text(rect.adjusted(TextInset, TextInset / 2, -TextInset, 0), box.text, textAlignment(c, box.value));
+        text(rect.adjusted(TextInset, TextInset / 2, -TextInset, 0), box.text, textAlignment(style, box.value));
         break;
     }
-    const bool border = c.GetProperty(QStringLiteral("BorderStyle")).toInt() != 0;
-    if (border) {
+    if (style.borderStyle != 0) {
         DrawItem frame = base;
         frame.kind = DrawItem::Kind::Frame;
         frame.color = borderColor;

@@ -12,6 +12,8 @@
 
 #include "common/vb/Variant.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -49,12 +51,8 @@ std::optional<int> compareAsciiTexts(const QString& a, const QString& b)
 
 int compareValues(const QVariant& a, const QVariant& b)
 {
-    const bool an = vb::isNull(a) || !a.isValid();
-    const bool bn = vb::isNull(b) || !b.isValid();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    // Two texts, the common group value: compared in place, as the rules
-    // for texts compare them, without copies.
+    // Two texts, the common group value (never Null): compared in place,
+    // as the rules for texts compare them, without copies.
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
         const QString& x = *static_cast<const QString*>(a.constData());
         const QString& y = *static_cast<const QString*>(b.constData());
@@ -63,6 +61,10 @@ int compareValues(const QVariant& a, const QVariant& b)
         const int c = QString::compare(x, y, Qt::CaseInsensitive);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
+    const bool an = vb::isNull(a) || !a.isValid();
+    const bool bn = vb::isNull(b) || !b.isValid();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
     try {
         // Mixed kinds (a text among numbers) order by their text.
         if ((a.typeId() == QMetaType::QString) != (b.typeId() == QMetaType::QString))
@@ -101,6 +103,53 @@ QVariant groupKey(const QVariant& v, int groupBy, int interval)
     } catch (const vb::Error&) {
     }
     return v;
+}
+
+// For a level whose values are all texts (or Null): each record's place
+// in the order of the level's distinct values, equal for values that
+// compare equal. Empty for a level with other values, which compares its
+// values themselves.
+std::vector<int> textRanks(const std::vector<std::vector<QVariant>>& values, size_t level)
+{
+    std::vector<int> distinctOf(values.size());
+    std::vector<QVariant> distinct;
+    QHash<QString, int> seen;
+    int nullIndex = -1;
+    for (size_t r = 0; r < values.size(); ++r) {
+        const QVariant& v = values[r][level];
+        if (v.typeId() == QMetaType::QString) {
+            const QString& text = *static_cast<const QString*>(v.constData());
+            auto it = seen.constFind(text);
+            if (it == seen.constEnd()) {
+                it = seen.insert(text, int(distinct.size()));
+                distinct.push_back(v);
+            }
+            distinctOf[r] = it.value();
+        } else if (vb::isNull(v) || !v.isValid()) {
+            if (nullIndex < 0) {
+                nullIndex = int(distinct.size());
+                distinct.push_back(v);
+            }
+            distinctOf[r] = nullIndex;
+        } else {
+            return {};
+        }
+    }
+    std::vector<int> sorted(distinct.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        sorted[i] = int(i);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compareValues(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
+    std::vector<int> rankOf(distinct.size());
+    int rank = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && compareValues(distinct[size_t(sorted[i - 1])], distinct[size_t(sorted[i])]) != 0)
+            ++rank;
+        rankOf[size_t(sorted[i])] = rank;
+    }
+    std::vector<int> ranks(values.size());
+    for (size_t r = 0; r < values.size(); ++r)
+        ranks[r] = rankOf[size_t(distinctOf[r])];
+    return ranks;
 }
 
 } // namespace
@@ -235,7 +284,7 @@ double ReportRenderer::runningSum(const ReportControl& control, const Scope& sco
         std::vector<double> sums;
         sums.reserve(m_records.rows.size());
         double total = 0;
-        const QString source = control.GetProperty(QStringLiteral("ValueSource")).toString();
+        const QString source = styleOf(control).valueSource;
         for (int r = 0; r < int(m_records.rows.size()); ++r) {
             Scope at;
             at.row = r;
@@ -254,7 +303,7 @@ double ReportRenderer::runningSum(const ReportControl& control, const Scope& sco
     if (scope.row < 0 || scope.row >= int(sums.size()))
         return 0;
     // 1 sums over the group, 2 over the whole report.
-    const bool overGroup = control.GetProperty(QStringLiteral("RunningSum")).toInt() == 1;
+    const bool overGroup = styleOf(control).runningSum == 1;
     const double before = overGroup && scope.first > 0 ? sums[size_t(scope.first - 1)] : 0;
     return sums[size_t(scope.row)] - before;
 }
@@ -287,11 +336,18 @@ void ReportRenderer::sortAndGroup(std::vector<int>& changeLevel)
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
     if (m_levels > 0) {
+        // A level of texts compares the ranks of its few distinct values
+        // instead of the texts, record against record.
+        std::vector<std::vector<int>> ranks(levels);
+        for (size_t level = 0; level < levels; ++level)
+            ranks[level] = textRanks(values, level);
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            for (int level = 0; level < m_levels; ++level) {
-                const int c = compareValues(values[a][size_t(level)], values[b][size_t(level)]);
+            for (size_t level = 0; level < levels; ++level) {
+                const std::vector<int>& rank = ranks[level];
+                const int c = rank.empty() ? compareValues(values[a][level], values[b][level])
+                                           : (rank[a] > rank[b]) - (rank[a] < rank[b]);
                 if (c != 0)
-                    return descending[size_t(level)] ? c > 0 : c < 0;
+                    return descending[level] ? c > 0 : c < 0;
             }
             return false;
         });
@@ -399,7 +455,8 @@ std::vector<ReportRenderer::ControlBox> ReportRenderer::bandBoxes(int section, c
     for (const ReportControl* c : info.controls) {
         ControlBox box;
         box.control = c;
-        box.rect = QRect(c->intProperty("left"), c->intProperty("top"), c->intProperty("width"), c->intProperty("height"));
+        box.style = &styleOf(*c);
+        box.rect = box.style->rect;
         if (c->controlType() == ControlTypePageBreak) {
             // Kept only to move with the growth above it; it draws nothing.
             box.rect.setHeight(0);
@@ -407,15 +464,15 @@ std::vector<ReportRenderer::ControlBox> ReportRenderer::bandBoxes(int section, c
             continue;
         }
         originalBottom = std::max(originalBottom, box.rect.bottom() + 1);
-        if (!c->GetProperty(QStringLiteral("Visible")).toBool())
+        if (!box.style->visible)
             continue;
-        if (!conditionHolds(c->GetProperty(QStringLiteral("PrintCondition")).toString(), scope, c->name()))
+        if (!conditionHolds(box.style->printCondition, scope, c->name()))
             continue;
         fillControlValue(*this, box, scope);
         if (info.measure) {
             const qint32 needed = measureControl(*this, box, scope);
-            const bool grow = c->GetProperty(QStringLiteral("CanGrow")).toBool() || c->controlType() == ControlTypeSubReport;
-            const bool shrink = c->GetProperty(QStringLiteral("CanShrink")).toBool();
+            const bool grow = box.style->canGrow || c->controlType() == ControlTypeSubReport;
+            const bool shrink = box.style->canShrink;
             if ((grow && needed > box.rect.height()) || (shrink && needed < box.rect.height()))
                 box.rect.setHeight(needed);
         }
@@ -427,12 +484,11 @@ std::vector<ReportRenderer::ControlBox> ReportRenderer::bandBoxes(int section, c
     }
     // A control moves down by the growth of the controls above it.
     for (ControlBox& box : boxes) {
-        const ReportControl* c = box.control;
         int shift = 0;
         for (const ControlBox& other : boxes) {
-            const int origBottom = other.control->intProperty("top") + other.control->intProperty("height");
-            if (&other != &box && origBottom <= c->intProperty("top"))
-                shift = std::max(shift, other.rect.height() - other.control->intProperty("height"));
+            const QRect& designed = other.style->rect;
+            if (&other != &box && designed.top() + designed.height() <= box.style->rect.top())
+                shift = std::max(shift, other.rect.height() - designed.height());
         }
         box.shift = shift;
     }

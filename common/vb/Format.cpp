@@ -5,6 +5,10 @@
 #include "common/vb/FormatMask.h"
 #include "common/vb/Variant.h"
 
+#include <QHash>
+
+#include <memory>
+
 namespace vb {
 
 namespace format {
@@ -66,6 +70,51 @@ QString literalsOf(const format::Mask& mask)
     return s;
 }
 
+// A mask as Format reads it: what kind it is and its sections taken apart.
+struct ParsedMask {
+    bool named = false;  // may be one of the named formats
+    bool number = false; // has a digit placeholder
+    bool date = false;   // its first section has date letters
+    QList<format::Mask> sections;
+    QList<format::NumberLayout> numberSections;
+    QString nullText; // the fourth section's literals
+    QString literals; // the first section's literals
+};
+
+ParsedMask parse(const QString& mask)
+{
+    ParsedMask p;
+    p.named = IsNamedFormat(mask);
+    p.sections = format::splitSections(mask);
+    p.number = hasPlaceholder(p.sections);
+    p.date = !p.number && hasDateLetter(p.sections.first());
+    if (p.number)
+        for (const format::Mask& section : p.sections)
+            p.numberSections.append(format::numberLayout(section));
+    if (p.sections.size() >= 4)
+        p.nullText = literalsOf(p.sections[3]);
+    p.literals = literalsOf(p.sections.first());
+    return p;
+}
+
+// A report formats every record with the same few masks: each is taken
+// apart once per thread and kept, a bounded number of them.
+std::shared_ptr<const ParsedMask> parsedMask(const QString& mask)
+{
+    thread_local QHash<QString, std::shared_ptr<const ParsedMask>> known;
+    if (const auto it = known.constFind(mask); it != known.constEnd())
+        return it.value();
+    constexpr qsizetype MaxKnown = 128;
+    constexpr qsizetype MaxKeptLength = 256; // a long mask is read anew each time, not kept
+    auto parsed = std::make_shared<const ParsedMask>(parse(mask));
+    if (mask.size() <= MaxKeptLength) {
+        if (known.size() >= MaxKnown)
+            known.clear();
+        known.insert(mask, parsed);
+    }
+    return parsed;
+}
+
 } // namespace
 
 QString Format(const QVariant& value, const QString& mask)
@@ -75,31 +124,33 @@ QString Format(const QVariant& value, const QString& mask)
 
 QString Format(const QVariant& value, const QString& mask, const QLocale& locale)
 {
-    const QList<format::Mask> sections = format::splitSections(mask);
+    const std::shared_ptr<const ParsedMask> parsed = parsedMask(mask);
     if (isNull(value))
-        return sections.size() >= 4 ? literalsOf(sections[3]) : QString();
+        return parsed->nullText;
     if (isEmpty(value))
         return QString();
     if (mask.isEmpty())
         return CStr(value);
-    if (auto named = FormatNamed(value, mask, locale))
-        return *named;
+    if (parsed->named) {
+        if (auto named = FormatNamed(value, mask, locale))
+            return *named;
+    }
 
-    if (hasPlaceholder(sections)) {
+    if (parsed->number) {
         if (!IsNumeric(value) && varType(value) != vbDate)
             return CStr(value);
-        return format::formatNumber(CDbl(value), sections, locale);
+        return format::formatNumber(CDbl(value), parsed->numberSections, locale);
     }
-    if (hasDateLetter(sections.first())) {
+    if (parsed->date) {
         QDateTime dt;
         try {
             dt = CDate(value);
         } catch (const Error&) {
             return CStr(value);
         }
-        return format::formatDate(dt, sections.first(), locale);
+        return format::formatDate(dt, parsed->sections.first(), locale);
     }
-    return literalsOf(sections.first());
+    return parsed->literals;
 }
 
 } // namespace vb

@@ -18,7 +18,22 @@ using Mask = QList<MaskChar>;
 QList<Mask> splitSections(const QString& mask);
 bool isPlaceholder(const MaskChar& c); // unescaped 0 or #
 
-QString formatNumber(double value, const QList<Mask>& sections, const QLocale& locale);
+// A number section read for formatting: the parts either side of the
+// decimal point with the commas that group or scale taken out.
+struct NumberLayout {
+    Mask integerPart;  // before the decimal point
+    Mask fractionPart; // after it
+    bool empty = true; // the section has no characters at all
+    bool hasPoint = false;
+    bool grouping = false;
+    int scaleThousands = 0;
+    bool percent = false;
+    int integerPlaceholders = 0;
+    int fractionPlaceholders = 0;
+};
+NumberLayout numberLayout(const Mask& section);
+
+QString formatNumber(double value, const QList<NumberLayout>& sections, const QLocale& locale);
 // A date as CStr shows it: short date, long time, either alone when the
 // other is zero.
 QString generalDateText(const QDateTime& dt, const QLocale& locale);

@@ -2,6 +2,7 @@
 
 #include "common/vb/FormatMask.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vb::format {
@@ -24,6 +25,30 @@ struct Digits {
     }
 };
 
+// The digits of n (0 <= n < 10^15) with the last `decimals` of them as the
+// fraction, when `value` is the double nearest to n / 10^decimals. Such a
+// value lies within half a unit of its 53rd bit of that decimal, far closer
+// than half a unit of its 15th digit, so rounding on 15 digits gives exactly
+// n's digits and nothing is left to round: the long way below ends the same.
+bool exactDigits(double value, int decimals, Digits& d)
+{
+    static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals < 0 || decimals > 15)
+        return false;
+    const double scale = powers[decimals];
+    const double scaled = std::nearbyint(value * scale);
+    if (!(scaled < 1e15) || scaled / scale != value)
+        return false;
+    char16_t digits[16]; // n's digits from the last, at least decimals of them
+    int count = 0;
+    for (auto n = static_cast<long long>(scaled); n > 0 || count < decimals; n /= 10)
+        digits[count++] = char16_t(u'0' + n % 10);
+    std::reverse(digits, digits + count);
+    d.integer = QString(reinterpret_cast<const QChar*>(digits), count - decimals);
+    d.fraction = QString(reinterpret_cast<const QChar*>(digits + count - decimals), decimals);
+    return true;
+}
+
 Digits roundedDigits(double value, int decimals)
 {
     Digits d;
@@ -32,6 +57,8 @@ Digits roundedDigits(double value, int decimals)
         d.fraction = QString(decimals, u'0');
         return d;
     }
+    if (exactDigits(value, decimals, d))
+        return d;
     const QString e = QString::number(value, 'e', 14); // d.dddddddddddddde+XX
     const qsizetype ePos = e.indexOf(u'e');
     const QString mantissa = e.left(1) + e.mid(2, ePos - 2);
@@ -61,20 +88,96 @@ Digits roundedDigits(double value, int decimals)
     return d;
 }
 
-struct Layout {
-    Mask integerPart;  // before the decimal point
-    Mask fractionPart; // after it
-    bool hasPoint = false;
-    bool grouping = false;
-    int scaleThousands = 0;
-    bool percent = false;
-    int integerPlaceholders = 0;
-    int fractionPlaceholders = 0;
-};
-
-Layout layoutOf(const Mask& section)
+QString literalText(const MaskChar& c, const QLocale& locale)
 {
-    Layout l;
+    if (!c.literal && c.ch == u',')
+        return locale.groupSeparator();
+    return QString(c.ch);
+}
+
+// Fills the integer placeholders from the right; the leftmost one takes
+// whatever digits are left.
+QString integerText(const NumberLayout& l, const QString& digits, const QLocale& locale)
+{
+    QString out;
+    qsizetype next = digits.size() - 1; // next digit to place, from the right
+    int emitted = 0;
+    int placeholdersLeft = l.integerPlaceholders;
+    auto place = [&](QChar digit) {
+        if (l.grouping && emitted > 0 && emitted % 3 == 0)
+            out.prepend(locale.groupSeparator());
+        out.prepend(digit);
+        ++emitted;
+    };
+    if (l.integerPlaceholders == 0) {
+        for (; next >= 0; --next)
+            place(digits[next]);
+    }
+    for (qsizetype i = l.integerPart.size() - 1; i >= 0; --i) {
+        const MaskChar& c = l.integerPart[i];
+        if (!isPlaceholder(c)) {
+            out.prepend(literalText(c, locale));
+            continue;
+        }
+        --placeholdersLeft;
+        if (placeholdersLeft == 0) {
+            if (next < 0 && c.ch == u'0')
+                place(u'0');
+            for (; next >= 0; --next)
+                place(digits[next]);
+        } else if (next >= 0) {
+            place(digits[next--]);
+        } else if (c.ch == u'0') {
+            place(u'0');
+        }
+    }
+    return out;
+}
+
+QString fractionText(const NumberLayout& l, const QString& digits, const QLocale& locale)
+{
+    // "#" drops a zero that only trailing zeros follow, i.e. any digit right
+    // of the last significant one.
+    qsizetype lastSignificant = digits.size() - 1;
+    while (lastSignificant >= 0 && digits[lastSignificant] == u'0')
+        --lastSignificant;
+    QString out;
+    qsizetype index = 0;
+    for (const MaskChar& c : l.fractionPart) {
+        if (!isPlaceholder(c)) {
+            out += literalText(c, locale);
+            continue;
+        }
+        if (c.ch == u'0' || index <= lastSignificant)
+            out += digits[index];
+        ++index;
+    }
+    return out;
+}
+
+QString formatSection(double value, const NumberLayout& l, const QLocale& locale, bool withSign)
+{
+    double v = value;
+    if (l.percent)
+        v *= 100.0;
+    for (int i = 0; i < l.scaleThousands; ++i)
+        v /= 1000.0;
+    const Digits d = roundedDigits(v, l.fractionPlaceholders);
+    QString out = integerText(l, d.integer, locale);
+    if (l.hasPoint)
+        out += locale.decimalPoint();
+    out += fractionText(l, d.fraction, locale);
+    if (withSign && value < 0 && !d.isZero())
+        out.prepend(locale.negativeSign());
+    return out;
+}
+
+} // namespace
+
+NumberLayout numberLayout(const Mask& section)
+{
+    NumberLayout l;
+    l.empty = section.isEmpty();
     for (const MaskChar& c : section) {
         if (!c.literal && c.ch == u'.' && !l.hasPoint) {
             l.hasPoint = true;
@@ -116,98 +219,11 @@ Layout layoutOf(const Mask& section)
     return l;
 }
 
-QString literalText(const MaskChar& c, const QLocale& locale)
+QString formatNumber(double value, const QList<NumberLayout>& sections, const QLocale& locale)
 {
-    if (!c.literal && c.ch == u',')
-        return locale.groupSeparator();
-    return QString(c.ch);
-}
-
-// Fills the integer placeholders from the right; the leftmost one takes
-// whatever digits are left.
-QString integerText(const Layout& l, const QString& digits, const QLocale& locale)
-{
-    QString out;
-    qsizetype next = digits.size() - 1; // next digit to place, from the right
-    int emitted = 0;
-    int placeholdersLeft = l.integerPlaceholders;
-    auto place = [&](QChar digit) {
-        if (l.grouping && emitted > 0 && emitted % 3 == 0)
-            out.prepend(locale.groupSeparator());
-        out.prepend(digit);
-        ++emitted;
-    };
-    if (l.integerPlaceholders == 0) {
-        for (; next >= 0; --next)
-            place(digits[next]);
-    }
-    for (qsizetype i = l.integerPart.size() - 1; i >= 0; --i) {
-        const MaskChar& c = l.integerPart[i];
-        if (!isPlaceholder(c)) {
-            out.prepend(literalText(c, locale));
-            continue;
-        }
-        --placeholdersLeft;
-        if (placeholdersLeft == 0) {
-            if (next < 0 && c.ch == u'0')
-                place(u'0');
-            for (; next >= 0; --next)
-                place(digits[next]);
-        } else if (next >= 0) {
-            place(digits[next--]);
-        } else if (c.ch == u'0') {
-            place(u'0');
-        }
-    }
-    return out;
-}
-
-QString fractionText(const Layout& l, const QString& digits, const QLocale& locale)
-{
-    // "#" drops a zero that only trailing zeros follow, i.e. any digit right
-    // of the last significant one.
-    qsizetype lastSignificant = digits.size() - 1;
-    while (lastSignificant >= 0 && digits[lastSignificant] == u'0')
-        --lastSignificant;
-    QString out;
-    qsizetype index = 0;
-    for (const MaskChar& c : l.fractionPart) {
-        if (!isPlaceholder(c)) {
-            out += literalText(c, locale);
-            continue;
-        }
-        if (c.ch == u'0' || index <= lastSignificant)
-            out += digits[index];
-        ++index;
-    }
-    return out;
-}
-
-QString formatSection(double value, const Mask& section, const QLocale& locale, bool withSign)
-{
-    const Layout l = layoutOf(section);
-    double v = value;
-    if (l.percent)
-        v *= 100.0;
-    for (int i = 0; i < l.scaleThousands; ++i)
-        v /= 1000.0;
-    const Digits d = roundedDigits(v, l.fractionPlaceholders);
-    QString out = integerText(l, d.integer, locale);
-    if (l.hasPoint)
-        out += locale.decimalPoint();
-    out += fractionText(l, d.fraction, locale);
-    if (withSign && value < 0 && !d.isZero())
-        out.prepend(locale.negativeSign());
-    return out;
-}
-
-} // namespace
-
-QString formatNumber(double value, const QList<Mask>& sections, const QLocale& locale)
-{
-    if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
+    if (value < 0 && sections.size() >= 2 && !sections[1].empty)
         return formatSection(-value, sections[1], locale, false);
-    if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
+    if (value == 0 && sections.size() >= 3 && !sections[2].empty)
         return formatSection(0, sections[2], locale, false);
     return formatSection(value, sections[0], locale, true);
 }

@@ -14,6 +14,7 @@
 #include "common/testsupport/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -61,6 +62,26 @@ protected:
     {
         report.report = salesReport(makeSalesDatabase(dir.filePath("sales.sqlite"), rows));
         return report.report;
+    }
+    // The sales report over 12 records, some of them given another region: (n, region).
+    Report* salesWithRegions(const std::vector<std::pair<int, QString>>& renamed)
+    {
+        const QString path = makeSalesDatabase(dir.filePath("regions.sqlite"), 12);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("regions"));
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const auto& [n, region] : renamed) {
+                q.prepare("UPDATE sales SET region = ? WHERE n = ?");
+                q.addBindValue(region);
+                q.addBindValue(n);
+                EXPECT_TRUE(q.exec());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("regions"));
+        return salesReport(path);
     }
 
     QTemporaryDir dir;
@@ -111,30 +132,61 @@ TEST_F(Layout, SortingDescendingAndDateGroupingOrderTheGroups)
 // group's first record.
 TEST_F(Layout, TextGroupsIgnoreCaseAlsoBeyondAscii)
 {
-    const QString path = makeSalesDatabase(dir.filePath("cases.sqlite"), 12);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cases"));
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        const struct {
-            int n;
-            QString region;
-        } renamed[] = {{1, "SOUTH"}, {2, QStringLiteral("\u00D6sterreich")}, {5, QStringLiteral("\u00E4pfel")},
-                       {8, QStringLiteral("\u00C4PFEL")}};
-        for (const auto& r : renamed) {
-            q.prepare("UPDATE sales SET region = ? WHERE n = ?");
-            q.addBindValue(r.region);
-            q.addBindValue(r.n);
-            ASSERT_TRUE(q.exec());
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("cases"));
-    report.report = salesReport(path);
+    report.report = salesWithRegions({{1, "SOUTH"}, {2, QStringLiteral("\u00D6sterreich")}, {5, QStringLiteral("\u00E4pfel")},
+                                      {8, QStringLiteral("\u00C4PFEL")}});
     const QStringList regions = sequence(printed(report.report->renderer(true)), {"Region"});
     EXPECT_EQ(regions, QStringList({"Region:North", "Region:SOUTH", "Region:West", QStringLiteral("Region:\u00C4PFEL"),
                                     QStringLiteral("Region:\u00D6sterreich")}));
+}
+
+// Sorted downwards, the spellings of one region still form one group whose
+// records keep their order (by city, then as read); its header shows its
+// first record.
+TEST_F(Layout, TextGroupsSortedDownwardsKeepTheSpellingsOfAValueTogether)
+{
+    report.report = salesWithRegions({{6, "NORTH"}, {9, "north"}, {7, "south"}});
+    report.report->Sections()->Item(SectionFirstGroupHeader)->SetProperty("SortingDesc", false, true);
+    EXPECT_EQ(sequence(printed(report.report->renderer(true)), {"Region", "N"}),
+              QStringList({"Region:West", "N:2", "N:8", "N:5", "N:11", "Region:South", "N:1", "N:7", "N:4", "N:10",
+                           "Region:North", "N:0", "N:6", "N:3", "N:9"}));
+}
+
+// The pages drawn after a change of a control or of the report show the
+// change; each control keeps its own format, colour and font.
+TEST_F(Layout, PagesDrawnAfterAChangeShowIt)
+{
+    Report* r = sales(300);
+    ReportRenderer& renderer = r->renderer(true);
+    ASSERT_GE(renderer.pageCount(), 3);
+    const auto first = [&](int page, const QString& name) {
+        for (const DrawItem& item : renderer.page(page).items)
+            if (item.kind == DrawItem::Kind::Text && item.control && item.control->name() == name)
+                return item;
+        ADD_FAILURE() << "no " << name.toStdString() << " on page " << page;
+        return DrawItem();
+    };
+    const QRegularExpression twoPlaces(QStringLiteral("^\\d+\\.\\d\\d$"));
+    const QRegularExpression threePlaces(QStringLiteral("^\\d+\\.\\d\\d\\d$"));
+    EXPECT_TRUE(twoPlaces.match(first(1, "Amount").text).hasMatch()) << first(1, "Amount").text.toStdString();
+    EXPECT_EQ(first(1, "N").color, QColor(Qt::black));
+
+    r->Controls()->Item("Amount")->SetProperty("Format", "0.000");
+    r->Controls()->Item("N")->SetProperty("ForeColor", 255);
+    r->Controls()->Item("N")->SetProperty("FontSize", 14);
+    r->SetProperty("FontName", "Courier New");
+    const DrawItem amount = first(2, "Amount");
+    const DrawItem n = first(2, "N");
+    EXPECT_TRUE(threePlaces.match(amount.text).hasMatch()) << amount.text.toStdString();
+    EXPECT_EQ(n.color, QColor(Qt::red));
+    EXPECT_EQ(amount.color, QColor(Qt::black));
+    EXPECT_EQ(n.fontSize, 14);
+    EXPECT_EQ(amount.fontSize, 10);
+    EXPECT_EQ(n.fontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(amount.fontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(first(2, "PageNo").fontName, QStringLiteral("Courier New")); // itself unchanged
+
+    r->Controls()->Item("Amount")->SetProperty("Format", "0.00");
+    EXPECT_TRUE(twoPlaces.match(first(3, "Amount").text).hasMatch()) << first(3, "Amount").text.toStdString();
 }
 
 TEST_F(Layout, PagesRepeatHeadersAndFootersAndNumberThemselves)

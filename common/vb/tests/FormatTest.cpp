@@ -158,6 +158,64 @@ TEST(FormatMask, LongMasksFormatInLinearTime)
     }
 }
 
+// A mask is read once and kept for the next value: asked again, in another
+// order, in another locale or after more masks than are kept at a time,
+// each mask formats as its own, never as one read before it.
+TEST(FormatMask, KeptMasksFormatAsTheirOwn)
+{
+    const QDateTime when(QDate(2026, 12, 14), QTime(9, 5, 0));
+    const QList<Case> cases = {
+        {1234.5, "#,##0.00", "1,234.50"},
+        {1234.5, "0.0", "1234.5"},
+        {-1234.5, "0.0;(0.0)", "(1234.5)"},
+        {-1234.5, "0.0", "-1234.5"},
+        {0, R"(0;;"zero")", "zero"},
+        {Null(), R"(0;;;"none")", "none"},
+        {Null(), "0", ""},
+        {1234.5, "Standard", "1,234.50"},
+        {1234.5, "Fixed", "1234.50"},
+        {when, "yyyy-mm-dd", "2026-12-14"},
+        {when, "hh:nn", "09:05"},
+        {7, R"("Nr.")", "Nr."},
+        {QStringLiteral("abc"), "0.00", "abc"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        expectAll(cases, vbtest::english());
+        QList<Case> backwards(cases.rbegin(), cases.rend());
+        expectAll(backwards, vbtest::english());
+    }
+    expectAll({{1234.5, "#,##0.00", "1.234,50"}, {1234.5, "0.0", "1234,5"}}, vbtest::german());
+    for (int places = 0; places < 300; ++places) {
+        const QString mask = QStringLiteral("0.") + QString(places, u'0');
+        const QString expected = places == 0 ? QStringLiteral("2.") : QStringLiteral("1.5") + QString(places - 1, u'0');
+        ASSERT_EQ(Format(1.5, mask, vbtest::english()), expected) << places << " places";
+    }
+    expectAll(cases, vbtest::english());
+}
+
+// Amounts with few decimal digits, the common case, and numbers whose
+// binary value lies just beside the decimal one or that have more digits
+// than are kept: all rounded on the written value's 15 digits.
+TEST(FormatNumber, FewAndManyDigits)
+{
+    expectAll({
+        {4223.25, "#,##0.00", "4,223.25"},
+        {0.1, "0.00", "0.10"},
+        {0.1 + 0.2, "0.00", "0.30"},
+        {0.000123, "0.000000", "0.000123"},
+        {5e-7, "0.000000", "0.000001"},
+        {0.00025, "0.0000", "0.0003"},
+        {-0.0001, "0.0000", "-0.0001"},
+        {123456789.125, "0.00", "123456789.13"},
+        {999999999999999.0, "0", "999999999999999"},
+        {1e15 + 2, "0", "1000000000000000"},
+        {12345678901234.5, "0.0", "12345678901234.5"},
+        {0.5, "0", "1"},
+        {1.5, "0.", "2."},
+        {7, "0.000000000000000", "7.000000000000000"},
+    }, vbtest::english());
+}
+
 } // namespace
 
 // Every named format, by its name in any case, in an English and a German
