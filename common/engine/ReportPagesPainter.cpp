@@ -6,10 +6,15 @@
 #include "common/richtext/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace engine {
 
@@ -51,7 +56,7 @@ QRectF pictureTarget(const DrawItem& item)
     return QRectF(QPointF(x, y), size);
 }
 
-void paintItem(QPainter& p, const DrawItem& item)
+void paintShape(QPainter& p, const DrawItem& item)
 {
     switch (item.kind) {
     case DrawItem::Kind::Fill:
@@ -83,15 +88,9 @@ void paintItem(QPainter& p, const DrawItem& item)
             p.drawLine(r.topLeft(), r.bottomRight());
         break;
     }
-    case DrawItem::Kind::Text: {
-        p.setFont(reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline));
-        p.setPen(item.color);
-        p.save();
-        p.setClipRect(item.rect, Qt::IntersectClip);
-        p.drawText(QRectF(item.rect), item.alignment | (item.wrap ? Qt::TextWordWrap : 0), item.text);
-        p.restore();
+    case DrawItem::Kind::Text:
+        // Drawn by PagePainter, which knows the text styles.
         break;
-    }
     case DrawItem::Kind::Picture: {
         p.save();
         p.setClipRect(item.rect, Qt::IntersectClip);
@@ -122,17 +121,129 @@ void paintItem(QPainter& p, const DrawItem& item)
     }
 }
 
+// A text style of the page items: its font, and for each character met
+// whether the glyph's ink stays inside the character's own cell (its
+// advance across, the font's ascent and descent up and down) with a margin
+// of two device pixels. A text of such characters whose lines fit its box
+// cannot paint outside the box, so it needs no clip of its own: a clip per
+// text costs the PDF a clip path and a graphics state for every item.
+struct TextStyle {
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<char16_t, bool> inkInCell;
+
+    explicit TextStyle(const QFont& f) : font(f), metrics(f) {}
+};
+
 } // namespace
 
-void paintPage(QPainter& painter, const ReportPage& page, double twipsToDevice)
+struct PagePainter::Styles {
+    using Key = std::tuple<QString, double, bool, bool, bool>;
+    std::map<Key, TextStyle> styles;
+    int dpi = 0;
+    double twipsToDevice = 0;
+
+    TextStyle& style(const QPaintDevice* on, double scale, const DrawItem& item)
+    {
+        // The fonts resolve against the device's resolution and the margin
+        // is in its pixels.
+        const int onDpi = on ? on->logicalDpiY() : 0;
+        if (onDpi != dpi || scale != twipsToDevice) {
+            styles.clear();
+            dpi = onDpi;
+            twipsToDevice = scale;
+        }
+        Key key(item.fontName, item.fontSize, item.bold, item.italic, item.underline);
+        auto found = styles.find(key);
+        if (found == styles.end()) {
+            QFont font = reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline);
+            if (on)
+                font = QFont(font, on);
+            found = styles.emplace(std::move(key), TextStyle(font)).first;
+        }
+        return found->second;
+    }
+
+    // True when the text drawn into `item.rect` may paint outside it although
+    // Qt found its lines inside (Qt clips the lines that do not fit itself).
+    bool needsClip(TextStyle& style, const DrawItem& item) const
+    {
+        // Underlines, and bold or slanted faces that may be made up from the
+        // regular one, are not covered by the glyph measures.
+        if (item.underline || item.bold || item.italic || (item.alignment & Qt::TextDontClip))
+            return true;
+        const double margin = 2 / twipsToDevice;
+        for (const QChar c : item.text) {
+            const char16_t u = c.unicode();
+            if (u == ' ' || u == '\n' || u == '\r' || u == '\t')
+                continue;
+            // Scripts whose shaping moves or joins glyphs are measured by their clip.
+            const bool simple = (u > 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x300 && u != 0xad)
+                || (u >= 0x2010 && u <= 0x2027) || (u >= 0x2030 && u <= 0x205e) || (u >= 0x20a0 && u < 0x20d0);
+            if (!simple)
+                return true;
+            auto known = style.inkInCell.constFind(u);
+            if (known == style.inkInCell.cend()) {
+                const QFontMetricsF& fm = style.metrics;
+                // A glyph from a fallback font would set its own line height.
+                bool inside = fm.inFont(c);
+                if (inside) {
+                    const QRectF ink = fm.boundingRect(c);
+                    inside = ink.left() >= margin && ink.right() <= fm.horizontalAdvance(c) - margin
+                        && ink.top() >= -fm.ascent() + margin && ink.bottom() <= fm.descent() - margin;
+                }
+                known = style.inkInCell.insert(u, inside);
+            }
+            if (!known.value())
+                return true;
+        }
+        return false;
+    }
+};
+
+PagePainter::PagePainter() : m_styles(std::make_unique<Styles>()) {}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsToDevice)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.scale(twipsToDevice, twipsToDevice);
-    for (const DrawItem& item : page.items)
-        paintItem(painter, item);
+    // A painter whose pen never changed leaves the PDF engine without a
+    // plain pen, and it then writes the page's scale again for every text;
+    // a pen set once lets it write the scale once a page.
+    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen());
+    const TextStyle* current = nullptr;
+    for (const DrawItem& item : page.items) {
+        if (item.kind != DrawItem::Kind::Text) {
+            paintShape(painter, item);
+            continue;
+        }
+        TextStyle& style = m_styles->style(painter.device(), twipsToDevice, item);
+        if (&style != current) {
+            painter.setFont(style.font);
+            current = &style;
+        }
+        painter.setPen(item.color);
+        const int flags = item.alignment | (item.wrap ? Qt::TextWordWrap : 0);
+        if (!m_styles->needsClip(style, item)) {
+            painter.drawText(QRectF(item.rect), flags, item.text);
+            continue;
+        }
+        painter.save();
+        painter.setClipRect(item.rect, Qt::IntersectClip);
+        painter.drawText(QRectF(item.rect), flags, item.text);
+        painter.restore();
+    }
     painter.restore();
+}
+
+void paintPage(QPainter& painter, const ReportPage& page, double twipsToDevice)
+{
+    PagePainter().paint(painter, page, twipsToDevice);
 }
 
 QString dumpPage(const ReportPage& page)
