@@ -11,10 +11,12 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace engine {
 
@@ -131,9 +133,84 @@ struct TextStyle {
     QFont font;
     QFontMetricsF metrics;
     QHash<char16_t, bool> inkInCell;
+    // Single lines laid out in this style by their text: a report repeats
+    // many of its texts (amounts, names, headers), and a line shaped once
+    // is drawn again wherever its text recurs.
+    std::unordered_map<QString, std::unique_ptr<QTextLayout>> lines;
 
     explicit TextStyle(const QFont& f) : font(f), metrics(f) {}
+
+    // The text laid out on one line as QPainter::drawText lays it out.
+    QTextLine line(const QFont& painterFont, const QString& text)
+    {
+        std::unique_ptr<QTextLayout>& layout = lines[text];
+        if (!layout) {
+            layout = std::make_unique<QTextLayout>(text, painterFont);
+            QTextOption option;
+            option.setTextDirection(Qt::LeftToRight);
+            option.setAlignment(Qt::AlignLeft);
+            layout->setTextOption(option);
+            layout->setCacheEnabled(true);
+            layout->beginLayout();
+            QTextLine line = layout->createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            layout->endLayout();
+        }
+        return layout->lineAt(0);
+    }
+
+    // Most texts of a long report occur once; the lines kept stay few.
+    void keepFewLines()
+    {
+        if (lines.size() >= 1000)
+            lines.clear();
+    }
 };
+
+// Draws a text of one line that fits its box as QPainter::drawText(rect,
+// flags, text) draws it, from the line laid out for its style and text;
+// false (nothing drawn) for a text that takes the general way: several
+// lines, a line that may not fit, alignments other than left, right and
+// centre, or a painter that lays out right to left or turns its texts.
+// The characters of a text drawn without a clip read left to right.
+bool drawLine(QPainter& p, TextStyle& style, const DrawItem& item)
+{
+    const QString& text = item.text;
+    constexpr int plain = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter;
+    if (text.isEmpty() || (item.alignment & ~plain) || p.layoutDirection() == Qt::RightToLeft
+        || p.transform().type() > QTransform::TxScale || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
+        return false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            return false;
+    }
+    const double scaleX = p.transform().m11();
+    const double scaleY = p.transform().m22();
+    if (scaleX <= 0 || scaleY <= 0)
+        return false;
+    style.keepFewLines();
+    QTextLine line = style.line(p.font(), text);
+    const QRectF r(item.rect);
+    // drawText places the line by its height before rounding.
+    const qreal height = line.ascent() + line.descent();
+    // Two device pixels to spare either way: the line fits its box however
+    // drawText rounds its place, so drawText would neither wrap nor clip it.
+    if (line.naturalTextWidth() > r.width() - 2 / scaleX || height > r.height() - 2 / scaleY)
+        return false;
+    qreal yoff = 0;
+    if (item.alignment & Qt::AlignBottom)
+        yoff = r.height() - height;
+    else if (item.alignment & Qt::AlignVCenter)
+        yoff = (r.height() - height) / 2;
+    qreal xoff = 0;
+    if (item.alignment & Qt::AlignRight)
+        xoff = r.width() - line.horizontalAdvance();
+    else if (item.alignment & Qt::AlignHCenter)
+        xoff = (r.width() - line.horizontalAdvance()) / 2;
+    line.draw(&p, QPointF(r.x() + xoff, r.y() + yoff));
+    return true;
+}
 
 } // namespace
 
@@ -230,7 +307,8 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
         painter.setPen(item.color);
         const int flags = item.alignment | (item.wrap ? Qt::TextWordWrap : 0);
         if (!m_styles->needsClip(style, item)) {
-            painter.drawText(QRectF(item.rect), flags, item.text);
+            if (!drawLine(painter, style, item))
+                painter.drawText(QRectF(item.rect), flags, item.text);
             continue;
         }
         painter.save();

@@ -37,6 +37,10 @@ const TextCase Cases[] = {
     {"12.25", Right, true, 10, false, false, false, 2500, 270},
     {"City 17", Left, true, 10, false, false, false, 2500, 270},
     {"Page 2 of 225", Centre, true, 8, false, false, false, 2500, 270},
+    {"Region 3", Centre, true, 10, false, false, false, 2500, 270},
+    {"Sales", Qt::AlignHCenter | Qt::AlignVCenter, false, 12, false, false, false, 1999, 317},
+    {"1,234.50", Qt::AlignRight | Qt::AlignBottom, true, 9, false, false, false, 1201, 263},
+    {"N 10", Qt::AlignRight | Qt::AlignTop, true, 10, false, false, false, 1201, 263},
     {"jjjj", Left, true, 14, false, false, false, 900, 330},
     {"gjpqy", Left, false, 14, false, false, false, 1200, 300},
     {"\xC7\xBA\xC3\x89\xC3\x85", Left, true, 14, false, false, false, 1200, 330},
@@ -96,7 +100,7 @@ void paintClippingEveryText(QPainter& p, const ReportPage& page, double scale)
 
 QImage canvas(double scale)
 {
-    QImage image(int(3000 * scale) + 1, int(6500 * scale) + 1, QImage::Format_RGB32);
+    QImage image(int(3000 * scale) + 1, int(7800 * scale) + 1, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
 }
