@@ -194,8 +194,8 @@ bool drawLine(QPainter& p, TextStyle& style, const DrawItem& item)
     const QRectF r(item.rect);
     // drawText places the line by its height before rounding.
     const qreal height = line.ascent() + line.descent();
-    // Two device pixels to spare either way: the line fits its box however
-    // drawText rounds its place, so drawText would neither wrap nor clip it.
+    // Two device pixels to spare either way: drawText, measuring the same
+    // line in its own fixed point, would neither wrap nor clip it.
     if (line.naturalTextWidth() > r.width() - 2 / scaleX || height > r.height() - 2 / scaleY)
         return false;
     qreal yoff = 0;
@@ -262,7 +262,7 @@ struct PagePainter::Styles {
             auto known = style.inkInCell.constFind(u);
             if (known == style.inkInCell.cend()) {
                 const QFontMetricsF& fm = style.metrics;
-                // A glyph from a fallback font would set its own line height.
+                // A character no font has is drawn as a box of its own.
                 bool inside = fm.inFont(c);
                 if (inside) {
                     const QRectF ink = fm.boundingRect(c);
