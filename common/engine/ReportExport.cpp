@@ -94,12 +94,13 @@ QString outputCancelledText()
 
 Painted paintPages(ReportRenderer& renderer, QPagedPaintDevice& device, QPainter& painter, int from, int to, double dpi)
 {
+    PagePainter pages;
     for (int page = from; page <= to; ++page) {
         if (outputCancelled(renderer, page - from, from, to))
             return Painted::Cancelled;
         if (page > from && !device.newPage())
             return Painted::Failed;
-        paintPage(painter, renderer.page(page), dpi / 1440.0);
+        pages.paint(painter, renderer.page(page), dpi / 1440.0);
     }
     return Painted::All;
 }
@@ -160,6 +161,7 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
     // failure on any page leaves neither a part of the pages nor a
     // half-written picture behind (the temporary files remove themselves).
     std::vector<std::unique_ptr<QTemporaryFile>> written;
+    PagePainter pages;
     for (int page = fromPage; page <= toPage; ++page) {
         if (outputCancelled(renderer, page - fromPage, fromPage, toPage)) {
             error = outputCancelledText();
@@ -176,7 +178,7 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            paintPage(painter, renderer.page(page), scale);
+            pages.paint(painter, renderer.page(page), scale);
         }
         auto file = std::make_unique<QTemporaryFile>(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
         if (!file->open() || !image.save(file.get(), "PNG") || !file->flush()) {

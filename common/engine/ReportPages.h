@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -60,6 +61,23 @@ struct ReportPage {
 // Paints a page at `twipsToDevice` device units per twip onto the painter,
 // whose origin is the page's top left corner.
 void paintPage(QPainter& painter, const ReportPage& page, double twipsToDevice);
+
+// Paints pages one after another as paintPage does, keeping the fonts and
+// glyph measures of the text styles met on one page for the pages after
+// it: an output of many pages builds each style once.
+class PagePainter {
+public:
+    PagePainter();
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+
+    void paint(QPainter& painter, const ReportPage& page, double twipsToDevice);
+
+private:
+    struct Styles;
+    std::unique_ptr<Styles> m_styles;
+};
 
 // A font whose pixel size is in twips, for painters that work in twips.
 QFont reportFont(const QString& family, double pointSize, bool bold, bool italic, bool underline);

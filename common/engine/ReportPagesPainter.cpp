@@ -6,10 +6,17 @@
 #include "common/richtext/RtfReader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 namespace engine {
 
@@ -51,7 +58,7 @@ QRectF pictureTarget(const DrawItem& item)
     return QRectF(QPointF(x, y), size);
 }
 
-void paintItem(QPainter& p, const DrawItem& item)
+void paintShape(QPainter& p, const DrawItem& item)
 {
     switch (item.kind) {
     case DrawItem::Kind::Fill:
@@ -83,15 +90,9 @@ void paintItem(QPainter& p, const DrawItem& item)
             p.drawLine(r.topLeft(), r.bottomRight());
         break;
     }
-    case DrawItem::Kind::Text: {
-        p.setFont(reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline));
-        p.setPen(item.color);
-        p.save();
-        p.setClipRect(item.rect, Qt::IntersectClip);
-        p.drawText(QRectF(item.rect), item.alignment | (item.wrap ? Qt::TextWordWrap : 0), item.text);
-        p.restore();
+    case DrawItem::Kind::Text:
+        // Drawn by PagePainter, which knows the text styles.
         break;
-    }
     case DrawItem::Kind::Picture: {
         p.save();
         p.setClipRect(item.rect, Qt::IntersectClip);
@@ -122,17 +123,205 @@ void paintItem(QPainter& p, const DrawItem& item)
     }
 }
 
+// A text style of the page items: its font, and for each character met
+// whether the glyph's ink stays inside the character's own cell (its
+// advance across, the font's ascent and descent up and down) with a margin
+// of two device pixels. A text of such characters whose lines fit its box
+// cannot paint outside the box, so it needs no clip of its own: a clip per
+// text costs the PDF a clip path and a graphics state for every item.
+struct TextStyle {
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<char16_t, bool> inkInCell;
+    // Single lines laid out in this style by their text: a report repeats
+    // many of its texts (amounts, names, headers), and a line shaped once
+    // is drawn again wherever its text recurs.
+    std::unordered_map<QString, std::unique_ptr<QTextLayout>> lines;
+
+    explicit TextStyle(const QFont& f) : font(f), metrics(f) {}
+
+    // The text laid out on one line as QPainter::drawText lays it out.
+    QTextLine line(const QFont& painterFont, const QString& text)
+    {
+        std::unique_ptr<QTextLayout>& layout = lines[text];
+        if (!layout) {
+            layout = std::make_unique<QTextLayout>(text, painterFont);
+            QTextOption option;
+            option.setTextDirection(Qt::LeftToRight);
+            option.setAlignment(Qt::AlignLeft);
+            layout->setTextOption(option);
+            layout->setCacheEnabled(true);
+            layout->beginLayout();
+            QTextLine line = layout->createLine();
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            layout->endLayout();
+        }
+        return layout->lineAt(0);
+    }
+
+    // Most texts of a long report occur once; the lines kept stay few.
+    void keepFewLines()
+    {
+        if (lines.size() >= 1000)
+            lines.clear();
+    }
+};
+
+// Draws a text of one line that fits its box as QPainter::drawText(rect,
+// flags, text) draws it, from the line laid out for its style and text;
+// false (nothing drawn) for a text that takes the general way: several
+// lines, a line that may not fit, alignments other than left, right and
+// centre, or a painter that lays out right to left or turns its texts.
+// The characters of a text drawn without a clip read left to right.
+bool drawLine(QPainter& p, TextStyle& style, const DrawItem& item)
+{
+    const QString& text = item.text;
+    constexpr int plain = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter;
+    if (text.isEmpty() || (item.alignment & ~plain) || p.layoutDirection() == Qt::RightToLeft
+        || p.transform().type() > QTransform::TxScale || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
+        return false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            return false;
+    }
+    const double scaleX = p.transform().m11();
+    const double scaleY = p.transform().m22();
+    if (scaleX <= 0 || scaleY <= 0)
+        return false;
+    style.keepFewLines();
+    QTextLine line = style.line(p.font(), text);
+    const QRectF r(item.rect);
+    // drawText places the line by its height before rounding.
+    const qreal height = line.ascent() + line.descent();
+    // Two device pixels to spare either way: drawText, measuring the same
+    // line in its own fixed point, would neither wrap nor clip it.
+    if (line.naturalTextWidth() > r.width() - 2 / scaleX || height > r.height() - 2 / scaleY)
+        return false;
+    qreal yoff = 0;
+    if (item.alignment & Qt::AlignBottom)
+        yoff = r.height() - height;
+    else if (item.alignment & Qt::AlignVCenter)
+        yoff = (r.height() - height) / 2;
+    qreal xoff = 0;
+    if (item.alignment & Qt::AlignRight)
+        xoff = r.width() - line.horizontalAdvance();
+    else if (item.alignment & Qt::AlignHCenter)
+        xoff = (r.width() - line.horizontalAdvance()) / 2;
+    line.draw(&p, QPointF(r.x() + xoff, r.y() + yoff));
+    return true;
+}
+
 } // namespace
 
-void paintPage(QPainter& painter, const ReportPage& page, double twipsToDevice)
+struct PagePainter::Styles {
+    using Key = std::tuple<QString, double, bool, bool, bool>;
+    std::map<Key, TextStyle> styles;
+    int dpi = 0;
+    double twipsToDevice = 0;
+
+    TextStyle& style(const QPaintDevice* on, double scale, const DrawItem& item)
+    {
+        // The fonts resolve against the device's resolution and the margin
+        // is in its pixels.
+        const int onDpi = on ? on->logicalDpiY() : 0;
+        if (onDpi != dpi || scale != twipsToDevice) {
+            styles.clear();
+            dpi = onDpi;
+            twipsToDevice = scale;
+        }
+        Key key(item.fontName, item.fontSize, item.bold, item.italic, item.underline);
+        auto found = styles.find(key);
+        if (found == styles.end()) {
+            QFont font = reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline);
+            if (on)
+                font = QFont(font, on);
+            found = styles.emplace(std::move(key), TextStyle(font)).first;
+        }
+        return found->second;
+    }
+
+    // True when the text drawn into `item.rect` may paint outside it although
+    // Qt found its lines inside (Qt clips the lines that do not fit itself).
+    bool needsClip(TextStyle& style, const DrawItem& item) const
+    {
+        // Underlines, and bold or slanted faces that may be made up from the
+        // regular one, are not covered by the glyph measures.
+        if (item.underline || item.bold || item.italic || (item.alignment & Qt::TextDontClip))
+            return true;
+        const double margin = 2 / twipsToDevice;
+        for (const QChar c : item.text) {
+            const char16_t u = c.unicode();
+            if (u == ' ' || u == '\n' || u == '\r' || u == '\t')
+                continue;
+            // Scripts whose shaping moves or joins glyphs are measured by their clip.
+            const bool simple = (u > 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x300 && u != 0xad)
+                || (u >= 0x2010 && u <= 0x2027) || (u >= 0x2030 && u <= 0x205e) || (u >= 0x20a0 && u < 0x20d0);
+            if (!simple)
+                return true;
+            auto known = style.inkInCell.constFind(u);
+            if (known == style.inkInCell.cend()) {
+                const QFontMetricsF& fm = style.metrics;
+                // A character no font has is drawn as a box of its own.
+                bool inside = fm.inFont(c);
+                if (inside) {
+                    const QRectF ink = fm.boundingRect(c);
+                    inside = ink.left() >= margin && ink.right() <= fm.horizontalAdvance(c) - margin
+                        && ink.top() >= -fm.ascent() + margin && ink.bottom() <= fm.descent() - margin;
+                }
+                known = style.inkInCell.insert(u, inside);
+            }
+            if (!known.value())
+                return true;
+        }
+        return false;
+    }
+};
+
+PagePainter::PagePainter() : m_styles(std::make_unique<Styles>()) {}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsToDevice)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.scale(twipsToDevice, twipsToDevice);
-    for (const DrawItem& item : page.items)
-        paintItem(painter, item);
+    // A painter whose pen never changed leaves the PDF engine without a
+    // plain pen, and it then writes the page's scale again for every text;
+    // a pen set once lets it write the scale once a page.
+    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen());
+    const TextStyle* current = nullptr;
+    for (const DrawItem& item : page.items) {
+        if (item.kind != DrawItem::Kind::Text) {
+            paintShape(painter, item);
+            continue;
+        }
+        TextStyle& style = m_styles->style(painter.device(), twipsToDevice, item);
+        if (&style != current) {
+            painter.setFont(style.font);
+            current = &style;
+        }
+        painter.setPen(item.color);
+        const int flags = item.alignment | (item.wrap ? Qt::TextWordWrap : 0);
+        if (!m_styles->needsClip(style, item)) {
+            if (!drawLine(painter, style, item))
+                painter.drawText(QRectF(item.rect), flags, item.text);
+            continue;
+        }
+        painter.save();
+        painter.setClipRect(item.rect, Qt::IntersectClip);
+        painter.drawText(QRectF(item.rect), flags, item.text);
+        painter.restore();
+    }
     painter.restore();
+}
+
+void paintPage(QPainter& painter, const ReportPage& page, double twipsToDevice)
+{
+    PagePainter().paint(painter, page, twipsToDevice);
 }
 
 QString dumpPage(const ReportPage& page)

@@ -1,0 +1,254 @@
+// Painting the texts of a page: a text is clipped to its box only where
+// it could paint outside it, and the page looks as it would with a clip
+// around every text, on every scale and with styles met in any order.
+
+#include "common/engine/ReportPages.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct TextCase {
+    const char* text;
+    int alignment;
+    bool wrap;
+    double size;
+    bool bold, italic, underline;
+    int width, height;
+};
+
+const int Left = Qt::AlignLeft | Qt::AlignTop;
+const int Right = Qt::AlignRight | Qt::AlignVCenter;
+const int Centre = Qt::AlignHCenter | Qt::AlignBottom;
+
+// Texts that fit their box, texts whose lines do not, and texts whose glyphs
+// reach past their cell: a descender in a tight box, accents above the
+// ascent, slanted overhangs, an underline, scripts shaped together.
+const TextCase Cases[] = {
+    {"12.25", Right, true, 10, false, false, false, 2500, 270},
+    {"City 17", Left, true, 10, false, false, false, 2500, 270},
+    {"Page 2 of 225", Centre, true, 8, false, false, false, 2500, 270},
+    {"Region 3", Centre, true, 10, false, false, false, 2500, 270},
+    {"Sales", Qt::AlignHCenter | Qt::AlignVCenter, false, 12, false, false, false, 1999, 317},
+    {"1,234.50", Qt::AlignRight | Qt::AlignBottom, true, 9, false, false, false, 1201, 263},
+    {"N 10", Qt::AlignRight | Qt::AlignTop, true, 10, false, false, false, 1201, 263},
+    {"jjjj", Left, true, 14, false, false, false, 900, 330},
+    {"gjpqy", Left, false, 14, false, false, false, 1200, 300},
+    {"\xC7\xBA\xC3\x89\xC3\x85", Left, true, 14, false, false, false, 1200, 330},
+    {"ffff", Right, true, 14, false, true, false, 700, 400},
+    {"Sum", Left, true, 10, false, false, true, 2000, 232},
+    {"Bold total", Right, true, 10, true, false, false, 2000, 270},
+    {"A text far too long for the box it is in", Left, false, 10, false, false, false, 1500, 270},
+    {"A text that wraps onto more lines than the box holds", Centre, true, 10, false, false, false, 1500, 400},
+    {"two\nlines", Right, true, 10, false, false, false, 1500, 600},
+    {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D e\xCC\x81", Left, true, 10, false, false, false, 1500, 270},
+    {"1", Left, true, 2, false, false, false, 300, 50},
+    {"", Left, true, 10, false, false, false, 500, 270},
+};
+
+// The cases on a page, each box at odd twips so that its edges fall
+// inside device pixels.
+ReportPage casesPage()
+{
+    ReportPage page;
+    page.number = 1;
+    int top = 107;
+    for (const TextCase& c : Cases) {
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.rect = QRect(113, top, c.width, c.height);
+        item.text = QString::fromUtf8(c.text);
+        item.fontName = QStringLiteral("Tahoma");
+        item.fontSize = c.size;
+        item.bold = c.bold;
+        item.italic = c.italic;
+        item.underline = c.underline;
+        item.alignment = c.alignment;
+        item.wrap = c.wrap;
+        page.items.push_back(item);
+        top += c.height + 53;
+    }
+    return page;
+}
+
+// The page as painted with a clip around every text.
+void paintClippingEveryText(QPainter& p, const ReportPage& page, double scale)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.scale(scale, scale);
+    for (const DrawItem& item : page.items) {
+        p.setFont(reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline));
+        p.setPen(item.color);
+        p.save();
+        p.setClipRect(item.rect, Qt::IntersectClip);
+        p.drawText(QRectF(item.rect), item.alignment | (item.wrap ? Qt::TextWordWrap : 0), item.text);
+        p.restore();
+    }
+    p.restore();
+}
+
+QImage canvas(double scale)
+{
+    QImage image(int(3000 * scale) + 1, int(7800 * scale) + 1, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Counts the clips the painter hands to the device; draws nothing.
+class ClipCountingEngine : public QPaintEngine {
+public:
+    int clips = 0;
+    int texts = 0;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & (DirtyClipPath | DirtyClipRegion))
+            ++clips;
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override { ++texts; }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class ClipCountingDevice : public QPaintDevice {
+public:
+    mutable ClipCountingEngine engine;
+    QPaintEngine* paintEngine() const override { return &engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 10000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 1200;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+};
+
+} // namespace
+
+// One page painter for several pages at several scales, as an export and
+// the preview use it: each page is pixel for pixel the page with a clip
+// around every text, whatever the styles and scales met before it.
+TEST(PagePaint, TextsLookAsClippedToTheirBoxesOnEveryScale)
+{
+    const ReportPage page = casesPage();
+    PagePainter painter;
+    for (const double scale : {1.0, 1.0 / 15, 1200.0 / 1440, 0.25, 1.0})
+    {
+        SCOPED_TRACE(scale);
+        QImage expected = canvas(scale);
+        {
+            QPainter p(&expected);
+            paintClippingEveryText(p, page, scale);
+        }
+        QImage painted = canvas(scale);
+        {
+            QPainter p(&painted);
+            painter.paint(p, page, scale);
+        }
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            SCOPED_TRACE(page.items[i].text.toStdString());
+            const QRect box = QRectF(QRectF(page.items[i].rect).topLeft() * scale, QRectF(page.items[i].rect).bottomRight() * scale)
+                                  .toAlignedRect()
+                                  .adjusted(-2, -2, 2, 2)
+                                  .intersected(expected.rect());
+            EXPECT_EQ(painted.copy(box), expected.copy(box));
+        }
+        EXPECT_EQ(painted, expected);
+    }
+}
+
+// The same texts in another order of styles: a style is its family, size,
+// weight, slant and underline, and none stands in for another.
+TEST(PagePaint, EachTextHasItsOwnStyle)
+{
+    ReportPage page = casesPage();
+    std::reverse(page.items.begin(), page.items.end());
+    for (DrawItem& item : page.items)
+        item.fontSize = item.fontSize == 10 ? 12 : item.fontSize;
+    const double scale = 0.5;
+    QImage expected = canvas(scale);
+    {
+        QPainter p(&expected);
+        paintClippingEveryText(p, page, scale);
+    }
+    PagePainter painter;
+    QImage painted = canvas(scale);
+    QPainter p(&painted);
+    painter.paint(p, casesPage(), scale);
+    painted.fill(Qt::white);
+    painter.paint(p, page, scale);
+    p.end();
+    EXPECT_EQ(painted, expected);
+}
+
+// A text that fits its box is drawn without a clip of its own: in a PDF a
+// clip per text means a clip path and a graphics state for each of them.
+TEST(PagePaint, OnlyTextsThatMayReachOutOfTheirBoxAreClipped)
+{
+    ReportPage page;
+    const QStringList fitting = {QStringLiteral("12.25"), QStringLiteral("City 17"), QStringLiteral("Region 3"),
+                                 QStringLiteral("1,234.50"), QStringLiteral("Sales")};
+    for (const QString& text : fitting) {
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.rect = QRect(600, 300 * int(page.items.size()), 2500, 270);
+        item.text = text;
+        item.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        page.items.push_back(item);
+    }
+    DrawItem tooLong = page.items.front();
+    tooLong.text = QStringLiteral("A text far too long for the box it is in");
+    tooLong.rect.setWidth(700);
+    tooLong.wrap = false;
+    DrawItem underlined = page.items.front();
+    underlined.underline = true;
+
+    ClipCountingDevice device;
+    {
+        QPainter p(&device);
+        paintPage(p, page, 1200.0 / 1440);
+    }
+    EXPECT_EQ(device.engine.texts, int(fitting.size()));
+    EXPECT_EQ(device.engine.clips, 0);
+
+    for (const DrawItem& clipped : {tooLong, underlined}) {
+        SCOPED_TRACE(clipped.text.toStdString());
+        ReportPage one;
+        one.items.push_back(clipped);
+        ClipCountingDevice other;
+        {
+            QPainter p(&other);
+            paintPage(p, one, 1200.0 / 1440);
+        }
+        EXPECT_GE(other.engine.clips, 1);
+    }
+}
