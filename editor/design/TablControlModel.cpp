@@ -35,8 +35,13 @@ void TablControl::setHideContent(bool value)
 
 void TablControl::setImage(const QImage& image)
 {
-    m_Image = image;
-    m_Items.picture.image = image;
+    // A reload hands the same picture again: the copy drawn of it stays.
+    if (image.cacheKey() != m_Image.cacheKey()) {
+        m_Image = image;
+        m_BarcodeDrawnFor.reset();
+        m_Items.picture.image = image;
+        m_PictureCopiedFrom.reset();
+    }
     Redraw();
 }
 
