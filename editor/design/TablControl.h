@@ -27,6 +27,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class DesignControlSettings;
 class DesignSelection;
 
@@ -237,6 +240,7 @@ private:
     void setControlExtent(double value, bool horizontal);
     void layoutCheckGlyph(const QRect& labelRect);
     void LayoutPicture(int inset);
+    void showBarcodeSample(const engine::ReportControl* control);
     void applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop);
     bool forwardMouse(QMouseEvent* event);
 
@@ -264,6 +268,21 @@ private:
     qint32 m_MarkPointBorder = 0;
     qint16 m_BorderWidth = 0;
     QImage m_Image;
+    // What the barcode sample in m_Image was drawn for (type, colour); empty
+    // when m_Image is not a sample the engine drew.
+    std::optional<std::pair<int, qint64>> m_BarcodeDrawnFor;
+    // What items.picture.image was copied from, so an unchanged picture is
+    // not copied again by the next redraw.
+    struct PictureCopyKey {
+        qint64 source = 0;
+        QSize painted;
+        QSize visible;
+        bool flipHorizontal = false;
+        bool flipVertical = false;
+        QRgb background = 0;
+        bool operator==(const PictureCopyKey&) const = default;
+    };
+    std::optional<PictureCopyKey> m_PictureCopiedFrom;
     double m_HandleMargin = 0;
     double m_SectionTop = 0;
     double m_EngineTop = 0;

@@ -74,6 +74,11 @@ void TablControl::setContainer(QWidget* container)
 
 void TablControl::ZOrder(int position)
 {
+    // A control already in front (every control as it is loaded) stays;
+    // raise() would look for it among all its siblings.
+    const QWidget* container = parentWidget();
+    if (position == 0 && container && container->children().constLast() == this)
+        return;
     if (position == 0)
         raise();
     else

@@ -9,19 +9,40 @@
 #include "common/engine/ReportControl.h"
 #include "common/vb/ResumeNext.h"
 
+#include <QHash>
+
+#include <utility>
+
 using namespace TablControlTypes;
 
 namespace {
 
 constexpr int errObjectNotSet = 91;
+const QString BarcodeSampleText = QStringLiteral("12345");
 
-QVariant read(const engine::ReportControl* control, const char* name)
+// Names are literals: a load reads some twenty of them per control.
+QVariant read(const engine::ReportControl* control, const QString& name)
 {
-    return control->GetProperty(QString::fromLatin1(name));
+    return control->GetProperty(name);
 }
 
-QImage barcodeSample(const engine::ReportControl* control)
+using BarcodeLook = std::pair<int, qint64>; // the barcode's type and colour
+
+// Read as the engine reads them when it draws.
+BarcodeLook barcodeLook(const engine::ReportControl* control)
 {
+    return {read(control, QStringLiteral("BarcodeType")).toInt(),
+            read(control, QStringLiteral("ForeColor")).toLongLong()};
+}
+
+// The sample the engine draws for the control; an empty picture when it
+// cannot draw one (it has said why). The engine draws it from the barcode's
+// type and colour alone, so the barcodes of a report share a few samples.
+QImage engineBarcodeSample(const engine::ReportControl* control, const BarcodeLook& look)
+{
+    static QHash<BarcodeLook, QImage> drawn;
+    if (const auto known = drawn.constFind(look); known != drawn.constEnd())
+        return *known;
     // The engine draws on a scratch surface the way the main window's hidden
     // picture box offers it: window background, a fixed-pitch font.
     QWidget scratch;
@@ -29,11 +50,13 @@ QImage barcodeSample(const engine::ReportControl* control)
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPointSizeF(9.75);
     scratch.setFont(font);
-    const QString sample = QStringLiteral("12345");
     QImage picture;
-    if (control->DrawBarcode(&scratch, sample, picture) && !picture.isNull())
-        return picture;
-    return TablControlPicture::placeholderBarcode(sample);
+    if (!control->DrawBarcode(&scratch, BarcodeSampleText, picture) || picture.isNull())
+        return QImage();
+    if (drawn.size() >= 64) // a report of many colours keeps the memory small
+        drawn.clear();
+    drawn.insert(look, picture);
+    return picture;
 }
 
 } // namespace
@@ -57,33 +80,33 @@ void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 a
 void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop)
 {
     const vb::ResumeNext goOn(QStringLiteral("TablControl.ApplyProperties"));
-    setControlType(vb::CInt(read(control, "ControlType")));
+    setControlType(vb::CInt(read(control, QStringLiteral("ControlType"))));
     const qint32 type = m_ControlType;
-    m_Tag = vb::CStr(read(control, "Name"));
+    m_Tag = vb::CStr(read(control, QStringLiteral("Name")));
     if (addTop != -1)
         m_SectionTop = addTop;
-    m_SectionType = vb::CLng(read(control, "SectionType"));
-    m_EngineTop = vb::CSng(read(control, "Top"));
-    setControlLeft(vb::CSng(read(control, "Left")));
+    m_SectionType = vb::CLng(read(control, QStringLiteral("SectionType")));
+    m_EngineTop = vb::CSng(read(control, QStringLiteral("Top")));
+    setControlLeft(vb::CSng(read(control, QStringLiteral("Left"))));
     setControlTop(m_EngineTop + m_SectionTop);
-    setControlWidth(vb::CSng(read(control, "Width")));
-    setControlHeight(vb::CSng(read(control, "Height")));
+    setControlWidth(vb::CSng(read(control, QStringLiteral("Width"))));
+    setControlHeight(vb::CSng(read(control, QStringLiteral("Height"))));
 
     // Border colour first: BorderStyle 0 then ends with its dark-grey frame.
-    setBackColor(vb::CLng(read(control, "BackColor")));
-    setBackStyle(vb::CLng(read(control, "BackStyle")));
-    setBorderColor(vb::CLng(read(control, "BorderColor")));
-    setBorderStyle(vb::CLng(read(control, "BorderStyle")));
-    setBorderWidth(vb::CInt(read(control, "BorderWidth")));
-    setSpecialEffect(vb::CLng(read(control, "SpecialEffect")));
+    setBackColor(vb::CLng(read(control, QStringLiteral("BackColor"))));
+    setBackStyle(vb::CLng(read(control, QStringLiteral("BackStyle"))));
+    setBorderColor(vb::CLng(read(control, QStringLiteral("BorderColor"))));
+    setBorderStyle(vb::CLng(read(control, QStringLiteral("BorderStyle"))));
+    setBorderWidth(vb::CInt(read(control, QStringLiteral("BorderWidth"))));
+    setSpecialEffect(vb::CLng(read(control, QStringLiteral("SpecialEffect"))));
 
     if (typeCarriesFont(type)) {
-        const QString fontName = vb::CStr(read(control, "FontName"));
+        const QString fontName = vb::CStr(read(control, QStringLiteral("FontName")));
         setFontName(fontName);
-        setFontBold(vb::CBool(read(control, "FontBold")));
-        setFontItalic(vb::CBool(read(control, "FontItalic")));
-        setFontSize(vb::CCur(read(control, "FontSize")));
-        setFontUnderline(vb::CBool(read(control, "FontUnderline")));
+        setFontBold(vb::CBool(read(control, QStringLiteral("FontBold"))));
+        setFontItalic(vb::CBool(read(control, QStringLiteral("FontItalic"))));
+        setFontSize(vb::CCur(read(control, QStringLiteral("FontSize"))));
+        setFontUnderline(vb::CBool(read(control, QStringLiteral("FontUnderline"))));
         // A control without a usable font of its own shows the report's.
         if (fontName != FontName()) {
             const engine::Report* report = control->Parent();
@@ -92,68 +115,85 @@ void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qin
             setFontName(vb::CStr(report->GetProperty(QStringLiteral("FontName"))));
         }
     }
-    m_CheckedChar = vb::CStr(read(control, "CheckedChar"));
+    m_CheckedChar = vb::CStr(read(control, QStringLiteral("CheckedChar")));
 
     switch (type) {
     case ControlTypeLabel:
     case ControlTypeOptionButton:
     case ControlTypeCheckBox:
-        setAlignment(vb::CLng(read(control, "Alignment")));
-        setText(vb::CStr(read(control, "Caption")));
-        setForeColor(vb::CLng(read(control, "ForeColor")));
+        setAlignment(vb::CLng(read(control, QStringLiteral("Alignment"))));
+        setText(vb::CStr(read(control, QStringLiteral("Caption"))));
+        setForeColor(vb::CLng(read(control, QStringLiteral("ForeColor"))));
         break;
-    case ControlTypeRectangle: setShape(vb::CInt(read(control, "Shape"))); break;
-    case ControlTypeLine: setSlantUp(vb::CBool(read(control, "SlantUp"))); break;
+    case ControlTypeRectangle: setShape(vb::CInt(read(control, QStringLiteral("Shape")))); break;
+    case ControlTypeLine: setSlantUp(vb::CBool(read(control, QStringLiteral("SlantUp")))); break;
     case ControlTypeTextBox:
-        setAlignment(vb::CLng(read(control, "Alignment")));
-        setForeColor(vb::CLng(read(control, "ForeColor")));
-        setText(vb::CStr(read(control, "ValueSource")));
+        setAlignment(vb::CLng(read(control, QStringLiteral("Alignment"))));
+        setForeColor(vb::CLng(read(control, QStringLiteral("ForeColor"))));
+        setText(vb::CStr(read(control, QStringLiteral("ValueSource"))));
         break;
     case ControlTypeImage:
         goOn([&] { setImage(control->Image()); });
-        goOn([&] { setPicture(vb::CStr(read(control, "Picture"))); });
-        goOn([&] { setSizeMode(vb::CLng(read(control, "SizeMode"))); });
-        goOn([&] { setFlipHorizontal(vb::CBool(read(control, "FlipHorizontal"))); });
-        goOn([&] { setFlipVertical(vb::CBool(read(control, "FlipVertical"))); });
-        goOn([&] { setPictureAlignment(vb::CLng(read(control, "PictureAlignment"))); });
+        goOn([&] { setPicture(vb::CStr(read(control, QStringLiteral("Picture")))); });
+        goOn([&] { setSizeMode(vb::CLng(read(control, QStringLiteral("SizeMode")))); });
+        goOn([&] { setFlipHorizontal(vb::CBool(read(control, QStringLiteral("FlipHorizontal")))); });
+        goOn([&] { setFlipVertical(vb::CBool(read(control, QStringLiteral("FlipVertical")))); });
+        goOn([&] { setPictureAlignment(vb::CLng(read(control, QStringLiteral("PictureAlignment")))); });
         break;
     case ControlTypeSubReport:
-        setText(vb::CStr(read(control, "Name")) + QStringLiteral("\r\n[") + vb::CStr(read(control, "SourceObject")) +
+        setText(vb::CStr(read(control, QStringLiteral("Name"))) + QStringLiteral("\r\n[") +
+                vb::CStr(read(control, QStringLiteral("SourceObject"))) +
                 QStringLiteral("]"));
         break;
     case ControlTypeObjectFrame:
-        setSizeMode(vb::CLng(read(control, "SizeMode")));
+        setSizeMode(vb::CLng(read(control, QStringLiteral("SizeMode"))));
         goOn([&] { setImage(control->Image()); });
-        goOn([&] { setFlipHorizontal(vb::CBool(read(control, "FlipHorizontal"))); });
-        goOn([&] { setFlipVertical(vb::CBool(read(control, "FlipVertical"))); });
-        goOn([&] { setPictureAlignment(vb::CLng(read(control, "PictureAlignment"))); });
+        goOn([&] { setFlipHorizontal(vb::CBool(read(control, QStringLiteral("FlipHorizontal")))); });
+        goOn([&] { setFlipVertical(vb::CBool(read(control, QStringLiteral("FlipVertical")))); });
+        goOn([&] { setPictureAlignment(vb::CLng(read(control, QStringLiteral("PictureAlignment")))); });
         break;
     case ControlTypeBarcode:
-        setSizeMode(vb::CLng(read(control, "SizeMode")));
-        setText(QStringLiteral("Barcode\r\n") + vb::CStr(read(control, "ValueSource")));
-        goOn([&] { setImage(barcodeSample(control)); });
+        setSizeMode(vb::CLng(read(control, QStringLiteral("SizeMode"))));
+        setText(QStringLiteral("Barcode\r\n") + vb::CStr(read(control, QStringLiteral("ValueSource"))));
+        goOn([&] { showBarcodeSample(control); });
         break;
     case ControlTypeRichText:
-        setAlignment(vb::CLng(read(control, "Alignment")));
-        setForeColor(vb::CLng(read(control, "ForeColor")));
+        setAlignment(vb::CLng(read(control, QStringLiteral("Alignment"))));
+        setForeColor(vb::CLng(read(control, QStringLiteral("ForeColor"))));
         goOn([&] { setImage(control->Image()); });
         break;
     default: break;
     }
 
     if (typeShowsPicture(type))
-        goOn([&] { setVisible(vb::CBool(read(control, "VisibleInEditor"))); });
+        goOn([&] { setVisible(vb::CBool(read(control, QStringLiteral("VisibleInEditor")))); });
     else
-        setVisible(vb::CBool(read(control, "VisibleInEditor")));
+        setVisible(vb::CBool(read(control, QStringLiteral("VisibleInEditor"))));
+}
+
+void TablControl::showBarcodeSample(const engine::ReportControl* control)
+{
+    // Any change but one of the type or colour keeps the picture shown.
+    const BarcodeLook look = barcodeLook(control);
+    if (m_BarcodeDrawnFor == look && !m_Image.isNull())
+        return;
+    const QImage sample = engineBarcodeSample(control, look);
+    if (sample.isNull()) {
+        // Drawn again at the next load, so the engine tells its reason again.
+        setImage(TablControlPicture::placeholderBarcode(BarcodeSampleText));
+        return;
+    }
+    setImage(sample);
+    m_BarcodeDrawnFor = look;
 }
 
 void TablControl::TakeGeometry(const engine::ReportControl* control)
 {
     if (!control)
         return;
-    m_EngineTop = vb::CSng(read(control, "Top"));
-    setControlLeft(vb::CSng(read(control, "Left")));
+    m_EngineTop = vb::CSng(read(control, QStringLiteral("Top")));
+    setControlLeft(vb::CSng(read(control, QStringLiteral("Left"))));
     setControlTop(m_EngineTop + m_SectionTop);
-    setControlWidth(vb::CSng(read(control, "Width")));
-    setControlHeight(vb::CSng(read(control, "Height")));
+    setControlWidth(vb::CSng(read(control, QStringLiteral("Width"))));
+    setControlHeight(vb::CSng(read(control, QStringLiteral("Height"))));
 }

@@ -35,8 +35,13 @@ void TablControl::setHideContent(bool value)
 
 void TablControl::setImage(const QImage& image)
 {
-    m_Image = image;
-    m_Items.picture.image = image;
+    // A reload hands the same picture again: the copy drawn of it stays.
+    if (image.cacheKey() != m_Image.cacheKey()) {
+        m_Image = image;
+        m_BarcodeDrawnFor.reset();
+        m_Items.picture.image = image;
+        m_PictureCopiedFrom.reset();
+    }
     Redraw();
 }
 
@@ -163,11 +168,30 @@ void TablControl::setBorderColor(qint32 value)
     update();
 }
 
+namespace {
+
+bool captionIsNumber(const QString& caption)
+{
+    // A text that starts with a letter or with "=" (a field or an
+    // expression, as most are) is no number in any language; the full
+    // reading through the locale is slow, and a report loads thousands.
+    for (const QChar c : caption) {
+        if (c.isSpace())
+            continue;
+        if (c.isLetter() || c == u'=')
+            return false;
+        break;
+    }
+    return vb::parseNumber(caption).has_value();
+}
+
+} // namespace
+
 void TablControl::applyAlignment()
 {
     switch (m_Alignment) {
     case 0:
-        m_Items.text.alignment = vb::parseNumber(m_Items.text.caption) ? AlignRight : AlignLeft;
+        m_Items.text.alignment = captionIsNumber(m_Items.text.caption) ? AlignRight : AlignLeft;
         break;
     case 1: m_Items.text.alignment = AlignLeft; break;
     case 2:

@@ -203,7 +203,11 @@ void TablControl::LayoutPicture(int inset)
     // A clipped picture shows its top left part; a stretched one is squeezed
     // into the image, so it needs the whole painted copy.
     const QSize visible = picture.stretch ? painted : vb::twipsToPixels(layout.image.size()).boundedTo(painted);
-    picture.image = renderCopy(m_Image, painted, visible, m_FlipHorizontal, m_FlipVertical,
-                               vb::oleToColor(vb::vbWindowBackground));
+    const QColor background = vb::oleToColor(vb::vbWindowBackground);
+    const PictureCopyKey key{m_Image.cacheKey(), painted, visible, m_FlipHorizontal, m_FlipVertical, background.rgba()};
+    if (m_PictureCopiedFrom != key) {
+        picture.image = renderCopy(m_Image, painted, visible, m_FlipHorizontal, m_FlipVertical, background);
+        m_PictureCopiedFrom = key;
+    }
     picture.rect = layout.image;
 }

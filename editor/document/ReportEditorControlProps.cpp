@@ -18,6 +18,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -100,10 +101,21 @@ void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstC
     if (oReport() && !sControlName.isEmpty()) {
         goOn([&] { m_document.SetControlProperty(oReport()->Controls()->Item(sControlName), 0, sPropName, vNewValue); });
     } else if (oReport()) {
-        for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-            TablControl* design = m_tablCtl[i];
-            if (!design || !design->Selected())
-                continue;
+        // The selected design controls in the order of their indices, found
+        // from the selection's names: asking each of thousands of design
+        // controls whether it is selected costs more than a write to a few.
+        std::vector<TablControl*> selected;
+        for (const QString& name : m_document.Selection().Controls()) {
+            goOn([&] {
+                if (const engine::ReportControl* control = oReport()->Controls()->Item(name))
+                    if (TablControl* design = TablCtl(DesignIndexOf(*control)); design && design->Selected())
+                        selected.push_back(design);
+            });
+        }
+        std::sort(selected.begin(), selected.end(),
+                  [](const TablControl* a, const TablControl* b) { return a->Index() < b->Index(); });
+        selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+        for (TablControl* design : selected) {
             goOn([&] { m_document.SetControlProperty(engineControlOf(design), design->Index(), sPropName, vNewValue); });
             if (bOnlyFirstControl)
                 break;

@@ -206,7 +206,10 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
     // A fresh index after the highest ever handed out: indices are never
     // reused while the window lives.
     TablControl* tmpl = m_tablCtl[0];
-    const int next = int(vb::Val(tmpl->Tag()) + 1);
+    // The template's tag is the number written below; Val reads any other.
+    bool plain = false;
+    const int last = tmpl->Tag().toInt(&plain);
+    const int next = (plain ? last : int(vb::Val(tmpl->Tag()))) + 1;
     tmpl->setTag(QString::number(next));
     loadDesignControl(next);
     TablControl* control = m_tablCtl[size_t(next)];

@@ -217,7 +217,10 @@ void GestureController::wireBand(SectionControl* band)
 
 void GestureController::wireDesignControl(TablControl* control)
 {
-    wireBand(nullptr);
+    // The shared filter and the rulers are wired once, by the first band or
+    // control; a report opens thousands of controls.
+    if (!m_pointerFilter)
+        wireBand(nullptr);
     control->installEventFilter(m_pointerFilter);
     QObject::connect(control, &TablControl::HitTest, m_tools.Context(),
             [this, control](float x, float y, int result) { m_tools.Selection().TablCtl_HitTest(control->Index(), x, y, result); });

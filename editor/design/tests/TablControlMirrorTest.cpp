@@ -5,6 +5,7 @@
 
 #include "editor/design/TablControlGlyphs.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
@@ -343,3 +344,64 @@ TEST_F(Mirror, TakeGeometryReadsPlaceAndSizeAndWritesNothing)
     EXPECT_EQ(design->ForeColor(), 0x123456) << "only place and size are taken";
     EXPECT_EQ(control->GetProperty("XMLStream").toString(), stored);
 }
+
+// A reload after a change shows what a control loaded fresh from the same
+// engine control shows: a picture kept from before is never stale.
+struct ReloadCase {
+    const char* name;
+    int type;
+    std::function<void(engine::ReportControl*)> change;
+    bool keepsPicture; // the change leaves the shown picture as it was
+};
+
+class ReloadAfterChange : public Mirror, public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(ReloadAfterChange, ShowsWhatAFreshLoadShows)
+{
+    const ReloadCase& c = GetParam();
+    engine::ReportControl* control = add(c.type, QStringLiteral("Pictured"));
+    control->SetProperty("ForeColor", 0x000000);
+    control->SetProperty("SpecialEffect", 0);
+    if (c.type != engine::ControlTypeBarcode)
+        control->SetImage(testPicture(60, 30));
+    design->ApplyProperties(control, BandTop);
+    const QImage before = design->Items().picture.image;
+    ASSERT_FALSE(before.isNull());
+
+    c.change(control);
+    design->ApplyProperties(control, -1);
+    TablControl fresh;
+    fresh.setIndex(8);
+    fresh.ReadProperties(DesignControlSettings());
+    fresh.ApplyProperties(control, BandTop);
+
+    const QImage shown = design->Items().picture.image;
+    EXPECT_EQ(shown, fresh.Items().picture.image);
+    EXPECT_EQ(design->Items().picture.rect, fresh.Items().picture.rect);
+    EXPECT_EQ(shown == before, c.keepsPicture);
+    if (c.keepsPicture)
+        EXPECT_EQ(shown.cacheKey(), before.cacheKey()) << "the unchanged picture is not drawn again";
+}
+
+const ReloadCase reloadCases[] = {
+    {"BarcodeFontSize", engine::ControlTypeBarcode, [](auto* c) { c->SetProperty("FontSize", 14); }, true},
+    {"BarcodeCaption", engine::ControlTypeBarcode, [](auto* c) { c->SetProperty("ValueSource", "=[Other]"); }, true},
+    {"BarcodeForeColor", engine::ControlTypeBarcode, [](auto* c) { c->SetProperty("ForeColor", 0x0000FF); }, false},
+    {"BarcodeType", engine::ControlTypeBarcode, [](auto* c) { c->SetProperty("BarcodeType", 8); }, false},
+    {"BarcodeWidth", engine::ControlTypeBarcode, [](auto* c) { c->SetProperty("Width", 900); }, false},
+    {"BarcodeStretched", engine::ControlTypeBarcode, [](auto* c) { c->SetProperty("SizeMode", 1); }, false},
+    {"ImageFontSize", engine::ControlTypeImage, [](auto* c) { c->SetProperty("FontSize", 14); }, true},
+    {"ImageFlipped", engine::ControlTypeImage, [](auto* c) { c->SetProperty("FlipHorizontal", true); }, false},
+    {"ImageZoomed", engine::ControlTypeImage, [](auto* c) { c->SetProperty("SizeMode", 2); }, false},
+    {"ImageNewPicture", engine::ControlTypeImage,
+     [](auto* c) {
+         QImage other = testPicture(60, 30);
+         other.fill(Qt::darkGreen);
+         c->SetImage(other);
+     },
+     false},
+    {"ImageHeight", engine::ControlTypeImage, [](auto* c) { c->SetProperty("Height", 200); }, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(TablControl, ReloadAfterChange, ::testing::ValuesIn(reloadCases),
+                         [](const auto& info) { return std::string(info.param.name); });

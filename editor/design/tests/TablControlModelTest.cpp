@@ -335,3 +335,29 @@ TEST(TablControlModel, ChangingTypeOfSelectedControlToLineShowsMiddleHandles)
     control->setControlType(101);
     EXPECT_EQ(visibleHandles(*control), (QList<int>{1, 8}));
 }
+
+// General alignment puts numbers right and everything else left, however
+// the text begins.
+struct GeneralCase {
+    const char* caption;
+    int alignment;
+};
+
+class GeneralAlignment : public ::testing::TestWithParam<GeneralCase> {};
+
+TEST_P(GeneralAlignment, NumbersGoRight)
+{
+    auto control = makeControl(100);
+    control->setAlignment(0);
+    control->setText(QString::fromUtf8(GetParam().caption));
+    EXPECT_EQ(control->Items().text.alignment, GetParam().alignment) << GetParam().caption;
+}
+
+INSTANTIATE_TEST_SUITE_P(TablControl, GeneralAlignment,
+                         ::testing::Values(GeneralCase{"125", AlignRight}, GeneralCase{"  -3.5", AlignRight},
+                                           GeneralCase{".5", AlignRight}, GeneralCase{"+7 ", AlignRight},
+                                           GeneralCase{"&H1F", AlignRight}, GeneralCase{"1E3", AlignRight},
+                                           GeneralCase{"Word", AlignLeft}, GeneralCase{"Caption 12", AlignLeft},
+                                           GeneralCase{"=[Field1]", AlignLeft}, GeneralCase{"=5", AlignLeft},
+                                           GeneralCase{"12 apples", AlignLeft}, GeneralCase{"", AlignLeft},
+                                           GeneralCase{"   ", AlignLeft}));

@@ -345,13 +345,21 @@ TEST(ControlDoor, SelectedControlsAreWrittenInIndexOrderAndTheTemplateNever)
     engine::ReportControl* a = d.add(100);
     engine::ReportControl* b = d.add(109);
     engine::ReportControl* c = d.add(101);
-    d.selectOnly({a, b});
+    // Selected the other way round: the writes still go in index order.
+    d.selectOnly({b, a});
     d.e->SetControlProps(QStringLiteral("ForeColor"), false, QString(), 255);
     EXPECT_EQ(vb::CLng(a->GetProperty(QStringLiteral("ForeColor"))), 255);
     EXPECT_EQ(vb::CLng(b->GetProperty(QStringLiteral("ForeColor"))), 255);
     EXPECT_NE(vb::CLng(c->GetProperty(QStringLiteral("ForeColor"))), 255);
-    EXPECT_EQ(d.records().size(), 2u);
+    ASSERT_EQ(d.records().size(), 2u);
+    EXPECT_EQ(d.records().front().ControlName, a->name());
+    EXPECT_EQ(d.records().back().ControlName, b->name());
     EXPECT_EQ(d.design(a)->ForeColor(), 255);
+    // Only the first in index order, however it was selected.
+    d.e->InitNewUndoGroup();
+    d.e->SetControlProps(QStringLiteral("BackColor"), true, QString(), 255);
+    EXPECT_EQ(vb::CLng(a->GetProperty(QStringLiteral("BackColor"))), 255);
+    EXPECT_NE(vb::CLng(b->GetProperty(QStringLiteral("BackColor"))), 255);
 
     // A control whose link names no design control is written, the template
     // is left alone.
