@@ -18,7 +18,21 @@ ReportSelection::ReportSelection(ReportDocument& document)
 
 bool ReportSelection::Contains(const QString& name) const
 {
-    return !m_folded.isEmpty() && m_folded.contains(name.toCaseFolded());
+    if (m_folded.isEmpty())
+        return false;
+    const qsizetype size = name.size();
+    const QChar* in = name.constData();
+    for (qsizetype i = 0; i < size; ++i)
+        if (in[i].unicode() >= 0x80)
+            return m_folded.contains(name.toCaseFolded());
+    // Plain ASCII folds to its lower case, into the reused probe.
+    m_probe.resize(size);
+    QChar* out = m_probe.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i].unicode();
+        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+    }
+    return m_folded.contains(m_probe);
 }
 
 void ReportSelection::SelectControl(const QString& name, bool selected)

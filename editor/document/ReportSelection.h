@@ -46,6 +46,9 @@ private:
     // The selected names case-folded: the design controls ask for each of
     // theirs at every paint and selection step.
     QSet<QString> m_folded;
+    // Where Contains folds the name it is asked for: reused, so that a scan
+    // over thousands of controls allocates nothing.
+    mutable QString m_probe;
     int m_band = -1;
     QString m_reference;
 };

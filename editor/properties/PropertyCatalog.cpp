@@ -27,13 +27,31 @@ void PropertyCatalog::ResetCache()
     m_cachedAttribute.clear();
     m_cachedValue.clear();
     m_hasAttribute = false;
+    m_items.clear();
+    m_itemsIndexed = false;
+}
+
+void PropertyCatalog::IndexItems()
+{
+    m_items.clear();
+    for (const pugi::xml_node item : m_document.child("properties").children("item")) {
+        const pugi::xml_attribute type = item.attribute("itemtype");
+        const pugi::xml_attribute name = item.attribute("name");
+        // An item without both is found by no question.
+        if (!type || !name)
+            continue;
+        const QPair<QString, QString> key(QString::fromUtf8(type.value()), QString::fromUtf8(name.value()));
+        if (!m_items.contains(key))
+            m_items.insert(key, item);
+    }
+    m_itemsIndexed = true;
 }
 
 pugi::xml_node PropertyCatalog::SelectItem(const QString& itemType, const QString& name)
 {
-    // Both texts travel as variables: a quote in a name cannot change the query.
-    return xml::selectFirst(m_document, "/properties/item[@itemtype=$type][@name=$name]",
-                            {{"type", itemType}, {"name", name}});
+    if (!m_itemsIndexed)
+        IndexItems();
+    return m_items.value(qMakePair(itemType, name));
 }
 
 QString PropertyCatalog::ReadAttribute(const pugi::xml_node& item, const QString& attribute)

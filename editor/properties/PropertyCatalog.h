@@ -7,8 +7,11 @@
 // ("proplist", "propgroup", "property") and its "name" (both compared
 // exactly). Every reader goes through GetCatalogAttribute, which keeps the
 // item it found last and the attribute it read last, because the set
-// builder asks a dozen attributes of one item in a row.
+// builder asks a dozen attributes of one item in a row; items are found
+// through an index of the loaded document.
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <pugixml.hpp>
 
@@ -39,6 +42,7 @@ protected:
 
 private:
     void ResetCache();
+    void IndexItems();
 
     pugi::xml_document m_document;
     // One-entry cache. A missing item is not remembered as missing.
@@ -48,6 +52,10 @@ private:
     QString m_cachedAttribute;
     QString m_cachedValue;
     bool m_hasAttribute = false;
+    // Every item by its type and name, the first in document order, made at
+    // the first selection after a load: a refresh selects dozens of items.
+    QHash<QPair<QString, QString>, pugi::xml_node> m_items;
+    bool m_itemsIndexed = false;
 };
 
 namespace Globals {

@@ -56,8 +56,9 @@ QString structureKey(ReportWindowInterface* editor)
 // What the structure selector shows for the selection of the window.
 QObject* structureSelection(ReportWindowInterface* editor)
 {
-    if (editor->SelCount() > 0)
-        return editor->SelCount() == 1 ? editor->FirstSelectedDesignControl() : nullptr;
+    // One count: each is a pass over every design control.
+    if (const qint16 count = editor->SelCount(); count > 0)
+        return count == 1 ? editor->FirstSelectedDesignControl() : nullptr;
     const int band = editor->SelectedSection();
     if (band >= 0 && editor->EngineReport())
         return editor->EngineReport()->Sections()->Item(band);

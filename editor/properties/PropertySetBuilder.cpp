@@ -91,14 +91,19 @@ QStringList TablProperties::ChooseEntries(int pages)
         if (!editor)
             return entries;
         QSet<int> handled;
+        // The kind is named when it changes, not once per control.
+        int firstType = 0;
+        bool mixed = false;
         for (const DesignControlState& control : editor->TablCtl()) {
             if (!control.Selected)
                 continue;
-            const QString type = QStringLiteral("Control%1").arg(control.ControlType);
-            if (m_currentType.isEmpty())
-                m_currentType = type;
-            else if (m_currentType != QLatin1String("ControlMix") && m_currentType != type)
+            if (m_currentType.isEmpty()) {
+                firstType = control.ControlType;
+                m_currentType = QStringLiteral("Control%1").arg(firstType);
+            } else if (!mixed && control.ControlType != firstType) {
                 m_currentType = QStringLiteral("ControlMix");
+                mixed = true;
+            }
             if (handled.contains(control.ControlType))
                 continue;
             handled.insert(control.ControlType);

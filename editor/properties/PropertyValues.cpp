@@ -108,22 +108,40 @@ void TablProperties::ReadProperties(const QString& sPropName)
     }
     if (SelectionCount < 2)
         return;
-    for (const auto& record : records) {
-        if (!sPropName.isEmpty() && record->Name != sPropName)
-            continue;
-        goOn([&] { CompareSelectedControls(*record); });
-    }
+    goOn([&] {
+        ReportWindowInterface& editor = RequireEditor(activeEditor());
+        // The selection is the same for every record: its names are taken once.
+        QStringList tags;
+        for (const DesignControlState& control : editor.TablCtl())
+            if (control.Selected && !control.Tag.isEmpty())
+                tags.append(control.Tag);
+        for (const auto& record : records) {
+            if (!sPropName.isEmpty() && record->Name != sPropName)
+                continue;
+            goOn([&] { CompareSelectedControls(*record, editor, tags); });
+        }
+    });
 }
 
-void TablProperties::CompareSelectedControls(TablProperty& record)
+void TablProperties::CompareSelectedControls(TablProperty& record, ReportWindowInterface& editor,
+                                             const QStringList& tags)
 {
-    ReportWindowInterface& editor = RequireEditor(activeEditor());
-    for (const DesignControlState& control : editor.TablCtl()) {
-        if (!control.Selected || control.Tag.isEmpty())
-            continue;
-        QVariant value = editor.ControlProps(record.Name, false, control.Tag);
-        if (record.IsCentimetres())
-            value = TwipsToCentimetres(value);
+    const bool centimetres = record.IsCentimetres();
+    // Controls of one size hold the same twips: each run of one value is
+    // converted once.
+    QVariant twips;
+    QVariant shown;
+    bool converted = false;
+    for (const QString& tag : tags) {
+        QVariant value = editor.ControlProps(record.Name, false, tag);
+        if (centimetres) {
+            if (!converted || value.typeId() != twips.typeId() || value != twips) {
+                twips = value;
+                shown = TwipsToCentimetres(value);
+                converted = true;
+            }
+            value = shown;
+        }
         if (!SamePropertyValue(record.Value(), value)) {
             record.IntValue = -1;
             record.SetValue(QString());

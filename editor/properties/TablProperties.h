@@ -205,7 +205,9 @@ private:
     // Steps of ReadProperties and WriteProperties.
     QVariant ReadRoute(const TablProperty& record);
     void WriteRoute(const TablProperty& record, const QVariant& value);
-    void CompareSelectedControls(TablProperty& record);
+    // Empties the record's value when a selected control (named in tags)
+    // holds another.
+    void CompareSelectedControls(TablProperty& record, ReportWindowInterface& editor, const QStringList& tags);
     bool ProgramPageOpen() const;
 
     EditorSession* m_session;

@@ -182,4 +182,28 @@ TEST(DocumentSelection, OwnsTheHighlightAndFollowsRenamesAndRemovals)
     EXPECT_EQ(f.stream(), before) << "deselecting a missing control writes nothing";
 }
 
+TEST(DocumentSelection, NamesMatchInAnyCaseAndNoOtherName)
+{
+    Operations f;
+    ReportSelection& selection = f.doc.Selection();
+    EXPECT_FALSE(selection.Contains(QStringLiteral("Text1"))) << "nothing selected";
+    for (const char* name : {"Text12", "Größe", "a_B-9"})
+        selection.SelectControl(QString::fromUtf8(name), true);
+    // Asked one after the other, longer and shorter names alike: no answer
+    // may carry over from the name asked before.
+    const struct {
+        const char* name;
+        bool selected;
+    } cases[] = {
+        {"TEXT12", true}, {"text12", true},  {"Text123", false}, {"Text1", false}, {"Text12", true},
+        {"", false},      {"GRÖßE", true},   {"größe", true},    {"Grose", false}, {"A_b-9", true},
+        {"a_b-9 ", false}, {"Text1²", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(selection.Contains(QString::fromUtf8(c.name)), c.selected) << c.name;
+    selection.SelectControl(QStringLiteral("text12"), false);
+    EXPECT_FALSE(selection.Contains(QStringLiteral("Text12")));
+    EXPECT_TRUE(selection.Contains(QStringLiteral("A_B-9")));
+}
+
 } // namespace

@@ -66,13 +66,20 @@ void refresh(benchmark::State& state, int step, int count, const QString& type)
     const int gridRows = main.flxProperties()->Rows();
     state.counters["rows"] = double(model.Count());
     state.counters["grid_rows"] = gridRows;
+    // Controls spread over the report disagree at least on their place:
+    // a refresh that compared them shows some value as mixed.
+    int mixed = 0;
+    for (const auto& record : model.Records())
+        mixed += record->IntValue == -1 ? 1 : 0;
+    state.counters["mixed"] = mixed;
     if (model.SelectionCount != count || model.CurrentType() != type || model.Count() == 0 ||
-        gridRows < int(model.GridRows().size()))
-        state.SkipWithError(QStringLiteral("the model shows %1 controls of \"%2\" in %3 rows, the grid %4 rows")
+        gridRows < int(model.GridRows().size()) || (count > 1) != (mixed > 0))
+        state.SkipWithError(QStringLiteral("the model shows %1 controls of \"%2\" in %3 rows (%5 mixed), the grid %4 rows")
                                 .arg(model.SelectionCount)
                                 .arg(model.CurrentType())
                                 .arg(model.Count())
                                 .arg(gridRows)
+                                .arg(mixed)
                                 .toStdString()
                                 .c_str());
 }

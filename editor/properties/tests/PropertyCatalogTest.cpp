@@ -101,6 +101,44 @@ TEST_F(CatalogCacheTest, BadTextLeavesAnEmptyCatalogue)
     EXPECT_EQ(Get("property", "Width", "desc"), "");
 }
 
+// Only items right under the root "properties" with both a type and a name
+// are found; each load and each clear is seen by the next question.
+TEST(CatalogItems, OnlyNamedItemsOfTheRootAndThoseOfTheLatestLoad)
+{
+    PropertyCatalog catalog;
+    const auto get = [&](const char* type, const char* name) {
+        return catalog.GetCatalogAttribute(QString::fromUtf8(type), QString::fromUtf8(name), QStringLiteral("desc"));
+    };
+    ASSERT_TRUE(catalog.LoadText(QStringLiteral(R"(<properties>
+  <item itemtype="property" name="A" desc="a"/>
+  <group><item itemtype="property" name="Deep" desc="deep"/></group>
+  <item name="NoType" desc="no type"/>
+  <item itemtype="property" desc="no name"/>
+  <other itemtype="property" name="Other" desc="other"/>
+  <item itemtype="property" name="Größe" desc="size"/>
+</properties>)")));
+    const struct {
+        const char* type;
+        const char* name;
+        const char* desc;
+    } cases[] = {
+        {"property", "A", "a"},  {"property", "Deep", ""}, {"", "NoType", ""},         {"property", "", ""},
+        {"property", "Other", ""}, {"property", "Größe", "size"}, {"property", "GRÖSSE", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(get(c.type, c.name), QString::fromUtf8(c.desc)) << c.type << "/" << c.name;
+
+    ASSERT_TRUE(catalog.LoadText(QStringLiteral(R"(<properties><item itemtype="property" name="B" desc="b"/></properties>)")));
+    EXPECT_EQ(get("property", "A"), "") << "an item of the document before";
+    EXPECT_EQ(get("property", "B"), "b");
+    ASSERT_TRUE(catalog.LoadText(QStringLiteral(R"(<catalog><item itemtype="property" name="B" desc="b"/></catalog>)")));
+    EXPECT_EQ(get("property", "B"), "") << "another root";
+    ASSERT_TRUE(catalog.LoadText(QStringLiteral(R"(<properties><item itemtype="property" name="B" desc="b"/></properties>)")));
+    EXPECT_EQ(get("property", "B"), "b");
+    catalog.Clear();
+    EXPECT_EQ(get("property", "B"), "");
+}
+
 TEST(CatalogGlobal, NeverLoadedAnswersEmpty)
 {
     PropertyCatalog empty;

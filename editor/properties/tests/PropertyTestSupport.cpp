@@ -45,6 +45,7 @@ qint16 FakeReportWindow::SelCount()
 
 QList<DesignControlState> FakeReportWindow::TablCtl() const
 {
+    ++tablCtlCalls;
     QList<DesignControlState> list;
     for (const FakeControl& c : controls)
         list.append(DesignControlState{c.selected, c.type, c.tag});

@@ -57,6 +57,7 @@ public:
     // Each undo group holds "name=value" lines in write order.
     std::vector<QStringList> undoGroups;
     int selCountCalls = 0;
+    mutable int tablCtlCalls = 0; // passes over the design controls
     engine::Report* engineReport = nullptr; // not owned
     qint32 selectedControlType = 0;
 

@@ -104,6 +104,28 @@ TEST_F(PropertyValuesTest, SelectedControlsThatDisagree)
     EXPECT_EQ(set.Item(QStringLiteral("WIDTH"))->IntValue, 0);
 }
 
+// Wherever the one control that differs stands in a selection, the value
+// shows empty; a selected design control without a name is not asked. The
+// selection is looked at once, however many records compare.
+TEST_F(PropertyValuesTest, OneDisagreeingControlAnywhereEmptiesTheValue)
+{
+    for (int odd = 0; odd <= 4; ++odd) {
+        editor.controls.resize(1);
+        for (int i = 0; i < 4; ++i)
+            TextBox(QStringLiteral("Text%1").arg(i), i == odd ? 1200 : 1000);
+        // No name: whatever it holds never counts.
+        TextBox(QString(), 1500);
+        editor.tablCtlCalls = 0;
+        Refresh();
+        const TablProperty* width = set.Item(QStringLiteral("WIDTH"));
+        const bool mixed = odd < 4;
+        EXPECT_EQ(width->Value(), mixed ? QVariant(QString()) : QVariant(1.764)) << odd;
+        EXPECT_EQ(width->IntValue, mixed ? -1 : 0) << odd;
+        EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->Value(), QVariant(QStringLiteral("Text"))) << odd;
+        EXPECT_LE(editor.tablCtlCalls, 2) << "the entries and the comparison take the selection once each";
+    }
+}
+
 TEST_F(PropertyValuesTest, MissingPropertyStaysReadOnly)
 {
     FakeControl& c = TextBox(QStringLiteral("Text1"), 1000);
