@@ -28,6 +28,10 @@ double decimalProduct(double v, double factor)
     const double product = v * factor;
     if (!std::isfinite(product))
         return product;
+    // A whole product below 10^15 reads back as itself: twips and most
+    // amounts skip the text round trip.
+    if (std::abs(product) < 1e15 && product == std::trunc(product))
+        return product;
     return QString::number(product, 'g', 15).toDouble();
 }
 

@@ -142,8 +142,14 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, int desi
         goOn([&] { control->SetProperty(QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(vb::CBool(NewValue) ? 700 : 400)); });
     else if (upper == QLatin1String("FONTWEIGHT"))
         goOn([&] { control->SetProperty(QStringLiteral("FontBold"), vb::CLng(NewValue) == 700); });
-    if (designIndex > 0)
-        goOn([&] { m_view.ControlPropertyChanged(designIndex, *control); });
+    if (designIndex > 0) {
+        // A new place is all the design control has to show again; an undo
+        // of a move puts back thousands of them.
+        if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
+            goOn([&] { m_view.ControlGeometryChanged(designIndex, *control); });
+        else
+            goOn([&] { m_view.ControlPropertyChanged(designIndex, *control); });
+    }
 
     if (isGeometry(upper)) {
         goOn([&] { m_view.FitSectionToControls(control->sectionType(), false); });

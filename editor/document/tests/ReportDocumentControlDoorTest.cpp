@@ -49,7 +49,7 @@ TEST(ControlDocumentDoor, TheViewMirrorsBeforeAndAfterTheEngineWrite)
         {"FontSize", 14, {"ControlPropertyChanging 3 FONTSIZE=14", "ControlPropertyChanged 3", "UndoStateChanged", "PreviewRebuildNeeded"}},
         {"Alignment", 2, {"ControlPropertyChanging 3 ALIGNMENT=2", "ControlPropertyChanged 3", "UndoStateChanged"}},
         {"Left", 400,
-         {"ControlPropertyChanging 3 LEFT=400", "ControlPropertyChanged 3", "FitSectionToControls 12 unforced", "UndoStateChanged",
+         {"ControlPropertyChanging 3 LEFT=400", "ControlGeometryChanged 3", "FitSectionToControls 12 unforced", "UndoStateChanged",
           "PreviewRebuildNeeded"}},
         {"Tag", "x", {"ControlPropertyChanged 3", "UndoStateChanged"}},
         {"Name", "Renamed", {"ControlRenamed 3 Renamed", "ControlPropertyChanged 3", "UndoStateChanged", "PreviewRebuildNeeded"}},

@@ -311,6 +311,10 @@ TEST(MoveResize, AMoveIntoAnotherBandUndoesInOneStep)
         EXPECT_EQ(f.prop(i, "Top"), 300) << i;
     }
     EXPECT_EQ(f.prop(f.a, "Left"), 600);
+    // The design controls show the places put back.
+    EXPECT_EQ(f.control(f.a)->ControlLeft(), 600);
+    EXPECT_EQ(f.control(f.a)->RelativeTop(), 300);
+    EXPECT_EQ(f.control(f.b)->ControlLeft(), 3000);
     e.RunUndoAction(UndoActionRedo);
     EXPECT_EQ(f.prop(f.a, "SectionType"), 24);
 }
