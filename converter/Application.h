@@ -32,7 +32,7 @@ public:
                                    const QString& Password, const QString& TargetDirectory,
                                    const QString& ReportFilter, const QString& AccessVersion);
 
-    // Appends one line "dd-mm-yyyy hh:nn:ss  message" (CR LF, Windows-1252)
+    // Appends one line "dd-mm-yyyy hh:nn:ss  message" (CR LF, UTF-8)
     // to the log "TLCnv.LOG" in the log folder; newLog empties it first.
     // Failures lose the line and are not reported.
     void AddMsg(const QString& message, bool newLog);

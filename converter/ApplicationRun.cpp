@@ -11,6 +11,8 @@
 #include "converter/UnattendedDialogs.h"
 #include "converter/frmMain.h"
 
+#include <QCoreApplication>
+
 namespace converter {
 
 void Application::Show()
@@ -27,6 +29,10 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
                                             const QString& ReportFilter, const QString& AccessVersion)
 {
     RunGuard going;
+    // A run writes into its target or nowhere: the log lies there too, so a
+    // target that cannot take files is answered at once.
+    if (std::optional<vb::Error> refused = TargetFolderProblem(TargetDirectory))
+        return refused;
     // The log of this run lies in its target from its first line on, so
     // that a failure of the start is found where the output was expected.
     SetLogFolder(TargetDirectory);
@@ -59,14 +65,32 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
 
         bool firstReport = true;
         Start::ConversionRun run;
+        int matched = 0;
         const int count = app.CurrentDb().Containers(QStringLiteral("Reports")).Documents.Count();
         for (int i = 0; i < count; ++i) {
+            // Other callers are answered between reports (a second Start is
+            // refused as busy), and the bus is not kept waiting by one run.
+            QCoreApplication::processEvents();
             const QString name = app.CurrentDb().Containers(QStringLiteral("Reports")).Documents(i).Name;
-            if (Globals::ReportMatchesFilter(name, ReportFilter))
+            if (Globals::ReportMatchesFilter(name, ReportFilter)) {
+                ++matched;
                 ConvertOneReport(*this, run, app, name, firstReport, inputs);
+            }
         }
         app.DoCmd().Echo(true);
         app.DoCmd().Hourglass(false);
+        // A run that wrote nothing, or not every report it took, says so.
+        if (matched == 0)
+            throw vb::Error(kErrNothingConverted,
+                            QStringLiteral("Kein Bericht der Quelle entspricht dem Filter '%1'; es wurde nichts "
+                                           "konvertiert.")
+                                .arg(ReportFilter),
+                            QStringLiteral("TLConvert.Application"));
+        if (!run.notConverted.isEmpty())
+            throw vb::Error(kErrNotAllConverted,
+                            QStringLiteral("Nicht oder unvollständig konvertiert: %1")
+                                .arg(run.notConverted.join(QStringLiteral("; "))),
+                            QStringLiteral("TLConvert.Application"));
     } catch (const vb::Error& error) {
         failure = error;
     } catch (const std::exception& error) {

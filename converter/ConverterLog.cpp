@@ -1,7 +1,5 @@
 #include "converter/ConverterLog.h"
 
-#include "common/vb/Ansi.h"
-
 #include <QFile>
 
 namespace converter {
@@ -25,7 +23,8 @@ bool WriteLogLine(const QString& path, const QString& message, bool newLog, cons
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | (newLog ? QIODevice::Truncate : QIODevice::Append);
     if (!file.open(mode))
         return false;
-    const QByteArray line = vb::ToAnsi(LogLine(when, message));
+    // UTF-8, the system's code page here: every report and control name survives.
+    const QByteArray line = LogLine(when, message).toUtf8();
     return file.write(line) == line.size();
 }
 

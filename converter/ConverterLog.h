@@ -1,6 +1,7 @@
 #pragma once
 // The converter's log file "TLCnv.LOG": one line per message,
-// "dd-mm-yyyy hh:nn:ss", two blanks, the message, CR LF; Windows-1252.
+// "dd-mm-yyyy hh:nn:ss", two blanks, the message, CR LF; UTF-8 without a
+// byte-order mark.
 
 #include <QDateTime>
 #include <QString>

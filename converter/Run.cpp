@@ -11,7 +11,11 @@
 #include "common/access/AccessErrors.h"
 #include "common/access/ReportSource.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QTemporaryFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
@@ -229,6 +233,7 @@ void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msacces
             if (error.number() != msaccess::errBrokenExport && error.number() != msaccess::errFileNotFound)
                 throw;
             owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: %2").arg(name, error.description()));
+            run.notConverted << QStringLiteral("'%1': %2").arg(name, error.description());
             Globals::CloseWorkDatabase(workDb);
             return;
         }
@@ -244,9 +249,41 @@ void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msacces
     } catch (...) {
         // The run ends on this error; its work database does not stay behind.
         Globals::CloseWorkDatabase(workDb);
+        RemoveStrayFiles(run);
         throw;
     }
     Globals::CloseWorkDatabase(workDb);
+    RemoveStrayFiles(run);
+}
+
+void RemoveStrayFiles(Start::ConversionRun& run)
+{
+    for (const QString& file : std::as_const(run.strayFiles))
+        QFile::remove(file);
+    run.strayFiles.clear();
+}
+
+std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
+{
+    const QString source = QStringLiteral("TLConvert.Application");
+    if (targetDir.trimmed().isEmpty())
+        return vb::Error(kErrTargetMissing, QStringLiteral("Kein Zielverzeichnis angegeben."), source);
+    const QFileInfo info(targetDir);
+    if (!info.exists())
+        return vb::Error(kErrTargetMissing,
+                         QStringLiteral("Das Zielverzeichnis '%1' ist nicht vorhanden.").arg(targetDir), source);
+    if (!info.isDir())
+        return vb::Error(kErrTargetRefused,
+                         QStringLiteral("Das Zielverzeichnis '%1' ist eine Datei, kein Verzeichnis.").arg(targetDir),
+                         source);
+    // Only a file made there shows that the folder takes new files.
+    QTemporaryFile probe(QDir(targetDir).filePath(QStringLiteral("TLCnv.XXXXXX")));
+    if (!probe.open())
+        return vb::Error(kErrTargetRefused,
+                         QStringLiteral("In das Zielverzeichnis '%1' kann nicht geschrieben werden: %2")
+                             .arg(targetDir, probe.errorString()),
+                         source);
+    return std::nullopt;
 }
 
 int RunsGoing()

@@ -7,11 +7,13 @@
 #include "common/access/AccessProgram.h"
 #include "converter/ConversionOwner.h"
 #include "converter/Start.h"
+#include "common/vb/Variant.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace Globals {
 
@@ -107,6 +109,20 @@ void NoteSourceReports(ConversionOwner& owner, msaccess::AccessApplication& acce
 // and line and left out; the run goes on.
 void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msaccess::AccessApplication& access,
                       const QString& name, bool& firstReport, const RunInputs& inputs);
+
+inline constexpr int kErrTargetRefused = 75; // the target is no folder or takes no files
+inline constexpr int kErrTargetMissing = 76;
+inline constexpr int kErrNothingConverted = 2103; // the filter takes no report
+inline constexpr int kErrNotAllConverted = 3011;  // some reports have no report file
+
+// Why a run cannot write into its target folder: none given, a folder that
+// does not exist, a file, a folder that takes no new file; nothing when it
+// can. A run never falls back on another folder.
+std::optional<vb::Error> TargetFolderProblem(const QString& targetDir);
+
+// Removes what the conversion left for reports whose report file was not
+// written: a failed report leaves nothing behind.
+void RemoveStrayFiles(Start::ConversionRun& run);
 
 // The number of runs going in this process (a server does not end during
 // one); the guard counts its run for its lifetime.

@@ -99,6 +99,9 @@ void SavePicture(const QImage& picture, const QString& path);
 struct OleObjectEntry {
     qint16 OleId = 0;
     QString ControlName;
+    // The object could not be shown (its server cannot run): the log says
+    // the report is made without it, so its control is not written either.
+    bool LeftOut = false;
 };
 
 class ConversionRun;
@@ -122,6 +125,13 @@ class ConversionRun {
 public:
     QStringList inProgress;
     QHash<QString, QString> writtenBaseNames; // base name -> report name
+    // One entry "'name': reason" per report (subreports included) whose
+    // report file was not written or is missing a part, so that the run can
+    // tell its caller.
+    QStringList notConverted;
+    // Files written for a report whose report file the engine refused; the
+    // run removes them once it is done with the report.
+    QStringList strayFiles;
 };
 
 // ---- the operations ----

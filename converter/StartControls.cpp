@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace Start {
 namespace {
 
@@ -254,22 +256,29 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
     }
     step([&] { controls.MoveFirst(); });
     for (; !step.aborted() && !controls.Eof(); controls.MoveNext()) {
+        QString objectName;
+        const bool named = step([&] { objectName = CellText(controls, QStringLiteral("ObjectName")); });
+        // A kind the extraction gives no section, and an object frame whose
+        // object could not be shown, were logged as left out: the report
+        // holds what the log says, so neither is written.
+        bool hasSection = true;
+        const bool knowSection = step([&] { hasSection = !sectionless(controls); });
+        if (knowSection && !hasSection)
+            continue;
+        if (named && std::any_of(oleObjects.begin(), oleObjects.end(), [&](const OleObjectEntry& entry) {
+                return entry.LeftOut && entry.ControlName == objectName;
+            }))
+            continue;
         pugi::xml_node element;
         if (!step([&] { element = report.append_child("control"); }))
             continue;
-        QString objectName;
-        step([&] {
-            objectName = CellText(controls, QStringLiteral("ObjectName"));
-            SetAttribute(element, "name", objectName);
-        });
-        step([&] {
-            // A kind the extraction gives no section was named in the log
-            // there; the engine leaves such an element out.
-            if (sectionless(controls))
-                return;
-            SetInteger(element, "sectiontype",
-                       MapSectionNumber(vb::CInt(CellText(controls, QStringLiteral("Section")))));
-        });
+        if (named)
+            step([&] { SetAttribute(element, "name", objectName); });
+        if (knowSection)
+            step([&] {
+                SetInteger(element, "sectiontype",
+                           MapSectionNumber(vb::CInt(CellText(controls, QStringLiteral("Section")))));
+            });
         qint32 backColor = 16777215;
         quint8 backStyle = 0;
         bool bound = false; // a control source that OptionValue must not replace

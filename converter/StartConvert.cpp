@@ -219,11 +219,16 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     const QString baseKey = baseName;
     if (const auto other = run.writtenBaseNames.constFind(baseKey);
         other != run.writtenBaseNames.cend() && *other != reportName) {
-        owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: sein Dateiname '%2' ist schon für "
-                                    "den Bericht '%3' geschrieben worden.")
-                         .arg(reportName, baseName, *other));
+        const QString reason = QStringLiteral("sein Dateiname '%1' ist schon für den Bericht '%2' geschrieben worden.")
+                                   .arg(baseName, *other);
+        owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: %2").arg(reportName, reason));
+        run.notConverted << QStringLiteral("'%1': %2").arg(reportName, reason);
         return;
     }
+    // Whoever looks for the report's file by its name is told where it went.
+    if (baseName != reportName)
+        owner.AddMsg(QStringLiteral("Der Bericht '%1' wird unter dem Dateinamen '%2' geschrieben.")
+                         .arg(reportName, baseName + QStringLiteral(".tlz")));
     const InProgress inProgress(run, reportName.toUpper());
 
     step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
@@ -278,7 +283,8 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     // The new files replace the old ones only once the document is whole.
     const bool hasPictures = !state.sideFile.isEmpty();
     bool saved = false;
-    step([&] {
+    QString failure; // why the report file was not written
+    try {
         QSaveFile document(tlp);
         QSaveFile pictures(tlx);
         writeFile(document, documentBytes(doc));
@@ -288,7 +294,13 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
         saved = true;
         if (hasPictures)
             commit(pictures);
-    });
+    } catch (...) {
+        const vb::Error error = vb::caughtError(std::current_exception());
+        if (saved)
+            owner.AddMsg(error.description()); // the pictures only: the report is still written
+        else
+            failure = error.description();
+    }
     if (saved && !hasPictures && QFileInfo::exists(tlx))
         step([&] {
             if (!QFile::remove(tlx))
@@ -305,11 +317,36 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     }
     engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
     if (saved) {
-        if (engine::Report* converted = reportEngine->OpenReport(tlp)) {
-            if (converted->Save(tlz))
+        // The engine's reason reaches the log, never a message window.
+        QString engineError;
+        const auto takeError = [&](qint32, const QString& description) { engineError = description; };
+        const QMetaObject::Connection opening =
+            QObject::connect(reportEngine, &engine::ReportEngine::Error, reportEngine, takeError);
+        engine::Report* converted = reportEngine->OpenReport(tlp);
+        QObject::disconnect(opening);
+        bool written = false;
+        if (converted) {
+            const QMetaObject::Connection saving =
+                QObject::connect(converted, &engine::Report::Error, reportEngine, takeError);
+            written = converted->Save(tlz);
+            QObject::disconnect(saving);
+            if (written)
                 QFile::remove(tlp);
             reportEngine->CloseReport(converted);
         }
+        if (!written)
+            failure = engineError.isEmpty() ? QStringLiteral("'%1' wurde nicht erzeugt.").arg(tlz) : engineError;
+        // No report file: what was written for it goes when the run is
+        // done with the report (its document can still be read till then).
+        if (!failure.isEmpty()) {
+            run.strayFiles << tlp;
+            if (hasPictures)
+                run.strayFiles << tlx;
+        }
+    }
+    if (!failure.isEmpty()) {
+        owner.AddMsg(QStringLiteral("Der Bericht '%1' konnte nicht geschrieben werden: %2").arg(reportName, failure));
+        run.notConverted << QStringLiteral("'%1': %2").arg(reportName, failure);
     }
     reportEngine->Shutdown();
 }

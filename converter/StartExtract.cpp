@@ -265,10 +265,23 @@ public:
                           const QString& targetDir)
     {
         std::shared_ptr<msaccess::Report> subreport;
-        controlStep([&] { m_access.DoCmd().OpenReport(name, msaccess::acViewDesign); });
-        controlStep([&] { subreport = m_access.Reports(name); });
-        if (!subreport)
+        QString missing;
+        try {
+            m_access.DoCmd().OpenReport(name, msaccess::acViewDesign);
+            subreport = m_access.Reports(name);
+        } catch (...) {
+            missing = vb::caughtError(std::current_exception()).description();
+        }
+        if (!subreport) {
+            // The report still prints, but without this part: say so.
+            m_owner.AddMsg(QStringLiteral("Bericht '%1': der Unterbericht '%2' wurde nicht gefunden (%3); der Bericht "
+                                          "wird ohne ihn erzeugt.")
+                               .arg(m_reportName, name, missing));
+            if (m_state.run)
+                m_state.run->notConverted
+                    << QStringLiteral("'%1': der Unterbericht '%2' fehlt").arg(m_reportName, name);
             return;
+        }
         ConversionRun& run = *m_state.run;
         const QString upper = subreport->Name().trimmed().toUpper();
         const qsizetype at = run.inProgress.indexOf(upper);

@@ -262,6 +262,7 @@ void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& acce
     } catch (const vb::Error& error) {
         if (error.number() == msaccess::errCannotRender) {
             showServerMessage(state, name, oleClass);
+            state.oleObjects[size_t(id)].LeftOut = true;
             return;
         }
         tell(state, error, source, name);

@@ -156,7 +156,7 @@ void frmMain::UpdateStartState()
         id = 600;
     else if (!SourceDatabaseExists(m_txtField[fSource]->text()))
         id = 700;
-    m_cmdOK->setEnabled(id == 0);
+    m_cmdOK->setEnabled(id == 0 && !m_running);
     // A blank user name runs as "Admin": the status line only says so.
     if (id == 0 && blank(m_txtField[fUser]))
         m_statusPanel->setText(Globals::LoadLangString(200));

@@ -41,8 +41,16 @@ void frmMain::RunConversion()
     // One run at a time: a click during a run that pumps events does nothing.
     if (m_running)
         return;
+    // Nor beside a run of the automation class in this process: both would
+    // convert into the same files.
+    if (RunsGoing() > 0) {
+        AddMsg(Globals::LoadLangString(1400));
+        return;
+    }
     m_running = true;
     RunGuard going;
+    // Starting again does nothing until the run has ended: the button says so.
+    m_cmdOK->setEnabled(false);
     RunAccess access;
     bool busy = false;
     // A blank user name is Access's default user.
@@ -105,8 +113,8 @@ void frmMain::RunConversion()
     if (busy)
         UtilityGlobal::SetBusyPointer(this, false);
     setCancelButton(true);
-    UpdateStartState();
     m_running = false;
+    UpdateStartState();
     if (m_closeAfterRun)
         close();
 }

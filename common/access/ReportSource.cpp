@@ -47,6 +47,26 @@ QString decodeReportFileName(const QString& baseName)
     return vb::IsUtf8(bytes) ? QString::fromUtf8(bytes) : vb::FromAnsi(bytes);
 }
 
+namespace {
+
+// The report exports among the regular files of a folder, and the rest.
+void readFolder(const QDir& dir, QList<ReportEntry>& reports, QStringList* others)
+{
+    // Version-control tools keep exports as ".bas", ".report", ".txt" and
+    // more: a file is a report export by its first lines, not its name.
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!f.isFile())
+            continue;
+        QFile file(f.filePath());
+        if (file.open(QIODevice::ReadOnly) && looksLikeExport(file.read(4096)))
+            reports.append({decodeReportFileName(f.completeBaseName()), f.filePath()});
+        else if (others)
+            others->append(f.filePath());
+    }
+}
+
+} // namespace
+
 std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
 {
     const QFileInfo info(path);
@@ -62,18 +82,9 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
                 break;
             }
         }
-        // Version-control tools keep exports as ".bas", ".report", ".txt" and
-        // more: a file is a report export by its first lines, not its name.
-        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-            if (!f.isFile())
-                continue;
-            QFile file(f.filePath());
-            if (file.open(QIODevice::ReadOnly) && looksLikeExport(file.read(4096)))
-                source->m_reports.append({decodeReportFileName(f.completeBaseName()), f.filePath()});
-            else
-                source->m_otherFiles.append(f.filePath());
-        }
+        readFolder(dir, source->m_reports, &source->m_otherFiles);
     } else {
+        source->m_singleFile = true;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || !looksLikeExport(file.read(4096)))
             raise(errUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path),
@@ -86,16 +97,30 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
     return source;
 }
 
-const ReportEntry* ReportSource::find(const QString& name) const
+const ReportEntry* ReportSource::findIn(const QList<ReportEntry>& entries, const QString& name)
 {
     // Names that differ only in case are different exports: the exact one first.
-    for (const ReportEntry& r : m_reports)
+    for (const ReportEntry& r : entries)
         if (r.name == name)
             return &r;
-    for (const ReportEntry& r : m_reports)
+    for (const ReportEntry& r : entries)
         if (r.name.compare(name, Qt::CaseInsensitive) == 0)
             return &r;
     return nullptr;
+}
+
+const ReportEntry* ReportSource::find(const QString& name) const
+{
+    if (const ReportEntry* entry = findIn(m_reports, name))
+        return entry;
+    if (!m_singleFile)
+        return nullptr;
+    // A single export's subreports lie beside it, as Access exported them.
+    if (!m_beside) {
+        m_beside.emplace();
+        readFolder(QFileInfo(m_path).absoluteDir(), *m_beside, nullptr);
+    }
+    return findIn(*m_beside, name);
 }
 
 } // namespace msaccess

@@ -7,7 +7,9 @@
 //    its sub-folder "reports" when there is one (the
 //    "<name>.accdb.src/reports" layout of version-control add-ins for
 //    Access), else in the folder itself; sub-folders are not searched;
-//  - a file: one export of any extension; the database holds that report.
+//  - a file: one export of any extension; the database holds that report,
+//    and a report it names (a subreport) is found among the exports beside
+//    the file, as in a folder.
 //
 // A report's name is its file's base name with every "%" and two hex digits
 // decoded as one byte of UTF-8. Reports are listed in ascending order of
@@ -18,6 +20,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace msaccess {
 
@@ -37,13 +40,19 @@ public:
     // The files of a folder that are no report exports.
     const QStringList& otherFiles() const { return m_otherFiles; }
     // The entry of a name: the one spelt exactly so, else the first that
-    // matches ignoring case; nullptr for none.
+    // matches ignoring case; for a single file, then the exports beside it;
+    // nullptr for none.
     const ReportEntry* find(const QString& name) const;
 
 private:
+    static const ReportEntry* findIn(const QList<ReportEntry>& entries, const QString& name);
+
     QString m_path;
     QList<ReportEntry> m_reports;
     QStringList m_otherFiles;
+    bool m_singleFile = false;
+    // The exports beside a single file, read at the first name it lacks.
+    mutable std::optional<QList<ReportEntry>> m_beside;
 };
 
 // "A%2FB" -> "A/B"; a "%" without two hex digits stays as it is; bytes

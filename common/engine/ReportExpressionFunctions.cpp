@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace engine::expr {
@@ -263,6 +264,26 @@ const std::unordered_map<std::string, Function>& functions()
          }},
         {"hour", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(dateArg(c, h).time().hour()); }},
         {"minute", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(dateArg(c, h).time().minute()); }},
+        {"dateserial", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 3, 3);
+             qint32 year = wholeArg(c, h, 0, std::numeric_limits<qint32>::min());
+             const qint32 month = wholeArg(c, h, 1, std::numeric_limits<qint32>::min());
+             const qint32 day = wholeArg(c, h, 2, std::numeric_limits<qint32>::min());
+             if (year >= 0 && year < 30)
+                 year += 2000;
+             else if (year >= 30 && year < 100)
+                 year += 1900;
+             // A month or day beyond its range runs on into the next (or
+             // back into the last): DateSerial(2024, 13, 0) is 31 December 2024.
+             const QDate date = QDate(year, 1, 1).addMonths(qint64(month) - 1).addDays(qint64(day) - 1);
+             if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+                 throw vb::Error(vb::errInvalidCall, tr("%1: the date is out of range.").arg(c.name));
+             return QDateTime(date, QTime(0, 0));
+         }},
+        {"datevalue", [](const Node& c, FunctionHost& h) -> QVariant {
+             needArgs(c, 1, 1);
+             return QDateTime(dateArg(c, h).date(), QTime(0, 0));
+         }},
         {"cstr", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CStr(arg(c, h, 0)); }},
         {"cint", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint16>(vb::CInt(arg(c, h, 0))); }},
         {"clng", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(vb::CLng(arg(c, h, 0))); }},

@@ -127,6 +127,14 @@ QString timeText(const QTime& t, const QLocale& locale)
     return locale.toString(t, format.trimmed());
 }
 
+QString shortDateText(const QDate& date, const QLocale& locale)
+{
+    QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    if (!pattern.contains(QLatin1String("yyyy")))
+        pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(date, pattern);
+}
+
 QString generalDateText(const QDateTime& dt, const QLocale& locale)
 {
     const bool noTime = dt.time() == QTime(0, 0);
@@ -166,7 +174,7 @@ QString formatDate(const QDateTime& value, const Mask& mask, const QLocale& loca
             else if (n == 2) out += two(date.day());
             else if (n == 3) out += locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
             else if (n == 4) out += locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
-            else if (n == 5) out += locale.toString(date, QLocale::ShortFormat);
+            else if (n == 5) out += shortDateText(date, locale);
             else out += locale.toString(date, QLocale::LongFormat);
             break;
         case 'w': out += QString::number(n == 1 ? date.dayOfWeek() % 7 + 1 : weekOfYear(date)); break;

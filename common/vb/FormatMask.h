@@ -37,6 +37,9 @@ QString formatNumber(double value, const QList<NumberLayout>& sections, const QL
 // A date as CStr shows it: short date, long time, either alone when the
 // other is zero.
 QString generalDateText(const QDateTime& dt, const QLocale& locale);
+// The desktop's short date: the locale's short form with a four-digit year
+// ("05.03.2024", "3/5/2024"), as "Short Date" and "ddddd" print it.
+QString shortDateText(const QDate& date, const QLocale& locale);
 QString timeText(const QTime& t, const QLocale& locale);
 
 QString formatDate(const QDateTime& value, const Mask& mask, const QLocale& locale);

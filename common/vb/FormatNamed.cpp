@@ -102,7 +102,7 @@ QString dateText(const QDateTime& dt, Named kind, const QLocale& locale)
         return Format(dt, QStringLiteral("dd"), locale) + QLatin1Char('-') + month + QLatin1Char('-')
              + Format(dt, QStringLiteral("yy"), locale);
     }
-    case Named::ShortDate: return locale.toString(dt.date(), QLocale::ShortFormat);
+    case Named::ShortDate: return format::shortDateText(dt.date(), locale);
     case Named::LongTime: return format::timeText(dt.time(), locale);
     case Named::MediumTime:
         return Format(dt, twelveHours(locale) ? QStringLiteral("hh:nn AMPM") : QStringLiteral("hh:nn"), locale);

@@ -43,13 +43,19 @@ TEST(ConverterLog, NewLogThenAppendGivesExactlyTwoLines)
     EXPECT_EQ(converter::LogLine(QDateTime(QDate(2009, 3, 5), QTime(14, 7, 9)), "x"), "05-03-2009 14:07:09  x\r\n");
 }
 
-TEST(ConverterLog, WrittenInWindows1252)
+// The system's code page is UTF-8: names from any script survive, those of
+// Windows-1252 as well as the rest.
+TEST(ConverterLog, EveryNameSurvivesInUtf8)
 {
     QTemporaryDir dir;
     Application app;
     app.SetLogFolder(dir.path() + "/");
-    app.AddMsg(QString::fromUtf8("K\xC3\xA4se \xE2\x82\xAC"), true);
-    EXPECT_TRUE(testsupport::readFile(dir.filePath("TLCnv.LOG")).endsWith("  K\xE4se \x80\r\n"));
+    for (const char* name : {"K\xC3\xA4se \xE2\x82\xAC", "\xE5\xA0\xB1\xE5\x91\x8A \xCE\xA9"}) {
+        app.AddMsg(QString::fromUtf8(name), true);
+        const QByteArray log = testsupport::readFile(dir.filePath("TLCnv.LOG"));
+        EXPECT_TRUE(log.endsWith("  " + QByteArray(name) + "\r\n")) << log.constData();
+        EXPECT_FALSE(log.startsWith("\xEF\xBB\xBF"));
+    }
 }
 
 TEST(ConverterApplication, LogFolderAndSubReports)

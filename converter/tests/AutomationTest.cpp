@@ -3,6 +3,8 @@
 
 #include "converter/tests/RunTestSupport.h"
 
+#include "converter/bench/ExportGenerator.h"
+
 #include "common/utility/UtilityDialogs.h"
 #include "converter/ConverterAutomation.h"
 #include "converter/ConverterRegistration.h"
@@ -17,6 +19,8 @@
 #include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -177,7 +181,10 @@ TEST_F(AutomationTest, TheProgramServesAClientAndEndsWhenItLeaves)
     QProcess program;
     ASSERT_TRUE(serveFromTheProgram(program, client));
 
-    ask(call(QStringLiteral("Start"), startArguments(target.path(), QStringLiteral("*"))));
+    // "A:B" would overwrite the files of "A/B": the answer names it.
+    const QDBusError failed = failureOf(call(QStringLiteral("Start"), startArguments(target.path(), QStringLiteral("*"))));
+    EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError));
+    EXPECT_TRUE(failed.message().contains(QStringLiteral("'A:B'"))) << failed.message().toStdString();
     EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Umsatz.tlz"))));
     EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Preise.tlz"))));
     EXPECT_EQ(program.state(), QProcess::Running);
@@ -214,6 +221,61 @@ TEST_F(AutomationTest, StartAnswersAFailedRunWithItsReasonAndRefusesASecondRun)
     EXPECT_FALSE(failureOf(call(QStringLiteral("Start"), startArguments(target.path(), QStringLiteral("X")))).isValid());
     EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("X.tlz"))));
     EXPECT_TRUE(dialogs.calls.empty());
+}
+
+// While a run goes, the service answers: a second Start at once with Busy,
+// introspection as always; the first Start is answered when its run ends.
+TEST_F(AutomationTest, DuringARunTheServiceAnswersAndRefusesASecondStart)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir source;
+    for (int i = 0; i < 40; ++i) {
+        QFile file(source.filePath(QStringLiteral("Gross%1.bas").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(benchsupport::GenerateExport(150));
+    }
+    QProcess program;
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+
+    QStringList answered; // in the order the answers arrive
+    const auto watch = [&](const QDBusPendingCall& pending, const QString& name) {
+        auto* watcher = new QDBusPendingCallWatcher(pending, &program);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&answered, name] { answered << name; });
+        return watcher;
+    };
+    QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+    arguments[0] = source.path();
+    const QDBusPendingCall first = client.asyncCall(call(QStringLiteral("Start"), arguments), 600000);
+    watch(first, QStringLiteral("first"));
+    // The run has begun once its log names a report.
+    ASSERT_TRUE(waitFor(
+        [&] { return logMessages(target.filePath(QStringLiteral("TLCnv.LOG"))).join('\n').contains("Konvertiere '"); },
+        120000));
+    const QDBusPendingCall looked = client.asyncCall(
+        QDBusMessage::createMethodCall(QLatin1String(ConverterRegistration::ServiceName),
+                                       QLatin1String(ConverterRegistration::ObjectPath),
+                                       QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")),
+        600000);
+    watch(looked, QStringLiteral("introspect"));
+    QTemporaryDir other;
+    const QDBusPendingCall second =
+        client.asyncCall(call(QStringLiteral("Start"), startArguments(other.path(), QStringLiteral("*"))), 600000);
+    watch(second, QStringLiteral("second"));
+    ASSERT_TRUE(waitFor([&] { return answered.size() == 3; }, 600000));
+
+    EXPECT_EQ(answered, (QStringList{"introspect", "second", "first"}));
+    EXPECT_EQ(second.error().name(), QLatin1String(ConverterRegistration::BusyError));
+    EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("TLCnv.LOG"))));
+    EXPECT_FALSE(looked.isError());
+    EXPECT_TRUE(QDBusPendingReply<QString>(looked).value().contains(QLatin1String(ConverterRegistration::InterfaceName)));
+    EXPECT_FALSE(first.isError()) << first.error().message().toStdString();
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Gross39.tlz"))));
+
+    const QString name = client.name();
+    client = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(name);
+    EXPECT_TRUE(program.waitForFinished(20000));
 }
 
 // The program ends when its bus goes away, after a failed run as after a

@@ -264,12 +264,16 @@ TEST_F(Conversion, ReportsOfOneFileNameDoNotOverwriteEachOther)
     ASSERT_FALSE(first.isEmpty());
     convertInto("A:B");
     EXPECT_EQ(testsupport::readFile(in("A_B.tlz")), first);
-    ASSERT_EQ(countOf(owner.lines, "A_B"), 1);
+    // "A/B" says where it went, "A:B" why it was not converted.
+    ASSERT_EQ(countOf(owner.lines, "A_B"), 2);
+    EXPECT_EQ(countOf(owner.lines, "Der Bericht 'A/B' wird unter dem Dateinamen 'A_B.tlz' geschrieben."), 1);
     EXPECT_EQ(countOf(owner.lines, "'A:B'"), 1);
-    EXPECT_EQ(countOf(owner.lines, "'A/B'"), 1);
+    EXPECT_EQ(countOf(owner.lines, "'A/B'"), 2);
+    EXPECT_EQ(run.notConverted.size(), 1);
     const int messages = int(owner.lines.size());
     convertInto("A/B"); // the same report again replaces its own files
-    EXPECT_EQ(countOf(owner.lines.mid(messages), "A_B"), 0);
+    EXPECT_EQ(countOf(owner.lines.mid(messages), "nicht konvertiert"), 0);
+    EXPECT_EQ(run.notConverted.size(), 1);
 }
 
 TEST_F(Conversion, ANameWithAnApostropheConvertsAndKeepsItsRowsApart)
@@ -378,6 +382,14 @@ protected:
         OtherDatabase other(path);
         Start::ConvertReport(owner, run, other.access, *other.open(name), *workDb, path, QString(),
                              QStringLiteral("Admin"), QStringLiteral("geheim"), folder);
+        // The folder in the report file's way keeps the document to be read;
+        // the line that says the report file was not written is its doing.
+        const QString blocked = QStringLiteral("Der Bericht '%1' konnte nicht geschrieben werden: ").arg(name);
+        const auto line = std::find_if(owner.lines.begin(), owner.lines.end(),
+                                       [&](const QString& l) { return l.startsWith(blocked); });
+        if (line == owner.lines.end())
+            return false;
+        owner.lines.erase(line);
         return document.load_file((folder + "/" + name + ".tlp").toUtf8().constData());
     }
     QString ziel(const QString& file) const { return target.filePath("Ziel/" + file); }
@@ -446,9 +458,9 @@ TEST_F(SingleReport, AReportOnTheDefaultPrinterConvertsWithoutMessages)
     }
 }
 
-// Controls of a kind that gets no "Section" row are still written, in
-// their order, each with the one message of its missing section.
-TEST_F(SingleReport, ControlsWithoutASectionAreWrittenInTheirOrder)
+// Controls of a kind that gets no "Section" row are named in the log as
+// left out, each once, and the document holds none of them.
+TEST_F(SingleReport, ControlsWithoutASectionAreLeftOutOfTheDocument)
 {
     const QString controls = "Begin CommandButton\nName =\"cmdA\"\nEnd\n"
                              "Begin CommandButton\nName =\"cmdB\"\nEnd\n";
@@ -456,8 +468,10 @@ TEST_F(SingleReport, ControlsWithoutASectionAreWrittenInTheirOrder)
     QStringList names;
     for (const pugi::xml_node& e : document.document_element().children("control"))
         names << e.attribute("name").value();
-    EXPECT_EQ(names, (QStringList{"cmdA", "cmdB"}));
-    EXPECT_EQ(owner.lines.size(), 2) << owner.lines.join('\n').toStdString(); // no section column at all
+    EXPECT_EQ(names, QStringList());
+    ASSERT_EQ(owner.lines.size(), 2) << owner.lines.join('\n').toStdString(); // no section column at all
+    EXPECT_TRUE(owner.lines[0].contains("'cmdA' (CommandButton) wird ausgelassen")) << owner.lines[0].toStdString();
+    EXPECT_TRUE(owner.lines[1].contains("'cmdB' (CommandButton) wird ausgelassen")) << owner.lines[1].toStdString();
 }
 
 struct SideRecord {
@@ -501,7 +515,8 @@ TEST(SideFile, RecordBytes)
 
 // Four unbound object frames: one whose object cannot be shown, a bitmap
 // object, one linked to a missing file and one linked to a picture. Each
-// keeps its id in order; only the two shown get a record.
+// keeps its id in order; only the two shown get a record. The one the log
+// names as left out is not in the document.
 TEST_F(SingleReport, PictureIdsGoOnAfterAFailedObjectAndAMissingFile)
 {
     ASSERT_TRUE(QFile::copy(fixtures() + "/logo.png", target.filePath("logo.png")));
@@ -518,7 +533,7 @@ TEST_F(SingleReport, PictureIdsGoOnAfterAFailedObjectAndAMissingFile)
     std::map<std::string, std::string> ids;
     for (const pugi::xml_node& e : document.document_element().children("control"))
         ids[e.attribute("name").value()] = e.attribute("olefileid").value();
-    EXPECT_EQ(ids, (std::map<std::string, std::string>{{"oleKaputt", "1"}, {"oleBild", "2"}, {"oleFehlt", "3"}, {"oleDa", "4"}}));
+    EXPECT_EQ(ids, (std::map<std::string, std::string>{{"oleBild", "2"}, {"oleFehlt", "3"}, {"oleDa", "4"}}));
 
     const std::vector<SideRecord> records = sideRecords(testsupport::readFile(ziel("Bilder.tlx")));
     ASSERT_EQ(records.size(), 2u);

@@ -6,6 +6,7 @@
 
 #include "common/utility/UtilityDialogs.h"
 #include "converter/Application.h"
+#include "converter/ConverterLog.h"
 #include "converter/Run.h"
 
 #include "common/access/AccessErrors.h"
@@ -13,7 +14,13 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportArchive.h"
 
+#include <pugixml.hpp>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -190,7 +197,12 @@ protected:
 
 TEST_F(AutomationRunTest, ConvertsEveryReportAndQuitsAccess)
 {
-    start(QStringLiteral("*"));
+    // "A:B" would overwrite the files of "A/B": the one report not converted.
+    const std::optional<vb::Error> failure = start(QStringLiteral("*"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), converter::kErrNotAllConverted);
+    EXPECT_EQ(failure->description(), QStringLiteral("Nicht oder unvollständig konvertiert: 'A:B': sein Dateiname "
+                                                     "'A_B' ist schon für den Bericht 'A/B' geschrieben worden."));
     const QStringList lines = log();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.first(), QStringLiteral("Starte Konvertierung"));
@@ -215,9 +227,15 @@ TEST_F(AutomationRunTest, ConvertsEveryReportAndQuitsAccess)
         else if (!line.startsWith(QLatin1String("Konvertiere '")) && !line.startsWith(QLatin1String(" -> "))
                  && line != QLatin1String("Starte Konvertierung") && line != QLatin1String("Konvertierung abgeschlossen.")
                  && line != QStringLiteral("Berichte in der Quelle '%1': 9").arg(sourceDatabase())
-                 && !line.startsWith(QLatin1String("Der Bericht 'A:B' ")))
+                 && !line.startsWith(QLatin1String("Der Bericht 'A:B' "))
+                 && line != QStringLiteral("Der Bericht 'A/B' wird unter dem Dateinamen 'A_B.tlz' geschrieben.")
+                 && line != converter::ErrorText(failure->number(), failure->source(), failure->description()))
             others << line;
     }
+    // The two reports whose names are no file names say where they went.
+    EXPECT_TRUE(lines.contains(QStringLiteral("Der Bericht 'A/B' wird unter dem Dateinamen 'A_B.tlz' geschrieben.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Der Bericht 'A:B' wird nicht konvertiert: sein Dateiname 'A_B' ist "
+                                              "schon für den Bericht 'A/B' geschrieben worden.")));
     EXPECT_TRUE(others.isEmpty()) << others.join('\n').toStdString();
     const QString leftOutEnd = QStringLiteral(" wird ausgelassen; Steuerelemente dieser Art werden nicht konvertiert.");
     EXPECT_EQ(leftOut, (QStringList{"Bericht 'Umsatz': Steuerelement 'cmdDrucken' (CommandButton)" + leftOutEnd,
@@ -237,10 +255,16 @@ TEST_F(AutomationRunTest, ConvertsEveryReportAndQuitsAccess)
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
+// It still starts and quits Access, and it says that it wrote nothing: in
+// its log and to its caller.
 TEST_F(AutomationRunTest, AFilterThatMatchesNothingStillStartsAndQuitsAccess)
 {
-    start(QStringLiteral("NICHTS*"));
+    const std::optional<vb::Error> failure = start(QStringLiteral("NICHTS*"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), converter::kErrNothingConverted);
+    EXPECT_TRUE(failure->description().contains(QStringLiteral("'NICHTS*'"))) << failure->description().toStdString();
     EXPECT_EQ(log(), (QStringList{"Starte Konvertierung", QStringLiteral("Berichte in der Quelle '%1': 9").arg(sourceDatabase()),
+                                  converter::ErrorText(failure->number(), failure->source(), failure->description()),
                                   "Konvertierung abgeschlossen."}));
     EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
 }
@@ -250,7 +274,12 @@ TEST_F(AutomationRunTest, AFilterThatMatchesNothingStillStartsAndQuitsAccess)
 TEST_F(AutomationRunTest, BrokenExportsAreLoggedAndTheRunGoesOn)
 {
     const QString broken = QStringLiteral(CONVERTER_FIXTURES "/broken");
-    EXPECT_FALSE(start(QStringLiteral("*"), broken));
+    // The caller learns that not every report was converted, and which.
+    const std::optional<vb::Error> failure = start(QStringLiteral("*"), broken);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), converter::kErrNotAllConverted);
+    for (const char* name : {"'BadHex'", "'NoEnd'", "'Truncated'", "'Unterminated'"})
+        EXPECT_TRUE(failure->description().contains(QLatin1String(name))) << name;
     const QStringList lines = log();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.first(), QStringLiteral("Starte Konvertierung"));
@@ -266,6 +295,8 @@ TEST_F(AutomationRunTest, BrokenExportsAreLoggedAndTheRunGoesOn)
     EXPECT_TRUE(lines.contains(QStringLiteral("Die Datei '%1/NoReport.bas' ist kein Berichtsexport; sie wird übergangen.")
                                    .arg(broken)));
     EXPECT_EQ(lines.last(), QStringLiteral("Konvertierung abgeschlossen."));
+    EXPECT_EQ(lines.value(lines.size() - 2),
+              converter::ErrorText(failure->number(), failure->source(), failure->description()));
     EXPECT_EQ(workDatabases(), workBefore);
     EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
     EXPECT_TRUE(dialogs.calls.empty());
@@ -336,7 +367,11 @@ TEST_F(AutomationRunTest, TheReasonAccessRefusesTheSourceIsLoggedAndReturned)
 TEST_F(AutomationRunTest, AnUnattendedRunOverARealFolderConvertsEveryGoodReport)
 {
     const QString source = QStringLiteral(CONVERTER_FIXTURES "/unattended");
-    EXPECT_FALSE(start(QStringLiteral("*"), source));
+    const std::optional<vb::Error> failure = start(QStringLiteral("*"), source);
+    ASSERT_TRUE(failure); // "Kaputt" was not converted
+    EXPECT_EQ(failure->number(), converter::kErrNotAllConverted);
+    EXPECT_TRUE(failure->description().startsWith(QStringLiteral("Nicht oder unvollständig konvertiert: 'Kaputt': ")))
+        << failure->description().toStdString();
     EXPECT_TRUE(dialogs.calls.empty());
     const QStringList lines = log();
     const QString all = lines.join('\n');
@@ -420,6 +455,192 @@ TEST(UnexpectedErrorTest, TemplateWithTheDaoDetailsNewestLast)
     EXPECT_EQ(messages[0].args.value(4).toInt(), 4);
     EXPECT_EQ(messages[0].args.value(5).toInt(), 13);
     EXPECT_FALSE(messages[0].args.value(6).toBool());
+}
+
+// Exports of our own as real projects leave them: a report with a
+// subreport, dates, controls that are not converted and an OLE object whose
+// program is missing; a name outside Latin-1; a name that is no file name.
+QString besideFixtures()
+{
+    return QStringLiteral(CONVERTER_FIXTURES "/beside");
+}
+
+// report.xml of a written report file.
+QByteArray reportDocument(const QString& tlz)
+{
+    QFile file(tlz);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    engine::ZipReader zip;
+    QString error;
+    QByteArray document;
+    if (!zip.open(bytes, error) || !zip.read(QLatin1String(engine::ArchiveDocumentEntry), document, error))
+        return {};
+    return document;
+}
+
+// A run that cannot write into its target writes nothing anywhere else and
+// answers why; a missing folder is not made, as the window refuses it too.
+TEST_F(AutomationRunTest, ATargetThatCannotTakeFilesIsAnsweredAndNothingIsWritten)
+{
+    QTemporaryDir other;
+    const QString file = other.filePath(QStringLiteral("Ziel.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString missing = other.filePath(QStringLiteral("fehlt/noch"));
+    const QString programLog = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TLCnv.LOG"));
+    const QString workingLog = QDir::current().filePath(QStringLiteral("TLCnv.LOG"));
+    const auto stamp = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+    };
+    const qint64 programBefore = stamp(programLog);
+    const qint64 workingBefore = stamp(workingLog);
+    const struct {
+        QString target;
+        int number;
+        QString says;
+    } cases[] = {
+        {QString(), converter::kErrTargetMissing, QStringLiteral("Kein Zielverzeichnis angegeben.")},
+        {QStringLiteral("  "), converter::kErrTargetMissing, QStringLiteral("Kein Zielverzeichnis angegeben.")},
+        {missing, converter::kErrTargetMissing, QStringLiteral("'%1' ist nicht vorhanden").arg(missing)},
+        {file, converter::kErrTargetRefused, QStringLiteral("'%1' ist eine Datei").arg(file)},
+        // a folder that takes no file, even from the administrator
+        {QStringLiteral("/proc/self"), converter::kErrTargetRefused,
+         QStringLiteral("In das Zielverzeichnis '/proc/self' kann nicht geschrieben werden: ")},
+    };
+    for (const auto& c : cases) {
+        const std::optional<vb::Error> failure =
+            app.Start(sourceDatabase(), QString(), QStringLiteral("Admin"), QString(), c.target, QStringLiteral("*"),
+                      QStringLiteral("8"));
+        ASSERT_TRUE(failure) << c.target.toStdString();
+        EXPECT_EQ(failure->number(), c.number) << c.target.toStdString();
+        EXPECT_TRUE(failure->description().contains(c.says)) << failure->description().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(stamp(programLog), programBefore);
+    EXPECT_EQ(stamp(workingLog), workingBefore);
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("Umsatz.tlz"))));
+    EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
+// A report whose file cannot be written (a folder holds its name) is
+// logged with its reason, leaves nothing behind, and the run says so; the
+// other reports are written.
+TEST_F(AutomationRunTest, AReportThatCannotBeWrittenIsLoggedAndAnswered)
+{
+    ASSERT_TRUE(QDir(target.path()).mkdir(QStringLiteral("Sub.tlz")));
+    const std::optional<vb::Error> failure = start(QStringLiteral("S*"), besideFixtures());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->number(), converter::kErrNotAllConverted);
+    EXPECT_TRUE(failure->description().startsWith(QStringLiteral("Nicht oder unvollständig konvertiert: 'Sub': ")))
+        << failure->description().toStdString();
+    const QStringList lines = log();
+    const QString prefix = QStringLiteral("Der Bericht 'Sub' konnte nicht geschrieben werden: ");
+    const auto written = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(prefix); });
+    ASSERT_NE(written, lines.end()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(written->contains(target.filePath(QStringLiteral("Sub.tlz")))) << written->toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target.filePath(QStringLiteral("Sub.tlp"))));
+    EXPECT_TRUE(QFileInfo(target.filePath(QStringLiteral("Sub.tlz"))).isDir());
+    EXPECT_TRUE(QFileInfo::exists(target.filePath(QStringLiteral("Statistics-Overall_.tlz"))));
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
+// A single export: its subreport is converted from beside it; without it,
+// the log and the answer name it as missing.
+TEST_F(AutomationRunTest, ASingleExportTakesItsSubreportFromBesideIt)
+{
+    EXPECT_FALSE(start(QStringLiteral("*"), besideFixtures() + QStringLiteral("/Main.bas")));
+    QStringList lines = log();
+    EXPECT_EQ(lines.value(1), QStringLiteral("Berichte in der Quelle '%1/Main.bas': 1").arg(besideFixtures()));
+    EXPECT_TRUE(lines.contains(QStringLiteral(" -> Konvertiere Unterbericht 'Sub' ..."))) << lines.join('\n').toStdString();
+    for (const char* file : {"Main.tlz", "Sub.tlz"})
+        EXPECT_TRUE(QFileInfo::exists(target.filePath(QLatin1String(file)))) << file;
+    EXPECT_FALSE(QFileInfo::exists(target.filePath(QStringLiteral("Statistics-Overall_.tlz"))));
+    EXPECT_EQ(app.SubReports(), QStringLiteral("Sub"));
+
+    QTemporaryDir alone;
+    const QString main = alone.filePath(QStringLiteral("Main.bas"));
+    ASSERT_TRUE(QFile::copy(besideFixtures() + QStringLiteral("/Main.bas"), main));
+    const std::optional<vb::Error> failure = start(QStringLiteral("*"), main);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->description(),
+              QStringLiteral("Nicht oder unvollständig konvertiert: 'Main': der Unterbericht 'Sub' fehlt"));
+    lines = log();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+        return l.startsWith(QStringLiteral("Bericht 'Main': der Unterbericht 'Sub' wurde nicht gefunden ("))
+            && l.endsWith(QStringLiteral("); der Bericht wird ohne ihn erzeugt."));
+    })) << lines.join('\n').toStdString();
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
+// What the log names as left out is not in the written report: no element
+// without a band, no OLE frame whose object was dropped (with its path).
+TEST_F(AutomationRunTest, WhatTheLogLeavesOutIsNotInTheReport)
+{
+    start(QStringLiteral("Main"), besideFixtures());
+    const QStringList lines = log();
+    const QString all = lines.join('\n');
+    for (const char* control : {"'cboArt' (ComboBox)", "'cmdDrucken' (CommandButton)", "'EmptyCell17' (EmptyCell)"})
+        EXPECT_TRUE(lines.contains(QStringLiteral("Bericht 'Main': Steuerelement %1 wird ausgelassen; Steuerelemente "
+                                                  "dieser Art werden nicht konvertiert.")
+                                       .arg(QLatin1String(control))))
+            << control << "\n" << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Steuerelement 'oleVorlage': Ein OLE-Objekt konnte nicht konvertiert werden")))
+        << all.toStdString();
+
+    pugi::xml_document doc;
+    const QByteArray xml = reportDocument(target.filePath(QStringLiteral("Main.tlz")));
+    ASSERT_TRUE(doc.load_buffer(xml.constData(), size_t(xml.size())));
+    QStringList names;
+    for (const pugi::xml_node& control : doc.document_element().children("control"))
+        names << QString::fromUtf8(control.attribute("name").value());
+    EXPECT_EQ(names, (QStringList{"txtStichtag", "txtBeginn", "subPositionen"}));
+    EXPECT_FALSE(xml.contains("Akten")) << xml.constData();
+}
+
+// Date literals as Access writes them, and DateSerial, print as dates
+// in the converted report, whatever the locale.
+TEST_F(AutomationRunTest, DatesOfTheSourcePrint)
+{
+    start(QStringLiteral("Main"), besideFixtures());
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    engine::Report* report = reportEngine->OpenReport(target.filePath(QStringLiteral("Main.tlz")));
+    ASSERT_TRUE(report);
+    const auto value = [&](const char* control, QString& error) {
+        const QString source = report->Controls()->Item(QLatin1String(control))->GetProperty("ValueSource").toString();
+        return report->Evaluate(source, error);
+    };
+    QString error;
+    EXPECT_EQ(value("txtStichtag", error).toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(value("txtBeginn", error).toDateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(report->Evaluate(QStringLiteral("=Format(#3/5/2024#, \"Short Date\")"), error).toString(),
+              QStringLiteral("05.03.2024"));
+    reportEngine->CloseReport(report);
+    QLocale::setDefault(before);
+}
+
+// Names of any script survive in the log; a name that is no file name is
+// written under another, and the log says which.
+TEST_F(AutomationRunTest, TheLogKeepsEveryNameAndSaysWhereARenamedReportWent)
+{
+    const QString omega = QString::fromUtf8("\xE5\xA0\xB1\xE5\x91\x8A \xCE\xA9");
+    start(QStringLiteral("*"), besideFixtures());
+    const QStringList lines = log();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Konvertiere '%1' ...").arg(omega))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("Bericht '\xE5\xA0\xB1\xE5\x91\x8A \xCE\xA9': Steuerelement "
+                                                 "'cmd\xE5\xA0\xB1\xE5\x91\x8A' (CommandButton) wird ausgelassen; "
+                                                 "Steuerelemente dieser Art werden nicht konvertiert.")));
+    EXPECT_TRUE(QFileInfo::exists(target.filePath(omega + QStringLiteral(".tlz"))));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "Der Bericht 'Statistics-Overall%' wird unter dem Dateinamen 'Statistics-Overall_.tlz' geschrieben.")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target.filePath(QStringLiteral("Statistics-Overall_.tlz"))));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ inline QStringList logMessages(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList messages;
-    for (const QString& line : QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         messages << line.mid(21);
     return messages;
 }

@@ -391,6 +391,8 @@ TEST_F(WindowTest, EscOnTheSecondCheckedEntryEndsTheRun)
         if (!pressed && text.contains(QStringLiteral("Konvertiere 'A/B' ..."))) {
             pressed = true;
             EXPECT_FALSE(w->QuitIsCancelButton());
+            // The Start button shows that a second start waits for this run's end.
+            EXPECT_FALSE(w->cmdOK()->isEnabled());
             // A second click while the run goes does nothing.
             w->cmdOK()->click();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -408,6 +410,7 @@ TEST_F(WindowTest, EscOnTheSecondCheckedEntryEndsTheRun)
     EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape));
     // The select-all box is checked: every entry keeps its check mark.
     EXPECT_EQ(checkedReports(*w).size(), 9);
+    EXPECT_TRUE(w->cmdOK()->isEnabled());
     EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
 }
 

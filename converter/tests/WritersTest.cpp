@@ -336,9 +336,9 @@ TEST_F(ControlRows, UnbalancedSourceAndMissingSection)
     add("txt", "ControlSource", "=Sum(([A])");
     add("SeiteFuerDuplex", "ZORDER", "2");
     write();
-    EXPECT_EQ(elements(), "name=SeiteFuerDuplex backcolor=16777215 backstyle=0\n"
-                          "name=txt sectiontype=12 valuesource==Sum(([A]) backcolor=16777215 backstyle=0");
-    // A control without a section was named by the extraction already.
+    // A control without a section was named by the extraction already, as
+    // left out: it is not written.
+    EXPECT_EQ(elements(), "name=txt sectiontype=12 valuesource==Sum(([A]) backcolor=16777215 backstyle=0");
     ASSERT_EQ(owner.lines.size(), 1);
     EXPECT_EQ(owner.lines[0].toStdString(), "Ungültiger Steuerelementinhalt bei Feld 'txt': =Sum(([A])");
 }

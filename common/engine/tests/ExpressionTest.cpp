@@ -258,6 +258,57 @@ TEST_F(Expressions, InvalidExpressionsGiveErrorTextsNeverExceptions)
     EXPECT_TRUE(error.contains("nested too deeply")) << error.toStdString();
 }
 
+// Date literals read month first in every locale (as Access writes them),
+// also with a time and in the ISO form; DateSerial and DateValue beside the
+// other date functions.
+TEST_F(Expressions, DateLiteralsReadMonthFirstInEveryLocale)
+{
+    const Case cases[] = {
+        {"#3/5/2024#", "2024-03-05 00:00:00"},
+        {"=#3/5/2024#", "2024-03-05 00:00:00"},
+        {"# 3/5/24 #", "2024-03-05 00:00:00"},
+        {"#3-5-1985#", "1985-03-05 00:00:00"},
+        {"#12/31/1999 14:30#", "1999-12-31 14:30:00"},
+        {"#3/5/2024 2:30:15 PM#", "2024-03-05 14:30:15"},
+        {"#3/5/2024 12:05 AM#", "2024-03-05 00:05:00"},
+        {"#2024-03-05#", "2024-03-05 00:00:00"},
+        {"#2024-03-05 08:15#", "2024-03-05 08:15:00"},
+        {"#13/5/2024#", "2024-05-13 00:00:00"}, // no month 13: day first
+        {"#14:30#", "1899-12-30 14:30:00"},
+        {"Format(#3/5/2024#, \"dd.mm.yyyy\")", "05.03.2024"},
+        {"Year(#1/31/2024#) + Month(#1/31/2024#)", "2025"},
+        {"DateSerial(2024, 3, 5)", "2024-03-05 00:00:00"},
+        {"DateSerial(24, 14, 0)", "2025-01-31 00:00:00"},
+        {"DateSerial(2024, 3, 1) - 1", "2024-02-29 00:00:00"},
+        {"DateSerial(Year(#3/5/2024#), 1, 1) = #1/1/2024#", "True"},
+        {"DateValue(\"2024-03-05\")", "2024-03-05 00:00:00"},
+        {"DateValue(#3/5/2024 2:30 PM#)", "2024-03-05 00:00:00"},
+        {"#2/30/2024#", "!not a valid date"},
+        {"#3/5/2024 25:00#", "!not a valid date"},
+        {"DateSerial(2024, 3)", "!takes 3 argument(s)"},
+        {"DateSerial(10000, 1, 1)", "!out of range"},
+    };
+    const auto withTime = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss") : shown(v);
+    };
+    for (const char* locale : {"C", "de_DE", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const Case& c : cases) {
+            const std::string label = std::string(locale) + " " + c.expression;
+            QString error;
+            QVariant value;
+            EXPECT_NO_THROW(value = run(c.expression, error)) << label;
+            if (c.expected[0] == '!') {
+                EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected + 1))) << label << " gave: " << error.toStdString();
+            } else {
+                EXPECT_TRUE(error.isEmpty()) << label << ": " << error.toStdString();
+                EXPECT_EQ(withTime(value), QString::fromUtf8(c.expected)) << label;
+            }
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 TEST(ReportEvaluate, UsesTheFirstRecordAndSumsOverTheReport)
 {
     QTemporaryDir dir;

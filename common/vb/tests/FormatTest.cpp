@@ -235,7 +235,9 @@ TEST(FormatNamed, EveryNameInBothLocales)
         {day, "general date", "12/14/26", "14.12.26"},
         {when, "Long Date", "Monday, December 14, 2026", "Montag, 14. Dezember 2026"},
         {when, "Medium Date", "14-Dec-26", "14-Dez-26"},
-        {when, "Short Date", "12/14/26", "14.12.26"},
+        // the desktop's short date, with its four-digit year
+        {when, "Short Date", "12/14/2026", "14.12.2026"},
+        {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "short date", "3/5/2024", "05.03.2024"},
         {when, "Long Time", "2:23:32 PM", "14:23:32"},
         {when, "Medium Time", "02:23 PM", "14:23"},
         {when, "Short Time", "14:23", "14:23"},
