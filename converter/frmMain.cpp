@@ -26,6 +26,7 @@ namespace {
 constexpr int kMajorVersion = 5;
 constexpr int kMinorVersion = 1;
 constexpr int kMinimumWidth = 8500;
+constexpr int kStatusBarHeight = 285; // twips, as designed
 constexpr int kPartnerRowHeight = 360;
 // The tooltips of the "..." buttons, by button index, joined by "|".
 constexpr int kBrowseTipsId = 1300;
@@ -113,7 +114,9 @@ void frmMain::buildControls()
     m_stbMain->setSizeGripEnabled(false);
     m_statusPanel = new QLabel(m_stbMain);
     m_stbMain->addWidget(m_statusPanel, 1);
-    place(m_stbMain, 0, 6555, 11160, 285);
+    place(m_stbMain, 0, 6555, 11160, kStatusBarHeight);
+    // A bar whose text grows (a larger font) takes its new height.
+    m_stbMain->installEventFilter(this);
 
     m_fraSettings = named(button(this, zcXPButton::Frame, QStringLiteral("Einstellungen")), "fraSettings");
     place(m_fraSettings, 90, 90, 6375, 3195);
@@ -243,7 +246,9 @@ void frmMain::layoutControls()
 {
     const QSize client = UtilityGlobal::GetClientSize(this);
     const int width = std::max(client.width(), kMinimumWidth);
-    // The status bar keeps to the bottom edge.
+    // The status bar keeps to the bottom edge, as high as its text needs
+    // (the designed height cuts the text off in larger fonts).
+    m_stbMain->resize(m_stbMain->width(), std::max(px(kStatusBarHeight), m_stbMain->sizeHint().height()));
     setTop(m_stbMain, client.height() - Height(m_stbMain));
     setWidth(m_stbMain, client.width());
 
@@ -280,6 +285,11 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_stbMain && event->type() == QEvent::LayoutRequest) {
+        // Its size hint is new only once the bar has handled the request.
+        QMetaObject::invokeMethod(this, [this] { layoutControls(); }, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 6; ++i) {
             if (watched == m_labField[i])

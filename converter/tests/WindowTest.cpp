@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QFont>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -346,6 +347,36 @@ TEST_F(WindowTest, ANarrowWindowLaysOutAsIfItWere8500TwipsWide)
     EXPECT_NEAR(w.fraReports()->width(), vb::twipsToPixels(12000 - 6570 - 45), 1);
     EXPECT_NEAR(w.cmdQuit()->x() + w.cmdQuit()->width(), w.fraReports()->x() + w.fraReports()->width(), 1);
     EXPECT_NEAR(w.stbMain()->y() + w.stbMain()->height(), w.height(), 1);
+}
+
+// The status text shows whole at the bottom edge, at any window height
+// and with the large fonts of a desktop scaled up: the bar is as high as
+// its text needs, and the buttons stay above it.
+TEST_F(WindowTest, TheStatusBarShowsItsTextWhole)
+{
+    frmMain w;
+    w.show();
+    const struct {
+        int height;
+        double points;
+    } cases[] = {{6840, 8.25}, {9000, 8.25}, {6840, 14}, {9000, 16}};
+    for (const auto& c : cases) {
+        const int height = c.height;
+        QFont font = w.font();
+        font.setPointSizeF(c.points);
+        w.setFont(font);
+        w.resize(vb::twipsToPixels(11160), vb::twipsToPixels(height) + 1);
+        w.resize(vb::twipsToPixels(11160), vb::twipsToPixels(height));
+        for (int round = 0; round < 3; ++round) // the bar's layout request, then the window's answer
+            QCoreApplication::processEvents();
+        const QLabel* panel = w.stbMain()->findChild<QLabel*>();
+        ASSERT_TRUE(panel);
+        ASSERT_FALSE(panel->text().isEmpty()); // a missing input is named
+        EXPECT_GE(panel->height(), panel->sizeHint().height()) << height << " " << c.points;
+        EXPECT_LE(panel->geometry().bottom(), w.stbMain()->height() - 1) << height << " " << c.points;
+        EXPECT_EQ(w.stbMain()->y() + w.stbMain()->height(), w.height()) << height << " " << c.points;
+        EXPECT_LE(w.cmdOK()->y() + w.cmdOK()->height(), w.stbMain()->y()) << height << " " << c.points;
+    }
 }
 
 TEST_F(WindowTest, WindowRunConvertsTheCheckedReports)
