@@ -219,9 +219,11 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
         // form stays; an expression stays one when the "=" is not typed.
         const QVariant storedValue = record->Value();
         const QString stored = vb::isEmpty(storedValue) || vb::isNull(storedValue) ? QString() : vb::DisplayText(storedValue);
-        if (value == stored || value == PrepareForEditing(stored))
+        // (An empty stored value may stand for a mixed selection: an empty
+        // text applied to it is written.)
+        if (!stored.isEmpty() && (value == stored || value == PrepareForEditing(stored)))
             return;
-        if (!dropsLeadingEquals(property) && stored.startsWith(QLatin1Char('=')) && !value.isEmpty()
+        if (!dropsLeadingEquals(property) && stored.startsWith(QLatin1Char('=')) && !value.isEmpty() && value != Placeholder
             && !value.startsWith(QLatin1Char('=')) && !expredit::isRichText(value) && !expredit::isScript(value))
             value.prepend(QLatin1Char('='));
         record->SetNewValue(value);
