@@ -191,11 +191,9 @@ bool Report::Save(const QString& fileName)
         raiseError(errSaveFailed, tr("The report has no file name to save to."));
         return false;
     }
-    const QVariant oldVersion = m_props->read(ObjectKind::Report, QStringLiteral("Version"));
-    m_props->write(ObjectKind::Report, QStringLiteral("Version"), QVariant::fromValue<qint32>(engineVersionNumber()));
+    // "Version" is the editor's to stamp: a save keeps what the report bears.
     QString error;
     if (!saveReportFile(*this, target, error)) {
-        m_props->write(ObjectKind::Report, QStringLiteral("Version"), oldVersion);
         raiseError(errSaveFailed, tr("The report cannot be saved as \"%1\": %2").arg(target, error));
         return false;
     }

@@ -206,6 +206,10 @@ public:
     // Puts the control into band target with its undo record (type 4);
     // false when the control is missing.
     bool MoveControlToSection(const QString& name, int oldBand, int target);
+    // Brings the named controls to the front of the drawing order one after
+    // the other (the last ends foremost), or sends them to the back (the
+    // last ends rearmost); recorded in the current undo group.
+    void ReorderControls(const QStringList& names, bool toFront);
 
     // --- Undo ----------------------------------------------------------------
     void InitNewUndoGroup();
@@ -230,6 +234,10 @@ public:
     qint32 GetReportWidth() const;
     // Clamped between what the controls need and what the page allows.
     void SetReportWidth(qint32 Width);
+    // The engine's page-setup dialog; what the user changed is written
+    // through this door (one record each in the current undo group). False
+    // when the dialog was cancelled.
+    bool PageSetup();
     // The paper bin of the first page; -1 when the printer lacks the bin.
     qint16 FirstPagePaperTray();
     void SetFirstPagePaperTray(qint16 value);
@@ -386,6 +394,9 @@ Q_SIGNALS:
     // The grouping level now at header band `to` was moved there: the
     // bands are stacked again and the groups list selects it.
     void GroupLevelMoved(int to);
+    // The controls' drawing order changed: the view stacks its controls as
+    // the report draws them.
+    void DrawingOrderChanged();
     // designIndex: the element index of the control's design control.
     void ControlRenamed(int designIndex, const QString& name);
     // The control's type changed (after its content was converted).
@@ -423,9 +434,14 @@ private:
     void RemoveControl(UndoRecord& record) override;
     void RecreateControl(const UndoRecord& record) override;
     void MoveControlToSection(const UndoRecord& record, const QVariant& section) override;
+    void SetDrawingOrder(const QStringList& names) override;
     void EndReplay() override;
     void ReplayFailed(const vb::Error& error) override;
 
+    // The control names in drawing order (first drawn first).
+    QStringList drawingOrder() const;
+    // Tells the view and the listeners of a new drawing order.
+    void drawingOrderChanged(const QStringList& before);
     void passToSubProps(engine::Report* parent);
     void setConnection(const QString& sPropName, const QVariant& vNewValue);
     void connectionChanged();

@@ -116,19 +116,34 @@ std::vector<ReportDocument::RebasedPath> ReportDocument::rebaseRelativePaths(con
     // with settings ("a=b;...") is no path.
     const auto rebase = [&](const QVariant& value, const std::function<void(const QString&)>& write) {
         const QString path = value.toString();
-        if (path.isEmpty() || path.contains(QLatin1Char('=')) || QDir::isAbsolutePath(path))
+        // Paths written on another system may use backslashes and a drive.
+        const QString slashed = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const bool drive = slashed.size() > 1 && slashed.at(1) == QLatin1Char(':');
+        if (path.isEmpty() || path.contains(QLatin1Char('=')) || drive || QDir::isAbsolutePath(slashed))
             return;
-        write(QDir::cleanPath(to.relativeFilePath(from.absoluteFilePath(path))));
+        write(QDir::cleanPath(to.relativeFilePath(from.absoluteFilePath(slashed))));
         rebased.push_back({[write, path] { write(path); }});
     };
     engine::Report* report = m_report;
     rebase(report->GetProperty(QStringLiteral("Connection")),
            [report](const QString& path) { report->SetProperty(QStringLiteral("Connection"), path); });
+    // A picture of "PictureType" 2 names a field, no file.
+    const auto pictureFile = [](const auto& owner) {
+        return vb::CLng(owner.GetProperty(QStringLiteral("PictureType"))) == 2 ? QVariant() : owner.GetProperty(QStringLiteral("Picture"));
+    };
+    rebase(pictureFile(*report), [report](const QString& path) { report->SetProperty(QStringLiteral("Picture"), path); });
     for (engine::ReportControl* control : *report->Controls()) {
-        if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) != 112)
-            continue;
-        rebase(control->GetProperty(QStringLiteral("SourceObject")),
-               [control](const QString& path) { control->SetProperty(QStringLiteral("SourceObject"), path); });
+        if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) == 112)
+            rebase(control->GetProperty(QStringLiteral("SourceObject")),
+                   [control](const QString& path) { control->SetProperty(QStringLiteral("SourceObject"), path); });
+        // A new "Picture" makes the control embed that file anew, looked up
+        // from the folder the report is still in: the embedded picture is
+        // kept as it was.
+        rebase(pictureFile(*control), [control](const QString& path) {
+            const engine::ReportPicture embedded = control->picture();
+            control->SetProperty(QStringLiteral("Picture"), path);
+            control->setPicture(embedded);
+        });
     }
     return rebased;
 }

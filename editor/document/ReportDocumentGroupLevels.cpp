@@ -4,6 +4,8 @@
 #include "editor/document/ReportDocument.h"
 
 #include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
@@ -61,9 +63,19 @@ bool ReportDocument::AddGroupLevel(int header)
 
 bool ReportDocument::RemoveGroupLevel(int header)
 {
-    if (!m_report || !m_report->RemoveGroup(header))
+    if (!m_report)
         return false;
+    QSet<QString> gone;
+    for (engine::ReportControl* control : *m_report->Controls())
+        if (const int band = control->sectionType(); band == header || band == engine::partnerSection(header))
+            gone.insert(control->name());
+    if (!m_report->RemoveGroup(header))
+        return false;
+    // The levels behind move down one band: the history follows them, so
+    // that an undo still reaches the level it was made on.
+    m_undo.GroupLevelRemoved(header, gone);
     groupLevelsChanged(header);
+    Q_EMIT UndoStateChanged();
     return true;
 }
 

@@ -153,6 +153,40 @@ void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNe
     Q_EMIT PreviewOutdated(row.rebuild);
 }
 
+bool ReportDocument::PageSetup()
+{
+    if (!m_report)
+        return false;
+    static const char* const pageProperties[] = {"PageOrientation", "PageSize",  "PaperWidth",  "PaperHeight",
+                                                 "LeftMargin",      "TopMargin", "RightMargin", "BottomMargin"};
+    QList<std::pair<QString, QVariant>> before;
+    for (const char* name : pageProperties)
+        before.append({QString::fromLatin1(name), m_report->GetProperty(QString::fromLatin1(name))});
+    bool ok = false;
+    m_report->PageSetup(ok);
+    if (!ok)
+        return false;
+    // The dialog wrote the engine itself: its values are taken back and
+    // written again through the door, which records and tells each.
+    QList<std::pair<QString, QVariant>> chosen;
+    for (const auto& [name, old] : std::as_const(before)) {
+        const QVariant now = m_report->GetProperty(name);
+        if (!valuesDiffer(now, old))
+            continue;
+        chosen.append({name, now});
+        m_report->SetProperty(name, old);
+    }
+    if (chosen.isEmpty())
+        return true;
+    const Operation operation(*this);
+    for (const auto& [name, value] : std::as_const(chosen))
+        SetProperties(name, value);
+    // The page layout band is always the printable page.
+    resizeLayoutBandToPage();
+    Q_EMIT LayoutChanged();
+    return true;
+}
+
 // ---- the connection ------------------------------------------------------
 
 void ReportDocument::RememberConnection()

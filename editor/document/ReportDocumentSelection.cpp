@@ -76,3 +76,38 @@ bool ReportDocument::MoveControlToSection(const QString& name, int oldBand, int 
     noteControl(name, QStringLiteral("SectionType"));
     return true;
 }
+
+QStringList ReportDocument::drawingOrder() const
+{
+    QStringList names;
+    if (m_report)
+        for (const engine::ReportControl* control : *m_report->Controls())
+            names << control->name();
+    return names;
+}
+
+void ReportDocument::ReorderControls(const QStringList& names, bool toFront)
+{
+    if (!m_report)
+        return;
+    const Operation operation(*this);
+    const QStringList before = drawingOrder();
+    for (const QString& name : names)
+        if (engine::ReportControl* control = m_report->Controls()->Item(name))
+            control->ZOrder(toFront ? 0 : 1);
+    const QStringList after = drawingOrder();
+    if (after == before)
+        return;
+    AddUndoCommand(UndoDrawingOrder, QString(), -1, QString(), before, after);
+    drawingOrderChanged(before);
+}
+
+void ReportDocument::drawingOrderChanged(const QStringList& before)
+{
+    const QStringList after = drawingOrder();
+    Q_EMIT DrawingOrderChanged();
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (before.value(i) != after.at(i))
+            noteControl(after.at(i), QStringLiteral("ZOrder"));
+    Q_EMIT PreviewOutdated(true);
+}

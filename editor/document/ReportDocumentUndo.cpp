@@ -27,6 +27,19 @@ void ReportDocument::RunUndoAction(qint32 Action)
     Q_EMIT UndoStateChanged();
 }
 
+void ReportDocument::SetDrawingOrder(const QStringList& names)
+{
+    if (!m_report)
+        return;
+    const QStringList before = drawingOrder();
+    // A name the report no longer holds takes no place.
+    int position = 0;
+    for (const QString& name : names)
+        if (m_report->PlaceControl(name, position))
+            ++position;
+    drawingOrderChanged(before);
+}
+
 void ReportDocument::BeginReplay()
 {
     Q_EMIT ReplayStarted();

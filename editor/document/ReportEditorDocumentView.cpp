@@ -46,6 +46,7 @@ void frmReportEditor::listenToDocument()
     follow(&ReportDocument::PreviewRebuildNeeded, &frmReportEditor::PreviewRebuildNeeded);
     follow(&ReportDocument::GroupLevelChanged, &frmReportEditor::GroupLevelChanged);
     follow(&ReportDocument::GroupLevelMoved, &frmReportEditor::GroupLevelMoved);
+    follow(&ReportDocument::DrawingOrderChanged, &frmReportEditor::DrawingOrderChanged);
     follow(&ReportDocument::ControlRenamed, &frmReportEditor::ControlRenamed);
     follow(&ReportDocument::ControlTypeChanged, &frmReportEditor::ControlTypeChanged);
     follow(&ReportDocument::ControlPictureChanged, &frmReportEditor::ControlPictureChanged);
@@ -133,6 +134,16 @@ void frmReportEditor::GroupLevelChanged(int /*header*/, const QString& sPropName
     const QString upper = sPropName.toUpper();
     if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") || upper == QLatin1String("ISGROUP"))
         ReorgSections(-1);
+}
+
+// The design controls lie above the bands, stacked as the report draws them.
+void frmReportEditor::DrawingOrderChanged()
+{
+    if (!oReport())
+        return;
+    for (const engine::ReportControl* control : *oReport()->Controls())
+        if (TablControl* design = TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))))
+            design->raise();
 }
 
 void frmReportEditor::GroupLevelMoved(int /*to*/)

@@ -1,7 +1,10 @@
 #include "editor/document/UndoStore.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/vb/Variant.h"
 
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -188,6 +191,7 @@ void UndoStore::replayRecord(UndoRecord& record, bool undo, UndoReplay& replay)
             replay.RemoveControl(record);
         break;
     case UndoSectionChange: replay.MoveControlToSection(record, value); break;
+    case UndoDrawingOrder: replay.SetDrawingOrder((undo ? record.OldValue : record.NewValue).toStringList()); break;
     case UndoGroupLevelMove: {
         const int from = vb::CInt(record.OldValue);
         const int to = vb::CInt(record.NewValue);
@@ -244,4 +248,102 @@ bool UndoStore::RunUndoAction(qint32 action, UndoReplay& replay)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The band numbers of a report from which the grouping level at header
+// band `removed` (with its footer) went: -1 for its own bands, one less for
+// the headers behind it and one more for their footers.
+int bandWithout(int band, int removed)
+{
+    if (!engine::isGroupSection(band))
+        return band;
+    const int header = engine::groupHeaderOf(band);
+    if (header == removed)
+        return -1;
+    if (header < removed)
+        return band;
+    return band == header ? band - 1 : band + 1;
+}
+
+// Renumbers a record's bands for a report without the level at header band
+// `removed`; false when it names a band or a control that went.
+bool remapRecord(UndoRecord& record, int removed, const QSet<QString>& gone)
+{
+    if (!record.ControlName.isEmpty() && gone.contains(record.ControlName))
+        return false;
+    if (record.SectionType >= 0) {
+        const int band = bandWithout(record.SectionType, removed);
+        if (band < 0)
+            return false;
+        record.SectionType = band;
+    }
+    if (record.CommandType == UndoSectionChange || record.CommandType == UndoGroupLevelMove) {
+        const int from = bandWithout(vb::CInt(record.OldValue), removed);
+        const int to = bandWithout(vb::CInt(record.NewValue), removed);
+        if (from < 0 || to < 0)
+            return false;
+        record.OldValue = QVariant::fromValue<qint32>(from);
+        record.NewValue = QVariant::fromValue<qint32>(to);
+    }
+    return true;
+}
+
+} // namespace
+
+void UndoStore::GroupLevelRemoved(int header, const QSet<QString>& gone)
+{
+    // Each record is replayed on the report as it was when the record was
+    // made, less the removed level: where that level stood then, a level
+    // move in between tells. A move of the removed level itself goes.
+    const auto keep = [&](std::vector<UndoRecord>& kept, const UndoRecord& record, int& removedAt) {
+        if (record.CommandType == UndoGroupLevelMove) {
+            const int a = vb::CInt(record.OldValue);
+            const int b = vb::CInt(record.NewValue);
+            if (removedAt == a || removedAt == b) {
+                removedAt = removedAt == a ? b : a;
+                return;
+            }
+        }
+        UndoRecord mapped = record;
+        if (remapRecord(mapped, removedAt, gone))
+            kept.push_back(std::move(mapped));
+    };
+
+    std::vector<std::vector<UndoRecord>> done;
+    int removedAt = header;
+    for (int g = m_currentGroup; g >= 0; --g) {
+        std::vector<UndoRecord> kept;
+        const std::vector<UndoRecord>& group = m_groups[size_t(g)];
+        for (auto it = group.rbegin(); it != group.rend(); ++it)
+            keep(kept, *it, removedAt);
+        if (!kept.empty()) {
+            std::reverse(kept.begin(), kept.end());
+            done.insert(done.begin(), std::move(kept));
+        }
+    }
+    std::vector<std::vector<UndoRecord>> toRedo;
+    removedAt = header;
+    for (int g = std::max(0, m_currentGroup + 1); g <= m_redoTop && g < GroupCount; ++g) {
+        std::vector<UndoRecord> kept;
+        for (const UndoRecord& record : m_groups[size_t(g)])
+            keep(kept, record, removedAt);
+        if (!kept.empty())
+            toRedo.push_back(std::move(kept));
+    }
+
+    for (std::vector<UndoRecord>& group : m_groups)
+        group.clear();
+    size_t slot = 0;
+    for (auto* groups : {&done, &toRedo})
+        for (std::vector<UndoRecord>& group : *groups)
+            m_groups[slot++] = std::move(group);
+    // Nothing left to undo: the first slot stays the empty current group
+    // unless what can be redone starts there.
+    m_currentGroup = qint16(done.empty() ? (toRedo.empty() ? 0 : -1) : int(done.size()) - 1);
+    m_redoTop = qint16(std::max<int>(m_currentGroup, int(slot) - 1));
+    m_indexedGroup = -1;
+    // What follows is a step of its own, not part of one before the removal.
+    m_groupWanted = true;
 }

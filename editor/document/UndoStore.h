@@ -5,6 +5,8 @@
 // window replays them through UndoReplay, so the store runs without widgets.
 
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -30,6 +32,9 @@ enum UndoCommandType : qint32 {
     // name their level by its header band, so the move must undo in its
     // place among them.
     UndoGroupLevelMove = 5,
+    // The drawing order of the report's controls changed: OldValue and
+    // NewValue hold the control names in drawing order before and after.
+    UndoDrawingOrder = 6,
 };
 
 struct UndoRecord {
@@ -63,6 +68,8 @@ public:
     virtual void MoveControlToSection(const UndoRecord& record, const QVariant& section) = 0;
     // Moves the grouping level at header band `from` one place to `to`.
     virtual void MoveGroupLevelTo(int from, int to) = 0;
+    // Puts the named controls into that drawing order (first drawn first).
+    virtual void SetDrawingOrder(const QStringList& names) = 0;
     // Runs on every path, also after a failure: layout brought in line,
     // surface shown, property grid refreshed, busy state off.
     virtual void EndReplay() = 0;
@@ -95,6 +102,15 @@ public:
     // its first to its last. False when there was nothing to replay or a
     // record failed (the failure has then been reported to replay).
     bool RunUndoAction(qint32 action, UndoReplay& replay);
+
+    // The grouping level at header band `header` and its footer were
+    // removed outside the history, the levels behind it each moving down
+    // one band, and the controls named in `gone` went with them. Every
+    // record keeps naming its own level in the numbering it now has (level
+    // moves in the history are followed through); the records of the
+    // removed level and its controls are dropped, and steps left empty
+    // with them.
+    void GroupLevelRemoved(int header, const QSet<QString>& gone);
 
     bool Suspended() const { return m_suspended; }
     qint16 CurrentGroup() const { return m_currentGroup; }

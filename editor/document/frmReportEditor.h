@@ -475,6 +475,7 @@ private:
                        bool underline, qint32 color) override;
     void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value);
     void GroupLevelMoved(int to);
+    void DrawingOrderChanged();
     void ControlRemoved(int editIndex);
     // The selection of a control changed: its design control shows it.
     void ControlSelectionChanged(const QString& name);

@@ -236,8 +236,12 @@ void frmMainFrame::commandPatterns(const QString& key, bool& handled, const QStr
         SetHorizontalSpacing(tagNumber(tag));
     else if (matches(key, "VERT#"))
         SetVerticalSpacing(tagNumber(tag));
-    else if (matches(key, "ZORDER#"))
+    else if (matches(key, "ZORDER#")) {
+        // A step of its own (a paste brings its controls forward within its step).
+        if (frmReportEditor* editor = activeEditor())
+            editor->InitNewUndoGroup();
         ZOrderSelection(tagNumber(tag));
+    }
     else if (matches(key, "RECENT_#*")) {
         QString fileName = tag;
         QString none;

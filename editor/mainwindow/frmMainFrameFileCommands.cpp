@@ -140,15 +140,14 @@ void frmMainFrame::PageSetup()
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return;
-    bool ok = false;
-    editor->oReport()->PageSetup(ok);
-    if (!ok)
+    // One step of the report's history.
+    editor->InitNewUndoGroup();
+    if (!editor->Document().PageSetup())
         return;
     goOn([&] { WindowServices::FillPrinterFontList(m_cboFontName, editor->ReportPrinterName()); });
-    goOn([&] { editor->ReorgSections(-1); });
-    goOn([&] { m_properties.RefreshProperties(false, -1); });
-    // A shown preview follows the new page at once; a hidden one is laid
-    // out anew when it opens.
+    // The bands and the grid follow the document's notice. A shown preview
+    // follows the new page at once; a hidden one is laid out anew when it
+    // opens.
     goOn([&] {
         if (editor->PreviewVisible())
             editor->RefreshPreview(true, false);

@@ -109,28 +109,13 @@ void frmMainFrame::ZOrderSelection(int position)
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return;
-    engine::ReportControls& controls = *editor->oReport()->Controls();
     // One after the other in index order: brought forward the last is
-    // foremost, sent back the last is rearmost, and its band behind it.
-    for (int i = 1; i <= editor->TablCtlUBound(); ++i) {
-        TablControl* control = editor->TablCtl(i);
-        if (!control || !control->Selected())
-            continue;
-        engine::ReportControl* engineControl = controls.Item(control->Tag());
-        if (position == 1) {
-            control->ZOrder(1);
-            if (SectionControl* band = editor->TablSectionCtrl(control->SectionType()))
-                band->ZOrder(1);
-            if (engineControl)
-                engineControl->ZOrder(1);
-        } else {
-            control->ZOrder(0);
-            if (engineControl)
-                engineControl->ZOrder(0);
-        }
-    }
-    if (editor->PreviewVisible())
-        editor->RefreshPreview(false, false);
+    // foremost, sent back the last is rearmost.
+    QStringList names;
+    for (int i = 1; i <= editor->TablCtlUBound(); ++i)
+        if (TablControl* control = editor->TablCtl(i); control && control->Selected())
+            names << control->Tag();
+    editor->Document().ReorderControls(names, position != 1);
 }
 
 void frmMainFrame::ChangeControlType(int controlType)

@@ -214,6 +214,18 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
         TablProperty* record = m_model.Item(property);
         if (!record)
             throw vb::Error(91, QStringLiteral("The selection has no property ") + property);
+        // The editor shows a value without its "=" and a field name in
+        // brackets: handed back unchanged, it is no edit and the stored
+        // form stays; an expression stays one when the "=" is not typed.
+        const QVariant storedValue = record->Value();
+        const QString stored = vb::isEmpty(storedValue) || vb::isNull(storedValue) ? QString() : vb::DisplayText(storedValue);
+        // (An empty stored value may stand for a mixed selection: an empty
+        // text applied to it is written.)
+        if (!stored.isEmpty() && (value == stored || value == PrepareForEditing(stored)))
+            return;
+        if (!dropsLeadingEquals(property) && stored.startsWith(QLatin1Char('=')) && !value.isEmpty() && value != Placeholder
+            && !value.startsWith(QLatin1Char('=')) && !expredit::isRichText(value) && !expredit::isScript(value))
+            value.prepend(QLatin1Char('='));
         record->SetNewValue(value);
         m_model.WriteProperties(property);
     });

@@ -59,7 +59,9 @@ void PropertyValueDialogs::openTreeView(TablProperty& property)
     if (!text)
         return;
     m_host.EditExpression(*text);
-    if (property.Format.compare(QLatin1String("EXPRESSIONS"), Qt::CaseInsensitive) == 0 && value.startsWith(QLatin1Char('=')))
+    // A value source keeps its "=": it is what the grid writes back.
+    if (property.Format.compare(QLatin1String("EXPRESSIONS"), Qt::CaseInsensitive) == 0 && value.startsWith(QLatin1Char('='))
+        && property.Name.compare(QLatin1String("VALUESOURCE"), Qt::CaseInsensitive) != 0)
         property.SetValue(value.mid(1).trimmed());
 }
 

@@ -34,6 +34,7 @@ struct FakeReplay : UndoReplay {
         log << QStringLiteral("M %1=%2").arg(r.ControlName, vb::CStr(v));
     }
     void MoveGroupLevelTo(int from, int to) override { log << QStringLiteral("G %1>%2").arg(from).arg(to); }
+    void SetDrawingOrder(const QStringList& names) override { log << QStringLiteral("Z ") + names.join(QLatin1Char(',')); }
     void EndReplay() override { ++ended; }
     void ReplayFailed(const vb::Error& e) override { failures << e.description(); }
 };
@@ -357,4 +358,114 @@ TEST(UndoStore, AGroupLevelMoveReplaysAsTheOppositeMoveOnUndoAndTheSameOnRedo)
     replay.log.clear();
     ASSERT_TRUE(s.RunUndoAction(UndoActionRedo, replay));
     EXPECT_EQ(replay.log, (QStringList{"P .ValueSource=b", "G 5>4", "P .SortingDesc=True"}));
+}
+
+namespace {
+
+// Logs band records with their band: "band.property=value".
+struct BandReplay : FakeReplay {
+    void ReplayPropertyChange(const UndoRecord& r, const QVariant& v, bool undo) override
+    {
+        if (!r.ControlName.isEmpty())
+            return FakeReplay::ReplayPropertyChange(r, v, undo);
+        log << QStringLiteral("%1.%2=%3").arg(r.SectionType).arg(r.PropertyName, vb::CStr(v));
+    }
+};
+
+// Each call of the history, one step at a time, until nothing is left.
+QStringList undoAll(UndoStore& s, FakeReplay& replay, int action = UndoActionUndo)
+{
+    replay.log.clear();
+    QStringList steps;
+    for (int i = 0; i < 30 && (action == UndoActionUndo ? s.CanUndo() : s.CanRedo()); ++i) {
+        replay.log.clear();
+        EXPECT_TRUE(s.RunUndoAction(action, replay));
+        steps << replay.log.join(QLatin1Char(' '));
+    }
+    return steps;
+}
+
+} // namespace
+
+// A grouping level removed outside the history moves the levels behind it
+// down one band: each record still reaches the level it was made on,
+// through level moves in between; the records of the removed level and of
+// its controls are dropped, and steps left empty go with them.
+TEST(UndoStore, ARemovedGroupLevelKeepsTheOtherLevelsRecordsOnTheirLevels)
+{
+    const auto step = [](UndoStore& s, const std::function<void(UndoStore&)>& records) {
+        s.InitNewUndoGroup();
+        records(s);
+    };
+    const auto band = [](UndoStore& s, int b, const char* prop, const char* oldV, const char* newV) {
+        s.AddUndoCommand(UndoPropertyChange, QString(), b, QString::fromLatin1(prop), QString::fromLatin1(oldV),
+                         QString::fromLatin1(newV));
+    };
+    const struct {
+        const char* what;
+        std::function<void(UndoStore&)> history;
+        int removed;
+        QSet<QString> gone;
+        QStringList undoSteps; // newest first
+    } cases[] = {
+        {"levels behind move down, footers up, the removed level's records go",
+         [&](UndoStore& s) {
+             step(s, [&](UndoStore& s) { band(s, 3, "ValueSource", "", "city"); });
+             step(s, [&](UndoStore& s) { band(s, 4, "ValueSource", "", "zip"); });
+             step(s, [&](UndoStore& s) { band(s, 20, "Height", "100", "200"); });
+             step(s, [&](UndoStore& s) { s.AddUndoCommand(UndoPropertyChange, "X", 3, "Left", 1, 2); });
+             step(s, [&](UndoStore& s) { band(s, 2, "ValueSource", "a", "b"); band(s, 12, "Height", "1", "2"); });
+         },
+         3, {"X"}, {"12.Height=1 2.ValueSource=a", "21.Height=100", "3.ValueSource="}},
+        {"a control of the removed level and its band moves go",
+         [&](UndoStore& s) {
+             step(s, [&](UndoStore& s) { s.AddUndoCommand(UndoSectionChange, "Y", 12, "", 12, 3); });
+             step(s, [&](UndoStore& s) { s.AddUndoCommand(UndoSectionChange, "Z", 4, "", 4, 12); });
+             step(s, [&](UndoStore& s) { s.AddUndoCommand(UndoControlDeleted, "W", 20, "", "<control/>", 0); });
+             step(s, [&](UndoStore& s) { s.AddUndoCommand(UndoControlDeleted, "V", 21, "", "<control/>", 0); });
+         },
+         3, {"Y"}, {"C W <control/>", "M Z=3"}},
+        {"a record made before a level move names the level by its band then",
+         [&](UndoStore& s) {
+             step(s, [&](UndoStore& s) { band(s, 3, "ValueSource", "", "a"); });
+             step(s, [&](UndoStore& s) { s.AddUndoCommand(UndoGroupLevelMove, "", 3, "", 3, 4); });
+             step(s, [&](UndoStore& s) { band(s, 4, "ValueSource", "a", "b"); });
+         },
+         3, {}, {"3.ValueSource=a", "3.ValueSource="}},
+        {"a move of two levels that both stay is kept, renumbered",
+         [&](UndoStore& s) {
+             step(s, [&](UndoStore& s) { band(s, 4, "ValueSource", "", "a"); });
+             step(s, [&](UndoStore& s) { s.AddUndoCommand(UndoGroupLevelMove, "", 4, "", 4, 5); });
+         },
+         2, {}, {"G 4>3", "3.ValueSource="}},
+        {"a move of the removed level goes; records before it name the level where it stood",
+         [&](UndoStore& s) {
+             step(s, [&](UndoStore& s) { band(s, 2, "ValueSource", "", "p"); });
+             step(s, [&](UndoStore& s) { s.AddUndoCommand(UndoGroupLevelMove, "", 2, "", 2, 3); });
+             step(s, [&](UndoStore& s) { band(s, 3, "ValueSource", "p", "q"); });
+         },
+         2, {}, {"2.ValueSource=p", "2.ValueSource="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoStore s;
+        BandReplay replay;
+        c.history(s);
+        s.GroupLevelRemoved(c.removed, c.gone);
+        EXPECT_EQ(undoAll(s, replay), c.undoSteps);
+        EXPECT_FALSE(s.CanUndo());
+    }
+
+    // What can be redone follows too.
+    UndoStore s;
+    BandReplay replay;
+    step(s, [&](UndoStore& s) { band(s, 4, "ValueSource", "", "zip"); });
+    step(s, [&](UndoStore& s) { band(s, 3, "ValueSource", "", "city"); });
+    step(s, [&](UndoStore& s) { band(s, 2, "ValueSource", "", "x"); });
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+    s.GroupLevelRemoved(3, {});
+    EXPECT_EQ(undoAll(s, replay, UndoActionRedo), (QStringList{"2.ValueSource=x"}));
+    EXPECT_EQ(undoAll(s, replay), (QStringList{"2.ValueSource=", "3.ValueSource="}));
+    EXPECT_EQ(undoAll(s, replay, UndoActionRedo), (QStringList{"3.ValueSource=zip", "2.ValueSource=x"}));
 }

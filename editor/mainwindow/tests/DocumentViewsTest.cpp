@@ -4,10 +4,16 @@
 
 #include "MainWindowFixture.h"
 
+#include "editor/document/DesignSurface.h"
+
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/controls/zcToolbar.h"
+#include "common/engine/ReportSection.h"
 #include "editor/sidepanel/SidePanel.h"
+
+#include <QLineEdit>
 
 #include <QTreeWidget>
 
@@ -115,6 +121,95 @@ TEST_F(DocumentViewsTest, TheGroupsAndFieldListsFollowTheDocument)
     document.SetProperties(QStringLiteral("RecordSource"), QStringLiteral("SELECT 1 AS only_field"));
     QApplication::processEvents();
     EXPECT_EQ(itemTexts(*fields), QStringList{QStringLiteral("only_field")});
+}
+
+// Levels made and given their fields on the groups page with the mouse and
+// the keyboard; a level removed there stays out of the history, yet Ctrl+Z
+// afterwards still reaches the level each step was made on: the level
+// behind the removed one gets back its own old field, never one of the
+// removed level's, and what is saved holds the same.
+TEST_F(DocumentViewsTest, UndoAfterARemovedGroupLevelReachesTheLevelItWasMadeOn)
+{
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    bool add = false, force = true, replace = true;
+    m_main->SetPanelPages(2 | 4, add, force, replace);
+    settle();
+    SidePanel* panel = m_main->sidePanel();
+    QTreeWidget* groups = panel->lvwGroups();
+    ASSERT_EQ(itemTexts(*groups), QStringList{QStringLiteral("customer")});
+    const auto clickButton = [&](const char* key) {
+        QWidget* button = panel->tlbGroups()->Buttons().Item(QLatin1String(key)).Widget();
+        ASSERT_TRUE(button && button->isVisible()) << key;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();
+        settle();
+    };
+    const auto clickLevel = [&](int row) {
+        QTreeWidgetItem* item = groups->topLevelItem(row);
+        ASSERT_TRUE(item);
+        groups->scrollToItem(item);
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(item).center());
+        QApplication::processEvents();
+        settle();
+    };
+    const auto typeField = [&](const QString& field) {
+        const QString row = gridRowOf(QStringLiteral("GROUPVALUESOURCE")) >= 0 ? QStringLiteral("GROUPVALUESOURCE")
+                                                                               : QStringLiteral("VALUESOURCE");
+        ASSERT_TRUE(clickGridValue(row));
+        QLineEdit* box = m_main->txtProperty();
+        ASSERT_TRUE(box->isVisible());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, field);
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    const auto valueSource = [&](int header) {
+        const engine::ReportSection* section = editor->oReport()->Sections()->Item(header);
+        return section ? section->GetProperty(QStringLiteral("ValueSource"), false).toString() : QStringLiteral("(none)");
+    };
+
+    clickButton("ADD");
+    clickButton("ADD");
+    ASSERT_EQ(groups->topLevelItemCount(), 3);
+    clickLevel(1);
+    typeField(QStringLiteral("city"));
+    typeField(QStringLiteral("ort"));
+    clickLevel(2);
+    typeField(QStringLiteral("zip"));
+    ASSERT_EQ(valueSource(3), QStringLiteral("ort"));
+    ASSERT_EQ(valueSource(4), QStringLiteral("zip"));
+    const QString added = QStringLiteral("{Expression}");
+
+    clickLevel(1);
+    clickButton("REMOVE");
+    ASSERT_EQ(groups->topLevelItemCount(), 2);
+    ASSERT_EQ(valueSource(3), QStringLiteral("zip"));
+    ASSERT_EQ(valueSource(4), QStringLiteral("(none)"));
+
+    const auto undo = [&] {
+        editor->picReport()->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    undo();
+    EXPECT_EQ(valueSource(3), added) << "the zip level's own step";
+    undo();
+    EXPECT_EQ(valueSource(2), QStringLiteral("customer"));
+    EXPECT_EQ(valueSource(3), added) << "a step of the removed level reached another";
+    EXPECT_EQ(editor->oReport()->GroupLevelCount(), 2);
+
+    const QString target = m_dir.filePath(QStringLiteral("groups.tlp"));
+    ASSERT_TRUE(editor->SaveReport(target));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_FALSE(text.contains(QStringLiteral("\"city\""))) << "the removed level's field came back";
+    EXPECT_FALSE(text.contains(QStringLiteral("\"ort\"")));
 }
 
 } // namespace

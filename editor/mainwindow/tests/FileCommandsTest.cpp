@@ -4,6 +4,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "editor/document/DesignSurface.h"
+
 #include "common/controls/CommonDialog.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
@@ -14,11 +16,15 @@
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
+#include "common/engine/ui/ReportUi.h"
+#include "editor/shell/ProgramInfo.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/UiTexts.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -410,6 +416,119 @@ TEST_F(FileCommandsTest, SaveAsIntoAnotherFolderKeepsRelativePathsPointingAtTheS
     saved.close();
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("connection=\"../sample.sqlite\"")));
+}
+
+} // namespace
+
+namespace {
+
+// Save keeps the report's version; only a save under a name asked for
+// (Save As) stamps the program's.
+TEST_F(FileCommandsTest, OnlySaveAsStampsTheVersion)
+{
+    const qint32 stamp =
+        Globals::ProgramMajorVersion() * 100000 + Globals::ProgramMinorVersion() * 1000 + Globals::ProgramRevision();
+    const struct {
+        const char* command;
+        qint32 version;
+    } cases[] = {{"SAVE", 123}, {"SAVEAS", stamp}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        frmReportEditor* editor = openSample();
+        ASSERT_TRUE(editor);
+        editor->oReport()->SetProperty(QStringLiteral("Version"), 123);
+        editor->oReport()->SetChanged(true);
+        const QString target = editor->oReport()->FileName();
+        m_files.answers = {target};
+        run(QLatin1String(c.command));
+        EXPECT_FALSE(editor->oReport()->Changed());
+        EXPECT_EQ(vb::CLng(editor->oReport()->GetProperty(QStringLiteral("Version"))), c.version);
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("version=\"%1\"").arg(c.version)));
+        run(QStringLiteral("CLOSEALL"));
+    }
+}
+
+// Pictures given relative to the report's folder are found from the new
+// folder after Save As: the report's own, a linked image's and an embedded
+// image's, which keeps the picture it holds.
+TEST_F(FileCommandsTest, SaveAsIntoAnotherFolderKeepsRelativePicturesPointingAtTheSameFiles)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(m_dir.filePath(QStringLiteral("logo.png"))));
+    ReportDocument& document = editor->Document();
+    document.SetProperties(QStringLiteral("Picture"), QStringLiteral("logo.png"));
+    const auto image = [](qint32 pictureType) {
+        return ReportDocument::NewControl{
+            103, {}, {{QStringLiteral("PictureType"), pictureType}, {QStringLiteral("Picture"), QStringLiteral("logo.png")}}};
+    };
+    const std::vector<engine::ReportControl*> images = document.InsertControls(12, {image(1), image(0)});
+    ASSERT_EQ(images.size(), 2u);
+    ASSERT_FALSE(images[1]->embeddedImage().isNull()) << "the embedded image took the file's picture";
+
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    const QString target = m_dir.filePath(QStringLiteral("sub/moved.tlp"));
+    m_files.answers = {target};
+    run(QStringLiteral("SAVEAS"));
+    ASSERT_EQ(editor->oReport()->FileName(), target);
+    const QString moved = QStringLiteral("../logo.png");
+    EXPECT_EQ(editor->oReport()->GetProperty(QStringLiteral("Picture")).toString(), moved);
+    for (engine::ReportControl* control : images) {
+        EXPECT_EQ(control->GetProperty(QStringLiteral("Picture")).toString(), moved);
+        EXPECT_FALSE(control->Image().isNull()) << control->name().toStdString();
+    }
+    EXPECT_EQ(images[1]->embeddedImage().pixel(0, 0), logo.pixel(0, 0));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()).count(QStringLiteral("picture=\"../logo.png\"")), 3);
+}
+
+// The page setup is one step of the report's history: the grid shows the
+// new margin, and one Ctrl+Z brings the page back, not an edit made before.
+TEST_F(FileCommandsTest, PageSetupIsOneUndoStep)
+{
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    settle();
+    engine::Report* report = editor->oReport();
+    editor->InitNewUndoGroup();
+    editor->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("before"));
+    const QVariant left = report->GetProperty(QStringLiteral("LeftMargin"));
+    const QVariant orientation = report->GetProperty(QStringLiteral("PageOrientation"));
+    int edits = 0;
+    QObject::connect(&editor->Document(), &ReportDocument::Edited, [&](const ReportChange& change) {
+        edits += change.reportProperties.contains(QStringLiteral("LEFTMARGIN")) ? 1 : 0;
+    });
+    // The user widens the left margin to 2 inches and turns the page.
+    engine::ReportUi::setPageSetupDialogProvider([](QPrinter& printer, QWidget*) {
+        QPageLayout layout = printer.pageLayout();
+        QMarginsF margins = layout.margins(QPageLayout::Point);
+        margins.setLeft(144);
+        layout.setMargins(margins);
+        layout.setOrientation(QPageLayout::Landscape);
+        printer.setPageLayout(layout);
+        return true;
+    });
+    run(QStringLiteral("SETUP"));
+    engine::ReportUi::setPageSetupDialogProvider({});
+    ASSERT_EQ(vb::CLng(report->GetProperty(QStringLiteral("LeftMargin"))), 2880);
+    EXPECT_EQ(vb::CLng(report->GetProperty(QStringLiteral("PageOrientation"))), 2);
+    EXPECT_EQ(edits, 1) << "the listeners heard of the new margin";
+
+    editor->picReport()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(report->GetProperty(QStringLiteral("LeftMargin")), left);
+    EXPECT_EQ(report->GetProperty(QStringLiteral("PageOrientation")), orientation);
+    EXPECT_EQ(report->GetProperty(QStringLiteral("Description")).toString(), QStringLiteral("before"));
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "common/controls/zcXPButton.h"
 #include "common/expredit/ExpressionEditorDialog.h"
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
@@ -98,6 +99,82 @@ protected:
 
     frmReportEditor* m_editor = nullptr;
 };
+
+// A text box's value source handed to the expression editor through the
+// grid's "..." button and applied unchanged: the editor shows it without
+// its "=" or in brackets, and applying it writes nothing, so the report
+// keeps the value and its history; a changed expression stays one.
+TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorAsItWas)
+{
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit);
+    const auto withValueSource = [&](const QString& value) {
+        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+            if (TablControl* c = m_editor->TablCtl(i); c && c->ControlType() == 109
+                && m_editor->oReport()->Controls()->Item(c->Tag())->GetProperty(QStringLiteral("ValueSource")).toString() == value)
+                return i;
+        return -1;
+    };
+    // A text box of the sample bound to a plain field name.
+    const int plain = withValueSource(QStringLiteral("=[city]"));
+    ASSERT_GT(plain, 0);
+    m_editor->Document().SetControlProperty(m_editor->oReport()->Controls()->Item(m_editor->TablCtl(plain)->Tag()), plain,
+                                            QStringLiteral("ValueSource"), QStringLiteral("city"));
+    const struct {
+        const char* stored;
+        const char* shown;
+        const char* typed;   // then applied: "" applies the shown text unchanged
+        const char* written;
+    } cases[] = {
+        {"=Sum([amount])", "Sum([amount])", "", "=Sum([amount])"},
+        {"city", "[city]", "", "city"},
+        {"=Sum([amount])", "Sum([amount])", "Sum([amount]) * 2", "=Sum([amount]) * 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed + std::string(" on ") + c.stored);
+        const int index = withValueSource(QLatin1String(c.stored));
+        ASSERT_GT(index, 0);
+        engine::ReportControl* box = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(index)->Tag());
+        m_editor->SelectControls(false, index);
+        TheProperties().RefreshProperties(false, -1);
+        settle();
+        ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
+        const bool couldUndo = m_editor->CanUndo();
+        const int undoGroup = m_editor->Document().Undo().CurrentGroup();
+        const int undoRecords = m_editor->Document().Undo().RecordCount(undoGroup);
+
+        ASSERT_TRUE(clickGridValue(QStringLiteral("VALUESOURCE")));
+        QWidget* dots = m_main->cmdDialog();
+        ASSERT_TRUE(dots->isVisible());
+        QTest::mouseClick(dots, Qt::LeftButton, {}, dots->rect().center());
+        QApplication::processEvents();
+        ASSERT_TRUE(exprEdit->dialog()->isVisible());
+        EXPECT_EQ(exprEdit->dialog()->plainEditor()->toPlainText(), QLatin1String(c.shown));
+        if (*c.typed) {
+            exprEdit->dialog()->plainEditor()->selectAll();
+            QTest::keyClicks(exprEdit->dialog()->plainEditor(), QLatin1String(c.typed));
+        }
+        QPushButton* apply = exprEdit->dialog()->applyButton();
+        ASSERT_TRUE(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
+        QApplication::processEvents();
+        // The grid's row editor, left for another row, writes nothing either.
+        m_main->HidePropertyEditors(true);
+        settle();
+
+        EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QLatin1String(c.written));
+        if (!*c.typed) {
+            EXPECT_EQ(m_editor->CanUndo(), couldUndo);
+            EXPECT_EQ(m_editor->Document().Undo().CurrentGroup(), undoGroup);
+            EXPECT_EQ(m_editor->Document().Undo().RecordCount(undoGroup), undoRecords);
+        }
+        QPushButton* close = exprEdit->dialog()->closeButton();
+        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        QApplication::processEvents();
+    }
+}
 
 TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
 {

@@ -4,6 +4,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "editor/document/DesignSurface.h"
+
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
@@ -12,6 +14,9 @@
 #include "common/engine/ReportControl.h"
 #include "editor/design/SectionControl.h"
 #include "editor/properties/TablProperties.h"
+
+#include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -97,6 +102,51 @@ TEST_F(SelectionCommandsTest, StackingOrderInDesignAndEngine)
     EXPECT_EQ(stack.first(), QStringLiteral("band"));
     EXPECT_EQ(stack.mid(stack.size() - 2), (QStringList{first, second}));
     EXPECT_EQ(stack.mid(1), engineStack(band));
+}
+
+// Bring to front and send to back are each one step of the report's
+// history: the listeners hear of them, and Ctrl+Z takes back the new order
+// in engine and design view, not the edit made before; Ctrl+Y brings it again.
+TEST_F(SelectionCommandsTest, StackingOrderIsOneUndoStep)
+{
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    settle();
+    const int band = bandWithTwo();
+    ASSERT_GE(band, 0);
+    const QList<int> controls = ofBand(band);
+    m_editor->InitNewUndoGroup();
+    m_editor->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("before"));
+    const QStringList original = engineStack(band);
+    ASSERT_EQ(designStack(band).mid(1), original);
+    int notices = 0;
+    QObject::connect(&m_editor->Document(), &ReportDocument::Edited, [&](const ReportChange& change) {
+        notices += change.properties.contains(QStringLiteral("ZORDER")) ? 1 : 0;
+    });
+    const auto key = [&](Qt::Key code) {
+        m_editor->picReport()->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), code, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    for (const char* position : {"1", "0"}) {
+        SCOPED_TRACE(position);
+        notices = 0;
+        select({controls[0], controls[1]});
+        run(QStringLiteral("ZORDER") + QLatin1String(position), QLatin1String(position));
+        const QStringList moved = engineStack(band);
+        ASSERT_NE(moved, original);
+        EXPECT_EQ(notices, 1);
+        key(Qt::Key_Z);
+        EXPECT_EQ(engineStack(band), original);
+        EXPECT_EQ(designStack(band).mid(1), original);
+        EXPECT_EQ(m_editor->oReport()->GetProperty(QStringLiteral("Description")).toString(), QStringLiteral("before"));
+        key(Qt::Key_Y);
+        EXPECT_EQ(engineStack(band), moved);
+        EXPECT_EQ(designStack(band).mid(1), moved);
+        key(Qt::Key_Z);
+    }
 }
 
 TEST_F(SelectionCommandsTest, FontBoxesWriteOnceThroughTheSelection)
