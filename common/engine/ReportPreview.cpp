@@ -98,7 +98,21 @@ ReportRenderer& Report::renderer(bool rebuild)
     m_reportedRenderErrors = 0;
     if (!ok)
         raiseError(m_renderer->failureNumber(), error);
-    m_renderer->page(1); // the page shown first; its expression errors are told now
+    // The page shown first; its expression errors are told now. Its values
+    // may take long: the run goes on while it is drawn (the report counts as
+    // laid out until then), shows its progress and may be cancelled.
+    if (ok) {
+        m_layingOut = true;
+        m_renderer->beginDrawRun(RenderProgress::Stage::Layout);
+        m_renderer->page(1);
+        const bool cancelled = m_renderer->drawCancelled();
+        m_renderer->endDrawRun();
+        m_layingOut = false;
+        if (cancelled) {
+            m_renderer->dropCancelledPages();
+            raiseError(errCancelled, QObject::tr("The layout of the report was cancelled."));
+        }
+    }
     reportRenderErrors();
     // A preview on show follows the new pages (a print or export rebuilds too).
     if (ReportPreviewView* preview = previewView())

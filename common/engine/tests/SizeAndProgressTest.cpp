@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace engine;
 using namespace enginetest;
 
@@ -184,6 +186,120 @@ TEST_F(Progress, AReportClosedDuringItsRunGoesWhenTheRunEnds)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull()) << "gone once the run ended";
     report.report = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A report whose values are all worked out while its pages are drawn (no
+// band grows, so the layout works out none): each detail sums over every
+// record, once directly and once through a control that itself sums.
+constexpr int DrawHeavyRows = 700;
+
+Report* drawHeavyReport(const QString& database)
+{
+    Report* r = ReportEngine::instance()->OpenReport();
+    r->SetProperty("Connection", database);
+    r->SetProperty("RecordSource", "sales");
+    setSection(*r, SectionDetail, {{"Height", 300}});
+    addControl(*r, SectionDetail, ControlTypeTextBox, "Inner", {0, 0, 2000, 285}, {{"ValueSource", "=Sum([amount])"}});
+    addControl(*r, SectionDetail, ControlTypeTextBox, "Outer", {2000, 0, 3000, 285}, {{"ValueSource", "=Sum([Inner])"}});
+    return r;
+}
+
+// The text the control shows first on the page.
+QString shownBy(const ReportPage& page, const char* control)
+{
+    for (const DrawItem& item : page.items) {
+        if (item.kind == DrawItem::Kind::Text && item.control && item.control->name() == QLatin1String(control))
+            return item.text;
+    }
+    return QString();
+}
+
+// The handler hears a run while a page is drawn, and a cancel there ends the
+// run at once, however long the page would take: an export while it draws a
+// page, the preview while it draws the first one after the layout.
+TEST(DrawingProgress, ACancelWhileAPageIsDrawnEndsTheRunAtOnce)
+{
+    QTemporaryDir dir;
+    const QString database = makeSalesDatabase(dir.filePath("sums.sqlite"), DrawHeavyRows);
+    // What the layout and the first page cost in full.
+    qint64 fullPage = 0;
+    int pages = 0;
+    {
+        ScopedReport full(drawHeavyReport(database));
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        pages = full->renderer(true).pageCount();
+        fullPage = testsupport::threadCpuMilliseconds() - before;
+        ASSERT_GT(pages, 3);
+    }
+    std::cout << "[ info ] " << DrawHeavyRows << " records, " << pages << " pages: layout and first page " << fullPage << " ms CPU\n";
+    ASSERT_GT(fullPage, 100) << "the fixture no longer takes long to draw";
+
+    const struct {
+        const char* name;
+        const char* format; // null: the preview's first page
+    } cases[] = {{"PDF", "PDF"}, {"PNG", "PNG"}, {"preview", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedReport report(drawHeavyReport(database));
+        ErrorRecorder errors;
+        errors.watch(report.report);
+        // The preview: the calls of a layout once it has all its pages (a
+        // layout on its own makes as many); any further one comes while the
+        // first page is drawn.
+        int layoutCallsAtLastPage = 0;
+        if (!c.format) {
+            ReportRenderer bare(*report.report);
+            bare.setProgressHandler([&](RenderProgress& p) { layoutCallsAtLastPage += p.records < 0 && p.pages == pages; });
+            QString error;
+            ASSERT_TRUE(bare.layout(error)) << error.toStdString();
+        }
+        int secondPageCalls = 0;
+        int atLastPage = 0;
+        int heardAfterCancel = 0;
+        qint64 cancelledAt = -1;
+        Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
+            if (cancelledAt >= 0) {
+                ++heardAfterCancel;
+                p.cancel = true;
+                return;
+            }
+            // An export lays out and draws page 1 as the preview does; page 2
+            // is drawn by the output: a call for it beyond the one before it
+            // comes while it is drawn.
+            const bool drawing = c.format ? p.stage == RenderProgress::Stage::Output && p.pages == 1 && ++secondPageCalls > 1
+                                          : p.records < 0 && p.pages == pages && ++atLastPage > layoutCallsAtLastPage;
+            if (drawing) {
+                cancelledAt = testsupport::threadCpuMilliseconds();
+                p.cancel = true;
+            }
+        });
+        const QString target = dir.filePath("out." + QString::fromLatin1(c.format ? c.format : "pdf").toLower());
+        if (c.format) {
+            EXPECT_FALSE(report->Export(c.format, target, "Resolution=36", false));
+        } else {
+            EXPECT_EQ(report->renderer(true).pageCount(), 0) << "a cancelled preview has no pages";
+        }
+        const qint64 ended = testsupport::threadCpuMilliseconds();
+        Report::setRenderProgressHandler(nullptr);
+        ASSERT_GE(cancelledAt, 0) << "the handler never heard of the page being drawn";
+        std::cout << "[ info ] " << c.name << ": " << ended - cancelledAt << " ms CPU after the cancel\n";
+        EXPECT_LT((ended - cancelledAt) * 4, fullPage) << "the page went on being drawn after the cancel";
+        EXPECT_EQ(heardAfterCancel, 0);
+        EXPECT_EQ(QDir(dir.path()).entryList({"out*", ".out*"}, QDir::Files | QDir::Hidden), QStringList()) << "no file, no part of one";
+        ASSERT_EQ(failuresOf(errors).size(), 1u);
+        EXPECT_EQ(failuresOf(errors).front().first, errCancelled);
+        EXPECT_EQ(errors.errors().size(), 1u) << "no expression errors from the cancel";
+
+        // Nothing cut short is kept: the pages drawn afterwards show whole sums.
+        ReportRenderer& after = report->renderer(!c.format);
+        ASSERT_GT(after.pageCount(), 1);
+        const QString whole = QString::number(DrawHeavyRows / 10 * 50 * DrawHeavyRows);
+        EXPECT_EQ(shownBy(after.page(c.format ? 2 : 1), "Outer"), whole);
+    }
 }
 
 } // namespace
