@@ -104,7 +104,11 @@ Painted paintPages(ReportRenderer& renderer, QPagedPaintDevice& device, QPainter
         // Cancelled while its values were worked out: the page is cut short.
         if (renderer.drawCancelled())
             return Painted::Cancelled;
-        pages.paint(painter, drawn, dpi / 1440.0);
+        // A page of very many items takes long to paint as well.
+        bool stopped = false;
+        pages.paint(painter, drawn, dpi / 1440.0, [&] { return stopped = outputCancelled(renderer, page - from, from, to); });
+        if (stopped)
+            return Painted::Cancelled;
     }
     return Painted::All;
 }
@@ -185,9 +189,14 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
             error = outputCancelledText();
             return false;
         }
+        bool stopped = false;
         {
             QPainter painter(&image);
-            pages.paint(painter, drawn, scale);
+            pages.paint(painter, drawn, scale, [&] { return stopped = outputCancelled(renderer, page - fromPage, fromPage, toPage); });
+        }
+        if (stopped) {
+            error = outputCancelledText();
+            return false;
         }
         auto file = std::make_unique<QTemporaryFile>(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
         if (!file->open() || !image.save(file.get(), "PNG") || !file->flush()) {
