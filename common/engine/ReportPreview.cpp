@@ -40,6 +40,11 @@ Report::RenderRun::~RenderRun()
         if (ReportFrontEnd* frontEnd = ReportEngine::frontEnd())
             frontEnd->endProgress(m_report);
     }
+    // The preview asked for its page while the run drew another: it shows it now.
+    if (m_report.m_renderer && m_report.m_renderer->takeRefusedPage()) {
+        if (ReportPreviewView* preview = m_report.previewView())
+            preview->repaintPage();
+    }
     if (m_report.m_closePending)
         m_report.deleteLater();
 }

@@ -500,8 +500,10 @@ const ReportPage& ReportRenderer::page(int number)
         return it->second;
     // Asked while another page is drawn (the progress window let a repaint
     // through), or while a cancel unwinds: only a page drawn before serves.
-    if (m_drawingPages > 0 || stopping())
+    if (m_drawingPages > 0 || stopping()) {
+        m_pageRefused = true;
         return empty;
+    }
     ReportPage drawn;
     drawn.number = number;
     ++m_drawingPages;

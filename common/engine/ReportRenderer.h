@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -68,6 +69,9 @@ public:
     // After a run cancelled while the first page was drawn: the report has
     // no pages, as after a cancelled layout.
     void dropCancelledPages();
+    // A page was asked for while another was drawn and not given (see
+    // page()); true once after that, so the view asks again.
+    bool takeRefusedPage() { return std::exchange(m_pageRefused, false); }
     // Why the last layout failed: errCancelled, errRecordSourceFailed or
     // errNoRoomOnPage; 0 after one that succeeded.
     qint32 failureNumber() const { return m_failure; }
@@ -280,6 +284,7 @@ private:
     int m_drawTotal = 0;
     bool m_drawCancelled = false;
     int m_drawingPages = 0; // page() calls under way: one asked inside another finds the cache only
+    bool m_pageRefused = false;
     qint32 m_failure = 0;
     bool m_laidOut = false;
     QString m_sourceKey; // connection and record source the records came from

@@ -179,7 +179,7 @@ TEST_F(Progress, AReportClosedDuringItsRunGoesWhenTheRunEnds)
         ReportEngine::instance()->CloseReport(&r);
         EXPECT_FALSE(ReportEngine::instance()->Reports().Item(r.ReportID())) << "no longer listed";
     });
-    EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), "", false));
+    EXPECT_FALSE(report->Export("PDF", dir.filePath("out.pdf"), "", false));
     ASSERT_FALSE(closed.isNull()) << "still there while its export unwinds";
     EXPECT_LE(heardAfterClose, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("out.pdf")));
