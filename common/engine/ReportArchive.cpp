@@ -1,6 +1,7 @@
 #include "common/engine/ReportArchive.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -25,6 +26,9 @@ QString zipErrorText(zip_error_t* error)
 
 struct ZipReader::Impl {
     zip_t* archive = nullptr;
+    QHash<QString, QByteArray> unpacked; // the entries read so far
+    qint64 unpackedBytes = 0;
+    bool overBudget = false;
 };
 
 ZipReader::ZipReader()
@@ -65,6 +69,10 @@ bool ZipReader::read(const QString& entry, QByteArray& out, QString& error) cons
         error = tr("no archive");
         return false;
     }
+    if (const auto known = d->unpacked.constFind(entry); known != d->unpacked.constEnd()) {
+        out = known.value();
+        return true;
+    }
     const QByteArray name = entry.toUtf8();
     zip_stat_t st;
     zip_stat_init(&st);
@@ -74,6 +82,13 @@ bool ZipReader::read(const QString& entry, QByteArray& out, QString& error) cons
     }
     if (st.size > zip_uint64_t(MaxArchiveEntryBytes)) {
         error = tr("the entry \"%1\" is too large").arg(entry);
+        return false;
+    }
+    // Refused before it is unpacked: its size is known from the directory,
+    // and the read below stops at that size.
+    if (st.size > zip_uint64_t(MaxArchiveTotalBytes - d->unpackedBytes)) {
+        d->overBudget = true;
+        error = tr("the entries unpack to more than %1 MB together").arg(MaxArchiveTotalBytes / (1024 * 1024));
         return false;
     }
     zip_file_t* file = zip_fopen(d->archive, name.constData(), 0);
@@ -102,8 +117,16 @@ bool ZipReader::read(const QString& entry, QByteArray& out, QString& error) cons
     if (!ok) {
         error = tr("the entry \"%1\" is damaged").arg(entry);
         out.clear();
+        return false;
     }
-    return ok;
+    d->unpackedBytes += out.size();
+    d->unpacked.insert(entry, out);
+    return true;
+}
+
+bool ZipReader::overBudget() const
+{
+    return d->overBudget;
 }
 
 bool writeZip(const std::vector<std::pair<QString, QByteArray>>& entries, QByteArray& out, QString& error)

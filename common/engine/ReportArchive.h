@@ -19,6 +19,9 @@ constexpr const char* ArchiveDocumentEntry = "report.xml";
 // Largest entry the reader unpacks; protects against archives that inflate
 // without end.
 constexpr qint64 MaxArchiveEntryBytes = 256LL * 1024 * 1024;
+// Most bytes the entries of one archive unpack to together, each entry
+// counted once however often the report names it.
+constexpr qint64 MaxArchiveTotalBytes = 256LL * 1024 * 1024;
 
 class ZipReader {
 public:
@@ -29,7 +32,11 @@ public:
 
     // The bytes must outlive the reader.
     bool open(const QByteArray& bytes, QString& error);
+    // An entry is unpacked once: a second read of it gives the same bytes
+    // (shared, not copied). All entries read together unpack to no more
+    // than MaxArchiveTotalBytes: past that a read fails and overBudget() tells.
     bool read(const QString& entry, QByteArray& out, QString& error) const;
+    bool overBudget() const;
 
 private:
     struct Impl;

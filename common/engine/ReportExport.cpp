@@ -100,7 +100,15 @@ Painted paintPages(ReportRenderer& renderer, QPagedPaintDevice& device, QPainter
             return Painted::Cancelled;
         if (page > from && !device.newPage())
             return Painted::Failed;
-        pages.paint(painter, renderer.page(page), dpi / 1440.0);
+        const ReportPage& drawn = renderer.page(page);
+        // Cancelled while its values were worked out: the page is cut short.
+        if (renderer.drawCancelled())
+            return Painted::Cancelled;
+        // A page of very many items takes long to paint as well.
+        bool stopped = false;
+        pages.paint(painter, drawn, dpi / 1440.0, [&] { return stopped = outputCancelled(renderer, page - from, from, to); });
+        if (stopped)
+            return Painted::Cancelled;
     }
     return Painted::All;
 }
@@ -176,9 +184,19 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
         image.setDotsPerMeterX(int(dpi / 0.0254));
         image.setDotsPerMeterY(int(dpi / 0.0254));
         image.fill(Qt::white);
+        const ReportPage& drawn = renderer.page(page);
+        if (renderer.drawCancelled()) {
+            error = outputCancelledText();
+            return false;
+        }
+        bool stopped = false;
         {
             QPainter painter(&image);
-            pages.paint(painter, renderer.page(page), scale);
+            pages.paint(painter, drawn, scale, [&] { return stopped = outputCancelled(renderer, page - fromPage, fromPage, toPage); });
+        }
+        if (stopped) {
+            error = outputCancelledText();
+            return false;
         }
         auto file = std::make_unique<QTemporaryFile>(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
         if (!file->open() || !image.save(file.get(), "PNG") || !file->flush()) {

@@ -105,8 +105,16 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
         ZipReader zip;
         QString error;
         QByteArray document;
+        // Pictures that unpack to more than a report may hold: the report is
+        // refused, rather than opened with pictures missing.
+        const auto tooLarge = [&path] {
+            return LoadFailure{errValueTooLarge, tr("The compressed report \"%1\" unpacks to more than %2 MB; it is not opened.")
+                                                     .arg(path)
+                                                     .arg(MaxArchiveTotalBytes / (1024 * 1024))};
+        };
         if (!zip.open(bytes, error) || !zip.read(QString::fromLatin1(ArchiveDocumentEntry), document, error)) {
-            failure = {errBadArchive, tr("The compressed report \"%1\" cannot be unpacked: %2").arg(path, error)};
+            failure = zip.overBudget() ? tooLarge()
+                                       : LoadFailure{errBadArchive, tr("The compressed report \"%1\" cannot be unpacked: %2").arg(path, error)};
             return false;
         }
         if (!parseDocument(doc, document, failure))
@@ -115,7 +123,11 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
             QString ignored;
             return entry.startsWith(QLatin1String("pictures/")) && zip.read(entry, out, ignored);
         };
-        return ReportXmlReader::load(report, doc, &pictures, failure);
+        if (ReportXmlReader::load(report, doc, &pictures, failure))
+            return true;
+        if (zip.overBudget())
+            failure = tooLarge();
+        return false;
     }
     if (!parseDocument(doc, bytes, failure) || !ReportXmlReader::load(report, doc, nullptr, failure))
         return false;

@@ -139,7 +139,9 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
     job.showDialog = showDialog;
     job.outputStarts = [this] { m_runClock.start(); };
     QString error;
+    pages.beginDrawRun(RenderProgress::Stage::Output);
     const ReportFrontEnd::PrintResult result = frontEnd->print(*this, pages, job, error);
+    pages.endDrawRun();
     if (result == ReportFrontEnd::PrintResult::Cancelled)
         return false;
     reportRenderErrors();
@@ -206,7 +208,11 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
             return false;
     }
     m_runClock.start(); // the dialog's time is the user's
+    // Values are worked out while the pages are drawn: there, too, the
+    // export hears the progress window's cancel.
+    pages.beginDrawRun(RenderProgress::Stage::Output);
     const bool ok = exportReport(pages, settings, error);
+    pages.endDrawRun();
     reportRenderErrors();
     if (!ok) {
         raiseError(m_cancelRequested ? errCancelled : errSaveFailed, error);

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,7 +73,9 @@ public:
     PagePainter(const PagePainter&) = delete;
     PagePainter& operator=(const PagePainter&) = delete;
 
-    void paint(QPainter& painter, const ReportPage& page, double twipsToDevice);
+    // `stop`, when given, is asked now and then between the items: true ends
+    // the page there (an output cancelled while a page of very many items is painted).
+    void paint(QPainter& painter, const ReportPage& page, double twipsToDevice, const std::function<bool()>& stop = nullptr);
 
 private:
     struct Styles;

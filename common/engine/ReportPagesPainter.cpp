@@ -282,7 +282,7 @@ PagePainter::PagePainter() : m_styles(std::make_unique<Styles>()) {}
 
 PagePainter::~PagePainter() = default;
 
-void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsToDevice)
+void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsToDevice, const std::function<bool()>& stop)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -294,7 +294,11 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
     painter.setPen(Qt::NoPen);
     painter.setPen(QPen());
     const TextStyle* current = nullptr;
+    constexpr size_t StopEvery = 256;
+    size_t count = 0;
     for (const DrawItem& item : page.items) {
+        if (stop && ++count % StopEvery == 0 && stop())
+            break;
         if (item.kind != DrawItem::Kind::Text) {
             paintShape(painter, item);
             continue;

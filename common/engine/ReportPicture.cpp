@@ -84,10 +84,12 @@ void PictureDecoder::forgetUnused()
 {
     // An image only this cache still holds belongs to no picture of the report.
     for (auto it = m_decoded.begin(); it != m_decoded.end();) {
-        if (it->image.isDetached())
+        if (it->image.isDetached()) {
+            m_digestOfData.remove(it->bytes.constData());
             it = m_decoded.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
@@ -105,6 +107,15 @@ PictureDecoder::Result PictureDecoder::decode(const QByteArray& bytes, ReportPic
     picture = ReportPicture();
     if (bytes.isEmpty())
         return Result::Unreadable;
+    // The same bytes again (an archive entry many controls name): no digest
+    // of them is needed to find them.
+    if (const auto shared = m_decoded.constFind(m_digestOfData.value(bytes.constData()));
+        shared != m_decoded.constEnd() && shared->bytes.isSharedWith(bytes)) {
+        picture.m_bytes = shared->bytes;
+        picture.m_image = shared->image;
+        picture.m_format = shared->format;
+        return Result::Decoded;
+    }
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     if (const auto it = m_decoded.constFind(digest); it != m_decoded.constEnd() && it->bytes == bytes) {
         picture.m_bytes = it->bytes;
@@ -143,6 +154,7 @@ PictureDecoder::Result PictureDecoder::decode(const QByteArray& bytes, ReportPic
         return keepUndecoded();
     picture.m_image = image;
     m_decoded.insert(digest, Entry{bytes, image, picture.m_format, decoded});
+    m_digestOfData.insert(bytes.constData(), digest);
     return Result::Decoded;
 }
 

@@ -77,6 +77,9 @@ private:
     void forgetUnused();
 
     QHash<QByteArray, Entry> m_decoded; // by the digest of the bytes
+    // The digest of the bytes an entry holds, by where they lie: bytes shared
+    // with an entry are found without a digest of them.
+    QHash<const char*, QByteArray> m_digestOfData;
 };
 
 } // namespace engine

@@ -40,6 +40,11 @@ Report::RenderRun::~RenderRun()
         if (ReportFrontEnd* frontEnd = ReportEngine::frontEnd())
             frontEnd->endProgress(m_report);
     }
+    // The preview asked for its page while the run drew another: it shows it now.
+    if (m_report.m_renderer && m_report.m_renderer->takeRefusedPage()) {
+        if (ReportPreviewView* preview = m_report.previewView())
+            preview->repaintPage();
+    }
     if (m_report.m_closePending)
         m_report.deleteLater();
 }
@@ -98,7 +103,21 @@ ReportRenderer& Report::renderer(bool rebuild)
     m_reportedRenderErrors = 0;
     if (!ok)
         raiseError(m_renderer->failureNumber(), error);
-    m_renderer->page(1); // the page shown first; its expression errors are told now
+    // The page shown first; its expression errors are told now. Its values
+    // may take long: the run goes on while it is drawn (the report counts as
+    // laid out until then), shows its progress and may be cancelled.
+    if (ok) {
+        m_layingOut = true;
+        m_renderer->beginDrawRun(RenderProgress::Stage::Layout);
+        m_renderer->page(1);
+        const bool cancelled = m_renderer->drawCancelled();
+        m_renderer->endDrawRun();
+        m_layingOut = false;
+        if (cancelled) {
+            m_renderer->dropCancelledPages();
+            raiseError(errCancelled, QObject::tr("The layout of the report was cancelled."));
+        }
+    }
     reportRenderErrors();
     // A preview on show follows the new pages (a print or export rebuilds too).
     if (ReportPreviewView* preview = previewView())

@@ -73,10 +73,17 @@ std::shared_ptr<const expr::Expression> ReportRenderer::parsed(const QString& te
 
 bool ReportRenderer::progress(RenderProgress::Stage stage, int done, int total)
 {
-    if (m_cancelled)
+    if (m_cancelled || m_drawCancelled)
         return true;
-    // Pages drawn after the layout may flow sub-reports: no progress there.
-    if (!m_progress || (stage == RenderProgress::Stage::Layout && !m_inLayout))
+    // An output tells how far it has come before each page: the values of
+    // the page drawn next tell the same.
+    if (m_drawRun && stage == RenderProgress::Stage::Output && m_drawingPages == 0) {
+        m_drawDone = done;
+        m_drawTotal = total;
+    }
+    // Outside a layout only a run that draws pages hears of them: a repaint
+    // of the preview asks no one.
+    if (!m_progress || (stage == RenderProgress::Stage::Layout && !m_inLayout && !m_drawRun))
         return false;
     RenderProgress step;
     step.stage = stage;
@@ -84,16 +91,52 @@ bool ReportRenderer::progress(RenderProgress::Stage stage, int done, int total)
     step.total = total;
     step.records = m_readingRecords;
     m_progress(step);
-    // A cancelled layout stays cancelled until the next one starts.
-    if (step.cancel && stage == RenderProgress::Stage::Layout)
+    // A cancelled layout stays cancelled until the next one starts; a run
+    // cancelled while a page is drawn until the run ends.
+    if (step.cancel && m_inLayout)
         m_cancelled = true;
+    else if (step.cancel && m_drawRun && m_drawingPages > 0)
+        m_drawCancelled = true;
     return step.cancel;
 }
 
 bool ReportRenderer::stopRequested()
 {
     ReportRenderer* main = &mainRenderer();
+    if (!main->m_inLayout && main->m_drawRun && main->m_drawingPages > 0) {
+        const bool output = main->m_drawStage == RenderProgress::Stage::Output;
+        return main->progress(main->m_drawStage, output ? main->m_drawDone : main->pageCount(), output ? main->m_drawTotal : 0);
+    }
     return main->progress(RenderProgress::Stage::Layout, int(main->m_pages.size()));
+}
+
+void ReportRenderer::beginDrawRun(RenderProgress::Stage stage, int total)
+{
+    m_drawRun = true;
+    m_drawStage = stage;
+    m_drawDone = 0;
+    m_drawTotal = total;
+    m_drawCancelled = false;
+    m_polls = 0;
+}
+
+void ReportRenderer::endDrawRun()
+{
+    m_drawRun = false;
+    m_drawCancelled = false;
+}
+
+void ReportRenderer::dropCancelledPages()
+{
+    m_pages.clear();
+    m_instances.clear();
+    m_cache.clear();
+    m_cacheOrder.clear();
+    m_subRenderers.clear();
+    m_subReports.clear();
+    m_laidOut = false;
+    m_cancelled = true;
+    m_failure = errCancelled;
 }
 
 ReportRenderer& ReportRenderer::mainRenderer()
@@ -104,21 +147,34 @@ ReportRenderer& ReportRenderer::mainRenderer()
     return *main;
 }
 
-void ReportRenderer::pollCancel()
+bool ReportRenderer::stopping()
+{
+    const ReportRenderer& main = mainRenderer();
+    return main.m_cancelled || main.m_drawCancelled;
+}
+
+bool ReportRenderer::cancelDue()
 {
     ReportRenderer* main = &mainRenderer();
+    if (stopping())
+        return true;
     // Asking the handler each time would cost more than the evaluation.
     constexpr unsigned PollEvery = 256;
-    if (!main->m_cancelled && ++main->m_polls % PollEvery != 0)
-        return;
-    if (main->m_cancelled || stopRequested())
+    if (++main->m_polls % PollEvery != 0)
+        return false;
+    return stopRequested();
+}
+
+void ReportRenderer::pollCancel()
+{
+    if (cancelDue())
         throw vb::Error(errCancelled, QObject::tr("The layout of the report was cancelled."));
 }
 
 void ReportRenderer::noteError(const QString& owner, const QString& error, qint32 number)
 {
     // What fails while a cancel unwinds is no error of the report.
-    if (mainRenderer().m_cancelled)
+    if (stopping())
         return;
     if (m_parent) {
         m_parent->noteError(QFileInfo(m_report.FileName()).fileName() + QStringLiteral(": ") + owner, error, number);
@@ -215,7 +271,7 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
     if (!error.isEmpty())
         value = vb::Null();
     // A value cut short by a cancel is no value.
-    if (mainRenderer().m_cancelled)
+    if (stopping())
         return true;
     // Bounded: sums over many records make a value per record.
     constexpr qsizetype MaxKnownValues = 65536;
@@ -442,13 +498,31 @@ const ReportPage& ReportRenderer::page(int number)
         return empty;
     if (const auto it = m_cache.find(number); it != m_cache.end())
         return it->second;
-    ReportPage& page = m_cache[number];
-    page.number = number;
-    pageBackground(number, page.items);
-    for (const Placement& p : m_pages[size_t(number - 1)].placements) {
-        page.bands.push_back({QRect(p.origin, QSize(p.width, p.sliceHeight)), m_instances[size_t(p.instance)].section});
-        itemsForPlacement(p, page.items);
+    // Asked while another page is drawn (the progress window let a repaint
+    // through), or while a cancel unwinds: only a page drawn before serves.
+    if (m_drawingPages > 0 || stopping()) {
+        m_pageRefused = true;
+        return empty;
     }
+    ReportPage drawn;
+    drawn.number = number;
+    ++m_drawingPages;
+    pageBackground(number, drawn.items);
+    for (const Placement& p : m_pages[size_t(number - 1)].placements) {
+        if (cancelDue())
+            break;
+        drawn.bands.push_back({QRect(p.origin, QSize(p.width, p.sliceHeight)), m_instances[size_t(p.instance)].section});
+        itemsForPlacement(p, drawn.items);
+    }
+    --m_drawingPages;
+    // A page cut short is not kept, nor are the sub-reports read for it.
+    if (stopping()) {
+        m_subRenderers.clear();
+        m_subReports.clear();
+        return empty;
+    }
+    ReportPage& page = m_cache[number];
+    page = std::move(drawn);
     m_cacheOrder.push_back(number);
     // Keep the pages around the one shown; drop the oldest beyond that.
     while (m_cacheOrder.size() > 24) {

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -56,6 +57,21 @@ public:
     bool progress(RenderProgress::Stage stage, int done, int total = 0);
     // The last layout was cancelled.
     bool cancelled() const { return m_cancelled; }
+    // Pages drawn between beginDrawRun and endDrawRun belong to a run the
+    // handler may cancel (an output, the first page of a preview): while
+    // their values are worked out the handler hears the run's stage, and a
+    // cancel ends the page being drawn at once (it is not kept). Pages drawn
+    // outside a run (a repaint of the preview) ask no one.
+    void beginDrawRun(RenderProgress::Stage stage, int total = 0);
+    void endDrawRun();
+    // The handler cancelled the open run while a page was drawn.
+    bool drawCancelled() const { return m_drawCancelled; }
+    // After a run cancelled while the first page was drawn: the report has
+    // no pages, as after a cancelled layout.
+    void dropCancelledPages();
+    // A page was asked for while another was drawn and not given (see
+    // page()); true once after that, so the view asks again.
+    bool takeRefusedPage() { return std::exchange(m_pageRefused, false); }
     // Why the last layout failed: errCancelled, errRecordSourceFailed or
     // errNoRoomOnPage; 0 after one that succeeded.
     qint32 failureNumber() const { return m_failure; }
@@ -209,6 +225,11 @@ private:
     // handler, and throws errCancelled once the layout is cancelled, so a
     // long evaluation ends soon after the user's cancel.
     void pollCancel();
+    // The same without throwing, for loops over controls: true once the
+    // layout or the run drawing pages is cancelled.
+    bool cancelDue();
+    // A cancel is unwinding: what is worked out now is no value.
+    bool stopping();
     // The values of referenced controls worked out for a scope; emptied
     // whenever the records change, so a control named many times is worked
     // out once per record (and page).
@@ -255,6 +276,15 @@ private:
     bool m_inLayout = false;
     int m_readingRecords = -1; // records read so far while the layout reads them
     bool m_cancelled = false;
+    // The run that draws pages (see beginDrawRun): its stage, the pages it
+    // has done (as the output last told) and its total.
+    bool m_drawRun = false;
+    RenderProgress::Stage m_drawStage = RenderProgress::Stage::Output;
+    int m_drawDone = 0;
+    int m_drawTotal = 0;
+    bool m_drawCancelled = false;
+    int m_drawingPages = 0; // page() calls under way: one asked inside another finds the cache only
+    bool m_pageRefused = false;
     qint32 m_failure = 0;
     bool m_laidOut = false;
     QString m_sourceKey; // connection and record source the records came from

@@ -231,6 +231,8 @@ void ReportRenderer::itemsForPlacement(const Placement& placement, std::vector<D
     const std::vector<ControlBox> boxes = bandBoxes(inst.section, scope, height);
     const QPoint origin = placement.origin - QPoint(0, placement.sliceTop);
     for (const ControlBox& box : boxes) {
+        if (cancelDue())
+            break;
         const int top = box.rect.top();
         const bool inSlice = top >= placement.sliceTop && (top < placement.sliceTop + placement.sliceHeight || (placement.sliceTop == 0 && placement.sliceHeight == 0));
         if (inSlice)

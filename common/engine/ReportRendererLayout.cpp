@@ -285,7 +285,7 @@ double ReportRenderer::runningSum(const ReportControl& control, const Scope& sco
         sums.reserve(m_records.rows.size());
         double total = 0;
         const QString source = styleOf(control).valueSource;
-        for (int r = 0; r < int(m_records.rows.size()); ++r) {
+        for (int r = 0; r < int(m_records.rows.size()) && !cancelDue(); ++r) {
             Scope at;
             at.row = r;
             bool failed = false;
@@ -297,6 +297,9 @@ double ReportRenderer::runningSum(const ReportControl& control, const Scope& sco
             }
             sums.push_back(total);
         }
+        // Sums cut short by a cancel are not kept.
+        if (stopping())
+            return 0;
         it = m_runningSums.emplace(&control, std::move(sums)).first;
     }
     const std::vector<double>& sums = it->second;
@@ -453,6 +456,9 @@ std::vector<ReportRenderer::ControlBox> ReportRenderer::bandBoxes(int section, c
     boxes.reserve(info.controls.size());
     qint32 originalBottom = 0;
     for (const ReportControl* c : info.controls) {
+        // A band of very many controls takes long by itself.
+        if (cancelDue())
+            break;
         ControlBox box;
         box.control = c;
         box.style = &styleOf(*c);

@@ -23,6 +23,10 @@ bool ReportRenderer::paginate(QString& error)
     const qint32 footerHeight = hasFooter ? pageFooter.height : 0;
     const qint32 pageTop = m_printable.top();
     const qint32 pageBottom = m_printable.bottom() + 1 - footerHeight;
+    // The room a page leaves between its header and footer: less than one
+    // line of text in the size a text takes when none is set is no room.
+    constexpr qint32 MinimumBodyRoom = 200;
+    const qint64 bodyRoom = qint64(pageBottom) - pageTop - (hasHeader ? pageHeader.height : 0);
     // "ColumnLayout" 1 fills the columns across, then down, and so does 1953,
     // Access's number for it, which converted reports keep; anything else
     // (1954 included) down, then across.
@@ -240,6 +244,16 @@ bool ReportRenderer::paginate(QString& error)
                                 .arg(m_printable.height());
                     return false;
                 }
+                // A band cut to fit a sliver of room would take a page per sliver.
+                if (bodyRoom > 0 && bodyRoom < MinimumBodyRoom && breakAt - sliceTop > room) {
+                    error = QObject::tr("The page header and page footer (%1 twips together) leave no room for a line of the "
+                                        "report (%2 twips) on a page with %3 twips of printable height: %4 twips remain.")
+                                .arg(qint64(hasHeader ? pageHeader.height : 0) + footerHeight)
+                                .arg(MinimumBodyRoom)
+                                .arg(m_printable.height())
+                                .arg(bodyRoom);
+                    return false;
+                }
                 const qint32 slice = std::min(breakAt - sliceTop, room);
                 m_pages.back().placements.push_back({i, sliceTop, slice, QPoint(x, y), width});
                 y += slice;
@@ -355,7 +369,8 @@ std::vector<DrawItem> ReportRenderer::flow(qint32& height)
     height = y;
     m_flowItems = items;
     m_flowHeight = y;
-    m_flowed = true;
+    // A flow cut short by a cancel is made again when asked again.
+    m_flowed = !stopping();
     return items;
 }
 

@@ -364,8 +364,8 @@ TEST_F(Layout, ControlsThatReferToEachOther)
     }
 }
 
-// Page header and footer that leave no room for the bands between them are
-// an error, never an endless run of pages; a repeated group header that
+// Page header and footer that leave no room (or less than a line of text)
+// for the bands between them are an error, never an endless run of pages; a repeated group header that
 // would fill the page is left out there. A layout that needs more than a
 // thousand pages here has gone wrong, and is stopped.
 TEST_F(Layout, PageBandsThatLeaveNoRoomAreAnErrorNotEndlessPages)
@@ -380,6 +380,9 @@ TEST_F(Layout, PageBandsThatLeaveNoRoomAreAnErrorNotEndlessPages)
         {"a page header taller than the page", 31680, 300, 400, false, true},
         {"header and footer fill the page together", 8000, 8000, 400, false, true},
         {"header and footer leave a little room", 7000, 7000, 400, false, false},
+        // A4 with 2 cm margins: 14,570 twips of printable height.
+        {"header and footer leave a sliver of room", 7000, 7569, 400, false, true},
+        {"header and footer leave less than a line", 7000, 7371, 400, false, true},
         {"a repeated group header taller than the page", 300, 300, 31680, true, false},
         {"a repeated group header that fills the room left", 6500, 6500, 2000, true, false},
     };

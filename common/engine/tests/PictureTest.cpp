@@ -385,3 +385,70 @@ TEST(PictureSizeModes, ClipStretchAndZoom)
         EXPECT_EQ(painted, c.painted);
     }
 }
+
+namespace {
+
+// A hand-made hostile archive: `entries` picture entries, each a 1 x 1 PNG
+// followed by `zeros` bytes of zeros (a few hundred KB once deflated), and
+// `controls` image controls naming them in turn.
+QString pictureBomb(const QString& folder, const QString& name, int entries, int controls, qsizetype zeros)
+{
+    const QByteArray bomb = pictureFile(1, 1, qRgb(255, 0, 0)) + QByteArray(zeros, '\0');
+    QString xml = R"(<report name="Bomb"><section sectiontype="12" height="3000"/>)";
+    for (int i = 0; i < controls; ++i) {
+        xml += QStringLiteral(R"(<control name="Bild%1" sectiontype="12" controltype="%2" left="%3" top="0" width="100" height="100")"
+                              R"( imagefile="pictures/%4.bin"/>)")
+                   .arg(i)
+                   .arg(ControlTypeImage)
+                   .arg(i * 120)
+                   .arg(i % entries + 1);
+    }
+    xml += "</report>";
+    std::vector<std::pair<QString, QByteArray>> files{{QString::fromLatin1(ArchiveDocumentEntry), xml.toUtf8()}};
+    for (int i = 0; i < entries; ++i)
+        files.emplace_back(QStringLiteral("pictures/%1.bin").arg(i + 1), bomb); // deflated, unlike ".png"
+    QByteArray zip;
+    QString error;
+    EXPECT_TRUE(writeZip(files, zip, error)) << error.toStdString();
+    const QString file = folder + "/" + name;
+    EXPECT_TRUE(testsupport::writeFile(file, zip));
+    return file;
+}
+
+// An archive is unpacked within a bound for the whole report: pictures that
+// unpack beyond it together make a clear error and no report; an entry that
+// many controls name is unpacked (and its picture decoded) once, so such a
+// report opens as fast as one that names it once.
+TEST_F(Pictures, AnArchiveUnpacksEachEntryOnceAndWithinABound)
+{
+    constexpr qsizetype Zeros = 100 * 1024 * 1024;
+    {
+        const QString file = pictureBomb(dir.path(), "many.tlz", 3, 3, Zeros);
+        ErrorRecorder errors;
+        EXPECT_EQ(ReportEngine::instance()->OpenReport(file), nullptr);
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errValueTooLarge);
+        const QString text = errors.errors().front().second;
+        EXPECT_TRUE(text.contains("unpacks to more than 256 MB") && text.contains("many.tlz")) << text.toStdString();
+    }
+    const QString once = pictureBomb(dir.path(), "once.tlz", 1, 1, Zeros / 5);
+    const QString often = pictureBomb(dir.path(), "often.tlz", 1, 64, Zeros / 5);
+    std::cout << "[ info ] the archive of 64 controls: " << QFileInfo(often).size() / 1024 << " KB\n";
+    qint64 cpu[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        ScopedReport report(ReportEngine::instance()->OpenReport(run ? often : once));
+        cpu[run] = testsupport::threadCpuMilliseconds() - before;
+        ASSERT_TRUE(report);
+        const QByteArray& first = report->Controls()->Item("Bild0")->picture().bytes();
+        EXPECT_EQ(first.size(), Zeros / 5 + pictureFile(1, 1, qRgb(255, 0, 0)).size());
+        for (const ReportControl* control : *report->Controls()) {
+            EXPECT_EQ(control->Image().size(), QSize(1, 1));
+            EXPECT_TRUE(control->picture().bytes().isSharedWith(first)) << "one copy of the entry";
+        }
+    }
+    std::cout << "[ info ] opened with 1 control in " << cpu[0] << " ms CPU, with 64 in " << cpu[1] << " ms CPU\n";
+    EXPECT_LT(cpu[1], 3 * cpu[0] + 200) << "the entry was unpacked for each control";
+}
+
+} // namespace

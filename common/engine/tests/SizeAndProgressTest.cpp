@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace engine;
 using namespace enginetest;
 
@@ -184,6 +186,197 @@ TEST_F(Progress, AReportClosedDuringItsRunGoesWhenTheRunEnds)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull()) << "gone once the run ended";
     report.report = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A report whose values are all worked out while its pages are drawn (no
+// band grows, so the layout works out none): each detail sums over every
+// record, once directly and once through a control that itself sums.
+constexpr int DrawHeavyRows = 700;
+
+Report* drawHeavyReport(const QString& database)
+{
+    Report* r = ReportEngine::instance()->OpenReport();
+    r->SetProperty("Connection", database);
+    r->SetProperty("RecordSource", "sales");
+    setSection(*r, SectionDetail, {{"Height", 300}});
+    addControl(*r, SectionDetail, ControlTypeTextBox, "Inner", {0, 0, 2000, 285}, {{"ValueSource", "=Sum([amount])"}});
+    addControl(*r, SectionDetail, ControlTypeTextBox, "Outer", {2000, 0, 3000, 285}, {{"ValueSource", "=Sum([Inner])"}});
+    return r;
+}
+
+// The text the control shows first on the page.
+QString shownBy(const ReportPage& page, const char* control)
+{
+    for (const DrawItem& item : page.items) {
+        if (item.kind == DrawItem::Kind::Text && item.control && item.control->name() == QLatin1String(control))
+            return item.text;
+    }
+    return QString();
+}
+
+struct CancelledRun {
+    qint64 cancelledAt = -1; // thread CPU ms at the cancel; -1 when the handler never cancelled
+    qint64 afterCancel = 0;  // thread CPU ms from the cancel to the end of the run
+    int heardAfterCancel = 0;
+};
+
+// Runs an export of the report to `target` (format given) or the preview's
+// layout (format null) with a handler that cancels at its first call while
+// a page is drawn or painted. An export lays out and draws page 1 as the
+// preview does, then the output asks before each page: a further call for
+// page `outputPage` comes while it is drawn or painted. For the preview, a
+// call beyond those a layout alone makes once it has all its pages comes
+// while the first page is drawn.
+CancelledRun cancelWhileAPageIsMade(Report& report, const char* format, const QString& target, int outputPage)
+{
+    int layoutCallsAtLastPage = 0;
+    int pages = 0;
+    if (!format) {
+        ReportRenderer bare(report);
+        QString error;
+        EXPECT_TRUE(bare.layout(error)) << error.toStdString();
+        pages = bare.pageCount();
+        bare.setProgressHandler([&](RenderProgress& p) { layoutCallsAtLastPage += p.records < 0 && p.pages == pages; });
+        EXPECT_TRUE(bare.layout(error)) << error.toStdString();
+    }
+    CancelledRun run;
+    int calls = 0;
+    Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
+        if (run.cancelledAt >= 0) {
+            ++run.heardAfterCancel;
+            p.cancel = true;
+            return;
+        }
+        const bool making = format ? p.stage == RenderProgress::Stage::Output && p.pages == outputPage - 1 && ++calls > 1
+                                   : p.records < 0 && p.pages == pages && ++calls > layoutCallsAtLastPage;
+        if (making) {
+            run.cancelledAt = testsupport::threadCpuMilliseconds();
+            p.cancel = true;
+        }
+    });
+    if (format) {
+        EXPECT_FALSE(report.Export(format, target, "Resolution=36", false));
+    } else {
+        EXPECT_EQ(report.renderer(true).pageCount(), 0) << "a cancelled preview has no pages";
+    }
+    run.afterCancel = testsupport::threadCpuMilliseconds() - run.cancelledAt;
+    Report::setRenderProgressHandler(nullptr);
+    return run;
+}
+
+const struct RunCase {
+    const char* name;
+    const char* format; // null: the preview's first page
+} runCases[] = {{"PDF", "PDF"}, {"PNG", "PNG"}, {"preview", nullptr}};
+
+// The handler hears a run while a page is drawn, and a cancel there ends the
+// run at once, however long the page would take: an export while it draws a
+// page, the preview while it draws the first one after the layout.
+TEST(DrawingProgress, ACancelWhileAPageIsDrawnEndsTheRunAtOnce)
+{
+    QTemporaryDir dir;
+    const QString database = makeSalesDatabase(dir.filePath("sums.sqlite"), DrawHeavyRows);
+    // What the layout and the first page cost in full.
+    qint64 fullPage = 0;
+    {
+        ScopedReport full(drawHeavyReport(database));
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        ASSERT_GT(full->renderer(true).pageCount(), 3);
+        fullPage = testsupport::threadCpuMilliseconds() - before;
+    }
+    std::cout << "[ info ] " << DrawHeavyRows << " records: layout and first page " << fullPage << " ms CPU\n";
+    ASSERT_GT(fullPage, 100) << "the fixture no longer takes long to draw";
+
+    for (const RunCase& c : runCases) {
+        SCOPED_TRACE(c.name);
+        ScopedReport report(drawHeavyReport(database));
+        ErrorRecorder errors;
+        errors.watch(report.report);
+        const QString target = dir.filePath("out." + QString::fromLatin1(c.format ? c.format : "pdf").toLower());
+        // Page 2 of an export: page 1 was drawn with the layout.
+        const CancelledRun run = cancelWhileAPageIsMade(*report.report, c.format, target, 2);
+        ASSERT_GE(run.cancelledAt, 0) << "the handler never heard of the page being drawn";
+        std::cout << "[ info ] " << c.name << ": " << run.afterCancel << " ms CPU after the cancel\n";
+        EXPECT_LT(run.afterCancel * 4, fullPage) << "the page went on being drawn after the cancel";
+        EXPECT_EQ(run.heardAfterCancel, 0);
+        EXPECT_EQ(QDir(dir.path()).entryList({"out*", ".out*"}, QDir::Files | QDir::Hidden), QStringList()) << "no file, no part of one";
+        ASSERT_EQ(failuresOf(errors).size(), 1u);
+        EXPECT_EQ(failuresOf(errors).front().first, errCancelled);
+        EXPECT_EQ(errors.errors().size(), 1u) << "no expression errors from the cancel";
+
+        // Nothing cut short is kept: the pages drawn afterwards show whole sums.
+        ReportRenderer& after = report->renderer(!c.format);
+        ASSERT_GT(after.pageCount(), 1);
+        const QString whole = QString::number(DrawHeavyRows / 10 * 50 * DrawHeavyRows);
+        EXPECT_EQ(shownBy(after.page(c.format ? 2 : 1), "Outer"), whole);
+    }
+}
+
+} // namespace
+
+namespace {
+
+constexpr int ManyControls = 30000;
+
+// A report of very many controls in its detail band: text boxes over a
+// field and labels, spread over a band as tall as a band may be.
+QString manyControlsReport(const QString& folder, const QString& database, int controls)
+{
+    QString xml = QStringLiteral(R"(<report name="Many" connection="%1" recordsource="sales"><section sectiontype="12" height="31680"/>)")
+                      .arg(database);
+    xml.reserve(controls * 140);
+    for (int i = 0; i < controls; ++i) {
+        const bool box = i % 2 == 0;
+        xml += QStringLiteral(R"(<control name="C%1" sectiontype="12" controltype="%2" %3 left="%4" top="%5" width="600" height="200"/>)")
+                   .arg(i)
+                   .arg(box ? ControlTypeTextBox : ControlTypeLabel)
+                   .arg(box ? QStringLiteral(R"(valuesource="=[amount] + %1")").arg(i) : QStringLiteral(R"(caption="L%1")").arg(i))
+                   .arg(i % 15 * 600)
+                   .arg(i / 15 % 158 * 200);
+    }
+    xml += "</report>";
+    const QString file = folder + "/many.tlp";
+    EXPECT_TRUE(testsupport::writeFile(file, xml.toUtf8()));
+    return file;
+}
+
+
+// A page of very many controls (labels and text boxes, no sums) takes long
+// to draw and to paint by itself: a cancel there, too, ends the run at once.
+TEST(DrawingProgress, ACancelWhileAPageOfVeryManyControlsIsMadeEndsTheRunAtOnce)
+{
+    QTemporaryDir dir;
+    const QString database = makeSalesDatabase(dir.filePath("few.sqlite"), 1);
+    const QString file = manyControlsReport(dir.path(), database, ManyControls);
+    qint64 whole = 0;
+    {
+        ScopedReport full(ReportEngine::instance()->OpenReport(file));
+        ASSERT_TRUE(full);
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        ASSERT_TRUE(full->Export("PDF", dir.filePath("whole.pdf"), "Resolution=36", false));
+        whole = testsupport::threadCpuMilliseconds() - before;
+        ASSERT_EQ(full->renderer().pageCount(), 3);
+    }
+    std::cout << "[ info ] " << ManyControls << " controls: exported in " << whole << " ms CPU\n";
+    for (const RunCase& c : runCases) {
+        SCOPED_TRACE(c.name);
+        ScopedReport report(ReportEngine::instance()->OpenReport(file));
+        ASSERT_TRUE(report);
+        ErrorRecorder errors;
+        errors.watch(report.report);
+        // Page 1 of an export was drawn with the layout: the output only paints it.
+        const CancelledRun run = cancelWhileAPageIsMade(*report.report, c.format, dir.filePath("out.pdf"), 1);
+        ASSERT_GE(run.cancelledAt, 0) << "the handler never heard of the page being made";
+        std::cout << "[ info ] " << c.name << ": " << run.afterCancel << " ms CPU after the cancel\n";
+        EXPECT_LT(run.afterCancel * 4, whole) << "the page went on being made after the cancel";
+        EXPECT_EQ(run.heardAfterCancel, 0);
+        ASSERT_EQ(failuresOf(errors).size(), 1u);
+        EXPECT_EQ(failuresOf(errors).front().first, errCancelled);
+    }
 }
 
 } // namespace

@@ -69,6 +69,15 @@ public:
                 {"QObject", "The printer stopped before the last page.", "Der Drucker hat vor der letzten Seite angehalten."},
                 {"QObject", "There is no printer to print on.", "Es gibt keinen Drucker, auf dem gedruckt werden kann."},
                 {"QObject", "Report engine", "Berichtsmodul"},
+                {"QObject",
+                 "The page header and page footer (%1 twips together) leave no room for a line of the report (%2 twips) on a "
+                 "page with %3 twips of printable height: %4 twips remain.",
+                 "Seitenkopf und Seitenfuß (zusammen %1 Twips) lassen auf einer Seite mit %3 Twips druckbarer Höhe keinen Platz "
+                 "für eine Zeile des Berichts (%2 Twips): es bleiben %4 Twips."},
+                {"engine::ReportFile", "The compressed report \"%1\" unpacks to more than %2 MB; it is not opened.",
+                 "Der komprimierte Bericht \"%1\" wird entpackt größer als %2 MB; er wird nicht geöffnet."},
+                {"engine::ReportArchive", "the entries unpack to more than %1 MB together",
+                 "die Einträge werden entpackt zusammen größer als %1 MB"},
             };
             QHash<QByteArray, QString> table;
             for (const Entry& entry : entries)

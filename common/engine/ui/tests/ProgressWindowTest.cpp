@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace engine;
 using namespace enginetest;
 
@@ -112,6 +114,61 @@ TEST_F(StatementReport, CancelStopsALongEvaluation)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front().first, errCancelled);
     EXPECT_TRUE(errors.errors().size() == 1u) << "no expression errors from the cancel";
+}
+
+// The same sums worked out while the first page is drawn, not while the
+// bands are measured (nothing grows): the progress window shows there too,
+// for the preview as for an export, and its Cancel stops the work at once.
+TEST_F(StatementReport, TheProgressWindowShowsAndCancelsWhileAPageIsDrawn)
+{
+    const testsupport::Deadline deadline(300, "a long first page");
+    const char* const cases[] = {"preview", "export"};
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const bool preview = QByteArray(c) == "preview";
+        if (report) {
+            ReportEngine::instance()->CloseReport(report.report);
+            report.report = nullptr;
+            QFile::remove(dir.filePath("sample.sqlite")); // copied afresh for the next
+        }
+        errors.clear();
+        open(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "SELECT i AS total, i AS highest FROM n"));
+        addControl(*report.report, SectionDetail, ControlTypeTextBox, "Inner", QRect(4000, 0, 1000, 300), {{"ValueSource", "=Sum([total])"}});
+        addControl(*report.report, SectionDetail, ControlTypeTextBox, "Outer", QRect(5000, 0, 1000, 300), {{"ValueSource", "=Sum([Inner])"}});
+        QString label;
+        qint64 cancelledAt = -1;
+        const qint64 start = testsupport::threadCpuMilliseconds();
+        QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
+                    label = dialog->isVisible() ? dialog->labelText() : QString();
+                    cancelledAt = testsupport::threadCpuMilliseconds();
+                    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+                }
+            }
+        });
+        const QString target = dir.filePath("out.pdf");
+        if (preview) {
+            EXPECT_EQ(report->renderer(true).pageCount(), 0);
+        } else {
+            EXPECT_FALSE(report->Export("PDF", target, "", false));
+        }
+        const qint64 ended = testsupport::threadCpuMilliseconds();
+        ASSERT_GE(cancelledAt, 0) << "the progress window never showed";
+        std::cout << "[ info ] " << c << ": cancelled after " << cancelledAt - start << " ms CPU, ended " << ended - cancelledAt
+                  << " ms CPU later\n";
+        EXPECT_TRUE(label.startsWith("Laying out the report")) << label.toStdString();
+        EXPECT_LT(cancelledAt - start, 3000) << "the window showed only after the page was drawn";
+        EXPECT_LT(ended - cancelledAt, 1000) << "the page went on being drawn after the cancel";
+        EXPECT_FALSE(QFile::exists(target));
+        const auto told = failures();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().first, errCancelled);
+        EXPECT_EQ(errors.errors().size(), 1u) << "no expression errors from the cancel";
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget)) << "the window is gone with the run";
+    }
 }
 
 } // namespace

@@ -3,15 +3,19 @@
 // of a report's printer in a list control.
 
 #include "common/engine/tests/EngineTestSupport.h"
+#include "common/engine/tests/RenderFixtures.h"
 
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportRenderer.h"
 #include "common/engine/ui/PaperBins.h"
 #include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/engine/ui/ReportUi.h"
+#include "common/engine/ui/UiLanguage.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -84,4 +88,25 @@ TEST(PaperBinList, HoldsTheBinsOfTheReportsPrinter)
     report->SetProperty("PrinterName", "No printer of this name");
     FillPaperBins(*report.report, &combo);
     EXPECT_EQ(combo.count(), 0);
+}
+
+// The engine's errors about hostile reports read in the language chosen: a
+// page header and footer that leave less than a line, pictures that unpack
+// beyond the bound of a report.
+TEST(ReportUi, ErrorsAboutHostileReportsReadInGerman)
+{
+    QTemporaryDir dir;
+    ScopedReport report(salesReport(makeSalesDatabase(dir.filePath("s.sqlite"), 3)));
+    setSection(*report.report, SectionPageHeader, {{"Height", 7000}});
+    setSection(*report.report, SectionPageFooter, {{"Height", 7569}});
+    ASSERT_TRUE(SetUiLanguage("de") || UiLanguage() == "de");
+    ReportRenderer renderer(*report.report);
+    QString error;
+    EXPECT_FALSE(renderer.layout(error));
+    const QString archive = QCoreApplication::translate("engine::ReportFile", "The compressed report \"%1\" unpacks to more than %2 MB; it is not opened.");
+    const QString entries = QCoreApplication::translate("engine::ReportArchive", "the entries unpack to more than %1 MB together");
+    SetUiLanguage("en");
+    EXPECT_TRUE(error.startsWith("Seitenkopf und Seitenfuß (zusammen 14569 Twips)")) << error.toStdString();
+    EXPECT_TRUE(archive.startsWith("Der komprimierte Bericht")) << archive.toStdString();
+    EXPECT_TRUE(entries.startsWith("die Einträge")) << entries.toStdString();
 }
