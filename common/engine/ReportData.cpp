@@ -116,6 +116,7 @@ QStringList ReportData::recordSources(QString* error) const
 void ReportData::clearRecordSource()
 {
     m_fields.clear();
+    m_statement.clear();
     m_hasSource = false;
 }
 
@@ -153,9 +154,18 @@ bool ReportData::loadRecordSource(const QString& recordSource, QString& error)
             error = tr("The record source cannot be read: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
             return false;
         }
-        if (tail && !QByteArray(tail).trimmed().isEmpty()) {
-            error = tr("The record source cannot be read: it must be a single statement.");
-            return false;
+        // What follows the statement may be blanks and comments, no more:
+        // SQLite prepares nothing from those.
+        while (tail && *tail) {
+            sqlite3_stmt* next = nullptr;
+            const char* rest = nullptr;
+            const int nextRc = sqlite3_prepare_v2(db, tail, -1, &next, &rest);
+            sqlite3_finalize(next);
+            if (nextRc != SQLITE_OK || next || rest == tail) {
+                error = tr("The record source cannot be read: it must be a single statement.");
+                return false;
+            }
+            tail = rest;
         }
         if (!sqlite3_stmt_readonly(statement.get()) || sqlite3_column_count(statement.get()) == 0) {
             error = tr("The record source cannot be read: the statement must only read records.");
@@ -166,6 +176,7 @@ bool ReportData::loadRecordSource(const QString& recordSource, QString& error)
             const QString declared = QString::fromUtf8(sqlite3_column_decltype(statement.get(), i));
             m_fields.push_back({QString::fromUtf8(sqlite3_column_name(statement.get(), i)), declared, varTypeForDeclaredType(declared)});
         }
+        m_statement = QString::fromUtf8(sqlite3_sql(statement.get()));
         m_hasSource = true;
         return true;
     }

@@ -53,6 +53,9 @@ public:
     bool loadRecordSource(const QString& recordSource, QString& error);
     const std::vector<FieldInfo>& fields() const { return m_fields; }
     bool hasRecordSource() const { return m_hasSource; }
+    // The statement of a SELECT record source as it runs: without the
+    // comments after its end, which SQL drivers take for a second statement.
+    const QString& recordSourceStatement() const { return m_statement; }
     void clearRecordSource();
 
     // While a Read lives, the statements of the connection ask `stop` now
@@ -100,6 +103,7 @@ private:
     QString m_path;
     bool m_open = false;
     bool m_hasSource = false;
+    QString m_statement;
     std::vector<FieldInfo> m_fields;
     Read* m_read = nullptr; // the read under way
     bool m_closeAfterRead = false;

@@ -11,7 +11,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace engine {
@@ -137,6 +141,29 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
     return true;
 }
 
+namespace {
+
+// Writes every byte to the open file; false with the system's reason.
+bool writeAll(int fd, const QByteArray& bytes, QString& error)
+{
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = QString::fromLocal8Bit(std::strerror(written < 0 ? errno : ENOSPC));
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+} // namespace
+
 bool saveReportFile(const Report& report, const QString& path, QString& error)
 {
     pugi::xml_document doc;
@@ -156,13 +183,25 @@ bool saveReportFile(const Report& report, const QString& path, QString& error)
         bytes = serialize(doc);
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // The new file is made beside the old one first: a folder that takes
+        // no new file refuses the save even where the old file is writable.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (::access(QFile::encodeName(folder).constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
+            error = tr("the folder \"%1\" is read-only").arg(folder);
+        else
+            error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
+    // Written straight to the new file, so that a failure keeps its reason
+    // (a full disk, a quota, the size limit): the buffered file forgets it
+    // when part of the bytes was written.
+    if (!writeAll(file.handle(), bytes, error)) {
         file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
         return false;
     }
     return true;

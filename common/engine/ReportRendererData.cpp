@@ -75,9 +75,10 @@ bool loadRecords(Report& report, RecordSet& records, QString& error, const Recor
     QSqlQuery q(QSqlDatabase::database(data->connectionName(), false));
     q.setForwardOnly(true);
     // A name is quoted as an identifier; a SELECT statement typed as the
-    // record source runs as given on the read-only connection.
+    // record source runs as it was prepared (without trailing comments) on
+    // the read-only connection.
     const QString sql = ReportData::isSelectStatement(source)
-        ? source
+        ? (data->recordSourceStatement().isEmpty() ? source : data->recordSourceStatement())
         : QStringLiteral("SELECT * FROM %1").arg(ReportData::quoteIdentifier(source));
     const auto fail = [&](const QString& text) {
         records = RecordSet();

@@ -114,6 +114,8 @@ struct HiveState {
     QString file;
     FileStamp stamp;            // the file version `root` was read from
     QByteArray reportedCorrupt; // content we already complained about
+    FileStamp oversized;        // the file version read, when too large to read
+    FileStamp reportedOversized; // the one we already complained about
     Key root;
     // Changes a running batch holds for the file: already in `root`, and
     // applied again to the file's newest content when the batch ends.
@@ -248,8 +250,20 @@ bool load(HiveState& s)
     s.loaded = true;
     s.stamp = stampOf(s.file);
     s.root = Key();
+    s.oversized = FileStamp();
     if (!s.stamp.exists)
         return true;
+    if (s.stamp.size > MaxHiveBytes) {
+        // Damaged like an unreadable file, but too large to hold on to: the
+        // file itself is set aside when it is next replaced.
+        s.oversized = s.stamp;
+        s.reportedCorrupt.clear();
+        if (s.reportedOversized != s.stamp) {
+            s.reportedOversized = s.stamp;
+            report(QString("Registry: %1 is corrupt and is read as empty (larger than %2 bytes)").arg(s.file).arg(MaxHiveBytes));
+        }
+        return true;
+    }
 
     QFile f(s.file);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -371,27 +385,65 @@ QByteArray fileText(Hive hive, const Key& root)
     return xml::toText(doc).toUtf8();
 }
 
+// Keeps the hive file as it is under "<hive file>.corrupt" without reading
+// it: a second name for the same file, or else a copy, put in place whole.
+bool keepFileAside(const QString& file, QString& error)
+{
+    const QString aside = file + ".corrupt";
+    const QString partial = aside + ".new";
+    QFile::remove(partial);
+    const bool linked = ::link(QFile::encodeName(file).constData(), QFile::encodeName(partial).constData()) == 0;
+    if (!linked && !QFile::copy(file, partial)) {
+        error = QString("cannot copy it to %1").arg(partial);
+        QFile::remove(partial);
+        return false;
+    }
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(aside).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
 bool save(Hive hive, HiveState& s)
 {
-
+    const QByteArray bytes = fileText(hive, s.root);
+    if (bytes.size() > MaxHiveBytes) {
+        // It could not be read again.
+        report(QString("Registry: cannot write %1: it would be larger than %2 bytes").arg(s.file).arg(MaxHiveBytes));
+        return false;
+    }
+    if (s.oversized.exists) {
+        // The file read was the oversized one (a commit reads it afresh
+        // under the lock before it saves).
+        QString error;
+        if (!keepFileAside(s.file, error)) {
+            report(QString("Registry: cannot keep the damaged %1 aside: %2").arg(s.file, error));
+            return false;
+        }
+    }
     if (!s.reportedCorrupt.isEmpty()) {
         // Keep the unreadable file aside so a user can still recover it; if
         // that fails the damaged file stays where it is and nothing is written.
         QSaveFile aside(s.file + ".corrupt");
         if (!aside.open(QIODevice::WriteOnly) || aside.write(s.reportedCorrupt) != s.reportedCorrupt.size()
-            || !aside.commit()) {
+            || !aside.flush() || !aside.commit()) {
             report(QString("Registry: cannot keep the damaged %1 aside: %2").arg(s.file, aside.errorString()));
             return false;
         }
     }
     QSaveFile out(s.file);
-    const QByteArray bytes = fileText(hive, s.root);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    // flush() before commit(): a failing write (a full disk) is told with
+    // its reason, which commit() would forget.
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
         report(QString("Registry: cannot write %1: %2").arg(s.file, out.errorString()));
         return false;
     }
     s.stamp = stampOf(s.file);
     s.reportedCorrupt.clear();
+    s.oversized = FileStamp();
+    s.reportedOversized = FileStamp();
     return true;
 }
 
@@ -419,7 +471,7 @@ bool commit(Hive hive, const std::vector<Change>& changes)
     s.pending.clear();
     if (!load(s))
         return false;
-    const QByteArray before = s.reportedCorrupt.isEmpty() ? fileText(hive, s.root) : QByteArray();
+    const QByteArray before = s.reportedCorrupt.isEmpty() && !s.oversized.exists ? fileText(hive, s.root) : QByteArray();
     bool changed = false;
     bool refused = false;
     for (const Change& change : changes) {

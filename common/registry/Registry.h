@@ -20,7 +20,8 @@
 // error reporter and read as empty; it is left on disk untouched until the
 // next successful write keeps it as "<hive file>.corrupt" and replaces it.
 // Keys nest at most 256 levels: a file nested deeper is corrupt, and a write
-// that would nest deeper is refused.
+// that would nest deeper is refused. A hive file larger than MaxHiveBytes is
+// corrupt as well; it is not read at all.
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,10 @@
 #include <optional>
 
 namespace registry {
+
+// Settings are a few hundred keys; a hive file beyond this is damaged, and is
+// not read: every program that reads a setting would wait on it.
+inline constexpr qint64 MaxHiveBytes = 1024 * 1024;
 
 enum class Hive : quint32 {
     ClassesRoot = 0x80000000u,

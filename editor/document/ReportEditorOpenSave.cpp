@@ -10,6 +10,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityText.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
@@ -166,7 +167,12 @@ bool frmReportEditor::CheckForSave()
 {
     bool result = true;
     if (m_document.Changed()) {
-        const int answer = UtilityGlobal::ShowMessageBox(Globals::ResText(QStringLiteral("idAskSaveReport")),
+        // Reports of the same name are told apart by their files.
+        const QString file = oReport() ? oReport()->FileName() : QString();
+        const QString question = file.isEmpty() || m_document.IsNewReport()
+            ? Globals::ResText(QStringLiteral("idAskSaveReport"))
+            : UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idAskSaveReportFile")), QStringList{file});
+        const int answer = UtilityGlobal::ShowMessageBox(question,
                                                          67, // Yes, No, Cancel with the question icon
                                                          NameOfReport());
         if (answer == UtilityGlobal::idYes) {

@@ -470,6 +470,7 @@ private:
     void writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value);
     // Typed text that is no font size: the box shows the saved size again.
     void refuseFontSize();
+    void refuseFontName();
     void commandTextAlignment(int alignment, bool checked);
     void commandToggleVisibleInEditor();
     // An align or size command of the active report window.

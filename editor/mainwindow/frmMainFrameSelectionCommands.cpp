@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -42,6 +43,19 @@ std::optional<qint16> fontSizeOf(const QString& text)
         // Not a number, or beyond an Integer.
     }
     return std::nullopt;
+}
+
+// No font family has a name near this long; a longer text is no name.
+constexpr int MaxFontNameLength = 255;
+// How much of a refused text the message repeats.
+constexpr int ShownTextLength = 60;
+
+// A font name has a visible character and no control characters.
+bool isFontName(const QString& text)
+{
+    if (text.trimmed().isEmpty() || text.size() > MaxFontNameLength)
+        return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 } // namespace
@@ -146,6 +160,10 @@ void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& co
 void frmMainFrame::cboFontName_Click()
 {
     const QString name = m_cboFontName->currentText();
+    if (!isFontName(name)) {
+        refuseFontName();
+        return;
+    }
     writeFontChoice(QStringLiteral("FONTNAME"), QStringLiteral("FontName"), name);
     m_savedFontName = name;
 }
@@ -155,6 +173,10 @@ void frmMainFrame::cboFontName_LostFocus()
     const QString name = m_cboFontName->currentText();
     if (name == m_savedFontName)
         return;
+    if (!isFontName(name)) {
+        refuseFontName();
+        return;
+    }
     m_properties.SetProperties(QStringLiteral("FONTNAME"), name);
     m_savedFontName = name;
 }
@@ -190,6 +212,19 @@ void frmMainFrame::refuseFontSize()
     m_cboFontSize->setCurrentText(m_savedFontSize > 0 ? QString::number(m_savedFontSize) : QString());
     UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontSize")),
                                                             QStringList{typed}),
+                                  UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                  Globals::ProgramFileDescription());
+}
+
+void frmMainFrame::refuseFontName()
+{
+    // As for the size: the box shows the current name again and says why.
+    QString typed = m_cboFontName->currentText();
+    if (typed.size() > ShownTextLength)
+        typed = typed.left(ShownTextLength - 3) + QStringLiteral("...");
+    m_cboFontName->setCurrentText(m_savedFontName);
+    UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontName")),
+                                                            QStringList{typed, QString::number(MaxFontNameLength)}),
                                   UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                   Globals::ProgramFileDescription());
 }

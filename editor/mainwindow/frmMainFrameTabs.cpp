@@ -34,10 +34,14 @@ QString tabKey(qint32 reportId)
     return QStringLiteral("R%1").arg(reportId);
 }
 
-// A report without a name yet (a new one) is called a new report.
-QString tabCaption(const QString& reportName)
+// A report without a name goes by its file; one without a file either (a
+// new one) is called a new report.
+QString tabCaption(const QString& reportName, const QString& fileName)
 {
-    return reportName.isEmpty() ? Globals::ResText(QStringLiteral("idNewReport")) : reportName;
+    if (!reportName.isEmpty())
+        return reportName;
+    const QString base = QFileInfo(fileName).completeBaseName();
+    return base.isEmpty() ? Globals::ResText(QStringLiteral("idNewReport")) : base;
 }
 
 // Top of the strip in the area, twips.
@@ -182,7 +186,7 @@ void frmMainFrame::captionReportTabs()
         return uses;
     };
     const auto name = [this](const TabStripTab& tab) {
-        return tabCaption(m_reportTabNames.value(tab.Key(), tab.Caption()));
+        return tabCaption(m_reportTabNames.value(tab.Key(), tab.Caption()), tab.ToolTipText());
     };
     const auto withFile = [&](const TabStripTab& tab) {
         const QString file = QFileInfo(tab.ToolTipText()).fileName();

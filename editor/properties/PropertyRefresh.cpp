@@ -140,26 +140,28 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             if (main && pageOpen(pages, PanelStructurePage))
                 main->ShowStructureTree(structureKey(activeEditor()));
         });
-    } while (restart);
 
-    // The grid is never left busy, whatever failed above.
-    if (main)
-        main->SetPropertyGridBusy(false);
-    if (stop)
-        return;
-    step([&] {
+        // The grid is never left busy, whatever failed above.
         if (main)
-            main->ShowColorStrip();
-    });
-    step([&] {
-        if (main)
-            main->ShowSelectionStatus();
-    });
-    step([&] {
-        if (main)
-            main->UpdateCommandState();
-    });
-    step([&] { SelectCurrentProp(); });
+            main->SetPropertyGridBusy(false);
+        if (stop)
+            return;
+        // A failure in these last steps starts the cycle over too, so the
+        // command state and the current row are not left behind.
+        step([&] {
+            if (main)
+                main->ShowColorStrip();
+        });
+        step([&] {
+            if (main)
+                main->ShowSelectionStatus();
+        });
+        step([&] {
+            if (main)
+                main->UpdateCommandState();
+        });
+        step([&] { SelectCurrentProp(); });
+    } while (restart);
 }
 
 void TablProperties::SelectCurrentProp()

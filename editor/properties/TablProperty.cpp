@@ -118,7 +118,12 @@ bool TablProperty::CheckLimits(const QVariant& newValue)
         return true;
     MinValue = LimitValue(m_pvarType, MinValue);
     MaxValue = LimitValue(m_pvarType, MaxValue);
-    const QVariant v = UtilityGlobal::ConvertValue(m_pvarType, newValue);
+    // Typed text is read as the write reads it: "." or a lone "," as the
+    // decimal sign, whatever the user's locale.
+    double typed = 0;
+    const bool typedNumber = newValue.typeId() == QMetaType::QString && m_pvarType != vb::vbString
+        && UtilityGlobal::IsNumberText(newValue.toString(), &typed);
+    const QVariant v = UtilityGlobal::ConvertValue(m_pvarType, typedNumber ? QVariant(typed) : newValue);
     const std::optional<int> belowMin = vb::compare(v, MinValue);
     const std::optional<int> aboveMax = vb::compare(v, MaxValue);
     if (belowMin && *belowMin < 0)

@@ -3,10 +3,20 @@
 #include "common/vb/Variant.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/AutomationRegistration.h"
+#include "editor/shell/EditorLog.h"
+#include "editor/shell/UiTexts.h"
 
+#include "common/utility/UtilityText.h"
+
+#include <QFile>
 #include <QPointer>
 
+#include <climits>
+
 namespace {
+
+// The language's "Bad file name or number".
+constexpr qint32 BadFileName = 52;
 
 QString errorText(const vb::Error& error)
 {
@@ -14,6 +24,13 @@ QString errorText(const vb::Error& error)
         .arg(error.source().isEmpty() ? QStringLiteral("Editor:Start") : error.source())
         .arg(quint32(error.number()), 8, 16, QLatin1Char('0'))
         .arg(error.description());
+}
+
+// A file name no path can be: longer than the system takes a path to be.
+// Told before any work, whatever its length.
+bool longerThanAnyPath(const QString& fileName)
+{
+    return fileName.size() >= PATH_MAX || QFile::encodeName(fileName).size() >= PATH_MAX;
 }
 
 } // namespace
@@ -32,9 +49,20 @@ int AutomationAdaptor::Result() const
 QString AutomationAdaptor::Start(int Modal, const QString& FileName, bool NoSplash, bool OpenAsTemplate,
                                  bool ShowPreview, const QDBusMessage& message)
 {
+    QDBusConnection connection = m_connection;
+    if (longerThanAnyPath(FileName)) {
+        const QString length = QString::number(FileName.size());
+        Globals::WriteLog(QStringLiteral("Editor.Start (a file name of %1 characters refused)").arg(length));
+        const vb::Error refused(Globals::AutomationErrorNumber(BadFileName),
+                                UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idFileNameTooLong")),
+                                                          QStringList{length}),
+                                QStringLiteral("Editor:Start"));
+        message.setDelayedReply(true);
+        connection.send(message.createErrorReply(QLatin1String(ErrorName), errorText(refused)));
+        return {};
+    }
     QString fileName = FileName;
     const bool modal = Modal == 1;
-    QDBusConnection connection = m_connection;
     if (modal)
         message.setDelayedReply(true);
     try {

@@ -18,10 +18,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <iostream>
 #include <map>
+#include <optional>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -247,6 +253,112 @@ TEST(FailedSave, RefusedTargetIsReported)
         EXPECT_TRUE(report->Changed());
         EXPECT_EQ(report->FileName(), saved);
         EXPECT_EQ(treeOf(dir.path()), before); // nothing written, created or left behind
+    }
+}
+
+// A folder of its own for the test: a small file system mounted on it
+// (nothing when this process may not mount), unmounted at the end.
+class ScopedMount {
+public:
+    ScopedMount(const QString& folder, const char* options) : m_folder(QFile::encodeName(folder))
+    {
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options) == 0;
+    }
+    ~ScopedMount()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
+    bool mounted() const { return m_mounted; }
+    // Makes the mounted file system read-only.
+    bool makeReadOnly() { return ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+// A save that cannot complete says why, as the file system told it: a full
+// disk, a file beyond the size the process may write, a folder that takes no
+// new file. The old file stays as it was.
+TEST(FailedSave, TellsTheReasonOfTheFailure)
+{
+    enum class Cause { FileSizeLimit, FullDisk, ReadOnlyFolder };
+    const struct {
+        const char* name;
+        Cause cause;
+        QString reason; // the description holds it
+    } cases[] = {
+        {"beyond the file size limit", Cause::FileSizeLimit, QString::fromLocal8Bit(std::strerror(EFBIG))},
+        {"full file system", Cause::FullDisk, QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        {"read-only folder", Cause::ReadOnlyFolder, QStringLiteral("is read-only")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        std::optional<ScopedMount> mount;
+        if (c.cause != Cause::FileSizeLimit) {
+            mount.emplace(temp.path(), "size=64k");
+            if (!mount->mounted() && (c.cause == Cause::FullDisk || geteuid() == 0)) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": this process cannot mount a file system\n";
+                continue;
+            }
+        }
+        const QString path = QDir(temp.path()).filePath(QStringLiteral("report.tlp"));
+        ScopedReport report(ReportEngine::instance()->OpenReport());
+        ASSERT_TRUE(report->Save(path));
+        const QByteArray before = testsupport::readFile(path);
+        // A few kilobytes more: less than the file's write buffer holds, so
+        // the failure shows only when the file is completed.
+        for (int i = 0; i < 20; ++i) {
+            const QByteArray noise = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512).toBase64();
+            report->AddControl(SectionDetail, ControlTypeLabel)->SetProperty("Caption", QString::fromLatin1(noise));
+        }
+        if (c.cause == Cause::FullDisk) {
+            QFile filler(QDir(temp.path()).filePath(QStringLiteral("filler")));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+        }
+        ErrorRecorder errors;
+        errors.watch(report.report);
+
+        bool saved = true;
+        if (c.cause == Cause::FileSizeLimit) {
+            rlimit old{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = rlim_t(before.size() + 1024);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            saved = report->Save(path);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+        } else {
+            if (c.cause == Cause::ReadOnlyFolder) {
+                if (mount->mounted())
+                    ASSERT_TRUE(mount->makeReadOnly());
+                else
+                    ASSERT_TRUE(QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::ExeOwner));
+            }
+            saved = report->Save(path);
+            QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(errors.errors().size(), 1u);
+        EXPECT_EQ(errors.errors().front().first, errSaveFailed);
+        const QString description = errors.errors().front().second;
+        EXPECT_TRUE(description.contains(c.reason)) << description.toStdString();
+        EXPECT_FALSE(description.contains(QStringLiteral("Unknown error"))) << description.toStdString();
+        if (c.cause == Cause::ReadOnlyFolder)
+            EXPECT_TRUE(description.contains(temp.path())) << description.toStdString();
+        EXPECT_EQ(testsupport::readFile(path), before);
+        // No temporary left behind.
+        EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), c.cause == Cause::FullDisk ? 2 : 1);
     }
 }
 

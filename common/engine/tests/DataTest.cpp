@@ -9,6 +9,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportData.h"
 #include "common/engine/ReportRenderer.h"
+#include "common/engine/ReportRendererData.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 
@@ -192,6 +193,11 @@ TEST_F(Data, AStatementGivesItsColumnsWithoutRunning)
         // Columns of a table keep their declared types, as those of a view do.
         {"SELECT name, credit AS limit_, since FROM customers", "name|limit_|since", "TEXT|REAL|DATE", "since", vb::vbDate},
         {"SELECT 1 AS a; SELECT 2 AS b", "", "", "a", vb::vbEmpty},
+        // Comments after the statement's end are no second statement.
+        {"SELECT name FROM customers; -- x", "name", "TEXT", "name", vb::vbString},
+        {"SELECT name FROM customers /* x */ ; /* y */\n-- z\n", "name", "TEXT", "name", vb::vbString},
+        {"SELECT 1 AS a; -- x\nSELECT 2 AS b", "", "", "a", vb::vbEmpty},
+        {"SELECT 1 AS a; /* x */ DELETE FROM orders", "", "", "a", vb::vbEmpty},
         {"SELECT * FROM nonexistent", "", "", "id", vb::vbEmpty},
         {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) DELETE FROM orders WHERE id IN n", "", "", "id", vb::vbEmpty},
     };
@@ -207,6 +213,21 @@ TEST_F(Data, AStatementGivesItsColumnsWithoutRunning)
         if (refused) {
             EXPECT_EQ(errors.errors().front().first, errRecordSourceFailed);
         }
+    }
+}
+
+TEST_F(Data, AStatementWithACommentAfterItsEndReadsItsRecords)
+{
+    for (const char* source : {"SELECT name FROM customers ORDER BY name", "SELECT name FROM customers ORDER BY name; -- x"}) {
+        SCOPED_TRACE(source);
+        errors.clear();
+        use(QString::fromUtf8(source));
+        RecordSet records;
+        QString error;
+        ASSERT_TRUE(loadRecords(*report.report, records, error)) << error.toStdString();
+        EXPECT_EQ(records.fields, QStringList{"name"});
+        EXPECT_GT(records.rows.size(), 0u);
+        EXPECT_TRUE(errors.errors().empty());
     }
 }
 

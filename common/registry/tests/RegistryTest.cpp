@@ -225,6 +225,76 @@ TEST_F(RegistryTest, CorruptHiveIsReportedOnceReadAsEmptyAndKeptUntilAWrite)
     EXPECT_EQ(m_reports.size(), 1);
 }
 
+// A well-formed hive of `keys` keys "K<n>", each with the value "v" = n,
+// padded with blanks to `bytes` bytes when that is more.
+static QByteArray hiveOfKeys(int keys, qint64 bytes = 0)
+{
+    QByteArray hive = "<registry hive=\"HKCU\">";
+    for (int i = 0; i < keys; ++i)
+        hive += "<key name=\"K" + QByteArray::number(i) + "\"><value name=\"v\" type=\"text\">"
+                + QByteArray::number(i) + "</value></key>";
+    const QByteArray end = "</registry>";
+    if (hive.size() + end.size() < bytes)
+        hive += QByteArray(bytes - hive.size() - end.size(), ' ');
+    return hive + end;
+}
+
+// A hive file beyond the bound is damaged, whatever it holds: it is not
+// read, so a huge file costs no program that reads a setting its time; it
+// is reported once and kept aside whole when the next write replaces it.
+TEST_F(RegistryTest, AHiveBeyondItsSizeBoundIsDamagedAndKeptAsideAtTheNextWrite)
+{
+    const struct {
+        const char* what;
+        QByteArray hive;
+        bool readable;
+    } cases[] = {
+        {"at the bound", hiveOfKeys(10, MaxHiveBytes), true},
+        {"one byte beyond", hiveOfKeys(10, MaxHiveBytes + 1), false},
+        {"150000 keys", hiveOfKeys(150000), false},
+    };
+    const QString file = hiveFile(Hive::CurrentUser);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        m_reports.clear();
+        QFile::remove(file + ".corrupt");
+        ASSERT_TRUE(testsupport::writeFile(file, c.hive));
+
+        const qint64 cpuBefore = testsupport::threadCpuMilliseconds();
+        const std::optional<QVariant> value = read(Hive::CurrentUser, "K7", "v");
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - cpuBefore;
+        EXPECT_EQ(value, c.readable ? std::optional<QVariant>(QString("7")) : std::nullopt);
+        EXPECT_EQ(m_reports.size(), c.readable ? 0 : 1);
+        if (c.readable)
+            continue;
+        EXPECT_LT(cpu, 500) << "an oversized hive is not read";
+        EXPECT_FALSE(keyExists(Hive::CurrentUser, "K8"));
+        EXPECT_EQ(m_reports.size(), 1) << "reported once";
+        EXPECT_EQ(testsupport::readFile(file), c.hive) << "left alone until a write";
+
+        EXPECT_TRUE(write(Hive::CurrentUser, "B", "y", "new"));
+        EXPECT_EQ(testsupport::readFile(file + ".corrupt"), c.hive);
+        reset();
+        EXPECT_EQ(read(Hive::CurrentUser, "B", "y", {}), QVariant("new"));
+        EXPECT_FALSE(keyExists(Hive::CurrentUser, "K7"));
+        EXPECT_EQ(m_reports.size(), 1);
+    }
+}
+
+// Nor is a hive written beyond the bound: it could not be read again.
+TEST_F(RegistryTest, AWriteThatWouldPassTheSizeBoundIsRefused)
+{
+    ASSERT_TRUE(write(Hive::CurrentUser, "K", "small", "kept"));
+    const QByteArray before = testsupport::readFile(hiveFile(Hive::CurrentUser));
+    EXPECT_FALSE(write(Hive::CurrentUser, "K", "huge", QString(MaxHiveBytes, QLatin1Char('x'))));
+    EXPECT_EQ(m_reports.size(), 1);
+    EXPECT_EQ(testsupport::readFile(hiveFile(Hive::CurrentUser)), before);
+    reset();
+    EXPECT_EQ(read(Hive::CurrentUser, "K", "small", {}), QVariant("kept"));
+    EXPECT_FALSE(valueExists(Hive::CurrentUser, "K", "huge"));
+}
+
 TEST_F(RegistryTest, ChangesByAnotherWriterAreSeen)
 {
     write(Hive::CurrentUser, "K", "v", "first");

@@ -229,6 +229,61 @@ TEST_F(FileCommandsTest, CloseAllGoesOnAfterACancel)
     EXPECT_FALSE(BatchOpening);
 }
 
+// Quitting with changed reports of one name in two files: each question
+// names its file, so the user knows which report the answer is for; a report
+// without a file yet is asked about as before.
+TEST_F(FileCommandsTest, QuittingAsksAboutEachChangedReportByItsFile)
+{
+    frmReportEditor* sample = openSample();
+    ASSERT_TRUE(sample);
+    QString copy = m_dir.filePath(QStringLiteral("kopie.tlp"));
+    ASSERT_TRUE(QFile::copy(m_dir.filePath(QStringLiteral("sample.tlp")), copy));
+    ASSERT_TRUE(m_app->OpenReport(copy, false, false));
+    run(QStringLiteral("NEW"));
+    const QList<frmReportEditor*> open = windows();
+    ASSERT_EQ(open.size(), 3);
+    for (frmReportEditor* editor : open)
+        editor->oReport()->SetChanged(true);
+    for (int i = 0; i < 3; ++i)
+        m_dialogs.answer(UtilityGlobal::idNo);
+
+    item(QStringLiteral("FILE|QUIT")).Action()->trigger();
+    QTest::qWait(50);
+
+    const auto asked = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+    ASSERT_EQ(asked.size(), 3u);
+    QStringList questions;
+    for (const auto& call : asked)
+        questions << call.args.value(0).toString();
+    const QString plain = Globals::ResText(QStringLiteral("idAskSaveReport"));
+    EXPECT_EQ(questions.filter(m_dir.filePath(QStringLiteral("sample.tlp"))).size(), 1) << questions.join('\n').toStdString();
+    EXPECT_EQ(questions.filter(copy).size(), 1) << questions.join('\n').toStdString();
+    EXPECT_EQ(questions.count(plain), 1) << questions.join('\n').toStdString();
+    EXPECT_TRUE(windows().isEmpty());
+}
+
+// Two files whose names differ only in letter case are two files on this
+// file system: opening one after the other keeps both in the File menu.
+TEST_F(FileCommandsTest, RecentFilesKeepFilesThatDifferInLetterCaseOnly)
+{
+    ASSERT_TRUE(openSample());
+    run(QStringLiteral("CLOSEALL"));
+    const QString lower = m_dir.filePath(QStringLiteral("f3.tlp"));
+    const QString upper = m_dir.filePath(QStringLiteral("F3.tlp"));
+    for (const QString& file : {lower, upper})
+        ASSERT_TRUE(QFile::copy(m_dir.filePath(QStringLiteral("sample.tlp")), file));
+    for (const QString& file : {lower, upper}) {
+        m_files.answers = {file};
+        run(QStringLiteral("OPEN"));
+    }
+    ASSERT_EQ(windows().size(), 2);
+    QStringList tags;
+    for (int i = 0; i < 20; ++i)
+        if (MenuItem& slot = item(QStringLiteral("FILE|RECENT|RECENT_%1").arg(i)); slot.Visible())
+            tags << slot.Tag();
+    EXPECT_EQ(tags.mid(0, 2), (QStringList{upper, lower})) << tags.join('\n').toStdString();
+}
+
 TEST_F(FileCommandsTest, FailedSaveIsShownOnceAndKeepsTheChanges)
 {
     frmReportEditor* editor = openSample();

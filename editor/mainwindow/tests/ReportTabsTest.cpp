@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "common/controls/CommonDialog.h"
 #include "common/controls/TabStrip.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/engine/Report.h"
@@ -184,6 +185,35 @@ TEST_F(ReportTabsTest, ANewReportsTabSpeaksTheChosenLanguage)
     EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), QStringLiteral("Neuer Bericht"));
     for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows())
         editor->oReport()->SetChanged(false);
+}
+
+// A report without a name of its own goes by its file once it has one: after
+// Save As and after the file was opened again.
+TEST_F(ReportTabsTest, ANewReportSavedUnderAFileNameShowsItInItsTab)
+{
+    CommonDialogRecorder files;
+    m_main->SetLanguage(1);
+    QApplication::setActiveWindow(m_main.get());
+    QTest::keyClick(m_main.get(), Qt::Key_N, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(tabs()->Tabs().Count(), 1);
+    EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), QStringLiteral("Neuer Bericht"));
+
+    const QString file = m_dir.filePath(QStringLiteral("new1.tlp"));
+    files.answers = {file};
+    QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), QStringLiteral("new1"));
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("new1"));
+
+    close(m_main->ReportHost()->ReportWindows().front());
+    settle();
+    QString opened = file;
+    ASSERT_TRUE(m_app->OpenReport(opened, false, false));
+    settle();
+    ASSERT_EQ(tabs()->Tabs().Count(), 1);
+    EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), QStringLiteral("new1"));
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("new1"));
 }
 
 TEST_F(ReportTabsTest, TheTabMenuActsOnTheRightClickedReport)

@@ -16,6 +16,7 @@
 #include "common/utility/GuardedApplication.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
 #include "editor/sidepanel/StructureSelection.h"
 
 #include <QApplication>
@@ -203,6 +204,95 @@ TEST_F(TypedTextTest, TheGridRowsTakeNoTextThatIsNoValue)
                return box->isVisible() ? static_cast<QWidget*>(box->Edit()) : nullptr;
            },
            "ForeColor", true});
+}
+
+// Where the locale's decimal sign is ".", a decimal comma typed into a
+// number row is still a decimal sign: in a row with limits as in one
+// without, and checked against the limits as the number it is.
+TEST_F(TypedTextTest, ADecimalCommaIsTakenByRowsWithAndWithoutLimits)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        const char* row;
+        const char* property;
+        const char* text;
+        int twips; // -1: refused, the property keeps its value
+    } cases[] = {
+        {"HEIGHT", "Height", "0,6", 340}, // limits 0 to 100 cm
+        {"HEIGHT", "Height", "0.7", 397},
+        {"HEIGHT", "Height", "100,5", -1}, // beyond the limit
+        {"LEFT", "Left", "0,6", 340}, // no limits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " \"" + c.text + "\"");
+        selectLabel();
+        const QVariant old = m_control->GetProperty(QLatin1String(c.property));
+        const size_t boxes = m_dialogs.calls.size();
+        ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
+        QWidget* box = m_main->txtProperty();
+        ASSERT_TRUE(box->isVisible());
+        typeOver(box, QLatin1String(c.text));
+        leave(box, Leave::Tab);
+        EXPECT_TRUE(m_escaped.isEmpty()) << m_escaped.join(QLatin1Char('\n')).toStdString();
+        m_escaped.clear();
+        if (c.twips >= 0) {
+            EXPECT_EQ(vb::CLng(m_control->GetProperty(QLatin1String(c.property))), c.twips);
+            // Written without a word to the user.
+            EXPECT_EQ(m_dialogs.calls.size(), boxes);
+            m_editor->RunUndoAction(1);
+        } else {
+            EXPECT_EQ(m_control->GetProperty(QLatin1String(c.property)), old);
+            EXPECT_GT(m_dialogs.calls.size(), boxes);
+        }
+        m_main->HidePropertyEditors(false);
+    }
+    QLocale::setDefault(before);
+}
+
+// The font name box writes a name, never an empty text or one no font can
+// have: those are refused with a word, as a bad size is, and the box shows
+// the name again.
+TEST_F(TypedTextTest, TheFontNameBoxRefusesEmptyAndAbsurdNames)
+{
+    QComboBox* box = m_main->cboFontName();
+    const auto typeName = [&](const QString& text, Leave how) {
+        selectLabel();
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        EXPECT_TRUE(box->lineEdit()->hasFocus());
+        typeOver(box->lineEdit(), text);
+        leave(box->lineEdit(), how);
+        EXPECT_TRUE(m_escaped.isEmpty()) << m_escaped.join(QLatin1Char('\n')).toStdString();
+        m_escaped.clear();
+    };
+    // A font's name is written.
+    const QString name = QStringLiteral("DejaVu Sans");
+    ASSERT_NE(m_control->GetProperty(QStringLiteral("FontName")).toString(), name);
+    typeName(name, Leave::Tab);
+    ASSERT_EQ(m_control->GetProperty(QStringLiteral("FontName")).toString(), name);
+    EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+
+    const struct {
+        const char* what;
+        QString text;
+    } refused[] = {
+        {"empty", QString()},
+        {"blanks", QStringLiteral("   ")},
+        {"5000 characters", QString(5000, QLatin1Char('W'))},
+    };
+    for (const auto& c : refused) {
+        for (Leave how : {Leave::Tab, Leave::Enter}) {
+            SCOPED_TRACE(std::string(c.what) + " " + leaveName(how));
+            const size_t messages = m_dialogs.callsOf(QStringLiteral("MessageBox")).size();
+            typeName(c.text, how);
+            EXPECT_EQ(m_control->GetProperty(QStringLiteral("FontName")).toString(), name);
+            EXPECT_EQ(box->currentText(), name);
+            const auto told = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+            ASSERT_EQ(told.size(), messages + 1);
+            // The message stays readable, however long the text was.
+            EXPECT_LT(told.back().args.value(0).toString().size(), 400);
+        }
+    }
 }
 
 } // namespace

@@ -60,7 +60,12 @@ public:
         calls << QStringLiteral("current ") + set.ExpressionProperty();
     }
     void FocusPropertyGrid() override { calls << QStringLiteral("focus"); }
-    void ShowColorStrip() override { calls << QStringLiteral("strip"); }
+    void ShowColorStrip() override
+    {
+        calls << QStringLiteral("strip");
+        if (failStrip)
+            throw vb::Error(5, QStringLiteral("strip gone"));
+    }
     void ApplyPanelPages() override { calls << QStringLiteral("pages"); }
     void SetStructureSelection(QObject* selection) override
     {
@@ -91,6 +96,7 @@ public:
     QStringList calls;
     bool busy = false;
     bool failFill = false;
+    bool failStrip = false;
     QStringList shownRows;
     QObject* selection = reinterpret_cast<QObject*>(1);
     QStringList groups;
@@ -208,6 +214,22 @@ TEST_F(RefreshCycleTest, AFailingStepShowsOneBoxAndTheGridIsNeverLeftBusy)
     // The steps after the failing one still ran.
     EXPECT_TRUE(main.calls.contains(QStringLiteral("commands")));
     EXPECT_TRUE(main.calls.contains(QStringLiteral("strip")));
+}
+
+TEST_F(RefreshCycleTest, WithoutAReportWindowALateFailureStartsTheCycleOverOnce)
+{
+    Application app; // without it a failure ends the cycle at once
+    ScopedWindows windows(nullptr, &main);
+    main.failStrip = true;
+    TheProperties().RefreshProperties(true, -1);
+    // Started over once at the window lookup; the second failure goes on,
+    // so the command state and the current row are brought in line.
+    EXPECT_EQ(main.calls, (QStringList{"busy", "fill", "idle", "strip", "busy", "fill", "idle", "strip", "status",
+                                       "commands", "current "}));
+    EXPECT_FALSE(main.busy);
+    EXPECT_EQ(dialogs.callsOf(QStringLiteral("ShowMessage")).size() + dialogs.callsOf(QStringLiteral("ShowError")).size()
+                  + dialogs.callsOf(QStringLiteral("MessageBox")).size(),
+              1u);
 }
 
 TEST_F(RefreshCycleTest, TheGridShowsTheSetBuiltAndReadForTheSelection)

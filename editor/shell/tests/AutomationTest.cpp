@@ -8,6 +8,7 @@
 #include "editor/shell/AutomationAdaptor.h"
 #include "editor/shell/AutomationRegistration.h"
 
+#include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
 
 #include <QDBusArgument>
@@ -18,6 +19,8 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QFile>
+
+#include <climits>
 
 namespace {
 
@@ -141,6 +144,63 @@ TEST_F(AutomationTest, StartOfAFileThatCannotBeOpenedIsAnError)
     server.unregisterObject(QLatin1String(AutomationRegistration::ObjectPath));
     server.unregisterService(QLatin1String(AutomationRegistration::ServiceName));
     QDBusConnection::disconnectFromBus(QStringLiteral("startup-client3"));
+}
+
+// A file name longer than any path can be is refused at once, with an error
+// the client can read, whatever its length; a name just short enough is
+// tried as a file (and not found).
+TEST_F(AutomationTest, AFileNameLongerThanAnyPathIsRefusedAtOnce)
+{
+    QDBusConnection server = QDBusConnection::sessionBus();
+    if (!server.isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    Application::SetStartedByAutomation(true);
+    Application app;
+    FakeReportWindows windows;
+    windows.nextOutcome = FakeReportWindow::Outcome::Engine;
+    windows.Install(app);
+    ASSERT_TRUE(registerService(&app, server));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("startup-client4"));
+    const auto nameOf = [](qsizetype length) {
+        QString name = QStringLiteral("/nonexistent/");
+        return name + QString(length - name.size(), QLatin1Char('x'));
+    };
+    const struct {
+        const char* what;
+        QString fileName;
+        bool refused;
+    } cases[] = {
+        {"one byte short of a path's limit", nameOf(PATH_MAX - 1), false},
+        {"a path's limit", nameOf(PATH_MAX), true},
+        {"2 MB", nameOf(2 * 1024 * 1024), true},
+        {"umlauts beyond the limit in bytes", QStringLiteral("/") + QString(PATH_MAX / 2, QChar(0xE4)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool refused = c.refused || QFile::encodeName(c.fileName).size() >= PATH_MAX;
+        const qint64 cpuBefore = testsupport::threadCpuMilliseconds();
+        QDBusPendingCall start = client.asyncCall(call(QStringLiteral("Start"), {0, c.fileName, true, false, false}));
+        ASSERT_TRUE(waitFor([&] { return start.isFinished(); }, 60000));
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - cpuBefore;
+        ASSERT_TRUE(start.isError());
+        EXPECT_EQ(start.error().name(), QLatin1String(AutomationAdaptor::ErrorName));
+        if (refused) {
+            // 52: "Bad file name or number", as an object error.
+            EXPECT_TRUE(start.error().message().startsWith(QStringLiteral("Editor:Start: error 0x80040034: ")))
+                << start.error().message().left(200).toStdString();
+            EXPECT_TRUE(start.error().message().contains(QString::number(c.fileName.size())));
+            EXPECT_LT(start.error().message().size(), 1000);
+            EXPECT_LT(cpu, 2000) << "refused before any work";
+        } else {
+            EXPECT_TRUE(start.error().message().startsWith(QStringLiteral("Editor:Start: error 0x80047531: ")))
+                << start.error().message().left(200).toStdString();
+        }
+    }
+    EXPECT_EQ(windows.Loaded(), 0);
+    EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+    server.unregisterObject(QLatin1String(AutomationRegistration::ObjectPath));
+    server.unregisterService(QLatin1String(AutomationRegistration::ServiceName));
+    QDBusConnection::disconnectFromBus(QStringLiteral("startup-client4"));
 }
 
 TEST(AutomationRegistrationTest, RegisterAndUnregister)

@@ -1,5 +1,6 @@
-// The recent-files list in the registry: maximum, order, duplicates in
-// another letter case, gaps, deleted files, empty names, ";" in a path.
+// The recent-files list in the registry: maximum, order, files whose names
+// differ in letter case only, gaps, deleted files, empty names, ";" in a
+// path.
 
 #include "editor/shell/Application.h"
 
@@ -77,7 +78,10 @@ TEST_F(RecentFilesTest, ListTable)
         QStringList expected;
     } cases[] = {
         {"empty list", {}, other, {other}},
-        {"duplicate in another case moves to the front", {other, lower}, upper, {upper, other}},
+        // Two files whose names differ in letter case only are two files
+        // here: neither drops the other from the list.
+        {"another file in other letters stays", {other, lower}, upper, {upper, other, lower}},
+        {"same path again moves to the front", {upper, other, lower}, lower, {lower, upper, other}},
         {"same entry again", {other, upper}, upper, {upper, other}},
         {"semicolon in a path", {other}, semicolon, {semicolon, other}},
         {"semicolon entry kept", {semicolon}, other, {other, semicolon}},
