@@ -178,11 +178,8 @@ void StatusTextLayout::documentChanged(int from, int charsRemoved, int charsAdde
         m_origin = 0;
     }
     // The paragraphs the change touched are laid out again; those after it
-    // only move, all by the same distance. Whole paragraphs taken away (the
-    // oldest lines) leave the one that follows them as it was.
-    const bool removedWhole = !whole && charsAdded == 0 && first == last && from == first.position()
-        && first.layout()->lineCount() > 0;
-    for (QTextBlock b = first; b.isValid() && !removedWhole; b = b.next()) {
+    // only move, all by the same distance.
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
         layoutBlock(b);
         if (b == last)
             break;

@@ -99,7 +99,8 @@ protected:
     QTextEdit& edit() { return *box().editor(); }
 
     // Lines of every kind the window shows: sizes, faces, colours, tab
-    // stops, indents, empty lines before, texts that wrap.
+    // stops, indents, texts that wrap, and empty lines before, which the
+    // line limit cuts off in the middle of a paragraph.
     void addMixedLines(int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -107,7 +108,7 @@ protected:
             const qint16 indent = i % 11 == 3 ? 240 : (i % 11 == 8 ? -240 : 0);
             status().Add(words + (i % 4 == 1 ? QStringLiteral("\tafter tab") : QString()), qint16(i % 3 == 0 ? 0 : 12 + 4 * (i % 4)),
                          UtilityGlobal::TextColorIndex(i % 16), i % 5 == 2, i % 7 == 3, qint16(i % 4 == 1 ? 2000 : 0),
-                         qint16(i % 9 == 4 ? 2 : 0), i % 6 == 5, indent);
+                         qint16(i % 3 == 1 ? 2 : 0), i % 6 == 5, indent);
         }
     }
 };
