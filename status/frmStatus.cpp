@@ -5,6 +5,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "status/Status.h"
+#include "status/StatusTextLayout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,9 @@ frmStatus::frmStatus(QWidget* parent)
     m_rtfStatus->SetLocked(true);
     // A log keeps no undo history: it would grow with every line.
     m_rtfStatus->document()->setUndoRedoEnabled(false);
+    // The oldest lines go at every line once the limit is reached: a layout
+    // of stacked paragraphs moves the rest instead of placing them anew.
+    m_rtfStatus->document()->setDocumentLayout(new StatusTextLayout(m_rtfStatus->document()));
     m_rtfStatus->SetAutoVerbMenu(false);
     m_rtfStatus->editor()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_rtfStatus->setGeometry(0, 0, vb::twipsToPixels(2655), vb::twipsToPixels(2295));

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -87,6 +88,25 @@ bool outputPageRange(ReportRenderer& renderer, int& from, int& to, QString& erro
     return true;
 }
 
+// Qt's PDF writer compresses each page through two work buffers of 16 MB
+// and a zlib state that it frees again at the end of the page. glibc hands
+// the heap's free top back to the system once it exceeds twice the largest
+// block it ever unmapped, 32 MB after the first page: so every page grew the
+// heap by those 32 MB and gave them back, at a fault per touched page. A
+// block of 24 MB taken and freed once raises that mark to 48 MB (glibc lifts
+// it for every larger block unmapped, up to 32 MB), and the pages then reuse
+// the same memory. Nothing else about the allocator changes.
+void keepPdfPageBuffers()
+{
+    static const bool kept = [] {
+        constexpr std::size_t Size = std::size_t(24) << 20;
+        void* volatile block = std::malloc(Size);
+        std::free(block);
+        return true;
+    }();
+    (void)kept;
+}
+
 QString outputCancelledText()
 {
     return QObject::tr("The output of the report was cancelled.");
@@ -123,6 +143,7 @@ bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, 
         return false;
     }
     {
+        keepPdfPageBuffers();
         QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tabulon"));

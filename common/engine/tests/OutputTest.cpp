@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace engine;
 using namespace enginetest;
@@ -56,6 +57,33 @@ TEST_F(Output, PdfHoldsTheReportText)
     for (const char* expected : {"Bestellungen je Kunde", "Kaffeerösterei Braun", "Summe Kunde:", "1.918,40", "Seite 1", "Seite 2",
                                  "Danke für Ihre Bestellungen."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// Qt's PDF writer frees its page buffers at the end of each page. A heap
+// that gave them back to the system and grew again for the next page
+// faulted in fresh memory for every page written (and spent a third of the
+// export in the kernel); pages beyond the first now reuse the same memory.
+TEST_F(Output, PdfPagesReuseTheirMemory)
+{
+    ScopedReport sales(salesReport(makeSalesDatabase(dir.filePath("sales.sqlite"), 2500)));
+    ReportRenderer& renderer = sales->renderer(true);
+    constexpr int Pages = 40;
+    ASSERT_GE(renderer.pageCount(), Pages);
+    const QString pdf = dir.filePath("sales.pdf");
+    auto faultsWriting = [&](int pages) {
+        rusage before{};
+        rusage after{};
+        QString error;
+        getrusage(RUSAGE_THREAD, &before);
+        EXPECT_TRUE(exportPdf(renderer, pdf, 1, pages, QStringLiteral("sales"), error)) << error.toStdString();
+        getrusage(RUSAGE_THREAD, &after);
+        return after.ru_minflt - before.ru_minflt;
+    };
+    faultsWriting(Pages); // fonts, glyphs and the contents of the pages
+    const long one = faultsWriting(1);
+    const long all = faultsWriting(Pages);
+    EXPECT_EQ(pdfPages(pdf), Pages);
+    EXPECT_LT(all - one, 2 * Pages) << "1 page: " << one << " faults, " << Pages << " pages: " << all;
 }
 
 TEST_F(Output, ExportChoosesTheFileThroughTheDialogHookAndKnowsItsFormats)

@@ -1,0 +1,59 @@
+#pragma once
+// The layout of the status window's text: paragraphs stacked one below the
+// other, each laid out with its own formats, tab stops, margins and
+// alignment, and nothing else (no tables, frames, floats or pages). A log
+// gains lines at its end and loses them at its start; the general document
+// layout places every following paragraph again after such a change, which
+// made trimming the oldest line cost as much as the whole window. Here a
+// change lays out only the paragraphs it touched and moves the others by
+// the height it gained or lost.
+
+#include <QAbstractTextDocumentLayout>
+
+class QTextBlock;
+class QTextDocument;
+
+class StatusTextLayout : public QAbstractTextDocumentLayout {
+    Q_OBJECT
+
+public:
+    explicit StatusTextLayout(QTextDocument* document);
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    struct Margins {
+        qreal left = 0;
+        qreal top = 0;
+        qreal right = 0;
+        qreal bottom = 0;
+    };
+    Margins pageMargins() const;
+    // Breaks a paragraph into lines for the current width; its place is set
+    // apart (place).
+    void layoutBlock(const QTextBlock& block);
+    // Gives the paragraphs from `block` through `until` (or to the end) their
+    // place below the one before, laying out those that have no lines.
+    void place(QTextBlock block, const QTextBlock& until);
+    // The top of a paragraph: its layout keeps it plus m_origin.
+    qreal topOf(const QTextBlock& block) const;
+    void setTop(const QTextBlock& block, qreal left, qreal top);
+    // The first paragraph whose bottom is not above y (the last one when none is).
+    QTextBlock blockAtY(qreal y) const;
+    qreal blockBottom(const QTextBlock& block) const;
+
+    qreal m_width = 0;        // width of the text area; 0 or less: no limit
+    qreal m_contentWidth = 0; // widest line seen since the last full layout
+    qreal m_height = 0;
+    // When the oldest lines go, the others move up by this alone.
+    qreal m_origin = 0;
+    QSizeF m_reportedSize;
+};
