@@ -25,7 +25,6 @@ void InstallEventGuard()
     // keeps working and keeps the unsaved reports.
     GuardedApplication::SetReporter([](std::exception_ptr caught, const QString& source) {
         const vb::Error error = vb::caughtError(caught);
-        Globals::LogProcError(source, error);
         Globals::ShowRuntimeError(error.number(), error.description(), source);
     });
 }

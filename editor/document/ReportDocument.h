@@ -419,6 +419,10 @@ private:
     void noteChange(const ReportChange& change);
     void noteControl(const QString& name, const QString& property);
     void noteBand(int band);
+    // A band the editor made gets a height to drop controls into (when it
+    // has none) and, when it has no name, its kind's name in the user's
+    // language, made unique in the report.
+    void fitOutNewBand(int band, qint32 height);
     void noteReport(const QString& property);
     void noteAdded(const QString& name);
     void noteRemoved(const QString& name);

@@ -97,9 +97,40 @@ void ReportDocument::PrepareNewReport()
     // centimetre each for the page header, the detail and the page footer.
     constexpr qint32 roomyBand = 567;
     for (const int band : {engine::SectionPageHeader, engine::SectionDetail, engine::SectionPageFooter})
-        if (engine::ReportSection* section = m_report->Sections()->Item(band);
-            section && vb::CLng(section->GetProperty(QStringLiteral("Height"))) == 0)
-            section->SetProperty(QStringLiteral("Height"), false, roomyBand);
+        fitOutNewBand(band, roomyBand);
+    // Every other band it has is named too: the structure views list bands
+    // by name.
+    for (const engine::ReportSection* section : m_report->Sections()->items())
+        fitOutNewBand(section->index(), 0);
+}
+
+void ReportDocument::fitOutNewBand(int band, qint32 height)
+{
+    engine::ReportSection* section = m_report ? m_report->Sections()->Item(band) : nullptr;
+    if (!section)
+        return;
+    if (height > 0 && vb::CLng(section->GetProperty(QStringLiteral("Height"))) == 0)
+        section->SetProperty(QStringLiteral("Height"), false, height);
+    if (!vb::CStr(section->GetProperty(QStringLiteral("Name"), false)).isEmpty())
+        return;
+    QString kind;
+    std::vector<ValueListItem> kinds;
+    if (Globals::GetXmlList(QStringLiteral("sectiontype"), kinds))
+        for (const ValueListItem& item : kinds)
+            if (item.value == QString::number(band))
+                kind = item.text.section(QLatin1Char(';'), 0, 0);
+    if (kind.isEmpty())
+        return;
+    const auto taken = [this, section](const QString& name) {
+        for (const engine::ReportSection* other : m_report->Sections()->items())
+            if (other != section && vb::CStr(other->GetProperty(QStringLiteral("Name"), false)).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    QString name = kind;
+    for (int n = 2; taken(name); ++n)
+        name = kind + QLatin1Char(' ') + QString::number(n);
+    section->SetProperty(QStringLiteral("Name"), false, name);
 }
 
 std::vector<ReportDocument::RebasedPath> ReportDocument::rebaseRelativePaths(const QString& fileName)

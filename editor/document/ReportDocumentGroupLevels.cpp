@@ -57,6 +57,10 @@ bool ReportDocument::AddGroupLevel(int header)
     if (!section)
         return false;
     section->SetProperty(QStringLiteral("GroupBy"), false, QVariant(qint32(0)));
+    // As a new report's bands: room to drop controls into, and names.
+    constexpr qint32 roomyBand = 567;
+    fitOutNewBand(header, roomyBand);
+    fitOutNewBand(24 - header, roomyBand);
     groupLevelsChanged(header);
     return true;
 }

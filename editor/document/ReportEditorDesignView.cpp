@@ -185,6 +185,10 @@ void frmReportEditor::unloadDesignControl(int index)
         m_document.Selection().SelectControl(control->Tag(), false);
     delete m_tablCtl[size_t(index)];
     m_tablCtl[size_t(index)] = nullptr;
+    // Nothing under the pointer names it any more: a click at the same
+    // point finds the control that is there now.
+    if (m_tools)
+        m_tools->Gestures().ControlRemoved(index);
     if (m_lastSelectedControl == index)
         m_lastSelectedControl = -1;
 }

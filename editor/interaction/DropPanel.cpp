@@ -5,6 +5,7 @@
 
 #include "editor/interaction/DropHandler.h"
 
+#include "common/engine/PropertyTable.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/utility/UtilityWindows.h"
@@ -41,6 +42,25 @@ constexpr double TwipsPerCentimetre = 1440.0 / 2.54;
 
 // Whole twips, halves to the even neighbour.
 qint32 wholeTwips(double twips) { return qint32(std::nearbyint(twips)); }
+
+// A library entry's attribute as a report file gives it: typed as its
+// property, a position or size in whole twips. Kept as text, a width
+// read as "3402" instead of 3402 twips passes every unit conversion.
+QVariant libraryValue(const QString& attribute, const QVariant& value)
+{
+    const engine::PropertyDef* def = engine::findAttribute(engine::ObjectKind::Control, attribute.toStdString());
+    if (!def)
+        return value;
+    try {
+        if (def->flags & engine::PropTwips)
+            return QVariant::fromValue<qint32>(qint32(std::clamp(std::nearbyint(vb::CDbl(value)), 0.0, double(engine::MaxTwips))));
+    } catch (const vb::Error&) {
+        return value;
+    }
+    bool ok = false;
+    const QVariant typed = engine::coerceValue(def->kind, value, &ok);
+    return ok ? typed : value;
+}
 
 vb::ResumeNext showingErrors()
 {
@@ -188,7 +208,7 @@ void DropHandler::dropLibraryObjects(int Index, QTreeWidget* tree, double X, dou
             if (attribute == QLatin1String("sectiontype") || attribute == QLatin1String("controltype") ||
                 attribute == QLatin1String("name"))
                 continue;
-            object.properties.emplace_back(QLatin1Char('!') + attribute, Globals::NormalizeNumber(pair.second));
+            object.properties.emplace_back(QLatin1Char('!') + attribute, libraryValue(attribute, Globals::NormalizeNumber(pair.second)));
         }
         if (object.type == engine::ControlTypeObjectFrame || object.type == engine::ControlTypeImage)
             object.properties.emplace_back(QStringLiteral("XMLImage"), entry->attribute(QStringLiteral("image")));

@@ -265,6 +265,11 @@ bool GestureController::pointerEvent(QObject* watched, QEvent* event)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     m_pointerPos = mouse->globalPosition().toPoint();
+    // A box opened inside a press takes that press's release: a new press
+    // finds the button still down here. That gesture ends before the
+    // pointer is tested again.
+    if (m_leftButtonDown && !m_panning && type == QEvent::MouseButtonPress)
+        abandonGesture();
     if (type == QEvent::MouseButtonPress)
         m_tools.Keyboard().CommitKeyMoves();
     if (watched == m_window.ReportWindow()) {
@@ -318,6 +323,10 @@ void GestureController::TablCtl_MouseEvent(int kind, int Index, int Button, int 
     }
     if (control)
         m_tools.Selection().AddHitResult(qint16(Index), HitControl);
+    // A press with no move since the control under the pointer went (a
+    // delete and its undo) takes what the press's own hit tests found.
+    if (kind == KindDown && control && (m_controlUnderMouse == 0 || !m_window.TablCtl(m_controlUnderMouse)))
+        m_controlUnderMouse = m_tools.Selection().GetHitControl();
     const TablControl* source = control ? control : m_window.TablCtl(Index);
     const int band = source->SectionType();
     const SectionControl* section = m_window.TablSectionCtrl(band);
@@ -436,6 +445,12 @@ void GestureController::TablSectionCtrl_MouseFreeDown(int, int, int, float, floa
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TablSectionCtrl_MouseFreeDown"));
     goOn([&] { m_window.Services().CommitPropertyEdit(); });
+    // An open in-place edit ends (and is kept) as with a press on a band:
+    // the grid is about to show the report instead of its control.
+    goOn([&] {
+        if (QWidget* box = m_tools.InPlace().txtInput(); box && box->isVisible())
+            box->hide();
+    });
     m_tools.Selection().SelectControls(false, -1);
     m_tools.Selection().SelectSectionBand(false, -1);
     goOn([&] { m_window.Services().RefreshProperties(false, -1); });
@@ -580,6 +595,30 @@ void GestureController::TablSectionCtrl_MouseUp(int Index, int Button, int Shift
     m_pressPoint = QPoint(0, 0);
     goOn([&] { m_window.movCtrl()->Clear(); });
     m_handleBits = 0;
+    goOn([&] { m_tools.Rulers().ClearRulers(); });
+    goOn([&] { setSurfacePointer(PointerDefault); });
+}
+
+void GestureController::ControlRemoved(int Index)
+{
+    if (m_controlUnderMouse == Index)
+        m_controlUnderMouse = 0;
+    m_tools.Selection().RemoveHitControl(Index);
+}
+
+void GestureController::abandonGesture()
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AbandonGesture"));
+    m_leftButtonDown = false;
+    m_handleBits = 0;
+    m_pressPoint = QPoint(0, 0);
+    goOn([&] {
+        m_rubberBandActive = false;
+        if (m_rubberBand)
+            m_rubberBand->hide();
+    });
+    goOn([&] { m_window.picResizeRect()->hide(); });
+    goOn([&] { m_window.movCtrl()->Clear(); });
     goOn([&] { m_tools.Rulers().ClearRulers(); });
     goOn([&] { setSurfacePointer(PointerDefault); });
 }

@@ -52,6 +52,8 @@ public:
     // The press point and the last tracked point, surface twips.
     QPoint PressPoint() const { return m_pressPoint; }
     QPoint LastPoint() const { return m_lastPoint; }
+    // A design control that goes is no longer under the pointer.
+    void ControlRemoved(int Index);
 
 private:
     void TablCtl_MouseEvent(int kind, int Index, int Button, int Shift, float X, float Y);
@@ -62,6 +64,9 @@ private:
     void track(int Index, float X, float Y);
     void recordPress(int Index, float X, float Y, const std::function<void(const std::function<void()>&)>& step);
     void clickOnControl(int Shift);
+    // A press that failed, or whose release never came, leaves no gesture
+    // open: the button counts as up and nothing is moved or drawn.
+    void abandonGesture();
     void panSurface(QPoint globalPos);
     void panMove(QPoint globalPos);
     void panEnd();

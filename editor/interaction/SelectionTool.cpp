@@ -93,6 +93,17 @@ void SelectionTool::ClearHitList()
     m_hitList.clear();
 }
 
+void SelectionTool::RemoveHitControl(int Index)
+{
+    if (!HitResultOf(Index) && m_lastHitIndex != Index)
+        return;
+    // The lists start again: the next hit tests at this point, of the
+    // controls there now, fill them front to back.
+    ClearHitList();
+    m_lastHitPoint.reset();
+    m_lastHitIndex = 0;
+}
+
 std::optional<qint16> SelectionTool::HitResultOf(int Index) const
 {
     for (const HitEntry& entry : m_hitList)
@@ -120,10 +131,12 @@ void SelectionTool::TablCtl_HitTest(int Index, float X, float Y, int HitResult)
         m_lastCursorPos = pointerPos;
         m_lastHitPoint.reset();
     }
-    if (m_lastHitPoint && double(X) == m_lastHitPoint->x() && double(Y) == m_lastHitPoint->y())
+    // Only the same control repeating its point is passed over.
+    if (m_lastHitPoint && Index == m_lastHitIndex && double(X) == m_lastHitPoint->x() && double(Y) == m_lastHitPoint->y())
         return;
     AddHitResult(qint16(Index), qint16(HitResult));
     m_lastHitPoint = QPoint(int(vb::roundHalfEven(X)), int(vb::roundHalfEven(Y)));
+    m_lastHitIndex = Index;
 }
 
 void SelectionTool::HitTestAt(QWidget* surface, QPoint globalPos)
@@ -268,6 +281,7 @@ void SelectionTool::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, 
         });
     }
     goOn([&] { MarkLastSelectedControl(); });
+    goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
     goOn([&] {
         if (m_window.SelCount() > 0 && m_window.Services().GetPanelPages() != 0)
             m_window.Services().SetPanelPages(PropertiesPage, true, false, false);

@@ -53,6 +53,8 @@ public:
     void HitTestAt(QWidget* surface, QPoint globalPos);
     void AddHitResult(qint16 Index, qint16 HitResult);
     void ClearHitList();
+    // A design control that goes leaves no trace in the lists.
+    void RemoveHitControl(int Index);
     // The design control the pointer is over by the recorded hit tests (0:
     // none), and the recorded indices in their order.
     qint16 GetHitControl() const;
@@ -73,6 +75,7 @@ private:
     };
     std::vector<HitEntry> m_hitList;
     std::optional<QPoint> m_lastHitPoint;
+    int m_lastHitIndex = 0;
     QPoint m_lastCursorPos;
     bool m_hitTestSinceMove = false;
 };

@@ -99,6 +99,11 @@ void frmMainFrame::timChangeForm_Timer()
     if (m_unloaded)
         return;
     goOn([&] { Globals::UpdatePreviewModeUi(*m_reportHost); });
+    // The read-out tells of the window now active, or of none.
+    if (frmReportEditor* editor = ActiveReportEditor())
+        goOn([&] { editor->ShowPositionAndSize(); });
+    else
+        goOn([&] { m_reportHost->SetPositionReadout(QString(), QString()); });
     if (ActiveReportEditor()) {
         goOn([&] { SelectActiveReportTab(); });
         return;

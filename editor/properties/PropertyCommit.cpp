@@ -8,6 +8,7 @@
 
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/EditorOptions.h"
+#include "editor/shell/UiTexts.h"
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityRegistry.h"
@@ -64,6 +65,17 @@ bool IsNumberText(const QString& text)
     return UtilityGlobal::IsNumberText(text, &value) && std::isfinite(value);
 }
 
+// The position of the entry that typed text names (its shown text, case
+// and outer blanks aside), -1 for none.
+qint32 ListEntryNamed(const std::vector<ValueListItem>& items, const QString& text)
+{
+    const QString wanted = text.trimmed();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].text.section(QLatin1Char(';'), 0, 0).trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return qint32(i);
+    return -1;
+}
+
 // A refusal told by that language text.
 PropertyCommitResult Refusal(const char* messageId, QStringList arguments, bool keepsText)
 {
@@ -89,6 +101,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
 
         QVariant v;
         const QString type = record->PType();
+        qint32 listEntry = edit.ListIndex;
         if (record->Name == QLatin1String("NAME") && SelectionCount > 0) {
             // A control's name must stay unique in its report; a change of
             // case only is the control's own name and always allowed.
@@ -104,7 +117,18 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         } else if (type == QLatin1String("CONNTYPE")) {
             v = InterfaceTypeName(edit.Text);
         } else if (record->IsList) {
-            v = edit.ListIndex == -1 ? QVariant(edit.Text) : QVariant(edit.ListIndex);
+            // Typed text in a list row names an entry, or it is refused as
+            // a word in a number row is: the engine would fail on it.
+            if (listEntry == -1 && type != QLatin1String("COMBO")) {
+                std::vector<ValueListItem> items;
+                record->ReadList(items);
+                if (!items.empty()) {
+                    listEntry = ListEntryNamed(items, edit.Text);
+                    if (listEntry == -1)
+                        return Refusal("idNoListEntry", {edit.Text}, true);
+                }
+            }
+            v = listEntry == -1 ? QVariant(edit.Text) : QVariant(listEntry);
         } else {
             v = edit.Text;
         }
@@ -122,7 +146,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         if (!record->CheckLimits(v))
             return Refusal("idValueOutsideLimits",
                            {PropertyValueText(record->MinValue), PropertyValueText(record->MaxValue)}, false);
-        if (!record->IsList || edit.ListIndex == -1)
+        if (!record->IsList || listEntry == -1)
             record->SetNewValue(v);
         else
             record->SetListItem(qint16(vb::CLng(v)));

@@ -56,6 +56,9 @@ void RuntimeErrorBox::Show(int number, const QString& description, const QString
 {
     if (number == 0)
         return;
+    // Every box leaves its line in the log, under the source it names: what
+    // the user saw can be found again.
+    vb::logError(number, description, source);
     // Each step on its own: a failing one must not keep the box or the
     // Ctrl+Alt exit from running.
     const vb::ResumeNext goOn(QStringLiteral("RuntimeErrorBox.Show"));

@@ -25,7 +25,8 @@ public:
     static QString Heading(int number);
     static QString Text(int number, const QString& description, const QString& source);
 
-    // Shows the box (nothing for number 0).
+    // Logs the error under its source and shows the box (nothing for
+    // number 0).
     static void Show(int number, const QString& description, const QString& source);
 };
 

@@ -372,7 +372,9 @@ QTreeWidgetItem* ObjectLibraryPage::DragNodeAt(const QPoint& pos, Qt::MouseButto
     if (buttons != Qt::LeftButton || modifiers != Qt::NoModifier || m_dragStart == QPoint(-1, -1) ||
         pos == m_dragStart)
         return nullptr;
-    return m_tree->itemAt(pos);
+    // The entry pressed is the one dragged, whatever row the pointer has
+    // reached by the first move that starts the drag.
+    return m_tree->itemAt(m_dragStart);
 }
 
 bool ObjectLibraryPage::eventFilter(QObject* watched, QEvent* event)

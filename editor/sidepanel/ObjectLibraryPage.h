@@ -60,7 +60,7 @@ public:
     // The data a drag of node carries (nullptr for none).
     static QMimeData* DragData(QTreeWidgetItem* node);
     // A drag starts only after a left press on a node, once the pointer
-    // moved away from the press point over a node.
+    // moved away from the press point; it carries the node pressed.
     void MousePress(const QPoint& pos, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     QTreeWidgetItem* DragNodeAt(const QPoint& pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
     QPoint ObjectDragStart() const { return m_dragStart; }

@@ -1,5 +1,6 @@
 #include "editor/sidepanel/PanelGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PanelGeometry {
@@ -19,7 +20,20 @@ Result Compute(const Input& in)
 
     // The panel (picInfo Resize).
     const int paneWidth = width - 2 * PaneLeft;
-    int topHeight = in.BottomVisible ? in.PanelSplit : height - PaneTop - 3 * Px;
+    // The split was set for a larger panel (another screen, a larger
+    // window): it is shown within this one, each pane keeping its tabs and
+    // a few rows, and comes back when the panel grows again.
+    int split = in.PanelSplit;
+    if (in.TopVisible && in.BottomVisible) {
+        const int room = height - PaneTop - 8 * Px - 3 * Px;
+        const int minTop = in.TabHeightProps + 40 * Px;
+        const int minBottom = in.TabHeightObjects + in.ToolbarHeight + 40 * Px;
+        if (room < minTop + minBottom)
+            split = std::max(0, room * minTop / std::max(1, minTop + minBottom));
+        else
+            split = std::clamp(split, minTop, room - minBottom);
+    }
+    int topHeight = in.BottomVisible ? split : height - PaneTop - 3 * Px;
     if (in.SplitterDragging)
         topHeight = in.DraggedTopHeight;
     r.picTop = QRect(PaneLeft, PaneTop, paneWidth, topHeight);
@@ -36,7 +50,7 @@ Result Compute(const Input& in)
         r.fraProps = QRect(0, -Px, r.fraAll.width(), r.fraAll.height() + Px);
         if (in.SplitterDragging)
             r.PanelSplit = int(std::lround(double(topHeight)));
-        bottomTop = PaneTop + r.PanelSplit + 8 * Px;
+        bottomTop = PaneTop + (in.SplitterDragging ? r.PanelSplit : split) + 8 * Px;
     }
     r.picBottom = QRect(PaneLeft, bottomTop, paneWidth, height - bottomTop - 3 * Px);
     r.fraImages = QRect(width / 2, PaneTop + topHeight - Px, HandleWidth, HandleHeight);

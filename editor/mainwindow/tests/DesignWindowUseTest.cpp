@@ -1,0 +1,534 @@
+// The design window as a user works in it, with real mouse and key events
+// in the running main window: drawing controls into any band, adding a
+// grouping level and filling its bands, clicking again where a deleted and
+// restored control lies, typing into a yes/no row, the read-out across
+// windows, dragging objects from the library, the in-place editor and the
+// side panel at a small window size.
+
+#include "MainWindowFixture.h"
+
+#include "common/controls/zcToolbar.h"
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityText.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/Ruler.h"
+#include "editor/design/SectionControl.h"
+#include "editor/document/UndoStore.h"
+#include "editor/interaction/SidePanelDrag.h"
+#include "editor/shell/RuntimeErrorBox.h"
+#include "editor/shell/UiTexts.h"
+#include "editor/document/DesignSurface.h"
+#include "editor/sidepanel/ObjectLibraryPage.h"
+#include "editor/sidepanel/SidePanel.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+constexpr int TextBoxTool = 2;
+
+class DesignWindowUseTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        m_previousSink = vb::setErrorSink([this](int number, const QString& description, const QString& source) {
+            m_logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
+        });
+        m_editor = openSample();
+        ASSERT_TRUE(m_editor);
+        showPages(2);
+        m_main->activateWindow();
+        (void)QTest::qWaitForWindowActive(m_main.get());
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        vb::setErrorSink(m_previousSink);
+        MainWindowFixture::TearDown();
+    }
+
+    void showPages(int pages)
+    {
+        bool add = true, force = true, replace = false;
+        m_main->SetPanelPages(pages, add, force, replace);
+        settle();
+    }
+    QPoint inBand(frmReportEditor& editor, int band, QPoint at) const
+    {
+        return editor.TablSectionCtrl(band)->SectionArea()->mapTo(m_main.get(), at);
+    }
+    QPoint centreOf(QWidget* widget) const { return widget->mapTo(m_main.get(), widget->rect().center()); }
+    void clickButton(zcToolbar* bar, const QString& key)
+    {
+        ToolbarButton& button = bar->Buttons().Item(key);
+        ASSERT_TRUE(button.Widget() && button.Widget()->isVisible()) << key.toStdString();
+        clickInWindow(centreOf(button.Widget()));
+    }
+    void chooseTool(int tool) { clickButton(m_main->tlbMain(2), QStringLiteral("CONTROLTYPE_%1").arg(tool)); }
+    // A press, a drag and a release of the left button in the main window.
+    void drawInWindow(QPoint from, QPoint to)
+    {
+        QWindow* window = m_main->windowHandle();
+        QTest::mouseMove(window, from + QPoint(1, 0));
+        QTest::mouseMove(window, from);
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, (from + to) / 2);
+        QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        QCoreApplication::processEvents();
+    }
+    int indexOf(frmReportEditor& editor, const QString& name) const
+    {
+        for (int i = 1; i <= editor.TablCtlUBound(); ++i)
+            if (const TablControl* c = editor.TablCtl(i); c && c->Tag() == name)
+                return i;
+        return -1;
+    }
+    // The in-place editor that a new control opens ends with Esc.
+    void endInPlaceEdit(frmReportEditor& editor)
+    {
+        if (editor.txtInput()->isVisible())
+            QTest::keyClick(editor.txtInput(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+    QString gridValue(const QString& name)
+    {
+        const int row = gridRowOf(name);
+        return row < 0 ? QString() : m_main->flxProperties()->TextMatrix(row, 3);
+    }
+    // The runtime-error boxes shown (critical icon).
+    QStringList errorBoxes() const
+    {
+        QStringList shown;
+        for (const auto& call : m_dialogs.callsOf(QStringLiteral("ShowMessage")))
+            if (call.args.value(2).toInt() == 16)
+                shown << call.args.value(1).toString();
+        return shown;
+    }
+    static QString readout(double first, double second)
+    {
+        const auto cm = [](double twips) { return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2); };
+        return cm(first) + QStringLiteral(" x ") + cm(second);
+    }
+    QString placeOf(frmReportEditor& editor, int index) const
+    {
+        const TablControl* c = editor.TablCtl(index);
+        return readout(c->ControlLeft(), c->RelativeTop());
+    }
+
+    UtilityGlobal::RecordingDialogProvider m_dialogs;
+    UtilityGlobal::ScopedDialogProvider m_scoped{&m_dialogs};
+    vb::ErrorSink m_previousSink;
+    QStringList m_logged;
+    frmReportEditor* m_editor = nullptr;
+};
+
+// A control drawn with the toolbox is the selection, with its handles and
+// in the grid, whichever band it was drawn into.
+TEST_F(DesignWindowUseTest, ANewControlIsTheSelectionWhereverItIsDrawn)
+{
+    const struct {
+        const char* what;
+        int band;
+        QPoint from, to; // pixels of the band's area, clear of its controls
+    } cases[] = {
+        {"the detail band", 12, {590, 2}, {636, 16}},
+        {"the group footer", 22, {20, 4}, {120, 18}},
+        {"the page footer", 23, {150, 4}, {300, 18}},
+        {"the group header, over its frame", 2, {560, 6}, {620, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clickInWindow(middleOf(*m_editor, indexOf(*m_editor, QStringLiteral("Titel"))));
+        settle();
+        const int before = m_editor->TablCtlUBound();
+        chooseTool(TextBoxTool);
+        ASSERT_EQ(m_main->InsertControlType(), TextBoxTool);
+        drawInWindow(inBand(*m_editor, c.band, c.from), inBand(*m_editor, c.band, c.to));
+        ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
+        TablControl* added = m_editor->TablCtl(before + 1);
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->SectionType(), c.band);
+        endInPlaceEdit(*m_editor);
+        settle();
+        QTest::qWait(300); // "still seconds later": every timer has run
+        EXPECT_TRUE(added->Selected());
+        EXPECT_EQ(m_editor->SelCount(), 1);
+        EXPECT_EQ(m_editor->LastSelectedControl(), before + 1);
+        EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
+        EXPECT_EQ(gridValue(QStringLiteral("NAME")), added->Tag());
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// "+" on the groups page: the new level's bands are high enough to draw
+// into and have names, as a new report's bands.
+TEST_F(DesignWindowUseTest, ANewGroupLevelTakesControls)
+{
+    showPages(4);
+    zcToolbar* groups = m_main->sidePanel()->tlbGroups();
+    ASSERT_TRUE(groups->isVisible());
+    const int levels = m_main->sidePanel()->lvwGroups()->topLevelItemCount();
+    ASSERT_EQ(levels, 1);
+    clickButton(groups, QStringLiteral("ADD"));
+    settle();
+    ASSERT_EQ(m_main->sidePanel()->lvwGroups()->topLevelItemCount(), 2);
+    const int header = 3, footer = 24 - header;
+    for (const int band : {header, footer}) {
+        SCOPED_TRACE(band);
+        const engine::ReportSection* section = m_editor->oReport()->Sections()->Item(band);
+        ASSERT_TRUE(section);
+        EXPECT_GE(vb::CLng(section->GetProperty(QStringLiteral("Height"))), 567);
+        EXPECT_FALSE(vb::CStr(section->GetProperty(QStringLiteral("Name"))).isEmpty());
+        SectionControl* shown = m_editor->TablSectionCtrl(band);
+        ASSERT_TRUE(shown && shown->isVisible());
+        EXPECT_GE(shown->SectionArea()->height(), vb::twipsToPixels(567) - 1);
+    }
+    // A text box clicked into each of them lands there.
+    for (const int band : {header, footer}) {
+        SCOPED_TRACE(band);
+        const int before = m_editor->TablCtlUBound();
+        chooseTool(TextBoxTool);
+        clickInWindow(inBand(*m_editor, band, QPoint(40, 12)));
+        ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
+        EXPECT_EQ(m_editor->TablCtl(before + 1)->SectionType(), band);
+        endInPlaceEdit(*m_editor);
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// Deleted, restored with Ctrl+Z and clicked again at the same point with no
+// move in between: the restored frame is selected, no box comes, and the
+// next clicks select what they hit.
+TEST_F(DesignWindowUseTest, AClickWhereADeletedControlWasRestoredSelectsIt)
+{
+    const struct {
+        const char* control;
+        std::function<QPoint(const TablControl&)> at; // pixels of the control
+    } cases[] = {
+        {"KundeRahmen", [](const TablControl& c) { return QPoint(2, c.height() / 2); }},
+        {"KundeRahmen", [](const TablControl& c) { return QPoint(c.width() / 2, 1); }},
+        {"Kunde", [](const TablControl& c) { return QPoint(1, c.height() / 2); }},
+        {"Kunde", [](const TablControl& c) { return QPoint(c.width() / 2, c.height() / 2); }},
+    };
+    for (const auto& c : cases) {
+        const QString name = QLatin1String(c.control);
+        const int index = indexOf(*m_editor, name);
+        ASSERT_GT(index, 0);
+        const TablControl* shape = m_editor->TablCtl(index);
+        const QPoint at = shape->mapTo(m_main.get(), c.at(*shape));
+        SCOPED_TRACE(std::string(c.control) + " at " + std::to_string(c.at(*shape).x()) + "," + std::to_string(c.at(*shape).y()));
+        clickInWindow(at);
+        ASSERT_TRUE(m_editor->TablCtl(index)->Selected());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(indexOf(*m_editor, name), -1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        const int restored = indexOf(*m_editor, name);
+        ASSERT_GT(restored, 0);
+
+        // Clicked again, the pointer not moved since the first click.
+        for (int click = 0; click < 2; ++click) {
+            SCOPED_TRACE(click);
+            QTest::mousePress(m_main->windowHandle(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(m_main->windowHandle(), Qt::LeftButton, {}, at);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(errorBoxes(), QStringList());
+            EXPECT_TRUE(m_editor->TablCtl(restored)->Selected());
+            EXPECT_FALSE(m_editor->LeftButtonDown()) << "the release ended the gesture";
+        }
+        const int city = indexOf(*m_editor, QStringLiteral("Ort"));
+        clickInWindow(middleOf(*m_editor, city));
+        EXPECT_TRUE(m_editor->TablCtl(city)->Selected());
+        EXPECT_EQ(m_editor->SelCount(), 1);
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+    EXPECT_EQ(m_logged, QStringList());
+}
+
+// Every runtime-error box leaves its line in the log, under its source.
+TEST_F(DesignWindowUseTest, ARuntimeErrorBoxIsLoggedWithItsSource)
+{
+    Globals::ShowRuntimeError(340, QStringLiteral("Control array element does not exist"),
+                              QStringLiteral("ReportEditor.TablSectionCtrl_MouseDown"));
+    ASSERT_EQ(errorBoxes().size(), 1);
+    EXPECT_EQ(m_logged, QStringList{QStringLiteral("ReportEditor.TablSectionCtrl_MouseDown 340 Control array element does not exist")});
+}
+
+// Text typed into a yes/no row of the program's options: a word that names
+// no entry is refused as a word in a number row is, an entry's name is
+// taken.
+TEST_F(DesignWindowUseTest, AYesNoRowRefusesTextThatNamesNoEntry)
+{
+    showPages(1);
+    for (const char* row : {"OPENLASTREPORT", "CHECKFORUPDATES"}) {
+        SCOPED_TRACE(row);
+        const int r = gridRowOf(QLatin1String(row));
+        if (r < 0 && QLatin1String(row) == QLatin1String("CHECKFORUPDATES"))
+            continue; // a build without the update check has no such row
+        ASSERT_GE(r, 0);
+        const QString shownBefore = gridValue(QLatin1String(row));
+        for (int commit = 0; commit < 2; ++commit) {
+            m_dialogs.calls.clear();
+            ASSERT_TRUE(clickGridValue(QLatin1String(row)));
+            QWidget* typing = QApplication::focusWidget();
+            ASSERT_TRUE(typing);
+            QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(typing, QStringLiteral("abc"));
+            QTest::keyClick(typing, Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(errorBoxes(), QStringList());
+            const auto told = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].args.value(0).toString(),
+                      UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoListEntry")), QStringList{QStringLiteral("abc")}));
+            m_main->SetPropertyEditDirty(false);
+            m_main->HidePropertyEditors(true);
+            QApplication::processEvents();
+            EXPECT_EQ(gridValue(QLatin1String(row)), shownBefore);
+        }
+    }
+    EXPECT_EQ(m_logged, QStringList());
+}
+
+// The read-out tells of the window shown: after a switch of tabs, a closed
+// tab, a new report and a selection with the ruler.
+TEST_F(DesignWindowUseTest, TheReadOutFollowsTheWindowShown)
+{
+    const int title = indexOf(*m_editor, QStringLiteral("Titel"));
+    clickInWindow(middleOf(*m_editor, title));
+    settle();
+    const QString titlePlace = placeOf(*m_editor, title);
+    ASSERT_EQ(m_main->labShowPos()->text(), titlePlace);
+
+    // A new report: nothing selected there.
+    clickButton(m_main->tlbMain(0), QStringLiteral("NEW"));
+    settle();
+    ASSERT_EQ(m_main->ReportHost()->ReportWindows().size(), 2);
+    frmReportEditor* fresh = m_main->ActiveReportEditor();
+    ASSERT_NE(fresh, m_editor);
+    EXPECT_EQ(m_main->labShowPos()->text(), QString()) << "File, New";
+    EXPECT_EQ(m_main->labShowSize()->text(), QString());
+
+    // Back to the sample by its tab.
+    QTabBar* tabs = m_main->tbsReports();
+    ASSERT_EQ(tabs->count(), 2);
+    const int sampleTab = tabs->currentIndex() == 0 ? 1 : 0;
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(sampleTab).center());
+    settle();
+    ASSERT_EQ(m_main->ActiveReportEditor(), m_editor);
+    EXPECT_EQ(m_main->labShowPos()->text(), titlePlace) << "a switch of tabs";
+
+    // The sample's tab closed: the new report is shown, nothing selected.
+    clickButton(m_main->tlbMain(0), QStringLiteral("CLOSE"));
+    settle();
+    ASSERT_EQ(m_main->ActiveReportEditor(), fresh);
+    EXPECT_EQ(m_main->labShowPos()->text(), QString()) << "a closed tab";
+
+    // A strip on the ruler across the new report's control.
+    chooseTool(TextBoxTool);
+    clickInWindow(inBand(*fresh, 12, QPoint(100, 10)));
+    endInPlaceEdit(*fresh);
+    const int made = fresh->TablCtlUBound();
+    ASSERT_TRUE(fresh->TablCtl(made));
+    clickInWindow(inBand(*fresh, 12, QPoint(400, 30)));
+    settle();
+    ASSERT_EQ(fresh->SelCount(), 0);
+    Ruler* ruler = fresh->rlrReport();
+    const QPoint across(ruler->mapFromGlobal(fresh->TablCtl(made)->mapToGlobal(QPoint(4, 0))).x(), ruler->height() / 2);
+    QTest::mouseMove(ruler, across);
+    QTest::mousePress(ruler, Qt::LeftButton, {}, across);
+    QTest::mouseRelease(ruler, Qt::LeftButton, {}, across);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(fresh->TablCtl(made)->Selected());
+    EXPECT_EQ(m_main->labShowPos()->text(), placeOf(*fresh, made)) << "a ruler selection";
+}
+
+// An object dragged from the library: the entry pressed is the one that
+// lands, whatever row the pointer crossed, and its size shows in
+// centimetres in the grid, as in the read-out, also when selected again.
+TEST_F(DesignWindowUseTest, ALibraryObjectLandsAsPressedWithItsSizeInCentimetres)
+{
+    showPages(8);
+    QTreeWidget* library = m_main->sidePanel()->tvwObjectList();
+    ASSERT_TRUE(library->isVisible());
+    // A folder of two of the report's controls, stored through the page's
+    // commands.
+    m_editor->SelectControls(false, indexOf(*m_editor, QStringLiteral("Datum")));
+    m_editor->TablCtl(indexOf(*m_editor, QStringLiteral("Bezahlt")))->setSelected(true);
+    sidepanel::ObjectLibraryPage* page = m_main->sidePanel()->objectLibraryPage();
+    page->ButtonClick(QStringLiteral("ADDGRP"));
+    QTreeWidgetItem* folder = library->currentItem();
+    ASSERT_TRUE(folder);
+    library->closePersistentEditor(folder);
+    page->NodeClick(folder);
+    page->ButtonClick(QStringLiteral("ADD"));
+    ASSERT_EQ(folder->childCount(), 2);
+    library->expandItem(folder);
+    library->scrollToItem(folder->child(1));
+    QCoreApplication::processEvents();
+    QTreeWidgetItem* firm = folder->child(1);
+    QTreeWidgetItem* logo = folder->child(0);
+    const engine::ReportControl* source = m_editor->oReport()->Controls()->Item(firm->text(0));
+    ASSERT_TRUE(source) << firm->text(0).toStdString();
+    const double width = vb::CDbl(source->GetProperty(QStringLiteral("Width")));
+    const double height = vb::CDbl(source->GetProperty(QStringLiteral("Height")));
+    const int type = vb::CLng(source->GetProperty(QStringLiteral("ControlType")));
+    ASSERT_NE(type, vb::CLng(m_editor->oReport()->Controls()->Item(logo->text(0))->GetProperty(QStringLiteral("ControlType"))))
+        << "the two entries tell apart by their type";
+    QWidget* rows = library->viewport();
+    const QPoint pressed = library->visualItemRect(firm).center();
+    const QPoint crossed = library->visualItemRect(logo).center();
+    ASSERT_NE(library->itemAt(pressed), library->itemAt(crossed));
+    // Pressed on "Firma", the first move reaches the "Logo" row.
+    QTest::mouseMove(rows, pressed);
+    QTest::mousePress(rows, Qt::LeftButton, {}, pressed);
+    QTest::mouseMove(rows, crossed);
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, crossed);
+    QCoreApplication::processEvents();
+
+    // The drop on the detail band, as the drag brings it there.
+    const int before = m_editor->TablCtlUBound();
+    std::unique_ptr<QMimeData> data(interaction::SidePanelDragData(library));
+    QWidget* area = m_editor->TablSectionCtrl(12)->SectionArea();
+    const QPoint at(40, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(area, &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(area, &dropped);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
+    const int made = before + 1;
+    EXPECT_EQ(m_editor->TablCtl(made)->ControlType(), type) << "the entry pressed, not the one crossed";
+    settle();
+
+    const auto centimetres = [](QString text) {
+        text = text.section(QLatin1Char(' '), 0, 0).replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        return ok ? value : -1.0;
+    };
+    for (const char* when : {"dropped", "selected again"}) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(m_editor->TablCtl(made)->Selected());
+        EXPECT_NEAR(centimetres(gridValue(QStringLiteral("WIDTH"))), vb::twipsToCentimetres(width), 0.005)
+            << gridValue(QStringLiteral("WIDTH")).toStdString();
+        EXPECT_NEAR(centimetres(gridValue(QStringLiteral("HEIGHT"))), vb::twipsToCentimetres(height), 0.005)
+            << gridValue(QStringLiteral("HEIGHT")).toStdString();
+        EXPECT_EQ(m_main->labShowSize()->text(), readout(width, height));
+        clickInWindow(middleOf(*m_editor, indexOf(*m_editor, QStringLiteral("Titel"))));
+        clickInWindow(middleOf(*m_editor, made));
+        settle();
+    }
+    // A width typed into the grid is centimetres.
+    ASSERT_TRUE(clickGridValue(QStringLiteral("WIDTH")));
+    QLineEdit* box = m_main->txtProperty();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("7"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(vb::CDbl(m_editor->oReport()->Controls()->Item(m_editor->TablCtl(made)->Tag())->GetProperty(QStringLiteral("Width"))),
+                7 * 1440 / 2.54, 1.0);
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// A click on the grey area beside the report ends an open in-place edit,
+// keeping its text, as the grid turns to the report.
+TEST_F(DesignWindowUseTest, AClickBesideTheReportEndsTheInPlaceEdit)
+{
+    const int title = indexOf(*m_editor, QStringLiteral("Titel"));
+    clickInWindow(middleOf(*m_editor, title));
+    QTest::mouseDClick(m_main->windowHandle(), Qt::LeftButton, {}, middleOf(*m_editor, title));
+    QCoreApplication::processEvents();
+    QWidget* caption = m_editor->txtInput();
+    ASSERT_TRUE(caption->isVisible());
+    QTest::keyClick(caption, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(caption, QStringLiteral("Neuer Titel"));
+
+    // The surface's grey area: no band there.
+    QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+    const QRect last = m_editor->TablSectionCtrl(24)->geometry();
+    const QPoint grey(40, last.bottom() + 12);
+    ASSERT_LT(grey.y(), surface->height());
+    ASSERT_EQ(surface->childAt(grey), nullptr);
+    clickInWindow(surface->mapTo(m_main.get(), grey));
+    settle();
+    EXPECT_FALSE(caption->isVisible());
+    EXPECT_EQ(m_editor->oReport()->Controls()->Item(QStringLiteral("Titel"))->GetProperty(QStringLiteral("Caption")).toString(),
+              QStringLiteral("Neuer Titel"));
+    EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Report"));
+}
+
+// A window made small after the panel was split for a large screen: both
+// panes keep their pages, the objects pane too.
+TEST_F(DesignWindowUseTest, TheSidePanelKeepsItsPagesInASmallWindow)
+{
+    showPages(8);
+    // The split a 1080-pixel screen gives by default.
+    m_main->SetPanelSplit(7600);
+    for (const QSize size : {QSize(1200, 1100), QSize(800, 600), QSize(640, 480)}) {
+        SCOPED_TRACE(size.width());
+        m_main->resize(size);
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        SidePanel* panel = m_main->sidePanel();
+        for (QWidget* page : {static_cast<QWidget*>(panel->tbsObjects()), static_cast<QWidget*>(panel->tvwObjectList()),
+                              static_cast<QWidget*>(panel->tbsProps())}) {
+            SCOPED_TRACE(page->metaObject()->className());
+            EXPECT_TRUE(page->isVisible());
+            const QRect shown = QRect(page->mapTo(panel, QPoint(0, 0)), page->size());
+            EXPECT_GE(shown.height(), 16);
+            EXPECT_TRUE(panel->rect().contains(shown.topLeft()));
+            EXPECT_LE(shown.bottom(), panel->height());
+        }
+    }
+    EXPECT_EQ(m_main->PanelSplit(), 7600) << "the user's split returns with a larger window";
+}
+
+// A new report's bands have names: the structure views list them.
+TEST_F(DesignWindowUseTest, ANewReportsBandsHaveNames)
+{
+    for (const qint16 language : {1, 2}) {
+        SCOPED_TRACE(language);
+        m_main->SetLanguage(language);
+        clickButton(m_main->tlbMain(0), QStringLiteral("NEW"));
+        settle();
+        frmReportEditor* fresh = m_main->ActiveReportEditor();
+        ASSERT_TRUE(fresh && fresh != m_editor);
+        QStringList names;
+        for (const engine::ReportSection* section : fresh->oReport()->Sections()->items()) {
+            const QString name = vb::CStr(section->GetProperty(QStringLiteral("Name")));
+            EXPECT_FALSE(name.isEmpty()) << section->index();
+            names << name;
+        }
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_EQ(names.removeDuplicates(), 0);
+        std::vector<ValueListItem> kinds;
+        ASSERT_TRUE(Globals::GetXmlList(QStringLiteral("sectiontype"), kinds));
+        for (const ValueListItem& kind : kinds) {
+            if (kind.value == QString::number(engine::SectionDetail))
+                EXPECT_TRUE(names.contains(kind.text)) << "the detail band is named in the user's language";
+        }
+        EXPECT_FALSE(fresh->oReport()->Changed()) << "a new report is unchanged";
+    }
+}
+
+} // namespace
