@@ -152,8 +152,11 @@ function(tabulon_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
 endfunction()
 
+# A benchmark program's main ends with testsupport::RunBenchmarks (or
+# RunWidgetBenchmarks), so the program fails when a benchmark did not do
+# its work.
 function(tabulon_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tabulon_benchsupport benchmark::benchmark)
 endfunction()

@@ -9,6 +9,10 @@
 #include "common/access/Dao.h"
 #include "converter/Globals.h"
 #include "converter/Start.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportEngine.h"
+#include "common/testsupport/BenchMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,14 +122,17 @@ struct GeneratedSource {
     std::shared_ptr<msaccess::Report> report;
 };
 
+// Keeps the messages of a conversion: a run that wrote nothing says why.
 class Silent : public converter::ConversionOwner {
 public:
-    void AddMsg(const QString&) override {}
+    void AddMsg(const QString& message) override { messages << message; }
     bool Attended() const override { return false; }
+    QStringList messages;
 };
 
 // One whole conversion of a generated report: extraction, crosstabs,
-// writers, document and the engine's hand-over.
+// writers, document and the engine's hand-over. Every run starts from an
+// empty target folder and must leave the report's one file in it.
 void ConvertReport(benchmark::State& state)
 {
     const GeneratedSource generated;
@@ -135,19 +142,40 @@ void ConvertReport(benchmark::State& state)
     const QTemporaryDir& dir = generated.dir;
     Silent owner;
     const QString target = dir.filePath("out");
-    QDir(target).removeRecursively();
-    bool written = true;
+    qint64 bytes = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        state.ResumeTiming();
         auto work = Globals::OpenWorkDatabase();
         Start::ConversionRun run;
         Start::ConvertReport(owner, run, access, *report, *work, source, "", "", "", target);
         Globals::CloseWorkDatabase(work);
-        written = written && run.writtenBaseNames.size() == 1;
+        state.PauseTiming();
+        const QFileInfoList files = QDir(target).entryInfoList(QDir::Files);
+        bytes = files.size() == 1 && files.first().suffix() == QStringLiteral("tlz") ? files.first().size() : 0;
+        if (run.writtenBaseNames.size() != 1 || bytes == 0) {
+            state.SkipWithError(QStringLiteral("the conversion did not write the report (%1 files in the target; %2)")
+                                    .arg(files.size())
+                                    .arg(owner.messages.value(0, QStringLiteral("no message")))
+                                    .toStdString()
+                                    .c_str());
+            break;
+        }
+        state.ResumeTiming();
     }
-    const QFileInfoList files = QDir(target).entryInfoList(QDir::Files);
-    state.counters["bytes"] = files.isEmpty() ? 0.0 : double(files.first().size());
-    if (!written || files.size() != 1 || files.first().size() == 0)
-        state.SkipWithError("the conversion did not write the report");
+    state.counters["bytes"] = double(bytes);
+    // The report written holds every control of the source.
+    if (!state.error_occurred()) {
+        engine::Report* converted = engine::ReportEngine::instance()->OpenReport(QDir(target).filePath("Gross.tlz"));
+        const int controls = converted ? converted->Controls()->Count() : -1;
+        if (converted)
+            engine::ReportEngine::instance()->CloseReport(converted);
+        state.counters["controls"] = controls;
+        if (controls != kControls)
+            state.SkipWithError(QStringLiteral("the report written holds %1 of %2 controls").arg(controls).arg(kControls).toStdString().c_str());
+    }
 }
 BENCHMARK(ConvertReport)->Unit(benchmark::kMillisecond);
 
@@ -189,8 +217,5 @@ BENCHMARK(WriteControls)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::RunBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "converter/Application.h"
 #include "converter/Run.h"
+#include "common/testsupport/BenchMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,8 +62,5 @@ int main(int argc, char** argv)
     QTemporaryDir registry;
     qputenv("TABULON_REGISTRY_DIR", registry.path().toUtf8());
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::RunBenchmarks(argc, argv);
 }

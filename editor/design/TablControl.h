@@ -160,6 +160,9 @@ public:
     void setControlLeft(double value);
     double ControlTop() const;
     void setControlTop(double value);
+    // Left and top at once, as the two setters give them, with one change
+    // of the widget's place.
+    void setControlPlace(double left, double top);
     double RelativeTop() const;
     void setRelativeTop(double value);
     double ControlWidth() const;
@@ -234,6 +237,9 @@ protected:
 private:
     void notify(const char* name) { Q_EMIT PropertyChanged(QString::fromLatin1(name)); }
     void syncGeometry();
+    // Keeps the widget where it is while the extender changes in several
+    // steps; its end places the widget once.
+    class GeometryHold;
     void computeHandleMargin();
     void applyAlignment();
     void setControlTopInternal(double value, bool clampToBand);
@@ -249,6 +255,8 @@ private:
     double m_ExtTop = 0;
     double m_ExtWidth = 0;
     double m_ExtHeight = 0;
+    bool m_geometryHeld = false;
+    bool m_geometryPending = false;
     QString m_Tag;
     int m_Index = 0;
 
@@ -303,3 +311,26 @@ private:
     QRect m_GlyphRect;
     QPointer<QWidget> m_MouseTarget; // where a click through a transparent part went
 };
+
+class TablControl::GeometryHold {
+public:
+    explicit GeometryHold(TablControl& control) : m_control(control), m_outer(control.m_geometryHeld)
+    {
+        m_control.m_geometryHeld = true;
+    }
+    ~GeometryHold()
+    {
+        if (m_outer)
+            return;
+        m_control.m_geometryHeld = false;
+        if (m_control.m_geometryPending)
+            m_control.syncGeometry();
+    }
+    GeometryHold(const GeometryHold&) = delete;
+    GeometryHold& operator=(const GeometryHold&) = delete;
+
+private:
+    TablControl& m_control;
+    bool m_outer;
+};
+

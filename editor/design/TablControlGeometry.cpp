@@ -17,6 +17,9 @@ using DesignUnits::ToLong;
 
 void TablControl::syncGeometry()
 {
+    m_geometryPending = m_geometryHeld;
+    if (m_geometryHeld)
+        return;
     setGeometry(vb::twipsToPixels(m_ExtLeft), vb::twipsToPixels(m_ExtTop), vb::twipsToPixels(m_ExtWidth),
                 vb::twipsToPixels(m_ExtHeight));
 }
@@ -108,6 +111,13 @@ void TablControl::setControlLeft(double value)
 }
 
 void TablControl::setControlTop(double value) { setControlTopInternal(value, true); }
+
+void TablControl::setControlPlace(double left, double top)
+{
+    const GeometryHold hold(*this);
+    setControlLeft(left);
+    setControlTop(top);
+}
 
 void TablControl::setControlTopInternal(double value, bool clampToBand)
 {

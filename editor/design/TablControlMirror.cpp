@@ -191,9 +191,12 @@ void TablControl::TakeGeometry(const engine::ReportControl* control)
 {
     if (!control)
         return;
-    m_EngineTop = vb::CSng(read(control, QStringLiteral("Top")));
-    setControlLeft(vb::CSng(read(control, QStringLiteral("Left"))));
+    // Read by attribute (no lookup by name): a move of a thousand controls
+    // echoes here once per control. The widget takes its new place once.
+    const GeometryHold hold(*this);
+    m_EngineTop = vb::CSng(control->tableProperty("top"));
+    setControlLeft(vb::CSng(control->tableProperty("left")));
     setControlTop(m_EngineTop + m_SectionTop);
-    setControlWidth(vb::CSng(read(control, QStringLiteral("Width"))));
-    setControlHeight(vb::CSng(read(control, QStringLiteral("Height"))));
+    setControlWidth(vb::CSng(control->tableProperty("width")));
+    setControlHeight(vb::CSng(control->tableProperty("height")));
 }

@@ -233,8 +233,7 @@ void GestureController::commitMove(int Index, float, float Y)
         });
         // Where the dragged frame lands (kept on the surface and in its
         // band) is what the document writes.
-        goOn([&] { control->setControlLeft(newLeft); });
-        goOn([&] { control->setControlTop(double(newTop) + shift); });
+        goOn([&] { control->setControlPlace(newLeft, double(newTop) + shift); });
         moved.push_back({name, double(whole(control->ControlLeft())), double(whole(control->RelativeTop())), std::nullopt,
                          std::nullopt});
         front.push_back(control);

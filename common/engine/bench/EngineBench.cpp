@@ -7,6 +7,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportSection.h"
+#include "common/testsupport/BenchMain.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -86,8 +87,5 @@ BENCHMARK_CAPTURE(BM_Save, tlz, ".tlz")->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::RunBenchmarks(argc, argv);
 }

@@ -152,6 +152,53 @@ TEST(TablControlGeometry, BandTopInsideTheMarginEndsTheClamp)
     EXPECT_EQ(control->ControlTop(), 0);
 }
 
+// A place given at once lands where the two setters put it, on the
+// widget too, with one move of the widget.
+TEST(TablControlGeometry, PlaceAtOnceEqualsLeftThenTop)
+{
+    struct Case {
+        const char* what;
+        int type;
+        double bandTop, left, top;
+    } cases[] = {
+        {"inside its band", 100, 1000, 1500, 1300},
+        {"above its band", 100, 1000, 1500, 500},
+        {"band top inside the margin", 100, 30, 700, 10},
+        {"left of the surface", 101, 0, -200, 400},
+        {"page break", 118, 0, 500, 600},
+    };
+    for (const Case& c : cases) {
+        auto apart = makeControl(c.type);
+        auto atOnce = makeControl(c.type);
+        for (TablControl* control : {apart.get(), atOnce.get()}) {
+            control->setSectionType(qint32(c.bandTop), 12);
+            control->show();
+        }
+        apart->setControlLeft(c.left);
+        apart->setControlTop(c.top);
+        int moves = 0;
+        struct MoveCounter : QObject {
+            int& count;
+            explicit MoveCounter(int& n) : count(n) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::Move;
+                return false;
+            }
+        } counter(moves);
+        atOnce->installEventFilter(&counter);
+        atOnce->setControlPlace(c.left, c.top);
+        EXPECT_EQ(atOnce->ControlLeft(), apart->ControlLeft()) << c.what;
+        EXPECT_EQ(atOnce->ControlTop(), apart->ControlTop()) << c.what;
+        EXPECT_EQ(atOnce->geometry(), apart->geometry()) << c.what;
+        EXPECT_LE(moves, 1) << c.what;
+        // Nothing stays held: a later single change reaches the widget.
+        atOnce->setControlLeft(c.left + 1500);
+        apart->setControlLeft(c.left + 1500);
+        EXPECT_EQ(atOnce->geometry(), apart->geometry()) << c.what;
+    }
+}
+
 TEST(TablControlGeometry, SectionTypeMovesTheControlWithItsBand)
 {
     auto control = makeControl(100);

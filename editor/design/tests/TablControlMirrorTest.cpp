@@ -2,6 +2,7 @@
 // back.
 
 #include "TablControlTestSupport.h"
+#include "common/vb/Units.h"
 
 #include "editor/design/TablControlGlyphs.h"
 
@@ -341,6 +342,9 @@ TEST_F(Mirror, TakeGeometryReadsPlaceAndSizeAndWritesNothing)
     EXPECT_EQ(design->ControlWidth(), 1200);
     EXPECT_EQ(design->ControlHeight(), 330);
     EXPECT_EQ(design->EngineTop(), 450);
+    // The widget stands where the extender says.
+    EXPECT_EQ(design->geometry(), QRect(vb::twipsToPixels(design->Left()), vb::twipsToPixels(design->Top()),
+                                        vb::twipsToPixels(design->Width()), vb::twipsToPixels(design->Height())));
     EXPECT_EQ(design->ForeColor(), 0x123456) << "only place and size are taken";
     EXPECT_EQ(control->GetProperty("XMLStream").toString(), stored);
 }

@@ -12,6 +12,7 @@
 #include "editor/document/bench/FirstDesignPaint.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/shell/Application.h"
+#include "common/testsupport/BenchMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -78,8 +79,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     Application application;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::RunBenchmarks(argc, argv);
 }

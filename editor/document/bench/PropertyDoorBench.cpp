@@ -1,7 +1,9 @@
 // The control property door over a large selection: "FontSize" written to
 // 500 selected controls of mixed types in a report of 5,000 (engine writes,
 // the design mirror, the undo records), and the same property read over
-// that selection.
+// that selection. The window is shown, as the user sees it; an Undo after
+// each write puts the sizes back, so every write starts from the same
+// report and an empty undo group.
 
 #include "common/engine/bench/LargeReport.h"
 #include "common/engine/Report.h"
@@ -9,6 +11,7 @@
 #include "editor/design/TablControl.h"
 #include "editor/document/frmReportEditor.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -35,6 +38,8 @@ frmReportEditor& selectionWindow()
     editor = new frmReportEditor();
     editor->resize(1200, 800);
     editor->OpenReportFile(path, false, false, nullptr);
+    editor->show();
+    QApplication::processEvents();
     for (int i = 1; i <= editor->TablCtlUBound() && editor->SelCount() < SelectedControls; i += 7)
         if (TablControl* control = editor->TablCtl(i))
             control->setSelected(true);
@@ -52,29 +57,41 @@ void BM_ControlPropsWriteFontSize(benchmark::State& state)
     for (int i = 1; i <= editor.TablCtlUBound(); ++i)
         if (const TablControl* c = editor.TablCtl(i); c && c->Selected())
             types.insert(c->ControlType());
-    double size = 9;
-    int records = -1;
-    bool written = true;
+    // A size no control of the report has, so the write changes every
+    // control with a font.
+    constexpr double size = 13;
+    const auto showing = [&](double shown) {
+        int count = 0;
+        for (int i = 1; i <= editor.TablCtlUBound(); ++i)
+            if (const TablControl* c = editor.TablCtl(i); c && c->Selected())
+                count += c->FontSize().toDouble() == shown;
+        return count;
+    };
+    int records = -1, group = -1;
+    bool written = showing(size) == 0, undone = true;
     for (auto _ : state) {
-        size = size == 9 ? 11 : 9; // every write changes the value
         editor.InitNewUndoGroup();
         editor.SetControlProps(QStringLiteral("FontSize"), false, QString(), size);
         state.PauseTiming();
         // As many records as controls showing the new size, the same every time.
-        const int recorded = editor.Undo().RecordCount(editor.Undo().CurrentGroup());
-        int showing = 0;
-        for (int i = 1; i <= editor.TablCtlUBound(); ++i)
-            if (const TablControl* c = editor.TablCtl(i); c && c->Selected())
-                showing += c->FontSize().toDouble() == size;
-        if (records < 0)
+        const int writtenGroup = editor.Undo().CurrentGroup();
+        const int recorded = editor.Undo().RecordCount(writtenGroup);
+        if (records < 0) {
             records = recorded;
-        written = written && recorded > 0 && recorded == records && showing == recorded;
+            group = writtenGroup;
+        }
+        written = written && recorded > 0 && recorded == records && showing(size) == recorded;
+        // Every write fills the same group: none piles up on the others.
+        editor.RunUndoAction(UndoActionUndo);
+        undone = undone && writtenGroup == group && showing(size) == 0 && editor.Undo().CurrentGroup() == group - 1;
         state.ResumeTiming();
     }
     state.counters["records"] = records;
     state.counters["types"] = double(types.size());
     if (!written)
         state.SkipWithError("a write did not reach the controls or the undo records");
+    else if (!undone)
+        state.SkipWithError("an Undo did not put the sizes back");
 }
 BENCHMARK(BM_ControlPropsWriteFontSize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

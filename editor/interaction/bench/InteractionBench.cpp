@@ -21,6 +21,7 @@
 #include "editor/document/DesignSurface.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/shell/Application.h"
+#include "common/testsupport/BenchMain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -154,12 +155,19 @@ void BM_SelectAll(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
+    int complete = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         e.SelectControls(false, -1);
+        const bool cleared = e.SelCount() == 0;
+        state.ResumeTiming();
         e.SelectControls(true, -1);
+        state.PauseTiming();
+        complete += cleared && e.SelCount() == AllControls;
+        state.ResumeTiming();
     }
     state.counters["selected"] = e.SelCount();
-    if (e.SelCount() != AllControls)
+    if (complete != int(state.iterations()))
         state.SkipWithError("not every control was selected");
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
@@ -236,31 +244,69 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
 }
 BENCHMARK(BM_ResizeTrackingStepAllSelected)->Unit(benchmark::kMillisecond);
 
+// Counts the paint events of the design surface and of its design controls.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* surface) : m_surface(surface) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    void Reset() { surface = controls = 0; }
+    int surface = 0;
+    int controls = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (watched == m_surface)
+                ++surface;
+            else if (qobject_cast<TablControl*>(watched))
+                ++controls;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_surface;
+};
+
+// The release of a drag of all 1,000 controls up to the surface painted
+// with them at their new places, as the user waits for it.
 void BM_MoveCommitAllSelected(benchmark::State& state)
 {
     RunWindow window(state);
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    int step = 0, moved = 0;
+    PaintCounter paints(e.picReport());
+    int step = 0, moved = 0, painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         e.SelectControls(true, -1);
         const QPoint by(++step % 2 ? 8 : -8, 0);
         const QPoint at = dragLastSelected(e, by, false);
+        QApplication::processEvents();
         const Places before = places(e);
+        paints.Reset();
         state.ResumeTiming();
         QTest::mouseRelease(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
         state.PauseTiming();
         const int changed = changedPlaces(before, places(e));
         moved += changed == AllControls && lastRecords(e) == AllControls;
+        painted += paints.surface > 0 && paints.controls > 0;
         state.counters["changed"] = changed;
+        state.counters["painted_controls"] = paints.controls;
         state.ResumeTiming();
     }
     state.counters["records"] = lastRecords(e);
     state.counters["groups"] = double(e.Undo().CurrentGroup());
     if (moved != int(state.iterations()))
         state.SkipWithError(QStringLiteral("a release moved %1 controls and recorded %2").arg(state.counters["changed"].value).arg(lastRecords(e)).toStdString().c_str());
+    else if (painted != int(state.iterations()))
+        state.SkipWithError("a release did not paint the surface with its controls");
 }
 BENCHMARK(BM_MoveCommitAllSelected)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -431,18 +477,21 @@ void BM_ArrowPressThousandSelected(benchmark::State& state)
         return;
     frmReportEditor& e = *window;
     e.SelectControls(true, -1);
-    const TablControl* sample = e.TablCtl(e.LastSelectedControl());
     int n = 0, moved = 0;
     for (auto _ : state) {
-        const double before = sample->ControlLeft();
+        state.PauseTiming();
+        const Places before = places(e);
+        state.ResumeTiming();
         arrowKey(e, true, n++ % 2 ? KeyLeft : KeyRight);
-        moved += sample->ControlLeft() != before;
+        state.PauseTiming();
+        moved += changedPlaces(before, places(e)) == AllControls;
+        state.ResumeTiming();
     }
     arrowKey(e, false, n % 2 ? KeyRight : KeyLeft);
     QApplication::processEvents();
     state.counters["selected"] = e.SelCount();
     if (moved != int(state.iterations()) || e.SelCount() != AllControls)
-        state.SkipWithError("a press did not move the selection");
+        state.SkipWithError("a press did not move every selected control");
 }
 BENCHMARK(BM_ArrowPressThousandSelected)->Unit(benchmark::kMillisecond);
 
@@ -506,8 +555,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Application application;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return testsupport::RunBenchmarks(argc, argv);
 }
