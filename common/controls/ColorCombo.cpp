@@ -1,6 +1,7 @@
 #include "common/controls/ColorCombo.h"
 
 #include "common/vb/Colors.h"
+#include "common/vb/GermanTexts.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -22,7 +23,8 @@ struct NamedSystemColor {
     const char* name;
 };
 
-// The system colours a colour property is most often set to.
+// The system colours a colour property is most often set to; the names are
+// translated when shown.
 const NamedSystemColor systemColors[] = {
     {vb::vbButtonFace, "Button face"},       {vb::vbButtonText, "Button text"},
     {vb::vbWindowBackground, "Window"},      {vb::vbWindowText, "Window text"},
@@ -30,6 +32,22 @@ const NamedSystemColor systemColors[] = {
     {vb::vbGrayText, "Grey text"},           {vb::vbInfoBackground, "Tooltip"},
     {vb::vbInfoText, "Tooltip text"},        {vb::vbButtonShadow, "Button shadow"},
     {vb::vb3DHighlight, "3D highlight"},     {vb::vbApplicationWorkspace, "Application workspace"},
+};
+
+const vb::GermanText germanNames[] = {
+    {"Button face", "Schaltflächenhintergrund"},
+    {"Button text", "Schaltflächentext"},
+    {"Window", "Fensterhintergrund"},
+    {"Window text", "Fenstertext"},
+    {"Highlight", "Markierung"},
+    {"Highlight text", "Markierter Text"},
+    {"Grey text", "Abgeblendeter Text"},
+    {"Tooltip", "QuickInfo"},
+    {"Tooltip text", "QuickInfo-Text"},
+    {"Button shadow", "Schaltflächenschatten"},
+    {"3D highlight", "3D-Hervorhebung"},
+    {"Application workspace", "Anwendungsarbeitsbereich"},
+    {"Other colour…", "Weitere Farbe…"},
 };
 
 QIcon swatchIcon(qint32 color, const QPalette& palette)
@@ -92,7 +110,7 @@ ColorCombo::ColorCombo(QWidget* parent)
     m_systemList = new QListWidget(this);
     m_systemList->setObjectName(QStringLiteral("lstSystemColors"));
     for (const NamedSystemColor& entry : systemColors) {
-        auto* item = new QListWidgetItem(swatchIcon(qint32(entry.color), palette()), QString::fromLatin1(entry.name));
+        auto* item = new QListWidgetItem(swatchIcon(qint32(entry.color), palette()), QString());
         item->setData(Qt::UserRole, qint32(entry.color));
         m_systemList->addItem(item);
     }
@@ -103,7 +121,7 @@ ColorCombo::ColorCombo(QWidget* parent)
     connect(m_systemList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { Choose(item->data(Qt::UserRole).toInt()); });
     layout->addWidget(m_systemList);
-    m_other = new QPushButton(QStringLiteral("Other colour…"), this);
+    m_other = new QPushButton(this);
     m_other->setFocusPolicy(Qt::NoFocus);
     m_other->setObjectName(QStringLiteral("cmdOther"));
     connect(m_other, &QPushButton::clicked, this, [this] {
@@ -122,6 +140,27 @@ ColorCombo::ColorCombo(QWidget* parent)
             CloseList();
     });
     layout->addWidget(m_other);
+    retranslate();
+}
+
+std::span<const vb::GermanText> ColorCombo::germanTexts()
+{
+    return germanNames;
+}
+
+void ColorCombo::retranslate()
+{
+    vb::addGermanTexts(germanNames);
+    for (int row = 0; row < m_systemList->count() && row < int(std::size(systemColors)); ++row)
+        m_systemList->item(row)->setText(tr(systemColors[row].name));
+    m_other->setText(tr("Other colour…"));
+}
+
+void ColorCombo::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
 }
 
 QList<qint32> ColorCombo::keyColors() const

@@ -13,10 +13,13 @@
 // of the whole program (arrows move the marked colour, Enter or Space
 // choose it, Esc closes) and closes at a press outside it.
 
+#include "common/vb/GermanTexts.h"
+
 #include <QFrame>
 
 #include <functional>
 #include <optional>
+#include <span>
 
 class QGridLayout;
 class QListWidget;
@@ -51,16 +54,21 @@ public:
     using ColorDialog = std::function<std::optional<qint32>(qint32 start, QWidget* parent)>;
     void SetColorDialog(ColorDialog dialog) { m_colorDialog = std::move(dialog); }
 
+    // The German texts of the list; added to vb::addGermanTexts when shown.
+    static std::span<const vb::GermanText> germanTexts();
+
 signals:
     void ColorSelected(qint32 Color, QString& Name);
     void CloseUp();
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void retranslate();
     void markColor(qint32 color);
     // The colours in key order: the palette, then the system colours shown.
     QList<qint32> keyColors() const;

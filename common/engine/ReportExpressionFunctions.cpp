@@ -29,7 +29,7 @@ void needArgs(const Node& call, size_t min, size_t max)
     if (n < min || n > max)
         throw vb::Error(450, tr("%1 takes %2 argument(s), not %3.")
                                  .arg(call.name)
-                                 .arg(min == max ? QString::number(min) : QStringLiteral("%1 to %2").arg(min).arg(max))
+                                 .arg(min == max ? QString::number(min) : tr("%1 to %2").arg(min).arg(max))
                                  .arg(n));
 }
 

@@ -1,6 +1,7 @@
 #include "common/utility/UtilityDialogs.h"
 
 #include "common/utility/UtilityFiles.h"
+#include "common/vb/GermanTexts.h"
 #include "common/vb/Units.h"
 
 #include <QApplication>
@@ -24,6 +25,18 @@
 
 namespace UtilityGlobal {
 namespace {
+
+const vb::GermanText dialogTexts[] = {
+    {"Copy", "Kopieren"},
+    {"Error %1 (%2)", "Fehler %1 (%2)"},
+};
+
+// The dialogs' own texts in the language the program installed.
+QString tr(const char* text)
+{
+    vb::addGermanTexts(dialogTexts);
+    return QCoreApplication::translate("UtilityGlobal::QtDialogProvider", text);
+}
 
 QMessageBox::Icon iconOf(int value)
 {
@@ -121,7 +134,7 @@ void QtDialogProvider::showMessage(const MessageRequest& request)
                                          "{ min-width: %1px; }")
                               .arg(width));
     }
-    QPushButton* copy = (request.style & 4) ? box.addButton(QObject::tr("Copy"), QMessageBox::ActionRole) : nullptr;
+    QPushButton* copy = (request.style & 4) ? box.addButton(tr("Copy"), QMessageBox::ActionRole) : nullptr;
     if (request.beep)
         QApplication::beep();
     // The copy button keeps the window open until the user closes it.
@@ -247,8 +260,13 @@ void QtDialogProvider::closeProgress()
 void QtDialogProvider::showError(int number, const QString& description, const QString& source)
 {
     QMessageBox box(QMessageBox::Critical, source, description, QMessageBox::Ok, QApplication::activeWindow());
-    box.setInformativeText(QObject::tr("Error %1 (%2)").arg(number).arg(source));
+    box.setInformativeText(tr("Error %1 (%2)").arg(number).arg(source));
     box.exec();
+}
+
+std::span<const vb::GermanText> QtDialogProvider::germanTexts()
+{
+    return dialogTexts;
 }
 
 } // namespace UtilityGlobal

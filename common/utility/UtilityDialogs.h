@@ -4,6 +4,8 @@
 // a RecordingDialogProvider, which records each call and answers from a
 // script, so no test ever waits on a modal window.
 
+#include "common/vb/GermanTexts.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -11,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -119,6 +122,9 @@ public:
     void showProgress(const ProgressRequest& request) override;
     void closeProgress() override;
     void showError(int number, const QString& description, const QString& source) override;
+
+    // The German texts of the dialogs; added to vb::addGermanTexts when shown.
+    static std::span<const vb::GermanText> germanTexts();
 
 private:
     struct Progress;

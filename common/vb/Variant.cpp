@@ -2,6 +2,7 @@
 
 #include "common/vb/Variant.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
 #include <QTimeZone>
 
@@ -35,6 +36,12 @@ double decimalProduct(double v, double factor)
     return QString::number(product, 'g', 15).toDouble();
 }
 
+// The description in the language the program installed (vb::germanText).
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("vb::Error", text);
+}
+
 } // namespace
 
 Error::Error(int number, QString description, QString source)
@@ -47,28 +54,28 @@ Error::Error(int number) : Error(number, standardDescription(number)) {}
 QString Error::standardDescription(int number)
 {
     switch (number) {
-    case 3: return QStringLiteral("Return without GoSub");
-    case 5: return QStringLiteral("Invalid procedure call or argument");
-    case 6: return QStringLiteral("Overflow");
-    case 7: return QStringLiteral("Out of memory");
-    case 9: return QStringLiteral("Subscript out of range");
-    case 11: return QStringLiteral("Division by zero");
-    case 13: return QStringLiteral("Type mismatch");
-    case 52: return QStringLiteral("Bad file name or number");
-    case 53: return QStringLiteral("File not found");
-    case 55: return QStringLiteral("File already open");
-    case 58: return QStringLiteral("File already exists");
-    case 61: return QStringLiteral("Disk full");
-    case 62: return QStringLiteral("Input past end of file");
-    case 70: return QStringLiteral("Permission denied");
-    case 75: return QStringLiteral("Path/File access error");
-    case 76: return QStringLiteral("Path not found");
-    case 91: return QStringLiteral("Object variable or With block variable not set");
-    case 93: return QStringLiteral("Invalid pattern string");
-    case 94: return QStringLiteral("Invalid use of Null");
-    case 380: return QStringLiteral("Invalid property value");
-    case 438: return QStringLiteral("Object doesn't support this property or method");
-    default: return QStringLiteral("Application-defined or object-defined error");
+    case 3: return tr("Return without GoSub");
+    case 5: return tr("Invalid procedure call or argument");
+    case 6: return tr("Overflow");
+    case 7: return tr("Out of memory");
+    case 9: return tr("Subscript out of range");
+    case 11: return tr("Division by zero");
+    case 13: return tr("Type mismatch");
+    case 52: return tr("Bad file name or number");
+    case 53: return tr("File not found");
+    case 55: return tr("File already open");
+    case 58: return tr("File already exists");
+    case 61: return tr("Disk full");
+    case 62: return tr("Input past end of file");
+    case 70: return tr("Permission denied");
+    case 75: return tr("Path/File access error");
+    case 76: return tr("Path not found");
+    case 91: return tr("Object variable or With block variable not set");
+    case 93: return tr("Invalid pattern string");
+    case 94: return tr("Invalid use of Null");
+    case 380: return tr("Invalid property value");
+    case 438: return tr("Object doesn't support this property or method");
+    default: return tr("Application-defined or object-defined error");
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -247,8 +248,13 @@ public:
     // properties to the whole group level, the rest to the band's section.
     QVariant SectionProps(int Index, const QString& sPropName);
     // A group band still bearing the default name of a language ("Group
-    // header 1" and the like) takes the default name of the shown one.
-    void NameGroupBandInLanguage(int Index);
+    // header 1" and the like) takes the default name of the shown one. The
+    // names of the language before a switch (DefaultGroupBandNames read
+    // then) count as default names too.
+    void NameGroupBandInLanguage(int Index, const QStringList& formerDefaults = {});
+    // The default names of the first group header and footer in the shown
+    // language.
+    static QStringList DefaultGroupBandNames();
     void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue);
 
     // --- The control property door ------------------------------------------

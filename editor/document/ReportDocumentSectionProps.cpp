@@ -91,19 +91,32 @@ QVariant ReportDocument::SectionProps(int Index, const QString& sPropName)
     return result;
 }
 
-void ReportDocument::NameGroupBandInLanguage(int Index)
+QStringList ReportDocument::DefaultGroupBandNames()
+{
+    QStringList names;
+    for (const char* band : {"section_2", "section_22"}) {
+        const QString name =
+            Globals::GetCatalogAttribute(QStringLiteral("proplist"), QLatin1String(band), QStringLiteral("desc"));
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+void ReportDocument::NameGroupBandInLanguage(int Index, const QStringList& formerDefaults)
 {
     engine::ReportSection* section = m_report ? m_report->Sections()->Item(Index) : nullptr;
     if (!section)
         return;
-    QString hd = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_2"), QStringLiteral("desc"));
-    QString ft = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_22"), QStringLiteral("desc"));
-    if (hd.isEmpty() && ft.isEmpty())
+    QStringList patterns = DefaultGroupBandNames();
+    if (patterns.isEmpty())
         return;
-    hd.replace(QLatin1Char('1'), QStringLiteral("#*"));
-    ft.replace(QLatin1Char('1'), QStringLiteral("#*"));
+    patterns << formerDefaults;
     const QString name = vb::CStr(section->GetProperty(QStringLiteral("Name"), false));
-    if ((hd.isEmpty() || !vb::Like(name, hd)) && (ft.isEmpty() || !vb::Like(name, ft)))
+    const bool isDefault = std::any_of(patterns.begin(), patterns.end(), [&](QString pattern) {
+        return vb::Like(name, pattern.replace(QLatin1Char('1'), QStringLiteral("#*")));
+    });
+    if (!isDefault)
         return;
     const QString shown =
         Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(Index), QStringLiteral("desc"));

@@ -56,6 +56,10 @@ void frmMainFrame::BuildMenu()
 void frmMainFrame::SetLanguage(int LanguageId)
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SetLanguage"));
+    // Group bands that bear the old language's default names take the new
+    // one's, as at opening.
+    QStringList formerGroupNames;
+    goOn([&] { formerGroupNames = ReportDocument::DefaultGroupBandNames(); });
     goOn([&] { TheApplication().SetLanguage(qint16(LanguageId)); });
     goOn([&] {
         // The switch runs from a menu item's own click: keep the switches
@@ -76,6 +80,16 @@ void frmMainFrame::SetLanguage(int LanguageId)
         goOn([&] {
             if (editor->oReport())
                 editor->oReport()->SetProperty(QStringLiteral("Language"), LanguageId);
+        });
+    // The band captions come from the texts of the language.
+    for (frmReportEditor* editor : reportWindows())
+        goOn([&] {
+            if (!editor->oReport())
+                return;
+            for (int band = 0; band < engine::SectionCount; ++band)
+                if (engine::isGroupSection(band))
+                    editor->Document().NameGroupBandInLanguage(band, formerGroupNames);
+            editor->ReorgSections(-1);
         });
     goOn([&] {
         if (m_oExpEdt)

@@ -5,6 +5,7 @@
 
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ui/UiLanguage.h"
+#include "common/utility/UtilityDialogs.h"
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/Colors.h"
@@ -86,6 +87,7 @@ void LoadDocuments()
     LoadLanguageDocuments();
     // Qt's own dialogs and the engine's windows speak the language of the
     // texts; the language texts fall back to German, so do they.
+    vb::addGermanTexts(UtilityGlobal::QtDialogProvider::germanTexts());
     const QString key = UtilityGlobal::LanguageKey();
     engine::SetUiLanguage(!key.isEmpty() && UtilityGlobal::GetLanguage(key) == 2 ? QStringLiteral("en") : QStringLiteral("de"));
 }

@@ -100,6 +100,14 @@ QString ResText(const QString& textId, qint16 number)
     return TheUiTexts().Text(textId, number);
 }
 
+QString ShownValueSource(const QString& value)
+{
+    if (value != QLatin1String("{Expression}"))
+        return value;
+    const QString shown = ResText(QStringLiteral("idExpressionPlaceholder"));
+    return shown.isEmpty() ? value : shown;
+}
+
 bool GetXmlList(const QString& listName, std::vector<ValueListItem>& items)
 {
     return TheValueLists().GetList(listName, items);

@@ -75,6 +75,11 @@ bool LoadLanguageDocuments();
 // there is none. Never fails.
 QString ResText(const QString& textId, qint16 number = -1);
 
+// The value source as the user reads it: the "{Expression}" a new group
+// level starts with reads in the user's language ("idExpressionPlaceholder");
+// every other value is shown as it is.
+QString ShownValueSource(const QString& value);
+
 // Entries of the value list listName; see ValueLists::GetList.
 bool GetXmlList(const QString& listName, std::vector<ValueListItem>& items);
 

@@ -96,7 +96,7 @@ QString SectionDescription(qint32 sectionIndex, const QVariant& value)
             const QVariant trimmed =
                 value.typeId() == QMetaType::QString ? QVariant(value.toString().trimmed()) : value;
             if (!UtilityGlobal::IsBlank(trimmed))
-                prefix = UtilityGlobal::ConvertValue(8, value).toString() + QStringLiteral(" - ");
+                prefix = Globals::ShownValueSource(UtilityGlobal::ConvertValue(8, value).toString()) + QStringLiteral(" - ");
         }
     } catch (const std::exception&) {
         prefix.clear();

@@ -25,7 +25,13 @@ namespace sidepanel {
 
 namespace {
 
-const QString NewFolderName = QStringLiteral("(New Collection)");
+// The name of a new collection, in the user's language; a folder needs a
+// name even before the language texts are loaded.
+QString newFolderName()
+{
+    const QString name = Globals::ResText(QStringLiteral("idNewCollection"));
+    return name.isEmpty() ? QStringLiteral("(New Collection)") : name;
+}
 
 bool hasPicture(int controlType)
 {
@@ -232,10 +238,11 @@ void ObjectLibraryPage::ButtonClick(const QString& key)
     const QString command = key.toUpper();
     if (command == QLatin1String("ADDGRP")) {
         if (m_library.Root()) {
-            QTreeWidgetItem* node = FindFolderNode(NewFolderName);
+            const QString name = newFolderName();
+            QTreeWidgetItem* node = FindFolderNode(name);
             if (!node) {
-                node = addFolderNode(NewFolderName);
-                m_library.NewFolder(NewFolderName);
+                node = addFolderNode(name);
+                m_library.NewFolder(name);
             }
             m_tree->setCurrentItem(node);
             m_tree->setFocus();

@@ -9,6 +9,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportSection.h"
+#include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/GroupPageHost.h"
 
 #include <QIcon>
@@ -57,7 +58,7 @@ void enableButton(zcToolbar* bar, const QString& key, bool enabled)
 
 QTreeWidgetItem* SidePanel::AddGroupItem(int headerBand, const QString& text, bool descending)
 {
-    auto* item = new QTreeWidgetItem(m_lvwGroups, QStringList{text});
+    auto* item = new QTreeWidgetItem(m_lvwGroups, QStringList{Globals::ShownValueSource(text)});
     item->setData(0, KeyRole, QStringLiteral("G%1").arg(headerBand));
     setIcon(item, descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
     return item;

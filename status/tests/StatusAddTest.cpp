@@ -5,9 +5,9 @@
 
 #include "common/richtext/RichTextBox.h"
 #include "common/vb/Variant.h"
+#include "common/testsupport/TestSupport.h"
 #include "status/frmStatus.h"
 
-#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -248,11 +248,11 @@ TEST_F(StatusAdd, AMessageIsCutSoAnyAddStaysQuick)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         status().Clear();
-        QElapsedTimer timer;
-        timer.start();
+        // The thread's own time, which a loaded machine does not stretch;
+        // the uncut word took 24 s.
+        const qint64 start = testsupport::threadCpuMilliseconds();
         status().Add(c.message);
-        // Generous for a loaded machine: the uncut word took 24 s.
-        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 5000);
         EXPECT_TRUE(text() == c.shown + QStringLiteral("\r\n")) << text().size() << " characters";
     }
 }

@@ -13,7 +13,6 @@
 #include "common/engine/ReportSection.h"
 #include "common/testsupport/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -420,20 +419,20 @@ TEST_F(Layout, PageBandsThatLeaveNoRoomAreAnErrorNotEndlessPages)
 TEST_F(Layout, ALongReportIsLaidOutQuicklyAndDrawnPageByPage)
 {
     Report* r = sales(10000);
-    QElapsedTimer timer;
-    timer.start();
+    // The thread's own time: a busy machine does not make it longer.
+    qint64 start = testsupport::threadCpuMilliseconds();
     ReportRenderer& renderer = r->renderer(true);
-    const qint64 layoutMs = timer.elapsed();
+    const qint64 layoutMs = testsupport::threadCpuMilliseconds() - start;
     const int pages = renderer.pageCount();
     ASSERT_GT(pages, 200);
-    timer.restart();
+    start = testsupport::threadCpuMilliseconds();
     const ReportPage& last = renderer.page(pages);
-    const qint64 pageMs = timer.elapsed();
+    const qint64 pageMs = testsupport::threadCpuMilliseconds() - start;
     EXPECT_FALSE(last.items.empty());
     EXPECT_LT(layoutMs, 5000);
     EXPECT_LT(pageMs, 500) << "one page is made without making the others";
     std::cout << "[ info ] 10000 records: " << pages << " pages laid out in " << layoutMs << " ms, last page drawn in "
-              << pageMs << " ms\n";
+              << pageMs << " ms of the thread's time\n";
 }
 
 TEST_F(Layout, FilterRunningSumsAndHiddenDuplicates)

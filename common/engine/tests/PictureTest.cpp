@@ -15,7 +15,6 @@
 #include "common/testsupport/TestSupport.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QMap>
@@ -180,13 +179,13 @@ TEST_F(Pictures, OneHugePictureShownManyTimesIsDecodedOnceAndSavedAsItWas)
     ErrorRecorder errors;
     resetPeak();
     const qint64 before = peakKilobytes();
-    QElapsedTimer timer;
-    timer.start();
+    // The thread's own time: a busy machine does not make it longer.
+    const qint64 start = testsupport::threadCpuMilliseconds();
     ScopedReport report(ReportEngine::instance()->OpenReport(file));
-    const qint64 openMs = timer.elapsed();
+    const qint64 openMs = testsupport::threadCpuMilliseconds() - start;
     const qint64 peak = peakKilobytes();
     ASSERT_TRUE(report);
-    std::cout << "[ info ] opened in " << openMs << " ms, peak memory " << peak / 1024 << " MB (" << before / 1024
+    std::cout << "[ info ] opened in " << openMs << " ms of the thread's time, peak memory " << peak / 1024 << " MB (" << before / 1024
               << " MB before)\n";
     EXPECT_LT(openMs, 10000);
     if (peak > 0) {

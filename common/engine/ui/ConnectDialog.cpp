@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace engine {
 
@@ -33,7 +36,10 @@ ConnectDialog::ConnectDialog(QWidget* parent)
     m_ok = buttons->button(QDialogButtonBox::Ok);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("SQLite &database file:"), this));
+    auto* fileLabel = new QLabel(tr("SQLite &database file:"), this);
+    // Without a buddy the label shows its "&" instead of the shortcut.
+    fileLabel->setBuddy(m_file);
+    layout->addWidget(fileLabel);
     layout->addLayout(fileRow);
     layout->addWidget(m_useTable);
     layout->addWidget(m_tables, 1);
@@ -41,6 +47,12 @@ ConnectDialog::ConnectDialog(QWidget* parent)
     layout->addWidget(m_select, 1);
     layout->addWidget(buttons);
     m_useTable->setChecked(true);
+    // The title bar shows the title and the program's name; the dialog is
+    // wide enough for both, so neither is cut.
+    const QString shownTitle = QGuiApplication::applicationDisplayName().isEmpty()
+                                   ? windowTitle()
+                                   : windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    setMinimumWidth(std::max(minimumSizeHint().width(), fontMetrics().horizontalAdvance(shownTitle) + 160));
 
     connect(browse, &QPushButton::clicked, this, &ConnectDialog::browse);
     connect(m_file, &QLineEdit::editingFinished, this, &ConnectDialog::loadTables);

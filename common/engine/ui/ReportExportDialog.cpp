@@ -45,7 +45,8 @@ ReportExportDialog::ReportExportDialog(const ExportSettings& settings, QWidget* 
     form->addRow(tr("Format:"), m_format);
 
     m_range = new QButtonGroup(this);
-    auto* all = new QRadioButton(tr("All %1 pages").arg(settings.pageCount), this);
+    auto* all = new QRadioButton(
+        settings.pageCount == 1 ? tr("The only page") : tr("All %1 pages").arg(settings.pageCount), this);
     auto* one = new QRadioButton(tr("Page"), this);
     auto* from = new QRadioButton(tr("From page to the last"), this);
     m_range->addButton(all, ExportSettings::AllPages);

@@ -3,9 +3,9 @@
 
 #include "common/vb/Format.h"
 #include "common/vb/Variant.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/vb/tests/VbTestUtil.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace vb;
@@ -149,10 +149,10 @@ TEST(FormatMask, LongMasksFormatInLinearTime)
     };
     for (const LongCase& c : cases) {
         SCOPED_TRACE(c.what);
-        QElapsedTimer timer;
-        timer.start();
+        // The thread's own time: a busy machine does not make it longer.
+        const qint64 start = testsupport::threadCpuMilliseconds();
         const QString text = Format(c.value, c.mask, vbtest::english());
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 1000);
         EXPECT_EQ(text.size(), c.expected.size());
         EXPECT_TRUE(text == c.expected);
     }

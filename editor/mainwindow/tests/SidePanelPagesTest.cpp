@@ -8,6 +8,7 @@
 #include "editor/design/TablControl.h"
 #include "editor/document/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"
@@ -57,16 +58,19 @@ TEST_F(SidePanelPagesTest, LibraryToolbarStoresTheSelectedControlOfTheActiveWind
     sidepanel::ObjectLibraryPage* page = panel->objectLibraryPage();
     sidepanel::ObjectLibraryDocument& library = sidepanel::ObjectLibraryDocument::Instance();
     click(panel->tlbObjects(), "ADDGRP");
-    QTreeWidgetItem* folder = page->FindFolderNode(QStringLiteral("(New Collection)"));
+    // The new collection is named in the user's language.
+    const QString newCollection = Globals::ResText(QStringLiteral("idNewCollection"));
+    ASSERT_FALSE(newCollection.isEmpty());
+    QTreeWidgetItem* folder = page->FindFolderNode(newCollection);
     ASSERT_NE(folder, nullptr);
     panel->tvwObjectList()->setCurrentItem(folder);
     click(panel->tlbObjects(), "ADD");
-    EXPECT_NE(page->FindEntryNode(QStringLiteral("(New Collection)"), name), nullptr);
-    EXPECT_TRUE(library.Entry(QStringLiteral("(New Collection)"), name));
+    EXPECT_NE(page->FindEntryNode(newCollection, name), nullptr);
+    EXPECT_TRUE(library.Entry(newCollection, name));
     EXPECT_TRUE(page->ObjectLibraryModified());
 
     // The program's library is left as it was.
     panel->tvwObjectList()->setCurrentItem(folder);
     click(panel->tlbObjects(), "DEL");
-    EXPECT_FALSE(library.Folder(QStringLiteral("(New Collection)")));
+    EXPECT_FALSE(library.Folder(newCollection));
 }

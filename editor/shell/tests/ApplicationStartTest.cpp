@@ -8,6 +8,7 @@
 #include "editor/shell/tests/FakeReportWindow.h"
 
 #include "common/engine/ReportPicture.h"
+#include "common/engine/ui/UiLanguage.h"
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/ResumeNext.h"
@@ -412,7 +413,10 @@ TEST_F(ApplicationStartTest, AFileThatCannotBeOpenedIsToldOnceAndRaisedForAutoma
             EXPECT_EQ(quint32(error.number()), 0x80040000u + 30001u);
             EXPECT_EQ(error.source(), QStringLiteral("Editor:Start"));
             EXPECT_TRUE(error.description().contains(missing)) << error.description().toStdString();
-            EXPECT_TRUE(error.description().contains(QStringLiteral("does not exist"))) << error.description().toStdString();
+            // The engine's reason, in the user's language.
+            const QString reason = engine::UiLanguage() == QLatin1String("de") ? QStringLiteral("gibt es nicht")
+                                                                               : QStringLiteral("does not exist");
+            EXPECT_TRUE(error.description().contains(reason)) << error.description().toStdString();
         }
         EXPECT_EQ(raised, automation);
         EXPECT_EQ(fileName, missing);

@@ -8,6 +8,7 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportPicture.h"
+#include "common/engine/ui/UiLanguage.h"
 #include "common/utility/UtilityWindows.h"
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/Start.h"
@@ -292,12 +293,13 @@ TEST_F(OpenReportTest, AReportThatCannotBeOpenedIsToldOnceWithItsReason)
     const struct {
         const char* name;
         const char* content; // nullptr: no such file
-        const char* reason;
+        const char* reason; // in English and in German: the engine speaks the user's language
+        const char* germanReason;
     } cases[] = {
-        {"empty.tlp", "", "not well-formed XML"},
-        {"text.tlp", "this is no report", "not well-formed XML"},
-        {"cut.tlp", "<report><section", "not well-formed XML"},
-        {"missing.tlp", nullptr, "does not exist"},
+        {"empty.tlp", "", "not well-formed XML", "kein wohlgeformtes XML"},
+        {"text.tlp", "this is no report", "not well-formed XML", "kein wohlgeformtes XML"},
+        {"cut.tlp", "<report><section", "not well-formed XML", "kein wohlgeformtes XML"},
+        {"missing.tlp", nullptr, "does not exist", "gibt es nicht"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,7 +312,8 @@ TEST_F(OpenReportTest, AReportThatCannotBeOpenedIsToldOnceWithItsReason)
         const QStringList shown = messages();
         ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(shown.first().contains(given)) << shown.first().toStdString();
-        EXPECT_TRUE(shown.first().contains(QLatin1String(c.reason))) << shown.first().toStdString();
+        const QString reason = QString::fromUtf8(engine::UiLanguage() == QLatin1String("de") ? c.germanReason : c.reason);
+        EXPECT_TRUE(shown.first().contains(reason)) << shown.first().toStdString();
         EXPECT_TRUE(readLog().contains(QStringLiteral("Cannot open report '") + given)) << readLog().toStdString();
         EXPECT_EQ(windows.Loaded(), 0);
     }

@@ -89,7 +89,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    bool waitForLog(const QString& text, int ms = 6000) const
+    // The editor is another process, which a loaded machine starts slowly:
+    // the waits are generous and end as soon as the line is there.
+    bool waitForLog(const QString& text, int ms = 30000) const
     {
         QDeadlineTimer deadline(ms);
         while (!log().contains(text)) {
@@ -113,10 +115,10 @@ protected:
     QProcess* startAutomationServer(QDBusConnection& bus)
     {
         const QString service = QStringLiteral("TLEditor.Application");
-        QDeadlineTimer deadline(8000);
+        QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
             QProcess* server = startEditor({QStringLiteral("--automation")});
-            QDeadlineTimer registered(2000);
+            QDeadlineTimer registered(10000);
             while (!registered.hasExpired() && server->state() == QProcess::Running
                    && bus.interface()->servicePid(service).value() != uint(server->processId()))
                 QThread::msleep(20);
@@ -144,7 +146,7 @@ TEST_F(StartupProcessTest, SecondCopyHandsItsFilesToTheFirstAndEnds)
     ASSERT_TRUE(waitForLog(opened(a))) << log().toStdString();
 
     QProcess* second = startEditor({QStringLiteral("-V"), b, c});
-    ASSERT_TRUE(second->waitForFinished(8000));
+    ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(waitForLog(QStringLiteral("Hand-over received: >") + b + QLatin1Char('|') + c)) << log().toStdString();
@@ -154,7 +156,7 @@ TEST_F(StartupProcessTest, SecondCopyHandsItsFilesToTheFirstAndEnds)
     // A file that does not exist is not opened.
     const QString missing = m_dir.filePath(QStringLiteral("reports/missing.tlp"));
     QProcess* third = startEditor({missing});
-    ASSERT_TRUE(third->waitForFinished(8000));
+    ASSERT_TRUE(third->waitForFinished(30000));
     EXPECT_TRUE(waitForLog(QStringLiteral("Handed-over file not found: ") + missing));
     EXPECT_FALSE(log().contains(opened(missing)));
     EXPECT_EQ(first->state(), QProcess::Running);
@@ -177,7 +179,7 @@ TEST_F(StartupProcessTest, NamesWithBarsQuotesAndPercentsOpenTheFileNamed)
     decoys << report(QStringLiteral("q.tlp")) << report(QStringLiteral("a|b.tlp"));
     QProcess* second = startEditor({QStringLiteral("-V"), QStringLiteral("p|q.tlp"), percent},
                                    m_dir.filePath(QStringLiteral("reports")));
-    ASSERT_TRUE(second->waitForFinished(8000));
+    ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 0);
     const QString folder = QFileInfo(m_dir.filePath(QStringLiteral("reports"))).canonicalFilePath();
     EXPECT_TRUE(waitForLog(opened(folder + QStringLiteral("/p|q.tlp")) + QStringLiteral(" with preview"))) << log().toStdString();
@@ -190,7 +192,7 @@ TEST_F(StartupProcessTest, NamesWithBarsQuotesAndPercentsOpenTheFileNamed)
     const QString folderName = m_dir.filePath(QStringLiteral("reports/folder.tlp"));
     ASSERT_TRUE(QDir().mkpath(folderName));
     QProcess* third = startEditor({folderName});
-    ASSERT_TRUE(third->waitForFinished(8000));
+    ASSERT_TRUE(third->waitForFinished(30000));
     EXPECT_TRUE(waitForLog(QStringLiteral("Handed-over name is not a report file: ") + folderName)) << log().toStdString();
     EXPECT_FALSE(log().contains(QStringLiteral("not found"))) << log().toStdString();
     EXPECT_EQ(first->state(), QProcess::Running);
@@ -206,11 +208,11 @@ TEST_F(StartupProcessTest, SecondCopyInAnotherFolderHandsOverWhatItsNamesMean)
 
     // Only V, no file: the first copy is brought to the front, nothing is handed over.
     QProcess* previewOnly = startEditor({QStringLiteral("-V")}, folder);
-    ASSERT_TRUE(previewOnly->waitForFinished(8000));
+    ASSERT_TRUE(previewOnly->waitForFinished(30000));
     EXPECT_EQ(previewOnly->exitCode(), 0);
 
     QProcess* relative = startEditor({QStringLiteral("b.tlp")}, folder);
-    ASSERT_TRUE(relative->waitForFinished(8000));
+    ASSERT_TRUE(relative->waitForFinished(30000));
     EXPECT_EQ(relative->exitCode(), 0);
     // The second copy's folder as it sees it (no symbolic links).
     const QString seen = QDir(QFileInfo(folder).canonicalFilePath()).filePath(QStringLiteral("b.tlp"));
@@ -246,7 +248,7 @@ TEST_F(StartupProcessTest, StaleSocketOfACrashedCopyIsRecovered)
     // The new copy is now the one that takes hand-overs.
     const QString d = report(QStringLiteral("d.tlp"));
     QProcess* handing = startEditor({d});
-    ASSERT_TRUE(handing->waitForFinished(8000));
+    ASSERT_TRUE(handing->waitForFinished(30000));
     EXPECT_EQ(handing->exitCode(), 0);
     EXPECT_TRUE(waitForLog(QStringLiteral("Hand-over received: ") + d));
 }
@@ -260,7 +262,7 @@ TEST_F(StartupProcessTest, WithoutRuntimeFolderTheHandOverGoesThroughAPrivateTem
     ASSERT_TRUE(waitForLog(opened(a))) << log().toStdString();
 
     QProcess* second = startEditor({b});
-    ASSERT_TRUE(second->waitForFinished(8000));
+    ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(waitForLog(QStringLiteral("Hand-over received: ") + b)) << log().toStdString();
     EXPECT_EQ(first->state(), QProcess::Running);
@@ -288,7 +290,7 @@ TEST_F(StartupProcessTest, AHandOverOf250LongNamesArrivesWhole)
         names << name;
     }
     QProcess* second = startEditor(names);
-    ASSERT_TRUE(second->waitForFinished(8000));
+    ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 0);
 
     const QString line = QStringLiteral("Handed-over files not found (250): ") + names.join(QLatin1Char('|')) + QStringLiteral("\r\n");
@@ -382,7 +384,7 @@ TEST_F(StartupProcessTest, ReportsHandedOverWithTheSwitchVOpenInTheFirstCopy)
     ASSERT_TRUE(waitForLog(opened(reports.at(0)))) << log().toStdString();
 
     QProcess* second = startEditor({QStringLiteral("-V"), reports.at(1), reports.at(2)});
-    ASSERT_TRUE(second->waitForFinished(8000));
+    ASSERT_TRUE(second->waitForFinished(30000));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(waitForLog(opened(reports.at(1)) + QStringLiteral(" with preview"))) << log().toStdString();
     EXPECT_TRUE(waitForLog(opened(reports.at(2)) + QStringLiteral(" with preview"))) << log().toStdString();
@@ -397,7 +399,7 @@ TEST_F(StartupProcessTest, ReportsHandedOverWithTheSwitchVOpenInTheFirstCopy)
         }
         return hives.contains(reports.at(1)) && hives.contains(reports.at(2));
     };
-    QDeadlineTimer deadline(6000);
+    QDeadlineTimer deadline(30000);
     while (!remembered() && !deadline.hasExpired())
         QThread::msleep(50);
     EXPECT_TRUE(remembered());

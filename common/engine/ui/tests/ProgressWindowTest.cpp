@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QFile>
@@ -91,21 +90,23 @@ TEST_F(StatementReport, CancelStopsALongEvaluation)
     addControl(*report.report, SectionDetail, ControlTypeTextBox, "Inner", QRect(4000, 0, 1000, 300), {{"ValueSource", "=Sum([total])"}});
     addControl(*report.report, SectionDetail, ControlTypeTextBox, "Outer", QRect(5000, 0, 1000, 300),
                {{"ValueSource", "=Sum([Inner])"}, {"CanGrow", true}});
-    QElapsedTimer clock;
+    // The thread's own time: the evaluation and the cancel run on this
+    // thread, and a busy machine does not stretch it.
+    qint64 started = 0;
     bool shown = false;
     qint64 cancelledAt = -1;
     QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
                 shown = dialog->isVisible();
-                cancelledAt = clock.elapsed();
+                cancelledAt = testsupport::threadCpuMilliseconds() - started;
                 QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
             }
         }
     });
-    clock.start();
+    started = testsupport::threadCpuMilliseconds();
     EXPECT_EQ(report->renderer(true).pageCount(), 0);
-    const qint64 ended = clock.elapsed();
+    const qint64 ended = testsupport::threadCpuMilliseconds() - started;
     EXPECT_TRUE(shown);
     ASSERT_GE(cancelledAt, 0) << "the progress window never showed";
     EXPECT_LT(cancelledAt, Report::ProgressDelayMs + 1300) << "the window showed only after the evaluation";
