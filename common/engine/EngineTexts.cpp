@@ -130,6 +130,7 @@ const vb::GermanText texts[] = {
     {"%1 takes %2 argument(s), not %3.", "%1 nimmt %2 Argument(e), nicht %3."},
     {"%1 to %2", "%1 bis %2"},
     {"%1: the argument %2 is out of range.", "%1: das Argument %2 liegt außerhalb des gültigen Bereichs."},
+    {"%1: the date is out of range.", "%1: das Datum liegt außerhalb des gültigen Bereichs."},
     {"Format: the mask has %1 characters, more than %2.", "Format: die Maske hat %1 Zeichen, mehr als %2."},
     {"The function \"%1\" is unknown.", "Die Funktion \"%1\" ist unbekannt."},
     {"A number at position %2 is malformed.", "Eine Zahl an Position %2 ist falsch gebildet."},

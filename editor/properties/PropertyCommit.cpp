@@ -120,6 +120,9 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             // Typed text in a list row names an entry, or it is refused as
             // a word in a number row is: the engine would fail on it.
             if (listEntry == -1 && type != QLatin1String("COMBO")) {
+                // The entry shown typed again is no change.
+                if (edit.Text == PropertyValueText(record->OldValue))
+                    return {};
                 std::vector<ValueListItem> items;
                 record->ReadList(items);
                 if (!items.empty()) {

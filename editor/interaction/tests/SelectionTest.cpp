@@ -37,7 +37,7 @@ TEST(HitList, OverlappingControlsUnderThePointer)
         {"transparent upper over opaque lower: the lower", {{Opaque, 600, 150}, {Transparent, 900, 300}}, {1800, 700}, {1, 0}, 0},
         {"two hits: the first recorded", {{Opaque, 600, 150}, {Opaque, 900, 300}}, {1800, 700}, {1, 0}, 1},
         {"all transparent: the last recorded", {{Transparent, 600, 150}, {Transparent, 900, 300}}, {1800, 700}, {1, 0}, 0},
-        {"the same whole-number point is recorded once", {{Opaque, 600, 150}, {Opaque, 600, 150}}, {1800, 700}, {1}, 1},
+        {"the same point under two controls records both", {{Opaque, 600, 150}, {Opaque, 600, 150}}, {1800, 700}, {1, 0}, 1},
         {"nothing under the pointer", {{Opaque, 600, 150}}, {6000, 1200}, {}, -1},
     };
     for (const HitCase& c : cases) {

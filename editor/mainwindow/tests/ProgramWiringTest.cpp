@@ -8,6 +8,7 @@
 #include "common/utility/GuardedApplication.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityErrors.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/app/EditorProgram.h"
 #include "editor/document/ReportEditorHost.h"
@@ -100,6 +101,7 @@ TEST_F(ProgramWiringTest, AnErrorLeavingAnEventHandlerIsShownAndTheProgramGoesOn
     UtilityGlobal::ScopedDialogProvider scope(&dialogs);
     QTemporaryDir logs;
     EditorLog::instance().SetFolder(logs.path());
+    const vb::ErrorSink previousSink = Globals::RouteRecordedErrorsToLog(); // as the program's start does
     QPushButton button(m_main.get());
     button.setObjectName(QStringLiteral("cmdFails"));
     button.setGeometry(10, 10, 80, 24);
@@ -111,6 +113,7 @@ TEST_F(ProgramWiringTest, AnErrorLeavingAnEventHandlerIsShownAndTheProgramGoesOn
     });
 
     QTest::mouseClick(&button, Qt::LeftButton);
+    vb::setErrorSink(previousSink);
     const auto shown = dialogs.callsOf(QStringLiteral("ShowMessage"));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].args[0].toString(), RuntimeErrorBox::Heading(13));

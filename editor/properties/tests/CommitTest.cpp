@@ -290,8 +290,8 @@ TEST_F(CommitTest, ListEditorComparesItsPositionWithTheShownText)
         // Here the shown text is the position number itself.
         {"Steps", 1, "1", nullptr},
         {"Steps", 0, "0", "Text1.STEPS=10"},
-        // Typed text that is no entry is written as text.
-        {"BackStyle", -1, "Halb", "Text1.BACKSTYLE=Halb"},
+        // Typed text that names no entry is refused and writes nothing.
+        {"BackStyle", -1, "Halb", nullptr},
         {"BackStyle", -1, "Normal", nullptr},
     };
     for (const auto& c : cases) {

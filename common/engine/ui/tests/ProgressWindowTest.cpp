@@ -6,6 +6,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
+#include "common/engine/ReportSection.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -30,19 +31,28 @@ using Progress = LongReportTest;
 TEST_F(Progress, TheProgressWindowShowsAfterAMomentAndCancels)
 {
     ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()));
+    // Enough pages that writing them all lasts well past the window's delay on
+    // any machine: the run ends with the cancel, so the size costs nothing.
+    ScopedReport longer(salesReport(makeSalesDatabase(dir.filePath("longer.sqlite"), 40000)));
+    longer->Sections()->Item(SectionDetail)->SetProperty("Height", false, MaxTwips);
+    errors.watch(longer.report);
     QString label;
     bool shown = false;
-    QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
-                shown = dialog->isVisible();
+            if (auto* dialog = qobject_cast<QProgressDialog*>(widget);
+                dialog && dialog->objectName() == "ReportProgress" && dialog->isVisible()) {
+                shown = true;
                 label = dialog->labelText();
+                look.stop();
                 dialog->cancel();
             }
         }
     });
+    look.start(50);
     const QString target = dir.filePath("out.pdf");
-    EXPECT_FALSE(report->Export("PDF", target, "", false));
+    EXPECT_FALSE(longer->Export("PDF", target, "", false));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(label.startsWith("Writing page")) << label.toStdString();
     ASSERT_EQ(failures().size(), 1u);
