@@ -33,6 +33,8 @@ TEST_F(Progress, TheProgressWindowShowsAfterAMomentAndCancels)
     ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()));
     // Enough pages that writing them all lasts well past the window's delay on
     // any machine: the run ends with the cancel, so the size costs nothing.
+    // The window may show while the pages are laid out already; it is
+    // cancelled once it tells of the pages written.
     ScopedReport longer(salesReport(makeSalesDatabase(dir.filePath("longer.sqlite"), 40000)));
     longer->Sections()->Item(SectionDetail)->SetProperty("Height", false, MaxTwips);
     errors.watch(longer.report);
@@ -42,7 +44,8 @@ TEST_F(Progress, TheProgressWindowShowsAfterAMomentAndCancels)
     QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<QProgressDialog*>(widget);
-                dialog && dialog->objectName() == "ReportProgress" && dialog->isVisible()) {
+                dialog && dialog->objectName() == "ReportProgress" && dialog->isVisible()
+                && dialog->labelText().startsWith("Writing page")) {
                 shown = true;
                 label = dialog->labelText();
                 look.stop();
