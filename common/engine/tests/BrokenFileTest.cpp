@@ -166,6 +166,22 @@ TEST(BrokenFile, AFolderPipeOrDeviceIsNotAReportFile)
     }
 }
 
+// Saves with the process's file size bound to `limit` bytes; SIGXFSZ is
+// ignored meanwhile, so a write past the bound fails instead of ending the
+// test (the bound stops root too).
+void saveUnderFileSizeLimit(Report& report, const QString& path, qint64 limit, bool& saved)
+{
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(limit);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    saved = report.Save(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+}
+
 // A save that cannot complete (here: the file size limit of the process is
 // reached, which stops root too) must leave the old file byte for byte.
 TEST(FailedSave, LeavesTheOldFileUntouched)
@@ -187,15 +203,8 @@ TEST(FailedSave, LeavesTheOldFileUntouched)
         ErrorRecorder errors;
         errors.watch(report.report);
 
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = rlim_t(before.size() + 1024);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool saved = report->Save(path);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        bool saved = true;
+        saveUnderFileSizeLimit(*report.report, path, before.size() + 1024, saved);
 
         EXPECT_FALSE(saved);
         ASSERT_EQ(errors.errors().size(), 1u);
@@ -328,15 +337,7 @@ TEST(FailedSave, TellsTheReasonOfTheFailure)
 
         bool saved = true;
         if (c.cause == Cause::FileSizeLimit) {
-            rlimit old{};
-            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = old;
-            small.rlim_cur = rlim_t(before.size() + 1024);
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-            saved = report->Save(path);
-            setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, oldHandler);
+            saveUnderFileSizeLimit(*report.report, path, before.size() + 1024, saved);
         } else {
             if (c.cause == Cause::ReadOnlyFolder) {
                 if (mount->mounted())
