@@ -317,9 +317,10 @@ protected:
 TEST_F(FrontEndProgress, ShowsAfterTheDelayAndMayCancel)
 {
     ui.cancelProgress = true;
+    ScopedReport longer(longerReport(40000));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(report->Export("PDF", dir.filePath("out.pdf"), "", false));
+    EXPECT_FALSE(longer->Export("PDF", dir.filePath("out.pdf"), "", false));
     ASSERT_FALSE(ui.progressHeard.empty());
     EXPECT_GE(clock.elapsed(), Report::ProgressDelayMs);
     EXPECT_EQ(ui.progressEnded, 1);

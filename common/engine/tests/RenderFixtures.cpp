@@ -45,9 +45,15 @@ void SampleReportTest::TearDown()
 
 void LongReportTest::SetUp()
 {
-    report.report = salesReport(makeSalesDatabase(dir.filePath("sales.sqlite"), 2000));
-    report->Sections()->Item(SectionDetail)->SetProperty("Height", false, MaxTwips);
-    errors.watch(report.report);
+    report.report = longerReport(2000);
+}
+
+engine::Report* LongReportTest::longerReport(int records)
+{
+    engine::Report* made = salesReport(makeSalesDatabase(dir.filePath(QStringLiteral("sales%1.sqlite").arg(records)), records));
+    made->Sections()->Item(SectionDetail)->SetProperty("Height", false, MaxTwips);
+    errors.watch(made);
+    return made;
 }
 
 void StatementReport::TearDown()

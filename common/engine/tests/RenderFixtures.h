@@ -41,6 +41,9 @@ protected:
     void SetUp() override;
     // The recorded errors other than status texts.
     std::vector<std::pair<qint32, QString>> failures() const;
+    // The same report over `records` records, its errors recorded too: an
+    // output cancelled part way lasts past the progress delay on any machine.
+    engine::Report* longerReport(int records);
 
     QTemporaryDir dir;
     ScopedReport report;

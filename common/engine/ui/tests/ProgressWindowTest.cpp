@@ -6,7 +6,6 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
-#include "common/engine/ReportSection.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QApplication>
@@ -35,9 +34,7 @@ TEST_F(Progress, TheProgressWindowShowsAfterAMomentAndCancels)
     // any machine: the run ends with the cancel, so the size costs nothing.
     // The window may show while the pages are laid out already; it is
     // cancelled once it tells of the pages written.
-    ScopedReport longer(salesReport(makeSalesDatabase(dir.filePath("longer.sqlite"), 40000)));
-    longer->Sections()->Item(SectionDetail)->SetProperty("Height", false, MaxTwips);
-    errors.watch(longer.report);
+    ScopedReport longer(longerReport(40000));
     QString label;
     bool shown = false;
     QTimer look;
