@@ -156,6 +156,10 @@ public:
     // (SelectionChanged) when what they show changed, or when asked to
     // redraw them for a new type or direction.
     void ShowSelection(bool redraw = false);
+    // An in-place edit lays its text box over the control: the control stays
+    // the selection (the grid shows it) while its grab handles hide.
+    void SetHandlesHidden(bool hidden);
+    bool HandlesShown() const { return m_HandlesShown; }
     double ControlLeft() const;
     void setControlLeft(double value);
     double ControlTop() const;
@@ -302,6 +306,7 @@ private:
     bool m_SuspendDraw = false;
     DesignSelection* m_Selection = nullptr;
     bool m_HandlesShown = false; // whether the grab handles show the control selected
+    bool m_HandlesHidden = false; // an in-place edit covers the control
     bool m_WasSelected = false;
     bool m_FlipHorizontal = false;
     bool m_FlipVertical = false;

@@ -220,9 +220,15 @@ void TablControl::setSelected(bool value)
     ShowSelection();
 }
 
+void TablControl::SetHandlesHidden(bool hidden)
+{
+    m_HandlesHidden = hidden;
+    ShowSelection();
+}
+
 void TablControl::ShowSelection(bool redraw)
 {
-    const bool value = Selected();
+    const bool value = Selected() && !m_HandlesHidden;
     if (value == m_HandlesShown && !redraw)
         return;
     m_HandlesShown = value;

@@ -186,7 +186,20 @@ void InPlaceEditor::StartInPlaceEdit(int Index)
         box->setFocus();
     });
     goOn([&] { UtilityGlobal::SelectAllText(box, 0, nullptr); });
-    goOn([&] { control->setSelected(false); });
+    // Only the handles give way to the text box: the control stays the
+    // selection, so the grid shows what is being edited.
+    goOn([&] {
+        uncover();
+        m_covered = control;
+        control->SetHandlesHidden(true);
+    });
+}
+
+void InPlaceEditor::uncover()
+{
+    if (TablControl* covered = m_covered.data())
+        covered->SetHandlesHidden(false);
+    m_covered = nullptr;
 }
 
 void InPlaceEditor::EditControl(int Index)
@@ -311,8 +324,10 @@ void InPlaceEditor::txtInput_LostFocus()
     goOn([&] { box->hide(); });
     goOn([&] {
         const bool newControl = std::exchange(m_inPlaceEditOfNewControl, false);
-        if (TablControl* control = m_window.TablCtl(m_inPlaceEditIndex))
+        uncover();
+        if (TablControl* control = m_window.TablCtl(m_inPlaceEditIndex)) {
             control->setSelected(newControl || m_inPlaceEditIndex == m_tools.Gestures().ControlUnderMouse());
+        }
     });
     goOn([&] { m_window.Services().UpdateCommandState(); });
     goOn([&] { m_window.Services().RefreshProperties(false, -1); });

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class SectionControl;
+class TablControl;
 
 namespace interaction {
 
@@ -43,6 +44,9 @@ public:
     void txtInput_LostFocus();
 
 private:
+    // Shows the handles of the control the last edit covered again.
+    void uncover();
+
     DesignerTools& m_tools;
     DesignerWindow& m_window;
     QPointer<QWidget> m_txtInput;
@@ -50,6 +54,9 @@ private:
     bool m_inPlaceEditActive = false;
     // The in-place edit open is that of a control just inserted.
     bool m_inPlaceEditOfNewControl = false;
+    // The control whose grab handles the open edit hides; a later edit may
+    // start before this one's commit has run.
+    QPointer<TablControl> m_covered;
 };
 
 } // namespace interaction

@@ -89,7 +89,8 @@ TEST(InPlaceEdit, TypedTextIsCommittedOnEnterAndOnAClickElsewhere)
         f.doubleClick(f.middle(index));
         ASSERT_TRUE(f.box()->isVisible()) << c.name;
         EXPECT_EQ(f.box()->toPlainText(), f.control(index)->Text()) << c.name;
-        EXPECT_FALSE(f.control(index)->Selected()) << c.name << ": no handles beside the box";
+        EXPECT_FALSE(f.control(index)->HandlesShown()) << c.name << ": no handles beside the box";
+        EXPECT_TRUE(f.control(index)->Selected()) << c.name << ": the grid shows what is edited";
         const qint16 group = f.editor->Undo().CurrentGroup();
         const size_t before = f.records().size();
         f.type("New");
@@ -109,6 +110,7 @@ TEST(InPlaceEdit, TypedTextIsCommittedOnEnterAndOnAClickElsewhere)
         }
         EXPECT_EQ(f.control(index)->Selected(), c.byEnter)
             << c.name << ": reselected only while the pointer is still over it";
+        EXPECT_EQ(f.control(index)->HandlesShown(), c.byEnter) << c.name;
         f.editor->RunUndoAction(UndoActionUndo);
         EXPECT_EQ(f.prop(index, c.property), c.onLabel ? "Old" : "=[Amount]") << c.name;
     }

@@ -166,9 +166,19 @@ TEST_F(DesignWindowUseTest, ANewControlIsTheSelectionWhereverItIsDrawn)
         TablControl* added = m_editor->TablCtl(before + 1);
         ASSERT_TRUE(added);
         EXPECT_EQ(added->SectionType(), c.band);
-        endInPlaceEdit(*m_editor);
+        // While the caption is typed over it, the new control is already
+        // the selection and the grid shows it; only its handles give way.
         settle();
         QTest::qWait(300); // "still seconds later": every timer has run
+        ASSERT_TRUE(m_editor->txtInput()->isVisible());
+        EXPECT_TRUE(added->Selected());
+        EXPECT_FALSE(added->HandlesShown());
+        EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
+        EXPECT_EQ(gridValue(QStringLiteral("NAME")), added->Tag());
+        endInPlaceEdit(*m_editor);
+        settle();
+        QTest::qWait(300);
+        EXPECT_TRUE(added->HandlesShown());
         EXPECT_TRUE(added->Selected());
         EXPECT_EQ(m_editor->SelCount(), 1);
         EXPECT_EQ(m_editor->LastSelectedControl(), before + 1);
