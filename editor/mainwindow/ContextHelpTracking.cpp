@@ -8,8 +8,8 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
-#include "editor/document/DesignSurface.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/DesignSurface.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/shell/ContextHelp.h"
 
 #include <QPoint>

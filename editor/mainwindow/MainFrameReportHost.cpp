@@ -8,7 +8,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/interaction/DropFormat.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/mainwindow/frmMainFrame.h"

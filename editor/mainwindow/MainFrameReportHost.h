@@ -3,7 +3,7 @@
 // live in ("picForm", one window shown at a time) and the host face
 // (ReportEditorHost) they call back through.
 
-#include "editor/document/ReportEditorHost.h"
+#include "editor/designer/ReportEditorHost.h"
 
 #include <QList>
 #include <QObject>

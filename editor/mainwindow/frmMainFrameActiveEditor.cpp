@@ -6,7 +6,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/vb/ResumeNext.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/PreviewModeUi.h"
 #include "editor/properties/EditorSession.h"

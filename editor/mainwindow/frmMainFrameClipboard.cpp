@@ -15,7 +15,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/ResumeNext.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/shell/UiTexts.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/zcCombo.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/design/TablControl.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/properties/EditorSession.h"

@@ -12,7 +12,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "common/engine/Report.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"

@@ -8,7 +8,7 @@
 #include "common/controls/CommonDialog.h"
 #include "common/controls/zcXPButton.h"
 #include "common/expredit/ExpressionEditor.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ExpressionEditorLink.h"

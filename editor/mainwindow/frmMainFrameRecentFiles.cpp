@@ -6,7 +6,7 @@
 #include "common/controls/cZCMenuBar.h"
 #include "common/engine/Report.h"
 #include "common/vb/ResumeNext.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/shell/Application.h"
 
 namespace {

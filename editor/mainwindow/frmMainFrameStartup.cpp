@@ -17,7 +17,7 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "common/engine/Report.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/ContextHelp.h"

@@ -9,7 +9,7 @@
 #include "common/utility/UtilityWindows.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/properties/PropertyCatalog.h"
 
 #include <QApplication>

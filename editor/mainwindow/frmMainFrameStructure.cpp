@@ -16,7 +16,7 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureControl.h"

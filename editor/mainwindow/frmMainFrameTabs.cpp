@@ -16,7 +16,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "editor/design/RectMarker.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/shell/UiTexts.h"
 
 #include <QBoxLayout>

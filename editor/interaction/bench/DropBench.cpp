@@ -7,8 +7,8 @@
 #include "common/engine/ReportCollections.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
-#include "editor/document/frmReportEditor.h"
-#include "editor/document/tests/DocumentTestSupport.h"
+#include "editor/designer/frmReportEditor.h"
+#include "editor/designer/tests/DocumentTestSupport.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/interaction/SidePanelDrag.h"
 

@@ -18,8 +18,8 @@
 #include "common/engine/ReportSection.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/DesignSurface.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/DesignSurface.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/shell/Application.h"
 #include "common/testsupport/BenchMain.h"
 

@@ -11,7 +11,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/utility/UtilityInput.h"
 #include "editor/design/SectionControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "common/utility/UtilityInput.h"
 #include "common/vb/Units.h"
 #include "editor/design/SectionControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 #include "editor/shell/EditorOptions.h"
 
 #include <QTest>

@@ -11,7 +11,7 @@
 #include "common/engine/ReportXml.h"
 #include "common/vb/Units.h"
 #include "editor/design/SectionControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 #include "editor/document/UndoStore.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/interaction/SidePanelDrag.h"

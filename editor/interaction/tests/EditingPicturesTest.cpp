@@ -4,7 +4,7 @@
 #include "DesignerFixture.h"
 
 #include "common/engine/ReportControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 
 #include <QPainter>
 #include <QPlainTextEdit>

@@ -7,7 +7,7 @@
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/movControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 
 #include <QLocale>
 #include <QTest>

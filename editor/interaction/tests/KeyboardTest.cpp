@@ -3,7 +3,7 @@
 #include "common/controls/zcResize.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 #include "editor/document/UndoStore.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "common/vb/Units.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 
 #include <QTest>
 

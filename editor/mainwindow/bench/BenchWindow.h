@@ -5,7 +5,7 @@
 #include "common/engine/bench/LargeReport.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/PropertyCatalog.h"

@@ -7,8 +7,8 @@
 
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/DesignSurface.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/DesignSurface.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/bench/LargeMainWindow.h"
 #include "editor/mainwindow/frmMainFrame.h"

@@ -14,7 +14,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -24,7 +24,7 @@
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/UiTexts.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"
 

@@ -4,7 +4,7 @@
 
 #include "MainWindowFixture.h"
 
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"

@@ -9,7 +9,7 @@
 #include "common/utility/UtilityWindows.h"
 #include "editor/design/tests/DesignTestSupport.h"
 #include "editor/design/SectionControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 #include "editor/mainwindow/ContextHelpTracking.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/properties/TablProperties.h"

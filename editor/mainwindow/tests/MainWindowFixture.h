@@ -4,7 +4,7 @@
 
 #include "common/controls/FlexGrid.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/PropertyCatalog.h"

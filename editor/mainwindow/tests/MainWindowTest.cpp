@@ -12,7 +12,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/tests/FakeUpdateCheck.h"
 #include "editor/mainwindow/frmMainFrame.h"

@@ -14,7 +14,7 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 #include "editor/sidepanel/StructureSelection.h"
 #include "common/controls/zcToolbar.h"
 #include "editor/interaction/SidePanelDrag.h"

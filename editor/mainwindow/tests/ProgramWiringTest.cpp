@@ -11,7 +11,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/app/EditorProgram.h"
-#include "editor/document/ReportEditorHost.h"
+#include "editor/designer/ReportEditorHost.h"
 #include "editor/mainwindow/UpdateCheck.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/properties/TablProperties.h"

@@ -19,7 +19,7 @@
 #include "common/utility/UtilityText.h"
 #include "common/vb/Units.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/PropertyCatalog.h"

@@ -14,7 +14,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include "MainWindowFixture.h"
 
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"

@@ -5,7 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "common/engine/Report.h"
-#include "editor/document/DesignSurface.h"
+#include "editor/designer/DesignSurface.h"
 #include "editor/shell/Start.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"

@@ -10,7 +10,7 @@
 #include "common/engine/Report.h"
 #include "common/utility/UtilityRegistry.h"
 #include "editor/design/TablControl.h"
-#include "editor/document/frmReportEditor.h"
+#include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
 #include "editor/sidepanel/SidePanel.h"

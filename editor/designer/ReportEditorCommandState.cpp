@@ -1,0 +1,30 @@
+// The report window's answers to the main window's command state that no
+// other part of the window gives.
+
+#include "editor/designer/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "editor/design/TablControl.h"
+
+bool frmReportEditor::InputBoxShown() const
+{
+    return txtInput() && txtInput()->isVisible();
+}
+
+QVariant frmReportEditor::FirstSelectedGroup()
+{
+    const TablControl* first = TablCtl(FirstSelectedControl());
+    engine::Report* report = oReport();
+    if (!first || !report || !report->Controls())
+        return {};
+    const engine::ReportControl* control = report->Controls()->Item(first->Tag());
+    return control ? control->GetProperty(QStringLiteral("Group")) : QVariant();
+}
+
+QVariant frmReportEditor::ReportAlignToGrid()
+{
+    engine::Report* report = oReport();
+    return report ? report->GetProperty(QStringLiteral("AlignToGrid")) : QVariant();
+}

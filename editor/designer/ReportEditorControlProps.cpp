@@ -1,0 +1,202 @@
+// The window's side of the control property door: the selection the door
+// reads and writes, and the design controls that mirror each write.
+
+#include "editor/designer/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/richtext/RichTextBox.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/design/TablControl.h"
+#include "editor/designer/ReportEditorHost.h"
+#include "editor/document/RichTextConversion.h"
+#include "editor/shell/Globals.h"
+#include "editor/shell/ProgramInfo.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// What the design control shows at once, before the engine is written.
+using Mirror = std::function<void(TablControl&, const QVariant&)>;
+
+const QHash<QString, Mirror>& mirrorRows()
+{
+    static const QHash<QString, Mirror> rows = {
+        {"LEFT", [](TablControl& c, const QVariant& v) { c.setControlLeft(vb::CSng(v)); }},
+        {"TOP", [](TablControl& c, const QVariant& v) { c.setRelativeTop(vb::CSng(v)); }},
+        {"WIDTH", [](TablControl& c, const QVariant& v) { c.setControlWidth(vb::CSng(v)); }},
+        {"HEIGHT", [](TablControl& c, const QVariant& v) { c.setControlHeight(vb::CSng(v)); }},
+        {"FORECOLOR", [](TablControl& c, const QVariant& v) { c.setForeColor(vb::CLng(v)); }},
+        {"BACKCOLOR", [](TablControl& c, const QVariant& v) { c.setBackColor(vb::CLng(v)); }},
+        {"BACKSTYLE", [](TablControl& c, const QVariant& v) { c.setBackStyle(vb::CLng(v)); }},
+        {"BORDERSTYLE", [](TablControl& c, const QVariant& v) { c.setBorderStyle(vb::CLng(v)); }},
+        {"BORDERWIDTH", [](TablControl& c, const QVariant& v) { c.setBorderWidth(vb::CInt(v)); }},
+        {"BORDERCOLOR", [](TablControl& c, const QVariant& v) { c.setBorderColor(vb::CLng(v)); }},
+        {"FONTNAME", [](TablControl& c, const QVariant& v) { c.setFontName(vb::CStr(v)); }},
+        {"FONTBOLD", [](TablControl& c, const QVariant& v) { c.setFontBold(vb::CBool(v)); }},
+        {"FONTWEIGHT", [](TablControl& c, const QVariant& v) { c.setFontBold(vb::CLng(v) == 700); }},
+        {"FONTITALIC", [](TablControl& c, const QVariant& v) { c.setFontItalic(vb::CBool(v)); }},
+        {"FONTSIZE", [](TablControl& c, const QVariant& v) { c.setFontSize(vb::CCur(v)); }},
+        {"FONTUNDERLINE", [](TablControl& c, const QVariant& v) { c.setFontUnderline(vb::CBool(v)); }},
+        {"ALIGNMENT", [](TablControl& c, const QVariant& v) { c.setAlignment(vb::CLng(v)); }},
+        {"CAPTION", [](TablControl& c, const QVariant& v) { c.setText(vb::CStr(v)); }},
+        {"PICTURE", [](TablControl& c, const QVariant& v) { c.setPicture(vb::CStr(v)); }},
+        {"SIZEMODE", [](TablControl& c, const QVariant& v) { c.setSizeMode(vb::CLng(v)); }},
+        {"VALUESOURCE", [](TablControl& c, const QVariant& v) { c.setText(vb::CStr(v)); }},
+        {"SLANTUP", [](TablControl& c, const QVariant& v) { c.setSlantUp(vb::CBool(v)); }},
+        {"SOURCEOBJECT",
+         [](TablControl& c, const QVariant& v) {
+             c.setSourceDoc(vb::CStr(v));
+             c.setText(c.Tag() + QStringLiteral("\r\n[") + vb::CStr(v) + QLatin1Char(']'));
+         }},
+        {"SOURCEDOCUMENT", [](TablControl& c, const QVariant& v) { c.setSourceDoc(vb::CStr(v)); }},
+    };
+    return rows;
+}
+
+} // namespace
+
+richtext::RichTextBox* frmReportEditor::rtfControl()
+{
+    if (!m_rtfControl) {
+        m_rtfControl = new richtext::RichTextBox(this);
+        m_rtfControl->setObjectName(QStringLiteral("rtfControl"));
+        m_rtfControl->hide();
+    }
+    return m_rtfControl;
+}
+
+QVariant frmReportEditor::ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName)
+{
+    if (!oReport())
+        return {};
+    if (!sControlName.isEmpty())
+        return m_document.ControlProps(sPropName, sControlName);
+    std::vector<const engine::ReportControl*> selected;
+    selected.reserve(m_tablCtl.size());
+    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
+        const TablControl* design = m_tablCtl[i];
+        if (!design || !design->Selected() || design->Tag().isEmpty())
+            continue;
+        selected.push_back(engineControlOf(design));
+        if (bOnlyFirstControl)
+            break;
+    }
+    return m_document.ControlProps(sPropName, selected);
+}
+
+void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
+                                      const QVariant& vNewValue)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
+    const bool filterWasActive = m_msgFilterActive;
+    m_msgFilterActive = false;
+    if (oReport() && !sControlName.isEmpty()) {
+        goOn([&] { m_document.SetControlProperty(oReport()->Controls()->Item(sControlName), 0, sPropName, vNewValue); });
+    } else if (oReport()) {
+        // The selected design controls in the order of their indices, found
+        // from the selection's names: asking each of thousands of design
+        // controls whether it is selected costs more than a write to a few.
+        std::vector<TablControl*> selected;
+        for (const QString& name : m_document.Selection().Controls()) {
+            goOn([&] {
+                if (const engine::ReportControl* control = oReport()->Controls()->Item(name))
+                    if (TablControl* design = TablCtl(DesignIndexOf(*control)); design && design->Selected())
+                        selected.push_back(design);
+            });
+        }
+        std::sort(selected.begin(), selected.end(),
+                  [](const TablControl* a, const TablControl* b) { return a->Index() < b->Index(); });
+        selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+        for (TablControl* design : selected) {
+            goOn([&] { m_document.SetControlProperty(engineControlOf(design), design->Index(), sPropName, vNewValue); });
+            if (bOnlyFirstControl)
+                break;
+        }
+    }
+    RefreshPreview(false, false);
+    m_msgFilterActive = filterWasActive;
+}
+
+// ---- the document's control writes, mirrored ----------------------------------
+
+int frmReportEditor::DesignIndexOf(const engine::ReportControl& control)
+{
+    const TablControl* linked = TablCtl(vb::CInt(control.GetProperty(QStringLiteral("EditControlIndex"))));
+    // A stale link never reaches the hidden template or another control.
+    if (linked && linked->Index() > 0 && linked->Tag().compare(control.name(), Qt::CaseInsensitive) == 0)
+        return linked->Index();
+    return 0;
+}
+
+void frmReportEditor::ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value)
+{
+    TablControl* design = TablCtl(designIndex);
+    const auto row = mirrorRows().constFind(upperName);
+    if (design && row != mirrorRows().constEnd())
+        (*row)(*design, value);
+}
+
+void frmReportEditor::ControlPropertyChanged(int designIndex, engine::ReportControl& control)
+{
+    if (TablControl* design = TablCtl(designIndex))
+        design->ApplyProperties(&control, -1);
+}
+
+void frmReportEditor::ControlGeometryChanged(int designIndex, engine::ReportControl& control)
+{
+    TablControl* design = TablCtl(designIndex);
+    if (!design)
+        return;
+    design->TakeGeometry(&control);
+    // A rich text is drawn by the engine at the control's size.
+    if (control.controlType() == engine::ControlTypeRichText)
+        design->setImage(control.Image());
+}
+
+void frmReportEditor::ControlRenamed(int designIndex, const QString& name)
+{
+    if (TablControl* design = TablCtl(designIndex))
+        design->setTag(name);
+}
+
+void frmReportEditor::ControlNameNotUnique()
+{
+    UtilityGlobal::ShowMessageBox(Globals::ResText(QStringLiteral("idErrNameNoUnique")),
+                                  UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, Globals::ProgramFileDescription());
+}
+
+void frmReportEditor::ControlTypeChanged(int designIndex)
+{
+    if (TablControl* design = TablCtl(designIndex); design && design->Selected())
+        design->ShowSelection(true); // the grab handles of the new type
+}
+
+void frmReportEditor::ControlPictureChanged(int designIndex, const QImage& picture)
+{
+    if (TablControl* design = TablCtl(designIndex))
+        design->setImage(picture);
+}
+
+document::RichTextFormat frmReportEditor::RichTextFormatAtStart(const QString& rtf)
+{
+    return document::DetectRichTextFormat(*rtfControl(), rtf);
+}
+
+QString frmReportEditor::RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold,
+                                    bool italic, bool underline, qint32 color)
+{
+    return document::RichTextOf(*rtfControl(), text, fontName, fontSize, bold, italic, underline, color);
+}
+
+void frmReportEditor::PreviewRebuildNeeded()
+{
+    RequestPreviewRebuild();
+}

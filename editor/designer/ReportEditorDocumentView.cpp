@@ -1,0 +1,169 @@
+// The report document's changes shown in the window and its main window.
+
+#include "editor/designer/frmReportEditor.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+
+#include <utility>
+#include "editor/design/SectionControl.h"
+#include "editor/designer/ReportEditorHost.h"
+#include "editor/shell/Globals.h"
+#include "editor/shell/UiTexts.h"
+#include "editor/shell/WindowServices.h"
+
+namespace {
+
+constexpr qint32 White = 0xFFFFFF;
+
+} // namespace
+
+void frmReportEditor::listenToDocument()
+{
+    connect(&m_document, &ReportDocument::UndoStateChanged, this, [this] { UndoStateChanged(); });
+    connect(&m_document, &ReportDocument::ReportSaved, this, [this](const QString& f) { ReportSaved(f); });
+    connect(&m_document, &ReportDocument::CaptionChanged, this, [this] { CaptionChanged(); });
+    connect(&m_document, &ReportDocument::GridSettingsChanged, this, [this] { GridSettingsChanged(); });
+    // The window's share of the document's steps: a failure is the window's
+    // and is logged, the document's step goes on.
+    const auto follow = [this](auto signal, auto handler) {
+        connect(&m_document, signal, this, [this, handler](auto&&... args) {
+            try {
+                (this->*handler)(std::forward<decltype(args)>(args)...);
+            } catch (...) {
+                Globals::LogProcError(QStringLiteral("ReportEditor.DocumentView"), vb::caughtError(std::current_exception()));
+            }
+        });
+    };
+    follow(&ReportDocument::LayoutChanged, &frmReportEditor::LayoutChanged);
+    follow(&ReportDocument::PreviewOutdated, &frmReportEditor::PreviewOutdated);
+    follow(&ReportDocument::PreviewRebuildNeeded, &frmReportEditor::PreviewRebuildNeeded);
+    follow(&ReportDocument::GroupLevelChanged, &frmReportEditor::GroupLevelChanged);
+    follow(&ReportDocument::GroupLevelMoved, &frmReportEditor::GroupLevelMoved);
+    follow(&ReportDocument::DrawingOrderChanged, &frmReportEditor::DrawingOrderChanged);
+    follow(&ReportDocument::ControlRenamed, &frmReportEditor::ControlRenamed);
+    follow(&ReportDocument::ControlTypeChanged, &frmReportEditor::ControlTypeChanged);
+    follow(&ReportDocument::ControlPictureChanged, &frmReportEditor::ControlPictureChanged);
+    follow(&ReportDocument::ControlRemoved, &frmReportEditor::ControlRemoved);
+    follow(&ReportDocument::ControlNameNotUnique, &frmReportEditor::ControlNameNotUnique);
+    follow(&ReportDocument::ReplayStarted, &frmReportEditor::ReplayStarted);
+    follow(&ReportDocument::ReplayEnded, &frmReportEditor::ReplayEnded);
+    follow(&ReportDocument::ReplayError, &frmReportEditor::ReplayFailed);
+    connect(&m_document.Selection(), &ReportSelection::ControlSelectionChanged, this,
+            [this](const QString& name) { ControlSelectionChanged(name); });
+}
+
+void frmReportEditor::ControlSelectionChanged(const QString& name)
+{
+    engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    if (TablControl* design = control ? TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))) : nullptr)
+        design->ShowSelection();
+}
+
+void frmReportEditor::UndoStateChanged()
+{
+    m_host->SetToolbarButtonEnabled(QStringLiteral("UNDO"), m_document.CanUndo());
+    m_host->SetToolbarButtonEnabled(QStringLiteral("REDO"), m_document.CanRedo());
+}
+
+void frmReportEditor::ReportSaved(const QString& fileName)
+{
+    m_host->AddRecentFile(fileName);
+    m_host->ReportSaved(oReport()->FileName());
+    m_host->SetReportTabToolTip(oReport()->ReportID(), oReport()->FileName());
+}
+
+void frmReportEditor::CaptionChanged()
+{
+    UpdateCaption();
+}
+
+void frmReportEditor::GridSettingsChanged()
+{
+    ApplyGridSettings();
+}
+
+void frmReportEditor::LayoutChanged()
+{
+    ReorgSections(-1);
+}
+
+void frmReportEditor::SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetBandProperty"));
+    const QString upper = sPropName.toUpper();
+    if (upper == QLatin1String("VALUESOURCE")) {
+        // The group's header and footer bands name the grouping value.
+        for (const int band : {Index, int(engine::partnerSection(Index))})
+            goOn([&] {
+                if (SectionControl* control = TablSectionCtrl(band))
+                    control->SetCaption(WindowServices::SectionDescription(band, value));
+            });
+        return;
+    }
+    SectionControl* band = TablSectionCtrl(Index);
+    const engine::ReportSection* section = oReport() ? oReport()->Sections()->Item(Index) : nullptr;
+    if (!band || !section)
+        return;
+    if (upper == QLatin1String("BACKCOLOR") || upper == QLatin1String("BACKSTYLE")) {
+        band->SetBackColor(vb::CLng(section->GetProperty(QStringLiteral("BackStyle"), false)) == 1
+                               ? vb::CLng(section->GetProperty(QStringLiteral("BackColor"), false))
+                               : White);
+    } else if (upper == QLatin1String("NAME")) {
+        band->SetSectionName(vb::CStr(section->GetProperty(QStringLiteral("Name"), false)));
+    } else if (upper == QLatin1String("HEIGHT")) {
+        band->SetSectionHeight(vb::CLng(value));
+    }
+}
+
+void frmReportEditor::FitSectionToControls(int Index, bool forceRestack)
+{
+    CheckSize(qint16(Index), forceRestack);
+}
+
+// The groups list follows the document itself (the main window listens);
+// the window shows the bands a level switched on or off, or moved.
+void frmReportEditor::GroupLevelChanged(int /*header*/, const QString& sPropName, const QVariant& /*value*/)
+{
+    const QString upper = sPropName.toUpper();
+    if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") || upper == QLatin1String("ISGROUP"))
+        ReorgSections(-1);
+}
+
+// The design controls lie above the bands, stacked as the report draws them.
+void frmReportEditor::DrawingOrderChanged()
+{
+    if (!oReport())
+        return;
+    for (const engine::ReportControl* control : *oReport()->Controls())
+        if (TablControl* design = TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))))
+            design->raise();
+}
+
+void frmReportEditor::GroupLevelMoved(int /*to*/)
+{
+    ReorgSections(-1);
+}
+
+void frmReportEditor::ControlRemoved(int editIndex)
+{
+    unloadDesignControl(editIndex);
+}
+
+bool frmReportEditor::ConfirmClearingBands()
+{
+    return UtilityGlobal::AskYesNo(Globals::ResText(QStringLiteral("idAskSecNotEmpty")), windowTitle(), true);
+}
+
+void frmReportEditor::PreviewOutdated(bool rebuild)
+{
+    if (rebuild)
+        RequestPreviewRebuild();
+    RefreshPreview(false, false);
+}

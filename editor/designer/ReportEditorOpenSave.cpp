@@ -1,0 +1,210 @@
+// Opening a report file or a new report, saving it, the save question and
+// closing it.
+
+#include "editor/designer/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportSection.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityFiles.h"
+#include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityText.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
+#include "editor/design/TablControl.h"
+#include "editor/designer/ReportEditorHost.h"
+#include "editor/document/SubReportProps.h"
+#include "editor/shell/Globals.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+constexpr int ControlTypeObjectFrame = 114;
+const QString SaveProcName = QStringLiteral("ReportEditor.SaveReport");
+
+} // namespace
+
+bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.OpenReportFile"));
+    m_msgFilterActive = false;
+    m_isOpening = true;
+    bool result = false;
+    if (!m_document.OpenFile(FileName)) {
+        closeFailedOpen();
+        m_isOpening = false;
+        return false;
+    }
+    connectEngineEvents();
+
+    m_document.PrepareOpenedReport(IsNew, ParentReport);
+    QCoreApplication::processEvents();
+    RefreshReport();
+    m_document.RememberConnection();
+    UpdateCaption();
+
+    bool tookDocument = false;
+    goOn([&] {
+        if (!vb::CBool(oReport()->GetProperty(QStringLiteral("OLEImagesLoaded"))))
+            return;
+        for (engine::ReportControl* control : *oReport()->Controls()) {
+            goOn([&] {
+                if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) != ControlTypeObjectFrame ||
+                    vb::CLng(control->GetProperty(QStringLiteral("OLEType"))) != 0)
+                    return;
+                const QString document = vb::CStr(control->GetProperty(QStringLiteral("SourceDocument")));
+                if (!UtilityGlobal::FileExists(document))
+                    return;
+                if (TablControl* design = TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))))) {
+                    design->setSourceDoc(document);
+                    tookDocument = true;
+                }
+            });
+        }
+    });
+
+    CheckSize(-1, true);
+    goOn([&] { oReport()->Data(); });
+    oReport()->SetChanged(IsNew || tookDocument);
+    update();
+    SetDrawingVisible(false, false);
+    if (ShowPreview) {
+        m_host->SetToolbarButtonValue(QStringLiteral("PREVIEW"), 1);
+        m_host->SetToolbarButtonValue(QStringLiteral("EDITPREVIEW"), 1);
+        m_host->UpdateEditMenu();
+        m_host->UpdateFileMenu();
+        oReport()->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("FILE|PREVIEW")));
+        SetPreviewVisible(true);
+    }
+    SetDrawingVisible(false, true);
+    if (ShowPreview) {
+        QCoreApplication::processEvents();
+        oReport()->SetProperty(QStringLiteral("EditInPreview"), true);
+    } else {
+        m_msgFilterActive = true;
+    }
+    result = true;
+
+    if (m_host->GetPanelPages() == 1)
+        m_host->SetPanelPages(2, true, false, false);
+    m_host->InsertReportTab(oReport());
+    goOn([&] {
+        const int count = oReport()->Controls()->Count();
+        const engine::ReportSection* layout = oReport()->Sections()->Item(LayoutBand);
+        if (count >= 1 && layout && vb::CLng(layout->GetProperty(QStringLiteral("ControlCount"), false)) == count)
+            ToggleLayoutView();
+    });
+    m_isOpening = false;
+    return result;
+}
+
+void frmReportEditor::closeFailedOpen()
+{
+    m_document.ReleaseReport();
+    Unload();
+}
+
+void frmReportEditor::NewReport()
+{
+    if (!m_document.CreateReport())
+        return;
+    connectEngineEvents();
+    m_host->InsertReportTab(oReport());
+    m_document.PrepareNewReport();
+    RefreshReport();
+    m_document.RememberConnection();
+    UpdateCaption();
+    ReorgSections(-1);
+    update();
+    show();
+    const qint16 pages = UtilityGlobal::ReadRegistryInteger(
+        UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
+        QStringLiteral("Properties"), 9, true);
+    m_host->SetPanelPages(pages, true, false, false);
+    oReport()->SetChanged(false);
+}
+
+bool frmReportEditor::SaveReport(const QString& sSaveAs)
+{
+    if (!oReport())
+        return false;
+    QString fileName;
+    bool ask = false;
+    const bool saveAs = sSaveAs == QLatin1String("!");
+    if (sSaveAs.isEmpty()) {
+        fileName = oReport()->FileName();
+        ask = fileName.isEmpty() || m_document.IsNewReport();
+    } else if (saveAs) {
+        ask = true;
+    } else {
+        fileName = sSaveAs;
+    }
+    if (ask) {
+        bool zipped = false;
+        const vb::ResumeNext goOn(SaveProcName);
+        goOn([&] { zipped = vb::CBool(oReport()->GetProperty(QStringLiteral("ZippedFile"))); });
+        QString suggested;
+        fileName = m_host->AskSaveFileName(this, suggested, zipped);
+    }
+    if (fileName.isEmpty())
+        return false;
+
+    BeginUserAction();
+    UtilityGlobal::SetBusyPointer(this, true);
+    const bool result = m_document.SaveTo(fileName, saveAs);
+    UtilityGlobal::SetBusyPointer(this, false);
+    return result;
+}
+
+bool frmReportEditor::CheckForSave()
+{
+    bool result = true;
+    if (m_document.Changed()) {
+        // Reports of the same name are told apart by their files.
+        const QString file = oReport() ? oReport()->FileName() : QString();
+        const QString question = file.isEmpty() || m_document.IsNewReport()
+            ? Globals::ResText(QStringLiteral("idAskSaveReport"))
+            : UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idAskSaveReportFile")), QStringList{file});
+        const int answer = UtilityGlobal::ShowMessageBox(question,
+                                                         67, // Yes, No, Cancel with the question icon
+                                                         NameOfReport());
+        if (answer == UtilityGlobal::idYes) {
+            if (!SaveReport(QString()))
+                result = false;
+        } else if (answer == UtilityGlobal::idNo) {
+            m_document.SetChanged(false);
+        } else {
+            result = false;
+        }
+    }
+    QCoreApplication::processEvents();
+    return result;
+}
+
+bool frmReportEditor::CloseReport(bool bUnloading)
+{
+    if (!CheckForSave())
+        return false;
+    qint32 reportId = 0;
+    if (oReport())
+        reportId = oReport()->ReportID();
+    hide();
+    if (oReport()) {
+        disconnect(oReport(), nullptr, this, nullptr);
+        m_timRefresh->stop();
+        m_previewVisible = false;
+        m_document.ReleaseReport();
+    }
+    m_host->RemoveReportTab(reportId);
+    if (!bUnloading)
+        Unload();
+    vb::ResumeNext(QStringLiteral("ReportEditor.CloseReport"))([&] { m_host->RefreshProperties(false, -1); });
+    return true;
+}

@@ -1,0 +1,102 @@
+// The undo store's doors on the window, and the window's share of a
+// replay: the busy mark, the design controls and the layout afterwards.
+
+#include "editor/designer/frmReportEditor.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/vb/Variant.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/designer/ReportEditorHost.h"
+#include "editor/shell/Globals.h"
+
+#include <algorithm>
+
+void frmReportEditor::InitNewUndoGroup()
+{
+    m_document.InitNewUndoGroup();
+}
+
+void frmReportEditor::AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
+                                     const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue)
+{
+    m_document.AddUndoCommand(CommandType, ControlName, SectionType, PropertyName, OldValue, NewValue);
+}
+
+bool frmReportEditor::CanUndo()
+{
+    return m_document.CanUndo();
+}
+
+bool frmReportEditor::CanRedo()
+{
+    return m_document.CanRedo();
+}
+
+void frmReportEditor::RunUndoAction(qint32 Action)
+{
+    m_document.RunUndoAction(Action);
+}
+
+void frmReportEditor::ReplayStarted()
+{
+    m_host->SetBusy(true);
+    SetDrawingVisible(false, false);
+}
+
+void frmReportEditor::ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value)
+{
+    SetControlProps(PropertyName, false, ControlName, value);
+}
+
+void frmReportEditor::ControlAdded(engine::ReportControl& control)
+{
+    TablControl* design = CreateDesignControl(&control);
+    if (!design)
+        return;
+    // The design view stacks its controls as the report draws them: one
+    // that comes back below others lies below them here too.
+    if (oReport()) {
+        const auto& order = oReport()->Controls()->items();
+        auto next = std::find(order.begin(), order.end(), &control);
+        if (next != order.end())
+            ++next;
+        for (; next != order.end(); ++next) {
+            const int index = vb::CInt((*next)->GetProperty(QStringLiteral("EditControlIndex")));
+            TablControl* above = index > 0 ? TablCtl(index) : nullptr;
+            if (above && above != design && above->parentWidget() == design->parentWidget()) {
+                design->stackUnder(above);
+                break;
+            }
+        }
+    }
+    design->setSelected(true);
+}
+
+void frmReportEditor::ControlMovedToSection(engine::ReportControl& control, int band)
+{
+    TablControl* design = TablCtl(vb::CInt(control.GetProperty(QStringLiteral("EditControlIndex"))));
+    const SectionControl* target = TablSectionCtrl(band);
+    if (design && target)
+        design->setSectionType(vb::CLng(target->ExternalTopOfSection()), band);
+}
+
+void frmReportEditor::ReplayEnded()
+{
+    try {
+        SyncControlTops(-1);
+        ReorgSections(-1);
+    } catch (const vb::Error& error) {
+        Globals::LogProcError(QStringLiteral("ReportEditor.RunUndoAction"), error);
+    }
+    SetDrawingVisible(false, true);
+    m_host->RefreshProperties(false, -1);
+    m_host->SetBusy(false);
+}
+
+void frmReportEditor::ReplayFailed(const vb::Error& error)
+{
+    Globals::ShowRuntimeError(error.number(), error.description(), QStringLiteral("RunUndoAction"));
+}

@@ -1,0 +1,99 @@
+// Search and replace over 5,000 controls: a search that finds nothing
+// (30 ms), and Replace all writing 1,000 replacements (300 ms).
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportSection.h"
+#include "common/controls/zcXPButton.h"
+#include "editor/document/UndoStore.h"
+#include "editor/designer/frmReportEditor.h"
+#include "editor/designer/frmSearchReplace.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+frmReportEditor& searchWindow()
+{
+    static frmReportEditor* editor = nullptr;
+    if (editor)
+        return *editor;
+    static QTemporaryDir dir;
+    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
+    report->SetProperty("ReportWidth", 16000);
+    for (int band : {0, 12, 24}) {
+        report->Sections()->Item(band)->SetProperty("Height", false, 30000);
+        for (int i = 0; i < 5000 / 3 + (band == 24 ? 2 : 0); ++i) {
+            engine::ReportControl* c = report->AddControl(band, i % 2 ? 100 : 109);
+            c->SetProperty("Left", (i % 20) * 780);
+            c->SetProperty("Top", (i / 20) * 280);
+            c->SetProperty("Width", 600);
+            c->SetProperty("Height", 250);
+            c->SetProperty(i % 2 ? "Caption" : "ValueSource", i % 5 == 0 ? "Treffer" : "Text");
+        }
+    }
+    const QString path = dir.filePath("search.tlp");
+    report->Save(path);
+    engine::ReportEngine::instance()->CloseReport(report);
+    editor = new frmReportEditor();
+    editor->resize(1400, 900);
+    QString name = path;
+    editor->OpenReportFile(name, false, false, nullptr);
+    return *editor;
+}
+
+void BM_SearchFindingNothingInFiveThousand(benchmark::State& state)
+{
+    frmReportEditor& e = searchWindow();
+    frmSearchReplace dialog(&e);
+    dialog.txtSearch()->setText("nirgends");
+    for (auto _ : state)
+        dialog.RunSearch();
+    state.counters["controls"] = e.ControlCount();
+    if (e.ControlCount() < 5000)
+        state.SkipWithError("the report did not open completely");
+}
+BENCHMARK(BM_SearchFindingNothingInFiveThousand)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAllThousandAmongFiveThousand(benchmark::State& state)
+{
+    frmReportEditor& e = searchWindow();
+    const auto count = [&e](const char* text) {
+        int found = 0;
+        for (engine::ReportControl* c : e.oReport()->Controls()->items())
+            found += (c->GetProperty("Caption").toString() == text || c->GetProperty("ValueSource").toString() == text);
+        return found;
+    };
+    const int hits = count("Treffer");
+    int replaced = 0;
+    for (auto _ : state) {
+        frmSearchReplace dialog(&e);
+        QObject::connect(&dialog, &frmSearchReplace::FindShown, &dialog, [&] { dialog.cmdReplaceAll()->click(); });
+        dialog.txtSearch()->setText("Treffer");
+        dialog.txtReplace()->setText("Fund");
+        dialog.RunSearch();
+        state.PauseTiming();
+        replaced = count("Fund");
+        // More than a thousand records fill more than one undo group.
+        for (int undo = 0; undo < 3 && count("Treffer") != hits; ++undo) {
+            e.RunUndoAction(UndoActionUndo);
+            QApplication::processEvents();
+        }
+        const bool restored = count("Treffer") == hits;
+        state.ResumeTiming();
+        if (replaced != hits || hits < 1000 || !restored) {
+            state.SkipWithError("Replace all did not replace every hit, or its Undo did not bring them back");
+            break;
+        }
+    }
+    state.counters["replaced"] = replaced;
+}
+BENCHMARK(BM_ReplaceAllThousandAmongFiveThousand)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,540 @@
+#pragma once
+// The designer window: holds one engine report and shows it as stacked
+// bands with their rulers and one design control per report control. It
+// opens, creates, saves and closes the report, keeps its undo history,
+// scrolls its two views (the report view with bands 0 to 24, the page
+// layout view with band 25), and answers questions about its selection.
+//
+// Implementation by concern:
+//   ReportEditorWindow.cpp      composition, load, activation, closing
+//   ReportEditorOpenSave.cpp    open, new, save, close
+//   ReportEditorDesignView.cpp  bands and design controls from the report
+//   ReportEditorLayout.cpp      layout pass, views, surfaces, hit tests, caption
+//   ReportEditorScrolling.cpp   scroll frames, wheel, scrolling into view
+//   ReportEditorUndo.cpp        the undo store's doors, the window's share of a replay
+//   ReportEditorDocumentView.cpp the document's changes shown in the window
+//   ReportEditorState.cpp       state queries
+//   ReportEditorControlProps.cpp the control property door, type conversions
+//   ReportEditorFieldLists.cpp   field and record-source lists
+//   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
+//   ReportEditorInteraction.cpp the window's side of its mouse and key
+//                               handling: the tools' view of the window and
+//                               the members that hand over to the tools
+// The mouse and key handling itself is the interaction library's
+// DesignerTools (editor/interaction), which the window creates and hands its
+// events to.
+
+#include <QtGlobal>
+
+#include "common/engine/EngineTypes.h"
+#include "editor/design/DesignHost.h"
+#include "editor/design/TablControl.h"
+#include "editor/designer/DocumentDesignSelection.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerWindow.h"
+#include "editor/properties/ReportWindowInterface.h"
+#include "editor/properties/ReportWindowState.h"
+#include "editor/shell/ReportWindowApi.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DesignSurface;
+class ReportEditorHost;
+class Ruler;
+class SectionControl;
+class QMimeData;
+class QTimer;
+class QTreeWidget;
+class TablControl;
+class movControl;
+class zcCombo;
+class zcResize;
+
+namespace richtext {
+class RichTextBox;
+}
+
+namespace interaction {
+class DesignerTools;
+}
+
+namespace engine {
+class Report;
+class ReportControl;
+class ReportSection;
+} // namespace engine
+
+class frmReportEditor : public QWidget,
+                        public DesignHost,
+                        public ReportWindowInterface,
+                        public ReportWindowState,
+                        public ReportWindowApi,
+                        private ReportDocumentView,
+                        private interaction::DesignerWindow {
+    Q_OBJECT
+public:
+    static constexpr int BandCount = engine::SectionCount;
+    static constexpr int LayoutBand = engine::SectionPageLayout;
+
+    // host: the main window; nullptr takes DefaultReportEditorHost(). The
+    // window enters the host's designer area at once (the form's load).
+    explicit frmReportEditor(ReportEditorHost* host = nullptr);
+    ~frmReportEditor() override;
+
+    // --- Open, new, save, close -------------------------------------------
+    // False when the report could not be opened; the window has then
+    // released it and unloaded itself.
+    bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport) override;
+    void NewReport() override;
+    bool HasParentReport() const { return m_document.HasParentReport(); }
+    // "" the current file (a name is asked when there is none or the report
+    // is new), "!" always ask, else that file name. True only when saved.
+    bool SaveReport(const QString& sSaveAs);
+    // True: go on (saved, discarded or unchanged); False: cancelled or the
+    // save failed.
+    bool CheckForSave();
+    bool CloseReport(bool bUnloading);
+    bool IsNewReport() const override { return m_document.IsNewReport(); }
+    void SetIsNewReport(bool value) { m_document.SetIsNewReport(value); }
+    qint16 ParentReportID() const { return m_document.ParentReportID(); }
+    bool IsOpening() const { return m_isOpening; }
+    engine::Report* oReport() const { return m_document.Report(); }
+    // The report and its history without the window.
+    ReportDocument& Document() override { return m_document; }
+    const ReportDocument& Document() const { return m_document; }
+    // The form's unload; the window is deleted later. True once unloaded.
+    void Unload();
+    bool IsUnloaded() const override { return m_unloaded; }
+
+    // --- Design view --------------------------------------------------------
+    bool RefreshReport();
+    TablControl* CreateDesignControl(engine::ReportControl* oControl);
+    void ReorgSections(qint16 iMinSection);
+    void CheckSize(qint16 SectionType, bool bForceReorg) override;
+    void SyncControlTops(qint16 iMinSection);
+    void ApplyGridSettings();
+    void SetShowGrid(bool bShow);
+    bool IsGridShown() const;
+    qint16 MaxVisibleGroupHeader() const;
+    bool CheckSizeRunning() const { return m_checkSizeRunning; }
+
+    SectionControl* TablSectionCtrl(int index) const override;
+    Ruler* rlrSection(int index) const override;
+    Ruler* rlrReport() const override { return m_rlrReport; }
+    // Element index of the design control array; nullptr when not loaded.
+    TablControl* TablCtl(int index) const override;
+    // Highest element index loaded (0: only the template).
+    int TablCtlUBound() const override { return int(m_tablCtl.size()) - 1; }
+    QList<DesignControlState> TablCtl() const override;
+    qint32 GridPosition(double orgPos, int direction) const override;
+    qint32 GridPosition(double orgPos, int direction, bool bForce) const;
+    void PlaceSectionRulers() override;
+
+    // --- What the application asks of the window (ReportEditorApi.cpp) ----
+    QWidget* ReportWindow() override { return this; }
+    QString ReportFileName() const override;
+    QString ReportPrinterName() const override;
+    int ReportPicturesNotShown() const override;
+    QStringList ReportBadValues() const override;
+    void ShowReportWindow() override;
+    void UnloadReportWindow() override { Unload(); }
+    // Rulers and layout, band and control selection colours, highlight,
+    // grid and a shown preview, each step on its own.
+    void ApplyOptionsToWindow() override;
+
+    // --- Window, layout and scrolling --------------------------------------
+    void RelayoutEditor();
+    // The window's share of applying the editor options: ruler colours and
+    // places, the layout pass, the band rulers and the grid.
+    void ApplyEditorOptions();
+    void UpdateCaption();
+    void EnsureVisible(TablControl* control) override;
+    void EnsureVisible(SectionControl* band) override;
+    QString ControlAtPoint(qint32 X, qint32 Y, qint32 SectionType) const;
+    qint16 SectionAtPosition(qint32 Y) const override;
+    void SetMousePointer(int MousePointer);
+    void SetMouseIcon(int ResourceId);
+    void ScrollToLeft(qint32& Left) override;
+    void ScrollToTop(qint32& Top) override;
+    void OnHorizontalScroll(qint32& Value);
+    void OnVerticalScroll(qint32& Value);
+    // WM_MOUSEWHEEL as the message filter delivers it: wParam's sign is
+    // the direction (above 0 forward).
+    void MouseWheel(qint64 wParam);
+    void ToggleLayoutView() override;
+    void SetDrawingVisible(bool Inner, bool Visible) override;
+    bool IsDrawingVisible(bool Inner) const;
+    bool IsLayoutView() const override { return m_layoutView; }
+    bool MessageFilterActive() const { return m_msgFilterActive; }
+    void SetMessageFilterActive(bool active) { m_msgFilterActive = active; }
+    void Activate();   // the form's Activate
+    void Deactivate(); // the form's Deactivate
+    // The form's QueryUnload: true when the window may unload.
+    bool QueryUnload();
+    int MousePointer() const { return m_mousePointer; }
+
+    DesignSurface* picForm() const { return m_picForm; }
+    DesignSurface* picReport() const { return m_picReport; }
+    DesignSurface* picPageForm() const { return m_picPageForm; }
+    DesignSurface* picPage() const { return m_picPage; }
+    zcResize* Resizer() const override { return m_zcResize; }
+    zcResize* PageResizer() const { return m_zcPageResize; }
+    movControl* movCtrl() const override { return m_movCtrl; }
+    ReportEditorHost& Host() const { return *m_host; }
+
+    // --- Undo ----------------------------------------------------------------
+    void InitNewUndoGroup() override;
+    void AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
+                        const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue) override;
+    bool CanUndo();
+    bool CanRedo();
+    void RunUndoAction(qint32 Action);
+    UndoStore& Undo() { return m_document.Undo(); }
+
+    // --- State queries ----------------------------------------------------------
+    QString ObjListState() const { return m_objListState; }
+    void SetObjListState(const QString& value) { m_objListState = value; }
+    qint16 CopySection() const { return m_copySection; }
+    void SetCopySection(qint32 value) { m_copySection = qint16(value); }
+    qint32 SelectedControlType() const override { return m_selectedControlType; }
+    qint16 ControlCount() const;
+    bool SelMoreSections() const;
+    qint16 SelCount() override;
+    qint16 SelCountText() const;
+    qint16 SelectedSection() override;
+    qint16 FirstSelectedControl() const override;
+    qint16 LastSelectedControl() const;
+    // The reference control of the selection (kept by the selection code).
+    void SetLastSelectedControl(qint16 index) override { m_lastSelectedControl = index; }
+
+    // --- Selection and hit testing (the interaction library's tools) ------
+    // Forwards to interaction::SelectionTool, which says what each does.
+    void SelectControls(bool bInvert, int iIndex);
+    void SelectSectionBand(bool bInvert, int iIndex);
+    void MarkLastSelectedControl();
+    void SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect);
+    void SelectControlByName(const QString& Name);
+    void SelectSectionAndShow(int Index);
+    void SelectControlGroup(int Group);
+    void FormClick();
+    // The design control the pointer is over by the recorded hit tests (0:
+    // none), and the recorded indices in their order.
+    qint16 GetHitControl() const;
+    QList<qint16> GetHitList() const;
+    qint16 ControlUnderMouse() const;
+
+    // --- Snapping and arrangement ---------------------------------------------
+    // 0 left, 1 top, 2 right, 3 bottom edges like the reference; 4 to grid.
+    void AlignControls(int mode);
+    // 2 width, 3 height, 4 both like the reference.
+    void SizeControls(int mode);
+    // 1 to its text, 2 width, 3 height, 4 both of refSize (twips); mode 1
+    // leaves the measured size in refSize.
+    void SizeOneControl(TablControl* control, int mode, std::array<qint32, 2>& refSize);
+    // The reference control's place and size in centimetres on the main window.
+    void ShowPositionAndSize();
+
+    // --- Rulers ------------------------------------------------------------------
+    void ClearRulers();
+    // Marks the selection's extent, shifted by the deltas (twips).
+    void MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY);
+    // The strip last dragged on a ruler, twips of the shown surface.
+    TablRect RulerSelectionRect() const;
+    QWidget* picResizeVert(int index) const override { return m_picResizeVert[size_t(index)]; }
+    QWidget* picResizeHorz(int index) const override { return m_picResizeHorz[size_t(index)]; }
+
+    // --- Mouse gestures on bands ------------------------------------------------
+    // X, Y in twips of band Index's section area (Y < 0 on its caption bar).
+    void TablSectionCtrl_MouseDown(int Index, int Button, int Shift, float X, float Y);
+    void TablSectionCtrl_MouseMove(int Index, int Button, int Shift, float X, float Y);
+    void TablSectionCtrl_MouseUp(int Index, int Button, int Shift, float X, float Y);
+    void TablSectionCtrl_MouseFreeDown(int Index, int Button, int Shift, float X, float Y);
+    bool LeftButtonDown() const;
+    qint32 HandleBits() const;
+    bool RubberBandActive() const;
+    // The rubber band's frame (pixels of the surface) while it is drawn.
+    QRect RubberBandRect() const;
+
+    // --- Command state (ReportEditorCommandState.cpp) ----------------------
+    bool InputBoxShown() const override;
+    QVariant FirstSelectedGroup() override;
+    QVariant ReportAlignToGrid() override;
+
+    // --- Keys (ReportEditorKeys.cpp) ----------------------------------------
+    // A key's release (virtual-key code, Shift bits).
+    void KeyUp(int KeyCode, int Shift) override;
+
+    // --- In-place editing and editing a control --------------------------------
+    // The one in-place text box (Tag: the engine name of the edited control).
+    QWidget* txtInput() const;
+    qint16 InPlaceEditIndex() const;
+    // Brings an expression into the form the expression editor expects and
+    // shows it there for this window's report.
+    void EditExpression(const QString& Text);
+    // Double-clicks on a band and on its caption bar.
+    void TablSectionCtrl_DblClick(int Index);
+    void TablSectionCtrl_DblClickOnHeader(int Index);
+
+    // --- Inserting from the toolbox ------------------------------------------
+    // The white rectangle of an insert, surface twips; shown while drawn.
+    QWidget* picResizeRect() const override { return m_picResizeRect; }
+
+    // --- Keyboard --------------------------------------------------------------
+    // The window sees every key before its children: key codes of the
+    // platform's virtual keys, Shift bits 1 Shift, 2 Ctrl, 4 Alt. A handler
+    // that sets KeyCode (KeyAscii) to 0 consumes the key.
+    void Form_KeyDown(int& KeyCode, int& Shift);
+    void Form_KeyPress(int& KeyAscii);
+    void Form_KeyUp(int& KeyCode, int& Shift);
+    qint16 LastKeyDown() const;
+    // Writes the moves made by arrow keys to the report as one undo group;
+    // nothing when no key move is pending.
+    void CommitKeyMoves();
+    bool KeyMovesPending() const;
+
+    // --- Spacing and control groups --------------------------------------------
+    // type 1 equal, 2 increase, 3 decrease, 4 remove; one undo group.
+    void SetSpacing(bool Horizontal, int Type);
+    // A new group for the selection, or none with bUngroup; not undoable.
+    void SetControlGroup(bool bUngroup);
+
+    // --- Drops on bands ------------------------------------------------------------
+    // Data dragged over band Index and dropped on it: X, Y in twips of the
+    // band's surface (the report view's), Shift bits as the keys; Effect
+    // (0 none, 1 copy, 2 move) and State (0 entering, 1 leaving, 2 over)
+    // are written back. Data from other programs becomes a control of the
+    // band; a drag out of the side panel's field list or library tree
+    // creates its text boxes or library controls.
+    void TablSectionCtrl_OLEDragOver(int Index, const QMimeData* Data, int& Effect, int Button, int Shift, float X,
+                                     float Y, int& State);
+    void TablSectionCtrl_OLEDragDrop(int Index, const QMimeData* Data, int& Effect, int Button, int Shift, float X,
+                                     float Y);
+    // The drag pointer the last drag over the window asked for: 205 a band
+    // takes the side-panel drag, 215 nothing takes it (0: none yet).
+    int DragIcon() const;
+    // The frame that marks a control (the search's find), on the surface.
+    QWidget* shpHighlight() const { return m_shpHighlight; }
+
+    // --- Property doors (report, band, control) --------------------------
+    // Every write records its undo records in the current group (the caller
+    // opens it), asks for one deferred preview refresh and, for what
+    // changes the printed layout, for a rebuild. Names in any case.
+    QVariant ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) override;
+    void SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
+                         const QVariant& vNewValue) override;
+    QVariant Properties(const QString& sPropName) override { return m_document.Properties(sPropName); }
+    void SetProperties(const QString& sPropName, const QVariant& vNewValue) override
+    {
+        m_document.SetProperties(sPropName, vNewValue);
+    }
+    QVariant SectionProps(int Index, const QString& sPropName) override { return m_document.SectionProps(Index, sPropName); }
+    void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue) override
+    {
+        m_document.SetSectionProps(Index, sPropName, vNewValue);
+    }
+
+    // The report's name cut to 30 characters for messages ("..." ends a cut).
+    QString NameOfReport() const { return m_document.NameOfReport(); }
+    QString ReportName() const { return m_document.ReportName(); }
+    void SetReportName(const QString& name) { m_document.SetReportName(name); }
+    qint32 GetReportWidth() const override { return m_document.GetReportWidth(); }
+    // Clamped between what the controls need and what the page allows.
+    void SetReportWidth(qint32 Width) { m_document.SetReportWidth(Width); }
+    // The paper bin of the first page; -1 when the printer lacks the bin.
+    qint16 FirstPagePaperTray() { return m_document.FirstPagePaperTray(); }
+    void SetFirstPagePaperTray(qint16 value) { m_document.SetFirstPagePaperTray(value); }
+
+    // --- Field lists and grouping levels (ReportEditorFieldLists.cpp) -----
+    // Fills a list box, combo box, "VKCombo", "zcCombo" or list view with
+    // the fields of report (nullptr: this window's report).
+    void FillFieldList(QObject* list, engine::Report* report = nullptr);
+    engine::Report* EngineReport() const override { return m_document.Report(); }
+    void FillFieldListControl(QObject* list) override { FillFieldList(list, nullptr); }
+    QObject* WindowObject() override { return this; }
+    QObject* FirstSelectedDesignControl() override;
+    void FillRecordSourceList(zcCombo* combo);
+    bool RecordSourceCacheValid() const { return m_document.RecordSourcesValid(); }
+    // Moves the grouping level at header band Level one place, as one undo
+    // step of its own.
+    void MoveGroupLevel(qint16 Level, bool Up) { m_document.MoveGroupLevel(Level, Up); }
+    void SetGroupByListName(TablProperty& property) override;
+
+    // The hidden rich-text box that converts between plain and rich text.
+    richtext::RichTextBox* rtfControl();
+
+    // --- Embedded preview and engine events (ReportEditorPreview.cpp) -----
+    bool PreviewVisible() const override { return m_previewVisible; }
+    void SetPreviewVisible(bool value);
+    // Asks for one deferred refresh: the first request starts the one-shot
+    // timer, later ones ride on it. bForceRefresh rebuilds instead of
+    // repainting; bForceReset goes back to page 1.
+    void RefreshPreview(bool bForceRefresh = false, bool bForceReset = false) override;
+    // Layout-changing writes ask for a rebuild; only the tick that carries
+    // the rebuild out clears the request.
+    bool PreviewRebuildPending() const { return m_previewRebuildPending; }
+    void RequestPreviewRebuild() { m_previewRebuildPending = true; }
+    QTimer* timRefresh() const { return m_timRefresh; }
+    // The timer's tick: rebuilds or repaints a shown preview.
+    void timRefresh_Timer();
+
+    // Handlers of the engine report's events (connected directly: the
+    // out-arguments are references).
+    void OnAskForConfirm(const QString& message, bool& Confirm);
+    void OnError(qint32 Number, const QString& Description);
+    void OnMouseOverPreviewControl(QObject* oObject, QVariant& sValue);
+    void OnPreviewClosed(bool& bCancel);
+    void OnSectionDropped(int Index);
+    void OnShowDesignControl(QObject* oObject);
+    qint32 LastEngineErrorNumber() const { return m_lastEngineErrorNumber; }
+    // Milliseconds of a monotonic clock for the repeat suppression of
+    // engine errors; tests replace it (an empty function restores it).
+    void SetEngineErrorClock(std::function<qint64()> clock);
+    // An action of the user starts (save, print, export): the repeat pause
+    // merges only errors of one action, so a failure of this one shows even
+    // when the last one failed the same way a moment ago.
+    void BeginUserAction();
+
+Q_SIGNALS:
+    // The window unloaded itself (failed open, close).
+    void Unloaded(frmReportEditor* editor);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Composition (ReportEditorWindow.cpp).
+    void buildWindow();
+    void EnterDesignerArea();
+    void picReportResized();
+    void picPageResized();
+    void picTabStopGotFocus();
+    // Current view.
+    DesignSurface* outerSurface() const;
+    DesignSurface* innerSurface() const;
+    zcResize* currentResizer() const;
+    void resizerScrolled(bool horizontal, qint32& Value);
+    void ensureVisibleSpan(double top, double bottom);
+    // Design view.
+    void createBands();
+    void loadDesignControl(int index);
+    void unloadDesignControl(int index);
+    bool GrowSectionToFit(int Index);
+    engine::ReportControl* engineControlOf(const TablControl* control) const;
+    // Preview and engine events.
+    void buildRefreshTimer();
+    void connectEngineEvents();
+    int designIndexOfPreviewControl(engine::ReportControl* control, bool highlight) const;
+    void showViewOfSection(int sectionType);
+    void releasePreviewCommand();
+    void closeFailedOpen();
+    // Property doors.
+    // The window's share of an undo replay (ReportEditorUndo.cpp).
+    void ReplayStarted();
+    void ReplayEnded();
+    void ReplayFailed(const vb::Error& error);
+    void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) override;
+    void ControlAdded(engine::ReportControl& control) override;
+    void ControlMovedToSection(engine::ReportControl& control, int band) override;
+    // The document's changes mirrored onto the window
+    // (ReportEditorDocumentView.cpp).
+    // The document's signals that the window itself follows.
+    void listenToDocument();
+    void UndoStateChanged();
+    void ReportSaved(const QString& fileName);
+    void CaptionChanged();
+    void GridSettingsChanged();
+    void LayoutChanged();
+    void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) override;
+    void FitSectionToControls(int Index, bool forceRestack) override;
+    void PreviewRebuildNeeded();
+    // (ReportEditorControlProps.cpp)
+    int DesignIndexOf(const engine::ReportControl& control) override;
+    void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) override;
+    void ControlPropertyChanged(int designIndex, engine::ReportControl& control) override;
+    void ControlGeometryChanged(int designIndex, engine::ReportControl& control) override;
+    void ControlRenamed(int designIndex, const QString& name);
+    void ControlNameNotUnique();
+    void ControlTypeChanged(int designIndex);
+    void ControlPictureChanged(int designIndex, const QImage& picture);
+    document::RichTextFormat RichTextFormatAtStart(const QString& rtf) override;
+    QString RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold, bool italic,
+                       bool underline, qint32 color) override;
+    void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value);
+    void GroupLevelMoved(int to);
+    void DrawingOrderChanged();
+    void ControlRemoved(int editIndex);
+    // The selection of a control changed: its design control shows it.
+    void ControlSelectionChanged(const QString& name);
+    bool ConfirmClearingBands() override;
+    void PreviewOutdated(bool rebuild);
+
+    ReportEditorHost* m_host;
+    ReportDocument m_document{*this};
+    DocumentDesignSelection m_designSelection{m_document.Selection()};
+    bool m_isOpening = false;
+    bool m_unloaded = false;
+    bool m_msgFilterActive = false;
+    bool m_layoutView = false;
+    bool m_inLayoutPass = false;
+    bool m_checkSizeRunning = false;
+    bool m_previewVisible = false;
+    bool m_previewRebuildPending = false;
+    QTimer* m_timRefresh = nullptr;
+    qint32 m_lastEngineErrorNumber = 0;
+    qint64 m_lastEngineErrorUntil = 0; // ms of m_engineErrorClock
+    std::function<qint64()> m_engineErrorClock;
+    int m_mousePointer = 0;
+
+    DesignSurface* m_picForm = nullptr;
+    DesignSurface* m_picReport = nullptr;
+    DesignSurface* m_picPageForm = nullptr;
+    DesignSurface* m_picPage = nullptr;
+    QWidget* m_picTabStop = nullptr;
+    std::array<QWidget*, 4> m_picResizeVert{};
+    std::array<QWidget*, 4> m_picResizeHorz{};
+    QWidget* m_picResizeRect = nullptr;
+    QWidget* m_shpHighlight = nullptr;
+    movControl* m_movCtrl = nullptr;
+    zcResize* m_zcResize = nullptr;
+    zcResize* m_zcPageResize = nullptr;
+    Ruler* m_rlrReport = nullptr;
+    std::array<SectionControl*, BandCount> m_bands{};
+    std::array<Ruler*, BandCount> m_rulers{};
+    // Element 0 is the hidden template; unloaded elements are null.
+    std::vector<TablControl*> m_tablCtl;
+
+    richtext::RichTextBox* m_rtfControl = nullptr;
+
+    QString m_objListState;
+    qint16 m_copySection = 0;
+    qint32 m_selectedControlType = 0;
+    qint16 m_lastSelectedControl = -1;
+
+    // --- The tools' view of the window (ReportEditorInteraction.cpp) -------
+    interaction::DesignerServices& Services() override;
+    bool IsActiveEditor() override;
+    engine::ReportControl* EngineControlOf(const TablControl* control) const override;
+    QWidget* Surface(bool layoutView, bool inner) const override;
+    QRectF SurfaceTwips(bool layoutView) const override;
+    void MoveSurface(bool layoutView, double left, double top) override;
+    void RecordMousePointer(int pointer) override { m_mousePointer = pointer; }
+    qint16 ReferenceControl() const override { return m_lastSelectedControl; }
+
+    // The designer's mouse and key handling; destroyed first, so that no
+    // event reaches it while the window goes.
+    std::unique_ptr<interaction::DesignerTools> m_tools;
+};

@@ -1,0 +1,405 @@
+// The search-and-replace dialog. A search runs from the click on
+// "Suchen" to its tidy-up; at each find it waits in a nested event loop
+// that the buttons end after setting the state word.
+
+#include "editor/designer/frmSearchReplace.h"
+
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcXPButton.h"
+#include "common/engine/PropertyBag.h"
+#include "common/engine/PropertyTable.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityWindows.h"
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/design/TablControl.h"
+#include "editor/designer/SearchReplace.h"
+#include "editor/designer/frmReportEditor.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/CheckValues.h"
+#include "editor/shell/EditorOptions.h"
+#include "editor/shell/Resources.h"
+#include "editor/shell/UiTexts.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+namespace {
+
+constexpr const char* FormName = "frmSearchReplace";
+
+int px(int twips) { return vb::twipsToPixels(twips); }
+
+void place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+// A label whose click moves the focus to its partner.
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(const QString& text, QWidget* parent, QWidget* partner) : QLabel(text, parent), m_partner(partner)
+    {
+        setBuddy(partner);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { UtilityGlobal::SetFocusTo(m_partner); }
+
+private:
+    QWidget* m_partner;
+};
+
+} // namespace
+
+frmSearchReplace::frmSearchReplace(frmReportEditor* editor, QWidget* owner) : QDialog(owner), m_editor(editor)
+{
+    buildDialog();
+    load();
+}
+
+frmSearchReplace::~frmSearchReplace() = default;
+
+void frmSearchReplace::ShowModal(frmReportEditor* editor, QWidget* owner)
+{
+    frmSearchReplace dialog(editor, owner);
+    if (dialog.Loaded())
+        dialog.exec();
+}
+
+void frmSearchReplace::buildDialog()
+{
+    setObjectName(QString::fromLatin1(FormName));
+    setWindowTitle(QStringLiteral("Suchen & Ersetzen"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(px(6090), px(2985));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    const auto button = [this](QWidget* parent, const char* name, const QString& text) {
+        auto* b = new zcXPButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    const auto check = [&](QWidget* parent, const char* name, const QString& text) {
+        zcXPButton* b = button(parent, name, text);
+        b->setCheckable(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    const auto frame = [&](const char* name) {
+        zcXPButton* f = button(this, name, QString());
+        f->SetButtonStyle(4);
+        f->setFocusPolicy(Qt::NoFocus);
+        return f;
+    };
+    const auto line = [](QWidget* parent, const char* name) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    const auto text = [](QWidget* parent, const char* name, bool readOnly) {
+        auto* e = new QPlainTextEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(readOnly);
+        return e;
+    };
+
+    m_txtSearch = line(this, "txtSearch");
+    m_txtReplace = line(this, "txtReplace");
+    place(new ClickLabel(QStringLiteral("S&uchen nach:"), this, m_txtSearch), 120, 180, 1395, 255);
+    place(m_txtSearch, 1650, 150, 2865, 255);
+    place(new ClickLabel(QStringLiteral("Ersetzen &durch:"), this, m_txtReplace), 120, 600, 1395, 255);
+    place(m_txtReplace, 1650, 540, 2865, 255);
+    m_cmdContinueSearch = button(this, "cmdContinueSearch", QStringLiteral("Weiter&suchen"));
+    m_cmdSearch = button(this, "cmdSearch", QStringLiteral("&Suchen"));
+    m_cmdCancel = button(this, "cmdCancel", QStringLiteral("Schließen"));
+    m_cmdReplace = button(this, "cmdReplace", QStringLiteral("&Ersetzen"));
+    m_cmdReplaceAll = button(this, "cmdReplaceAll", QStringLiteral("A&lle ersetzen"));
+    m_cmdNewSearch = button(this, "cmdNewSearch", QStringLiteral("&Neue Suche"));
+    place(m_cmdSearch, 4590, 150, 1395, 315);
+    place(m_cmdContinueSearch, 4590, 150, 1395, 315);
+    place(m_cmdCancel, 4590, 540, 1395, 315);
+    place(m_cmdReplace, 4590, 1080, 1395, 315);
+    place(m_cmdReplaceAll, 4590, 1470, 1395, 315);
+    place(m_cmdNewSearch, 4590, 2340, 1395, 315);
+    m_cmdSearch->raise();
+    m_cmdReplace->setEnabled(false);
+    m_cmdReplaceAll->setEnabled(false);
+    m_cmdNewSearch->hide();
+
+    m_fraSearch = frame("fraSearch");
+    place(m_fraSearch, 120, 900, 4395, 1755);
+    m_cboDirection = new zcCombo(m_fraSearch);
+    m_cboDirection->setObjectName(QStringLiteral("cboDirection"));
+    m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", QStringLiteral("Groß-/&Kleinschreibung beachten"));
+    m_chkCompareWhole = check(m_fraSearch, "chkCompareWhole", QStringLiteral("Gesamten &Feldinhalt vergleichen"));
+    m_chkOnlyMarkedControl = check(m_fraSearch, "chkOnlyMarkedControl", QStringLiteral("Nur &markierte Steuerelemente"));
+    place(new ClickLabel(QStringLiteral("Such&richtung:"), m_fraSearch, m_cboDirection), 180, 285, 1365, 240);
+    place(m_cboDirection, 1530, 240, 2745, 255);
+    place(new ClickLabel(QStringLiteral("Einstellungen:"), m_fraSearch, m_chkCaseSensitiv), 180, 735, 1365, 240);
+    place(m_chkCaseSensitiv, 1530, 660, 2775, 315);
+    place(m_chkCompareWhole, 1530, 1020, 2775, 315);
+    place(m_chkOnlyMarkedControl, 1530, 1350, 2775, 315);
+
+    m_fraProgress = frame("fraProgress");
+    place(m_fraProgress, 120, 60, 4395, 2595);
+    m_txtControlName = line(m_fraProgress, "txtControlName");
+    m_txtControlName->setReadOnly(true);
+    m_txtPropName = line(m_fraProgress, "txtPropName");
+    m_txtPropName->setReadOnly(true);
+    m_txtOldValue = text(m_fraProgress, "txtOldValue", true);
+    m_txtNewValue = text(m_fraProgress, "txtNewValue", false);
+    place(new QLabel(QStringLiteral("Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
+    place(m_txtControlName, 120, 510, 2265, 285);
+    place(new QLabel(QStringLiteral("Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
+    place(m_txtPropName, 2490, 510, 1785, 285);
+    place(new QLabel(QStringLiteral("Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
+    place(m_txtOldValue, 120, 1110, 4155, 495);
+    place(new QLabel(QStringLiteral("Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
+    place(m_txtNewValue, 120, 1890, 4155, 495);
+    m_fraProgress->hide();
+
+    m_pgbSearch = new QProgressBar(this);
+    m_pgbSearch->setObjectName(QStringLiteral("pgbSearch"));
+    m_pgbSearch->setTextVisible(false);
+    place(m_pgbSearch, 0, 2790, 6090, 195);
+
+    connect(m_cmdSearch, &QAbstractButton::clicked, this, [this] { RunSearch(); });
+    connect(m_cmdContinueSearch, &QAbstractButton::clicked, this, [this] { answer(Continue); });
+    connect(m_cmdReplace, &QAbstractButton::clicked, this, [this] { answer(Replace); });
+    connect(m_cmdReplaceAll, &QAbstractButton::clicked, this, [this] { answer(ReplaceAll); });
+    connect(m_cmdNewSearch, &QAbstractButton::clicked, this, [this] { answer(NewSearch); });
+    connect(m_cmdCancel, &QAbstractButton::clicked, this, [this] { cmdCancel_Click(); });
+    // Key preview (F3) and the text boxes' select-all on focus.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void frmSearchReplace::load()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmSearchReplace.Load"));
+    bool failed = !m_editor;
+    goOn([&] {
+        UtilityGlobal::RestoreWindowPlacement(this, QString::fromLatin1(FormName), UtilityGlobal::HKEY_CURRENT_USER,
+                                              Globals::ProductRegistryKey(true), false);
+    });
+    goOn([&] { Globals::PrepareForm(this); });
+    if (!failed && m_editor->SelCount() > 1)
+        Globals::SetCheckValue(m_chkOnlyMarkedControl, true);
+    else
+        m_chkOnlyMarkedControl->setEnabled(false);
+    if (failed || m_editor->ControlCount() <= 0)
+        return;
+    goOn([&] {
+        std::vector<ValueListItem> items;
+        if (Globals::GetXmlList(QStringLiteral("searchup"), items)) {
+            for (size_t i = 0; i < items.size() && i < 2; ++i)
+                m_cboDirection->AddItem(items[i].text);
+            m_cboDirection->SetListIndex(1);
+        }
+    });
+    goOn([&] { m_editor->InitNewUndoGroup(); });
+    m_loaded = true;
+}
+
+void frmSearchReplace::answer(int state)
+{
+    m_state = state;
+    if (m_wait)
+        m_wait->quit();
+}
+
+void frmSearchReplace::cmdCancel_Click()
+{
+    if (m_state == Waiting)
+        answer(Stop);
+    else
+        close();
+}
+
+void frmSearchReplace::RunSearch()
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmSearchReplace.RunSearch"));
+    m_searching = true;
+    m_state = Running;
+    for (QLineEdit* box : {m_txtControlName, m_txtPropName})
+        box->clear();
+    m_txtOldValue->clear();
+    m_txtNewValue->clear();
+    m_cmdNewSearch->show();
+    m_cmdContinueSearch->show();
+    m_cmdSearch->hide();
+    for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch, m_cmdCancel})
+        b->setEnabled(false);
+
+    frmReportEditor* editor = m_editor;
+    engine::Report* report = editor ? editor->oReport() : nullptr;
+    std::vector<engine::ReportControl*> controls;
+    goOn([&] {
+        report->SetProperty(QStringLiteral("GetFriendObject"),
+                            m_cboDirection->ListIndex() == 0 ? QStringLiteral("BackSortedControls") : QStringLiteral("SortedControls"));
+        controls = report->FriendObject()->items();
+    });
+    const QString typed = m_txtSearch->text();
+    const bool onlyMarked = Globals::GetCheckValue(m_chkOnlyMarkedControl);
+    bool go = editor && !typed.isEmpty();
+    goOn([&] {
+        go = go && ((editor->ControlCount() > 0 && !onlyMarked) || (editor->SelCount() > 0 && onlyMarked));
+    });
+    if (go) {
+        m_pgbSearch->setMaximum(int(controls.size()));
+        const bool whole = Globals::GetCheckValue(m_chkCompareWhole);
+        const bool caseSensitive = Globals::GetCheckValue(m_chkCaseSensitiv);
+        const QString searchText = caseSensitive ? typed : search::UpperKeepingPositions(typed);
+        const QString replacement = m_txtReplace->text();
+        const QString pattern = search::WildcardPattern(searchText);
+        QHash<int, QStringList> properties; // by control type
+        QHash<QString, const engine::PropertyDef*> definitions;
+        int visited = 0;
+        for (engine::ReportControl* control : controls) {
+            m_pgbSearch->setValue(++visited);
+            TablControl* design = nullptr;
+            goOn([&] { design = editor->TablCtl(control->intProperty("editcontrolindex")); });
+            if (!design || (onlyMarked && !design->Selected()))
+                continue;
+            const int type = design->ControlType();
+            auto listed = properties.find(type);
+            if (listed == properties.end())
+                listed = properties.insert(type, search::SearchedProperties(type));
+            for (const QString& name : *listed) {
+                // A property the control cannot deliver is not searched.
+                QVariant raw;
+                if (name == QLatin1String("Name")) {
+                    raw = control->name();
+                } else {
+                    auto def = definitions.find(name);
+                    if (def == definitions.end())
+                        def = definitions.insert(name, engine::findProperty(engine::ObjectKind::Control, name));
+                    if (!*def)
+                        continue;
+                    const QVariant* stored = control->properties().find((*def)->attribute);
+                    raw = stored ? *stored : (*def)->defaultValue;
+                }
+                if (!raw.isValid())
+                    continue;
+                const QString value = raw.toString();
+                const search::Match match = search::MatchValue(value, searchText, pattern, replacement, caseSensitive, whole);
+                if (!match.found)
+                    continue;
+                m_fraProgress->show();
+                m_fraProgress->raise();
+                if (m_state != ReplaceAll) {
+                    goOn([&] { editor->EnsureVisible(design); });
+                    goOn([&] {
+                        QWidget* highlight = editor->shpHighlight();
+                        highlight->setParent(design->parentWidget());
+                        highlight->setGeometry(px(int(design->ControlLeft())), px(int(design->ControlTop())),
+                                               px(int(design->ControlWidth())), px(int(design->ControlHeight())));
+                        highlight->raise();
+                        highlight->show();
+                    });
+                    m_txtControlName->setText(control->GetProperty(QStringLiteral("Name")).toString());
+                    goOn([&] {
+                        m_txtPropName->setText(Globals::GetCatalogAttribute(QStringLiteral("property"), name, QStringLiteral("desc")));
+                    });
+                    m_txtOldValue->setPlainText(value);
+                    m_txtNewValue->setPlainText(match.newValue);
+                    for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch, m_cmdCancel})
+                        b->setEnabled(true);
+                    m_state = Waiting;
+                    emit FindShown();
+                    if (m_state == Waiting) {
+                        QEventLoop wait;
+                        m_wait = &wait;
+                        wait.exec();
+                        m_wait = nullptr;
+                    }
+                    for (QWidget* b : {m_cmdReplace, m_cmdReplaceAll, m_cmdNewSearch})
+                        b->setEnabled(false);
+                    if (m_editor)
+                        goOn([&] { editor->shpHighlight()->hide(); });
+                }
+                if (m_state == Stop || m_state == NewSearch || !m_editor)
+                    break;
+                if (m_state == Replace || m_state == ReplaceAll) {
+                    const QString controlName = control->GetProperty(QStringLiteral("Name")).toString();
+                    goOn([&] { editor->SetControlProps(name, true, controlName, match.newValue); });
+                }
+            }
+            if (m_state == Stop || m_state == NewSearch || !m_editor)
+                break;
+        }
+    }
+    tidyUp();
+}
+
+void frmSearchReplace::tidyUp()
+{
+    m_searching = false;
+    m_fraProgress->hide();
+    m_cmdNewSearch->hide();
+    m_cmdSearch->show();
+    m_cmdContinueSearch->hide();
+    m_cmdCancel->setEnabled(true);
+    m_pgbSearch->setValue(0);
+    if (m_state == Stop)
+        QDialog::reject();
+}
+
+void frmSearchReplace::closeEvent(QCloseEvent* event)
+{
+    if (m_searching) {
+        // The search ends first and closes the dialog after its tidy-up.
+        answer(Stop);
+        event->ignore();
+        return;
+    }
+    m_state = Stop;
+    QDialog::closeEvent(event);
+}
+
+void frmSearchReplace::reject()
+{
+    if (m_searching) {
+        answer(Stop);
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmSearchReplace::done(int result)
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmSearchReplace.Unload"));
+    goOn([&] {
+        UtilityGlobal::SaveWindowPlacement(this, QString::fromLatin1(FormName), UtilityGlobal::HKEY_CURRENT_USER,
+                                           Globals::ProductRegistryKey(true));
+    });
+    QDialog::done(result);
+}
+
+bool frmSearchReplace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F3 && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) &&
+            !key->isAutoRepeat() && m_cmdContinueSearch->isVisible() && m_cmdContinueSearch->isEnabled()) {
+            m_cmdContinueSearch->click();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && (watched == m_txtSearch || watched == m_txtReplace)) {
+        UtilityGlobal::SelectAllText(static_cast<QWidget*>(watched), 0, nullptr);
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,174 @@
+#include "DocumentTestSupport.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportSection.h"
+#include "common/vb/Units.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/designer/DesignSurface.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DesignView, BandsStackWithOnePixelOverlapAndNoGapForHiddenGroups)
+{
+    EditorFixture f;
+    ASSERT_NE(f.openSample(), nullptr);
+    frmReportEditor& e = *f.editor;
+    const SectionControl* previous = nullptr;
+    int shown = 0;
+    for (int i = 0; i <= 24; ++i) {
+        const SectionControl* band = e.TablSectionCtrl(i);
+        ASSERT_NE(band, nullptr);
+        const bool exists = e.oReport()->Sections()->Item(i) != nullptr;
+        EXPECT_EQ(band->IsVisible(), exists && (i < 2 || i == 12 || i > 22 ||
+                                                e.oReport()->Sections()->Item(i)->GetProperty("IsGroup").toBool()))
+            << i;
+        if (!band->IsVisible())
+            continue;
+        ++shown;
+        if (previous)
+            EXPECT_EQ(band->Top(), previous->Top() + previous->Height() - vb::TwipsPerPixel)
+                << i << " prev " << previous->Index() << " h " << previous->Height() << " sh " << previous->SectionHeight();
+        else
+            EXPECT_EQ(band->Top(), 0);
+        EXPECT_NEAR(band->SectionHeight(), e.oReport()->Sections()->Item(i)->GetProperty("Height").toInt(), 7.5) << i;
+        previous = band;
+    }
+    EXPECT_GE(shown, 3);
+    const SectionControl* layout = e.TablSectionCtrl(25);
+    const qint32 expected = e.oReport()->PageHeight() - e.oReport()->GetProperty("TopMargin").toInt() -
+                            e.oReport()->GetProperty("BottomMargin").toInt();
+    EXPECT_NEAR(layout->SectionHeight(), expected, 15);
+    EXPECT_EQ(e.oReport()->Sections()->Item(25)->GetProperty("Height").toInt(), 0) << "the file's value stays";
+    EXPECT_GE(e.picReport()->Height(), 2 * e.picForm()->Height());
+}
+
+TEST(DesignView, ColumnWidthsFollowTheColumnCount)
+{
+    // The file stores the columns as "PageColumns"; a width never set keeps
+    // every band at the report width.
+    const struct {
+        int columns, columnWidth, expectedColumnBand;
+    } cases[] = {{2, 3000, 3000}, {1, 3000, -1}, {3, 0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns of " << c.columnWidth);
+        EditorFixture f;
+        ASSERT_NE(f.openSample(), nullptr);
+        frmReportEditor& e = *f.editor;
+        e.oReport()->SetProperty("PageColumns", c.columns);
+        e.oReport()->SetProperty("ColumnWidth", c.columnWidth);
+        e.ReorgSections(-1);
+        for (int i : {0, 1, 12, 24}) {
+            const SectionControl* band = e.TablSectionCtrl(i);
+            if (!band->IsVisible())
+                continue;
+            const int expected = engine::isColumnBand(i) && c.expectedColumnBand > 0 ? c.expectedColumnBand
+                                                                                     : e.oReport()->ReportWidth();
+            EXPECT_NEAR(band->SectionWidth(), expected, 15) << i;
+        }
+    }
+}
+
+TEST(DesignView, DefaultGroupNamesFollowTheirLevelAndOwnNamesStay)
+{
+    EditorFixture f;
+    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
+    report->AddGroup(2, "[a]");
+    report->AddGroup(3, "[b]");
+    report->Sections()->Item(2)->SetProperty("Name", false, "Group header 1");
+    report->Sections()->Item(3)->SetProperty("Name", false, "Customers");
+    const QString path = f.dir.filePath("groups.tlp");
+    ASSERT_TRUE(report->Save(path));
+    engine::ReportEngine::instance()->CloseReport(report);
+    ASSERT_NE(f.open(path), nullptr);
+    engine::Report* r = f.editor->oReport();
+    ASSERT_TRUE(r->MoveGroup(2, false)); // level 1 becomes level 2
+    f.editor->ReorgSections(-1);
+    EXPECT_EQ(r->Sections()->Item(3)->GetProperty("Name", false).toString(), "Group header 2");
+    EXPECT_EQ(r->Sections()->Item(2)->GetProperty("Name", false).toString(), "Customers");
+}
+
+TEST(DesignView, DesignControlIndicesAreNeverReused)
+{
+    EditorFixture f;
+    ASSERT_NE(f.openSample(), nullptr);
+    frmReportEditor& e = *f.editor;
+    const int highest = e.TablCtlUBound();
+    ASSERT_GT(highest, 1);
+    EXPECT_EQ(e.TablCtl(0)->Tag().toInt(), highest);
+    EXPECT_FALSE(e.TablCtl(0)->isVisible());
+    engine::ReportControl* added = e.oReport()->AddControl(12, 100, "Extra");
+    TablControl* design = e.CreateDesignControl(added);
+    EXPECT_EQ(design->Index(), highest + 1);
+    EXPECT_EQ(added->GetProperty("EditControlIndex").toInt(), highest + 1);
+    EXPECT_EQ(e.CreateDesignControl(added), design); // an existing link is kept
+    e.SelectControls(false, -1);
+    design->setSelected(true);
+    e.InitNewUndoGroup();
+    e.AddUndoCommand(UndoControlAdded, "Extra", 12, "", "", "");
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(e.TablCtl(highest + 1), nullptr);
+    e.RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(e.TablCtl(highest + 2)->Tag(), "Extra");
+}
+
+TEST(DesignView, CheckSizeGrowsOneBandAndMovesOnlyTheLaterBands)
+{
+    EditorFixture f;
+    ASSERT_NE(f.openSample(), nullptr);
+    frmReportEditor& e = *f.editor;
+    engine::ReportSection* detail = e.oReport()->Sections()->Item(12);
+    engine::ReportControl* tall = e.oReport()->AddControl(12, 101, "Tall");
+    tall->SetProperty("Top", 0);
+    tall->SetProperty("Height", detail->GetProperty("Height").toInt() + 3000);
+    TablControl* tallDesign = e.CreateDesignControl(tall);
+    const double tallTop = tallDesign->ControlTop();
+    const SectionControl* footer = e.TablSectionCtrl(24);
+    const float footerTop = footer->Top();
+    e.InitNewUndoGroup();
+    e.CheckSize(12, false);
+    EXPECT_GE(detail->GetProperty("Height").toInt(), tall->GetProperty("Height").toInt());
+    EXPECT_GT(footer->Top(), footerTop);
+    EXPECT_EQ(tallDesign->ControlTop(), tallTop);
+    EXPECT_FALSE(e.CheckSizeRunning());
+    EXPECT_EQ(e.Undo().RecordCount(e.Undo().CurrentGroup()), 1); // the height, with its undo record
+}
+
+TEST(DesignView, ReplayOfAddedAndDeletedControlsKeepsNameBandAndProperties)
+{
+    EditorFixture f;
+    ASSERT_NE(f.openSample(), nullptr);
+    frmReportEditor& e = *f.editor;
+    engine::ReportControl* victim = nullptr;
+    for (engine::ReportControl* c : *e.oReport()->Controls())
+        if (c->sectionType() == 12) {
+            victim = c;
+            break;
+        }
+    ASSERT_NE(victim, nullptr);
+    const QString name = victim->name();
+    const QString stream = victim->GetProperty("XMLStream").toString();
+    const int count = e.ControlCount();
+    // Undo of "added" removes the control, redo builds it again from its stream.
+    e.InitNewUndoGroup();
+    e.AddUndoCommand(UndoControlAdded, name, 12, "", "", "");
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(e.oReport()->Controls()->Item(name), nullptr);
+    EXPECT_EQ(e.ControlCount(), count - 1);
+    EXPECT_EQ(e.Undo().Records(0).front().OldValue.toString(), stream);
+    e.RunUndoAction(UndoActionRedo);
+    engine::ReportControl* back = e.oReport()->Controls()->Item(name);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->sectionType(), 12);
+    EXPECT_EQ(e.ControlCount(), count);
+    QString again = back->GetProperty("XMLStream").toString();
+    EXPECT_EQ(again, stream);
+    EXPECT_TRUE(e.TablCtl(back->GetProperty("EditControlIndex").toInt())->Selected());
+}
+
+} // namespace

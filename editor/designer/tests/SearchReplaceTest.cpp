@@ -1,0 +1,385 @@
+// Search and replace: the text rules as a table, then the dialog driven
+// through its buttons over a window with a few controls.
+
+#include "DocumentTestSupport.h"
+
+#include "common/controls/zcCombo.h"
+#include "common/controls/zcXPButton.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/engine/ReportSection.h"
+#include "editor/design/TablControl.h"
+#include "editor/designer/SearchReplace.h"
+#include "editor/document/UndoStore.h"
+#include "editor/designer/frmSearchReplace.h"
+#include "common/utility/UtilityRegistry.h"
+#include "common/vb/Units.h"
+#include "editor/shell/CheckValues.h"
+#include "editor/shell/EditorOptions.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+TEST(SearchText, MatchesAndReplacements)
+{
+    const struct {
+        const char* value;
+        const char* search;
+        const char* replacement;
+        bool caseSensitive;
+        bool whole;
+        bool found;
+        const char* newValue;
+    } cases[] = {
+        {"Feld[1]", "[1]", "X", false, false, true, "FeldX"},
+        {"axxb", "a*b", "Q", false, false, true, "axxb"},
+        {"Banana", "a", "X", false, false, true, "BXnXnX"},
+        {"banana", "a", "aa", false, false, true, "baanaanaa"},
+        {"NAME", "name", "x", false, false, true, "x"},
+        {"Name", "name", "x", false, false, true, "x"},
+        {"NAME", "name", "x", true, false, false, ""},
+        {"text1", "Text1", "Neu", false, true, true, "Neu"},
+        {"Text12", "Text1", "Neu", false, true, false, ""},
+        {"Text1", "text1", "Neu", true, true, false, ""},
+        {"a[1]", "a[1]", "z", false, true, true, "z"},
+        {"ab", "a?", "z", false, false, false, ""},
+        {"a?", "a?", "z", false, false, true, "z"},
+        {"x1", "#1", "z", false, false, false, ""},
+        {"#1", "#1", "z", false, false, true, "z"},
+        {"Straße", "SS", "s", false, false, false, ""},
+        {"Straße", "ß", "ss", false, false, true, "Strasse"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " / " + c.search);
+        const QString search = c.caseSensitive ? QString::fromUtf8(c.search)
+                                               : search::UpperKeepingPositions(QString::fromUtf8(c.search));
+        const search::Match m = search::MatchValue(QString::fromUtf8(c.value), search, search::WildcardPattern(search),
+                                                   QString::fromUtf8(c.replacement), c.caseSensitive, c.whole);
+        EXPECT_EQ(m.found, c.found);
+        if (c.found)
+            EXPECT_EQ(m.newValue, QString::fromUtf8(c.newValue));
+    }
+}
+
+TEST(SearchText, PropertiesByControlType)
+{
+    using L = QStringList;
+    EXPECT_EQ(search::SearchedProperties(101), L({"Name", "Tag", "PrintCondition"}));
+    EXPECT_EQ(search::SearchedProperties(100), L({"Name", "Caption", "PrintCondition", "Tag"}));
+    EXPECT_EQ(search::SearchedProperties(103), L({"Name", "Picture", "PrintCondition", "Tag"}));
+    for (int type : {109, 160, 161})
+        EXPECT_EQ(search::SearchedProperties(type), L({"Name", "ValueSource", "PrintCondition", "Tag"}));
+    EXPECT_EQ(search::SearchedProperties(112), L({"Name", "SourceObject", "PrintCondition", "Tag"}));
+    EXPECT_EQ(search::SearchedProperties(114), L({"Name", "SourceDocument", "PrintCondition", "Tag"}));
+    EXPECT_EQ(search::WildcardPattern("[a]#?*"), "*[[]a[]][#][?]**");
+}
+
+// A window over a report with a rectangle and two labels in the detail band.
+struct Search {
+    EditorFixture f;
+    frmReportEditor* editor = nullptr;
+    std::unique_ptr<frmSearchReplace> dialog;
+    // What each find does; the old values of the finds shown.
+    std::deque<std::function<void(frmSearchReplace&)>> script;
+    QStringList shown;
+
+    Search()
+    {
+        engine::Report* report = engine::ReportEngine::instance()->OpenReport();
+        report->SetProperty("ReportWidth", 9000);
+        report->Sections()->Item(12)->SetProperty("Height", false, 1500);
+        const QString path = f.dir.filePath("search.tlp");
+        report->Save(path);
+        engine::ReportEngine::instance()->CloseReport(report);
+        editor = f.open(path);
+        editor->show();
+        editor->resize(900, 600);
+        add(101, "Rahmen", 0, {{"Tag", "Ta"}, {"PrintCondition", "Pa"}});
+        add(100, "Erste", 300, {{"Caption", "Banana"}});
+        add(100, "Zweite", 900, {{"Caption", "Ananas"}});
+    }
+    ~Search() { dialog.reset(); }
+    int add(int type, const QString& name, int top, const QList<std::pair<const char*, QString>>& props)
+    {
+        engine::ReportControl* c = editor->oReport()->AddControl(12, type, name);
+        c->SetProperty("Left", 100);
+        c->SetProperty("Top", top);
+        c->SetProperty("Width", 2000);
+        c->SetProperty("Height", 300);
+        for (const auto& [key, value] : props)
+            c->SetProperty(key, value);
+        return editor->CreateDesignControl(c)->Index();
+    }
+    engine::ReportControl* control(const QString& name) { return editor->oReport()->Controls()->Item(name); }
+    QString caption(const QString& name) { return control(name)->GetProperty("Caption").toString(); }
+    frmSearchReplace& load()
+    {
+        dialog = std::make_unique<frmSearchReplace>(editor);
+        QObject::connect(dialog.get(), &frmSearchReplace::FindShown, [this] {
+            shown << dialog->txtOldValue()->toPlainText();
+            if (script.empty()) {
+                dialog->cmdContinueSearch()->click();
+                return;
+            }
+            auto step = script.front();
+            script.pop_front();
+            step(*dialog);
+        });
+        dialog->show();
+        return *dialog;
+    }
+    void run(const QString& text, const QString& replacement = QString())
+    {
+        dialog->txtSearch()->setText(text);
+        dialog->txtReplace()->setText(replacement);
+        dialog->cmdSearch()->click();
+    }
+};
+
+const auto replace = [](frmSearchReplace& d) { d.cmdReplace()->click(); };
+const auto replaceAll = [](frmSearchReplace& d) { d.cmdReplaceAll()->click(); };
+
+TEST(SearchDialog, ARectangleIsSearchedInNameTagAndPrintCondition)
+{
+    Search s;
+    s.load();
+    s.run("a");
+    // Name, Tag, PrintCondition of the rectangle, then the labels' names
+    // and captions.
+    EXPECT_EQ(s.shown, QStringList({"Rahmen", "Ta", "Pa", "Banana", "Ananas"}));
+}
+
+TEST(SearchDialog, TheDirectionChoosesTheOrder)
+{
+    for (const int direction : {1, 0}) {
+        Search s;
+        s.load().cboDirection()->SetListIndex(direction);
+        s.run("ana");
+        EXPECT_EQ(s.shown, direction ? QStringList({"Banana", "Ananas"}) : QStringList({"Ananas", "Banana"}));
+    }
+}
+
+TEST(SearchDialog, OnlyMarkedControlsByTheSelectionAtLoad)
+{
+    for (const int selected : {0, 1, 2}) {
+        SCOPED_TRACE(selected);
+        Search s;
+        for (int i = 1; i <= selected; ++i)
+            s.editor->TablCtl(i + 1)->setSelected(true);
+        frmSearchReplace& d = s.load();
+        EXPECT_EQ(Globals::GetCheckValue(d.chkOnlyMarkedControl()), selected == 2);
+        EXPECT_EQ(d.chkOnlyMarkedControl()->isEnabled(), selected == 2);
+        if (selected == 2) {
+            s.run("a");
+            EXPECT_EQ(s.shown, QStringList({"Banana", "Ananas"}));
+        }
+    }
+}
+
+TEST(SearchDialog, ButtonStatesAtAFindAndAfter)
+{
+    Search s;
+    frmSearchReplace& d = s.load();
+    EXPECT_TRUE(d.cmdSearch()->isVisible());
+    EXPECT_FALSE(d.cmdReplace()->isEnabled());
+    EXPECT_FALSE(d.cmdReplaceAll()->isEnabled());
+    EXPECT_FALSE(d.cmdNewSearch()->isVisible());
+    EXPECT_FALSE(d.fraProgress()->isVisible());
+    s.script.push_back([&](frmSearchReplace& dlg) {
+        EXPECT_EQ(dlg.StateWord(), frmSearchReplace::Waiting);
+        EXPECT_FALSE(dlg.cmdSearch()->isVisible());
+        EXPECT_TRUE(dlg.cmdContinueSearch()->isVisible());
+        EXPECT_TRUE(dlg.cmdNewSearch()->isVisible());
+        for (QWidget* b : {static_cast<QWidget*>(dlg.cmdReplace()), static_cast<QWidget*>(dlg.cmdReplaceAll()),
+                           static_cast<QWidget*>(dlg.cmdNewSearch()), static_cast<QWidget*>(dlg.cmdCancel())})
+            EXPECT_TRUE(b->isEnabled());
+        EXPECT_TRUE(dlg.fraProgress()->isVisible());
+        EXPECT_EQ(dlg.txtControlName()->text(), "Erste");
+        EXPECT_EQ(dlg.txtNewValue()->toPlainText(), "BXnXnX");
+        EXPECT_TRUE(s.editor->shpHighlight()->isVisible());
+        EXPECT_EQ(dlg.pgbSearch()->maximum(), 3);
+        dlg.cmdNewSearch()->click();
+    });
+    s.run("Banana", "BXnXnX");
+    EXPECT_EQ(s.shown, QStringList({"Banana"}));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.cmdSearch()->isVisible());
+    EXPECT_FALSE(d.cmdContinueSearch()->isVisible());
+    EXPECT_FALSE(d.cmdNewSearch()->isVisible());
+    EXPECT_FALSE(d.fraProgress()->isVisible());
+    EXPECT_FALSE(s.editor->shpHighlight()->isVisible());
+    EXPECT_EQ(d.pgbSearch()->value(), 0);
+    EXPECT_EQ(s.caption("Erste"), "Banana");
+}
+
+TEST(SearchDialog, ReplaceAndReplaceAllUndoInOneStep)
+{
+    Search s;
+    s.load();
+    s.script = {replace, [](frmSearchReplace& d) { d.cmdContinueSearch()->click(); }, replaceAll};
+    s.run("an", "AN");
+    // Erste: Name "Erste" has no "an"; Caption Banana (replace), Zweite:
+    // Ananas (continue), then all from here without stopping.
+    EXPECT_EQ(s.shown, QStringList({"Banana", "Ananas"}));
+    EXPECT_EQ(s.caption("Erste"), "BANANa");
+    EXPECT_EQ(s.caption("Zweite"), "Ananas");
+    s.script = {replaceAll};
+    s.run("as", "AS");
+    EXPECT_EQ(s.caption("Zweite"), "AnanAS");
+    s.dialog->close();
+    s.editor->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(s.caption("Erste"), "Banana");
+    EXPECT_EQ(s.caption("Zweite"), "Ananas");
+}
+
+TEST(SearchDialog, F3ContinuesOnlyWhileAFindWaits)
+{
+    Search s;
+    frmSearchReplace& d = s.load();
+    s.script = {[](frmSearchReplace& dlg) { QTest::keyRelease(dlg.txtSearch(), Qt::Key_F3); },
+                [](frmSearchReplace& dlg) { QTest::keyRelease(dlg.txtSearch(), Qt::Key_F3, Qt::ShiftModifier); dlg.cmdNewSearch()->click(); }};
+    s.run("an");
+    EXPECT_EQ(s.shown, QStringList({"Banana", "Ananas"}));
+    // With no search waiting F3 does nothing.
+    QTest::keyRelease(d.txtSearch(), Qt::Key_F3);
+    EXPECT_EQ(d.StateWord(), frmSearchReplace::NewSearch);
+}
+
+TEST(SearchDialog, ClosingThroughTheFrameWhileAFindWaitsEndsTheSearch)
+{
+    Search s;
+    frmSearchReplace& d = s.load();
+    s.script = {[](frmSearchReplace& dlg) { dlg.close(); }};
+    s.run("an", "X");
+    EXPECT_EQ(s.shown, QStringList({"Banana"}));
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(s.caption("Erste"), "Banana");
+    s.dialog.reset();
+    // The editor goes on.
+    s.editor->InitNewUndoGroup();
+    s.editor->SetControlProps("Caption", true, "Zweite", "Weiter");
+    s.editor->RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(s.caption("Zweite"), "Ananas");
+    EXPECT_FALSE(s.editor->shpHighlight()->isVisible());
+}
+
+TEST(SearchDialog, CancelClosesAtOnceOrEndsTheWaitingSearch)
+{
+    Search s;
+    frmSearchReplace& d = s.load();
+    s.script = {[](frmSearchReplace& dlg) { dlg.cmdCancel()->click(); }};
+    s.run("an");
+    EXPECT_EQ(s.shown.size(), 1);
+    EXPECT_FALSE(d.isVisible());
+    d.show();
+    d.cmdCancel()->click();
+    EXPECT_FALSE(d.isVisible());
+}
+
+// The panel of a find hides the settings it lies over: the dialog looks the
+// same with the settings frame behind it and without.
+TEST(SearchDialog, TheFindPanelHidesTheSettingsBehindIt)
+{
+    Search s;
+    frmSearchReplace& d = s.load();
+    auto* settings = d.findChild<QWidget*>(QStringLiteral("fraSearch"));
+    ASSERT_TRUE(settings);
+    QImage over, alone;
+    s.script = {[&](frmSearchReplace& dlg) {
+        over = dlg.grab().toImage();
+        settings->hide();
+        alone = dlg.grab().toImage();
+        settings->show();
+        dlg.cmdNewSearch()->click();
+    }};
+    s.run("an");
+    ASSERT_EQ(s.shown.size(), 1);
+    if (const QString folder = qEnvironmentVariable("TABULON_SEARCH_SHEET"); !folder.isEmpty())
+        over.save(folder + "/search-find-panel.png");
+    EXPECT_TRUE(over == alone);
+}
+
+// Every way out of the dialog while a find waits keeps its place for the
+// next opening: Esc, "Schließen" and the close box.
+TEST(SearchDialog, EveryWayOutWhileAFindWaitsKeepsThePlacement)
+{
+    const QString key = Globals::ProductRegistryKey(true) + "\\Positions\\Forms\\frmSearchReplace";
+    struct Case {
+        const char* name;
+        std::function<void(frmSearchReplace&)> leave;
+    };
+    const Case cases[] = {
+        {"Esc", [](frmSearchReplace& d) { QTest::keyClick(d.txtSearch(), Qt::Key_Escape); }},
+        {"Schließen", [](frmSearchReplace& d) { QTest::mouseClick(d.cmdCancel(), Qt::LeftButton); }},
+        {"close box", [](frmSearchReplace& d) { d.close(); }},
+    };
+    int shift = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, key);
+        Search s;
+        frmSearchReplace& d = s.load();
+        shift += 30;
+        const QPoint place(100 + shift, 80 + shift);
+        d.move(place);
+        s.script = {c.leave};
+        s.run("an");
+        EXPECT_EQ(s.shown.size(), 1);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(UtilityGlobal::ReadRegistryLong(UtilityGlobal::HKEY_CURRENT_USER, key, "Left", -1),
+                  vb::pixelsToTwipsInt(place.x()));
+        EXPECT_EQ(UtilityGlobal::ReadRegistryLong(UtilityGlobal::HKEY_CURRENT_USER, key, "Top", -1),
+                  vb::pixelsToTwipsInt(place.y()));
+        s.dialog.reset();
+        frmSearchReplace again(s.editor);
+        EXPECT_EQ(again.pos(), place);
+    }
+}
+
+TEST(SearchDialog, WithoutControlsTheDialogDoesNotLoad)
+{
+    EditorFixture f;
+    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
+    const QString path = f.dir.filePath("empty.tlp");
+    report->Save(path);
+    engine::ReportEngine::instance()->CloseReport(report);
+    frmReportEditor* editor = f.open(path);
+    EXPECT_FALSE(frmSearchReplace(editor).Loaded());
+    EXPECT_FALSE(frmSearchReplace(nullptr).Loaded());
+}
+
+} // namespace
+
+namespace {
+
+// The dialog at a find with the control marked on the design surface, for
+// looking at: set TABULON_SEARCH_SHEET to a folder to get the pictures.
+TEST(SearchPictures, DialogAtAFind)
+{
+    const QString folder = qEnvironmentVariable("TABULON_SEARCH_SHEET");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set TABULON_SEARCH_SHEET to a folder to get the pictures";
+    Search s;
+    s.load();
+    s.script = {[&](frmSearchReplace& d) {
+        s.editor->grab().save(folder + "/search-highlight.png");
+        d.grab().save(folder + "/search-dialog.png");
+        d.cmdNewSearch()->click();
+    }};
+    s.run("nan", "NAN");
+    s.dialog->grab().save(folder + "/search-start.png");
+}
+
+} // namespace
