@@ -65,17 +65,17 @@ struct PropertyCommitResult {
     bool Failed() const { return Result == Outcome::Failed; }
 };
 
-class TablProperties {
+class TablProperties : public PropertyRecordOwner {
 public:
     // The model shows the active window of the program's session until it
     // is given another session.
     TablProperties();
-    ~TablProperties();
+    ~TablProperties() override;
     TablProperties(const TablProperties&) = delete;
     TablProperties& operator=(const TablProperties&) = delete;
 
     // The record of that name (any case), or none.
-    TablProperty* Item(const QString& name) const;
+    TablProperty* Item(const QString& name) const override;
     // The record at position index counted from 1, or none.
     TablProperty* Item(int index) const;
     std::shared_ptr<TablProperty> Share(const QString& name) const;
@@ -130,6 +130,9 @@ public:
     QString PickObjectFile(const QString& currentValue);
     QString PickFile(const TablProperty& property);
     std::optional<engine::ConnectionChoice> EditConnection(const TablProperty& property);
+
+    // The GROUPBY record's list, as the session's active window picks it.
+    void ChooseGroupByList(TablProperty& record) override;
 
     // Rebuilds the set from the catalogue for the current selection.
     void CheckProperties();

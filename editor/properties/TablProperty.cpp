@@ -1,9 +1,6 @@
 #include "editor/properties/TablProperty.h"
 
-#include "editor/properties/EditorSession.h"
 #include "editor/properties/PropertyVariant.h"
-#include "editor/properties/ReportWindowInterface.h"
-#include "editor/properties/TablProperties.h"
 #include "editor/shell/UiTexts.h"
 
 #include "common/utility/UtilityValues.h"
@@ -65,11 +62,9 @@ bool TablProperty::HasTextFormat() const
 
 bool TablProperty::ReadList(std::vector<ValueListItem>& items)
 {
-    if (Name == GroupByName) {
-        // A record outside a set has no window to ask.
-        if (ReportWindowInterface* editor = m_owner ? m_owner->Session().ActiveWindow() : nullptr)
-            editor->SetGroupByListName(*this);
-    }
+    // A record outside a set has no window to ask.
+    if (Name == GroupByName && m_owner)
+        m_owner->ChooseGroupByList(*this);
     return Globals::GetXmlList(ListName, items);
 }
 
