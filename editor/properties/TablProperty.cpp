@@ -74,6 +74,11 @@ qint16 TablProperty::ListItem()
         return -1;
     std::vector<ValueListItem> items;
     ReadList(items);
+    return FindInList(items);
+}
+
+qint16 TablProperty::FindInList(const std::vector<ValueListItem>& items)
+{
     m_listBound = qint16(int(items.size()) - 1);
     for (int i = 0; i <= m_listBound; ++i) {
         if (SamePropertyValue(m_value, ListValue(items[size_t(i)].value)))
@@ -96,15 +101,16 @@ void TablProperty::SetListItem(qint16 n)
 
 QString TablProperty::ListText()
 {
-    const qint16 i = ListItem();
-    if (i == -1)
+    // The list is read once for the position and its text: each read
+    // searches the whole value-list document.
+    if (!IsList)
         return PropertyValueText(m_value);
     std::vector<ValueListItem> items;
     ReadList(items);
-    if (size_t(i) >= items.size())
-        return QString();
-    const QString& text = items[size_t(i)].text;
-    return text.section(QLatin1Char(';'), 0, 0);
+    const qint16 i = FindInList(items);
+    if (i == -1)
+        return PropertyValueText(m_value);
+    return items[size_t(i)].text.section(QLatin1Char(';'), 0, 0);
 }
 
 bool TablProperty::CheckLimits(const QVariant& newValue)

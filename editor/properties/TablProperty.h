@@ -117,6 +117,9 @@ private:
     friend class TablProperties;
     // Reads the list, with the report window's choice for GROUPBY first.
     bool ReadList(std::vector<ValueListItem>& items);
+    // Position of the value in the list read, -1 when none holds it;
+    // refreshes ListCount.
+    qint16 FindInList(const std::vector<ValueListItem>& items);
 
     QVariant m_value;
     PropertyType m_ptype;
