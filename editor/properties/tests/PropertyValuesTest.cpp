@@ -57,6 +57,15 @@ protected:
         return c;
     }
     void Refresh() { set.RefreshProperties(false, -1); }
+    // After a refresh over text boxes of two widths and one caption.
+    void ExpectWidthMixedAndCaptionShared()
+    {
+        const TablProperty* width = set.Item(QStringLiteral("WIDTH"));
+        EXPECT_EQ(width->Value(), QVariant(QString()));
+        EXPECT_EQ(width->IntValue, -1);
+        EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->Value(), QVariant(QStringLiteral("Text")));
+        EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->IntValue, 0);
+    }
 
     FakeReportWindow editor;
     FakeMainWindow main;
@@ -96,11 +105,7 @@ TEST_F(PropertyValuesTest, SelectedControlsThatDisagree)
     TextBox(QStringLiteral("Text2"), 1000);
     TextBox(QStringLiteral("Text3"), 1200);
     Refresh();
-    const TablProperty* width = set.Item(QStringLiteral("WIDTH"));
-    EXPECT_EQ(width->Value(), QVariant(QString()));
-    EXPECT_EQ(width->IntValue, -1);
-    EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->Value(), QVariant(QStringLiteral("Text")));
-    EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->IntValue, 0);
+    ExpectWidthMixedAndCaptionShared();
 
     editor.controls[3].props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(1000);
     Refresh();
@@ -141,8 +146,7 @@ TEST_F(PropertyValuesTest, ARefreshLooksAtTheSelectionOnce)
     editor.tablCtlCalls = 0;
     Refresh();
     EXPECT_EQ(set.SelectionCount, 3);
-    EXPECT_EQ(set.Item(QStringLiteral("WIDTH"))->IntValue, -1);
-    EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->Value(), QVariant(QStringLiteral("Text")));
+    ExpectWidthMixedAndCaptionShared();
     EXPECT_EQ(editor.selCountCalls, 1);
     EXPECT_EQ(editor.tablCtlCalls, 1);
 
@@ -173,11 +177,7 @@ TEST_F(PropertyValuesTest, SelectedControlsAreComparedInTheEngineReport)
     }
     editor.namedControlReads = 0;
     Refresh();
-    const TablProperty* width = set.Item(QStringLiteral("WIDTH"));
-    EXPECT_EQ(width->Value(), QVariant(QString()));
-    EXPECT_EQ(width->IntValue, -1);
-    EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->Value(), QVariant(QStringLiteral("Text")));
-    EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->IntValue, 0);
+    ExpectWidthMixedAndCaptionShared();
     EXPECT_EQ(editor.namedControlReads, 0);
 
     // The engine's value counts, whatever the door would say of the control.
