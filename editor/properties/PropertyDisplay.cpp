@@ -3,7 +3,6 @@
 
 #include "editor/properties/PropertyCriteria.h"
 #include "editor/properties/PropertyVariant.h"
-#include "editor/properties/TablProperties.h"
 #include "editor/properties/TablProperty.h"
 
 #include "editor/shell/EditorOptions.h"

@@ -53,11 +53,11 @@ QString structureKey(ReportWindowInterface* editor)
     return band != -1 ? QStringLiteral("S%1").arg(band) : QStringLiteral("REPORT");
 }
 
-// What the structure selector shows for the selection of the window.
-QObject* structureSelection(ReportWindowInterface* editor)
+// What the structure selector shows for the selection of the window, which
+// has count controls selected.
+QObject* structureSelection(ReportWindowInterface* editor, qint16 count)
 {
-    // One count: each is a pass over every design control.
-    if (const qint16 count = editor->SelCount(); count > 0)
+    if (count > 0)
         return count == 1 ? editor->FirstSelectedDesignControl() : nullptr;
     const int band = editor->SelectedSection();
     if (band >= 0 && editor->EngineReport())
@@ -125,8 +125,11 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             if (main)
                 main->SetPropertyGridBusy(true);
         });
-        step([&] { CheckProperties(); });
-        step([&] { ReadProperties(QString()); });
+        // Each look at the selection is a pass over every design control:
+        // what the build saw serves the read and the structure selector.
+        SelectionSeen seen;
+        step([&] { BuildSet(seen); });
+        step([&] { ReadValues(QString(), seen.Window == activeEditor() ? seen.Tags : std::nullopt); });
         step([&] { FillPropertyGrid(); });
         step([&] {
             if (!main)
@@ -134,7 +137,8 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             if (pageOpen(pages, PanelProgramPage))
                 main->SetStructureSelection(nullptr);
             else if (ReportWindowInterface* editor = activeEditor())
-                main->SetStructureSelection(structureSelection(editor));
+                main->SetStructureSelection(
+                    structureSelection(editor, seen.Window == editor && seen.Count ? *seen.Count : editor->SelCount()));
         });
         step([&] {
             if (main && pageOpen(pages, PanelStructurePage))

@@ -51,6 +51,12 @@ qint32 HelpIdOf(const QString& text)
 
 void TablProperties::CheckProperties()
 {
+    SelectionSeen seen;
+    BuildSet(seen);
+}
+
+void TablProperties::BuildSet(SelectionSeen& seen)
+{
     const vb::ResumeNext goOn(QStringLiteral("Properties.CheckProperties"));
     int pages = 0;
     goOn([&] { Clear(); });
@@ -68,6 +74,9 @@ void TablProperties::CheckProperties()
             // Without a report window nothing is selected.
             ReportWindowInterface* editor = activeEditor();
             SelectionCount = editor ? editor->SelCount() : 0;
+            seen.Window = editor;
+            if (editor)
+                seen.Count = SelectionCount;
         }
     });
     goOn([&] {
@@ -76,11 +85,11 @@ void TablProperties::CheckProperties()
     });
     m_currentType.clear();
     QStringList entries;
-    goOn([&] { entries = ChooseEntries(pages); });
+    goOn([&] { entries = ChooseEntries(pages, seen); });
     AddEntries(entries);
 }
 
-QStringList TablProperties::ChooseEntries(int pages)
+QStringList TablProperties::ChooseEntries(int pages, SelectionSeen& seen)
 {
     if (SelectionCount > 0) {
         QString text = Attribute(QStringLiteral("proplist"), QStringLiteral("all"), "props");
@@ -94,9 +103,12 @@ QStringList TablProperties::ChooseEntries(int pages)
         // The kind is named when it changes, not once per control.
         int firstType = 0;
         bool mixed = false;
+        QStringList tags;
         for (const DesignControlState& control : editor->TablCtl()) {
             if (!control.Selected)
                 continue;
+            if (!control.Tag.isEmpty())
+                tags.append(control.Tag);
             if (m_currentType.isEmpty()) {
                 firstType = control.ControlType;
                 m_currentType = QStringLiteral("Control%1").arg(firstType);
@@ -115,6 +127,7 @@ QStringList TablProperties::ChooseEntries(int pages)
                     shared.append(entry);
             entries = shared;
         }
+        seen.Tags = std::move(tags);
         return entries;
     }
     if (pages & PanelProgramPage) {

@@ -10,6 +10,9 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Like.h"
 #include "common/vb/ResumeNext.h"
@@ -50,6 +53,69 @@ ReportWindowInterface& RequireEditor(ReportWindowInterface* editor)
     return *editor;
 }
 
+// The selected controls a read compares, each found once for all records:
+// a record reads every control that agrees with the first, so a lookup by
+// name per record and control costs more than the reads. With its engine
+// report the controls are read straight from the engine, as the window's
+// door reads them; a window without one is asked through its door.
+class SelectedControlValues {
+public:
+    SelectedControlValues(ReportWindowInterface& editor, const QStringList& tags)
+        : m_editor(editor), m_tags(tags), m_report(editor.EngineReport())
+    {
+        if (!m_report)
+            return;
+        m_controls.reserve(size_t(tags.size()));
+        const engine::ReportControls* controls = m_report->Controls();
+        for (const QString& tag : tags)
+            m_controls.push_back(controls ? controls->Item(tag) : nullptr);
+    }
+
+    qsizetype Count() const { return m_tags.size(); }
+
+    // The property of control i; Empty for a control the report lacks.
+    QVariant Value(qsizetype i, const QString& name) const
+    {
+        if (!m_report)
+            return m_editor.ControlProps(name, false, m_tags[i]);
+        const engine::ReportControl* control = m_controls[size_t(i)];
+        return control ? control->GetProperty(name) : QVariant();
+    }
+
+private:
+    ReportWindowInterface& m_editor;
+    const QStringList& m_tags;
+    engine::Report* m_report;
+    std::vector<const engine::ReportControl*> m_controls;
+};
+
+// Empties the record's value when a selected control holds another.
+void CompareSelectedControls(TablProperty& record, const SelectedControlValues& controls)
+{
+    const bool centimetres = record.IsCentimetres();
+    // Controls of one size hold the same twips: each run of one value is
+    // converted once.
+    QVariant twips;
+    QVariant shown;
+    bool converted = false;
+    for (qsizetype i = 0; i < controls.Count(); ++i) {
+        QVariant value = controls.Value(i, record.Name);
+        if (centimetres) {
+            if (!converted || value.typeId() != twips.typeId() || value != twips) {
+                twips = value;
+                shown = TwipsToCentimetres(value);
+                converted = true;
+            }
+            value = shown;
+        }
+        if (!SamePropertyValue(record.Value(), value)) {
+            record.IntValue = -1;
+            record.SetValue(QString());
+            return;
+        }
+    }
+}
+
 } // namespace
 
 bool TablProperties::ProgramPageOpen() const
@@ -85,6 +151,11 @@ void TablProperties::WriteRoute(const TablProperty& record, const QVariant& valu
 
 void TablProperties::ReadProperties(const QString& sPropName)
 {
+    ReadValues(sPropName, std::nullopt);
+}
+
+void TablProperties::ReadValues(const QString& sPropName, const std::optional<QStringList>& tags)
+{
     const vb::ResumeNext goOn(QStringLiteral("Properties.ReadProperties"));
     // The rules of the records may touch other records, never the set itself.
     const std::vector<std::shared_ptr<TablProperty>> records = m_records;
@@ -110,44 +181,23 @@ void TablProperties::ReadProperties(const QString& sPropName)
         return;
     goOn([&] {
         ReportWindowInterface& editor = RequireEditor(activeEditor());
-        // The selection is the same for every record: its names are taken once.
-        QStringList tags;
-        for (const DesignControlState& control : editor.TablCtl())
-            if (control.Selected && !control.Tag.isEmpty())
-                tags.append(control.Tag);
+        // The selection is the same for every record: its names are taken
+        // once, or given by the build that just walked it.
+        QStringList selected;
+        if (tags) {
+            selected = *tags;
+        } else {
+            for (const DesignControlState& control : editor.TablCtl())
+                if (control.Selected && !control.Tag.isEmpty())
+                    selected.append(control.Tag);
+        }
+        const SelectedControlValues controls(editor, selected);
         for (const auto& record : records) {
             if (!sPropName.isEmpty() && record->Name != sPropName)
                 continue;
-            goOn([&] { CompareSelectedControls(*record, editor, tags); });
+            goOn([&] { CompareSelectedControls(*record, controls); });
         }
     });
-}
-
-void TablProperties::CompareSelectedControls(TablProperty& record, ReportWindowInterface& editor,
-                                             const QStringList& tags)
-{
-    const bool centimetres = record.IsCentimetres();
-    // Controls of one size hold the same twips: each run of one value is
-    // converted once.
-    QVariant twips;
-    QVariant shown;
-    bool converted = false;
-    for (const QString& tag : tags) {
-        QVariant value = editor.ControlProps(record.Name, false, tag);
-        if (centimetres) {
-            if (!converted || value.typeId() != twips.typeId() || value != twips) {
-                twips = value;
-                shown = TwipsToCentimetres(value);
-                converted = true;
-            }
-            value = shown;
-        }
-        if (!SamePropertyValue(record.Value(), value)) {
-            record.IntValue = -1;
-            record.SetValue(QString());
-            return;
-        }
-    }
 }
 
 void TablProperties::WriteProperties(const QString& sPropName)

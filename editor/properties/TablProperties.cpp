@@ -49,6 +49,19 @@ TablProperties::~TablProperties()
     Clear();
 }
 
+// The record knows its set only as the owner it asks; this set is the one
+// kind of owner there is.
+TablProperties* TablProperty::Owner() const
+{
+    return static_cast<TablProperties*>(m_owner);
+}
+
+void TablProperties::ChooseGroupByList(TablProperty& record)
+{
+    if (ReportWindowInterface* editor = activeEditor())
+        editor->SetGroupByListName(record);
+}
+
 TablProperty* TablProperties::Item(const QString& name) const
 {
     const auto it = m_index.constFind(name.toUpper());

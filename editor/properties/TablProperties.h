@@ -65,17 +65,17 @@ struct PropertyCommitResult {
     bool Failed() const { return Result == Outcome::Failed; }
 };
 
-class TablProperties {
+class TablProperties : public PropertyRecordOwner {
 public:
     // The model shows the active window of the program's session until it
     // is given another session.
     TablProperties();
-    ~TablProperties();
+    ~TablProperties() override;
     TablProperties(const TablProperties&) = delete;
     TablProperties& operator=(const TablProperties&) = delete;
 
     // The record of that name (any case), or none.
-    TablProperty* Item(const QString& name) const;
+    TablProperty* Item(const QString& name) const override;
     // The record at position index counted from 1, or none.
     TablProperty* Item(int index) const;
     std::shared_ptr<TablProperty> Share(const QString& name) const;
@@ -130,6 +130,9 @@ public:
     QString PickObjectFile(const QString& currentValue);
     QString PickFile(const TablProperty& property);
     std::optional<engine::ConnectionChoice> EditConnection(const TablProperty& property);
+
+    // The GROUPBY record's list, as the session's active window picks it.
+    void ChooseGroupByList(TablProperty& record) override;
 
     // Rebuilds the set from the catalogue for the current selection.
     void CheckProperties();
@@ -197,17 +200,30 @@ private:
     ReportWindowInterface* activeEditor() const;
     MainWindowInterface* mainWindow() const;
 
+    // What one build of the set saw of the active window's selection. Each
+    // look at it walks every design control of the window, so the refresh
+    // that builds the set and reads its values looks once.
+    struct SelectionSeen {
+        // The window the build looked at.
+        ReportWindowInterface* Window = nullptr;
+        // The window's SelCount, when the build asked it.
+        std::optional<qint16> Count;
+        // The names of the selected controls that have one, in array order,
+        // when the build walked the whole array.
+        std::optional<QStringList> Tags;
+    };
+
     // Steps of CheckProperties.
-    QStringList ChooseEntries(int pages);
+    void BuildSet(SelectionSeen& seen);
+    QStringList ChooseEntries(int pages, SelectionSeen& seen);
     void AddEntries(const QStringList& entries);
     std::shared_ptr<TablProperty> MakeRecord(const QString& entry) const;
 
-    // Steps of ReadProperties and WriteProperties.
+    // Steps of ReadProperties and WriteProperties. The read compares the
+    // selected controls named in tags, else those the window shows now.
+    void ReadValues(const QString& sPropName, const std::optional<QStringList>& tags);
     QVariant ReadRoute(const TablProperty& record);
     void WriteRoute(const TablProperty& record, const QVariant& value);
-    // Empties the record's value when a selected control (named in tags)
-    // holds another.
-    void CompareSelectedControls(TablProperty& record, ReportWindowInterface& editor, const QStringList& tags);
     bool ProgramPageOpen() const;
 
     EditorSession* m_session;

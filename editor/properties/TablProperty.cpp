@@ -1,9 +1,6 @@
 #include "editor/properties/TablProperty.h"
 
-#include "editor/properties/EditorSession.h"
 #include "editor/properties/PropertyVariant.h"
-#include "editor/properties/ReportWindowInterface.h"
-#include "editor/properties/TablProperties.h"
 #include "editor/shell/UiTexts.h"
 
 #include "common/utility/UtilityValues.h"
@@ -65,11 +62,9 @@ bool TablProperty::HasTextFormat() const
 
 bool TablProperty::ReadList(std::vector<ValueListItem>& items)
 {
-    if (Name == GroupByName) {
-        // A record outside a set has no window to ask.
-        if (ReportWindowInterface* editor = m_owner ? m_owner->Session().ActiveWindow() : nullptr)
-            editor->SetGroupByListName(*this);
-    }
+    // A record outside a set has no window to ask.
+    if (Name == GroupByName && m_owner)
+        m_owner->ChooseGroupByList(*this);
     return Globals::GetXmlList(ListName, items);
 }
 
@@ -79,6 +74,11 @@ qint16 TablProperty::ListItem()
         return -1;
     std::vector<ValueListItem> items;
     ReadList(items);
+    return FindInList(items);
+}
+
+qint16 TablProperty::FindInList(const std::vector<ValueListItem>& items)
+{
     m_listBound = qint16(int(items.size()) - 1);
     for (int i = 0; i <= m_listBound; ++i) {
         if (SamePropertyValue(m_value, ListValue(items[size_t(i)].value)))
@@ -101,15 +101,16 @@ void TablProperty::SetListItem(qint16 n)
 
 QString TablProperty::ListText()
 {
-    const qint16 i = ListItem();
-    if (i == -1)
+    // The list is read once for the position and its text: each read
+    // searches the whole value-list document.
+    if (!IsList)
         return PropertyValueText(m_value);
     std::vector<ValueListItem> items;
     ReadList(items);
-    if (size_t(i) >= items.size())
-        return QString();
-    const QString& text = items[size_t(i)].text;
-    return text.section(QLatin1Char(';'), 0, 0);
+    const qint16 i = FindInList(items);
+    if (i == -1)
+        return PropertyValueText(m_value);
+    return items[size_t(i)].text.section(QLatin1Char(';'), 0, 0);
 }
 
 bool TablProperty::CheckLimits(const QVariant& newValue)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TablProperties;
+class TablProperty;
 struct ValueListItem;
 
 // The type words of the catalogue ("TEXT", "REAL", "INTEGER", "CODE",
@@ -27,6 +28,19 @@ using PropertyFormat = QString;
 
 // operator|compare value|dependent names joined by ";", "" for none.
 using PropertyCriteria = QString;
+
+// What a record asks of the set that holds it: the records its dependency
+// rule acts on, and the report window's choice of the GROUPBY list. The set
+// implements it, so a record knows no more of its set than this.
+class PropertyRecordOwner {
+public:
+    virtual ~PropertyRecordOwner() = default;
+    // The record of that name (any case), or none.
+    virtual TablProperty* Item(const QString& name) const = 0;
+    // Has the active report window, when there is one, set the GROUPBY
+    // record's ListName by the type of the grouped field.
+    virtual void ChooseGroupByList(TablProperty& record) = 0;
+};
 
 class TablProperty {
 public:
@@ -94,7 +108,7 @@ public:
     bool IsCentimetres() const { return Format.contains(QLatin1String("cm")); }
 
     // The set the record belongs to; its rule acts on the records there.
-    TablProperties* Owner() const { return m_owner; }
+    TablProperties* Owner() const;
 
     // Runs the dependency rule on the owner's records.
     void ApplyCriteria();
@@ -103,10 +117,13 @@ private:
     friend class TablProperties;
     // Reads the list, with the report window's choice for GROUPBY first.
     bool ReadList(std::vector<ValueListItem>& items);
+    // Position of the value in the list read, -1 when none holds it;
+    // refreshes ListCount.
+    qint16 FindInList(const std::vector<ValueListItem>& items);
 
     QVariant m_value;
     PropertyType m_ptype;
     int m_pvarType = 0;
     qint16 m_listBound = 0;
-    TablProperties* m_owner = nullptr;
+    PropertyRecordOwner* m_owner = nullptr;
 };

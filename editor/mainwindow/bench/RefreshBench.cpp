@@ -44,9 +44,13 @@ bool selectControls(frmReportEditor* editor, int first, int step, int count)
     if (!editor)
         return false;
     editor->SelectControls(false, -1);
-    for (int i = first; i <= editor->TablCtlUBound() && editor->SelCount() < count; i += step)
-        if (TablControl* control = editor->TablCtl(i))
+    // Counted here: a count by the window walks all its design controls.
+    int selected = 0;
+    for (int i = first; i <= editor->TablCtlUBound() && selected < count; i += step)
+        if (TablControl* control = editor->TablCtl(i)) {
             control->setSelected(true);
+            ++selected;
+        }
     return editor->SelCount() == count;
 }
 
@@ -67,13 +71,14 @@ void refresh(benchmark::State& state, int step, int count, const QString& type)
     state.counters["rows"] = double(model.Count());
     state.counters["grid_rows"] = gridRows;
     // Controls spread over the report disagree at least on their place:
-    // a refresh that compared them shows some value as mixed.
+    // a refresh that compared them shows some value as mixed, and what
+    // they all share as values.
     int mixed = 0;
     for (const auto& record : model.Records())
         mixed += record->IntValue == -1 ? 1 : 0;
     state.counters["mixed"] = mixed;
     if (model.SelectionCount != count || model.CurrentType() != type || model.Count() == 0 ||
-        gridRows < int(model.GridRows().size()) || (count > 1) != (mixed > 0))
+        gridRows < int(model.GridRows().size()) || (count > 1) != (mixed > 0) || mixed == model.Count())
         state.SkipWithError(QStringLiteral("the model shows %1 controls of \"%2\" in %3 rows (%5 mixed), the grid %4 rows")
                                 .arg(model.SelectionCount)
                                 .arg(model.CurrentType())

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "common/controls/ColorCombo.h"
+#include "common/controls/cZCMenuBar.h"
 #include "common/controls/ColorInput.h"
 #include "common/controls/FlexGrid.h"
 #include "common/controls/zcCombo.h"
@@ -18,6 +19,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
 #include "common/vb/Units.h"
+#include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
@@ -222,6 +224,54 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
         EXPECT_EQ(shown.copy(left, top, 10, 10), picture.copy(0, 0, 10, 10)) << grid->TextMatrix(row, 5).toStdString();
     }
     EXPECT_GE(categories, 3);
+}
+
+// Edit > Select All chosen with the mouse selects controls of several types:
+// the grid shows what they all hold and an empty value where any of them
+// holds another, as the report's own controls say.
+TEST_F(PropertyGridTest, EveryControlSelectedShowsWhatTheyShare)
+{
+    QApplication::setActiveWindow(m_main.get());
+    cZCMenuBar* bar = m_main->mnuMain();
+    MenuItem& menu = bar->Item(QStringLiteral("EDIT"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu.Action()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.Menu()));
+    QAction* item = bar->Item(QStringLiteral("EDIT|SELECTALL")).Action();
+    ASSERT_TRUE(item->isEnabled());
+    QTest::mouseClick(menu.Menu(), Qt::LeftButton, {}, menu.Menu()->actionGeometry(item).center());
+    QApplication::processEvents();
+
+    std::vector<const engine::ReportControl*> selected;
+    for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+        if (TablControl* c = m_editor->TablCtl(i); c && c->Selected())
+            selected.push_back(m_editor->oReport()->Controls()->Item(c->Tag()));
+    ASSERT_GE(selected.size(), 3u);
+    const TablProperties& model = TheProperties();
+    ASSERT_EQ(model.CurrentType(), QStringLiteral("ControlMix"));
+    ASSERT_EQ(model.SelectionCount, qint16(selected.size()));
+    FlexGrid* grid = m_main->flxProperties();
+    int shared = 0;
+    int mixed = 0;
+    for (const auto& record : model.Records()) {
+        const QString name = record->Name;
+        bool agree = true;
+        for (const engine::ReportControl* control : selected)
+            agree = agree && control && vb::equals(control->GetProperty(name), selected.front()->GetProperty(name));
+        const int row = rowOf(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        EXPECT_EQ(record->IntValue, agree ? 0 : -1) << name.toStdString();
+        if (agree) {
+            ++shared;
+            EXPECT_EQ(grid->TextMatrix(row, 3), record->FormattedValue()) << name.toStdString();
+        } else {
+            ++mixed;
+            EXPECT_EQ(record->Value(), QVariant(QString())) << name.toStdString();
+            if (record->PType() != QLatin1String("COLOR"))
+                EXPECT_EQ(grid->TextMatrix(row, 3), QString()) << name.toStdString();
+        }
+    }
+    EXPECT_GT(shared, 0);
+    EXPECT_GT(mixed, 0);
 }
 
 // The value column reaches under the vertical scroll bar; a click on a value

@@ -58,6 +58,7 @@ QVariant FakeReportWindow::ControlProps(const QString& name, bool onlyFirst, con
         return c.props.contains(Key(name)) ? c.props.value(Key(name)) : QVariant(QStringLiteral("#NAME"));
     };
     if (!controlName.isEmpty()) {
+        ++namedControlReads;
         for (const FakeControl& c : controls)
             if (c.tag == controlName)
                 return read(c);

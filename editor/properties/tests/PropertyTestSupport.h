@@ -58,6 +58,7 @@ public:
     std::vector<QStringList> undoGroups;
     int selCountCalls = 0;
     mutable int tablCtlCalls = 0; // passes over the design controls
+    int namedControlReads = 0;    // ControlProps of one control by its name
     engine::Report* engineReport = nullptr; // not owned
     qint32 selectedControlType = 0;
 

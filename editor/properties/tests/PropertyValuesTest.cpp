@@ -5,6 +5,10 @@
 
 #include "editor/shell/Application.h"
 
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +57,15 @@ protected:
         return c;
     }
     void Refresh() { set.RefreshProperties(false, -1); }
+    // After a refresh over text boxes of two widths and one caption.
+    void ExpectWidthMixedAndCaptionShared()
+    {
+        const TablProperty* width = set.Item(QStringLiteral("WIDTH"));
+        EXPECT_EQ(width->Value(), QVariant(QString()));
+        EXPECT_EQ(width->IntValue, -1);
+        EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->Value(), QVariant(QStringLiteral("Text")));
+        EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->IntValue, 0);
+    }
 
     FakeReportWindow editor;
     FakeMainWindow main;
@@ -92,11 +105,7 @@ TEST_F(PropertyValuesTest, SelectedControlsThatDisagree)
     TextBox(QStringLiteral("Text2"), 1000);
     TextBox(QStringLiteral("Text3"), 1200);
     Refresh();
-    const TablProperty* width = set.Item(QStringLiteral("WIDTH"));
-    EXPECT_EQ(width->Value(), QVariant(QString()));
-    EXPECT_EQ(width->IntValue, -1);
-    EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->Value(), QVariant(QStringLiteral("Text")));
-    EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->IntValue, 0);
+    ExpectWidthMixedAndCaptionShared();
 
     editor.controls[3].props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(1000);
     Refresh();
@@ -124,6 +133,67 @@ TEST_F(PropertyValuesTest, OneDisagreeingControlAnywhereEmptiesTheValue)
         EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->Value(), QVariant(QStringLiteral("Text"))) << odd;
         EXPECT_LE(editor.tablCtlCalls, 2) << "the entries and the comparison take the selection once each";
     }
+}
+
+// Each look at the selection walks every design control of the window, so
+// one refresh asks for the count and for the controls once each; the read
+// still compares every selected control.
+TEST_F(PropertyValuesTest, ARefreshLooksAtTheSelectionOnce)
+{
+    for (int i = 0; i < 3; ++i)
+        TextBox(QStringLiteral("Text%1").arg(i), i == 2 ? 1200 : 1000);
+    editor.selCountCalls = 0;
+    editor.tablCtlCalls = 0;
+    Refresh();
+    EXPECT_EQ(set.SelectionCount, 3);
+    ExpectWidthMixedAndCaptionShared();
+    EXPECT_EQ(editor.selCountCalls, 1);
+    EXPECT_EQ(editor.tablCtlCalls, 1);
+
+    // A read of its own looks at the selection as it is now.
+    editor.controls[3].props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(1000);
+    editor.tablCtlCalls = 0;
+    set.ReadProperties();
+    EXPECT_EQ(set.Item(QStringLiteral("WIDTH"))->IntValue, 0);
+    EXPECT_EQ(editor.tablCtlCalls, 1);
+}
+
+// Several selected controls are compared by reading their engine controls,
+// each found once, not through the window's door by name for every record
+// and control; the first control's value still comes through the door.
+TEST_F(PropertyValuesTest, SelectedControlsAreComparedInTheEngineReport)
+{
+    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
+    ASSERT_TRUE(report);
+    editor.engineReport = report;
+    const qint32 widths[] = {1000, 1000, 1200};
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("Text%1").arg(i);
+        const FakeControl& shown = TextBox(name, widths[i]);
+        engine::ReportControl* control = report->AddControl(12, 109, name);
+        ASSERT_TRUE(control);
+        for (auto it = shown.props.cbegin(); it != shown.props.cend(); ++it)
+            control->SetProperty(it.key(), it.value());
+    }
+    editor.namedControlReads = 0;
+    Refresh();
+    ExpectWidthMixedAndCaptionShared();
+    EXPECT_EQ(editor.namedControlReads, 0);
+
+    // The engine's value counts, whatever the door would say of the control.
+    report->Controls()->Item(QStringLiteral("Text2"))->SetProperty(QStringLiteral("Width"), 1000);
+    Refresh();
+    EXPECT_DOUBLE_EQ(set.Properties(QStringLiteral("WIDTH")).toDouble(), 1.764);
+    EXPECT_EQ(set.Item(QStringLiteral("WIDTH"))->IntValue, 0);
+
+    // A selected control the report lacks reads Empty, as the door reads
+    // it, and so disagrees with a width.
+    TextBox(QStringLiteral("Gone"), 1000);
+    Refresh();
+    EXPECT_EQ(set.Item(QStringLiteral("WIDTH"))->IntValue, -1);
+    EXPECT_EQ(editor.namedControlReads, 0);
+    editor.engineReport = nullptr;
+    engine::ReportEngine::instance()->CloseReport(report);
 }
 
 TEST_F(PropertyValuesTest, MissingPropertyStaysReadOnly)

@@ -128,6 +128,44 @@ TEST_F(TablPropertyListTest, GroupByAsksTheWindowOfItsSetForItsList)
     EXPECT_EQ(p.ListName, "numbers");
 }
 
+// The shown text of a list row comes from one read of its list: each read
+// searches the whole value-list document, and for GROUPBY asks the window.
+TEST_F(TablPropertyListTest, TheShownTextReadsTheListOnce)
+{
+    struct CountingWindow : FakeReportWindow {
+        int asked = 0;
+        void SetGroupByListName(TablProperty& property) override
+        {
+            ++asked;
+            FakeReportWindow::SetGroupByListName(property);
+        }
+    } editor;
+    FakeMainWindow main;
+    ScopedWindows windows(&editor, &main);
+    editor.groupByKind = QStringLiteral("text");
+    TablProperties set;
+    const auto groupBy = std::make_shared<TablProperty>();
+    groupBy->Name = QStringLiteral("GROUPBY");
+    groupBy->IsList = true;
+    ASSERT_TRUE(set.Add(groupBy));
+    const struct {
+        QVariant value;
+        const char* shown;
+    } cases[] = {
+        {QVariant::fromValue<qint16>(0), "Whole"},
+        {QVariant::fromValue<qint16>(1), "Prefix"},
+        {QVariant::fromValue<qint16>(7), "7"}, // no row holds it: the value itself
+    };
+    for (const auto& c : cases) {
+        groupBy->SetValue(c.value);
+        editor.asked = 0;
+        EXPECT_EQ(groupBy->ListText(), c.shown) << c.shown;
+        EXPECT_EQ(groupBy->FormattedValue(), c.shown) << c.shown;
+        EXPECT_EQ(editor.asked, 2) << "one read for each of the two texts";
+        EXPECT_EQ(groupBy->ListCount(), 1) << c.shown;
+    }
+}
+
 TEST(TablPropertyLimits, IntegerLimits)
 {
     TablProperty p;
