@@ -333,15 +333,19 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
             if (r.part.size() != pixels)
                 reader.setClipRect(r.part);
             // JPEG decodes at a fraction of its size itself; others are read
-            // whole and scaled here (Qt's PNG reader dithers a scaled palette).
+            // whole and scaled below (a palette picture scaled as read comes
+            // back dithered).
             if (r.size != r.part.size() && reader.format() == "jpeg")
                 reader.setScaledSize(r.size);
             if (!reader.read(&image))
                 return Result::Unreadable;
         }
-        image = image.convertToFormat(QImage::Format_ARGB32);
+        // Scaled in the format the smooth scaler works in (a palette image
+        // would come back dithered to its palette), then converted small.
         if (!image.isNull() && image.size() != r.size)
-            image = image.scaled(r.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)
+                        .scaled(r.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = image.convertToFormat(QImage::Format_ARGB32);
         // The design view places a top left part by the whole picture's size.
         if (!image.isNull() && r.part.topLeft() == QPoint(0, 0) && r.part.size() != pixels && r.size == r.part.size())
             image.setText(QLatin1String(WholePictureSizeKey), QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()));
