@@ -130,7 +130,7 @@ bool Report::SetProperty(const QString& name, const QVariant& value)
     }
     if (key == QLatin1String("xmlimage")) {
         ReportPicture picture;
-        if (!pictureFromText(value.toString(), m_pictureDecoder, picture))
+        if (!pictureFromText(value.toString(), m_pictureDecoder, picture, pictureFit()))
             return false;
         setPicture(picture);
         if (picture.isPlaceholder())
@@ -165,6 +165,20 @@ void Report::setPicture(const ReportPicture& picture)
 {
     m_picture = picture;
     m_changed = true;
+}
+
+PictureFit Report::pictureFit() const
+{
+    const auto [width, height] = pageSize();
+    return PictureFit{QSize(width, height), m_props->read(ObjectKind::Report, QStringLiteral("PictureSizeMode")).toInt(),
+                      m_props->read(ObjectKind::Report, QStringLiteral("PictureAlignment")).toInt()};
+}
+
+const ReportPicture& Report::fittedPicture() const
+{
+    if (const PictureFit fit = pictureFit(); m_picture.fit() != fit)
+        m_pictureDecoder.refit(m_picture, fit);
+    return m_picture;
 }
 
 int Report::picturesNotShown() const

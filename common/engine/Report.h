@@ -240,10 +240,14 @@ public:
 
     // The report's own embedded picture (the page background a converted
     // report brings along); "XMLImage" gives it as base64 text.
-    QImage Image() const { return m_picture.image(); }
+    QImage Image() const { return fittedPicture().image(); }
     void SetImage(const QImage& image);
     const ReportPicture& picture() const { return m_picture; }
     void setPicture(const ReportPicture& picture);
+    // The page behind which it shows, by "PictureSizeMode" and "PictureAlignment".
+    PictureFit pictureFit() const;
+    // The picture decoded for the page it is shown on now.
+    const ReportPicture& fittedPicture() const;
     // Decodes the pictures of this report within its budget.
     PictureDecoder& pictureDecoder() { return m_pictureDecoder; }
     // Embedded pictures (the report's and its controls') that show the placeholder.
@@ -310,9 +314,10 @@ private:
     bool m_isSubReport = false;
     bool m_oleImagesLoaded = false;
     qsizetype m_reportedRenderErrors = 0;
-    ReportPicture m_picture;
+    // Decoded again when the page changes; its bytes never change.
+    mutable ReportPicture m_picture;
     QStringList m_badValues;
-    PictureDecoder m_pictureDecoder;
+    mutable PictureDecoder m_pictureDecoder;
 
     // One layout or output of the report. The outermost run starts the clock
     // of the progress window and closes the window at its end.

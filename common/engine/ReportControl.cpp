@@ -113,7 +113,7 @@ bool ReportControl::SetProperty(const QString& name, const QVariant& value)
     if (key == QLatin1String("xmlimage")) {
         ReportPicture picture;
         PictureDecoder spare;
-        if (!pictureFromText(value.toString(), m_report ? m_report->pictureDecoder() : spare, picture))
+        if (!pictureFromText(value.toString(), m_report ? m_report->pictureDecoder() : spare, picture, pictureFit()))
             return false;
         setPicture(picture);
         if (picture.isPlaceholder() && m_report)
@@ -142,17 +142,32 @@ void ReportControl::embedChosenPicture()
     if (!file.open(QIODevice::ReadOnly))
         return;
     ReportPicture picture;
-    if (m_report->pictureDecoder().decode(file.readAll(), picture) == PictureDecoder::Result::Unreadable)
+    if (m_report->pictureDecoder().decode(file.readAll(), picture, pictureFit()) == PictureDecoder::Result::Unreadable)
         return;
     m_picture = picture;
     if (m_picture.isPlaceholder())
         m_report->tellPicturesNotShown(1);
 }
 
+std::optional<PictureFit> ReportControl::pictureFit() const
+{
+    if (m_type != ControlTypeImage && m_type != ControlTypeObjectFrame)
+        return std::nullopt;
+    return PictureFit{QSize(tableProperty("width").toInt(), tableProperty("height").toInt()), tableProperty("sizemode").toInt(),
+                      tableProperty("picturealignment").toInt()};
+}
+
+const ReportPicture& ReportControl::fittedPicture() const
+{
+    if (const std::optional<PictureFit> fit = pictureFit(); fit && m_report && m_picture.fit() != fit)
+        m_report->pictureDecoder().refit(m_picture, *fit);
+    return m_picture;
+}
+
 QImage ReportControl::Image() const
 {
     if (!m_picture.isNull())
-        return m_picture.image();
+        return fittedPicture().image();
     if (m_type == ControlTypeBarcode && m_report) {
         // The bars of the value for the first record (or of the text itself).
         const QString source = m_props.read(ObjectKind::Control, QStringLiteral("ValueSource")).toString().trimmed();
@@ -223,8 +238,7 @@ bool ReportControl::setXmlStream(const QString& text, QString* error)
     }
     ReportXmlReader::ControlBody body;
     LoadFailure failure;
-    PictureDecoder spare;
-    if (!ReportXmlReader::readControlBody(element, nullptr, m_report ? m_report->pictureDecoder() : spare, body, failure)) {
+    if (!ReportXmlReader::readControlBody(element, nullptr, body, failure)) {
         if (error)
             *error = failure.message;
         return false;
@@ -242,10 +256,23 @@ bool ReportControl::setXmlStream(const QString& text, QString* error)
         if (!(def && (def->flags & PropTransient)))
             rebuilt.setFromFile(ObjectKind::Control, attr, value);
     }
+    // The picture is decoded for the control the element describes; a
+    // picture that cannot be read changes nothing.
+    const int oldType = m_type;
     if (body.hasType)
         m_type = body.type;
-    m_props = std::move(rebuilt);
-    m_picture = body.picture;
+    std::swap(m_props, rebuilt);
+    PictureDecoder spare;
+    ReportPicture picture;
+    if (!ReportXmlReader::decodeControlPicture(body, QString::fromUtf8(element.attribute("name").value()), m_report ? m_report->pictureDecoder() : spare, pictureFit(), picture,
+                                               failure)) {
+        m_type = oldType;
+        std::swap(m_props, rebuilt);
+        if (error)
+            *error = failure.message;
+        return false;
+    }
+    m_picture = picture;
     m_foreign = body.foreign;
     markChanged();
     if (m_picture.isPlaceholder() && m_report)

@@ -54,9 +54,15 @@ public:
     QVariant tableProperty(std::string_view attribute) const;
     const PropertyBag& properties() const { return m_props; }
     PropertyBag& properties() { return m_props; }
-    const QImage& embeddedImage() const { return m_picture.image(); }
+    const QImage& embeddedImage() const { return fittedPicture().image(); }
     const ReportPicture& picture() const { return m_picture; }
     void setPicture(const ReportPicture& picture);
+    // How the control shows a picture: an image control or object frame in
+    // its box by "SizeMode" and "PictureAlignment"; any other whole.
+    std::optional<PictureFit> pictureFit() const;
+    // The embedded picture decoded for the control's present size and size
+    // mode: a control made larger shows it finer.
+    const ReportPicture& fittedPicture() const;
     const QStringList& foreignChildren() const { return m_foreign; }
     QString xmlStream() const;
     bool setXmlStream(const QString& text, QString* error);
@@ -74,7 +80,8 @@ private:
     int m_type;
     int m_section;
     PropertyBag m_props;
-    ReportPicture m_picture;
+    // Decoded again when the control shows it otherwise; its bytes never change.
+    mutable ReportPicture m_picture;
     QStringList m_foreign; // unknown child elements, kept as XML text
 };
 

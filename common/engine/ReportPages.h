@@ -38,6 +38,11 @@ struct DrawItem {
     bool slantUp = false; // Line from bottom left to top right
     bool filled = false;  // Ellipse: filled with the colour
     QImage image;       // Picture
+    // Picture: the whole picture's size in pixels and the part of it the
+    // image holds (a clipped picture's part, or all of it scaled down);
+    // empty when the image is the whole picture.
+    QSize pictureSize;
+    QRect picturePart;
     int sizeMode = 0;   // Picture: 0 clip, 1 stretch, 2 (or 3) zoom (keep aspect)
     int pictureAlignment = 2; // Picture: 0 top left ... 2 centre
     // Where the item comes from, for picks in the preview; null for the

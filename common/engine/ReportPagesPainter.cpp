@@ -2,6 +2,7 @@
 // printer alike; and the text dump of a page.
 
 #include "common/engine/ReportPages.h"
+#include "common/engine/ReportPicture.h"
 
 #include "common/richtext/RtfReader.h"
 
@@ -34,28 +35,19 @@ QFont reportFont(const QString& family, double pointSize, bool bold, bool italic
 
 namespace {
 
-QRectF pictureTarget(const DrawItem& item)
+// Where the item's image goes: the whole picture's place, and within it the
+// part the image holds.
+QRectF drawnTarget(const DrawItem& item)
 {
-    const QRectF box(item.rect);
-    const QSizeF source = item.image.size();
-    if (item.sizeMode == 1 || source.isEmpty())
-        return box;
-    QSizeF size = source * 15.0; // pixels at 96 dpi -> twips
-    // Zoom is 2, the number the design view and converted reports use; 3,
-    // Access's number for it, reads the same.
-    if (item.sizeMode == 2 || item.sizeMode == 3)
-        size = source.scaled(box.size(), Qt::KeepAspectRatio);
-    // Picture alignment: 0 top left, 1 top right, 2 centre, 3 bottom left, 4 bottom right.
-    double x = box.left() + (box.width() - size.width()) / 2;
-    double y = box.top() + (box.height() - size.height()) / 2;
-    switch (item.pictureAlignment) {
-    case 0: x = box.left(); y = box.top(); break;
-    case 1: x = box.right() - size.width(); y = box.top(); break;
-    case 3: x = box.left(); y = box.bottom() - size.height(); break;
-    case 4: x = box.right() - size.width(); y = box.bottom() - size.height(); break;
-    default: break;
-    }
-    return QRectF(QPointF(x, y), size);
+    const bool part = !item.pictureSize.isEmpty() && !item.picturePart.isEmpty();
+    const QSizeF whole = part ? QSizeF(item.pictureSize) : QSizeF(item.image.size());
+    const QRectF target = pictureTarget(QRectF(item.rect), whole, item.sizeMode, item.pictureAlignment);
+    if (!part || whole.isEmpty())
+        return target;
+    const double x = target.width() / whole.width();
+    const double y = target.height() / whole.height();
+    const QRect& p = item.picturePart;
+    return QRectF(target.left() + p.left() * x, target.top() + p.top() * y, p.width() * x, p.height() * y);
 }
 
 void paintShape(QPainter& p, const DrawItem& item)
@@ -97,7 +89,7 @@ void paintShape(QPainter& p, const DrawItem& item)
         p.save();
         p.setClipRect(item.rect, Qt::IntersectClip);
         p.setRenderHint(QPainter::SmoothPixmapTransform, item.sizeMode != 1);
-        p.drawImage(pictureTarget(item), item.image);
+        p.drawImage(drawnTarget(item), item.image);
         p.restore();
         break;
     }

@@ -6,9 +6,11 @@
 #include <QCryptographicHash>
 #include <QImageReader>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace engine {
 
@@ -22,7 +24,113 @@ qint64 pixelsOf(const QSize& size)
     return size.isValid() ? qint64(size.width()) * size.height() : -1;
 }
 
+constexpr double TwipsPerInch = 1440;
+constexpr double TwipsPerPixel = 15; // a clipped picture's pixel, at 96 dpi
+
+int dotsPerInch(int dotsPerMetre)
+{
+    const int dpi = int(std::lround(dotsPerMetre * 0.0254));
+    return dpi > 0 ? dpi : 96;
+}
+
+// One image decoded from a picture: a part of it at a size.
+struct Rendition {
+    QRect part;
+    QSize size;
+    bool operator==(const Rendition&) const = default;
+};
+
+Rendition whole(const QSize& pixels)
+{
+    return {QRect(QPoint(0, 0), pixels), pixels};
+}
+
+// Pixels of `twips` at `dpi`, rounded up; at least one.
+int pixelsAt(int twips, double dpi)
+{
+    return std::max(1, int(std::ceil(std::max(0, twips) * dpi / TwipsPerInch)));
+}
+
+// What a page draws of a picture of `pixels` shown as `fit` says: a scaled
+// picture whole, at no more than its box holds at the finest output; a
+// clipped one the part its box shows (a pixel more each way for the edge
+// pixels smoothing reads), one to one.
+Rendition drawnRendition(const QSize& pixels, const PictureFit& fit)
+{
+    // A box of no size shows nothing at any size: the picture stays whole,
+    // as it always was (and within the budget).
+    if (fit.box.width() <= 0 || fit.box.height() <= 0)
+        return whole(pixels);
+    const QSize bound(pixelsAt(fit.box.width(), PictureShownDpi), pixelsAt(fit.box.height(), PictureShownDpi));
+    switch (fit.sizeMode) {
+    case 1:
+        return {QRect(QPoint(0, 0), pixels), pixels.boundedTo(bound)};
+    case 2:
+    case 3: {
+        const QSize scaled = pixels.scaled(bound, Qt::KeepAspectRatio);
+        if (scaled.width() >= pixels.width() || scaled.height() >= pixels.height())
+            return whole(pixels);
+        return {QRect(QPoint(0, 0), pixels), scaled.expandedTo(QSize(1, 1))};
+    }
+    default: {
+        const QRectF box(QPointF(0, 0), QSizeF(fit.box));
+        const QRectF target = pictureTarget(box, QSizeF(pixels), fit.sizeMode, fit.alignment);
+        const QRectF shown = target.intersected(box);
+        if (shown.isEmpty())
+            return whole(pixels);
+        const int left = int(std::floor((shown.left() - target.left()) / TwipsPerPixel)) - 1;
+        const int top = int(std::floor((shown.top() - target.top()) / TwipsPerPixel)) - 1;
+        const int right = int(std::ceil((shown.right() - target.left()) / TwipsPerPixel)) + 1;
+        const int bottom = int(std::ceil((shown.bottom() - target.top()) / TwipsPerPixel)) + 1;
+        const QRect part = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(QRect(QPoint(0, 0), pixels));
+        return {part, part.size()};
+    }
+    }
+}
+
+// What the design view shows: a clipped picture shows its top left part
+// there, at the picture's own resolution; any other the page's image.
+Rendition designRendition(const QSize& pixels, const PictureFit& fit, const Rendition& drawn, const QImage& read)
+{
+    if (fit.sizeMode == 1 || fit.sizeMode == 2 || fit.sizeMode == 3 || drawn.size == pixels)
+        return drawn;
+    const QSize part = QSize(pixelsAt(fit.box.width(), dotsPerInch(read.dotsPerMeterX())) + 1,
+                             pixelsAt(fit.box.height(), dotsPerInch(read.dotsPerMeterY())) + 1)
+                           .boundedTo(pixels);
+    return {QRect(QPoint(0, 0), part), part};
+}
+
 } // namespace
+
+QSize wholePictureSize(const QImage& image)
+{
+    const QStringList size = image.text(QLatin1String(WholePictureSizeKey)).split(QLatin1Char('x'));
+    bool wide = false;
+    bool high = false;
+    const QSize whole = size.size() == 2 ? QSize(size[0].toInt(&wide), size[1].toInt(&high)) : QSize();
+    return wide && high && !whole.isEmpty() ? whole : image.size();
+}
+
+QRectF pictureTarget(const QRectF& box, const QSizeF& pixels, int sizeMode, int alignment)
+{
+    if (sizeMode == 1 || pixels.isEmpty())
+        return box;
+    QSizeF size = pixels * TwipsPerPixel;
+    // Zoom is 2, the number the design view and converted reports use; 3,
+    // Access's number for it, reads the same.
+    if (sizeMode == 2 || sizeMode == 3)
+        size = pixels.scaled(box.size(), Qt::KeepAspectRatio);
+    double x = box.left() + (box.width() - size.width()) / 2;
+    double y = box.top() + (box.height() - size.height()) / 2;
+    switch (alignment) {
+    case 0: x = box.left(); y = box.top(); break;
+    case 1: x = box.right() - size.width(); y = box.top(); break;
+    case 3: x = box.left(); y = box.bottom() - size.height(); break;
+    case 4: x = box.right() - size.width(); y = box.bottom() - size.height(); break;
+    default: break;
+    }
+    return QRectF(QPointF(x, y), size);
+}
 
 ReportPicture ReportPicture::fromImage(const QImage& image)
 {
@@ -32,14 +140,34 @@ ReportPicture ReportPicture::fromImage(const QImage& image)
     picture.m_image = image.convertToFormat(QImage::Format_ARGB32);
     picture.m_bytes = imageToPng(picture.m_image);
     picture.m_format = "png";
-    if (picture.m_bytes.isEmpty())
+    if (picture.m_bytes.isEmpty()) {
         picture.m_image = QImage();
+        return picture;
+    }
+    picture.m_drawn = picture.m_image;
+    picture.m_pixels = picture.m_image.size();
+    picture.m_drawnPart = picture.m_image.rect();
     return picture;
 }
 
 const QImage& ReportPicture::image() const
 {
     return m_placeholder ? placeholder() : m_image;
+}
+
+const QImage& ReportPicture::drawnImage() const
+{
+    return m_placeholder ? placeholder() : m_drawn;
+}
+
+QRect ReportPicture::drawnPart() const
+{
+    return m_placeholder ? placeholder().rect() : m_drawnPart;
+}
+
+QSize ReportPicture::pixelSize() const
+{
+    return m_placeholder ? placeholder().size() : m_pixels;
 }
 
 QString ReportPicture::suffix() const
@@ -83,10 +211,19 @@ qint64 PictureDecoder::largestPicture()
 void PictureDecoder::forgetUnused()
 {
     // An image only this cache still holds belongs to no picture of the report.
+    QSet<QByteArray> used;
     for (auto it = m_decoded.begin(); it != m_decoded.end();) {
-        if (it->image.isDetached()) {
-            m_digestOfData.remove(it->bytes.constData());
+        if (it->isDetached()) {
             it = m_decoded.erase(it);
+        } else {
+            used.insert(it.key().digest);
+            ++it;
+        }
+    }
+    for (auto it = m_bytesOfDigest.begin(); it != m_bytesOfDigest.end();) {
+        if (!used.contains(it.key())) {
+            m_digestOfData.remove(it->constData());
+            it = m_bytesOfDigest.erase(it);
         } else {
             ++it;
         }
@@ -97,64 +234,147 @@ qint64 PictureDecoder::decodedPixels()
 {
     forgetUnused();
     qint64 pixels = 0;
-    for (const Entry& entry : std::as_const(m_decoded))
-        pixels += entry.pixels;
+    for (const QImage& image : std::as_const(m_decoded))
+        pixels += pixelsOf(image.size());
     return pixels;
 }
 
-PictureDecoder::Result PictureDecoder::decode(const QByteArray& bytes, ReportPicture& picture)
+QByteArray PictureDecoder::digestOf(const QByteArray& bytes)
+{
+    // The same bytes again (an archive entry many controls name): no digest
+    // of them is needed to find them.
+    if (const auto known = m_digestOfData.constFind(bytes.constData()); known != m_digestOfData.constEnd()
+        && m_bytesOfDigest.value(*known).isSharedWith(bytes))
+        return *known;
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+PictureDecoder::Result PictureDecoder::decode(const QByteArray& bytes, ReportPicture& picture, const std::optional<PictureFit>& fit)
 {
     picture = ReportPicture();
     if (bytes.isEmpty())
         return Result::Unreadable;
-    // The same bytes again (an archive entry many controls name): no digest
-    // of them is needed to find them.
-    if (const auto shared = m_decoded.constFind(m_digestOfData.value(bytes.constData()));
-        shared != m_decoded.constEnd() && shared->bytes.isSharedWith(bytes)) {
-        picture.m_bytes = shared->bytes;
-        picture.m_image = shared->image;
-        picture.m_format = shared->format;
-        return Result::Decoded;
+    const QByteArray digest = digestOf(bytes);
+    // Bytes read before are kept once, whichever picture names them.
+    const auto known = m_bytesOfDigest.constFind(digest);
+    picture.m_bytes = known != m_bytesOfDigest.constEnd() && (known->isSharedWith(bytes) || *known == bytes) ? *known : bytes;
+    const Result result = decodeFor(picture, digest, fit);
+    if (result == Result::Unreadable)
+        picture = ReportPicture();
+    return result;
+}
+
+bool PictureDecoder::refit(ReportPicture& picture, const PictureFit& fit)
+{
+    if (picture.isNull() || picture.m_placeholder || picture.m_fit == fit)
+        return picture.m_fit == fit;
+    ReportPicture refitted = picture;
+    if (decodeFor(refitted, digestOf(picture.m_bytes), fit) != Result::Decoded) {
+        // Shown as before, where its part of the picture belongs; not tried
+        // again until it is shown otherwise.
+        picture.m_fit = fit;
+        return false;
     }
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-    if (const auto it = m_decoded.constFind(digest); it != m_decoded.constEnd() && it->bytes == bytes) {
-        picture.m_bytes = it->bytes;
-        picture.m_image = it->image;
-        picture.m_format = it->format;
-        return Result::Decoded;
+    picture = refitted;
+    return true;
+}
+
+PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const QByteArray& digest, const std::optional<PictureFit>& fit)
+{
+    const QByteArray& bytes = picture.m_bytes;
+    QImage wholeImage; // read only for a picture whose header gives no size
+    const auto readerOf = [&bytes](QBuffer& buffer, QImageReader& reader) {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setDecideFormatFromContent(true);
+    };
+    if (picture.m_pixels.isEmpty() || picture.m_format.isEmpty()) {
+        QBuffer buffer;
+        QImageReader reader;
+        readerOf(buffer, reader);
+        if (!reader.canRead())
+            return Result::Unreadable;
+        picture.m_format = reader.format();
+        picture.m_pixels = reader.size();
+        // A size the header does not give is known once the picture is
+        // read, within the reader's own allocation limit.
+        if (!picture.m_pixels.isValid()) {
+            if (!reader.read(&wholeImage))
+                return Result::Unreadable;
+            picture.m_pixels = wholeImage.size();
+        }
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        return Result::Unreadable;
-    picture.m_bytes = bytes;
-    picture.m_format = reader.format();
-    const qint64 pixels = pixelsOf(reader.size());
     const auto keepUndecoded = [&picture] {
         picture.m_placeholder = true;
+        picture.m_image = picture.m_drawn = QImage();
         return Result::Placeholder;
     };
-    // A size the header does not give is checked after decoding, within the
-    // reader's own allocation limit.
-    if (pixels > largestPicture() || (pixels > 0 && decodedPixels() + pixels > pixelBudget()))
+    const QSize pixels = picture.m_pixels;
+    if (pixelsOf(pixels) > largestPicture())
         return keepUndecoded();
-    QImage image;
-    if (!reader.read(&image)) {
-        picture = ReportPicture();
-        return Result::Unreadable;
+
+    // Each image from the cache, else decoded from the bytes within the budget.
+    const auto imageOf = [&](const Rendition& r, QImage& out) {
+        const Key key{digest, r.part, r.size};
+        if (const auto cached = m_decoded.constFind(key); cached != m_decoded.constEnd()) {
+            out = *cached;
+            return Result::Decoded;
+        }
+        if (decodedPixels() + pixelsOf(r.size) > pixelBudget())
+            return Result::Placeholder;
+        QImage image;
+        if (!wholeImage.isNull()) {
+            image = r.part == wholeImage.rect() ? wholeImage : wholeImage.copy(r.part);
+        } else {
+            QBuffer buffer;
+            QImageReader reader;
+            readerOf(buffer, reader);
+            if (r.part.size() != pixels)
+                reader.setClipRect(r.part);
+            // JPEG decodes at a fraction of its size itself; others are read
+            // whole and scaled below (a palette picture scaled as read comes
+            // back dithered).
+            if (r.size != r.part.size() && reader.format() == "jpeg")
+                reader.setScaledSize(r.size);
+            if (!reader.read(&image))
+                return Result::Unreadable;
+        }
+        // Scaled in the format the smooth scaler works in (a palette image
+        // would come back dithered to its palette), then converted small.
+        if (!image.isNull() && image.size() != r.size)
+            image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)
+                        .scaled(r.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        // The design view places a top left part by the whole picture's size.
+        if (!image.isNull() && r.part.topLeft() == QPoint(0, 0) && r.part.size() != pixels && r.size == r.part.size())
+            image.setText(QLatin1String(WholePictureSizeKey), QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()));
+        if (image.isNull()) // no memory for it
+            return Result::Placeholder;
+        m_decoded.insert(key, image);
+        m_bytesOfDigest.insert(digest, bytes);
+        m_digestOfData.insert(bytes.constData(), digest);
+        out = image;
+        return Result::Decoded;
+    };
+
+    const Rendition drawn = fit ? drawnRendition(pixels, *fit) : whole(pixels);
+    QImage drawnImage;
+    if (const Result r = imageOf(drawn, drawnImage); r != Result::Decoded)
+        return r == Result::Unreadable ? r : keepUndecoded();
+    QImage designImage = drawnImage;
+    if (fit) {
+        if (const Rendition design = designRendition(pixels, *fit, drawn, drawnImage);
+            design != drawn) {
+            if (const Result r = imageOf(design, designImage); r != Result::Decoded)
+                return r == Result::Unreadable ? r : keepUndecoded();
+        }
     }
-    const qint64 decoded = pixelsOf(image.size());
-    if (pixels < 0 && decodedPixels() + decoded > pixelBudget())
-        return keepUndecoded();
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull()) // no memory for it
-        return keepUndecoded();
-    picture.m_image = image;
-    m_decoded.insert(digest, Entry{bytes, image, picture.m_format, decoded});
-    m_digestOfData.insert(bytes.constData(), digest);
+    picture.m_drawn = drawnImage;
+    picture.m_drawnPart = drawn.part;
+    picture.m_image = designImage;
+    picture.m_fit = fit;
+    picture.m_placeholder = false;
     return Result::Decoded;
 }
 

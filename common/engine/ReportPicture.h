@@ -2,17 +2,45 @@
 // Pictures a report and its controls embed.
 //
 // A picture keeps the bytes of its picture file as they were read, and a save
-// writes exactly those bytes back; the image shown is decoded from them.
-// Decoding has a budget per report: identical pictures are decoded once and
-// share one image, and a picture the budget does not allow is not decoded at
-// all. It shows a placeholder and keeps its bytes, so nothing is lost.
+// writes exactly those bytes back; the image shown is decoded from them, no
+// larger than the picture can be shown at in its box (PictureFit), and again
+// when the box or the way it fills it changes. Decoding has a budget per
+// report: identical pictures shown alike are decoded once and share one
+// image, and a picture the budget does not allow is not decoded at all. It
+// shows a placeholder and keeps its bytes, so nothing is lost.
 
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
+#include <optional>
+
 namespace engine {
+
+// How a picture is shown: the box it is drawn into and how it fills it.
+struct PictureFit {
+    QSize box;          // twips
+    int sizeMode = 0;   // 0 clip (one pixel is 15 twips), 1 stretch, 2 or 3 zoom (keeping its shape)
+    int alignment = 2;  // 0 top left, 1 top right, 2 centre, 3 bottom left, 4 bottom right
+    bool operator==(const PictureFit&) const = default;
+};
+
+// Where a picture of `pixels` is drawn for a box: the whole picture's place,
+// which may reach beyond the box (a clipped picture larger than its box).
+QRectF pictureTarget(const QRectF& box, const QSizeF& pixels, int sizeMode, int alignment);
+
+// The finest output draws at this many dots per inch: a picture scaled into
+// its box is decoded at no more than its box holds at this resolution.
+constexpr int PictureShownDpi = 1200;
+
+// The text key of a decoded image that holds only a part of its picture:
+// the whole picture's size in pixels, "<width>x<height>". The part starts at
+// the picture's top left corner.
+inline constexpr char WholePictureSizeKey[] = "WholePictureSize";
+// The whole picture's size an image of it gives: that key, else its own size.
+QSize wholePictureSize(const QImage& image);
 
 class ReportPicture {
 public:
@@ -21,9 +49,18 @@ public:
     static ReportPicture fromImage(const QImage& image);
 
     bool isNull() const { return m_bytes.isEmpty(); }
-    // What to show: the decoded picture, or the placeholder when the picture
-    // was not decoded; a null image for no picture.
+    // What the design view shows: the decoded picture (for a clipped picture
+    // its top left part that the box can show), or the placeholder when the
+    // picture was not decoded; a null image for no picture.
     const QImage& image() const;
+    // What a page draws: the decoded image, the part of the whole picture it
+    // holds (in the picture's own pixels) and the whole picture's size. A
+    // clipped picture holds the part its box shows; a scaled one all of it.
+    const QImage& drawnImage() const;
+    QRect drawnPart() const;
+    QSize pixelSize() const;
+    // How the picture was decoded to be shown; none for the whole picture.
+    const std::optional<PictureFit>& fit() const { return m_fit; }
     bool isPlaceholder() const { return m_placeholder; }
     // The bytes of the picture file: as read, or the PNG of an image made in memory.
     const QByteArray& bytes() const { return m_bytes; }
@@ -36,8 +73,12 @@ public:
 private:
     friend class PictureDecoder;
     QByteArray m_bytes;
-    QImage m_image;
     QByteArray m_format;
+    QSize m_pixels;     // the whole picture
+    QImage m_image;     // the design view's
+    QImage m_drawn;     // the page's
+    QRect m_drawnPart;  // of m_pixels that m_drawn shows
+    std::optional<PictureFit> m_fit;
     bool m_placeholder = false;
 };
 
@@ -49,7 +90,12 @@ public:
         Placeholder, // beyond the budget: it keeps its bytes and shows the placeholder
         Unreadable,  // the bytes are no picture
     };
-    Result decode(const QByteArray& bytes, ReportPicture& picture);
+    // Decoded for `fit`, or whole without one.
+    Result decode(const QByteArray& bytes, ReportPicture& picture, const std::optional<PictureFit>& fit = std::nullopt);
+    // Decodes a decoded picture again for a new way of showing it. A picture
+    // that shows the placeholder, or whose new image the budget does not
+    // allow, keeps what it shows; false then.
+    bool refit(ReportPicture& picture, const PictureFit& fit);
 
     // Pixels of the decoded pictures the report still holds.
     qint64 decodedPixels();
@@ -68,18 +114,29 @@ public:
     static QImage readFile(const QString& path);
 
 private:
-    struct Entry {
-        QByteArray bytes;
-        QImage image;
-        QByteArray format;
-        qint64 pixels = 0;
+    // One decoded image: a part of a picture at a size.
+    struct Key {
+        QByteArray digest;
+        QRect part;
+        QSize size;
+        bool operator==(const Key&) const = default;
     };
+    friend size_t qHash(const Key& key, size_t seed)
+    {
+        return qHashMulti(seed, key.digest, key.part.x(), key.part.y(), key.part.width(), key.part.height(), key.size.width(),
+                          key.size.height());
+    }
+    // The images `picture` shows for `fit`, from the cache or decoded from
+    // its bytes within the budget.
+    Result decodeFor(ReportPicture& picture, const QByteArray& digest, const std::optional<PictureFit>& fit);
+    QByteArray digestOf(const QByteArray& bytes);
     void forgetUnused();
 
-    QHash<QByteArray, Entry> m_decoded; // by the digest of the bytes
-    // The digest of the bytes an entry holds, by where they lie: bytes shared
-    // with an entry are found without a digest of them.
+    QHash<Key, QImage> m_decoded;
+    // The digest of bytes decoded before, by where they lie: bytes shared
+    // with a picture read before are found without a digest of them.
     QHash<const char*, QByteArray> m_digestOfData;
+    QHash<QByteArray, QByteArray> m_bytesOfDigest;
 };
 
 } // namespace engine

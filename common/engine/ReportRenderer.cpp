@@ -461,7 +461,8 @@ ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
 // 0) or on the first only (1), sized by "PictureSizeMode".
 void ReportRenderer::pageBackground(int number, std::vector<DrawItem>& out)
 {
-    QImage image = m_report.Image();
+    const ReportPicture& embedded = m_report.fittedPicture();
+    QImage image = embedded.drawnImage();
     const QString file = m_report.GetProperty(QStringLiteral("Picture")).toString();
     if (image.isNull() && !file.isEmpty() && QFileInfo(m_report.ResolvePath(file)).isFile())
         image = QImage(m_report.ResolvePath(file));
@@ -472,6 +473,10 @@ void ReportRenderer::pageBackground(int number, std::vector<DrawItem>& out)
     item.kind = DrawItem::Kind::Picture;
     item.rect = QRect(QPoint(0, 0), m_pageSize);
     item.image = image;
+    if (!embedded.isNull()) {
+        item.pictureSize = embedded.pixelSize();
+        item.picturePart = embedded.drawnPart();
+    }
     item.sizeMode = m_report.GetProperty(QStringLiteral("PictureSizeMode")).toInt();
     item.pictureAlignment = m_report.GetProperty(QStringLiteral("PictureAlignment")).toInt();
     item.report = &m_report;

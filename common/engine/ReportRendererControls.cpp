@@ -296,7 +296,16 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         break;
     case ControlTypeImage:
     case ControlTypeObjectFrame:
-        picture(c.Image(), c.GetProperty(QStringLiteral("SizeMode")).toInt());
+        if (const ReportPicture& embedded = c.fittedPicture(); !embedded.isNull()) {
+            // Decoded for its box: the part of the whole picture it holds.
+            picture(embedded.drawnImage(), c.GetProperty(QStringLiteral("SizeMode")).toInt());
+            if (!embedded.drawnImage().isNull()) {
+                out.back().pictureSize = embedded.pixelSize();
+                out.back().picturePart = embedded.drawnPart();
+            }
+        } else {
+            picture(c.Image(), c.GetProperty(QStringLiteral("SizeMode")).toInt());
+        }
         break;
     case ControlTypeCheckBox:
     case ControlTypeOptionButton: {

@@ -38,7 +38,8 @@ SideFilePictures applyPictureSideFile(Report& report, const QByteArray& sideFile
         if (forReport ? !report.picture().isNull() : (!control || !control->picture().isNull()))
             continue;
         ReportPicture picture;
-        if (report.pictureDecoder().decode(data, picture) == PictureDecoder::Result::Unreadable)
+        if (report.pictureDecoder().decode(data, picture, forReport ? std::optional(report.pictureFit()) : control->pictureFit())
+            == PictureDecoder::Result::Unreadable)
             continue;
         if (forReport) {
             report.setPicture(picture);

@@ -133,16 +133,21 @@ bool isPictureAttribute(const char* attr)
     return std::strcmp(attr, "imagedata") == 0 || std::strcmp(attr, "imagefile") == 0;
 }
 
-// `imagedata` holds the picture file inline, `imagefile` names an archive entry.
-bool readPicture(const pugi::xml_attribute& a, const PictureReader* pictures, PictureDecoder& decoder, ReportPicture& picture)
+// `imagedata` holds the picture file inline, `imagefile` names an archive
+// entry. The picture is decoded once its owner's size is known.
+bool readPicture(const pugi::xml_attribute& a, const PictureReader* pictures, std::optional<QByteArray>& picture)
 {
     if (std::strcmp(a.name(), "imagedata") == 0) {
         if (*a.value() == '\0')
             return true; // no picture
-        return decoder.decode(QByteArray::fromBase64(QByteArray(a.value())), picture) != PictureDecoder::Result::Unreadable;
+        picture = QByteArray::fromBase64(QByteArray(a.value()));
+        return true;
     }
     QByteArray bytes;
-    return pictures && (*pictures)(qs(a.value()), bytes) && decoder.decode(bytes, picture) != PictureDecoder::Result::Unreadable;
+    if (!pictures || !(*pictures)(qs(a.value()), bytes))
+        return false;
+    picture = bytes;
+    return true;
 }
 
 void writePicture(pugi::xml_node element, const ReportPicture& picture, PictureList* pictures)
@@ -178,14 +183,24 @@ QString pictureToText(const ReportPicture& picture)
     return picture.isNull() ? QString() : QString::fromLatin1(picture.bytes().toBase64());
 }
 
-bool pictureFromText(const QString& text, PictureDecoder& decoder, ReportPicture& picture)
+bool pictureFromText(const QString& text, PictureDecoder& decoder, ReportPicture& picture, const std::optional<PictureFit>& fit)
 {
     picture = ReportPicture();
-    return text.isEmpty() || decoder.decode(QByteArray::fromBase64(text.toLatin1()), picture) != PictureDecoder::Result::Unreadable;
+    return text.isEmpty() || decoder.decode(QByteArray::fromBase64(text.toLatin1()), picture, fit) != PictureDecoder::Result::Unreadable;
 }
 
-bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const PictureReader* pictures, PictureDecoder& decoder,
-                                      ControlBody& body, LoadFailure& failure)
+bool ReportXmlReader::decodeControlPicture(const ControlBody& body, const QString& name, PictureDecoder& decoder,
+                                           const std::optional<PictureFit>& fit, ReportPicture& picture, LoadFailure& failure)
+{
+    picture = ReportPicture();
+    if (!body.picture || decoder.decode(*body.picture, picture, fit) != PictureDecoder::Result::Unreadable)
+        return true;
+    failure = {errBadStructure, tr("The picture of the control \"%1\" cannot be read.").arg(name)};
+    return false;
+}
+
+bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const PictureReader* pictures, ControlBody& body,
+                                      LoadFailure& failure)
 {
     const QString name = qs(element.attribute("name").value());
     for (const pugi::xml_attribute& a : element.attributes()) {
@@ -213,7 +228,7 @@ bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const Pictu
             body.section = *section;
             body.hasSection = true;
         } else if (isPictureAttribute(attr)) {
-            if (!readPicture(a, pictures, decoder, body.picture)) {
+            if (!readPicture(a, pictures, body.picture)) {
                 failure = {errBadStructure, tr("The picture of the control \"%1\" cannot be read.").arg(name)};
                 return false;
             }
@@ -237,16 +252,23 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
         return false;
     }
     PropertyBag& bag = report.properties();
+    std::optional<QByteArray> reportPicture;
     for (const pugi::xml_attribute& a : root.attributes()) {
         if (!checkSize(a, failure))
             return false;
         if (!isPictureAttribute(a.name())) {
             if (!bag.setFromFile(ObjectKind::Report, a.name(), qs(a.value())))
                 report.m_badValues << badValue(tr("report"), qs(a.name()), qs(a.value()));
-        } else if (!readPicture(a, pictures, report.pictureDecoder(), report.m_picture)) {
+        } else if (!readPicture(a, pictures, reportPicture)) {
             failure = {errBadStructure, tr("The picture of the report cannot be read.")};
             return false;
         }
+    }
+    // Decoded for the page its attributes give.
+    if (reportPicture
+        && report.pictureDecoder().decode(*reportPicture, report.m_picture, report.pictureFit()) == PictureDecoder::Result::Unreadable) {
+        failure = {errBadStructure, tr("The picture of the report cannot be read.")};
+        return false;
     }
 
     QSet<int> seenSections;
@@ -274,14 +296,15 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
                 return false;
             }
             ControlBody body;
-            if (!readControlBody(child, pictures, report.pictureDecoder(), body, failure))
+            if (!readControlBody(child, pictures, body, failure))
                 return false;
             ReportControl* control = report.createControl(name, body.type, body.section);
             control->m_props.reserve(body.attributes.size());
             for (const auto& [attr, text] : body.attributes)
                 if (!control->m_props.setFromFile(ObjectKind::Control, attr, text))
                     report.m_badValues << badValue(tr("control \"%1\"").arg(name), qs(attr.c_str()), text);
-            control->m_picture = body.picture;
+            if (!decodeControlPicture(body, name, report.pictureDecoder(), control->pictureFit(), control->m_picture, failure))
+                return false;
             control->m_foreign = body.foreign;
             report.appendControl(control);
         } else {

@@ -61,11 +61,15 @@ public:
         int section = 0;
         bool hasSection = false;
         std::vector<std::pair<std::string, QString>> attributes;
-        ReportPicture picture;
+        std::optional<QByteArray> picture; // the picture file, not decoded yet
         QStringList foreign;
     };
-    static bool readControlBody(const pugi::xml_node& element, const PictureReader* pictures, PictureDecoder& decoder,
-                                ControlBody& body, LoadFailure& failure);
+    static bool readControlBody(const pugi::xml_node& element, const PictureReader* pictures, ControlBody& body,
+                                LoadFailure& failure);
+    // The body's picture decoded for the control named `name`, shown as `fit`
+    // says; false with the reason when it is no picture.
+    static bool decodeControlPicture(const ControlBody& body, const QString& name, PictureDecoder& decoder,
+                                     const std::optional<PictureFit>& fit, ReportPicture& picture, LoadFailure& failure);
 };
 
 // Writes the whole report; with `pictures` set, control pictures go into the
@@ -77,6 +81,6 @@ QByteArray imageToPng(const QImage& image);
 // "XMLImage": a picture as its base64 picture file, "" for none. Reading
 // decodes within the decoder's budget; false when the text is no picture.
 QString pictureToText(const ReportPicture& picture);
-bool pictureFromText(const QString& text, PictureDecoder& decoder, ReportPicture& picture);
+bool pictureFromText(const QString& text, PictureDecoder& decoder, ReportPicture& picture, const std::optional<PictureFit>& fit);
 
 } // namespace engine

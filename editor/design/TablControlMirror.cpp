@@ -199,4 +199,9 @@ void TablControl::TakeGeometry(const engine::ReportControl* control)
     setControlTop(m_EngineTop + m_SectionTop);
     setControlWidth(vb::CSng(control->tableProperty("width")));
     setControlHeight(vb::CSng(control->tableProperty("height")));
+    // An embedded picture is decoded for the control's size: a control made
+    // larger shows it finer.
+    if ((m_ControlType == ControlTypeImage || m_ControlType == ControlTypeObjectFrame) && !control->picture().isNull())
+        if (const QImage shown = control->Image(); shown.cacheKey() != m_Image.cacheKey())
+            setImage(shown);
 }

@@ -2,6 +2,7 @@
 
 #include "TablControl.h"
 
+#include "common/engine/ReportPicture.h"
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
@@ -105,8 +106,10 @@ QSizeF pictureTwips(const QImage& picture)
         const int d = int(std::lround(dotsPerMetre * 0.0254));
         return d > 0 ? d : 96;
     };
-    const double himetricWidth = vb::roundHalfEven(picture.width() * 2540.0 / dpi(picture.dotsPerMeterX()));
-    const double himetricHeight = vb::roundHalfEven(picture.height() * 2540.0 / dpi(picture.dotsPerMeterY()));
+    // A picture the engine keeps only the shown part of is as large as the whole.
+    const QSize whole = engine::wholePictureSize(picture);
+    const double himetricWidth = vb::roundHalfEven(whole.width() * 2540.0 / dpi(picture.dotsPerMeterX()));
+    const double himetricHeight = vb::roundHalfEven(whole.height() * 2540.0 / dpi(picture.dotsPerMeterY()));
     return QSizeF(vb::himetricToTwips(himetricWidth), vb::himetricToTwips(himetricHeight));
 }
 
@@ -124,7 +127,11 @@ QImage renderCopy(const QImage& picture, const QSize& painted, const QSize& visi
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(flipHorizontal ? painted.width() : 0, flipVertical ? painted.height() : 0);
     painter.scale(flipHorizontal ? -1 : 1, flipVertical ? -1 : 1);
-    painter.drawImage(QRect(QPoint(0, 0), painted), picture);
+    // A top left part of a picture covers its share of the painted whole.
+    const QSize whole = engine::wholePictureSize(picture);
+    painter.drawImage(QRectF(0, 0, painted.width() * double(picture.width()) / whole.width(),
+                             painted.height() * double(picture.height()) / whole.height()),
+                      picture);
     return copy;
 }
 

@@ -85,10 +85,13 @@ QByteArray pictureReportXml(int pictures, int side)
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         EXPECT_TRUE(image.save(&buffer, "PNG"));
-        xml += QStringLiteral(R"(<control name="P%1" sectiontype="12" controltype="%2" left="%3" top="0" width="500" height="500" imagedata="%4"/>)")
+        // A box that shows the picture whole, at 15 twips a pixel: it is decoded whole.
+        const int box = side * 15;
+        xml += QStringLiteral(R"(<control name="P%1" sectiontype="12" controltype="%2" left="%3" top="0" width="%4" height="%4" imagedata="%5"/>)")
                    .arg(i)
                    .arg(ControlTypeImage)
-                   .arg(i * 550)
+                   .arg(i * (box + 50))
+                   .arg(box)
                    .arg(QString::fromLatin1(png.toBase64()))
                    .toUtf8();
     }

@@ -9,6 +9,7 @@
 #include "common/engine/ReportArchive.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportExport.h"
 #include "common/engine/ReportPages.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportXml.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <iostream>
 
 using namespace engine;
@@ -52,9 +55,9 @@ struct Shown {
 
 // A report whose image controls show the pictures, as ".tlp" (inline),
 // ".tlz" (one archive entry per distinct picture) or ".tlx" (a ".tlp" of
-// object frames with the converter's side file beside it). Returns the
-// file to open.
-QString writeReport(const QString& folder, const QString& kind, const std::vector<Shown>& pictures)
+// object frames with the converter's side file beside it), in boxes of
+// `box` twips square. Returns the file to open.
+QString writeReport(const QString& folder, const QString& kind, const std::vector<Shown>& pictures, int box = 500)
 {
     const bool side = kind == ".tlx";
     QString xml = R"(<report name="Pictures"><section sectiontype="12" height="3000"/>)";
@@ -73,12 +76,13 @@ QString writeReport(const QString& folder, const QString& kind, const std::vecto
         } else {
             sideFile += sideFileRecord(p.control.toLatin1(), p.bytes);
         }
-        xml += QStringLiteral(R"(<control name="%1" sectiontype="12" controltype="%2" left="%3" top="0" width="500" height="500"%4/>)")
+        xml += QStringLiteral(R"(<control name="%1" sectiontype="12" controltype="%2" left="%3" top="0" width="%4" height="%4"%5/>)")
                    .arg(p.control)
                    .arg(side ? ControlTypeObjectFrame : ControlTypeImage)
                    .arg(left)
+                   .arg(box)
                    .arg(picture);
-        left += 550;
+        left += box + 50;
     }
     xml += "</report>";
     const QString file = folder + "/pictures" + (side ? QStringLiteral(".tlp") : kind);
@@ -166,7 +170,8 @@ protected:
 };
 
 // 100 image controls showing one stored 5000 x 5000 picture: one decoded
-// image for all of them, and a save writes the one picture file back as it was.
+// image for all of them, of the part their boxes show, and a save writes the
+// one picture file back as it was.
 TEST_F(Pictures, OneHugePictureShownManyTimesIsDecodedOnceAndSavedAsItWas)
 {
     const QByteArray huge = pictureFile(5000, 5000, qRgb(32, 128, 192));
@@ -195,7 +200,11 @@ TEST_F(Pictures, OneHugePictureShownManyTimesIsDecodedOnceAndSavedAsItWas)
     QSet<qint64> images;
     for (const ReportControl* control : *report->Controls()) {
         EXPECT_FALSE(control->picture().isPlaceholder());
-        EXPECT_EQ(control->Image().size(), QSize(5000, 5000));
+        // Clipped in its box of 500 twips: the part the box shows (34 pixels
+        // at 15 twips each), never the whole picture.
+        EXPECT_LE(control->Image().width(), 36);
+        EXPECT_LE(control->Image().height(), 36);
+        EXPECT_GE(control->Image().width(), 34);
         images.insert(control->Image().cacheKey());
     }
     EXPECT_EQ(images.size(), 1) << "one image shared by every control";
@@ -254,7 +263,8 @@ TEST_F(Pictures, BeyondTheBudgetAPictureShowsAPlaceholderAndKeepsItsBytes)
         PictureDecoder::setPixelBudget(25000);
         QTemporaryDir folder;
         ErrorRecorder errors;
-        ScopedReport report(ReportEngine::instance()->OpenReport(writeReport(folder.path(), kind, pictures)));
+        // Boxes that show every picture whole, at one pixel for 15 twips.
+        ScopedReport report(ReportEngine::instance()->OpenReport(writeReport(folder.path(), kind, pictures, 3000)));
         ASSERT_TRUE(report);
         expectShown(*report.report, decoded);
         EXPECT_EQ(report->Controls()->Item("Red")->Image().cacheKey(), report->Controls()->Item("RedAgain")->Image().cacheKey());
@@ -450,4 +460,268 @@ TEST_F(Pictures, AnArchiveUnpacksEachEntryOnceAndWithinABound)
     EXPECT_LT(cpu[1], 3 * cpu[0] + 200) << "the entry was unpacked for each control";
 }
 
+// A picture of coloured blocks, each block its own colour: a part taken from
+// the wrong place, or a picture scaled wrongly, shows other colours.
+QByteArray blocksPicture(int width, int height, int block)
+{
+    QImage image(width, height, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (int i = 0; i < 256; ++i)
+        colours << qRgb((i * 37) % 256, (i * 91 + 60) % 256, (i * 151 + 120) % 256);
+    image.setColorTable(colours);
+    for (int y = 0; y < height; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < width; x += block)
+            std::memset(line + x, ((x / block) + (y / block) * 7) % 256, size_t(std::min(block, width - x)));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return bytes;
+}
+
+struct Box {
+    const char* name;
+    int sizeMode;
+    int alignment;
+    int width = 1134; // 2 cm
+    int height = 1134;
+};
+
+// An archive report whose image controls show one picture entry, each in
+// its box (side by side in the detail band).
+QString boxesReport(const QString& file, const QByteArray& picture, const std::vector<Box>& boxes)
+{
+    QString xml = R"(<report name="Boxes"><section sectiontype="12" height="3000"/>)";
+    int left = 0;
+    for (const Box& box : boxes) {
+        xml += QStringLiteral(R"(<control name="%1" sectiontype="12" controltype="%2" left="%3" top="0" width="%4" height="%5")"
+                              R"( sizemode="%6" picturealignment="%7" imagefile="pictures/1.png"/>)")
+                   .arg(QLatin1String(box.name))
+                   .arg(ControlTypeImage)
+                   .arg(left)
+                   .arg(box.width)
+                   .arg(box.height)
+                   .arg(box.sizeMode)
+                   .arg(box.alignment);
+        left += box.width + 100;
+    }
+    xml += "</report>";
+    QByteArray zip;
+    QString error;
+    EXPECT_TRUE(writeZip({{QString::fromLatin1(ArchiveDocumentEntry), xml.toUtf8()}, {QStringLiteral("pictures/1.png"), picture}}, zip,
+                         error))
+        << error.toStdString();
+    EXPECT_TRUE(testsupport::writeFile(file, zip));
+    return file;
+}
+
+// The most pixels a picture shown in a box of `twips` needs: at the finest
+// output for a scaled picture, one for 15 twips (and one either side) for a
+// clipped one.
+int boundOf(int twips, int sizeMode)
+{
+    return sizeMode == 0 ? twips / 15 + 3 : (twips * PictureShownDpi + 1439) / 1440;
+}
+
+// Page 1 as a PNG export draws it at `dpi`, and as it is drawn from the whole
+// picture decoded (the way every picture was shown before): per control the
+// share of its box's pixels that differ clearly, and the mean difference.
+struct Difference {
+    double clearly = 0;
+    double mean = 0;
+};
+std::map<QString, Difference> compareWithWholePicture(Report& report, const QImage& whole, const QString& folder, int dpi)
+{
+    ReportRenderer& renderer = report.renderer(true);
+    const QString file = folder + "/page.png";
+    QString error;
+    EXPECT_TRUE(exportPng(renderer, file, 1, 1, dpi, error)) << error.toStdString();
+    const QImage exported = QImage(file).convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(exported.isNull());
+
+    ReportPage page = renderer.page(1);
+    for (DrawItem& item : page.items) {
+        if (item.kind == DrawItem::Kind::Picture && item.control) {
+            item.image = whole;
+            item.pictureSize = QSize();
+            item.picturePart = QRect();
+        }
+    }
+    QImage reference(exported.size(), QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    {
+        QPainter painter(&reference);
+        paintPage(painter, page, dpi / 1440.0);
+    }
+    std::map<QString, Difference> out;
+    for (const DrawItem& item : page.items) {
+        if (item.kind != DrawItem::Kind::Picture || !item.control)
+            continue;
+        const double scale = dpi / 1440.0;
+        const QRect box = QRectF(item.rect.left() * scale, item.rect.top() * scale, item.rect.width() * scale, item.rect.height() * scale)
+                              .toAlignedRect()
+                              .adjusted(1, 1, -1, -1)
+                              .intersected(exported.rect());
+        qint64 clearly = 0;
+        qint64 sum = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb a = exported.pixel(x, y);
+                const QRgb b = reference.pixel(x, y);
+                const int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                sum += d;
+                clearly += d > 96 ? 1 : 0;
+            }
+        }
+        const double pixels = std::max<qint64>(1, qint64(box.width()) * box.height());
+        out[item.control->name()] = {clearly / pixels, sum / pixels};
+    }
+    return out;
+}
+
 } // namespace
+
+// A 5000 x 3000 picture in boxes of 2 cm is decoded no larger than each box
+// shows it: a scaled picture at the box's size at the finest output (1200
+// dpi), a clipped one only the part inside its box. The pages look as they
+// did when the whole picture was decoded, the bytes are saved unchanged, and
+// controls that show the picture alike share one image.
+TEST_F(Pictures, APictureIsDecodedAtTheSizeItIsShown)
+{
+    // Blocks a scaled picture keeps apart, and blocks smaller than a box
+    // that tell a clipped part taken from a wrong place.
+    for (const int block : {400, 7}) {
+    SCOPED_TRACE(block);
+    const QByteArray bytes = blocksPicture(5000, 3000, block);
+    QImage whole;
+    ASSERT_TRUE(whole.loadFromData(bytes));
+    std::vector<Box> boxes = {{"ClipTopLeft", 0, 0}, {"ClipCentre", 0, 2}, {"ClipBottomRight", 0, 4}, {"ClipNarrow", 0, 3, 400, 1134}};
+    if (block > 100) {
+        boxes.insert(boxes.end(), {{"Stretch", 1, 2}, {"Zoom", 2, 2}, {"ZoomAccess", 3, 4}, {"StretchAgain", 1, 2}, {"Flat", 2, 0, 1134, 400}});
+    }
+    const QString file = boxesReport(dir.filePath("boxes.tlz"), bytes, boxes);
+    ErrorRecorder errors;
+    ScopedReport report(ReportEngine::instance()->OpenReport(file));
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(errors.errors().empty());
+    qint64 bound = 0;
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        const ReportControl* control = report->Controls()->Item(QLatin1String(box.name));
+        ASSERT_TRUE(control);
+        EXPECT_FALSE(control->picture().isPlaceholder());
+        const QSize most(boundOf(box.width, box.sizeMode), boundOf(box.height, box.sizeMode));
+        for (const QImage& image : {control->Image(), control->fittedPicture().drawnImage()}) {
+            EXPECT_FALSE(image.isNull());
+            EXPECT_LE(image.width(), most.width());
+            EXPECT_LE(image.height(), most.height());
+        }
+        EXPECT_EQ(control->fittedPicture().pixelSize(), QSize(5000, 3000));
+        bound += 2LL * most.width() * most.height();
+    }
+    if (report->Controls()->Item("Stretch")) {
+        EXPECT_EQ(report->Controls()->Item("Stretch")->Image().cacheKey(), report->Controls()->Item("StretchAgain")->Image().cacheKey())
+            << "shown alike, decoded once";
+    }
+    EXPECT_LE(report->pictureDecoder().decodedPixels(), bound);
+
+    for (const auto& [name, difference] : compareWithWholePicture(*report.report, whole, dir.path(), 300)) {
+        SCOPED_TRACE(name.toStdString());
+        std::cout << "[ info ] " << name.toStdString() << ": " << difference.clearly * 100 << " % of the pixels differ clearly, by "
+                  << difference.mean << " on average\n";
+        EXPECT_LT(difference.clearly, 0.03);
+        EXPECT_LT(difference.mean, 8.0);
+    }
+
+    EXPECT_FALSE(report->GetProperty("Changed").toBool()) << "showing the pictures changes nothing";
+    const QString saved = dir.filePath("saved.tlz");
+    ASSERT_TRUE(report->Save(saved));
+    std::vector<Shown> shown;
+    for (const Box& box : boxes)
+        shown.push_back({QLatin1String(box.name), bytes});
+    expectSameBytes(savedPictures(saved), shown);
+    }
+}
+
+// A control made larger, or shown otherwise, decodes its picture again from
+// the bytes it keeps: finer, still no larger than its new box shows it; the
+// design view's picture and the page follow.
+TEST_F(Pictures, AControlMadeLargerDecodesItsPictureAgain)
+{
+    const QByteArray bytes = blocksPicture(5000, 3000, 400);
+    QImage whole;
+    ASSERT_TRUE(whole.loadFromData(bytes));
+    ScopedReport report(ReportEngine::instance()->OpenReport(
+        boxesReport(dir.filePath("grow.tlz"), bytes, {{"Stretch", 1, 2, 600, 600}, {"Clip", 0, 2, 600, 600}})));
+    ASSERT_TRUE(report);
+    ReportControl* stretch = report->Controls()->Item("Stretch");
+    ReportControl* clip = report->Controls()->Item("Clip");
+    ASSERT_TRUE(stretch && clip);
+    EXPECT_LE(stretch->Image().width(), boundOf(600, 1));
+    EXPECT_LE(clip->Image().width(), boundOf(600, 0));
+
+    ASSERT_TRUE(stretch->SetProperty("Width", 4000));
+    ASSERT_TRUE(stretch->SetProperty("Height", 2400));
+    EXPECT_GT(stretch->Image().width(), boundOf(600, 1)) << "finer for the larger box";
+    EXPECT_LE(stretch->Image().width(), boundOf(4000, 1));
+    EXPECT_LE(stretch->Image().height(), boundOf(2400, 1));
+    ASSERT_TRUE(clip->SetProperty("Left", 4200));
+    ASSERT_TRUE(clip->SetProperty("Width", 3000));
+    ASSERT_TRUE(clip->SetProperty("PictureAlignment", 4));
+    EXPECT_GE(clip->Image().width(), 3000 / 15);
+    EXPECT_LE(clip->Image().width(), boundOf(3000, 0));
+    for (const auto& [name, difference] : compareWithWholePicture(*report.report, whole, dir.path(), 200)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_LT(difference.clearly, 0.03);
+        EXPECT_LT(difference.mean, 8.0);
+    }
+
+    // Shown whole again (clip to stretch) it is scaled, not a part of it.
+    ASSERT_TRUE(clip->SetProperty("SizeMode", 1));
+    EXPECT_EQ(clip->fittedPicture().drawnPart(), QRect(0, 0, 5000, 3000));
+    EXPECT_EQ(clip->Image().height(), boundOf(clip->GetProperty("Height").toInt(), 1));
+    EXPECT_EQ(report->GetProperty("PicturesNotShown").toInt(), 0);
+}
+
+// Eight different 5000 x 5000 pictures in boxes of 2 cm: decoded at the
+// size they are shown, all of them fit the budget together and show.
+TEST_F(Pictures, ManyLargePicturesShowWithinTheBudget)
+{
+    std::vector<std::pair<QString, QByteArray>> files;
+    QString xml = R"(<report name="Eight"><section sectiontype="12" height="3000"/>)";
+    for (int i = 0; i < 8; ++i) {
+        files.emplace_back(QStringLiteral("pictures/%1.png").arg(i + 1), blocksPicture(5000, 5000, 300 + i));
+        xml += QStringLiteral(R"(<control name="Bild%1" sectiontype="12" controltype="%2" left="%3" top="0" width="1134" height="1134")"
+                              R"( sizemode="1" imagefile="pictures/%4.png"/>)")
+                   .arg(i)
+                   .arg(ControlTypeImage)
+                   .arg(i * 1200)
+                   .arg(i + 1);
+    }
+    xml += "</report>";
+    files.insert(files.begin(), {QString::fromLatin1(ArchiveDocumentEntry), xml.toUtf8()});
+    QByteArray zip;
+    QString error;
+    ASSERT_TRUE(writeZip(files, zip, error)) << error.toStdString();
+    const QString file = dir.filePath("eight.tlz");
+    ASSERT_TRUE(testsupport::writeFile(file, zip));
+
+    ErrorRecorder errors;
+    resetPeak();
+    const qint64 before = peakKilobytes();
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    ScopedReport report(ReportEngine::instance()->OpenReport(file));
+    const qint64 openMs = testsupport::threadCpuMilliseconds() - start;
+    ASSERT_TRUE(report);
+    std::cout << "[ info ] eight pictures opened in " << openMs << " ms of the thread's time, peak memory " << peakKilobytes() / 1024
+              << " MB (" << before / 1024 << " MB before), " << report->pictureDecoder().decodedPixels() << " pixels held\n";
+    EXPECT_EQ(report->GetProperty("PicturesNotShown").toInt(), 0);
+    EXPECT_TRUE(errors.errors().empty());
+    for (const ReportControl* control : *report->Controls()) {
+        EXPECT_FALSE(control->picture().isPlaceholder()) << control->name().toStdString();
+        EXPECT_LE(control->Image().width(), boundOf(1134, 1));
+    }
+    EXPECT_LE(report->pictureDecoder().decodedPixels(), 8LL * boundOf(1134, 1) * boundOf(1134, 1));
+}

@@ -11,6 +11,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,84 @@ TEST_F(Mirror, EmptyFontNameTakesTheReportsFont)
     control->SetProperty("FontName", "");
     design->ApplyProperties(control, BandTop);
     EXPECT_EQ(design->FontName(), "DejaVu Sans Mono");
+}
+
+// A picture 4000 by 2500 pixels of blocks of `block` pixels, each block one
+// of a few colours, as the base64 text of its PNG file.
+QString blocksPictureText(int block, QImage& whole)
+{
+    static const QRgb colours[] = {qRgb(200, 30, 30), qRgb(30, 160, 40), qRgb(20, 40, 200), qRgb(240, 220, 30), qRgb(20, 20, 20)};
+    whole = QImage(4000, 2500, QImage::Format_RGB32);
+    for (int y = 0; y < whole.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(whole.scanLine(y));
+        for (int x = 0; x < whole.width(); ++x)
+            line[x] = colours[(x / block + 3 * (y / block)) % 5];
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(whole.save(&buffer, "PNG"));
+    return QString::fromLatin1(png.toBase64());
+}
+
+// Share of the pixels that differ clearly between two pictures of one size.
+double clearlyDifferent(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    qint64 clearly = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            clearly += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 96 ? 1 : 0;
+        }
+    return double(clearly) / (qint64(a.width()) * a.height());
+}
+
+// The engine keeps a large picture decoded at the size its box shows it; the
+// design view shows it as it showed the whole picture, clipped, stretched or
+// zoomed, and again once the control is made larger.
+TEST_F(Mirror, ALargePictureLooksAsTheWholePictureDid)
+{
+    const struct {
+        const char* name;
+        int sizeMode;
+        int alignment;
+        int block;
+    } cases[] = {{"clip, top left", 0, 0, 3},  {"clip, centred", 0, 2, 3}, {"clip, bottom right", 0, 4, 3},
+                 {"stretch", 1, 2, 200},       {"zoom", 2, 2, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage whole;
+        const QString text = blocksPictureText(c.block, whole);
+        engine::ReportControl* control = add(engine::ControlTypeImage, QStringLiteral("Bild%1").arg(c.sizeMode * 10 + c.alignment));
+        set(control, "SizeMode", c.sizeMode);
+        set(control, "PictureAlignment", c.alignment);
+        set(control, "XMLImage", text);
+        EXPECT_LT(control->Image().width(), 2000) << "decoded for its box, not whole";
+        design->ApplyProperties(control, BandTop);
+        TablControl reference;
+        reference.setIndex(8);
+        reference.ReadProperties(DesignControlSettings());
+        reference.ApplyProperties(control, BandTop);
+        reference.setImage(whole);
+        for (const bool larger : {false, true}) {
+            SCOPED_TRACE(larger ? "made larger" : "as drawn");
+            if (larger) {
+                set(control, "Width", 6000);
+                set(control, "Height", 3000);
+                design->TakeGeometry(control);
+                reference.TakeGeometry(control);
+                reference.setImage(whole);
+            }
+            const auto& shown = design->Items().picture;
+            const auto& expected = reference.Items().picture;
+            EXPECT_EQ(shown.rect, expected.rect);
+            ASSERT_EQ(shown.image.size(), expected.image.size());
+            EXPECT_LT(clearlyDifferent(shown.image, expected.image), 0.03);
+        }
+    }
 }
 
 TEST_F(Mirror, MinusOneKeepsTheBandTop)
