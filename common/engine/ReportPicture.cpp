@@ -378,16 +378,34 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
     return Result::Decoded;
 }
 
-QImage PictureDecoder::readFile(const QString& path)
+namespace {
+
+QImage readBounded(QImageReader& reader)
 {
-    QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return QImage();
-    if (pixelsOf(reader.size()) > largestPicture())
+    if (pixelsOf(reader.size()) > PictureDecoder::largestPicture())
         return ReportPicture::placeholder();
     QImage image;
     return reader.read(&image) ? image : QImage();
+}
+
+} // namespace
+
+QImage PictureDecoder::readFile(const QString& path)
+{
+    QImageReader reader(path);
+    return readBounded(reader);
+}
+
+QImage PictureDecoder::readWhole(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readBounded(reader);
 }
 
 } // namespace engine

@@ -112,6 +112,10 @@ public:
     // A picture file (a control's "Picture"), decoded when it fits
     // largestPicture(), else the placeholder; null when it is no picture.
     static QImage readFile(const QString& path);
+    // The whole picture of a picture file's bytes, within the same bound:
+    // what leaves the report (the clipboard) is the picture, not the part
+    // or size a control shows of it.
+    static QImage readWhole(const QByteArray& bytes);
 
 private:
     // One decoded image: a part of a picture at a size.

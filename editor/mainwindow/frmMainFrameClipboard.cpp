@@ -111,6 +111,17 @@ void putText(const QString& text)
     QApplication::clipboard()->setText(text);
 }
 
+// The picture a copied control puts on the clipboard for other programs:
+// its embedded picture whole, not the part or size its box shows of it.
+QImage clipboardPicture(const engine::ReportControl& control)
+{
+    const engine::ReportPicture& picture = control.picture();
+    if (!picture.isNull() && !picture.isPlaceholder())
+        if (QImage whole = engine::PictureDecoder::readWhole(picture.bytes()); !whole.isNull())
+            return whole;
+    return control.Image();
+}
+
 } // namespace
 
 bool frmMainFrame::InPlaceEditorShown() const
@@ -157,7 +168,7 @@ void frmMainFrame::copyControls(frmReportEditor& editor)
     data->setText(editor.Document().ControlClipboardText(names));
     if (names.size() == 1)
         if (engine::ReportControl* control = editor.oReport()->Controls()->Item(names.first()))
-            if (const QImage picture = control->Image(); !picture.isNull())
+            if (const QImage picture = clipboardPicture(*control); !picture.isNull())
                 data->setImageData(picture);
     UpdateCommandState();
     editor.SetCopySection(editor.SelectedSection());

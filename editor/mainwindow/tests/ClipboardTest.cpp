@@ -121,6 +121,16 @@ TEST_F(ClipboardTest, CopiedTextByteForByte)
     const QString stream = engineOf(*m_editor, one)->GetProperty(QStringLiteral("XMLStream")).toString();
     EXPECT_EQ(QApplication::clipboard()->text(), "<tabulonclipboard>\n" + stream + "\n</tabulonclipboard>");
     EXPECT_EQ(QApplication::clipboard()->mimeData()->hasImage(), !engineOf(*m_editor, one)->Image().isNull());
+    if (image > 0) {
+        // Other programs get a picture larger than its box whole, not the
+        // part the box shows.
+        QImage large(2000, 1500, QImage::Format_ARGB32);
+        large.fill(Qt::darkCyan);
+        engineOf(*m_editor, one)->SetImage(large);
+        ASSERT_LT(engineOf(*m_editor, one)->Image().width(), large.width());
+        run(QStringLiteral("COPY"));
+        EXPECT_EQ(QApplication::clipboard()->image().size(), large.size());
+    }
 
     select(*m_editor, {three[2], three[0], three[1]});
     run(QStringLiteral("COPY"));
