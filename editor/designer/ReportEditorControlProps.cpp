@@ -114,7 +114,8 @@ void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstC
 
 int frmReportEditor::DesignIndexOf(const engine::ReportControl& control)
 {
-    const TablControl* linked = TablCtl(vb::CInt(control.GetProperty(QStringLiteral("EditControlIndex"))));
+    // Read by attribute (no lookup by name): every write of a control asks it.
+    const TablControl* linked = TablCtl(control.intProperty("editcontrolindex"));
     // A stale link never reaches the hidden template or another control.
     if (linked && linked->Index() > 0 && linked->Tag().compare(control.name(), Qt::CaseInsensitive) == 0)
         return linked->Index();

@@ -3,11 +3,11 @@
 // report and its file, the undo history and its replay, the engine side of
 // the property doors (report, band, control), the grouping levels, the
 // fields and record sources, the connection memory and the changed state.
-// It is the report's one writer: every edit is one of its operations. The
-// window that shows the document mirrors each step onto its design
-// controls through ReportDocumentView; every other view (grid, structure,
-// read-out, command state, tabs) listens to its signals. Tests drive a
-// document with a view that only records.
+// It is the report's one writer: every edit is one of its operations.
+// Every view (the window's design controls, grid, structure, read-out,
+// command state, tabs) follows its signals; the window is asked only what
+// the user must answer before an operation (ReportDocumentView). Tests
+// drive a document with a view that only records.
 
 #include "common/engine/EngineTypes.h"
 #include "editor/document/ControlConversion.h"
