@@ -3,6 +3,9 @@
 #include "common/richtext/RtfFormat.h"
 
 #include <QBrush>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace richtext {
 
@@ -33,6 +36,39 @@ EffectiveFormat effectiveFormat(const QTextCharFormat& format, const QFont& defa
         e.charset = format.intProperty(FontCharsetProperty);
     e.kind = format.stringProperty(FontKindProperty);
     return e;
+}
+
+namespace {
+
+// Formats of the text between two document positions, one per fragment.
+QList<QTextCharFormat> formatsBetween(const QTextDocument& doc, int from, int to)
+{
+    QList<QTextCharFormat> formats;
+    for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (frag.position() < to && frag.position() + frag.length() > from)
+                formats.append(frag.charFormat());
+        }
+    }
+    return formats;
+}
+
+} // namespace
+
+QList<EffectiveFormat> selectionFormats(const QTextDocument& doc, const QTextCursor& cursor)
+{
+    QList<QTextCharFormat> formats;
+    if (cursor.hasSelection())
+        formats = formatsBetween(doc, cursor.selectionStart(), cursor.selectionEnd());
+    if (formats.isEmpty())
+        formats.append(cursor.charFormat());
+    QList<EffectiveFormat> effective;
+    effective.reserve(formats.size());
+    const QFont defaultFont = doc.defaultFont();
+    for (const QTextCharFormat& format : formats)
+        effective.append(effectiveFormat(format, defaultFont));
+    return effective;
 }
 
 } // namespace richtext

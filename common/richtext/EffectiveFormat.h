@@ -4,8 +4,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QTextCharFormat>
+#include <QVariant>
+
+class QTextCursor;
+class QTextDocument;
 
 namespace richtext {
 
@@ -24,5 +29,23 @@ struct EffectiveFormat {
 };
 
 EffectiveFormat effectiveFormat(const QTextCharFormat& format, const QFont& defaultFont);
+
+// What the cursor's selection shows, one format per fragment; the caret's
+// format when it selects nothing.
+QList<EffectiveFormat> selectionFormats(const QTextDocument& doc, const QTextCursor& cursor);
+
+// The value get reads from every format when they all agree; Null (a null
+// QVariant holding nullptr) when they differ.
+template <typename T, typename Get>
+QVariant uniformFormat(const QList<EffectiveFormat>& formats, Get get)
+{
+    if (formats.isEmpty())
+        return QVariant::fromValue(nullptr);
+    const T first = get(formats.first());
+    for (qsizetype i = 1; i < formats.size(); ++i)
+        if (!(get(formats[i]) == first))
+            return QVariant::fromValue(nullptr);
+    return QVariant::fromValue(first);
+}
 
 } // namespace richtext

@@ -24,30 +24,6 @@
 
 namespace richtext {
 
-namespace {
-
-QVariant null()
-{
-    return QVariant::fromValue(nullptr);
-}
-
-// Formats of the text between two document positions, one per fragment.
-QList<QTextCharFormat> formatsBetween(const QTextDocument& doc, int from, int to)
-{
-    QList<QTextCharFormat> formats;
-    for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            if (frag.position() < to && frag.position() + frag.length() > from)
-                formats.append(frag.charFormat());
-        }
-    }
-    return formats;
-}
-
-} // namespace
-
 RichTextBox::RichTextBox(QWidget* parent)
     : QWidget(parent)
     , m_edit(new RtfTextEdit(this))
@@ -184,19 +160,7 @@ void RichTextBox::SetSelRTF(const QString& rtf)
 template <typename T, typename Get>
 QVariant RichTextBox::uniform(Get get) const
 {
-    const QTextCursor c = m_edit->textCursor();
-    QList<QTextCharFormat> formats;
-    if (c.hasSelection())
-        formats = formatsBetween(*document(), c.selectionStart(), c.selectionEnd());
-    if (formats.isEmpty())
-        formats.append(m_edit->currentCharFormat());
-    const QFont defaultFont = document()->defaultFont();
-    const T first = get(effectiveFormat(formats.first(), defaultFont));
-    for (qsizetype i = 1; i < formats.size(); ++i) {
-        if (!(get(effectiveFormat(formats[i], defaultFont)) == first))
-            return null();
-    }
-    return QVariant::fromValue(first);
+    return uniformFormat<T>(selectionFormats(*document(), m_edit->textCursor()), get);
 }
 
 void RichTextBox::mergeFormat(const QTextCharFormat& format)

@@ -167,6 +167,9 @@ public:
     // Left and top at once, as the two setters give them, with one change
     // of the widget's place.
     void setControlPlace(double left, double top);
+    // Where setControlPlace(left, top) would put the control, the control
+    // left where it is: its ControlLeft and RelativeTop.
+    std::pair<double, double> placeFor(double left, double top) const;
     double RelativeTop() const;
     void setRelativeTop(double value);
     double ControlWidth() const;

@@ -119,6 +119,20 @@ void TablControl::setControlPlace(double left, double top)
     setControlTop(top);
 }
 
+std::pair<double, double> TablControl::placeFor(double left, double top) const
+{
+    const qint32 x = (left < m_HandleMargin || m_ControlType == ControlTypePageBreak) ? 0 : ToLong(left);
+    const auto extTopOf = [this](double value) {
+        const qint32 y = value < m_HandleMargin ? 0 : ToLong(value);
+        return double(ToLong(y - m_HandleMargin));
+    };
+    double extTop = extTopOf(top);
+    // As setControlTopInternal: above its band the control goes to the band's top.
+    if (extTop + m_HandleMargin - m_SectionTop < 0 && m_SectionType >= 0)
+        extTop = extTopOf(m_SectionTop);
+    return {double(ToLong(x - m_HandleMargin)) + m_HandleMargin, extTop + m_HandleMargin - m_SectionTop};
+}
+
 void TablControl::setControlTopInternal(double value, bool clampToBand)
 {
     const qint32 y = value < m_HandleMargin ? 0 : ToLong(value);

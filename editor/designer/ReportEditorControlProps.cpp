@@ -6,13 +6,11 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
-#include "common/richtext/RichTextBox.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"
-#include "editor/document/RichTextConversion.h"
 #include "editor/shell/Globals.h"
 #include "editor/shell/ProgramInfo.h"
 
@@ -23,16 +21,13 @@
 
 namespace {
 
-// What the design control shows at once, before the engine is written.
+// What the design control shows at once, before the engine is written. Its
+// place and size it takes from the engine once the write is done.
 using Mirror = std::function<void(TablControl&, const QVariant&)>;
 
 const QHash<QString, Mirror>& mirrorRows()
 {
     static const QHash<QString, Mirror> rows = {
-        {"LEFT", [](TablControl& c, const QVariant& v) { c.setControlLeft(vb::CSng(v)); }},
-        {"TOP", [](TablControl& c, const QVariant& v) { c.setRelativeTop(vb::CSng(v)); }},
-        {"WIDTH", [](TablControl& c, const QVariant& v) { c.setControlWidth(vb::CSng(v)); }},
-        {"HEIGHT", [](TablControl& c, const QVariant& v) { c.setControlHeight(vb::CSng(v)); }},
         {"FORECOLOR", [](TablControl& c, const QVariant& v) { c.setForeColor(vb::CLng(v)); }},
         {"BACKCOLOR", [](TablControl& c, const QVariant& v) { c.setBackColor(vb::CLng(v)); }},
         {"BACKSTYLE", [](TablControl& c, const QVariant& v) { c.setBackStyle(vb::CLng(v)); }},
@@ -63,16 +58,6 @@ const QHash<QString, Mirror>& mirrorRows()
 
 } // namespace
 
-richtext::RichTextBox* frmReportEditor::rtfControl()
-{
-    if (!m_rtfControl) {
-        m_rtfControl = new richtext::RichTextBox(this);
-        m_rtfControl->setObjectName(QStringLiteral("rtfControl"));
-        m_rtfControl->hide();
-    }
-    return m_rtfControl;
-}
-
 QVariant frmReportEditor::ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName)
 {
     if (!oReport())
@@ -99,7 +84,7 @@ void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstC
     const bool filterWasActive = m_msgFilterActive;
     m_msgFilterActive = false;
     if (oReport() && !sControlName.isEmpty()) {
-        goOn([&] { m_document.SetControlProperty(oReport()->Controls()->Item(sControlName), 0, sPropName, vNewValue); });
+        goOn([&] { m_document.SetControlProperty(oReport()->Controls()->Item(sControlName), sPropName, vNewValue); });
     } else if (oReport()) {
         // The selected design controls in the order of their indices, found
         // from the selection's names: asking each of thousands of design
@@ -116,7 +101,7 @@ void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstC
                   [](const TablControl* a, const TablControl* b) { return a->Index() < b->Index(); });
         selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
         for (TablControl* design : selected) {
-            goOn([&] { m_document.SetControlProperty(engineControlOf(design), design->Index(), sPropName, vNewValue); });
+            goOn([&] { m_document.SetControlProperty(engineControlOf(design), sPropName, vNewValue); });
             if (bOnlyFirstControl)
                 break;
         }
@@ -129,41 +114,58 @@ void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstC
 
 int frmReportEditor::DesignIndexOf(const engine::ReportControl& control)
 {
-    const TablControl* linked = TablCtl(vb::CInt(control.GetProperty(QStringLiteral("EditControlIndex"))));
+    // Read by attribute (no lookup by name): every write of a control asks it.
+    const TablControl* linked = TablCtl(control.intProperty("editcontrolindex"));
     // A stale link never reaches the hidden template or another control.
     if (linked && linked->Index() > 0 && linked->Tag().compare(control.name(), Qt::CaseInsensitive) == 0)
         return linked->Index();
     return 0;
 }
 
-void frmReportEditor::ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value)
+TablControl* frmReportEditor::designControlOf(const QString& name)
 {
-    TablControl* design = TablCtl(designIndex);
+    const engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    // Index 0 is the hidden template, which shows no control.
+    const int index = control ? DesignIndexOf(*control) : 0;
+    return index > 0 ? TablCtl(index) : nullptr;
+}
+
+void frmReportEditor::ControlPropertyChanging(const QString& name, const QString& upperName, const QVariant& value)
+{
     const auto row = mirrorRows().constFind(upperName);
-    if (design && row != mirrorRows().constEnd())
+    if (row == mirrorRows().constEnd())
+        return;
+    if (TablControl* design = designControlOf(name))
         (*row)(*design, value);
 }
 
-void frmReportEditor::ControlPropertyChanged(int designIndex, engine::ReportControl& control)
+void frmReportEditor::ControlPropertyChanged(const QString& name)
 {
-    if (TablControl* design = TablCtl(designIndex))
-        design->ApplyProperties(&control, -1);
+    if (TablControl* design = designControlOf(name))
+        design->ApplyProperties(oReport()->Controls()->Item(name), -1);
 }
 
-void frmReportEditor::ControlGeometryChanged(int designIndex, engine::ReportControl& control)
+void frmReportEditor::ControlsGeometryChanged(const QStringList& names)
 {
-    TablControl* design = TablCtl(designIndex);
-    if (!design)
-        return;
-    design->TakeGeometry(&control);
-    // A rich text is drawn by the engine at the control's size.
-    if (control.controlType() == engine::ControlTypeRichText)
-        design->setImage(control.Image());
+    for (const QString& name : names) {
+        engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+        const int index = control ? DesignIndexOf(*control) : 0;
+        TablControl* design = index > 0 ? TablCtl(index) : nullptr;
+        if (!design)
+            continue;
+        design->TakeGeometry(control);
+        // A rich text is drawn by the engine at the control's size.
+        if (control->controlType() == engine::ControlTypeRichText)
+            design->setImage(control->Image());
+    }
 }
 
-void frmReportEditor::ControlRenamed(int designIndex, const QString& name)
+void frmReportEditor::ControlRenamed(const QString& oldName, const QString& name)
 {
-    if (TablControl* design = TablCtl(designIndex))
+    // The design control still bears the old name.
+    const engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    TablControl* design = control ? TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))) : nullptr;
+    if (design && design->Index() > 0 && design->Tag().compare(oldName, Qt::CaseInsensitive) == 0)
         design->setTag(name);
 }
 
@@ -173,27 +175,16 @@ void frmReportEditor::ControlNameNotUnique()
                                   UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, Globals::ProgramFileDescription());
 }
 
-void frmReportEditor::ControlTypeChanged(int designIndex)
+void frmReportEditor::ControlTypeChanged(const QString& name)
 {
-    if (TablControl* design = TablCtl(designIndex); design && design->Selected())
+    if (TablControl* design = designControlOf(name); design && design->Selected())
         design->ShowSelection(true); // the grab handles of the new type
 }
 
-void frmReportEditor::ControlPictureChanged(int designIndex, const QImage& picture)
+void frmReportEditor::ControlPictureChanged(const QString& name, const QImage& picture)
 {
-    if (TablControl* design = TablCtl(designIndex))
+    if (TablControl* design = designControlOf(name))
         design->setImage(picture);
-}
-
-document::RichTextFormat frmReportEditor::RichTextFormatAtStart(const QString& rtf)
-{
-    return document::DetectRichTextFormat(*rtfControl(), rtf);
-}
-
-QString frmReportEditor::RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold,
-                                    bool italic, bool underline, qint32 color)
-{
-    return document::RichTextOf(*rtfControl(), text, fontName, fontSize, bold, italic, underline, color);
 }
 
 void frmReportEditor::PreviewRebuildNeeded()

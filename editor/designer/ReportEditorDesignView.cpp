@@ -367,44 +367,17 @@ void frmReportEditor::SyncControlTops(qint16 iMinSection)
     }
 }
 
-bool frmReportEditor::GrowSectionToFit(int Index)
-{
-    const SectionControl* band = TablSectionCtrl(Index);
-    if (!band || !band->IsVisible() || !oReport())
-        return false;
-    engine::ReportSection* section = oReport()->Sections()->Item(Index);
-    if (!section)
-        return false;
-    const qint32 need = section->MinHeight();
-    if (vb::CLng(sectionValue(section, "Height")) < need) {
-        SetSectionProps(Index, QStringLiteral("Height"), need);
-        return true;
-    }
-    return false;
-}
-
 void frmReportEditor::CheckSize(qint16 SectionType, bool bForceReorg)
 {
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CheckSize"));
-    if (m_checkSizeRunning || m_document.Undo().Suspended())
-        return;
-    m_checkSizeRunning = true;
-    bool grown = false;
     // Opening changes nothing in the report: bands too low for their
     // controls are only shown taller (ReorgSections).
-    goOn([&] {
-        if (m_isOpening)
-            return;
-        if (SectionType == -1) {
-            for (int i = 0; i < BandCount; ++i)
-                grown = GrowSectionToFit(i) || grown;
-        } else {
-            grown = GrowSectionToFit(SectionType);
-        }
-    });
-    if (bForceReorg || grown)
-        ReorgSections(SectionType == -1 ? qint16(-1) : qint16(SectionType + 1));
-    m_checkSizeRunning = false;
+    if (m_isOpening) {
+        if (bForceReorg && !m_document.Undo().Suspended())
+            ReorgSections(SectionType == -1 ? qint16(-1) : qint16(SectionType + 1));
+        return;
+    }
+    // The document grows the bands; the window stacks them when told.
+    m_document.FitSectionToControls(SectionType, bForceReorg);
 }
 
 void frmReportEditor::ApplyGridSettings()

@@ -42,6 +42,13 @@ void frmReportEditor::listenToDocument()
         });
     };
     follow(&ReportDocument::LayoutChanged, &frmReportEditor::LayoutChanged);
+    follow(&ReportDocument::SectionPropertyChanged, &frmReportEditor::SectionPropertyChanged);
+    follow(&ReportDocument::SectionFitted, &frmReportEditor::SectionFitted);
+    follow(&ReportDocument::ControlPropertyChanging, &frmReportEditor::ControlPropertyChanging);
+    follow(&ReportDocument::ControlPropertyChanged, &frmReportEditor::ControlPropertyChanged);
+    follow(&ReportDocument::ControlsGeometryChanged, &frmReportEditor::ControlsGeometryChanged);
+    follow(&ReportDocument::ControlAdded, &frmReportEditor::ControlAdded);
+    follow(&ReportDocument::ControlMovedToSection, &frmReportEditor::ControlMovedToSection);
     follow(&ReportDocument::PreviewOutdated, &frmReportEditor::PreviewOutdated);
     follow(&ReportDocument::PreviewRebuildNeeded, &frmReportEditor::PreviewRebuildNeeded);
     follow(&ReportDocument::GroupLevelChanged, &frmReportEditor::GroupLevelChanged);
@@ -122,9 +129,10 @@ void frmReportEditor::SectionPropertyChanged(int Index, const QString& sPropName
     }
 }
 
-void frmReportEditor::FitSectionToControls(int Index, bool forceRestack)
+void frmReportEditor::SectionFitted(int Index, bool restack)
 {
-    CheckSize(qint16(Index), forceRestack);
+    if (restack)
+        ReorgSections(Index == -1 ? qint16(-1) : qint16(Index + 1));
 }
 
 // The groups list follows the document itself (the main window listens);

@@ -46,13 +46,12 @@ void frmReportEditor::ReplayStarted()
     SetDrawingVisible(false, false);
 }
 
-void frmReportEditor::ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value)
+void frmReportEditor::ControlAdded(const QString& name)
 {
-    SetControlProps(PropertyName, false, ControlName, value);
-}
-
-void frmReportEditor::ControlAdded(engine::ReportControl& control)
-{
+    engine::ReportControl* added = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    if (!added)
+        return;
+    engine::ReportControl& control = *added;
     TablControl* design = CreateDesignControl(&control);
     if (!design)
         return;
@@ -75,9 +74,9 @@ void frmReportEditor::ControlAdded(engine::ReportControl& control)
     design->setSelected(true);
 }
 
-void frmReportEditor::ControlMovedToSection(engine::ReportControl& control, int band)
+void frmReportEditor::ControlMovedToSection(const QString& name, int band)
 {
-    TablControl* design = TablCtl(vb::CInt(control.GetProperty(QStringLiteral("EditControlIndex"))));
+    TablControl* design = designControlOf(name);
     const SectionControl* target = TablSectionCtrl(band);
     if (design && target)
         design->setSectionType(vb::CLng(target->ExternalTopOfSection()), band);
@@ -85,6 +84,8 @@ void frmReportEditor::ControlMovedToSection(engine::ReportControl& control, int 
 
 void frmReportEditor::ReplayEnded()
 {
+    // The control properties put back reach the preview with its next tick.
+    RefreshPreview(false, false);
     try {
         SyncControlTops(-1);
         ReorgSections(-1);

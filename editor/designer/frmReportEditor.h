@@ -127,7 +127,7 @@ public:
     void SetShowGrid(bool bShow);
     bool IsGridShown() const;
     qint16 MaxVisibleGroupHeader() const;
-    bool CheckSizeRunning() const { return m_checkSizeRunning; }
+    bool CheckSizeRunning() const { return m_document.FittingSections(); }
 
     SectionControl* TablSectionCtrl(int index) const override;
     Ruler* rlrSection(int index) const override;
@@ -432,7 +432,6 @@ private:
     void createBands();
     void loadDesignControl(int index);
     void unloadDesignControl(int index);
-    bool GrowSectionToFit(int Index);
     engine::ReportControl* engineControlOf(const TablControl* control) const;
     // Preview and engine events.
     void buildRefreshTimer();
@@ -446,9 +445,8 @@ private:
     void ReplayStarted();
     void ReplayEnded();
     void ReplayFailed(const vb::Error& error);
-    void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) override;
-    void ControlAdded(engine::ReportControl& control) override;
-    void ControlMovedToSection(engine::ReportControl& control, int band) override;
+    void ControlAdded(const QString& name);
+    void ControlMovedToSection(const QString& name, int band);
     // The document's changes mirrored onto the window
     // (ReportEditorDocumentView.cpp).
     // The document's signals that the window itself follows.
@@ -458,21 +456,20 @@ private:
     void CaptionChanged();
     void GridSettingsChanged();
     void LayoutChanged();
-    void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) override;
-    void FitSectionToControls(int Index, bool forceRestack) override;
+    void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value);
+    void SectionFitted(int Index, bool restack);
     void PreviewRebuildNeeded();
     // (ReportEditorControlProps.cpp)
     int DesignIndexOf(const engine::ReportControl& control) override;
-    void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) override;
-    void ControlPropertyChanged(int designIndex, engine::ReportControl& control) override;
-    void ControlGeometryChanged(int designIndex, engine::ReportControl& control) override;
-    void ControlRenamed(int designIndex, const QString& name);
+    // The design control that shows the named control (nullptr: none).
+    TablControl* designControlOf(const QString& name);
+    void ControlPropertyChanging(const QString& name, const QString& upperName, const QVariant& value);
+    void ControlPropertyChanged(const QString& name);
+    void ControlsGeometryChanged(const QStringList& names);
+    void ControlRenamed(const QString& oldName, const QString& name);
     void ControlNameNotUnique();
-    void ControlTypeChanged(int designIndex);
-    void ControlPictureChanged(int designIndex, const QImage& picture);
-    document::RichTextFormat RichTextFormatAtStart(const QString& rtf) override;
-    QString RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold, bool italic,
-                       bool underline, qint32 color) override;
+    void ControlTypeChanged(const QString& name);
+    void ControlPictureChanged(const QString& name, const QImage& picture);
     void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value);
     void GroupLevelMoved(int to);
     void DrawingOrderChanged();
@@ -490,7 +487,6 @@ private:
     bool m_msgFilterActive = false;
     bool m_layoutView = false;
     bool m_inLayoutPass = false;
-    bool m_checkSizeRunning = false;
     bool m_previewVisible = false;
     bool m_previewRebuildPending = false;
     QTimer* m_timRefresh = nullptr;

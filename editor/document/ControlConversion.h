@@ -1,8 +1,10 @@
 #pragma once
 // The content conversions of a control that changes its type: a text
 // literal as a value source (="..." with every quote of the text doubled)
-// and the formatting a rich text shows at its start (found by the view's
-// rich-text box, RichTextConversion.h).
+// and the formatting a rich text shows at its start (found without a
+// widget, common/richtext/RichTextConversion.h).
+
+#include "common/richtext/RichTextConversion.h"
 
 #include <QString>
 #include <QVariant>
@@ -19,16 +21,7 @@ QString TextLiteral(const QString& text);
 // an expression such as ="a" & "b").
 std::optional<QString> TextOfLiteral(const QString& valueSource);
 
-// The formatting taken over from a rich text, and its plain text; an
-// attribute that stays mixed is Null, so its write changes nothing.
-struct RichTextFormat {
-    QVariant FontName;
-    QVariant FontSize;
-    QVariant FontBold;
-    QVariant FontItalic;
-    QVariant FontUnderline;
-    QVariant ForeColor;
-    QString Text;
-};
+// The formatting taken over from a rich text, and its plain text.
+using RichTextFormat = richtext::RichTextFormat;
 
 } // namespace document

@@ -3,11 +3,11 @@
 // report and its file, the undo history and its replay, the engine side of
 // the property doors (report, band, control), the grouping levels, the
 // fields and record sources, the connection memory and the changed state.
-// It is the report's one writer: every edit is one of its operations. The
-// window that shows the document mirrors each step onto its design
-// controls through ReportDocumentView; every other view (grid, structure,
-// read-out, command state, tabs) listens to its signals. Tests drive a
-// document with a view that only records.
+// It is the report's one writer: every edit is one of its operations.
+// Every view (the window's design controls, grid, structure, read-out,
+// command state, tabs) follows its signals; the window is asked only what
+// the user must answer before an operation (ReportDocumentView). Tests
+// drive a document with a view that only records.
 
 #include "common/engine/EngineTypes.h"
 #include "editor/document/ControlConversion.h"
@@ -42,49 +42,16 @@ class Report;
 class ReportControl;
 } // namespace engine
 
-// What the document asks of the window that shows it, in the order the
-// document's steps run: the design controls' mirror of each write and the
-// answers only the window can give. What the document merely tells, it
-// signals.
+// What the document asks of the window that shows it, before an operation
+// starts: only the user can answer. Everything else the document tells
+// through its signals.
 class ReportDocumentView {
 public:
     virtual ~ReportDocumentView() = default;
 
-    // A band property was written (or, for a group's "ValueSource", is
-    // about to be): the band shows it.
-    virtual void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value) = 0;
-    // A band's height or a control's place or size was written: the view
-    // fits the band around its controls, which may store a larger height in
-    // the report; forceRestack stacks the bands again even when it did not.
-    virtual void FitSectionToControls(int Index, bool forceRestack) = 0;
     // Asks whether bands that hold controls may be switched off (their
     // controls go with them).
     virtual bool ConfirmClearingBands() = 0;
-
-    // --- Controls. designIndex is the element index of the control's
-    // design control (0: none).
-    // The design control that shows control (0: none, or a stale link).
-    virtual int DesignIndexOf(const engine::ReportControl& control) = 0;
-    // Before the engine takes a value: the design control shows it at once.
-    virtual void ControlPropertyChanging(int designIndex, const QString& upperName, const QVariant& value) = 0;
-    // After: the design control takes over what the engine control holds.
-    virtual void ControlPropertyChanged(int designIndex, engine::ReportControl& control) = 0;
-    // The control's place or size was written: the design control takes
-    // them over (the rest of what it shows is unchanged).
-    virtual void ControlGeometryChanged(int designIndex, engine::ReportControl& control) = 0;
-    // Conversions between plain and rich text (the window's rich-text box):
-    // the formatting at the start of rtf and its plain text, and the rich
-    // text of a plain text in one font.
-    virtual document::RichTextFormat RichTextFormatAtStart(const QString& rtf) = 0;
-    virtual QString RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold,
-                               bool italic, bool underline, qint32 color) = 0;
-    // A control came back into the report (its design control is made).
-    virtual void ControlAdded(engine::ReportControl& control) = 0;
-    virtual void ControlMovedToSection(engine::ReportControl& control, int band) = 0;
-
-    // A control property record: written through the window's control door,
-    // which knows the selection and the message filter.
-    virtual void ReplayControlProperty(const QString& ControlName, const QString& PropertyName, const QVariant& value) = 0;
 };
 
 // What one operation of the document changed, told once at its end.
@@ -262,9 +229,8 @@ public:
     // their common value, "" where they differ (null entries are skipped).
     QVariant ControlProps(const QString& sPropName, const QString& sControlName) const;
     QVariant ControlProps(const QString& sPropName, const std::vector<const engine::ReportControl*>& controls) const;
-    // Writes one control's property; designIndex its design control (0:
-    // the view is asked).
-    void SetControlProperty(engine::ReportControl* control, int designIndex, const QString& PropertyName, QVariant NewValue);
+    // Writes one control's property (told by the control's name).
+    void SetControlProperty(engine::ReportControl* control, const QString& PropertyName, QVariant NewValue);
 
     // Place and size of controls, twips (top from the band's top); what is
     // not given stays. Each value that differs is written with its undo
@@ -274,6 +240,14 @@ public:
         std::optional<double> left, top, width, height;
     };
     void SetControlsGeometry(const std::vector<ControlGeometry>& changes);
+
+    // --- Bands around their controls ---------------------------------------
+    // A shown band (-1: every band) lower than its controls reach grows to
+    // hold them, the new height written with its undo record; then
+    // SectionFitted tells whether the bands must be stacked again (the band
+    // grew, or forceRestack). Not while a replay runs, nor inside a fit.
+    void FitSectionToControls(int Index, bool forceRestack);
+    bool FittingSections() const { return m_fitting; }
 
     // --- New controls (ReportDocumentInsert.cpp) ------------------------------
     // Snaps twips to the grid (direction 0 horizontal, 1 vertical).
@@ -288,7 +262,7 @@ public:
         // One sticking out on the right is moved in, up to the left edge.
         bool keepInsideReport = false;
     };
-    // Makes each control in band, shown by the view (ControlAdded) and
+    // Makes each control in band, told (ControlAdded) and
     // recorded in the current undo group; the controls made, in order (one
     // the engine refused is left out).
     std::vector<engine::ReportControl*> InsertControls(int band, const std::vector<NewControl>& controls);
@@ -319,8 +293,8 @@ public:
     // Makes a control of each "control" element of the text, in band target
     // (-1: each in the band it was copied from); a taken name is replaced
     // by a new one, a control sticking out on the right is moved in. An
-    // element the engine refuses is skipped. Each control is told to the
-    // view (ControlAdded) and recorded in the current undo group; the new
+    // element the engine refuses is skipped. Each control is told
+    // (ControlAdded) and recorded in the current undo group; the new
     // names in order.
     QStringList PasteControls(const QString& text, int target);
     // One control made from another program's clipboard: a label of text,
@@ -403,11 +377,27 @@ Q_SIGNALS:
     // The controls' drawing order changed: the view stacks its controls as
     // the report draws them.
     void DrawingOrderChanged();
-    // designIndex: the element index of the control's design control.
-    void ControlRenamed(int designIndex, const QString& name);
+    // A band property was written (or, for a group's "ValueSource", is
+    // about to be): the band shows it.
+    void SectionPropertyChanged(int Index, const QString& sPropName, const QVariant& value);
+    // Band Index (-1: every band) was fitted around its controls; restack:
+    // the bands below it (every band for -1) are stacked again.
+    void SectionFitted(int Index, bool restack);
+    // Controls by name. Before the engine takes a value of a shown property.
+    void ControlPropertyChanging(const QString& name, const QString& upperName, const QVariant& value);
+    // After: what shows the control takes over what the engine holds.
+    void ControlPropertyChanged(const QString& name);
+    // The controls' place or size was written (the rest of what they show
+    // is unchanged); told once for all controls of one write.
+    void ControlsGeometryChanged(const QStringList& names);
+    // A control came into the report (made, pasted or brought back).
+    void ControlAdded(const QString& name);
+    // A control was put into band.
+    void ControlMovedToSection(const QString& name, int band);
+    void ControlRenamed(const QString& oldName, const QString& name);
     // The control's type changed (after its content was converted).
-    void ControlTypeChanged(int designIndex);
-    void ControlPictureChanged(int designIndex, const QImage& picture);
+    void ControlTypeChanged(const QString& name);
+    void ControlPictureChanged(const QString& name, const QImage& picture);
     // A control whose design control has element index editIndex is gone.
     void ControlRemoved(int editIndex);
     // A rename was refused: the name is taken.
@@ -462,10 +452,11 @@ private:
     bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
     void moveGroupLevel(int from, int to);
     void groupLevelsChanged(int header);
-    void convertControlType(engine::ReportControl& control, int designIndex, qint32 newType,
-                            std::optional<QString>& pendingSourceDocument);
+    void convertControlType(engine::ReportControl& control, qint32 newType, std::optional<QString>& pendingSourceDocument);
     // Writes the formatting at the start of the control's rich text; its plain text.
-    QString takeOverRichTextFormat(engine::ReportControl& control, int designIndex);
+    QString takeOverRichTextFormat(engine::ReportControl& control);
+    // Grows a shown band to hold its controls; true when it grew.
+    bool growSectionToFit(int Index);
 
     ReportDocumentView& m_view;
     engine::Report* m_report = nullptr;
@@ -481,6 +472,7 @@ private:
     QStringList m_recordSources;
     bool m_recordSourcesValid = false;
     int m_operationDepth = 0;
+    bool m_fitting = false;
     ReportChange m_pending;
     ReportSelection m_selection{*this};
 };

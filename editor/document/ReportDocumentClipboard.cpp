@@ -119,7 +119,7 @@ QStringList ReportDocument::PasteControls(const QString& text, int target)
                 throw;
             }
             const QString newName = control->GetProperty(QStringLiteral("Name")).toString();
-            m_view.ControlAdded(*control);
+            Q_EMIT ControlAdded(control->name());
             // The band the control stands in, so that a redo makes it there.
             AddUndoCommand(CommandControlAdded, newName, vb::CLng(control->GetProperty(QStringLiteral("SectionType"))),
                            QString(), QVariant(), QVariant());
@@ -182,7 +182,7 @@ engine::ReportControl* ReportDocument::PasteSingleControl(const SinglePaste& pas
     default:
         break;
     }
-    m_view.ControlAdded(*control);
+    Q_EMIT ControlAdded(control->name());
     AddUndoCommand(CommandControlAdded, control->GetProperty(QStringLiteral("Name")).toString(), paste.band, QString(),
                    QVariant(), QVariant());
     noteAdded(control->name());

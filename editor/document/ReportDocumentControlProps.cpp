@@ -1,8 +1,7 @@
 // The door to the properties of report controls: one write goes into the
-// engine control, the view mirrors it onto the control's design control,
-// the band grows to hold a moved or resized control, and one undo record
-// is kept per effective change. A change of type converts the content
-// first.
+// engine control, is told before and after by the control's name, the band
+// grows to hold a moved or resized control, and one undo record is kept
+// per effective change. A change of type converts the content first.
 
 #include "editor/document/ReportDocument.h"
 
@@ -14,6 +13,7 @@
 #include "common/vb/Variant.h"
 #include "editor/document/ControlConversion.h"
 #include "editor/document/DoorSteps.h"
+#include "common/richtext/RichTextConversion.h"
 
 #include <QHash>
 #include <QImage>
@@ -91,14 +91,11 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, const std::vecto
     return result;
 }
 
-void ReportDocument::SetControlProperty(engine::ReportControl* control, int designIndex, const QString& PropertyName,
-                                        QVariant NewValue)
+void ReportDocument::SetControlProperty(engine::ReportControl* control, const QString& PropertyName, QVariant NewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
     if (!m_report || !control)
         return;
-    if (designIndex <= 0)
-        goOn([&] { designIndex = m_view.DesignIndexOf(*control); });
     const QString upper = PropertyName.toUpper();
     const QVariant oldValue = control->GetProperty(PropertyName);
     bool rebuild = false;
@@ -110,23 +107,22 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, int desi
         goOn([&] { m_report->RenameControl(vb::CStr(oldValue), vb::CStr(NewValue), ok); });
         if (ok) {
             m_selection.ControlRenamed(vb::CStr(oldValue), control->name());
-            Q_EMIT ControlRenamed(designIndex, control->name());
+            Q_EMIT ControlRenamed(vb::CStr(oldValue), control->name());
             rebuild = true;
         } else {
             Q_EMIT ControlNameNotUnique();
             NewValue = oldValue;
         }
     } else if (upper == QLatin1String("CONTROLTYPE")) {
-        goOn([&] { convertControlType(*control, designIndex, vb::CLng(NewValue), pendingSourceDocument); });
+        goOn([&] { convertControlType(*control, vb::CLng(NewValue), pendingSourceDocument); });
     } else if (const auto row = controlRows().constFind(upper); row != controlRows().constEnd()) {
-        if (designIndex > 0)
-            goOn([&] { m_view.ControlPropertyChanging(designIndex, upper, NewValue); });
+        goOn([&] { Q_EMIT ControlPropertyChanging(control->name(), upper, NewValue); });
         rebuild = *row;
         if (upper == QLatin1String("BORDERCOLOR")) {
             // A border colour shows only with a border.
             goOn([&] {
                 if (vb::CLng(control->GetProperty(QStringLiteral("BorderStyle"))) == 0)
-                    SetControlProperty(control, designIndex, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
+                    SetControlProperty(control, QStringLiteral("BorderStyle"), QVariant::fromValue<qint32>(1));
             });
         } else if (upper == QLatin1String("VALUESOURCE")) {
             goOn([&] { m_report->SetProperty(QStringLiteral("NeedRefresh"), true); });
@@ -142,23 +138,21 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, int desi
         goOn([&] { control->SetProperty(QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(vb::CBool(NewValue) ? 700 : 400)); });
     else if (upper == QLatin1String("FONTWEIGHT"))
         goOn([&] { control->SetProperty(QStringLiteral("FontBold"), vb::CLng(NewValue) == 700); });
-    if (designIndex > 0) {
-        // A new place is all the design control has to show again; an undo
-        // of a move puts back thousands of them.
-        if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
-            goOn([&] { m_view.ControlGeometryChanged(designIndex, *control); });
-        else
-            goOn([&] { m_view.ControlPropertyChanged(designIndex, *control); });
-    }
+    // A new place is all a view has to show again; an undo of a move puts
+    // back thousands of them.
+    if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
+        goOn([&] { Q_EMIT ControlsGeometryChanged(QStringList{control->name()}); });
+    else
+        goOn([&] { Q_EMIT ControlPropertyChanged(control->name()); });
 
     if (isGeometry(upper)) {
-        goOn([&] { m_view.FitSectionToControls(control->sectionType(), false); });
+        goOn([&] { FitSectionToControls(control->sectionType(), false); });
     } else if (upper == QLatin1String("CONTROLTYPE")) {
         if (pendingSourceDocument) {
-            SetControlProperty(control, designIndex, QStringLiteral("OLEType"), QVariant::fromValue<qint32>(0));
-            SetControlProperty(control, designIndex, QStringLiteral("SourceDocument"), *pendingSourceDocument);
+            SetControlProperty(control, QStringLiteral("OLEType"), QVariant::fromValue<qint32>(0));
+            SetControlProperty(control, QStringLiteral("SourceDocument"), *pendingSourceDocument);
         }
-        goOn([&] { Q_EMIT ControlTypeChanged(designIndex); });
+        goOn([&] { Q_EMIT ControlTypeChanged(control->name()); });
     } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
         // The document's picture is what the frame shows and what the
         // engine keeps with it.
@@ -167,7 +161,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, int desi
             const QImage picture = path.isEmpty() ? QImage() : QImage(path);
             if (picture.isNull())
                 return;
-            Q_EMIT ControlPictureChanged(designIndex, picture);
+            Q_EMIT ControlPictureChanged(control->name(), picture);
             control->SetImage(picture);
         });
     }
@@ -185,12 +179,13 @@ void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     const Operation operation(*this);
     static const QString names[] = {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
                                     QStringLiteral("Height")};
+    QStringList written;
     for (const ControlGeometry& change : changes) {
         engine::ReportControl* control = m_report->Controls()->Item(change.name);
         if (!control)
             continue;
         const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
-        bool written = false;
+        bool changed = false;
         for (int i = 0; i < 4; ++i) {
             if (!values[i])
                 continue;
@@ -201,42 +196,42 @@ void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
                 if (!control->SetProperty(names[i], float(*values[i])))
                     throw vb::Error(vb::errInvalidCall,
                                     QStringLiteral("The report control refused the value of \"%1\".").arg(names[i]));
-                written = true;
+                changed = true;
                 AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), names[i], old,
                                control->GetProperty(names[i]));
                 noteControl(control->name(), names[i]);
             });
         }
-        if (!written)
-            continue;
-        goOn([&] {
-            if (const int designIndex = m_view.DesignIndexOf(*control); designIndex > 0)
-                m_view.ControlGeometryChanged(designIndex, *control);
-        });
+        if (changed)
+            written << control->name();
     }
+    // The views take the new places in one go: one layout and one paint
+    // for a drag of a thousand controls.
+    if (!written.isEmpty())
+        goOn([&] { Q_EMIT ControlsGeometryChanged(written); });
 }
 
 // The content moves to where the new type keeps it, by nested writes (each
 // with its own undo record, before the record of the type).
-void ReportDocument::convertControlType(engine::ReportControl& control, int designIndex, qint32 newType,
+void ReportDocument::convertControlType(engine::ReportControl& control, qint32 newType,
                                         std::optional<QString>& pendingSourceDocument)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ConvertControlType"));
     const qint32 oldType = control.controlType();
     const auto write = [&](const char* name, const QVariant& value) {
-        SetControlProperty(&control, designIndex, QString::fromLatin1(name), value);
+        SetControlProperty(&control, QString::fromLatin1(name), value);
     };
     if (newType == ControlTypeLabel && oldType == ControlTypeTextBox) {
         const QString source = text(control, "ValueSource");
         write("Caption", document::TextOfLiteral(source).value_or(source));
         write("ValueSource", QString());
     } else if (newType == ControlTypeLabel && oldType == ControlTypeRichText) {
-        write("Caption", takeOverRichTextFormat(control, designIndex));
+        write("Caption", takeOverRichTextFormat(control));
     } else if (newType == ControlTypeTextBox && oldType == ControlTypeLabel) {
         write("ValueSource", document::TextLiteral(text(control, "Caption")));
         write("Caption", QString());
     } else if (newType == ControlTypeTextBox && oldType == ControlTypeRichText) {
-        write("ValueSource", document::TextLiteral(takeOverRichTextFormat(control, designIndex)));
+        write("ValueSource", document::TextLiteral(takeOverRichTextFormat(control)));
     } else if (newType == ControlTypeRichText && (oldType == ControlTypeTextBox || oldType == ControlTypeLabel)) {
         QString source;
         if (oldType == ControlTypeLabel) {
@@ -252,23 +247,23 @@ void ReportDocument::convertControlType(engine::ReportControl& control, int desi
         goOn([&] { italic = vb::CBool(control.GetProperty(QStringLiteral("FontItalic"))); });
         goOn([&] { underline = vb::CBool(control.GetProperty(QStringLiteral("FontUnderline"))); });
         goOn([&] { color = vb::CLng(control.GetProperty(QStringLiteral("ForeColor"))); });
-        write("ValueSource", m_view.RichTextOf(source, text(control, "FontName"),
-                                               control.GetProperty(QStringLiteral("FontSize")), bold, italic, underline,
-                                               color));
+        write("ValueSource", richtext::RichTextOf(source, text(control, "FontName"),
+                                                  control.GetProperty(QStringLiteral("FontSize")), bold, italic, underline,
+                                                  color));
     } else if (newType == ControlTypeObjectFrame && oldType == ControlTypeImage) {
         pendingSourceDocument = text(control, "Picture");
     }
 }
 
-QString ReportDocument::takeOverRichTextFormat(engine::ReportControl& control, int designIndex)
+QString ReportDocument::takeOverRichTextFormat(engine::ReportControl& control)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.TakeOverRichTextFormat"));
-    const document::RichTextFormat format = m_view.RichTextFormatAtStart(text(control, "ValueSource"));
+    const document::RichTextFormat format = richtext::RichTextFormatAtStart(text(control, "ValueSource"));
     const std::pair<const char*, QVariant> writes[] = {
         {"FontName", format.FontName},       {"FontSize", format.FontSize},           {"FontBold", format.FontBold},
         {"FontItalic", format.FontItalic}, {"FontUnderline", format.FontUnderline}, {"ForeColor", format.ForeColor},
     };
     for (const auto& write : writes)
-        goOn([&] { SetControlProperty(&control, designIndex, QString::fromLatin1(write.first), write.second); });
+        goOn([&] { SetControlProperty(&control, QString::fromLatin1(write.first), write.second); });
     return format.Text;
 }

@@ -40,7 +40,7 @@ std::vector<engine::ReportControl*> ReportDocument::InsertControls(int band, con
                     control->SetProperty(QStringLiteral("Left"), width < reportWidth ? reportWidth - width : 0);
             });
         goOn([&] { control->SetProperty(QStringLiteral("EditControlIndex"), 0); });
-        goOn([&] { m_view.ControlAdded(*control); });
+        goOn([&] { Q_EMIT ControlAdded(control->name()); });
         const QString name = control->name();
         AddUndoCommand(UndoControlAdded, name, control->sectionType(), QString(), QString(), QString());
         noteAdded(name);
@@ -130,7 +130,7 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
     default: break;
     }
     goOn([&] { control->SetProperty(QStringLiteral("EditControlIndex"), 0); });
-    goOn([&] { m_view.ControlAdded(*control); });
+    goOn([&] { Q_EMIT ControlAdded(control->name()); });
     const QString name = control->name();
     AddUndoCommand(UndoControlAdded, name, drop.band, QString(), QString(), QString());
     noteAdded(name);

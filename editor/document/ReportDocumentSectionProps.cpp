@@ -192,7 +192,7 @@ bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const
     if (upper != QLatin1String("VALUESOURCE")) // the one group property that is a text, no switch
         goOn([&] { switchedOn = vb::CBool(vNewValue); });
     if (upper == QLatin1String("VALUESOURCE")) {
-        goOn([&] { m_view.SectionPropertyChanged(header, sPropName, vNewValue); });
+        goOn([&] { Q_EMIT SectionPropertyChanged(header, sPropName, vNewValue); });
     } else if (upper == QLatin1String("ISGROUP")) {
         if (switchedOn) {
             SetSectionProps(header, QStringLiteral("Name"), bandDescription(header));
@@ -286,18 +286,55 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
                 vNewValue = QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_report));
                 section->SetProperty(QStringLiteral("Height"), false, vNewValue);
             } else {
-                m_view.FitSectionToControls(Index, true);
+                FitSectionToControls(Index, true);
                 const QVariant stored = section->GetProperty(QStringLiteral("Height"), false);
                 if (valuesDiffer(stored, vNewValue))
                     vNewValue = stored;
             }
-            m_view.SectionPropertyChanged(Index, sPropName, vNewValue);
+            Q_EMIT SectionPropertyChanged(Index, sPropName, vNewValue);
         });
         rebuild = true;
     } else {
-        goOn([&] { m_view.SectionPropertyChanged(Index, sPropName, vNewValue); });
+        goOn([&] { Q_EMIT SectionPropertyChanged(Index, sPropName, vNewValue); });
         rebuild = marksRebuild(upper);
     }
     AddUndoCommand(UndoPropertyChange, QString(), Index, sPropName, oldValue, vNewValue);
     return rebuild;
+}
+
+// A band is shown while its section exists and, for a group band, while its
+// grouping level is on; the page layout band always.
+bool ReportDocument::growSectionToFit(int Index)
+{
+    engine::ReportSection* section = m_report->Sections()->Item(Index);
+    if (!section)
+        return false;
+    if (engine::isGroupSection(Index) && !vb::CBool(section->GetProperty(QStringLiteral("IsGroup"), false)))
+        return false;
+    const qint32 need = section->MinHeight();
+    if (vb::CLng(section->GetProperty(QStringLiteral("Height"), false)) >= need)
+        return false;
+    SetSectionProps(Index, QStringLiteral("Height"), need);
+    return true;
+}
+
+void ReportDocument::FitSectionToControls(int Index, bool forceRestack)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CheckSize"));
+    // A replay puts back the heights it recorded; the height written inside
+    // a fit fits itself no further.
+    if (!m_report || m_fitting || m_undo.Suspended())
+        return;
+    m_fitting = true;
+    bool grown = false;
+    goOn([&] {
+        if (Index == -1) {
+            for (int i = 0; i < engine::SectionCount; ++i)
+                grown = growSectionToFit(i) || grown;
+        } else {
+            grown = growSectionToFit(Index);
+        }
+    });
+    goOn([&] { Q_EMIT SectionFitted(Index, forceRestack || grown); });
+    m_fitting = false;
 }

@@ -72,6 +72,7 @@ bool ReportDocument::MoveControlToSection(const QString& name, int oldBand, int 
     if (!control)
         return false;
     control->SetProperty(QStringLiteral("SectionType"), target);
+    Q_EMIT ControlMovedToSection(name, target);
     AddUndoCommand(4, name, oldBand, QString(), oldBand, target);
     noteControl(name, QStringLiteral("SectionType"));
     return true;

@@ -1,5 +1,6 @@
-// The replay of undo records against the engine report; the view mirrors
-// controls that come and go and brings its layout in line at the end.
+// The replay of undo records against the engine report, through the
+// document's own doors; the views follow its signals and bring their
+// layout in line at the end.
 
 #include "editor/document/ReportDocument.h"
 
@@ -53,7 +54,9 @@ void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVaria
         QString name = record.ControlName;
         if (record.PropertyName.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
             name = vb::CStr(undo ? record.NewValue : record.OldValue);
-        m_view.ReplayControlProperty(name, record.PropertyName, value);
+        // A control that is gone takes no value.
+        if (engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr)
+            SetControlProperty(control, record.PropertyName, value);
     } else if (record.SectionType == -1)
         SetProperties(record.PropertyName, value);
     else
@@ -98,7 +101,7 @@ void ReportDocument::RecreateControl(const UndoRecord& record)
         m_report->PlaceControl(record.ControlName, position);
     // A stored link to a design control that is gone must not be taken up.
     control->SetProperty(QStringLiteral("EditControlIndex"), 0);
-    m_view.ControlAdded(*control);
+    Q_EMIT ControlAdded(control->name());
     noteAdded(record.ControlName);
     m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
 }
@@ -110,7 +113,7 @@ void ReportDocument::MoveControlToSection(const UndoRecord& record, const QVaria
         throw missingControl(record.ControlName);
     const int band = vb::CInt(section);
     control->SetProperty(QStringLiteral("SectionType"), band);
-    m_view.ControlMovedToSection(*control, band);
+    Q_EMIT ControlMovedToSection(record.ControlName, band);
     noteControl(record.ControlName, QStringLiteral("SectionType"));
 }
 

@@ -125,7 +125,7 @@ void ArrangeCommands::AlignOneControl(TablControl* control, int mode, const Tabl
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AlignOneControl"));
     auto write = [&](const char* name, qint32 value) {
         goOn([&] {
-            m_window.Document().SetControlProperty(m_window.EngineControlOf(control), control->Index(), QString::fromLatin1(name),
+            m_window.Document().SetControlProperty(m_window.EngineControlOf(control), QString::fromLatin1(name),
                                           QVariant::fromValue(value));
         });
     };
@@ -190,9 +190,9 @@ void ArrangeCommands::SizeOneControl(TablControl* control, int mode, std::array<
     });
     engine::ReportControl* engineControl = m_window.EngineControlOf(control);
     if (width != control->ControlWidth())
-        goOn([&] { m_window.Document().SetControlProperty(engineControl, control->Index(), QStringLiteral("Width"), width); });
+        goOn([&] { m_window.Document().SetControlProperty(engineControl, QStringLiteral("Width"), width); });
     if (height != control->ControlHeight())
-        goOn([&] { m_window.Document().SetControlProperty(engineControl, control->Index(), QStringLiteral("Height"), height); });
+        goOn([&] { m_window.Document().SetControlProperty(engineControl, QStringLiteral("Height"), height); });
 }
 
 void ArrangeCommands::ShowPositionAndSize()

@@ -40,7 +40,7 @@ void ArrangeCommands::SetSpacing(bool Horizontal, int Type)
         for (const interaction::SpacingMove& move : moves)
             goOn([&] {
                 TablControl* control = selected[move.control];
-                m_window.Document().SetControlProperty(m_window.EngineControlOf(control), control->Index(), property, move.position);
+                m_window.Document().SetControlProperty(m_window.EngineControlOf(control), property, move.position);
             });
     }
     if (m_window.PreviewVisible())

@@ -181,7 +181,7 @@ void GestureController::commitResize()
         if (engine::ReportControl* engineControl = m_window.EngineControlOf(control)) {
             goOn([&] {
                 if (engineControl->controlType() == ControlTypeLine)
-                    m_window.Document().SetControlProperty(engineControl, control->Index(), QStringLiteral("SlantUp"), slantUp);
+                    m_window.Document().SetControlProperty(engineControl, QStringLiteral("SlantUp"), slantUp);
             });
             goOn([&] { m_window.Document().SetControlsGeometry({geometry}); });
         }
@@ -223,19 +223,17 @@ void GestureController::commitMove(int Index, float, float Y)
         const QString name = control->Tag();
         const qint32 newLeft = whole(moveLeft + control->ControlLeft());
         const qint32 newTop = whole(moveTop + control->ControlTop());
+        // The design control follows the document: into its new band, and to
+        // its new place once the document has written them all.
         goOn([&] {
             const int oldBand = control->SectionType();
-            if (layout || target == -1 || target == oldBand)
-                return;
-            if (m_window.Document().MoveControlToSection(name, oldBand, target))
-                if (const SectionControl* targetBand = m_window.TablSectionCtrl(target))
-                    control->setSectionType(whole(targetBand->ExternalTopOfSection()), target);
+            if (!layout && target != -1 && target != oldBand)
+                m_window.Document().MoveControlToSection(name, oldBand, target);
         });
         // Where the dragged frame lands (kept on the surface and in its
         // band) is what the document writes.
-        goOn([&] { control->setControlPlace(newLeft, double(newTop) + shift); });
-        moved.push_back({name, double(whole(control->ControlLeft())), double(whole(control->RelativeTop())), std::nullopt,
-                         std::nullopt});
+        const auto [left, top] = control->placeFor(newLeft, double(newTop) + shift);
+        moved.push_back({name, double(whole(left)), double(whole(top)), std::nullopt, std::nullopt});
         front.push_back(control);
     }
     goOn([&] { bringToFront(front, m_window.movCtrl()); });

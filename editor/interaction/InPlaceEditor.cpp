@@ -317,9 +317,9 @@ void InPlaceEditor::txtInput_LostFocus()
             return;
         const qint32 type = vb::CLng(engineControl->GetProperty(QStringLiteral("ControlType")));
         if (type == ControlTypeLabel)
-            m_window.Document().SetControlProperty(engineControl, m_inPlaceEditIndex, QStringLiteral("Caption"), box->toPlainText());
+            m_window.Document().SetControlProperty(engineControl, QStringLiteral("Caption"), box->toPlainText());
         else if (type == ControlTypeTextBox)
-            m_window.Document().SetControlProperty(engineControl, m_inPlaceEditIndex, QStringLiteral("ValueSource"), box->toPlainText());
+            m_window.Document().SetControlProperty(engineControl, QStringLiteral("ValueSource"), box->toPlainText());
     });
     goOn([&] { box->hide(); });
     goOn([&] {

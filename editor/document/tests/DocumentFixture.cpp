@@ -2,8 +2,6 @@
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
-#include "common/richtext/RichTextBox.h"
-#include "editor/document/RichTextConversion.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/UiTexts.h"
 
@@ -65,28 +63,6 @@ bool DocumentFixture::openSample()
     return open(CopyExample(dir, QStringLiteral("sample.tlp")));
 }
 
-namespace {
-
-// Converts like the window: with a box hidden and never shown.
-richtext::RichTextBox& converterBox()
-{
-    static richtext::RichTextBox* box = new richtext::RichTextBox();
-    return *box;
-}
-
-} // namespace
-
-document::RichTextFormat RecordingDocumentView::RichTextFormatAtStart(const QString& rtf)
-{
-    return document::DetectRichTextFormat(converterBox(), rtf);
-}
-
-QString RecordingDocumentView::RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize,
-                                          bool bold, bool italic, bool underline, qint32 color)
-{
-    return document::RichTextOf(converterBox(), text, fontName, fontSize, bold, italic, underline, color);
-}
-
 void RecordingDocumentView::listen(ReportDocument& document)
 {
     QObject::connect(&document, &ReportDocument::UndoStateChanged, [this] { calls << "UndoStateChanged"; });
@@ -104,14 +80,43 @@ void RecordingDocumentView::listen(ReportDocument& document)
     QObject::connect(&document, &ReportDocument::PreviewRebuildNeeded, [this] { calls << "PreviewRebuildNeeded"; });
     QObject::connect(&document, &ReportDocument::PreviewOutdated,
                      [this](bool rebuild) { calls << QStringLiteral("PreviewOutdated %1").arg(rebuild); });
-    QObject::connect(&document, &ReportDocument::ControlRenamed, [this](int index, const QString& name) {
+    QObject::connect(&document, &ReportDocument::ControlRenamed, [this](const QString& oldName, const QString& name) {
+        const int index = designIndex.take(oldName);
+        if (index > 0)
+            designIndex.insert(name, index);
         calls << QStringLiteral("ControlRenamed %1 %2").arg(index).arg(name);
     });
     QObject::connect(&document, &ReportDocument::ControlNameNotUnique, [this] { calls << "ControlNameNotUnique"; });
-    QObject::connect(&document, &ReportDocument::ControlTypeChanged,
-                     [this](int index) { calls << QStringLiteral("ControlTypeChanged %1").arg(index); });
-    QObject::connect(&document, &ReportDocument::ControlPictureChanged,
-                     [this](int index, const QImage&) { calls << QStringLiteral("ControlPictureChanged %1").arg(index); });
+    QObject::connect(&document, &ReportDocument::ControlTypeChanged, [this](const QString& name) {
+        calls << QStringLiteral("ControlTypeChanged %1").arg(designIndex.value(name));
+    });
+    QObject::connect(&document, &ReportDocument::ControlPictureChanged, [this](const QString& name, const QImage&) {
+        calls << QStringLiteral("ControlPictureChanged %1").arg(designIndex.value(name));
+    });
+    QObject::connect(&document, &ReportDocument::SectionPropertyChanged, [this](int index, const QString& name, const QVariant& value) {
+        calls << QStringLiteral("SectionPropertyChanged %1 %2=%3").arg(index).arg(name, vb::CStr(value));
+    });
+    QObject::connect(&document, &ReportDocument::SectionFitted, [this](int index, bool restack) {
+        calls << QStringLiteral("FitSectionToControls %1%2").arg(index).arg(restack ? "" : " unforced");
+    });
+    QObject::connect(&document, &ReportDocument::ControlPropertyChanging,
+                     [this](const QString& name, const QString& upper, const QVariant& value) {
+                         if (const int index = designIndex.value(name); index > 0)
+                             calls << QStringLiteral("ControlPropertyChanging %1 %2=%3").arg(index).arg(upper, vb::CStr(value));
+                     });
+    QObject::connect(&document, &ReportDocument::ControlPropertyChanged, [this](const QString& name) {
+        if (const int index = designIndex.value(name); index > 0)
+            calls << QStringLiteral("ControlPropertyChanged %1").arg(index);
+    });
+    QObject::connect(&document, &ReportDocument::ControlsGeometryChanged, [this](const QStringList& names) {
+        for (const QString& name : names)
+            if (const int index = designIndex.value(name); index > 0)
+                calls << QStringLiteral("ControlGeometryChanged %1").arg(index);
+    });
+    QObject::connect(&document, &ReportDocument::ControlAdded, [this](const QString& name) { calls << "ControlAdded " + name; });
+    QObject::connect(&document, &ReportDocument::ControlMovedToSection, [this](const QString& name, int band) {
+        calls << QStringLiteral("ControlMovedToSection %1 %2").arg(name).arg(band);
+    });
     QObject::connect(&document, &ReportDocument::GroupLevelChanged, [this](int header, const QString& name, const QVariant& value) {
         calls << QStringLiteral("GroupLevelChanged %1 %2=%3").arg(header).arg(name, vb::CStr(value));
     });
@@ -119,16 +124,6 @@ void RecordingDocumentView::listen(ReportDocument& document)
                      [this](int to) { calls << QStringLiteral("GroupLevelMoved %1").arg(to); });
     QObject::connect(&document, &ReportDocument::ControlRemoved,
                      [this](int index) { calls << QStringLiteral("ControlRemoved %1").arg(index); });
-}
-
-void RecordingDocumentView::ControlAdded(engine::ReportControl& control)
-{
-    calls << "ControlAdded " + control.name();
-}
-
-void RecordingDocumentView::ControlMovedToSection(engine::ReportControl& control, int band)
-{
-    calls << QStringLiteral("ControlMovedToSection %1 %2").arg(control.name()).arg(band);
 }
 
 // A second database with a record source of the same name and other fields.

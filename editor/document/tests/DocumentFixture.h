@@ -5,46 +5,21 @@
 #include "common/vb/Variant.h"
 #include "editor/document/ReportDocument.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A view that records what its document told it, in order: through the
-// view's members and through the document's signals (listen()).
+// A view that records what its document told it, in order, through the
+// document's signals (listen()) and its one question. Like the window it
+// shows some controls by design controls (designIndex: name -> element
+// index); what the document tells of a control it does not show, it does
+// not record.
 struct RecordingDocumentView : ReportDocumentView {
     QStringList calls;
     // The operations' changes, in order.
     std::vector<ReportChange> edits;
+    QHash<QString, int> designIndex;
     void listen(ReportDocument& document);
-    void ReplayControlProperty(const QString& control, const QString& name, const QVariant& value) override
-    {
-        calls << QStringLiteral("ReplayControlProperty %1.%2=%3").arg(control, name, vb::CStr(value));
-    }
-    void ControlAdded(engine::ReportControl& control) override;
-    void ControlMovedToSection(engine::ReportControl& control, int band) override;
-    void SectionPropertyChanged(int index, const QString& name, const QVariant& value) override
-    {
-        calls << QStringLiteral("SectionPropertyChanged %1 %2=%3").arg(index).arg(name, vb::CStr(value));
-    }
-    void FitSectionToControls(int index, bool force) override
-    {
-        calls << QStringLiteral("FitSectionToControls %1%2").arg(index).arg(force ? "" : " unforced");
-    }
-    int DesignIndexOf(const engine::ReportControl&) override { return 0; }
-    void ControlPropertyChanging(int index, const QString& name, const QVariant& value) override
-    {
-        calls << QStringLiteral("ControlPropertyChanging %1 %2=%3").arg(index).arg(name, vb::CStr(value));
-    }
-    void ControlPropertyChanged(int index, engine::ReportControl&) override
-    {
-        calls << QStringLiteral("ControlPropertyChanged %1").arg(index);
-    }
-    void ControlGeometryChanged(int index, engine::ReportControl&) override
-    {
-        calls << QStringLiteral("ControlGeometryChanged %1").arg(index);
-    }
-    document::RichTextFormat RichTextFormatAtStart(const QString& rtf) override;
-    QString RichTextOf(const QString& text, const QString& fontName, const QVariant& fontSize, bool bold, bool italic,
-                       bool underline, qint32 color) override;
     bool ConfirmClearingBands() override
     {
         calls << "ConfirmClearingBands";

@@ -57,7 +57,8 @@ TEST(ControlDocumentDoor, TheViewMirrorsBeforeAndAfterTheEngineWrite)
     for (const Case& c : cases) {
         ControlDocument d;
         engine::ReportControl* label = d.add(100);
-        d.doc.SetControlProperty(label, 3, QString::fromLatin1(c.name), c.value);
+        d.view.designIndex.insert(label->name(), 3); // shown by design control 3
+        d.doc.SetControlProperty(label, QString::fromLatin1(c.name), c.value);
         EXPECT_EQ(d.view.calls, c.heard) << c.name;
         ASSERT_EQ(d.records().size(), 1u) << c.name;
         EXPECT_EQ(d.records().front().ControlName, label->name());
@@ -69,12 +70,12 @@ TEST(ControlDocumentDoor, WithoutADesignControlOnlyTheEngineIsWritten)
 {
     ControlDocument d;
     engine::ReportControl* label = d.add(100);
-    d.doc.SetControlProperty(label, 0, QStringLiteral("FontSize"), 14);
+    d.doc.SetControlProperty(label, QStringLiteral("FontSize"), 14);
     EXPECT_EQ(d.view.calls, (QStringList{"UndoStateChanged", "PreviewRebuildNeeded"}));
     EXPECT_EQ(vb::CLng(label->GetProperty(QStringLiteral("FontSize"))), 14);
     // An unchanged value leaves no record and tells nothing.
     d.view.calls.clear();
-    d.doc.SetControlProperty(label, 0, QStringLiteral("FontSize"), 14);
+    d.doc.SetControlProperty(label, QStringLiteral("FontSize"), 14);
     EXPECT_TRUE(d.view.calls.isEmpty());
     EXPECT_EQ(d.records().size(), 1u);
 }
@@ -84,7 +85,7 @@ TEST(ControlDocumentDoor, ATakenNameIsRefusedWithoutARecord)
     ControlDocument d;
     engine::ReportControl* first = d.add(100, 12, QStringLiteral("Label1"));
     d.add(100, 12, QStringLiteral("Label2"));
-    d.doc.SetControlProperty(first, 0, QStringLiteral("Name"), QStringLiteral("LABEL2"));
+    d.doc.SetControlProperty(first, QStringLiteral("Name"), QStringLiteral("LABEL2"));
     EXPECT_EQ(d.view.calls, QStringList{"ControlNameNotUnique"});
     EXPECT_EQ(first->name(), QStringLiteral("Label1"));
     EXPECT_TRUE(d.records().empty());
@@ -95,7 +96,7 @@ TEST(ControlDocumentDoor, AChangedTypeConvertsTheContentBeforeItsRecord)
     ControlDocument d;
     engine::ReportControl* label = d.add(100);
     label->SetProperty(QStringLiteral("Caption"), QStringLiteral(R"(Say "hi")"));
-    d.doc.SetControlProperty(label, 0, QStringLiteral("ControlType"), 109);
+    d.doc.SetControlProperty(label, QStringLiteral("ControlType"), 109);
     EXPECT_EQ(label->controlType(), 109);
     EXPECT_EQ(label->GetProperty(QStringLiteral("ValueSource")).toString(), QStringLiteral(R"(="Say ""hi""")"));
     EXPECT_EQ(d.recordNames(), (QStringList{"ValueSource", "Caption", "ControlType"}));
@@ -140,7 +141,7 @@ TEST(ControlDocumentDoor, PairedAndNestedWritesRecordInOrder)
         ControlDocument d;
         engine::ReportControl* label = d.add(100);
         c.prepare(label);
-        d.doc.SetControlProperty(label, 0, QString::fromLatin1(c.name), c.value);
+        d.doc.SetControlProperty(label, QString::fromLatin1(c.name), c.value);
         EXPECT_EQ(d.recordNames(), c.records) << c.name;
         EXPECT_TRUE(vb::equals(label->GetProperty(QString::fromLatin1(c.other)), c.otherValue)) << c.name;
     }

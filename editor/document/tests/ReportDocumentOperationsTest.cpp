@@ -94,7 +94,7 @@ TEST(DocumentOperations, NestedOperationsAndLoneWritesAreToldAtTheirEnd)
     engine::ReportControl* c = f.control(name);
     {
         const ReportDocument::Operation outer(f.doc);
-        f.doc.SetControlProperty(c, 0, "FontSize", 14);
+        f.doc.SetControlProperty(c, "FontSize", 14);
         {
             const ReportDocument::Operation inner(f.doc);
             f.doc.SetSectionProps(engine::SectionDetail, "BackColor", 0xEEEEEE);
@@ -110,7 +110,7 @@ TEST(DocumentOperations, NestedOperationsAndLoneWritesAreToldAtTheirEnd)
     EXPECT_TRUE(change.reportProperties.contains("DESCRIPTION"));
 
     // A write outside an operation is told at once.
-    f.doc.SetControlProperty(c, 0, "Caption", "Kunde");
+    f.doc.SetControlProperty(c, "Caption", "Kunde");
     ASSERT_EQ(f.view.edits.size(), 2u);
     EXPECT_TRUE(f.view.edits[1].properties.contains("CAPTION"));
     // A read tells nothing.
@@ -169,7 +169,7 @@ TEST(DocumentSelection, OwnsTheHighlightAndFollowsRenamesAndRemovals)
     EXPECT_EQ(told, 3);
 
     // A rename through the document keeps the control selected and the reference.
-    f.doc.SetControlProperty(c, 0, QStringLiteral("Name"), QStringLiteral("Renamed"));
+    f.doc.SetControlProperty(c, QStringLiteral("Name"), QStringLiteral("Renamed"));
     EXPECT_EQ(selection.Controls(), QStringList{QStringLiteral("Renamed")});
     EXPECT_EQ(selection.Reference(), QStringLiteral("Renamed"));
     // A deleted control leaves the selection; undo brings it back unselected.

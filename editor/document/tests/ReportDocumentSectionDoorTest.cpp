@@ -171,3 +171,74 @@ TEST(GroupLevelsOfADocument, AMoveIsOneStepThatTheViewFollows)
     EXPECT_EQ(d.records().size(), count);
     EXPECT_EQ(d.view.calls, QStringList{"PreviewOutdated 0"});
 }
+
+// The band-growth rule is the document's own: a band lower than its
+// controls reach grows when a control is placed or sized, in the same undo
+// step, and the views hear once whether to stack the bands again.
+TEST(BandGrowthOfADocument, AControlPlacedBelowItsBandGrowsTheBandInTheSameStep)
+{
+    GroupedDocument d(0);
+    d.doc.SetSectionProps(12, QStringLiteral("Height"), 1000);
+    engine::ReportControl* control = d.report()->AddControl(12, 100, QStringLiteral("Tall"));
+    ASSERT_TRUE(control);
+    control->SetProperty(QStringLiteral("Top"), 0);
+    control->SetProperty(QStringLiteral("Height"), 400);
+    d.doc.InitNewUndoGroup();
+    d.view.calls.clear();
+
+    d.doc.SetControlProperty(control, QStringLiteral("Top"), 1500);
+    EXPECT_EQ(vb::CLng(d.value(12, "Height")), 1900);
+    const QStringList heard = d.view.changes();
+    const qsizetype grown = heard.indexOf(QStringLiteral("SectionPropertyChanged 12 Height=1900"));
+    EXPECT_GE(grown, 0);
+    EXPECT_GT(heard.indexOf(QStringLiteral("FitSectionToControls 12")), grown); // restacked after it grew
+    QStringList records;
+    for (const UndoRecord& record : d.records())
+        records << record.PropertyName;
+    EXPECT_EQ(records, (QStringList{"Height", "Top"}));
+
+    // One undo puts back the place and the height; the replay grows nothing.
+    d.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("Top"))), 0);
+    EXPECT_EQ(vb::CLng(d.value(12, "Height")), 1000);
+
+    // Within the band nothing grows and the bands stay where they are.
+    d.doc.InitNewUndoGroup();
+    d.view.calls.clear();
+    d.doc.SetControlProperty(control, QStringLiteral("Top"), 100);
+    EXPECT_EQ(vb::CLng(d.value(12, "Height")), 1000);
+    EXPECT_EQ(d.view.changes().filter(QStringLiteral("FitSectionToControls")), QStringList{"FitSectionToControls 12 unforced"});
+}
+
+TEST(BandGrowthOfADocument, EveryShownBandIsFittedAndAHiddenGroupBandIsLeft)
+{
+    GroupedDocument d(2);
+    // Band 3's level is off (its bands are not shown) and still holds a control.
+    d.section(3)->SetProperty(QStringLiteral("IsGroup"), false, false);
+    ASSERT_TRUE(vb::CBool(d.value(2, "IsGroup")));
+    ASSERT_FALSE(vb::CBool(d.value(3, "IsGroup")));
+    const auto reaching = [&](int band, int bottom) {
+        d.doc.SetSectionProps(band, QStringLiteral("Height"), 300);
+        engine::ReportControl* control = d.report()->AddControl(band, 100);
+        ASSERT_TRUE(control);
+        control->SetProperty(QStringLiteral("Top"), bottom - 200);
+        control->SetProperty(QStringLiteral("Height"), 200);
+    };
+    reaching(2, 800);
+    reaching(3, 900);
+    reaching(12, 1000);
+    d.doc.InitNewUndoGroup();
+    d.view.calls.clear();
+
+    d.doc.FitSectionToControls(-1, false);
+    EXPECT_EQ(vb::CLng(d.value(2, "Height")), 800);
+    EXPECT_EQ(vb::CLng(d.value(3, "Height")), 300);
+    EXPECT_EQ(vb::CLng(d.value(12, "Height")), 1000);
+    EXPECT_EQ(d.records().size(), 2u);
+    EXPECT_EQ(d.view.changes().filter(QStringLiteral("FitSectionToControls")), QStringList{"FitSectionToControls -1"});
+
+    // Fitted bands stay; a restack asked for is told all the same.
+    d.view.calls.clear();
+    d.doc.FitSectionToControls(12, true);
+    EXPECT_EQ(d.view.changes(), QStringList{"FitSectionToControls 12"});
+}

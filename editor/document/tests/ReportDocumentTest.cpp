@@ -72,13 +72,14 @@ TEST(ReportDocument, UndoStateIsToldAfterEachRecordAndReplay)
     EXPECT_EQ(f.view.calls.mid(1), (QStringList{"ReplayStarted", "ReplayEnded", "UndoStateChanged"}));
 }
 
-TEST(ReportDocument, AReplayRunsTheDoorsAndLeavesControlsToTheView)
+TEST(ReportDocument, AReplayRunsTheDoorsOfTheDocumentItself)
 {
     DocumentFixture f;
     ASSERT_TRUE(f.openSample());
     engine::Report* r = f.doc.Report();
     engine::ReportControl* control = r->AddControl(12, 100, QStringLiteral("Note"));
     ASSERT_TRUE(control);
+    f.view.designIndex.insert(QStringLiteral("Note"), 7); // shown by design control 7
     f.doc.InitNewUndoGroup();
     f.doc.SetProperties(QStringLiteral("Tag"), QStringLiteral("changed"));
     f.doc.AddUndoCommand(UndoPropertyChange, QStringLiteral("Note"), 12, QStringLiteral("Caption"), QStringLiteral("old"),
@@ -91,8 +92,11 @@ TEST(ReportDocument, AReplayRunsTheDoorsAndLeavesControlsToTheView)
     EXPECT_NE(r->GetProperty(QStringLiteral("Tag")).toString(), QStringLiteral("changed"));
     QStringList heard = f.view.calls;
     heard.removeAll(QStringLiteral("UndoStateChanged"));
-    EXPECT_EQ(heard, (QStringList{"ReplayStarted", "ControlMovedToSection Note 12", "ReplayControlProperty Note.Caption=old",
-                                  "PreviewOutdated 0", "ReplayEnded"}));
+    // The caption goes back through the control door, which tells the view
+    // before and after the engine write, with no window in between.
+    EXPECT_EQ(heard, (QStringList{"ReplayStarted", "ControlMovedToSection Note 12", "ControlPropertyChanging 7 CAPTION=old",
+                                  "ControlPropertyChanged 7", "PreviewRebuildNeeded", "PreviewOutdated 0", "ReplayEnded"}));
+    EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("old"));
 
     // A record of a control that is gone fails after the end of the replay.
     f.doc.InitNewUndoGroup();

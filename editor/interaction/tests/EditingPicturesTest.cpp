@@ -28,7 +28,7 @@ TEST(InteractionPictures, InPlaceTextAndInsertRectangle)
     e.activateWindow();
     (void)QTest::qWaitForWindowActive(&e);
     const int label = f.add(12, 100, 600, 300, 2000, 400);
-    e.Document().SetControlProperty(f.engineControl(label), label, "Caption", "Customer");
+    e.Document().SetControlProperty(f.engineControl(label), "Caption", "Customer");
     f.add(12, 109, 3000, 300, 1500, 400);
 
     const QPoint on = f.on(label, 700, 200);

@@ -27,8 +27,8 @@ struct InPlace : DesignerFixture {
     int field = add(12, TextBox, 3000, 300, 1500, 600);
     InPlace()
     {
-        editor->Document().SetControlProperty(engineControl(label), label, "Caption", "Old");
-        editor->Document().SetControlProperty(engineControl(field), field, "ValueSource", "=[Amount]");
+        editor->Document().SetControlProperty(engineControl(label), "Caption", "Old");
+        editor->Document().SetControlProperty(engineControl(field), "ValueSource", "=[Amount]");
         editor->InitNewUndoGroup();
         editor->activateWindow();
         (void)QTest::qWaitForWindowActive(editor);

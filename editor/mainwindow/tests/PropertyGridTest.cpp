@@ -122,7 +122,7 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
     // A text box of the sample bound to a plain field name.
     const int plain = withValueSource(QStringLiteral("=[city]"));
     ASSERT_GT(plain, 0);
-    m_editor->Document().SetControlProperty(m_editor->oReport()->Controls()->Item(m_editor->TablCtl(plain)->Tag()), plain,
+    m_editor->Document().SetControlProperty(m_editor->oReport()->Controls()->Item(m_editor->TablCtl(plain)->Tag()),
                                             QStringLiteral("ValueSource"), QStringLiteral("city"));
     const struct {
         const char* stored;

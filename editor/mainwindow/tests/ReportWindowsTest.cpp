@@ -467,7 +467,7 @@ TEST_F(RunningMainWindow, AnInPlaceEditWithoutTypingWritesNothing)
     ASSERT_GT(label, 0);
     engine::ReportControl* control = editor->oReport()->Controls()->Item(editor->TablCtl(label)->Tag());
     const QString caption = QStringLiteral("first line\r\nsecond line");
-    editor->Document().SetControlProperty(control, label, QStringLiteral("Caption"), caption);
+    editor->Document().SetControlProperty(control, QStringLiteral("Caption"), caption);
     QWindow* window = m_main->windowHandle();
     for (const bool byEnter : {true, false}) {
         SCOPED_TRACE(byEnter ? "Enter" : "click elsewhere");
