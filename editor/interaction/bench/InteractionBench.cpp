@@ -149,6 +149,24 @@ int lastRecords(frmReportEditor& e)
     return e.Undo().RecordCount(e.Undo().CurrentGroup());
 }
 
+// The newest undo step is the one just written: a record for every control,
+// each a step in the direction of the key (sign) that ends where its control
+// now stands in the report. Once the history is full the newest step keeps
+// its number, so the number alone cannot tell.
+bool newestStepMovedEveryControl(frmReportEditor& e, double sign)
+{
+    const std::vector<UndoRecord>& records = e.Undo().Records(e.Undo().CurrentGroup());
+    if (int(records.size()) != AllControls)
+        return false;
+    for (const UndoRecord& record : records) {
+        const engine::ReportControl* control = e.oReport()->Controls()->Item(record.ControlName);
+        const double now = control ? control->GetProperty(record.PropertyName).toDouble() : -1;
+        if (!control || now != record.NewValue.toDouble() || sign * (now - record.OldValue.toDouble()) <= 0)
+            return false;
+    }
+    return true;
+}
+
 void BM_SelectAll(benchmark::State& state)
 {
     RunWindow window(state);
@@ -507,11 +525,12 @@ void BM_ArrowReleaseCommitThousandSelected(benchmark::State& state)
         state.PauseTiming();
         const int key = n++ % 2 ? KeyLeft : KeyRight;
         arrowKey(e, true, key);
-        const int groups = e.Undo().CurrentGroup();
         state.ResumeTiming();
         arrowKey(e, false, key);
         state.PauseTiming();
-        written += lastRecords(e) == AllControls && (e.Undo().CurrentGroup() != groups || groups == 0);
+        // Each step goes the other way than the one before, so an older
+        // step never passes for this one.
+        written += newestStepMovedEveryControl(e, key == KeyRight ? 1 : -1);
         state.ResumeTiming();
     }
     QApplication::processEvents();
