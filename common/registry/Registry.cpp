@@ -116,6 +116,7 @@ struct HiveState {
     QByteArray reportedCorrupt; // content we already complained about
     FileStamp oversized;        // the file version read, when too large to read
     FileStamp reportedOversized; // the one we already complained about
+    qint64 maxBytes = MaxHiveBytes;
     Key root;
     // Changes a running batch holds for the file: already in `root`, and
     // applied again to the file's newest content when the batch ends.
@@ -253,14 +254,14 @@ bool load(HiveState& s)
     s.oversized = FileStamp();
     if (!s.stamp.exists)
         return true;
-    if (s.stamp.size > MaxHiveBytes) {
+    if (s.stamp.size > s.maxBytes) {
         // Damaged like an unreadable file, but too large to hold on to: the
         // file itself is set aside when it is next replaced.
         s.oversized = s.stamp;
         s.reportedCorrupt.clear();
         if (s.reportedOversized != s.stamp) {
             s.reportedOversized = s.stamp;
-            report(QString("Registry: %1 is corrupt and is read as empty (larger than %2 bytes)").arg(s.file).arg(MaxHiveBytes));
+            report(QString("Registry: %1 is corrupt and is read as empty (larger than %2 bytes)").arg(s.file).arg(s.maxBytes));
         }
         return true;
     }
@@ -298,11 +299,17 @@ bool load(HiveState& s)
     return true;
 }
 
+qint64 boundOf(Hive hive)
+{
+    return hive == Hive::ClassesRoot ? MaxClassesHiveBytes : MaxHiveBytes;
+}
+
 // The hive's state, read when first used or when another process changed
 // the file since.
 HiveState& state(Hive hive)
 {
     HiveState& s = g_hives[hive];
+    s.maxBytes = boundOf(hive);
     const QString file = hiveFile(hive);
     // Changes a batch holds are the newest state until the batch ends.
     if (s.loaded && s.file == file && !s.pending.empty())
@@ -409,9 +416,9 @@ bool keepFileAside(const QString& file, QString& error)
 bool save(Hive hive, HiveState& s)
 {
     const QByteArray bytes = fileText(hive, s.root);
-    if (bytes.size() > MaxHiveBytes) {
+    if (bytes.size() > s.maxBytes) {
         // It could not be read again.
-        report(QString("Registry: cannot write %1: it would be larger than %2 bytes").arg(s.file).arg(MaxHiveBytes));
+        report(QString("Registry: cannot write %1: it would be larger than %2 bytes").arg(s.file).arg(s.maxBytes));
         return false;
     }
     if (s.oversized.exists) {
@@ -467,6 +474,7 @@ bool commit(Hive hive, const std::vector<Change>& changes)
         return false;
     }
     HiveState& s = g_hives[hive];
+    s.maxBytes = boundOf(hive);
     s.file = file;
     s.pending.clear();
     if (!load(s))

@@ -35,6 +35,9 @@ namespace registry {
 // Settings are a few hundred keys; a hive file beyond this is damaged, and is
 // not read: every program that reads a setting would wait on it.
 inline constexpr qint64 MaxHiveBytes = 1024 * 1024;
+// The class hive follows the classes registered on the machine, not the
+// user's settings: thousands of classes fit, a runaway file still does not.
+inline constexpr qint64 MaxClassesHiveBytes = 8 * 1024 * 1024;
 
 enum class Hive : quint32 {
     ClassesRoot = 0x80000000u,

@@ -246,38 +246,43 @@ TEST_F(RegistryTest, AHiveBeyondItsSizeBoundIsDamagedAndKeptAsideAtTheNextWrite)
 {
     const struct {
         const char* what;
+        Hive where;
         QByteArray hive;
         bool readable;
     } cases[] = {
-        {"at the bound", hiveOfKeys(10, MaxHiveBytes), true},
-        {"one byte beyond", hiveOfKeys(10, MaxHiveBytes + 1), false},
-        {"150000 keys", hiveOfKeys(150000), false},
+        {"at the bound", Hive::CurrentUser, hiveOfKeys(10, MaxHiveBytes), true},
+        {"one byte beyond", Hive::CurrentUser, hiveOfKeys(10, MaxHiveBytes + 1), false},
+        {"150000 keys", Hive::CurrentUser, hiveOfKeys(150000), false},
+        // The class hive holds the machine's registered classes: thousands
+        // of them pass the settings' bound, a runaway file not its own.
+        {"classes beyond the settings' bound", Hive::ClassesRoot, hiveOfKeys(10, MaxHiveBytes + 1), true},
+        {"classes beyond their own bound", Hive::ClassesRoot, hiveOfKeys(10, MaxClassesHiveBytes + 1), false},
     };
-    const QString file = hiveFile(Hive::CurrentUser);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const QString file = hiveFile(c.where);
         reset();
         m_reports.clear();
         QFile::remove(file + ".corrupt");
         ASSERT_TRUE(testsupport::writeFile(file, c.hive));
 
         const qint64 cpuBefore = testsupport::threadCpuMilliseconds();
-        const std::optional<QVariant> value = read(Hive::CurrentUser, "K7", "v");
+        const std::optional<QVariant> value = read(c.where, "K7", "v");
         const qint64 cpu = testsupport::threadCpuMilliseconds() - cpuBefore;
         EXPECT_EQ(value, c.readable ? std::optional<QVariant>(QString("7")) : std::nullopt);
         EXPECT_EQ(m_reports.size(), c.readable ? 0 : 1);
         if (c.readable)
             continue;
         EXPECT_LT(cpu, 500) << "an oversized hive is not read";
-        EXPECT_FALSE(keyExists(Hive::CurrentUser, "K8"));
+        EXPECT_FALSE(keyExists(c.where, "K8"));
         EXPECT_EQ(m_reports.size(), 1) << "reported once";
         EXPECT_EQ(testsupport::readFile(file), c.hive) << "left alone until a write";
 
-        EXPECT_TRUE(write(Hive::CurrentUser, "B", "y", "new"));
+        EXPECT_TRUE(write(c.where, "B", "y", "new"));
         EXPECT_EQ(testsupport::readFile(file + ".corrupt"), c.hive);
         reset();
-        EXPECT_EQ(read(Hive::CurrentUser, "B", "y", {}), QVariant("new"));
-        EXPECT_FALSE(keyExists(Hive::CurrentUser, "K7"));
+        EXPECT_EQ(read(c.where, "B", "y", {}), QVariant("new"));
+        EXPECT_FALSE(keyExists(c.where, "K7"));
         EXPECT_EQ(m_reports.size(), 1);
     }
 }
