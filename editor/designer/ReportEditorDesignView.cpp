@@ -323,20 +323,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     qint32 scroll = vb::CLng(m_layoutView ? m_picPage->Top() : m_picReport->Top());
     ScrollToTop(scroll);
 
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        TablControl* control = m_tablCtl[i];
-        if (!control || control->SectionType() < iMinSection)
-            continue;
-        goOn([&] {
-            const engine::ReportControl* engineControl = engineControlOf(control);
-            if (!engineControl)
-                return;
-            const int st = engineControl->sectionType();
-            if (const SectionControl* band = TablSectionCtrl(st))
-                control->setSectionType(vb::CLng(band->ExternalTopOfSection()), st);
-        });
-    }
-    SyncControlTops(iMinSection);
+    SyncControlTops(iMinSection, true);
     if (wasVisible)
         SetDrawingVisible(true, true);
     PlaceSectionRulers();
@@ -349,17 +336,24 @@ engine::ReportControl* frmReportEditor::engineControlOf(const TablControl* contr
     return oReport()->Controls()->Item(control->Tag());
 }
 
-void frmReportEditor::SyncControlTops(qint16 iMinSection)
+void frmReportEditor::SyncControlTops(qint16 iMinSection, bool withBandTops)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SyncControlTops"));
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {
         TablControl* control = m_tablCtl[i];
         if (!control || control->SectionType() < iMinSection)
             continue;
+        const engine::ReportControl* engineControl = nullptr;
+        goOn([&] { engineControl = engineControlOf(control); });
+        if (!engineControl)
+            continue;
+        if (withBandTops)
+            goOn([&] {
+                const int st = engineControl->sectionType();
+                if (const SectionControl* band = TablSectionCtrl(st))
+                    control->setSectionType(vb::CLng(band->ExternalTopOfSection()), st);
+            });
         goOn([&] {
-            const engine::ReportControl* engineControl = engineControlOf(control);
-            if (!engineControl)
-                return;
             const float top = vb::CSng(engineControl->GetProperty(QStringLiteral("Top")));
             if (top != float(control->RelativeTop()))
                 control->setRelativeTop(top);

@@ -122,7 +122,10 @@ public:
     TablControl* CreateDesignControl(engine::ReportControl* oControl);
     void ReorgSections(qint16 iMinSection);
     void CheckSize(qint16 SectionType, bool bForceReorg) override;
-    void SyncControlTops(qint16 iMinSection);
+    // The design controls of the bands from iMinSection on take their place
+    // in their band from the report, and with withBandTops also the top of
+    // their band on the surface: one walk for both.
+    void SyncControlTops(qint16 iMinSection, bool withBandTops = false);
     void ApplyGridSettings();
     void SetShowGrid(bool bShow);
     bool IsGridShown() const;
