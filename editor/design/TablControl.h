@@ -170,6 +170,9 @@ public:
     // Where setControlPlace(left, top) would put the control, the control
     // left where it is: its ControlLeft and RelativeTop.
     std::pair<double, double> placeFor(double left, double top) const;
+    // What ControlWidth (horizontal) or ControlHeight would read once set
+    // to value, which is not below zero; nothing is changed.
+    double extentFor(double value, bool horizontal) const;
     double RelativeTop() const;
     void setRelativeTop(double value);
     double ControlWidth() const;

@@ -148,6 +148,16 @@ void TablControl::setRelativeTop(double value) { setControlTop(m_SectionTop + va
 void TablControl::setControlWidth(double value) { setControlExtent(value, true); }
 void TablControl::setControlHeight(double value) { setControlExtent(value, false); }
 
+double TablControl::extentFor(double value, bool horizontal) const
+{
+    const qint32 size = std::max(0, ToLong(value));
+    if (m_ControlType != ControlTypePageBreak)
+        return size;
+    // A page break's extent is all of its extender.
+    const QSize handle = m_Items.handles[1].rect.size();
+    return ToLong((horizontal ? handle.width() : handle.height()) + size);
+}
+
 void TablControl::setControlExtent(double value, bool horizontal)
 {
     qint32 size = ToLong(value);

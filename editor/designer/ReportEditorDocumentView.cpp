@@ -159,9 +159,28 @@ void frmReportEditor::GroupLevelMoved(int /*to*/)
     ReorgSections(-1);
 }
 
-void frmReportEditor::ControlRemoved(int editIndex)
+void frmReportEditor::ControlRemoved(const QString& name)
 {
-    unloadDesignControl(editIndex);
+    unloadDesignControl(designIndexNamed(name));
+}
+
+int frmReportEditor::designIndexNamed(const QString& name)
+{
+    const QString folded = name.toCaseFolded();
+    const auto bears = [&](int index) {
+        const TablControl* control = index > 0 && index < int(m_tablCtl.size()) ? m_tablCtl[size_t(index)] : nullptr;
+        return control && control->Tag().compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (const int cached = m_designIndexByName.value(folded); bears(cached))
+        return cached;
+    // New or renamed controls since the last walk: one walk answers the
+    // removals of a whole operation.
+    m_designIndexByName.clear();
+    for (int index = 1; index < int(m_tablCtl.size()); ++index)
+        if (const TablControl* control = m_tablCtl[size_t(index)])
+            m_designIndexByName.insert(control->Tag().toCaseFolded(), index);
+    const int found = m_designIndexByName.value(folded);
+    return bears(found) ? found : 0;
 }
 
 bool frmReportEditor::ConfirmClearingBands()

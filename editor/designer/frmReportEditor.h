@@ -476,7 +476,11 @@ private:
     void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value);
     void GroupLevelMoved(int to);
     void DrawingOrderChanged();
-    void ControlRemoved(int editIndex);
+    // The control is gone from the report: its design control goes too,
+    // found by the name it bears.
+    void ControlRemoved(const QString& name);
+    // The element index of the design control bearing that name (0: none).
+    int designIndexNamed(const QString& name);
     // The selection of a control changed: its design control shows it.
     void ControlSelectionChanged(const QString& name);
     bool ConfirmClearingBands() override;
@@ -515,6 +519,9 @@ private:
     std::array<Ruler*, BandCount> m_rulers{};
     // Element 0 is the hidden template; unloaded elements are null.
     std::vector<TablControl*> m_tablCtl;
+    // Folded name -> element index: a cache, checked against the design
+    // control's name at each look-up and built again when it misses.
+    QHash<QString, int> m_designIndexByName;
 
     richtext::RichTextBox* m_rtfControl = nullptr;
 

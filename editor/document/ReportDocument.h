@@ -387,8 +387,9 @@ Q_SIGNALS:
     void ControlPropertyChanging(const QString& name, const QString& upperName, const QVariant& value);
     // After: what shows the control takes over what the engine holds.
     void ControlPropertyChanged(const QString& name);
-    // The controls' place or size was written (the rest of what they show
-    // is unchanged); told once for all controls of one write.
+    // The controls' place or size was set (the rest of what they show is
+    // unchanged); told once for all controls of one write, also for those
+    // already where they were set.
     void ControlsGeometryChanged(const QStringList& names);
     // A control came into the report (made, pasted or brought back).
     void ControlAdded(const QString& name);
@@ -398,8 +399,8 @@ Q_SIGNALS:
     // The control's type changed (after its content was converted).
     void ControlTypeChanged(const QString& name);
     void ControlPictureChanged(const QString& name, const QImage& picture);
-    // A control whose design control has element index editIndex is gone.
-    void ControlRemoved(int editIndex);
+    // The control of that name is gone from the report.
+    void ControlRemoved(const QString& name);
     // A rename was refused: the name is taken.
     void ControlNameNotUnique();
     // A replay started (busy, drawing hidden), ended (on every path: the
@@ -449,7 +450,7 @@ private:
     // Each true when the printed layout changed.
     bool setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue);
     bool setBandProperty(int Index, const QString& sPropName, QVariant vNewValue);
-    bool removeControlsOfBands(int first, int second, std::vector<int>& removed);
+    bool removeControlsOfBands(int first, int second, QStringList& removed);
     void moveGroupLevel(int from, int to);
     void groupLevelsChanged(int header);
     void convertControlType(engine::ReportControl& control, qint32 newType, std::optional<QString>& pendingSourceDocument);

@@ -202,11 +202,10 @@ void ReportDocument::DeleteControls(const QStringList& names)
                 return;
             const QString stream = control->GetProperty(QStringLiteral("XMLStream")).toString();
             const qint32 band = vb::CLng(control->GetProperty(QStringLiteral("SectionType")));
-            const int index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
             const qint32 position = m_report->Controls()->indexOf(control);
             AddUndoCommand(CommandControlDeleted, name, band, QString(), stream, position);
             if (m_report->RemoveControl(name)) {
-                Q_EMIT ControlRemoved(index);
+                Q_EMIT ControlRemoved(name);
                 noteRemoved(name);
             }
         });

@@ -179,13 +179,13 @@ void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     const Operation operation(*this);
     static const QString names[] = {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
                                     QStringLiteral("Height")};
-    QStringList written;
+    QStringList placed;
     for (const ControlGeometry& change : changes) {
         engine::ReportControl* control = m_report->Controls()->Item(change.name);
         if (!control)
             continue;
+        placed << control->name();
         const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
-        bool changed = false;
         for (int i = 0; i < 4; ++i) {
             if (!values[i])
                 continue;
@@ -196,19 +196,18 @@ void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
                 if (!control->SetProperty(names[i], float(*values[i])))
                     throw vb::Error(vb::errInvalidCall,
                                     QStringLiteral("The report control refused the value of \"%1\".").arg(names[i]));
-                changed = true;
                 AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), names[i], old,
                                control->GetProperty(names[i]));
                 noteControl(control->name(), names[i]);
             });
         }
-        if (changed)
-            written << control->name();
     }
-    // The views take the new places in one go: one layout and one paint
-    // for a drag of a thousand controls.
-    if (!written.isEmpty())
-        goOn([&] { Q_EMIT ControlsGeometryChanged(written); });
+    // The views take the places in one go: one layout and one paint for a
+    // drag of a thousand controls. Unchanged places are told too: a view
+    // that shows another (a frame resized and snapped back to where it
+    // was) takes the one the report holds.
+    if (!placed.isEmpty())
+        goOn([&] { Q_EMIT ControlsGeometryChanged(placed); });
 }
 
 // The content moves to where the new type keeps it, by nested writes (each

@@ -187,7 +187,7 @@ bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const
         return !filled || m_view.ConfirmClearingBands();
     };
 
-    std::vector<int> removed;
+    QStringList removed;
     bool switchedOn = false;
     if (upper != QLatin1String("VALUESOURCE")) // the one group property that is a text, no switch
         goOn([&] { switchedOn = vb::CBool(vNewValue); });
@@ -221,8 +221,8 @@ bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const
     Q_EMIT GroupLevelChanged(header, sPropName, vNewValue);
 
     AddUndoCommand(UndoPropertyChange, QString(), header, sPropName, oldValue, vNewValue);
-    for (int index : removed)
-        Q_EMIT ControlRemoved(index);
+    for (const QString& name : removed)
+        Q_EMIT ControlRemoved(name);
 
     if (upper == QLatin1String("VALUESOURCE")) {
         SetSectionProps(header, QStringLiteral("GroupBy"), QVariant::fromValue<qint32>(0));
@@ -234,7 +234,7 @@ bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const
 // Removes the engine controls of the two bands, in the order of their
 // design controls, each with a record that can bring it back; the view
 // drops the design controls once the group record is written.
-bool ReportDocument::removeControlsOfBands(int first, int second, std::vector<int>& removed)
+bool ReportDocument::removeControlsOfBands(int first, int second, QStringList& removed)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RemoveControlsOfBands"));
     std::vector<std::pair<int, engine::ReportControl*>> inBands;
@@ -248,14 +248,13 @@ bool ReportDocument::removeControlsOfBands(int first, int second, std::vector<in
     }
     std::stable_sort(inBands.begin(), inBands.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& entry : inBands) {
-        const int index = entry.first;
         engine::ReportControl* control = entry.second;
         goOn([&] {
             const QString name = control->name();
             AddUndoCommand(UndoControlDeleted, name, control->sectionType(), QString(),
                            control->GetProperty(QStringLiteral("XMLStream")),
                            QVariant::fromValue<qint32>(m_report->Controls()->indexOf(control)));
-            removed.push_back(index);
+            removed << name;
             if (m_report->RemoveControl(name))
                 noteRemoved(name);
         });

@@ -70,10 +70,9 @@ void ReportDocument::RemoveControl(UndoRecord& record)
         throw missingControl(record.ControlName);
     record.OldValue = control->GetProperty(QStringLiteral("XMLStream"));
     record.NewValue = QVariant::fromValue<qint32>(m_report->Controls()->indexOf(control));
-    const int index = vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")));
     if (!m_report->RemoveControl(record.ControlName))
         throw missingControl(record.ControlName);
-    Q_EMIT ControlRemoved(index);
+    Q_EMIT ControlRemoved(record.ControlName);
     noteRemoved(record.ControlName);
 }
 

@@ -153,40 +153,45 @@ void GestureController::commitResize()
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ResizeControls"));
     const ReportDocument::Operation operation(m_window.Document());
     const auto snap = [this](double value, int direction) { return m_tools.Arrange().GridPosition(value, direction, false); };
+    std::vector<ReportDocument::ControlGeometry> resized;
+    std::vector<TablControl*> shown;
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
             continue;
+        // The dragged frame, snapped to the grid on the sides that moved, is
+        // what the document writes; the design control then takes what the
+        // report holds from the document's signal.
+        double left = control->ControlLeft();
+        double top = control->ControlTop();
+        double width = control->ControlWidth();
+        double height = control->ControlHeight();
         goOn([&] {
             if (TestBits(m_handleBits, ResizeLeft))
-                control->setControlLeft(snap(control->ControlLeft(), interaction::GridHorizontal));
-        });
-        goOn([&] {
+                left = snap(left, interaction::GridHorizontal);
             if (TestBits(m_handleBits, ResizeTop))
-                control->setControlTop(snap(control->ControlTop(), interaction::GridVertical));
-        });
-        goOn([&] {
+                top = snap(top, interaction::GridVertical);
             if (TestBits(m_handleBits, ResizeRight) || TestBits(m_handleBits, ResizeLeft))
-                control->setControlWidth(snap(control->ControlWidth(), interaction::GridHorizontal));
-        });
-        goOn([&] {
+                width = snap(width, interaction::GridHorizontal);
             if (TestBits(m_handleBits, ResizeBottom) || TestBits(m_handleBits, ResizeTop))
-                control->setControlHeight(snap(control->ControlHeight(), interaction::GridVertical));
+                height = snap(height, interaction::GridVertical);
         });
-        // The drawn frame is what the document writes; the design control
-        // then shows what the report holds.
-        ReportDocument::ControlGeometry geometry{control->Tag(), whole(control->ControlLeft()), whole(control->RelativeTop()),
-                                                 whole(control->ControlWidth()), whole(control->ControlHeight())};
-        const bool slantUp = control->SlantUp();
+        const auto [placedLeft, relativeTop] = control->placeFor(left, top);
+        resized.push_back({control->Tag(), double(whole(placedLeft)), double(whole(relativeTop)),
+                           double(whole(control->extentFor(width, true))),
+                           double(whole(control->extentFor(height, false)))});
         if (engine::ReportControl* engineControl = m_window.EngineControlOf(control)) {
+            const bool slantUp = control->SlantUp();
             goOn([&] {
                 if (engineControl->controlType() == ControlTypeLine)
                     m_window.Document().SetControlProperty(engineControl, QStringLiteral("SlantUp"), slantUp);
             });
-            goOn([&] { m_window.Document().SetControlsGeometry({geometry}); });
         }
-        goOn([&] { control->setHideContent(false); });
+        shown.push_back(control);
     }
+    goOn([&] { m_window.Document().SetControlsGeometry(resized); });
+    for (TablControl* control : shown)
+        goOn([&] { control->setHideContent(false); });
     goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
     goOn([&] { m_window.CheckSize(-1, false); });
 }

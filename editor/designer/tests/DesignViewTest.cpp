@@ -171,4 +171,48 @@ TEST(DesignView, ReplayOfAddedAndDeletedControlsKeepsNameBandAndProperties)
     EXPECT_TRUE(e.TablCtl(back->GetProperty("EditControlIndex").toInt())->Selected());
 }
 
+
+// The document tells a removal by the control's name: the view finds the
+// design control bearing it, also after a rename and for a control added
+// since it last looked.
+TEST(DesignView, ARemovedControlTakesItsOwnDesignControlWithIt)
+{
+    EditorFixture f;
+    ASSERT_NE(f.openSample(), nullptr);
+    frmReportEditor& e = *f.editor;
+    std::vector<engine::ReportControl*> detail;
+    for (engine::ReportControl* c : *e.oReport()->Controls())
+        if (c->sectionType() == 12)
+            detail.push_back(c);
+    ASSERT_GE(detail.size(), 2u);
+    const int renamedIndex = detail[0]->GetProperty("EditControlIndex").toInt();
+    const int keptIndex = detail[1]->GetProperty("EditControlIndex").toInt();
+    const QString keptName = detail[1]->name();
+    e.InitNewUndoGroup();
+    e.Document().SetControlProperty(detail[0], QStringLiteral("Name"), QStringLiteral("Renamed"));
+    engine::ReportControl* added = e.oReport()->AddControl(12, 100, "Latest");
+    const int addedIndex = e.CreateDesignControl(added)->Index();
+    const int count = e.ControlCount();
+
+    e.InitNewUndoGroup();
+    e.Document().DeleteControls({QStringLiteral("RENAMED"), QStringLiteral("latest")});
+    EXPECT_EQ(e.TablCtl(renamedIndex), nullptr);
+    EXPECT_EQ(e.TablCtl(addedIndex), nullptr);
+    ASSERT_NE(e.TablCtl(keptIndex), nullptr);
+    EXPECT_EQ(e.TablCtl(keptIndex)->Tag(), keptName);
+    EXPECT_EQ(e.ControlCount(), count - 2);
+
+    // Back by undo, and gone again by redo: each time by its name.
+    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(e.ControlCount(), count);
+    engine::ReportControl* back = e.oReport()->Controls()->Item(QStringLiteral("Renamed"));
+    ASSERT_NE(back, nullptr);
+    const int backIndex = back->GetProperty("EditControlIndex").toInt();
+    ASSERT_NE(e.TablCtl(backIndex), nullptr);
+    e.RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(e.TablCtl(backIndex), nullptr);
+    EXPECT_NE(e.TablCtl(keptIndex), nullptr);
+    EXPECT_EQ(e.ControlCount(), count - 2);
+}
+
 } // namespace

@@ -123,7 +123,7 @@ void RecordingDocumentView::listen(ReportDocument& document)
     QObject::connect(&document, &ReportDocument::GroupLevelMoved,
                      [this](int to) { calls << QStringLiteral("GroupLevelMoved %1").arg(to); });
     QObject::connect(&document, &ReportDocument::ControlRemoved,
-                     [this](int index) { calls << QStringLiteral("ControlRemoved %1").arg(index); });
+                     [this](const QString& name) { calls << QStringLiteral("ControlRemoved %1").arg(designIndex.value(name)); });
 }
 
 // A second database with a record source of the same name and other fields.

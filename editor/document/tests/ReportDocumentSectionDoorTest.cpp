@@ -104,9 +104,14 @@ TEST(SectionDocumentDoor, SwitchingAGroupOffRemovesItsControlsBeforeTheViewDrops
         GroupedDocument d(2);
         // Controls carry the element index of their design control; the
         // removal follows that order, not the engine's.
-        d.report()->AddControl(22, 100)->SetProperty(QStringLiteral("EditControlIndex"), 2);
-        d.report()->AddControl(2, 100)->SetProperty(QStringLiteral("EditControlIndex"), 1);
-        d.report()->AddControl(12, 100)->SetProperty(QStringLiteral("EditControlIndex"), 3);
+        const auto shownBy = [&](int band, int index) {
+            engine::ReportControl* control = d.report()->AddControl(band, 100);
+            control->SetProperty(QStringLiteral("EditControlIndex"), index);
+            d.view.designIndex.insert(control->name(), index);
+        };
+        shownBy(22, 2);
+        shownBy(2, 1);
+        shownBy(12, 3);
         d.view.clearBands = c.answer;
         d.doc.SetSectionProps(2, QStringLiteral("IsGroup"), false);
         QStringList heard = d.view.calls;

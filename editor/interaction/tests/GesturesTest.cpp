@@ -411,6 +411,45 @@ TEST(MoveResize, AClickOnAHandleSnapsItsEdgesOnly)
     EXPECT_EQ(records[0].PropertyName, "Width");
 }
 
+// The design control shows the size the report holds once the handle is
+// let go: also when the grid snaps the dragged edge back to where it was.
+TEST(MoveResize, AnEdgeSnappedBackShowsTheSizeTheReportHolds)
+{
+    DesignerFixture f;
+    f.setAlignToGrid(true);
+    const int i = f.add(12, Label, 610, 310, 1510, 610);
+    f.editor->SelectControls(false, i);
+    const auto rightHandle = [&] {
+        const QRect g = f.control(i)->geometry();
+        return f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.top() + g.height() / 2));
+    };
+    f.click(rightHandle());
+    const int snapped = f.engineControl(i)->GetProperty("Width").toInt();
+    ASSERT_EQ(f.control(i)->ControlWidth(), snapped);
+    struct Case {
+        const char* name;
+        QPoint by;
+        int width;
+    } cases[] = {
+        {"a pixel wider snaps back", {1, 0}, snapped},
+        {"a pixel narrower snaps back", {-1, 0}, snapped},
+    };
+    const qint16 group = f.editor->Undo().CurrentGroup();
+    for (const Case& c : cases) {
+        f.editor->InitNewUndoGroup();
+        const QPoint from = rightHandle();
+        f.drag(from, from + c.by);
+        EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), c.width) << c.name;
+        EXPECT_EQ(f.control(i)->ControlWidth(), c.width) << c.name;
+        EXPECT_EQ(f.editor->Undo().CurrentGroup(), group) << c.name << ": nothing to undo";
+    }
+    // A drag the grid keeps: the design control and the report agree.
+    const QPoint from = rightHandle();
+    f.drag(from, from + QPoint(40, 0));
+    EXPECT_GT(f.engineControl(i)->GetProperty("Width").toInt(), snapped);
+    EXPECT_EQ(f.control(i)->ControlWidth(), f.engineControl(i)->GetProperty("Width").toInt());
+}
+
 TEST(MoveResize, ALineDraggedPastItsOtherEndFlips)
 {
     DesignerFixture f;
