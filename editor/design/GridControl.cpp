@@ -106,15 +106,13 @@ void GridControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.setPen(QPen(vb::oleToColor(m_GridColor), 0));
-    for (int x : m_vertical) {
-        const int px = MillimetresToPixels(x);
-        p.drawLine(px, 0, px, height() - 1);
-    }
-    for (int y : m_horizontal) {
-        const int py = MillimetresToPixels(y);
-        p.drawLine(0, py, width() - 1, py);
-    }
+    // One-pixel fills: the pixels of a hairline, without the pen's stroking,
+    // since every band paints its grid again after a change on the surface.
+    const QColor color = vb::oleToColor(m_GridColor);
+    for (int x : m_vertical)
+        p.fillRect(MillimetresToPixels(x), 0, 1, height(), color);
+    for (int y : m_horizontal)
+        p.fillRect(0, MillimetresToPixels(y), width(), 1, color);
     if (m_border) {
         p.setPen(QPen(palette().color(QPalette::WindowText), 0));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -18,6 +18,7 @@
 // TablControlLayout.cpp (the redraw), TablControlPicture.cpp (the picture),
 // TablControlPaint.cpp (painting), TablControlMirror.cpp (engine control).
 
+#include "editor/design/CaptionLayout.h"
 #include "editor/design/MovableControl.h"
 #include "editor/design/TablControlItems.h"
 
@@ -319,6 +320,7 @@ private:
     bool m_HideContent = false;
 
     TablControlItems::Items m_Items;
+    CaptionLayout m_captionLayout; // the caption as last painted
     QRect m_GlyphRect;
     QPointer<QWidget> m_MouseTarget; // where a click through a transparent part went
 };

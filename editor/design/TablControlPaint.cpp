@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 using namespace TablControlItems;
 
 namespace {
@@ -49,16 +51,48 @@ QPainterPath shapePath(int shape, const QRectF& area)
     return path;
 }
 
+// A rectangle with a solid frame (or none) is painted by solid fills on the
+// pixels the path would cover: its edges lie on whole pixels. Stroking the
+// path costs many times more, and the surface paints every frame again
+// after a drag. False: the frame is too narrow for its width, or not solid.
+bool paintPlainRectangle(QPainter& painter, const Shape& item, const QRect& px, int bw, const QRectF& strokeArea)
+{
+    const bool stroked = item.lineStyle != LineTransparent;
+    if (item.shape != ShapeRectangle || (stroked && penStyle(bw > 1 ? LineSolid : item.lineStyle) != Qt::SolidLine))
+        return false;
+    const QRect outer(px.x(), px.y(), px.width() + 1, px.height() + 1);
+    if (outer.width() <= 2 * bw || outer.height() <= 2 * bw)
+        return false;
+    if (item.backStyle == 1) {
+        // An aliased fill takes the pixels whose centres lie inside.
+        const int left = int(std::floor(strokeArea.left() + 0.5));
+        const int top = int(std::floor(strokeArea.top() + 0.5));
+        const int right = int(std::floor(strokeArea.right() + 0.5));
+        const int bottom = int(std::floor(strokeArea.bottom() + 0.5));
+        painter.fillRect(QRect(left, top, right - left, bottom - top), vb::oleToColor(item.backColor));
+    }
+    if (stroked) {
+        const QColor color = vb::oleToColor(item.borderColor);
+        painter.fillRect(QRect(outer.x(), outer.y(), outer.width(), bw), color);
+        painter.fillRect(QRect(outer.x(), outer.bottom() - bw + 1, outer.width(), bw), color);
+        painter.fillRect(QRect(outer.x(), outer.y() + bw, bw, outer.height() - 2 * bw), color);
+        painter.fillRect(QRect(outer.right() - bw + 1, outer.y() + bw, bw, outer.height() - 2 * bw), color);
+    }
+    return true;
+}
+
 void paintShape(QPainter& painter, const Shape& item)
 {
     const QRect px = vb::twipsToPixels(item.rect);
     if (px.width() < 0 || px.height() < 0)
         return;
-    const bool curved = item.shape != ShapeRectangle && item.shape != ShapeSquare;
-    painter.setRenderHint(QPainter::Antialiasing, curved);
     const int bw = std::max(1, item.borderWidth);
     // The stroke lies inside the outer edge, whatever its width.
     const QRectF strokeArea(px.x() + bw / 2.0, px.y() + bw / 2.0, px.width() + 1 - bw, px.height() + 1 - bw);
+    if (paintPlainRectangle(painter, item, px, bw, strokeArea))
+        return;
+    const bool curved = item.shape != ShapeRectangle && item.shape != ShapeSquare;
+    painter.setRenderHint(QPainter::Antialiasing, curved);
     const QPainterPath path = shapePath(item.shape, strokeArea);
     if (item.backStyle == 1)
         painter.fillPath(path, vb::oleToColor(item.backColor));
@@ -70,13 +104,21 @@ void paintShape(QPainter& painter, const Shape& item)
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
+// A mark is its border colour with the fill inside: two solid fills, the
+// same pixels as a one-pixel outline at a fraction of the cost of a pen (a
+// drag of a thousand selected controls paints eight handles on each).
 void paintMark(QPainter& painter, const Mark& mark)
 {
     const QRect px = vb::twipsToPixels(mark.rect);
-    painter.fillRect(px, vb::oleToColor(mark.fill));
-    painter.setPen(QPen(vb::oleToColor(mark.border), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(px.adjusted(0, 0, -1, -1));
+    if (px.width() < 2 || px.height() < 2) {
+        painter.fillRect(px, vb::oleToColor(mark.fill));
+        painter.setPen(QPen(vb::oleToColor(mark.border), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(px.adjusted(0, 0, -1, -1));
+        return;
+    }
+    painter.fillRect(px, vb::oleToColor(mark.border));
+    painter.fillRect(px.adjusted(1, 1, -1, -1), vb::oleToColor(mark.fill));
 }
 
 } // namespace
@@ -115,14 +157,13 @@ void TablControl::paintEvent(QPaintEvent*)
         painter.setClipRect(px);
         painter.setFont(items.text.font);
         painter.setPen(items.text.enabled ? vb::oleToColor(items.text.foreColor) : vb::oleToColor(vb::vbGrayText));
-        int flags = Qt::AlignTop | Qt::TextWordWrap;
-        flags |= items.text.alignment == AlignRight    ? Qt::AlignRight
-                 : items.text.alignment == AlignCenter ? Qt::AlignHCenter
-                                                       : Qt::AlignLeft;
+        const Qt::Alignment alignment = items.text.alignment == AlignRight    ? Qt::AlignRight
+                                        : items.text.alignment == AlignCenter ? Qt::AlignHCenter
+                                                                              : Qt::AlignLeft;
         QString caption = items.text.caption;
         caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        painter.drawText(px, flags, caption);
+        m_captionLayout.draw(painter, px, alignment, caption, items.text.font);
         painter.restore();
     }
 

@@ -1,0 +1,34 @@
+#pragma once
+// A caption drawn word-wrapped from the top of its box, as
+// QPainter::drawText(rect, AlignTop | TextWordWrap | alignment, text) draws
+// it, with the text laid out once and kept until the caption, its font or
+// its box's width changes. A surface of a thousand controls repaints them
+// all after a drag, and shaping every caption again was most of that paint.
+
+#include <QFont>
+#include <QString>
+#include <QTextLayout>
+
+#include <memory>
+
+class QPainter;
+class QRect;
+
+class CaptionLayout {
+public:
+    // alignment: Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter.
+    void draw(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& caption, const QFont& font);
+
+    // Whether the layout of the last draw was kept rather than made again.
+    bool reused() const { return m_reused; }
+
+private:
+    bool layOut(const QString& caption, const QFont& font, int width);
+
+    QString m_caption;
+    QFont m_font;
+    int m_width = -1;
+    bool m_laidOut = false; // false: the caption is drawn by drawText
+    bool m_reused = false;
+    std::unique_ptr<QTextLayout> m_layout;
+};

@@ -1,0 +1,108 @@
+// A caption drawn from its kept layout looks as drawText draws it, and is
+// laid out again when what it shows changes.
+
+#include "editor/design/CaptionLayout.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage drawn(const QRect& box, const std::function<void(QPainter&)>& draw)
+{
+    QImage image(box.right() + 4, box.bottom() + 4, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setClipRect(box);
+    painter.setPen(QColor(20, 20, 120));
+    draw(painter);
+    return image;
+}
+
+} // namespace
+
+TEST(CaptionLayout, DrawsEveryCaptionAsDrawTextDoes)
+{
+    const QStringList captions = {
+        QStringLiteral("Text1"),
+        QStringLiteral("A long caption that wraps over several lines"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("\n\nafter empty lines"),
+        QStringLiteral("  leading and trailing blanks   "),
+        QStringLiteral("Averyveryverylongwordwithoutanyblanks"),
+        QStringLiteral("tab\tstop"),
+        QStringLiteral("=Sum([Betrag]) & \"€\" äöüß"),
+        QStringLiteral("office ﬁ 😀"),
+        QStringLiteral("שלום עולם"),       // right to left: drawn by drawText
+        QStringLiteral("first\u009Csecond"), // length variants: drawn by drawText
+    };
+    int compared = 0;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif"})
+        for (const int size : {7, 10, 14})
+            for (const bool bold : {false, true})
+                for (const QString& caption : captions)
+                    for (const int width : {24, 75, 140})
+                        for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+                            QFont font{QString::fromLatin1(family)};
+                            font.setPointSize(size);
+                            font.setBold(bold);
+                            const QRect box(3, 2, width, 60);
+                            const QImage expected = drawn(box, [&](QPainter& painter) {
+                                painter.setFont(font);
+                                painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), caption);
+                            });
+                            CaptionLayout layout;
+                            const auto draw = [&](QPainter& painter) {
+                                layout.draw(painter, box, alignment, caption, font);
+                            };
+                            drawn(box, draw);
+                            const QImage actual = drawn(box, draw); // from the kept layout
+                            ASSERT_TRUE(layout.reused());
+                            ASSERT_EQ(actual, expected) << family << " " << size << " bold " << bold << " \""
+                                                        << caption.toStdString() << "\" width " << width
+                                                        << " alignment " << int(alignment);
+                            ++compared;
+                        }
+    EXPECT_EQ(compared, 2 * 3 * 2 * captions.size() * 3 * 3);
+}
+
+TEST(CaptionLayout, ACaptionIsLaidOutAgainWhenWhatItShowsChanges)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(9);
+    QFont bold = font;
+    bold.setBold(true);
+    const QRect box(0, 0, 60, 40);
+    struct Step {
+        const char* what;
+        QString caption;
+        QFont font;
+        int width;
+        bool reused;
+    };
+    const Step steps[] = {
+        {"first paint", QStringLiteral("Kunde Nummer"), font, 60, false},
+        {"same again", QStringLiteral("Kunde Nummer"), font, 60, true},
+        {"new caption", QStringLiteral("Kunde Name"), font, 60, false},
+        {"bold", QStringLiteral("Kunde Name"), bold, 60, false},
+        {"narrower", QStringLiteral("Kunde Name"), bold, 30, false},
+        {"unchanged", QStringLiteral("Kunde Name"), bold, 30, true},
+    };
+    CaptionLayout layout;
+    for (const Step& step : steps) {
+        const QRect at(box.topLeft(), QSize(step.width, box.height()));
+        const QImage actual = drawn(at, [&](QPainter& painter) {
+            layout.draw(painter, at, Qt::AlignLeft, step.caption, step.font);
+        });
+        EXPECT_EQ(layout.reused(), step.reused) << step.what;
+        const QImage expected = drawn(at, [&](QPainter& painter) {
+            painter.setFont(step.font);
+            painter.drawText(at, int(Qt::AlignTop | Qt::TextWordWrap | Qt::AlignLeft), step.caption);
+        });
+        EXPECT_EQ(actual, expected) << step.what;
+    }
+}

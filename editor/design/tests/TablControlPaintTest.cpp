@@ -1,0 +1,100 @@
+// A design control paints its frame and its grab handles with solid fills:
+// they must cover exactly the pixels of the outlines a pen draws, for every
+// border width and size, and keep the pen where fills cannot stand for it.
+
+#include "TablControlTestSupport.h"
+
+#include "common/vb/Colors.h"
+#include "common/vb/Units.h"
+#include "editor/design/TablControlTypes.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+using namespace TablControlTest;
+using namespace TablControlItems;
+
+namespace {
+
+// The frame as a stroked path and every mark as a one-pixel outline over
+// its fill: the drawing the fills stand for.
+void paintWithPen(QPainter& painter, const Items& items)
+{
+    const Shape& frame = items.border;
+    const QRect px = vb::twipsToPixels(frame.rect);
+    if (px.width() >= 0 && px.height() >= 0) {
+        const int bw = std::max(1, frame.borderWidth);
+        QPainterPath path;
+        path.addRect(QRectF(px.x() + bw / 2.0, px.y() + bw / 2.0, px.width() + 1 - bw, px.height() + 1 - bw));
+        if (frame.backStyle == 1)
+            painter.fillPath(path, vb::oleToColor(frame.backColor));
+        if (frame.lineStyle != LineTransparent) {
+            QPen pen(vb::oleToColor(frame.borderColor), bw,
+                     bw == 1 && frame.lineStyle == LineDash ? Qt::DashLine : Qt::SolidLine);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.strokePath(path, pen);
+        }
+    }
+    for (const Mark& mark : items.handles) {
+        if (!mark.visible)
+            continue;
+        const QRect box = vb::twipsToPixels(mark.rect);
+        painter.fillRect(box, vb::oleToColor(mark.fill));
+        painter.setPen(QPen(vb::oleToColor(mark.border), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    }
+}
+
+QImage onWhite(const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+} // namespace
+
+TEST(TablControlPaint, FramesAndHandlesCoverThePixelsOfTheirOutlines)
+{
+    struct Case {
+        int borderStyle; // 1 solid, 2 dashed
+        int borderWidth;
+        int backStyle;
+        double width, height; // twips
+        bool selected;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1905, 705, true},  {1, 1, 1, 1905, 705, false}, {1, 2, 1, 1500, 600, true},
+        {1, 3, 0, 1500, 600, false}, {1, 5, 1, 2010, 1005, true}, {1, 4, 1, 90, 60, false}, // frame narrower than its width
+        {1, 2, 1, 30, 15, false},    {2, 1, 1, 1905, 705, true},  {2, 3, 0, 1500, 600, true}, // wide dashes are solid
+        {1, 1, 1, 15, 15, false},    {1, 1, 0, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        auto control = makeControl(engine::ControlTypeRectangle, c.width, c.height);
+        control->setTag(QStringLiteral("Frame"));
+        control->setBorderStyle(c.borderStyle);
+        control->setBorderWidth(qint16(c.borderWidth));
+        control->setBackStyle(c.backStyle);
+        control->setBackColor(0x4080C0);
+        control->setBorderColor(0x2020A0);
+        control->setSelected(c.selected);
+        control->Redraw();
+        ASSERT_TRUE(control->Items().text.caption.isEmpty());
+        ASSERT_FALSE(control->Items().shadow.visible);
+        ASSERT_EQ(control->Items().handles[0].visible, c.selected);
+
+        QImage painted = onWhite(control->size());
+        control->render(&painted);
+        QImage outlined = onWhite(control->size());
+        {
+            QPainter painter(&outlined);
+            paintWithPen(painter, control->Items());
+        }
+        EXPECT_EQ(painted, outlined) << "style " << c.borderStyle << " width " << c.borderWidth << " back "
+                                     << c.backStyle << " size " << c.width << "x" << c.height;
+    }
+}
