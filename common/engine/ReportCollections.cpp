@@ -7,9 +7,35 @@
 
 namespace engine {
 
+namespace {
+
+// The key a name is looked up by: its lower case. Names are nearly always
+// plain ASCII, lowered here without Unicode's tables; a drag of a thousand
+// controls looks each up several times.
+QString nameKey(const QString& name)
+{
+    const auto* chars = reinterpret_cast<const char16_t*>(name.utf16());
+    const qsizetype size = name.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] >= 0x80)
+            return name.toLower();
+        upper = upper || (chars[i] >= u'A' && chars[i] <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString key(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = chars[i] >= u'A' && chars[i] <= u'Z' ? char16_t(chars[i] + (u'a' - u'A')) : chars[i];
+    return key;
+}
+
+} // namespace
+
 ReportControl* ReportControls::Item(const QString& name) const
 {
-    return m_byName.value(name.toLower(), nullptr);
+    return m_byName.value(nameKey(name), nullptr);
 }
 
 ReportControl* ReportControls::Item(int index) const
@@ -26,27 +52,27 @@ int ReportControls::indexOf(const ReportControl* control) const
 void ReportControls::append(ReportControl* control)
 {
     m_items.push_back(control);
-    m_byName.insert(control->name().toLower(), control);
+    m_byName.insert(nameKey(control->name()), control);
 }
 
 void ReportControls::insert(int position, ReportControl* control)
 {
     m_items.insert(m_items.begin() + std::clamp(position, 0, Count()), control);
-    m_byName.insert(control->name().toLower(), control);
+    m_byName.insert(nameKey(control->name()), control);
 }
 
 void ReportControls::removeAt(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    m_byName.remove(m_items[size_t(index)]->name().toLower());
+    m_byName.remove(nameKey(m_items[size_t(index)]->name()));
     m_items.erase(m_items.begin() + index);
 }
 
 void ReportControls::rename(ReportControl* control, const QString& oldName)
 {
-    m_byName.remove(oldName.toLower());
-    m_byName.insert(control->name().toLower(), control);
+    m_byName.remove(nameKey(oldName));
+    m_byName.insert(nameKey(control->name()), control);
 }
 
 void ReportControls::clear()
@@ -60,7 +86,7 @@ void ReportControls::assign(std::vector<ReportControl*> items)
     clear();
     m_items = std::move(items);
     for (ReportControl* control : m_items)
-        m_byName.insert(control->name().toLower(), control);
+        m_byName.insert(nameKey(control->name()), control);
 }
 
 ReportSection* ReportSections::Item(int sectionType) const

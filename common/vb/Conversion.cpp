@@ -84,6 +84,15 @@ QString textOf(const QVariant& v)
 // The value as a double for the numeric conversions.
 double numberOf(const QVariant& v)
 {
+    // The numbers the engine's properties hold, read without the generic
+    // conversion: a drag reads thousands of places.
+    switch (v.typeId()) {
+    case QMetaType::Double: return *static_cast<const double*>(v.constData());
+    case QMetaType::Float: return *static_cast<const float*>(v.constData());
+    case QMetaType::Int: return *static_cast<const int*>(v.constData());
+    case QMetaType::Short: return *static_cast<const short*>(v.constData());
+    default: break;
+    }
     switch (varType(v)) {
     case vbEmpty:
         return 0.0;
