@@ -171,7 +171,6 @@ TEST(DesignView, ReplayOfAddedAndDeletedControlsKeepsNameBandAndProperties)
     EXPECT_TRUE(e.TablCtl(back->GetProperty("EditControlIndex").toInt())->Selected());
 }
 
-
 // The document tells a removal by the control's name: the view finds the
 // design control bearing it, also after a rename and for a control added
 // since it last looked.
