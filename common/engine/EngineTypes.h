@@ -48,6 +48,10 @@ enum SectionIndex : int {
     SectionReportFooter = 24,
     SectionPageLayout = 25,
 };
+// A font weight from which text prints bold; a control also prints bold
+// when its FontBold is set.
+constexpr int BoldWeight = 600;
+
 constexpr int SectionCount = 26;
 constexpr int MaxGroupLevels = 10;
 

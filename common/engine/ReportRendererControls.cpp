@@ -53,7 +53,7 @@ QFont controlFont(const ReportControl& c, const Report& report)
     QString name = prop(c, QStringLiteral("FontName"));
     if (name.isEmpty())
         name = report.GetProperty(QStringLiteral("FontName")).toString();
-    const bool bold = c.GetProperty(QStringLiteral("FontBold")).toBool() || c.GetProperty(QStringLiteral("FontWeight")).toInt() >= 600;
+    const bool bold = c.GetProperty(QStringLiteral("FontBold")).toBool() || c.GetProperty(QStringLiteral("FontWeight")).toInt() >= BoldWeight;
     return reportFont(name, c.GetProperty(QStringLiteral("FontSize")).toDouble(), bold,
                       c.GetProperty(QStringLiteral("FontItalic")).toBool(), c.GetProperty(QStringLiteral("FontUnderline")).toBool());
 }

@@ -53,6 +53,18 @@ QString textForEditing(const QString& text)
     return QLatin1Char('[') + text + QLatin1Char(']');
 }
 
+std::optional<QString> plainFieldName(const QString& text)
+{
+    static const QRegularExpression bracketed(QStringLiteral(R"(\A\[([^\[\]]*[^\[\]\s][^\[\]]*)\]\z)"));
+    static const QRegularExpression bare(QStringLiteral(R"(\A[\p{L}_][\p{L}\p{N}_ ]*\z)"));
+    const QString trimmed = text.trimmed();
+    if (const QRegularExpressionMatch match = bracketed.match(trimmed); match.hasMatch())
+        return match.captured(1).trimmed();
+    if (bare.match(trimmed).hasMatch())
+        return trimmed;
+    return std::nullopt;
+}
+
 bool isScript(const QString& value)
 {
     return value.startsWith(QLatin1String("// Javascript"), Qt::CaseInsensitive);

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace expredit {
 
 struct HeadedText {
@@ -37,6 +39,11 @@ bool isScript(const QString& value);
 // holding any of "[]()" passes; any other text names a field and is put in
 // brackets.
 QString textForEditing(const QString& text);
+
+// The field an edited text names: a name in one pair of brackets ("[order
+// date]"), or a bare name of letters, digits, "_" and blanks that does not
+// begin with a digit. Nothing for any other text, which is an expression.
+std::optional<QString> plainFieldName(const QString& text);
 
 enum class LineBreaks { CrLf, Lf };
 

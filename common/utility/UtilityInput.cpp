@@ -31,8 +31,17 @@ protected:
         case QEvent::KeyRelease:
             track(static_cast<QKeyEvent*>(event), false);
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            followModifiers(static_cast<QInputEvent*>(event)->modifiers());
+            break;
         case QEvent::ApplicationDeactivate:
-            known.clear(); // releases happen elsewhere now
+        case QEvent::WindowActivate:
+            // Releases happen elsewhere now: in another program, or in a
+            // window that a modal dialog blocked, whose key events the
+            // application never sees.
+            known.clear();
             break;
         default:
             break;
@@ -48,7 +57,17 @@ private:
         const int vk = virtualKeyFromQt(key->key());
         if (vk == 0)
             return;
+        // Another key's event tells which modifiers are held, also when the
+        // release of one went elsewhere.
+        if (vk != vkShift && vk != vkControl && vk != vkMenu)
+            followModifiers(key->modifiers());
         known.insert(vk, pressed);
+    }
+    void followModifiers(Qt::KeyboardModifiers modifiers)
+    {
+        known.insert(vkShift, modifiers.testFlag(Qt::ShiftModifier));
+        known.insert(vkControl, modifiers.testFlag(Qt::ControlModifier));
+        known.insert(vkMenu, modifiers.testFlag(Qt::AltModifier));
     }
 };
 

@@ -4,8 +4,11 @@
 // presses and releases. A key the tracker has seen no event for since the
 // application got the focus is unknown: for Shift, Ctrl and Alt the window
 // system's modifier state answers then (a modifier held before the program
-// started counts), other unknown keys are up. Leaving the application makes
-// every key unknown again, so a key released elsewhere never sticks.
+// started counts), other unknown keys are up. Leaving the application or
+// turning to another of its windows makes every key unknown again, and each
+// mouse button or other key event tells which of Shift, Ctrl and Alt it came
+// with, so a key released elsewhere (also in a window a modal dialog
+// blocked) never sticks.
 
 #include <QObject>
 

@@ -5,6 +5,7 @@
 
 #include "TablControlPicture.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/vb/ResumeNext.h"
@@ -103,7 +104,8 @@ void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qin
     if (typeCarriesFont(type)) {
         const QString fontName = vb::CStr(read(control, QStringLiteral("FontName")));
         setFontName(fontName);
-        setFontBold(vb::CBool(read(control, QStringLiteral("FontBold"))));
+        setFontBold(vb::CBool(read(control, QStringLiteral("FontBold")))
+                    || vb::CLng(read(control, QStringLiteral("FontWeight"))) >= engine::BoldWeight);
         setFontItalic(vb::CBool(read(control, QStringLiteral("FontItalic"))));
         setFontSize(vb::CCur(read(control, QStringLiteral("FontSize"))));
         setFontUnderline(vb::CBool(read(control, QStringLiteral("FontUnderline"))));

@@ -194,7 +194,7 @@ public:
     // Every write records its undo record in the current group (the caller
     // opens it) and tells the view what to bring in line. Names in any case.
     QVariant Properties(const QString& sPropName);
-    void SetProperties(const QString& sPropName, const QVariant& vNewValue);
+    void SetProperties(const QString& sPropName, QVariant vNewValue);
     // The report's name cut to 30 characters for messages ("..." ends a cut).
     QString NameOfReport() const;
     QString ReportName() const;
@@ -423,6 +423,8 @@ private:
     void noteReport(const QString& property);
     void noteAdded(const QString& name);
     void noteRemoved(const QString& name);
+    // After a write of FontBold or FontWeight (written) the other agrees.
+    void followBold(engine::ReportControl& control, const QString& written);
 
     // A path written relative to a new folder, and how to put it back.
     struct RebasedPath {

@@ -98,6 +98,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
         return;
     const QString upper = PropertyName.toUpper();
     const QVariant oldValue = control->GetProperty(PropertyName);
+    NewValue = document::inKindOf(NewValue, oldValue);
     bool rebuild = false;
     bool forced = false;
     std::optional<QString> pendingSourceDocument; // image -> object frame
@@ -131,13 +132,14 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
         }
     }
 
-    if (!forced && !valuesDiffer(NewValue, oldValue))
+    if (!forced && !valuesDiffer(NewValue, oldValue)) {
+        // Writing what bold already holds still makes the other agree: a
+        // control bold by its weight alone is made not bold by "no".
+        if ((upper == QLatin1String("FONTBOLD") || upper == QLatin1String("FONTWEIGHT")) && !m_undo.Suspended())
+            goOn([&] { followBold(*control, upper); });
         return;
+    }
     goOn([&] { control->SetProperty(PropertyName, NewValue); });
-    if (upper == QLatin1String("FONTBOLD"))
-        goOn([&] { control->SetProperty(QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(vb::CBool(NewValue) ? 700 : 400)); });
-    else if (upper == QLatin1String("FONTWEIGHT"))
-        goOn([&] { control->SetProperty(QStringLiteral("FontBold"), vb::CLng(NewValue) == 700); });
     // A new place is all a view has to show again; an undo of a move puts
     // back thousands of them.
     if (upper == QLatin1String("LEFT") || upper == QLatin1String("TOP"))
@@ -166,9 +168,27 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
         });
     }
     AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), PropertyName, oldValue, NewValue);
+    // Bold is one fact kept in two properties (the page prints a control
+    // bold when either says so): the other follows, in the same undo step
+    // and recorded, so that an undo gives back both exactly. A replay puts
+    // back each as recorded.
+    if ((upper == QLatin1String("FONTBOLD") || upper == QLatin1String("FONTWEIGHT")) && !m_undo.Suspended())
+        goOn([&] { followBold(*control, upper); });
     noteControl(control->name(), upper);
     if (rebuild)
         Q_EMIT PreviewRebuildNeeded();
+}
+
+void ReportDocument::followBold(engine::ReportControl& control, const QString& written)
+{
+    const qint32 weight = vb::CLng(control.GetProperty(QStringLiteral("FontWeight")));
+    if (written == QLatin1String("FONTWEIGHT")) {
+        SetControlProperty(&control, QStringLiteral("FontBold"), weight >= engine::BoldWeight);
+        return;
+    }
+    const bool bold = vb::CBool(control.GetProperty(QStringLiteral("FontBold")));
+    if (bold != (weight >= engine::BoldWeight))
+        SetControlProperty(&control, QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(bold ? 700 : 400));
 }
 
 void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& changes)

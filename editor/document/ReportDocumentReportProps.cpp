@@ -5,6 +5,7 @@
 
 #include "editor/document/ReportDocument.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityRegistry.h"
@@ -75,7 +76,7 @@ QVariant ReportDocument::Properties(const QString& sPropName)
     return result;
 }
 
-void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNewValue)
+void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetProperties"));
     if (!m_report)
@@ -90,6 +91,7 @@ void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNe
     // the grid showed ("Width" is the report width, "FontWeight" the bold
     // flag as a weight, "ShowPreviewMargins" the registry value).
     const QVariant oldValue = Properties(sPropName);
+    vNewValue = document::inKindOf(vNewValue, oldValue);
     QVariant recorded = vNewValue;
     ReportRow row;
     const auto write = [&](const QString& name) { goOn([&] { m_report->SetProperty(name, vNewValue); }); };
@@ -139,7 +141,7 @@ void ReportDocument::SetProperties(const QString& sPropName, const QVariant& vNe
         });
         row.rebuild = true;
     } else if (upper == QLatin1String("FONTWEIGHT")) {
-        goOn([&] { m_report->SetProperty(QStringLiteral("FontBold"), vb::CLng(vNewValue) == 700); });
+        goOn([&] { m_report->SetProperty(QStringLiteral("FontBold"), vb::CLng(vNewValue) >= engine::BoldWeight); });
     } else {
         write(sPropName);
         if (upper == QLatin1String("SHOWGRID"))

@@ -270,6 +270,7 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
         return false;
     const QString upper = sPropName.toUpper();
     const QVariant oldValue = section->GetProperty(sPropName, false);
+    vNewValue = document::inKindOf(vNewValue, oldValue);
     goOn([&] { section->SetProperty(sPropName, false, vNewValue); });
 
     bool rebuild = false;

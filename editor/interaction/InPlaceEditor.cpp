@@ -290,8 +290,18 @@ void InPlaceEditor::txtInput_KeyPress(int& KeyAscii)
             else if (type == ControlTypeTextBox)
                 box->setPlainText(engineControl->GetProperty(QStringLiteral("ValueSource")).toString());
         });
-        goOn([&] { box->hide(); });
+        goOn([&] { hideTextBox(); });
     }
+}
+
+void InPlaceEditor::hideTextBox()
+{
+    auto* box = textBox(m_txtInput);
+    // A hidden box that kept the keyboard would take the keys meant for the
+    // window: Ctrl+Z would undo its own text, not the report.
+    if (box->hasFocus())
+        m_window.Surface(m_window.IsLayoutView(), true)->setFocus();
+    box->hide();
 }
 
 void InPlaceEditor::txtInput_GotFocus()
@@ -321,7 +331,7 @@ void InPlaceEditor::txtInput_LostFocus()
         else if (type == ControlTypeTextBox)
             m_window.Document().SetControlProperty(engineControl, QStringLiteral("ValueSource"), box->toPlainText());
     });
-    goOn([&] { box->hide(); });
+    goOn([&] { hideTextBox(); });
     goOn([&] {
         const bool newControl = std::exchange(m_inPlaceEditOfNewControl, false);
         uncover();

@@ -46,6 +46,8 @@ public:
 private:
     // Shows the handles of the control the last edit covered again.
     void uncover();
+    // Hides the text box; the keyboard it held goes to the design surface.
+    void hideTextBox();
 
     DesignerTools& m_tools;
     DesignerWindow& m_window;

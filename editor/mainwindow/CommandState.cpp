@@ -3,6 +3,7 @@
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
+#include "common/engine/EngineTypes.h"
 #include "common/vb/Like.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
@@ -177,13 +178,11 @@ void fontButtons(const CommandStateSources& sources, const CommandStateTargets& 
             setValue(button, false);
         return;
     }
-    if (has(sources, QStringLiteral("FontWeight"))) {
-        if (const auto weight = number(valueOf(sources, "FontWeight")))
-            setValue(bold, *weight == 700);
-        else
-            setValue(bold, false);
-    } else if (has(sources, QStringLiteral("FontBold"))) {
-        setValue(bold, truth(valueOf(sources, "FontBold")).value_or(false));
+    // Bold as the page prints it: by its weight or by FontBold.
+    if (has(sources, QStringLiteral("FontWeight")) || has(sources, QStringLiteral("FontBold"))) {
+        const auto weight = has(sources, QStringLiteral("FontWeight")) ? number(valueOf(sources, "FontWeight")) : std::nullopt;
+        const auto flag = has(sources, QStringLiteral("FontBold")) ? truth(valueOf(sources, "FontBold")) : std::nullopt;
+        setValue(bold, (weight && *weight >= engine::BoldWeight) || flag.value_or(false));
     }
     const std::pair<ToolbarButton*, const char*> styles[] = {{italic, "FontItalic"}, {underline, "FontUnderline"}};
     for (const auto& [button, name] : styles)

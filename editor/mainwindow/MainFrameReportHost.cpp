@@ -144,6 +144,11 @@ void MainFrameReportHost::SetToolbarButtonEnabled(const QString& key, bool enabl
 {
     if (ToolbarButton* button = mainButton(key))
         button->SetEnabled(enabled);
+    // Undo and redo are also the Edit menu's items, which carry Ctrl+Z and
+    // Ctrl+Y: the keys work whenever the buttons do.
+    if (key == QLatin1String("UNDO") || key == QLatin1String("REDO"))
+        if (MenuItem* item = m_mnuMain ? m_mnuMain->Find(QStringLiteral("EDIT|") + key) : nullptr)
+            item->SetEnabled(enabled);
 }
 
 void MainFrameReportHost::SetToolbarButtonValue(const QString& key, int value)

@@ -254,10 +254,11 @@ void frmMainFrame::commandFontStyle(const QString& key, bool checked)
 {
     TablProperties& properties = m_properties;
     if (key == QLatin1String("FONTBOLD")) {
-        if (properties.IsProperty(QStringLiteral("FontWeight")))
-            properties.SetProperties(QStringLiteral("FontWeight"), checked ? 700 : 400);
-        else
+        // The report keeps the weight in step with the flag, in the same step.
+        if (properties.IsProperty(QStringLiteral("FontBold")))
             properties.SetProperties(QStringLiteral("FontBold"), checked);
+        else
+            properties.SetProperties(QStringLiteral("FontWeight"), checked ? 700 : 400);
         return;
     }
     // The key names the property (FONTITALIC, FONTUNDERLINE).

@@ -4,6 +4,7 @@
 // and the two font boxes of the second main toolbar.
 
 #include "editor/mainwindow/frmMainFrame.h"
+#include "editor/shell/FontString.h"
 
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
@@ -23,6 +24,7 @@
 #include "editor/shell/UiTexts.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <optional>
@@ -35,20 +37,11 @@ std::optional<qint16> fontSizeOf(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return qint16(0);
-    try {
-        const qint16 size = vb::CInt(text);
-        if (size > 0)
-            return size;
-    } catch (const vb::Error&) {
-        // Not a number, or beyond an Integer.
-    }
-    return std::nullopt;
+    return Globals::FontSizeFromText(text);
 }
 
 // No font family has a name near this long; a longer text is no name.
 constexpr int MaxFontNameLength = 255;
-// How much of a refused text the message repeats.
-constexpr int ShownTextLength = 60;
 
 // A font name has a visible character and no control characters.
 bool isFontName(const QString& text)
@@ -146,6 +139,12 @@ void frmMainFrame::connectFontBoxes()
     connect(m_cboFontSize, &zcCombo::Click, this, &frmMainFrame::cboFontSize_Click);
     connect(m_cboFontSize, &zcCombo::GotFocus, this, [this] { m_savedFontSize = fontSizeOf(m_cboFontSize->currentText()).value_or(0); });
     connect(m_cboFontSize, &zcCombo::LostFocus, this, &frmMainFrame::cboFontSize_LostFocus);
+    // Enter takes a typed text that is no entry of the list as leaving the
+    // box does: written, or refused with the reason.
+    if (QLineEdit* typed = m_cboFontName->lineEdit())
+        connect(typed, &QLineEdit::returnPressed, this, &frmMainFrame::cboFontName_LostFocus);
+    if (QLineEdit* typed = m_cboFontSize->lineEdit())
+        connect(typed, &QLineEdit::returnPressed, this, &frmMainFrame::cboFontSize_LostFocus);
 }
 
 void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value)
@@ -211,7 +210,7 @@ void frmMainFrame::refuseFontSize()
     const QString typed = m_cboFontSize->currentText();
     m_cboFontSize->setCurrentText(m_savedFontSize > 0 ? QString::number(m_savedFontSize) : QString());
     UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontSize")),
-                                                            QStringList{typed}),
+                                                            QStringList{Globals::TypedTextForMessage(typed)}),
                                   UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                   Globals::ProgramFileDescription());
 }
@@ -219,9 +218,7 @@ void frmMainFrame::refuseFontSize()
 void frmMainFrame::refuseFontName()
 {
     // As for the size: the box shows the current name again and says why.
-    QString typed = m_cboFontName->currentText();
-    if (typed.size() > ShownTextLength)
-        typed = typed.left(ShownTextLength - 3) + QStringLiteral("...");
+    const QString typed = Globals::TypedTextForMessage(m_cboFontName->currentText());
     m_cboFontName->setCurrentText(m_savedFontName);
     UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontName")),
                                                             QStringList{typed, QString::number(MaxFontNameLength)}),

@@ -8,6 +8,7 @@
 
 #include "editor/shell/EditorLog.h"
 #include "editor/shell/EditorOptions.h"
+#include "editor/shell/FontString.h"
 #include "editor/shell/UiTexts.h"
 
 #include "common/engine/Report.h"
@@ -76,7 +77,8 @@ qint32 ListEntryNamed(const std::vector<ValueListItem>& items, const QString& te
     return -1;
 }
 
-// A refusal told by that language text.
+// A refusal told by that language text (a typed text among its arguments
+// comes quoted for a message, Globals::TypedTextForMessage).
 PropertyCommitResult Refusal(const char* messageId, QStringList arguments, bool keepsText)
 {
     PropertyCommitResult result;
@@ -128,7 +130,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
                 if (!items.empty()) {
                     listEntry = ListEntryNamed(items, edit.Text);
                     if (listEntry == -1)
-                        return Refusal("idNoListEntry", {edit.Text}, true);
+                        return Refusal("idNoListEntry", {Globals::TypedTextForMessage(edit.Text)}, true);
                 }
             }
             v = listEntry == -1 ? QVariant(edit.Text) : QVariant(listEntry);
@@ -141,10 +143,18 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         if (PropertyValueText(v) == PropertyValueText(record->OldValue))
             return {};
 
+        // A font size is a whole number of points, as in the toolbar's box.
+        if (record->Name == QLatin1String("FONTSIZE")) {
+            const std::optional<qint16> size = Globals::FontSizeFromText(edit.Text);
+            if (!size)
+                return Refusal("idNoFontSize", {Globals::TypedTextForMessage(edit.Text)}, true);
+            v = *size;
+        }
+
         // Letters or a number beyond every range would reach the report as
         // 0 or as nothing: refused, and the user's text stays to be put right.
         if (v.typeId() == QMetaType::QString && TakesNumbers(*record) && !IsNumberText(v.toString()))
-            return Refusal("idNoNumber", {v.toString()}, true);
+            return Refusal("idNoNumber", {Globals::TypedTextForMessage(v.toString())}, true);
 
         if (!record->CheckLimits(v))
             return Refusal("idValueOutsideLimits",

@@ -191,6 +191,18 @@ QString ExpressionEditorLink::PrepareForEditing(const QString& text)
     return expredit::textForEditing(text);
 }
 
+QString ExpressionEditorLink::StoredForm(const QString& applied)
+{
+    // The editor shows an expression without its "=" and a field in
+    // brackets; the report tells them apart by the "=".
+    if (applied.trimmed().isEmpty() || applied == Placeholder || applied.startsWith(QLatin1Char('='))
+        || expredit::isRichText(applied) || expredit::isScript(applied))
+        return applied;
+    if (const std::optional<QString> field = expredit::plainFieldName(applied))
+        return *field;
+    return QLatin1Char('=') + applied;
+}
+
 void ExpressionEditorLink::Apply(const QString& vExpression)
 {
     const vb::ResumeNext goOn(QStringLiteral("MainFrame.m_oExpEdt_Apply"));
@@ -207,7 +219,7 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
     if (dropsLeadingEquals(property) && value.startsWith(QLatin1Char('=')))
         value.remove(0, 1);
     if (movedOn) {
-        goOn([&] { writeToRememberedTarget(value); });
+        goOn([&] { writeToRememberedTarget(dropsLeadingEquals(property) ? value : StoredForm(value)); });
         return;
     }
     goOn([&] {
@@ -216,16 +228,15 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
             throw vb::Error(91, QStringLiteral("The selection has no property ") + property);
         // The editor shows a value without its "=" and a field name in
         // brackets: handed back unchanged, it is no edit and the stored
-        // form stays; an expression stays one when the "=" is not typed.
+        // form stays; an expression is stored as one without a typed "=".
         const QVariant storedValue = record->Value();
         const QString stored = vb::isEmpty(storedValue) || vb::isNull(storedValue) ? QString() : vb::DisplayText(storedValue);
         // (An empty stored value may stand for a mixed selection: an empty
         // text applied to it is written.)
         if (!stored.isEmpty() && (value == stored || value == PrepareForEditing(stored)))
             return;
-        if (!dropsLeadingEquals(property) && stored.startsWith(QLatin1Char('=')) && !value.isEmpty() && value != Placeholder
-            && !value.startsWith(QLatin1Char('=')) && !expredit::isRichText(value) && !expredit::isScript(value))
-            value.prepend(QLatin1Char('='));
+        if (!dropsLeadingEquals(property))
+            value = StoredForm(value);
         record->SetNewValue(value);
         m_model.WriteProperties(property);
     });
@@ -244,9 +255,11 @@ void ExpressionEditorLink::CheckExpression(const QString& vExpression, bool& Res
         ErrorMessage = noReportMessage(m_host.Language());
         return;
     }
+    // A field name is checked as the field it names (also one with blanks);
+    // any other text as the expression it is stored as.
     QString text = vExpression;
-    if (text.contains(QLatin1Char(' ')) && !text.startsWith(QLatin1Char('=')))
-        text = QLatin1Char('[') + text + QLatin1Char(']');
+    if (const std::optional<QString> field = expredit::plainFieldName(text); field && !text.startsWith(QLatin1Char('=')))
+        text = QLatin1Char('[') + *field + QLatin1Char(']');
     try {
         QString error;
         const QVariant result = m_host.Evaluate(*report, text, error);

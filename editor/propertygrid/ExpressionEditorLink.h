@@ -81,6 +81,11 @@ public:
     // value: "{Expression}" as empty, rich text and scripts unchanged, a
     // leading "=" dropped, any other bare field name put in square brackets.
     static QString PrepareForEditing(const QString& text);
+    // The value an applied text is stored as where an expression carries its
+    // "=": a field name (bare or in brackets) as the bare name; rich text,
+    // scripts, the placeholder and a text with its "=" unchanged; any other
+    // text, being an expression, with a leading "=".
+    static QString StoredForm(const QString& applied);
 
 private:
     // What an applied text is written into: the property and the controls,

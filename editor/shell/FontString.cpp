@@ -123,3 +123,16 @@ QVariant NormalizeNumber(const QVariant& value)
 }
 
 } // namespace Globals
+
+namespace Globals {
+
+std::optional<qint16> FontSizeFromText(const QString& text)
+{
+    const std::optional<double> size = ReadDecimal(text);
+    if (!size || !std::isfinite(*size) || *size != std::trunc(*size) || *size < 1
+        || *size > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return qint16(*size);
+}
+
+} // namespace Globals

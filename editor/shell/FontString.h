@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class QFont;
 
 struct FontString {
@@ -33,5 +35,10 @@ QString FontDisplayText(const QVariant& value);
 // with "." as decimal point ("1.5" -> 1.5; "12", "abc", "2.0" unchanged);
 // Null and Empty give Empty.
 QVariant NormalizeNumber(const QVariant& value);
+
+// A typed font size: a whole number of points above 0 (blanks around it
+// aside; "12,0" and "12.0" are 12); nothing for any other text. Wherever a
+// size is typed (the toolbar's box, the grid's row) this one rule holds.
+std::optional<qint16> FontSizeFromText(const QString& text);
 
 } // namespace Globals

@@ -113,4 +113,19 @@ bool GetXmlList(const QString& listName, std::vector<ValueListItem>& items)
     return TheValueLists().GetList(listName, items);
 }
 
+QString TypedTextForMessage(const QString& typed)
+{
+    constexpr qsizetype Shown = 60;
+    QString text = typed;
+    if (text.size() > Shown) {
+        qsizetype keep = Shown - 3;
+        if (text.at(keep - 1).isHighSurrogate())
+            --keep; // a character is kept whole or not at all
+        text = text.left(keep) + QStringLiteral("...");
+    }
+    // FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
 } // namespace Globals
+

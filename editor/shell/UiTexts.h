@@ -83,4 +83,9 @@ QString ShownValueSource(const QString& value);
 // Entries of the value list listName; see ValueLists::GetList.
 bool GetXmlList(const QString& listName, std::vector<ValueListItem>& items);
 
+// A text the user typed, as a message repeats it: cut to its first 60
+// characters (with "...") and set apart as a run of its own, so that a
+// right-to-left text cannot turn the message around it.
+QString TypedTextForMessage(const QString& typed);
+
 } // namespace Globals

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -68,6 +69,35 @@ TEST_F(KeyTracking, CtrlAndAltTogether)
     sendKey(&target, QEvent::KeyRelease, Qt::Key_Control);
     EXPECT_FALSE(IsKeyDown(17));
     EXPECT_TRUE(IsKeyDown(18));
+    ResetKeyTracker();
+}
+
+// A modifier whose release went to a window a modal dialog blocked: the
+// next mouse button or key event, or another window turned to, tells it is up.
+TEST_F(KeyTracking, AModifierWhoseReleaseWentElsewhereDoesNotStick)
+{
+    const auto pressShift = [&] {
+        sendKey(&target, QEvent::KeyPress, Qt::Key_Shift);
+        ASSERT_TRUE(IsKeyDown(16));
+    };
+    pressShift();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &click);
+    EXPECT_FALSE(IsKeyDown(16)) << "a click without Shift";
+
+    pressShift();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(&target, &tab);
+    EXPECT_FALSE(IsKeyDown(16)) << "a key typed without Shift";
+    QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(&target, &backtab);
+    EXPECT_TRUE(IsKeyDown(16)) << "a key typed with Shift";
+
+    pressShift();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&target, &activate);
+    EXPECT_EQ(IsKeyDown(16), bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
+        << "another window: the window system answers";
     ResetKeyTracker();
 }
 

@@ -127,7 +127,7 @@ TEST(ControlDoor, TypeConversions)
              c->SetProperty("ValueSource", QStringLiteral(R"({\rtf1{\fonttbl{\f0 DejaVu Serif;}}\f0\fs24\b Total "net"})"));
              c->SetProperty("Caption", QStringLiteral("kept"));
          },
-         {"FontName", "FontSize", "FontBold", "ValueSource", "ControlType"},
+         {"FontName", "FontSize", "FontBold", "FontWeight", "ValueSource", "ControlType"},
          [](ControlDoor& d, engine::ReportControl* c) {
              EXPECT_EQ(d.prop(c, "ValueSource").toString(), QStringLiteral(R"(="Total ""net""")"));
              EXPECT_EQ(d.prop(c, "Caption").toString(), QStringLiteral("kept"));

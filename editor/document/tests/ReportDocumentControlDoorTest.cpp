@@ -129,10 +129,24 @@ TEST(ControlDocumentDoor, PairedAndNestedWritesRecordInOrder)
         QVariant otherValue;
     };
     const Case cases[] = {
-        {"FontBold", true, [](engine::ReportControl*) {}, {"FontBold"}, "FontWeight", 700},
+        // Bold is kept in two properties; the other follows in the same
+        // step, recorded, so that an undo gives both back exactly.
+        {"FontBold", true, [](engine::ReportControl*) {}, {"FontBold", "FontWeight"}, "FontWeight", 700},
         {"FontBold", false, [](engine::ReportControl* c) { c->SetProperty("FontBold", true); }, {"FontBold"}, "FontWeight", 400},
-        {"FontWeight", 700, [](engine::ReportControl*) {}, {"FontWeight"}, "FontBold", true},
-        {"FontWeight", 600, [](engine::ReportControl* c) { c->SetProperty("FontBold", true); }, {"FontWeight"}, "FontBold", false},
+        {"FontBold", false,
+         [](engine::ReportControl* c) {
+             c->SetProperty("FontBold", true);
+             c->SetProperty("FontWeight", 800);
+         },
+         {"FontBold", "FontWeight"}, "FontWeight", 400},
+        {"FontWeight", 700, [](engine::ReportControl*) {}, {"FontWeight", "FontBold"}, "FontBold", true},
+        {"FontWeight", 600, [](engine::ReportControl* c) { c->SetProperty("FontBold", true); }, {"FontWeight"}, "FontBold", true},
+        {"FontWeight", 400,
+         [](engine::ReportControl* c) {
+             c->SetProperty("FontBold", true);
+             c->SetProperty("FontWeight", 700);
+         },
+         {"FontWeight", "FontBold"}, "FontBold", false},
         {"BorderColor", 255, [](engine::ReportControl* c) { c->SetProperty("BorderStyle", 0); }, {"BorderStyle", "BorderColor"},
          "BorderStyle", 1},
         {"BorderColor", 255, [](engine::ReportControl* c) { c->SetProperty("BorderStyle", 2); }, {"BorderColor"}, "BorderStyle", 2},

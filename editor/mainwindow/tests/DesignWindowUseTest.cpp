@@ -7,6 +7,9 @@
 
 #include "MainWindowFixture.h"
 
+#include "common/controls/cZCMenuBar.h"
+#include "common/controls/ColorInput.h"
+#include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
@@ -14,6 +17,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
@@ -22,12 +26,16 @@
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
 #include "editor/interaction/SidePanelDrag.h"
+#include "editor/shell/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -309,7 +317,8 @@ TEST_F(DesignWindowUseTest, AYesNoRowRefusesTextThatNamesNoEntry)
             const auto told = m_dialogs.callsOf(QStringLiteral("MessageBox"));
             ASSERT_EQ(told.size(), 1u);
             EXPECT_EQ(told[0].args.value(0).toString(),
-                      UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoListEntry")), QStringList{QStringLiteral("abc")}));
+                      UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoListEntry")),
+                                                QStringList{Globals::TypedTextForMessage(QStringLiteral("abc"))}));
             m_main->SetPropertyEditDirty(false);
             m_main->HidePropertyEditors(true);
             QApplication::processEvents();
@@ -539,6 +548,294 @@ TEST_F(DesignWindowUseTest, ANewReportsBandsHaveNames)
         }
         EXPECT_FALSE(fresh->oReport()->Changed()) << "a new report is unchanged";
     }
+}
+
+// Bad values typed into every writable row of the grid, for a text box, a
+// label, a band and the report: each is refused with a message and leaves
+// the report as it was, or is stored as the grid then shows it; nothing is
+// only logged.
+TEST_F(DesignWindowUseTest, EveryRowRefusesABadValueAloudOrStoresIt)
+{
+    QTemporaryDir logs;
+    EditorLog::instance().SetFolder(logs.path());
+    const QString rightToLeft = QString(QChar(0x200F)) + QStringLiteral("12");
+    const QStringList bad = {QStringLiteral("abc"), QStringLiteral("-1"), QStringLiteral("0,6"), QStringLiteral("0.6"),
+                             QStringLiteral("1e999"), QString(), QString(5000, QLatin1Char('x')), rightToLeft};
+    const int textBox = indexOf(*m_editor, QStringLiteral("Summe"));
+    const int label = indexOf(*m_editor, QStringLiteral("Titel"));
+    ASSERT_GT(textBox, 0);
+    ASSERT_GT(label, 0);
+    const struct {
+        const char* what;
+        std::function<void()> select;
+    } selections[] = {
+        {"a text box", [&] { m_editor->SelectControls(false, textBox); }},
+        {"a label", [&] { m_editor->SelectControls(false, label); }},
+        {"a band", [&] { m_editor->SelectSectionBand(false, engine::SectionDetail); }},
+        {"the report", [&] { m_editor->SelectSectionBand(false, -1); }},
+    };
+    UndoStore& undo = m_editor->Document().Undo();
+    int rowsTried = 0;
+    for (const auto& selection : selections) {
+        selection.select();
+        TheProperties().RefreshProperties(false, -1);
+        settle();
+        QStringList names;
+        FlexGrid* grid = m_main->flxProperties();
+        for (int row = 0; row < grid->Rows(); ++row)
+            if (const TablProperty* p = TheProperties().Item(grid->TextMatrix(row, 5)); p && !p->ReadOnly
+                && grid->RowHeight(row) > 0)
+                names << grid->TextMatrix(row, 5);
+        for (const QString& name : std::as_const(names)) {
+            for (const QString& value : bad) {
+                SCOPED_TRACE(std::string(selection.what) + ", " + name.toStdString() + ", \"" + value.left(12).toStdString() + "\"");
+                selection.select();
+                TheProperties().RefreshProperties(false, -1);
+                settle();
+                const int group = undo.CurrentGroup();
+                const int records = undo.RecordCount(group);
+                const size_t shownBefore = m_dialogs.calls.size();
+                if (!clickGridValue(name))
+                    continue;
+                QWidget* editor = QApplication::focusWidget();
+                const bool takesText = editor && editor->isVisible()
+                                       && (editor == m_main->txtProperty() || m_main->cboProperty()->isAncestorOf(editor)
+                                           || editor == m_main->cboProperty() || m_main->cliProperty()->isAncestorOf(editor)
+                                           || editor == m_main->cliProperty());
+                if (!takesText) {
+                    m_main->HidePropertyEditors(false);
+                    continue;
+                }
+                ++rowsTried;
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(editor, Qt::Key_Delete);
+                // Long and non-ASCII texts arrive pasted, as a user brings them.
+                if (value.size() > 100 || value.contains(QChar(0x200F))) {
+                    QApplication::clipboard()->setText(value);
+                    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    QTest::keyClicks(editor, value);
+                }
+                QTest::keyClick(editor, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                const bool told = m_dialogs.calls.size() > shownBefore;
+                const bool written = undo.CurrentGroup() != group || undo.RecordCount(group) != records;
+                if (told) {
+                    EXPECT_FALSE(written) << "refused, yet written";
+                    for (size_t i = shownBefore; i < m_dialogs.calls.size(); ++i)
+                        for (const QVariant& arg : m_dialogs.calls[i].args)
+                            EXPECT_FALSE(arg.toString().contains(QString(5000, QLatin1Char('x'))));
+                } else if (written) {
+                    // Stored as shown: the grid built anew shows the same text.
+                    const QString shown = gridValue(name);
+                    TheProperties().RefreshProperties(false, -1);
+                    EXPECT_EQ(gridValue(name), shown);
+                }
+                if (QApplication::focusWidget() == editor && editor->isVisible())
+                    QTest::keyClick(editor, Qt::Key_Escape);
+                m_main->HidePropertyEditors(false);
+                QCoreApplication::processEvents();
+                while (undo.CurrentGroup() > group || (undo.CurrentGroup() == group && undo.RecordCount(group) != records)) {
+                    const int before = undo.CurrentGroup();
+                    m_editor->Document().RunUndoAction(UndoActionUndo);
+                    if (undo.CurrentGroup() == before)
+                        break;
+                }
+            }
+        }
+    }
+    EXPECT_GT(rowsTried, 100);
+    QFile log(QDir(logs.path()).filePath(EditorLog::FileName()));
+    QString logged;
+    if (log.open(QIODevice::ReadOnly))
+        logged = QString::fromUtf8(log.readAll());
+    EXPECT_FALSE(logged.contains(QLatin1String(" ERR '"))) << logged.left(3000).toStdString();
+    EXPECT_EQ(errorBoxes(), QStringList());
+    EditorLog::instance().SetFolder(QString());
+}
+
+// The refusal of a typed value quotes it as a run of its own: a text that
+// runs right to left cannot turn the message around.
+TEST_F(DesignWindowUseTest, ARefusedFontSizeIsToldInEveryPlaceItIsTyped)
+{
+    const int textBox = indexOf(*m_editor, QStringLiteral("Summe"));
+    ASSERT_GT(textBox, 0);
+    engine::ReportControl* box = m_editor->oReport()->Controls()->Item(QStringLiteral("Summe"));
+    const QVariant before = box->GetProperty(QStringLiteral("FontSize"));
+    for (const QString& typed : {QStringLiteral("0,6"), QStringLiteral("0.6"), QStringLiteral("10.5"), QStringLiteral("0")}) {
+        SCOPED_TRACE(typed.toStdString());
+        clickInWindow(middleOf(*m_editor, textBox));
+        settle();
+        // The grid's row.
+        m_dialogs.calls.clear();
+        ASSERT_TRUE(clickGridValue(QStringLiteral("FONTSIZE")));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_dialogs.calls.size(), 1u);
+        EXPECT_TRUE(m_dialogs.calls[0].args.value(0).toString().contains(QChar(0x2068) + typed + QChar(0x2069)))
+            << m_dialogs.calls[0].args.value(0).toString().toStdString();
+        EXPECT_EQ(box->GetProperty(QStringLiteral("FontSize")), before);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        m_main->HidePropertyEditors(false);
+        // The toolbar's box says the same.
+        m_dialogs.calls.clear();
+        QLineEdit* size = m_main->cboFontSize()->lineEdit();
+        QTest::mouseClick(size, Qt::LeftButton);
+        ASSERT_TRUE(size->hasFocus());
+        QTest::keyClick(size, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(size, typed);
+        QTest::keyClick(size, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m_dialogs.calls.size(), 1u);
+        EXPECT_TRUE(m_dialogs.calls[0].args.value(0).toString().contains(QChar(0x2068) + typed + QChar(0x2069)));
+        EXPECT_EQ(box->GetProperty(QStringLiteral("FontSize")), before);
+    }
+}
+
+// Bold is one fact: a label bold by FontBold alone shows the B pressed, the
+// B takes it off in one step, undo gives back both properties exactly, and
+// the grid's "Fett" row is one step too.
+TEST_F(DesignWindowUseTest, BoldIsOneFactForTheButtonTheGridThePageAndUndo)
+{
+    m_main->SetLanguage(1); // the row's entries are typed in German
+    const int label = indexOf(*m_editor, QStringLiteral("Titel"));
+    ASSERT_GT(label, 0);
+    engine::ReportControl* title = m_editor->oReport()->Controls()->Item(QStringLiteral("Titel"));
+    m_editor->Document().SetControlProperty(title, QStringLiteral("FontBold"), true);
+    m_editor->Document().SetControlProperty(title, QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(400));
+    m_editor->Document().SetControlProperty(title, QStringLiteral("FontBold"), true);
+    ASSERT_TRUE(vb::CBool(title->GetProperty(QStringLiteral("FontBold"))));
+    // The sample's way: bold by the flag, a normal weight.
+    title->SetProperty(QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(400));
+    clickInWindow(middleOf(*m_editor, label));
+    settle();
+    ToolbarButton& bold = m_main->tlbMain(1)->Buttons().Item(QStringLiteral("FONTBOLD"));
+    EXPECT_EQ(bold.Value(), 1) << "pressed: the page prints it bold";
+    const auto printsBold = [&] {
+        return vb::CBool(title->GetProperty(QStringLiteral("FontBold")))
+               || vb::CLng(title->GetProperty(QStringLiteral("FontWeight"))) >= engine::BoldWeight;
+    };
+    const int group = m_editor->Document().Undo().CurrentGroup();
+    clickButton(m_main->tlbMain(1), QStringLiteral("FONTBOLD"));
+    settle();
+    EXPECT_FALSE(printsBold());
+    EXPECT_FALSE(m_editor->TablCtl(label)->Font().bold());
+    EXPECT_EQ(bold.Value(), 2) << "up";
+    EXPECT_EQ(m_editor->Document().Undo().CurrentGroup(), group + 1) << "one step";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(vb::CBool(title->GetProperty(QStringLiteral("FontBold"))));
+    EXPECT_EQ(vb::CLng(title->GetProperty(QStringLiteral("FontWeight"))), 400) << "undo gives back both as they were";
+    EXPECT_EQ(m_editor->Document().Undo().CurrentGroup(), group);
+
+    // The grid's "Fett" row, one step each way.
+    for (const QString& typed : {QStringLiteral("Nein"), QStringLiteral("Ja")}) {
+        SCOPED_TRACE(typed.toStdString());
+        clickInWindow(middleOf(*m_editor, label));
+        settle();
+        const int before = m_editor->Document().Undo().CurrentGroup();
+        const bool wasBold = printsBold();
+        ASSERT_TRUE(clickGridValue(QStringLiteral("FONTBOLD")));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        m_main->HidePropertyEditors(false);
+        settle();
+        EXPECT_EQ(printsBold(), typed == QLatin1String("Ja"));
+        EXPECT_EQ(m_editor->TablCtl(label)->Font().bold(), printsBold());
+        EXPECT_EQ(bold.Value(), printsBold() ? 1 : 2) << "pressed or up";
+        EXPECT_EQ(m_editor->Document().Undo().CurrentGroup(), before + 1) << "one step";
+        m_editor->Document().RunUndoAction(UndoActionUndo);
+        settle();
+        EXPECT_EQ(printsBold(), wasBold) << "the first undo changes what shows";
+        m_editor->Document().RunUndoAction(UndoActionRedo);
+        settle();
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// An in-place edit of a new label ended by a click on the grey area beside
+// the report: undo and redo follow at once, Ctrl+Z takes the label away and
+// Ctrl+Y brings it back.
+TEST_F(DesignWindowUseTest, UndoFollowsAnInPlaceEditEndedBesideTheReport)
+{
+    const int before = m_editor->TablCtlUBound();
+    chooseTool(1);
+    drawInWindow(inBand(*m_editor, 0, {700, 4}), inBand(*m_editor, 0, {780, 20}));
+    ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
+    QWidget* caption = m_editor->txtInput();
+    ASSERT_TRUE(caption->isVisible());
+    QTest::keyClicks(caption, QStringLiteral("Kopf2"));
+    QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+    const QRect last = m_editor->TablSectionCtrl(24)->geometry();
+    clickInWindow(surface->mapTo(m_main.get(), QPoint(40, last.bottom() + 12)));
+    settle();
+    ASSERT_FALSE(caption->isVisible());
+    const QString name = m_editor->TablCtl(before + 1)->Tag();
+    EXPECT_FALSE(caption->hasFocus()) << "the hidden box keeps no keys";
+    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(name));
+    MenuItem* undo = m_main->mnuMain()->Find(QStringLiteral("EDIT|UNDO"));
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->Enabled());
+    EXPECT_TRUE(m_main->tlbMain(0)->Buttons().Item(QStringLiteral("UNDO")).Enabled());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(m_editor->oReport()->Controls()->Item(name)) << "Ctrl+Z took the new label away";
+    MenuItem* redo = m_main->mnuMain()->Find(QStringLiteral("EDIT|REDO"));
+    ASSERT_TRUE(redo);
+    EXPECT_TRUE(redo->Enabled());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(), Qt::Key_Y, Qt::ControlModifier);
+    settle();
+    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(name));
+    EXPECT_EQ(m_editor->oReport()->Controls()->Item(name)->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Kopf2"));
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// After a dialog opened with Ctrl+Shift+S took the release of Shift, the
+// window does not go on believing Shift is held (Tab in the grid moved up):
+// the key state comes from the events, not from a press whose release went
+// elsewhere.
+TEST_F(DesignWindowUseTest, ShiftIsUpAfterADialogTookItsRelease)
+{
+    const int city = indexOf(*m_editor, QStringLiteral("Ort"));
+    ASSERT_GT(city, 0);
+    clickInWindow(middleOf(*m_editor, city));
+    settle();
+    // Ctrl+Shift+S: the Save As dialog (answered with Cancel) takes the
+    // releases; the main window never sees them.
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get();
+    bool asked = false;
+    QTimer::singleShot(100, [&asked] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            asked = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    QTest::keyPress(focus, Qt::Key_Control);
+    QTest::keyPress(focus, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(asked) << "Save As asked for a name";
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    // The grid reads Shift when its row editor loses the focus to Tab: a
+    // click into the grid and each key typed there tell it is up.
+    ASSERT_TRUE(clickGridValue(QStringLiteral("WIDTH")));
+    EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift)) << "after a click without Shift";
+    QLineEdit* box = m_main->txtProperty();
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyPress(box, Qt::Key_Shift);
+    EXPECT_TRUE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift));
+    // The release of Shift goes to a window the application never hears of.
+    QTest::keyClick(box, Qt::Key_5);
+    EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift)) << "after a key typed without Shift";
+    m_main->HidePropertyEditors(false);
 }
 
 } // namespace

@@ -99,6 +99,22 @@ protected:
         return m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     }
 
+    // A click of a row's value and of its "..." button: the expression
+    // editor shows (an assertion fails when it does not).
+    void openExpressionEditorOn(const QString& row)
+    {
+        ASSERT_TRUE(clickGridValue(row));
+        QWidget* dots = m_main->cmdDialog();
+        ASSERT_TRUE(dots->isVisible());
+        press(dots);
+        ASSERT_TRUE(m_main->oExprEdit()->dialog()->isVisible());
+    }
+    static void press(QWidget* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();
+    }
+
     frmReportEditor* m_editor = nullptr;
 };
 
@@ -147,21 +163,14 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
         const int undoGroup = m_editor->Document().Undo().CurrentGroup();
         const int undoRecords = m_editor->Document().Undo().RecordCount(undoGroup);
 
-        ASSERT_TRUE(clickGridValue(QStringLiteral("VALUESOURCE")));
-        QWidget* dots = m_main->cmdDialog();
-        ASSERT_TRUE(dots->isVisible());
-        QTest::mouseClick(dots, Qt::LeftButton, {}, dots->rect().center());
-        QApplication::processEvents();
-        ASSERT_TRUE(exprEdit->dialog()->isVisible());
+        ASSERT_NO_FATAL_FAILURE(openExpressionEditorOn(QStringLiteral("VALUESOURCE")));
         EXPECT_EQ(exprEdit->dialog()->plainEditor()->toPlainText(), QLatin1String(c.shown));
         if (*c.typed) {
             exprEdit->dialog()->plainEditor()->selectAll();
             QTest::keyClicks(exprEdit->dialog()->plainEditor(), QLatin1String(c.typed));
         }
-        QPushButton* apply = exprEdit->dialog()->applyButton();
-        ASSERT_TRUE(apply->isEnabled());
-        QTest::mouseClick(apply, Qt::LeftButton, {}, apply->rect().center());
-        QApplication::processEvents();
+        ASSERT_TRUE(exprEdit->dialog()->applyButton()->isEnabled());
+        press(exprEdit->dialog()->applyButton());
         // The grid's row editor, left for another row, writes nothing either.
         m_main->HidePropertyEditors(true);
         settle();
@@ -172,9 +181,59 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
             EXPECT_EQ(m_editor->Document().Undo().CurrentGroup(), undoGroup);
             EXPECT_EQ(m_editor->Document().Undo().RecordCount(undoGroup), undoRecords);
         }
-        QPushButton* close = exprEdit->dialog()->closeButton();
-        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-        QApplication::processEvents();
+        press(exprEdit->dialog()->closeButton());
+    }
+}
+
+// A text typed into the expression editor and applied is stored as what
+// its check evaluates: an expression with its "=", a field name (bare or in
+// brackets) as the field's name; the rows that take a condition without
+// "=" keep it so. An empty value, a field and an expression before.
+TEST_F(PropertyGridTest, AnAppliedExpressionIsStoredAsOne)
+{
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit);
+    engine::ReportControl* sum = m_editor->oReport()->Controls()->Item(QStringLiteral("Summe"));
+    ASSERT_TRUE(sum);
+    int index = -1;
+    for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+        if (m_editor->TablCtl(i) && m_editor->TablCtl(i)->Tag() == QLatin1String("Summe"))
+            index = i;
+    ASSERT_GT(index, 0);
+    const struct {
+        const char* row;
+        const char* property;
+        const char* stored;
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"VALUESOURCE", "ValueSource", "", "Sum([amount])", "=Sum([amount])"},
+        {"VALUESOURCE", "ValueSource", "", "Count([item])", "=Count([item])"},
+        {"VALUESOURCE", "ValueSource", "", "amount", "amount"},
+        {"VALUESOURCE", "ValueSource", "", "[amount]", "amount"},
+        {"VALUESOURCE", "ValueSource", "", "\"Summe: \" & Sum([amount])", "=\"Summe: \" & Sum([amount])"},
+        {"VALUESOURCE", "ValueSource", "city", "[city] & \"!\"", "=[city] & \"!\""},
+        {"VALUESOURCE", "ValueSource", "=Sum([amount])", "[customer]", "customer"},
+        {"VALUESOURCE", "ValueSource", "=Sum([amount])", "=[amount] * 2", "=[amount] * 2"},
+        {"PRINTCONDITION", "PrintCondition", "", "[amount] > 100", "[amount] > 100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " over \"" + c.stored + "\" in " + c.row);
+        m_editor->Document().SetControlProperty(sum, QLatin1String(c.property), QLatin1String(c.stored));
+        m_editor->SelectControls(false, index);
+        TheProperties().RefreshProperties(false, -1);
+        settle();
+        ASSERT_NO_FATAL_FAILURE(openExpressionEditorOn(QLatin1String(c.row)));
+        exprEdit->dialog()->plainEditor()->selectAll();
+        QTest::keyClicks(exprEdit->dialog()->plainEditor(), QLatin1String(c.typed));
+        ASSERT_TRUE(exprEdit->dialog()->applyButton()->isEnabled());
+        press(exprEdit->dialog()->applyButton());
+        m_main->HidePropertyEditors(true);
+        settle();
+        EXPECT_EQ(sum->GetProperty(QLatin1String(c.property)).toString(), QLatin1String(c.written));
+        press(exprEdit->dialog()->closeButton());
     }
 }
 
@@ -750,7 +809,7 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
         {"a place beyond the limits", "LEFT", "Left", QStringLiteral("200"), Qt::Key_Return, "idValueOutsideLimits",
          {QStringLiteral("0"), QStringLiteral("100")}, false},
         {"a word in a number row", "LEFT", "Left", QStringLiteral("links"), Qt::Key_Tab, "idNoNumber",
-         {QStringLiteral("links")}, true},
+         {Globals::TypedTextForMessage(QStringLiteral("links"))}, true},
     };
     for (const qint16 language : {1, 2}) {
         for (const auto& c : cases) {

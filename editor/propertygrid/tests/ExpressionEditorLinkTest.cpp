@@ -150,12 +150,12 @@ TEST_F(ExpressionEditorLinkTest, ApplyWritesTheBodyOfTheText)
     };
     const QString heading = QStringLiteral("Text1 (Source)|=[Old]");
     const Case cases[] = {
-        {"heading stripped", heading, "valuesource", "Text1 (Source)|=[New]", 1, "VALUESOURCE", "[New]"},
+        {"heading stripped", heading, "valuesource", "Text1 (Source)|=[New]", 1, "VALUESOURCE", "New"},
         {"separator in a literal kept", QStringLiteral("Text1 (Filter)|=x"), "filter",
          expredit::joinForApply(QStringLiteral("Text1 (Filter)"), QStringLiteral("[A] = \"a|=b\"")), 1, "FILTER",
          "[A] = \"a|=b\""},
         {"no heading sent, text whole", QStringLiteral("[Old]"), "filter", "[A] = \"x|:y\"", 1, "FILTER", "[A] = \"x|:y\""},
-        {"another heading is text", heading, "valuesource", "Other (X)|=[B]", 1, "VALUESOURCE", "Other (X)|=[B]"},
+        {"another heading is text", heading, "valuesource", "Other (X)|=[B]", 1, "VALUESOURCE", "=Other (X)|=[B]"},
         {"print condition loses =", heading, "printcondition", "=[A]>1", 1, "PRINTCONDITION", "[A]>1"},
         {"filter loses =", heading, "filter", "=[A]>1", 1, "FILTER", "[A]>1"},
         {"before event loses =", heading, "eventsectionbefore", "=x()", 1, "EVENTSECTIONBEFORE", "x()"},
@@ -185,7 +185,7 @@ TEST_F(ExpressionEditorLinkTest, ApplyFromTheEditorIsOneUndoGroup)
     editor.dialog()->plainEditor()->setPlainText(QStringLiteral("[Total] & \"|=\""));
     const size_t groups = window.undoGroups.size();
     emit editor.dialog()->applyRequested();
-    EXPECT_EQ(written("VALUESOURCE").toString(), QStringLiteral("[Total] & \"|=\""));
+    EXPECT_EQ(written("VALUESOURCE").toString(), QStringLiteral("=[Total] & \"|=\""));
     EXPECT_EQ(window.undoGroups.size(), groups + 1);
 }
 
@@ -244,7 +244,7 @@ TEST_F(ExpressionEditorLinkTest, ApplyWritesWhereTheValueCameFrom)
                     return control.props.value(QString::fromLatin1(name)).toString();
             return QStringLiteral("(gone)");
         };
-        EXPECT_EQ(valueOf(QStringLiteral("Text1"), "VALUESOURCE"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("[New]"));
+        EXPECT_EQ(valueOf(QStringLiteral("Text1"), "VALUESOURCE"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("New"));
         EXPECT_EQ(valueOf(QStringLiteral("Text1"), "PRINTCONDITION"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("[Old]"));
         EXPECT_EQ(valueOf(QStringLiteral("Text2"), "VALUESOURCE"), QStringLiteral("[Other]"));
         EXPECT_EQ(valueOf(QStringLiteral("Text2"), "PRINTCONDITION"), QStringLiteral("[Other]"));

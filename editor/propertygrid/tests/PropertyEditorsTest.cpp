@@ -259,8 +259,8 @@ TEST_F(PropertyEditorsTest, ARefusedValueIsToldAndWritesNothing)
     } cases[] = {
         {"outside the limits, Enter", "50", true, "Limits are set for this property value.\r\nOnly values between 0 and 20 are allowed."},
         {"outside the limits, pending", "50", false, "Limits are set for this property value.\r\nOnly values between 0 and 20 are allowed."},
-        {"a word, Enter", "abc", true, "'abc' is not a number. Please enter a number."},
-        {"a word, pending", "abc", false, "'abc' is not a number. Please enter a number."},
+        {"a word, Enter", "abc", true, "'\u2068abc\u2069' is not a number. Please enter a number."},
+        {"a word, pending", "abc", false, "'\u2068abc\u2069' is not a number. Please enter a number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,7 +280,7 @@ TEST_F(PropertyEditorsTest, ARefusedValueIsToldAndWritesNothing)
 
         const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].args.value(0).toString(), QString::fromLatin1(c.told));
+        EXPECT_EQ(boxes[0].args.value(0).toString(), QString::fromUtf8(c.told));
         EXPECT_TRUE(editor.undoGroups.empty());
         EXPECT_EQ(control.props.value(QStringLiteral("LEFT")), QVariant(10));
         EXPECT_EQ(shown(), QString());
