@@ -164,6 +164,8 @@ const vb::GermanText texts[] = {
     {"The sub-report \"%1\" is left out: sub-reports nest no more than %2 levels deep.",
      "Der Unterbericht \"%1\" wird weggelassen: Unterberichte sind höchstens %2 Ebenen tief verschachtelt."},
     {"The sub-reports contain each other: %1", "Die Unterberichte enthalten einander: %1"},
+    {"The sub-report \"%1\" is left out: a report prints no more than %2 sub-reports.",
+     "Der Unterbericht \"%1\" wird weggelassen: ein Bericht druckt höchstens %2 Unterberichte."},
     {"The page header and page footer (%1 twips together) leave no room for the report on a page with %2 twips of "
      "printable height.",
      "Seitenkopf und Seitenfuß (zusammen %1 Twips) lassen auf einer Seite mit %2 Twips druckbarer Höhe keinen Platz "
