@@ -88,6 +88,10 @@ const vb::GermanText texts[] = {
     {"The record source \"%1\" of the report cannot be read.", "Die Datenherkunft \"%1\" des Berichts kann nicht gelesen werden."},
     {"The records cannot be read: %1", "Die Datensätze können nicht gelesen werden: %1"},
     {"The records of the report are being read already.", "Die Datensätze des Berichts werden schon gelesen."},
+    {"The records cannot be read: a value of the record source is longer than %1 MB.",
+     "Die Datensätze können nicht gelesen werden: ein Wert der Datenherkunft ist länger als %1 MB."},
+    {"The records cannot be read: the first %1 records of the record source take more than %2 MB.",
+     "Die Datensätze können nicht gelesen werden: die ersten %1 Datensätze der Datenherkunft belegen mehr als %2 MB."},
     // Export and printing
     {"Page %1 is too large for a picture at %2 dpi.", "Seite %1 ist für ein Bild mit %2 dpi zu groß."},
     {"The PDF file \"%1\" cannot be completed.", "Die PDF-Datei \"%1\" kann nicht fertiggestellt werden."},
