@@ -170,6 +170,8 @@ const vb::GermanText texts[] = {
     {"The sub-reports contain each other: %1", "Die Unterberichte enthalten einander: %1"},
     {"The sub-report \"%1\" is left out: a report prints no more than %2 sub-reports.",
      "Der Unterbericht \"%1\" wird weggelassen: ein Bericht druckt höchstens %2 Unterberichte."},
+    {"The sub-report \"%1\" is left out: the records of the report's sub-reports take more than %2 MB.",
+     "Der Unterbericht \"%1\" wird weggelassen: die Datensätze der Unterberichte des Berichts belegen mehr als %2 MB."},
     {"The page header and page footer (%1 twips together) leave no room for the report on a page with %2 twips of "
      "printable height.",
      "Seitenkopf und Seitenfuß (zusammen %1 Twips) lassen auf einer Seite mit %2 Twips druckbarer Höhe keinen Platz "

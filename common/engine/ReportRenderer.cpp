@@ -63,6 +63,7 @@ void ReportRenderer::dropSubReports()
     m_subRenderers.clear();
     m_subReports.clear();
     m_subReportCount = 0;
+    m_subReportBytes = 0;
 }
 
 std::shared_ptr<const expr::Expression> ReportRenderer::parsed(const QString& text, QString& error)
@@ -469,6 +470,15 @@ ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
     bool stopped = false;
     if (!loadRecords(*sub, renderer->m_records, error, [this](int) { return stopRequested(); }, &stopped) && !stopped)
         noteError(control.name(), error);
+    // The copy before the link filter shares the texts of the records.
+    if (main.m_subReportBytes + renderer->m_records.heldBytes > MaxRecordBytes) {
+        noteError(control.name(), QObject::tr("The sub-report \"%1\" is left out: the records of the report's sub-reports take more than %2 MB.")
+                                      .arg(source)
+                                      .arg(MaxRecordBytes / (1024 * 1024)),
+                  errSubReportsTooMany);
+        return nullptr;
+    }
+    main.m_subReportBytes += renderer->m_records.heldBytes;
     renderer->m_allRows = renderer->m_records.rows;
     renderer->readSections();
     ReportRenderer* raw = renderer.get();

@@ -111,7 +111,8 @@ public:
     static constexpr int MaxSubReportDepth = 7;
     // A report prints no more sub-report controls than this, over all its
     // levels: a few files that each name the next many times would
-    // otherwise multiply into millions of copies.
+    // otherwise multiply into millions of copies. Each of them reads its
+    // records; all of them together hold no more than MaxRecordBytes.
     static constexpr int MaxSubReports = 1000;
 
     // Engine side: parts used by the files of the renderer.
@@ -276,6 +277,7 @@ private:
     // by the main renderer only, with how many sub-reports it has made.
     std::map<QString, std::unique_ptr<Report>> m_subReports;
     int m_subReportCount = 0;
+    qint64 m_subReportBytes = 0; // the records the sub-reports read
     void dropSubReports();
     // The renderer of the report that shows this one as a sub-report, and
     // how many such levels lie above it.

@@ -140,6 +140,7 @@ bool loadRecords(Report& report, RecordSet& records, QString& error, const Recor
     // next() ends the same way at the last record and at a failure.
     if (read.stopped() || q.lastError().isValid())
         return fail(readFailure(q));
+    records.heldBytes = held;
     return true;
 }
 

@@ -18,6 +18,7 @@ class Report;
 struct RecordSet {
     QStringList fields;
     std::vector<std::vector<QVariant>> rows;
+    qint64 heldBytes = 0; // about how much memory the rows take, as the read counted
     // -1 when there is no such field (names compare without case).
     int column(const QString& name) const { return m_index.value(name.toLower(), -1); }
     void indexFields();

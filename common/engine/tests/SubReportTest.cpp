@@ -13,6 +13,7 @@
 
 #include "common/testsupport/TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
@@ -208,6 +209,35 @@ TEST(SubReports, AFanOfSubReportsReadsEachFileOnceAndIsBounded)
 TEST(SubReports, AFanOfAMillionSubReportsStopsAtTheBound)
 {
     checkFan({"ten each over six levels", 6, 10, ReportRenderer::MaxSubReports, true, 6000});
+}
+
+// Each sub-report reads its own records: a report naming one whose
+// records are large many times prints it until their records together
+// reach the bound, and leaves out the rest with an Error.
+TEST(SubReports, TheRecordsOfAllSubReportsTogetherAreBounded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(examplesDir() + "/sample.sqlite", dir.filePath("sample.sqlite")));
+    {
+        // Two megabytes of text (a million characters) in its one record.
+        ScopedReport sub(ReportEngine::instance()->OpenReport());
+        sub->SetProperty("Connection", "sample.sqlite");
+        sub->SetProperty("RecordSource", "SELECT printf('%.*c', 1000000, 'x') AS t");
+        addControl(*sub.report, SectionDetail, ControlTypeLabel, "Label", {0, 0, 3000, 285}, {{"Caption", "in sub"}});
+        ASSERT_TRUE(sub->Save(dir.filePath("sub.tlp")));
+    }
+    writeReports(dir.path(), {{"main.tlp", QStringList(200, QStringLiteral("sub.tlp"))}});
+    ScopedReport report(ReportEngine::instance()->OpenReport(dir.filePath("main.tlp")));
+    ASSERT_TRUE(report);
+    ErrorRecorder errors;
+    errors.watch(report.report);
+    const int printed = labelsPrinted(report->renderer(true)).value("sub");
+    EXPECT_GT(printed, 50);
+    EXPECT_LT(printed, 200);
+    int told = 0;
+    for (const auto& [number, text] : errors.errors())
+        told += number == errSubReportsTooMany && text.contains(QStringLiteral("%1 MB").arg(MaxRecordBytes / (1024 * 1024)));
+    EXPECT_GT(told, 0);
 }
 
 // A converted report names its sub-report "X.TLP", while its conversion
