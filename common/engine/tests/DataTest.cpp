@@ -279,7 +279,9 @@ TEST_F(Data, AValueBeyondTheBoundEndsTheReadAtOnce)
         QString error;
         const qint64 before = testsupport::threadCpuMilliseconds();
         EXPECT_EQ(loadRecords(*report.report, records, error), c.read) << error.toStdString();
-        EXPECT_LT(testsupport::threadCpuMilliseconds() - before, 1000);
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - before;
+        std::cout << "[ info ] " << c.source.left(40).toStdString() << ": " << cpu << " ms CPU" << std::endl;
+        EXPECT_LT(cpu, 1000);
         if (c.read) {
             EXPECT_GE(records.rows.size(), 1u);
         } else {
@@ -308,7 +310,10 @@ TEST_F(Data, AnEndlessRecordSourceEndsAtTheMemoryBound)
         use(endless + c.select);
         RecordSet records;
         QString error;
+        const qint64 before = testsupport::threadCpuMilliseconds();
         EXPECT_FALSE(loadRecords(*report.report, records, error));
+        std::cout << "[ info ] " << c.name << ": ended after " << testsupport::threadCpuMilliseconds() - before << " ms CPU"
+                  << std::endl;
         EXPECT_TRUE(records.rows.empty());
         EXPECT_TRUE(error.contains(QStringLiteral("take more than %1 MB").arg(MaxRecordBytes / (1024 * 1024)))) << error.toStdString();
     }

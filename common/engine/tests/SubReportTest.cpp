@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 
 using namespace engine;
 using namespace enginetest;
@@ -176,6 +177,8 @@ void checkFan(const FanCase& c)
         for (auto it = labels.begin(); it != labels.end(); ++it)
             printed += it.key() == QLatin1String("f0.tlp") ? 0 : it.value();
     });
+    std::cout << "[ info ] " << c.name << ": " << printed << " sub-reports printed, " << made << " files read, " << cpu
+              << " ms CPU" << std::endl;
     EXPECT_EQ(printed, c.printed);
     EXPECT_EQ(made, c.levels) << "each file is read once";
     EXPECT_LT(cpu, c.cpuLimitMs);
