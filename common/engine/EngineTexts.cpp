@@ -88,6 +88,10 @@ const vb::GermanText texts[] = {
     {"The record source \"%1\" of the report cannot be read.", "Die Datenherkunft \"%1\" des Berichts kann nicht gelesen werden."},
     {"The records cannot be read: %1", "Die Datensätze können nicht gelesen werden: %1"},
     {"The records of the report are being read already.", "Die Datensätze des Berichts werden schon gelesen."},
+    {"The records cannot be read: a value of the record source is longer than %1 MB.",
+     "Die Datensätze können nicht gelesen werden: ein Wert der Datenherkunft ist länger als %1 MB."},
+    {"The records cannot be read: the first %1 records of the record source take more than %2 MB.",
+     "Die Datensätze können nicht gelesen werden: die ersten %1 Datensätze der Datenherkunft belegen mehr als %2 MB."},
     // Export and printing
     {"Page %1 is too large for a picture at %2 dpi.", "Seite %1 ist für ein Bild mit %2 dpi zu groß."},
     {"The PDF file \"%1\" cannot be completed.", "Die PDF-Datei \"%1\" kann nicht fertiggestellt werden."},
@@ -164,6 +168,10 @@ const vb::GermanText texts[] = {
     {"The sub-report \"%1\" is left out: sub-reports nest no more than %2 levels deep.",
      "Der Unterbericht \"%1\" wird weggelassen: Unterberichte sind höchstens %2 Ebenen tief verschachtelt."},
     {"The sub-reports contain each other: %1", "Die Unterberichte enthalten einander: %1"},
+    {"The sub-report \"%1\" is left out: a report prints no more than %2 sub-reports.",
+     "Der Unterbericht \"%1\" wird weggelassen: ein Bericht druckt höchstens %2 Unterberichte."},
+    {"The sub-report \"%1\" is left out: the records of the report's sub-reports take more than %2 MB.",
+     "Der Unterbericht \"%1\" wird weggelassen: die Datensätze der Unterberichte des Berichts belegen mehr als %2 MB."},
     {"The page header and page footer (%1 twips together) leave no room for the report on a page with %2 twips of "
      "printable height.",
      "Seitenkopf und Seitenfuß (zusammen %1 Twips) lassen auf einer Seite mit %2 Twips druckbarer Höhe keinen Platz "

@@ -98,6 +98,7 @@ enum EngineError : int {
     errGroupRefused = 30030,
     errSubReportCycle = 30040,
     errSubReportTooDeep = 30041,
+    errSubReportsTooMany = 30042,
     errPicturesNotShown = 30050,
     errCancelled = 30060,
     errNoRoomOnPage = 30070,

@@ -82,6 +82,8 @@ bool ReportData::open(const QString& databasePath, QString& error)
             QSqlQuery probe(db);
             if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next()) {
                 m_open = true;
+                if (sqlite3* handle = this->handle())
+                    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, MaxValueBytes);
                 return true;
             }
             error = tr("\"%1\" is not a readable SQLite database: %2").arg(databasePath, probe.lastError().text());
@@ -218,10 +220,11 @@ void ReportData::watch(Read* read)
 {
     m_read = read;
     if (sqlite3* db = handle()) {
-        // Every thousand steps of SQLite's machine: often enough to stop
-        // at once, seldom enough to cost nothing worth measuring.
+        // Every 64 steps of SQLite's machine: a step may work on a value
+        // of MaxValueBytes for tens of milliseconds, so a thousand of them
+        // could pass seconds unheard; the poll itself only reads the clock.
         if (read)
-            sqlite3_progress_handler(db, 1000, &Read::poll, read);
+            sqlite3_progress_handler(db, 64, &Read::poll, read);
         else
             sqlite3_progress_handler(db, 0, nullptr, nullptr);
     }
@@ -262,6 +265,11 @@ int ReportData::Read::poll(void* self)
     }
     read->m_stopped = read->m_data.m_closeAfterRead || (read->m_stop && read->m_stop());
     return read->m_stopped ? 1 : 0;
+}
+
+bool ReportData::isValueTooLong(const QSqlError& error)
+{
+    return error.nativeErrorCode() == QString::number(SQLITE_TOOBIG);
 }
 
 int ReportData::FieldType(const QString& fieldName) const

@@ -17,6 +17,7 @@
 #include <vector>
 
 struct sqlite3;
+class QSqlError;
 
 namespace engine {
 
@@ -86,6 +87,13 @@ public:
         ReportFrontEnd* m_busyShownBy = nullptr;
     };
     static constexpr int PollIntervalMs = 20;
+    // The longest value, text or blob, in bytes, that the connection makes
+    // or reads: a longer one fails its statement at once ("string or blob
+    // too big"), so no single step of the database lasts long unheard and a
+    // text read stays within what expressions take.
+    static constexpr int MaxValueBytes = 16 * 1024 * 1024;
+    // Whether a failed statement failed on a value beyond MaxValueBytes.
+    static bool isValueTooLong(const QSqlError& error);
     // How long a read runs before the busy pointer shows.
     static constexpr int BusyPointerDelayMs = 100;
     bool busy() const { return m_read != nullptr; }

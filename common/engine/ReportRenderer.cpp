@@ -54,8 +54,16 @@ ReportRenderer::ReportRenderer(Report& report)
 
 ReportRenderer::~ReportRenderer()
 {
+    dropSubReports();
+}
+
+void ReportRenderer::dropSubReports()
+{
+    // The renderers refer to the reports: they go first.
     m_subRenderers.clear();
     m_subReports.clear();
+    m_subReportCount = 0;
+    m_subReportBytes = 0;
 }
 
 std::shared_ptr<const expr::Expression> ReportRenderer::parsed(const QString& text, QString& error)
@@ -132,8 +140,7 @@ void ReportRenderer::dropCancelledPages()
     m_instances.clear();
     m_cache.clear();
     m_cacheOrder.clear();
-    m_subRenderers.clear();
-    m_subReports.clear();
+    dropSubReports();
     m_laidOut = false;
     m_cancelled = true;
     m_failure = errCancelled;
@@ -436,20 +443,42 @@ ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
                   errSubReportTooDeep);
         return nullptr;
     }
-    QString error;
-    Report* sub = ReportEngine::instance()->loadDetachedReport(path, error);
-    if (!sub) {
-        noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be opened: %2").arg(source, error));
+    ReportRenderer& main = mainRenderer();
+    if (main.m_subReportCount >= MaxSubReports) {
+        noteError(control.name(), QObject::tr("The sub-report \"%1\" is left out: a report prints no more than %2 sub-reports.")
+                                      .arg(source)
+                                      .arg(MaxSubReports),
+                  errSubReportsTooMany);
         return nullptr;
     }
-    sub->setSubReport(true);
-    m_subReports.emplace_back(sub);
+    QString error;
+    std::unique_ptr<Report>& shared = main.m_subReports[file];
+    if (!shared) {
+        shared.reset(ReportEngine::instance()->loadDetachedReport(path, error));
+        if (!shared) {
+            main.m_subReports.erase(file);
+            noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be opened: %2").arg(source, error));
+            return nullptr;
+        }
+        shared->setSubReport(true);
+    }
+    Report* sub = shared.get();
+    ++main.m_subReportCount;
     auto renderer = std::make_unique<ReportRenderer>(*sub);
     renderer->m_parent = this;
     renderer->m_depth = m_depth + 1;
     bool stopped = false;
     if (!loadRecords(*sub, renderer->m_records, error, [this](int) { return stopRequested(); }, &stopped) && !stopped)
         noteError(control.name(), error);
+    // The copy before the link filter shares the texts of the records.
+    if (main.m_subReportBytes + renderer->m_records.heldBytes > MaxRecordBytes) {
+        noteError(control.name(), QObject::tr("The sub-report \"%1\" is left out: the records of the report's sub-reports take more than %2 MB.")
+                                      .arg(source)
+                                      .arg(MaxRecordBytes / (1024 * 1024)),
+                  errSubReportsTooMany);
+        return nullptr;
+    }
+    main.m_subReportBytes += renderer->m_records.heldBytes;
     renderer->m_allRows = renderer->m_records.rows;
     renderer->readSections();
     ReportRenderer* raw = renderer.get();
@@ -488,8 +517,7 @@ void ReportRenderer::refreshItems()
     forgetControlValues();
     m_cache.clear();
     m_cacheOrder.clear();
-    m_subRenderers.clear();
-    m_subReports.clear();
+    dropSubReports();
     m_runningSums.clear();
     m_parsed.clear();
     m_parseErrors.clear();
@@ -522,8 +550,7 @@ const ReportPage& ReportRenderer::page(int number)
     --m_drawingPages;
     // A page cut short is not kept, nor are the sub-reports read for it.
     if (stopping()) {
-        m_subRenderers.clear();
-        m_subReports.clear();
+        dropSubReports();
         return empty;
     }
     ReportPage& page = m_cache[number];

@@ -109,6 +109,11 @@ public:
 
     // Sub-reports print inside sub-reports this many levels deep, no deeper.
     static constexpr int MaxSubReportDepth = 7;
+    // A report prints no more sub-report controls than this, over all its
+    // levels: a few files that each name the next many times would
+    // otherwise multiply into millions of copies. Each of them reads its
+    // records; all of them together hold no more than MaxRecordBytes.
+    static constexpr int MaxSubReports = 1000;
 
     // Engine side: parts used by the files of the renderer.
     struct Scope {
@@ -267,7 +272,13 @@ private:
     std::map<int, ReportPage> m_cache;
     std::list<int> m_cacheOrder;
     std::map<const ReportControl*, std::unique_ptr<ReportRenderer>> m_subRenderers;
-    std::vector<std::unique_ptr<Report>> m_subReports; // sub-report files read for this report
+    // The sub-report files read for the main report, by canonical path: all
+    // controls at every level that name one file share its one copy. Kept
+    // by the main renderer only, with how many sub-reports it has made.
+    std::map<QString, std::unique_ptr<Report>> m_subReports;
+    int m_subReportCount = 0;
+    qint64 m_subReportBytes = 0; // the records the sub-reports read
+    void dropSubReports();
     // The renderer of the report that shows this one as a sub-report, and
     // how many such levels lie above it.
     ReportRenderer* m_parent = nullptr;

@@ -49,6 +49,30 @@ QVariant reportValue(const QVariant& value, int varType)
     return value;
 }
 
+namespace {
+
+// The memory a value of a record takes, about: the variant and its text or bytes.
+qint64 heldBytes(const QVariant& value)
+{
+    qint64 bytes = sizeof(QVariant);
+    if (value.typeId() == QMetaType::QString)
+        bytes += qint64(value.toString().size()) * 2;
+    else if (value.typeId() == QMetaType::QByteArray)
+        bytes += value.toByteArray().size();
+    return bytes;
+}
+
+// Why a statement failed, in the words of the report.
+QString readFailure(const QSqlQuery& query)
+{
+    if (ReportData::isValueTooLong(query.lastError()))
+        return QObject::tr("The records cannot be read: a value of the record source is longer than %1 MB.")
+            .arg(ReportData::MaxValueBytes / (1024 * 1024));
+    return QObject::tr("The records cannot be read: %1").arg(query.lastError().text());
+}
+
+} // namespace
+
 bool loadRecords(Report& report, RecordSet& records, QString& error, const RecordReadStop& stop, bool* stopped)
 {
     records = RecordSet();
@@ -88,7 +112,7 @@ bool loadRecords(Report& report, RecordSet& records, QString& error, const Recor
         return false;
     };
     if (!q.exec(sql))
-        return fail(QObject::tr("The records cannot be read: %1").arg(q.lastError().text()));
+        return fail(readFailure(q));
     const QSqlRecord rec = q.record();
     std::vector<int> types;
     for (int i = 0; i < rec.count(); ++i) {
@@ -96,16 +120,27 @@ bool loadRecords(Report& report, RecordSet& records, QString& error, const Recor
         types.push_back(data->FieldType(rec.fieldName(i)));
     }
     records.indexFields();
+    qint64 held = 0;
     while (q.next()) {
         std::vector<QVariant> row;
         row.reserve(types.size());
-        for (int i = 0; i < int(types.size()); ++i)
+        held += qint64(sizeof(row));
+        for (int i = 0; i < int(types.size()); ++i) {
             row.push_back(reportValue(q.value(i), types[size_t(i)]));
+            held += heldBytes(row.back());
+        }
         records.rows.push_back(std::move(row));
+        if (held > MaxRecordBytes) {
+            const qsizetype count = qsizetype(records.rows.size());
+            return fail(QObject::tr("The records cannot be read: the first %1 records of the record source take more than %2 MB.")
+                            .arg(count)
+                            .arg(MaxRecordBytes / (1024 * 1024)));
+        }
     }
     // next() ends the same way at the last record and at a failure.
     if (read.stopped() || q.lastError().isValid())
-        return fail(QObject::tr("The records cannot be read: %1").arg(q.lastError().text()));
+        return fail(readFailure(q));
+    records.heldBytes = held;
     return true;
 }
 

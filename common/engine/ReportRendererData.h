@@ -18,6 +18,7 @@ class Report;
 struct RecordSet {
     QStringList fields;
     std::vector<std::vector<QVariant>> rows;
+    qint64 heldBytes = 0; // about how much memory the rows take, as the read counted
     // -1 when there is no such field (names compare without case).
     int column(const QString& name) const { return m_index.value(name.toLower(), -1); }
     void indexFields();
@@ -32,7 +33,10 @@ private:
 // while the statement runs and the records arrive (with how many arrived so
 // far); when it answers true the read ends: False, no records, and
 // `stopped` set.
+// A read ends with an error, not with the memory full, once its records
+// take more than MaxRecordBytes (an endless record source, a huge table).
 using RecordReadStop = std::function<bool(int recordsRead)>;
+constexpr qint64 MaxRecordBytes = 256 * 1024 * 1024;
 bool loadRecords(Report& report, RecordSet& records, QString& error, const RecordReadStop& stop = {}, bool* stopped = nullptr);
 
 // A field value as the report sees it: texts of date columns become dates,

@@ -247,8 +247,7 @@ bool ReportRenderer::layout(QString& error)
     if (m_cancelled || !paged) {
         m_pages.clear();
         m_instances.clear();
-        m_subRenderers.clear();
-        m_subReports.clear();
+        dropSubReports();
         error = m_cancelled ? QObject::tr("The layout of the report was cancelled.") : pageError;
         m_failure = m_cancelled ? errCancelled : errNoRoomOnPage;
         return false;

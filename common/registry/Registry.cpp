@@ -34,14 +34,28 @@ struct Value {
     QVariant data;
 };
 
-// One key of a hive: subkeys and values keep their creation order. The
-// subkeys are also indexed by their case-folded name, so a lookup costs the
-// same however many siblings a key has (a class registry holds thousands).
+// Takes the entry of that name out of a key's index and list; false when
+// there is none.
+template <typename T>
+bool removeNamed(QHash<QString, T*>& index, std::vector<std::unique_ptr<T>>& list, const QString& name)
+{
+    T* found = index.take(name.toCaseFolded());
+    if (!found)
+        return false;
+    std::erase_if(list, [found](const std::unique_ptr<T>& entry) { return entry.get() == found; });
+    return true;
+}
+
+// One key of a hive: subkeys and values keep their creation order. Both
+// are also indexed by their case-folded name, so a lookup costs the same
+// however many siblings a key has (a class registry holds thousands, and a
+// damaged hive may hold as many values in one key).
 struct Key {
     QString name;
     std::vector<std::unique_ptr<Key>> subkeys;
-    std::vector<Value> values;
-    QHash<QString, Key*> index; // case-folded name -> subkey
+    std::vector<std::unique_ptr<Value>> values;
+    QHash<QString, Key*> index;        // case-folded name -> subkey
+    QHash<QString, Value*> valueIndex; // case-folded name -> value
 
     Key* child(const QString& n) const { return index.value(n.toCaseFolded(), nullptr); }
     // A new last subkey; the caller made sure there is none of that name.
@@ -55,21 +69,16 @@ struct Key {
         return added;
     }
     // Removes the subkey of that name with everything below it.
-    bool removeChild(const QString& n)
+    bool removeChild(const QString& n) { return removeNamed(index, subkeys, n); }
+    Value* value(const QString& n) const { return valueIndex.value(n.toCaseFolded(), nullptr); }
+    // A new last value; the caller made sure there is none of that name.
+    void addValue(Value v)
     {
-        Key* found = index.take(n.toCaseFolded());
-        if (!found)
-            return false;
-        std::erase_if(subkeys, [found](const std::unique_ptr<Key>& k) { return k.get() == found; });
-        return true;
+        auto held = std::make_unique<Value>(std::move(v));
+        valueIndex.insert(held->name.toCaseFolded(), held.get());
+        values.push_back(std::move(held));
     }
-    Value* value(const QString& n)
-    {
-        for (auto& v : values)
-            if (v.name.compare(n, Qt::CaseInsensitive) == 0)
-                return &v;
-        return nullptr;
-    }
+    bool removeValue(const QString& n) { return removeNamed(valueIndex, values, n); }
 };
 
 // Keys nest a few levels; a file nested deeper than this is damaged. Every
@@ -194,7 +203,7 @@ void readValue(const pugi::xml_node& node, Key& key)
     } else {
         v.data = text;
     }
-    key.values.push_back(std::move(v));
+    key.addValue(std::move(v));
 }
 
 // Reads the keys and values below `node` into `root`, walking the document
@@ -230,11 +239,11 @@ bool readTree(const pugi::xml_node& node, Key& root)
 
 void writeKey(pugi::xml_node node, const Key& key)
 {
-    for (const Value& v : key.values) {
+    for (const auto& v : key.values) {
         pugi::xml_node n = node.append_child("value");
-        n.append_attribute("name").set_value(v.name.toStdString().c_str());
-        n.append_attribute("type").set_value(typeName(v.type));
-        n.text().set(v.data.toString().toStdString().c_str());
+        n.append_attribute("name").set_value(v->name.toStdString().c_str());
+        n.append_attribute("type").set_value(typeName(v->type));
+        n.text().set(v->data.toString().toStdString().c_str());
     }
     for (const auto& k : key.subkeys) {
         pugi::xml_node n = node.append_child("key");
@@ -621,7 +630,7 @@ bool writeTyped(Hive hive, const QString& key, const QString& name, ValueType ty
             v->type = type;
             v->data = data;
         } else {
-            k->values.push_back(Value{name, type, data});
+            k->addValue(Value{name, type, data});
         }
         return Outcome::Changed;
     });
@@ -654,7 +663,7 @@ QStringList valueNames(Hive hive, const QString& key)
     QStringList names;
     if (Key* k = findKey(state(hive).root, key))
         for (const auto& v : k->values)
-            names << v.name;
+            names << v->name;
     return names;
 }
 
@@ -685,13 +694,7 @@ bool deleteValue(Hive hive, const QString& key, const QString& name)
         Key* k = findKey(root, key);
         if (!k)
             return Outcome::Refused;
-        for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-            if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
-                k->values.erase(it);
-                return Outcome::Changed;
-            }
-        }
-        return Outcome::Refused;
+        return k->removeValue(name) ? Outcome::Changed : Outcome::Refused;
     });
 }
 

@@ -16,8 +16,13 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
 
 using namespace engine;
 using namespace enginetest;
@@ -231,6 +236,89 @@ TEST_F(Data, AStatementWithACommentAfterItsEndReadsItsRecords)
     }
 }
 
+// A value longer than the bound, made by the statement or stored, text or
+// blob, ends the read at once with an error that says so; one at the bound
+// and a statement that only measures a long blob read as before.
+TEST_F(Data, AValueBeyondTheBoundEndsTheReadAtOnce)
+{
+    const QString big = dir.filePath("big.sqlite");
+    {
+        QSqlDatabase maker = QSqlDatabase::addDatabase("QSQLITE", "big-maker");
+        maker.setDatabaseName(big);
+        ASSERT_TRUE(maker.open());
+        QSqlQuery q(maker);
+        ASSERT_TRUE(q.exec("CREATE TABLE big (id INTEGER, b BLOB, t TEXT, r REAL)"));
+        ASSERT_TRUE(q.exec("INSERT INTO big VALUES (1, zeroblob(17000000), 'a', 1.5), (2, x'00', printf('%.*c', 17000000, 'x'), 2.5)"));
+        maker.close();
+    }
+    QSqlDatabase::removeDatabase("big-maker");
+    report->SetProperty("Connection", big);
+
+    const int bound = ReportData::MaxValueBytes;
+    const struct {
+        QString source;
+        bool read;
+    } cases[] = {
+        {"SELECT randomblob(40000000) AS b", false},
+        {"SELECT printf('%.*c', 9000000, 'x') || printf('%.*c', 9000000, 'y') AS t", false},
+        {"SELECT upper(t) AS t FROM big WHERE id = 2", false},
+        {QStringLiteral("SELECT randomblob(%1) AS b").arg(bound + 1), false},
+        {"SELECT b FROM big WHERE id = 1", false},
+        {"SELECT t FROM big WHERE id = 2", false},
+        {"SELECT id FROM big ORDER BY t", false},
+        {"big", false},
+        {QStringLiteral("SELECT randomblob(%1) AS b").arg(bound), true},
+        {"SELECT id, length(b) AS lb, r FROM big", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        errors.clear();
+        report->SetProperty("RecordSource", c.source);
+        ASSERT_TRUE(errors.errors().empty()) << errors.errors().front().second.toStdString();
+        RecordSet records;
+        QString error;
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        EXPECT_EQ(loadRecords(*report.report, records, error), c.read) << error.toStdString();
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - before;
+        std::cout << "[ info ] " << c.source.left(40).toStdString() << ": " << cpu << " ms CPU" << std::endl;
+        EXPECT_LT(cpu, 1000);
+        if (c.read) {
+            EXPECT_GE(records.rows.size(), 1u);
+        } else {
+            EXPECT_TRUE(records.rows.empty());
+            EXPECT_TRUE(error.contains(QStringLiteral("longer than %1 MB").arg(bound / (1024 * 1024)))) << error.toStdString();
+        }
+    }
+}
+
+// An endless record source ends with an error once its records fill the
+// memory bound, whatever the records hold.
+TEST_F(Data, AnEndlessRecordSourceEndsAtTheMemoryBound)
+{
+    const testsupport::Deadline deadline(120, "an endless record source");
+    const QString endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
+    const struct {
+        const char* name;
+        QString select;
+    } cases[] = {
+        {"a long text each", "SELECT i, printf('%.*c', 1000000, 'x') AS t FROM n"},
+        {"a blob each", "SELECT i, randomblob(2000000) AS b FROM n"},
+        {"numbers only", "SELECT i, i * 0.5 AS half FROM n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(endless + c.select);
+        RecordSet records;
+        QString error;
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        EXPECT_FALSE(loadRecords(*report.report, records, error));
+        std::cout << "[ info ] " << c.name << ": ended after " << testsupport::threadCpuMilliseconds() - before << " ms CPU"
+                  << std::endl;
+        EXPECT_TRUE(records.rows.empty());
+        EXPECT_TRUE(error.contains(QStringLiteral("take more than %1 MB").arg(MaxRecordBytes / (1024 * 1024)))) << error.toStdString();
+    }
+}
+
 TEST_F(StatementReport, AnEndlessStatementOpensAtOnceAndItsReadIsCancelled)
 {
     const testsupport::Deadline deadline(60, "a report of an endless statement");
@@ -272,6 +360,32 @@ TEST_F(StatementReport, AnEndlessStatementOpensAtOnceAndItsReadIsCancelled)
     }
     // The report stays usable: its columns are still known.
     EXPECT_EQ(report->GetProperty("Fields").toString(), "total|highest");
+}
+
+// Each step of an endless statement works on a long value: the read still
+// asks often whether to stop, and ends soon after it is told to.
+TEST_F(StatementReport, AStatementOfLongStepsIsAskedOftenWhetherToStop)
+{
+    const testsupport::Deadline deadline(60, "a report of an endless statement");
+    open("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+         "SELECT length(randomblob(8000000)) AS total, i AS highest FROM n");
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    qint64 last = start;
+    qint64 longestGap = 0;
+    Report::setRenderProgressHandler([&](Report&, RenderProgress& progress) {
+        const qint64 now = testsupport::threadCpuMilliseconds();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+        progress.cancel = now - start > 1500;
+    });
+    EXPECT_EQ(report->renderer(true).pageCount(), 0);
+    const qint64 ended = testsupport::threadCpuMilliseconds();
+    std::cout << "[ info ] longest gap between two questions " << longestGap << " ms CPU" << std::endl;
+    EXPECT_LT(longestGap, 300);
+    EXPECT_LT(ended - last, 300) << "the read went on after the cancel";
+    const auto told = failures();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().first, errCancelled);
 }
 
 TEST_F(StatementReport, AStatementThatEndsShowsItsRecords)

@@ -11,10 +11,16 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
 
+#include "common/testsupport/TestSupport.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
 
 using namespace engine;
 using namespace enginetest;
@@ -120,6 +126,121 @@ TEST(SubReports, ACircleLeavesItsPlaceEmptyAndIsToldOnce)
         EXPECT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), "", false));
         EXPECT_TRUE(QFileInfo(dir.filePath("out.pdf")).size() > 0);
     }
+}
+
+// Files f0 ... f<levels>, each naming the next `fan` times; the last names none.
+std::vector<File> fanOf(int levels, int fan)
+{
+    std::vector<File> files;
+    for (int i = 0; i <= levels; ++i)
+        files.push_back({QStringLiteral("f%1.tlp").arg(i),
+                         i < levels ? QStringList(fan, QStringLiteral("f%1.tlp").arg(i + 1)) : QStringList{}});
+    return files;
+}
+
+// How many reports the engine made while `work` ran: each takes the next
+// report id, so two new reports around it tell.
+int reportsMadeBy(const std::function<void()>& work)
+{
+    ScopedReport before(ReportEngine::instance()->OpenReport());
+    work();
+    ScopedReport after(ReportEngine::instance()->OpenReport());
+    return after->ReportID() - before->ReportID() - 1;
+}
+
+struct FanCase {
+    const char* name;
+    int levels, fan;
+    int printed; // sub-reports printed, over all levels
+    bool bounded;
+    int cpuLimitMs;
+};
+
+// Lays out the fan's first file and checks what it printed and told.
+void checkFan(const FanCase& c)
+{
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    writeReports(dir.path(), fanOf(c.levels, c.fan));
+    ScopedReport report(ReportEngine::instance()->OpenReport(dir.filePath("f0.tlp")));
+    ASSERT_TRUE(report);
+    ErrorRecorder errors;
+    errors.watch(report.report);
+    int printed = -1;
+    qint64 cpu = 0;
+    const int made = reportsMadeBy([&] {
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        ReportRenderer& renderer = report->renderer(true);
+        const QMap<QString, int> labels = labelsPrinted(renderer);
+        cpu = testsupport::threadCpuMilliseconds() - before;
+        printed = 0;
+        for (auto it = labels.begin(); it != labels.end(); ++it)
+            printed += it.key() == QLatin1String("f0.tlp") ? 0 : it.value();
+    });
+    std::cout << "[ info ] " << c.name << ": " << printed << " sub-reports printed, " << made << " files read, " << cpu
+              << " ms CPU" << std::endl;
+    EXPECT_EQ(printed, c.printed);
+    EXPECT_EQ(made, c.levels) << "each file is read once";
+    EXPECT_LT(cpu, c.cpuLimitMs);
+    int tooMany = 0;
+    for (const auto& [number, text] : errors.errors()) {
+        if (number == errSubReportsTooMany) {
+            ++tooMany;
+            EXPECT_TRUE(text.contains(QString::number(ReportRenderer::MaxSubReports))) << text.toStdString();
+        } else {
+            EXPECT_EQ(number, errStatus) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(tooMany > 0, c.bounded);
+}
+
+// Sub-reports that each name the next several times multiply: every
+// control names the same file, which is read once for the whole report,
+// and beyond a total of sub-reports the rest are left out with an Error.
+TEST(SubReports, AFanOfSubReportsReadsEachFileOnceAndIsBounded)
+{
+    const FanCase cases[] = {
+        {"two each over seven levels", 7, 2, 2 + 4 + 8 + 16 + 32 + 64 + 128, false, 3000},
+        {"four each over six levels", 6, 4, ReportRenderer::MaxSubReports, true, 4000},
+        {"forty each over two levels", 2, 40, ReportRenderer::MaxSubReports, true, 4000},
+    };
+    for (const FanCase& c : cases)
+        checkFan(c);
+}
+
+// The fan of the report: ten each over six levels would make a million.
+TEST(SubReports, AFanOfAMillionSubReportsStopsAtTheBound)
+{
+    checkFan({"ten each over six levels", 6, 10, ReportRenderer::MaxSubReports, true, 6000});
+}
+
+// Each sub-report reads its own records: a report naming one whose
+// records are large many times prints it until their records together
+// reach the bound, and leaves out the rest with an Error.
+TEST(SubReports, TheRecordsOfAllSubReportsTogetherAreBounded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(examplesDir() + "/sample.sqlite", dir.filePath("sample.sqlite")));
+    {
+        // Two megabytes of text (a million characters) in its one record.
+        ScopedReport sub(ReportEngine::instance()->OpenReport());
+        sub->SetProperty("Connection", "sample.sqlite");
+        sub->SetProperty("RecordSource", "SELECT printf('%.*c', 1000000, 'x') AS t");
+        addControl(*sub.report, SectionDetail, ControlTypeLabel, "Label", {0, 0, 3000, 285}, {{"Caption", "in sub"}});
+        ASSERT_TRUE(sub->Save(dir.filePath("sub.tlp")));
+    }
+    writeReports(dir.path(), {{"main.tlp", QStringList(200, QStringLiteral("sub.tlp"))}});
+    ScopedReport report(ReportEngine::instance()->OpenReport(dir.filePath("main.tlp")));
+    ASSERT_TRUE(report);
+    ErrorRecorder errors;
+    errors.watch(report.report);
+    const int printed = labelsPrinted(report->renderer(true)).value("sub");
+    EXPECT_GT(printed, 50);
+    EXPECT_LT(printed, 200);
+    int told = 0;
+    for (const auto& [number, text] : errors.errors())
+        told += number == errSubReportsTooMany && text.contains(QStringLiteral("%1 MB").arg(MaxRecordBytes / (1024 * 1024)));
+    EXPECT_GT(told, 0);
 }
 
 // A converted report names its sub-report "X.TLP", while its conversion

@@ -255,7 +255,8 @@ void ReportPreviewWidget::pagesChanged()
 void ReportPreviewWidget::updateControls()
 {
     const int count = pageCount();
-    m_pageLabel->setText(tr("Page %1 of %2").arg(m_page).arg(count));
+    // A layout that failed or was cancelled leaves no page to number.
+    m_pageLabel->setText(count > 0 ? tr("Page %1 of %2").arg(m_page).arg(count) : tr("No pages"));
     m_first->setEnabled(m_page > 1);
     m_previous->setEnabled(m_page > 1);
     m_next->setEnabled(m_page < count);

@@ -22,6 +22,7 @@ const vb::GermanText uiTexts[] = {
     {"Close", "Schließen"},
     {"Close the preview", "Die Vorschau schließen"},
     {"Page %1 of %2", "Seite %1 von %2"},
+    {"No pages", "Keine Seiten"},
     {"Export report", "Bericht exportieren"},
     {"Browse...", "Durchsuchen..."},
     {"File:", "Datei:"},

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -285,6 +286,92 @@ TEST_F(RegistryTest, AHiveBeyondItsSizeBoundIsDamagedAndKeptAsideAtTheNextWrite)
         EXPECT_FALSE(keyExists(c.where, "K7"));
         EXPECT_EQ(m_reports.size(), 1);
     }
+}
+
+// A hive of `bytes` at most whose key "Many" holds as many values as fit,
+// named "V0", "V1" ... and typed text (the type left out), int16 and int32
+// in turn.
+static QByteArray hiveOfValues(qint64 bytes, int* count)
+{
+    static const char* const types[] = {"", " type=\"int16\"", " type=\"int32\""};
+    QByteArray hive = "<registry><key name=\"Many\">";
+    const QByteArray end = "</key></registry>";
+    *count = 0;
+    for (;;) {
+        const QByteArray n = QByteArray::number(*count);
+        const QByteArray value = "<value name=\"V" + n + "\"" + types[*count % 3] + ">" + n + "</value>";
+        if (hive.size() + value.size() + end.size() > bytes)
+            return hive + end;
+        hive += value;
+        ++*count;
+    }
+}
+
+// A key may hold tens of thousands of values in a hive within its bound:
+// reading them costs each value once, so a full hive stalls no start, and
+// every value is found by its name in any spelling, in the order written.
+TEST_F(RegistryTest, AKeyOfManyValuesLoadsInTimeAndFindsEachByName)
+{
+    const struct {
+        const char* what;
+        Hive where;
+        qint64 bytes;
+        qint64 cpuLimitMs;
+    } cases[] = {
+        {"settings hive at its bound", Hive::CurrentUser, MaxHiveBytes, 1500},
+        {"machine hive at its bound", Hive::LocalMachine, MaxHiveBytes, 1500},
+        {"class hive of 2 MiB", Hive::ClassesRoot, 2 * MaxHiveBytes, 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        int count = 0;
+        ASSERT_TRUE(testsupport::writeFile(hiveFile(c.where), hiveOfValues(c.bytes, &count)));
+        ASSERT_GT(count, 25000);
+
+        const qint64 cpuBefore = testsupport::threadCpuMilliseconds();
+        const std::optional<QVariant> last = read(c.where, "many", QStringLiteral("v%1").arg(count - 1));
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - cpuBefore;
+        std::cout << "[ info ] " << c.what << ": " << count << " values read in " << cpu << " ms CPU" << std::endl;
+        EXPECT_LT(cpu, c.cpuLimitMs) << count << " values";
+        EXPECT_TRUE(last.has_value());
+
+        EXPECT_EQ(read(c.where, "Many", "v0", {}), QVariant(QString("0")));
+        EXPECT_EQ(read(c.where, "Many", "v1", {}), QVariant::fromValue<qint16>(1));
+        EXPECT_EQ(read(c.where, "Many", "V2", {}), QVariant::fromValue<qint32>(2));
+        EXPECT_FALSE(valueExists(c.where, "Many", QStringLiteral("V%1").arg(count)));
+        const QStringList names = valueNames(c.where, "Many");
+        ASSERT_EQ(names.size(), count);
+        EXPECT_EQ(names.first(), "V0");
+        EXPECT_EQ(names.last(), QStringLiteral("V%1").arg(count - 1));
+    }
+}
+
+// The index follows every change: a value deleted in the middle is gone
+// under each spelling, the others keep their place, and one written again
+// comes last, in the spelling of its new writing.
+TEST_F(RegistryTest, ValuesDeletedAndWrittenAgainKeepTheIndexAndTheOrder)
+{
+    ASSERT_TRUE(testsupport::writeFile(hiveFile(Hive::CurrentUser),
+        "<registry><key name=\"K\"><value name=\"A\" type=\"text\">a</value>"
+        "<value name=\"Straße\" type=\"text\">b</value><value name=\"STRASSE\" type=\"text\">c</value>"
+        "<value name=\"b\" type=\"text\">first</value><value name=\"B\" type=\"text\">second</value>"
+        "<value name=\"C\" type=\"int16\">3</value></key></registry>"));
+    EXPECT_EQ(valueNames(Hive::CurrentUser, "K"), (QStringList{"A", "Straße", "STRASSE", "b", "C"}));
+    EXPECT_EQ(read(Hive::CurrentUser, "K", "B", {}), QVariant("first"));
+    EXPECT_EQ(read(Hive::CurrentUser, "K", "STRAßE", {}), QVariant("b"));
+
+    EXPECT_TRUE(deleteValue(Hive::CurrentUser, "K", "straSSE"));
+    EXPECT_FALSE(deleteValue(Hive::CurrentUser, "K", "STRASSE"));
+    EXPECT_TRUE(deleteValue(Hive::CurrentUser, "K", "B"));
+    EXPECT_EQ(read(Hive::CurrentUser, "K", "c", {}), QVariant::fromValue<qint16>(3));
+    ASSERT_TRUE(write(Hive::CurrentUser, "K", "B", "again"));
+    const QStringList expected{"A", "Straße", "C", "B"};
+    EXPECT_EQ(valueNames(Hive::CurrentUser, "K"), expected);
+    reset();
+    EXPECT_EQ(valueNames(Hive::CurrentUser, "K"), expected);
+    EXPECT_EQ(read(Hive::CurrentUser, "K", "b", {}), QVariant("again"));
+    EXPECT_EQ(read(Hive::CurrentUser, "K", "a", {}), QVariant("a"));
 }
 
 // Nor is a hive written beyond the bound: it could not be read again.

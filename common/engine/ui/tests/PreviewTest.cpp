@@ -90,6 +90,23 @@ TEST_F(Preview, ShowsInsideItsHostAndNavigates)
     }
 }
 
+// A layout cancelled (or failed) leaves no pages: the preview says so and
+// offers no page to go to, until the next layout brings the pages back.
+TEST_F(Preview, ALayoutWithoutPagesNumbersNone)
+{
+    QLabel* label = preview->findChild<QLabel*>();
+    Report::setRenderProgressHandler([](Report&, RenderProgress& progress) { progress.cancel = true; });
+    report->RebuildPreview();
+    Report::setRenderProgressHandler(nullptr);
+    EXPECT_EQ(preview->pageCount(), 0);
+    EXPECT_EQ(label->text(), "No pages");
+    for (QToolButton* button : preview->findChildren<QToolButton*>())
+        EXPECT_TRUE(!button->isEnabled() || button->objectName() == "PreviewClose") << button->toolTip().toStdString();
+
+    report->RebuildPreview();
+    EXPECT_EQ(label->text(), "Page 1 of 2");
+}
+
 TEST_F(Preview, RebuildGoesToPageAfterRefreshAndRepaintShowsEdits)
 {
     preview->showPage(2);
