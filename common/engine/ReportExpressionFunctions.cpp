@@ -176,6 +176,7 @@ const std::unordered_map<std::string, Function>& functions()
         {"isnull", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::isNull(arg(c, h, 0)); }},
         {"isempty", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::isEmpty(arg(c, h, 0)); }},
         {"isnumeric", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::IsNumeric(arg(c, h, 0)); }},
+        {"isdate", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::IsDate(arg(c, h, 0)); }},
         {"nz", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 2);
              const QVariant v = arg(c, h, 0);
