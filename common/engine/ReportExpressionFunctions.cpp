@@ -345,4 +345,42 @@ QVariant callFunction(const Node& call, FunctionHost& host)
     return value;
 }
 
+namespace {
+
+// Stands for the first argument a function takes up: by then the function
+// has taken its name and its number of arguments.
+struct ArgumentsTaken {};
+
+class ProbeHost : public FunctionHost {
+public:
+    QVariant eval(const Node&) override { throw ArgumentsTaken{}; }
+    bool forEachRecord(const std::function<bool()>&, QString&) override { throw ArgumentsTaken{}; }
+};
+
+void collectCallProblems(const Node& node, QStringList& problems)
+{
+    if (node.kind == Node::Kind::Call) {
+        ProbeHost probe;
+        try {
+            callFunction(node, probe);
+        } catch (const ArgumentsTaken&) {
+        } catch (const vb::Error& error) {
+            problems << error.description();
+        }
+    }
+    // The parser bounds the nesting, so the walk stays within the stack.
+    for (const std::unique_ptr<Node>& child : node.args)
+        if (child)
+            collectCallProblems(*child, problems);
+}
+
+} // namespace
+
+QStringList callProblems(const Expression& expression)
+{
+    QStringList problems;
+    collectCallProblems(expression.root(), problems);
+    return problems;
+}
+
 } // namespace engine::expr
