@@ -4,7 +4,8 @@
 // seven arguments (answered when the run has ended), AddMsg, the property
 // SubReports and AddSubReport. A Start whose run fails answers the error
 // "TLConvert.Error.RunFailed" with the reason; a Start while a run goes is
-// refused with "TLConvert.Error.Busy". The server follows the clients that called
+// refused with "TLConvert.Error.Busy", as is an AddMsg that would begin a
+// new log during a run. The server follows the clients that called
 // it and says when it is idle: every one of them has left the bus, no run
 // is going and no converter window is open.
 
@@ -40,9 +41,16 @@ public:
     bool HasClients() const { return !m_clients.isEmpty(); }
     // Emits Idle when nothing keeps the server.
     void CheckIdle();
+    // Gives the service name up at once, so that the bus starts a new
+    // instance for the next call, and goes on serving the calls that reached
+    // this one before; emits Retired when, graceMs later, still nothing
+    // keeps it. A call meanwhile keeps it until its caller leaves, and takes
+    // the name back when no new instance has it.
+    void Retire(int graceMs);
 
 signals:
     void Idle();
+    void Retired();
     // The connection to the bus has closed.
     void BusGone();
 
@@ -52,8 +60,10 @@ private:
     QDBusConnection m_connection;
     QDBusServiceWatcher* m_watcher = nullptr;
     QTimer* m_busWatch = nullptr;
+    QTimer* m_retire = nullptr;
     QSet<QString> m_clients;
     bool m_registered = false;
+    bool m_ownsName = false;
 };
 
 class AutomationAdaptor : public QDBusAbstractAdaptor {

@@ -233,7 +233,7 @@ void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msacces
             if (error.number() != msaccess::errBrokenExport && error.number() != msaccess::errFileNotFound)
                 throw;
             owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: %2").arg(name, error.description()));
-            run.notConverted << QStringLiteral("'%1': %2").arg(name, error.description());
+            run.NoteNotConverted(name, error.description());
             Globals::CloseWorkDatabase(workDb);
             return;
         }
@@ -268,6 +268,9 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
     const QString source = QStringLiteral("TLConvert.Application");
     if (targetDir.trimmed().isEmpty())
         return vb::Error(kErrTargetMissing, QStringLiteral("Kein Zielverzeichnis angegeben."), source);
+    // A service has no folder of its caller's to read a relative path in.
+    if (QDir::isRelativePath(targetDir))
+        return vb::Error(kErrTargetRefused, Globals::LoadLangString(1500).arg(targetDir), source);
     const QFileInfo info(targetDir);
     if (!info.exists())
         return vb::Error(kErrTargetMissing,

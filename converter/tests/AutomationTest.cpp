@@ -23,6 +23,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,18 +55,30 @@ QDBusMessage call(const QString& member, const QVariantList& args)
     return message;
 }
 
-// Starts the converter program as the service and waits until the bus of
-// client knows its name.
-bool serveFromTheProgram(QProcess& program, QDBusConnection& client)
+// Starts the converter program as the service (or a command that ends in
+// it) and waits until the bus of client knows its name.
+bool serveFromTheProgram(QProcess& program, QDBusConnection& client,
+                         const QStringList& command = {QStringLiteral(TLCNV51_PATH), QStringLiteral("--automation")})
 {
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TLCNV51_PATH), {QStringLiteral("--automation")});
+    program.start(command.first(), command.mid(1));
     if (!program.waitForStarted())
         return false;
     return waitFor([&] {
         return program.state() != QProcess::Running
             || client.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
     }) && program.state() == QProcess::Running;
+}
+
+// A source of large reports "Gross0" ... whose run takes a while.
+bool writeLargeSource(const QTemporaryDir& source, int reports)
+{
+    for (int i = 0; i < reports; ++i) {
+        QFile file(source.filePath(QStringLiteral("Gross%1.bas").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(benchsupport::GenerateExport(150)) < 0)
+            return false;
+    }
+    return true;
 }
 
 QVariantList startArguments(const QString& target, const QString& filter)
@@ -114,6 +127,14 @@ protected:
         QDBusPendingCall pending = client.asyncCall(message, 120000);
         EXPECT_TRUE(waitFor([&] { return pending.isFinished(); }, 120000));
         return pending.isError() ? pending.error() : QDBusError();
+    }
+    // The client leaves the bus: a program that served only it ends.
+    bool leave(QProcess& program)
+    {
+        const QString name = client.name();
+        client = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(name);
+        return program.waitForFinished(20000);
     }
     QString subReports()
     {
@@ -190,10 +211,7 @@ TEST_F(AutomationTest, TheProgramServesAClientAndEndsWhenItLeaves)
     EXPECT_EQ(program.state(), QProcess::Running);
 
     // The connection closes when no object refers to it any more.
-    const QString name = client.name();
-    client = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(name);
-    EXPECT_TRUE(program.waitForFinished(20000));
+    EXPECT_TRUE(leave(program));
     EXPECT_EQ(program.exitCode(), 0);
 }
 
@@ -230,11 +248,7 @@ TEST_F(AutomationTest, DuringARunTheServiceAnswersAndRefusesASecondStart)
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
     QTemporaryDir source;
-    for (int i = 0; i < 40; ++i) {
-        QFile file(source.filePath(QStringLiteral("Gross%1.bas").arg(i)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(benchsupport::GenerateExport(150));
-    }
+    ASSERT_TRUE(writeLargeSource(source, 40));
     QProcess program;
     ASSERT_TRUE(serveFromTheProgram(program, client));
 
@@ -272,10 +286,7 @@ TEST_F(AutomationTest, DuringARunTheServiceAnswersAndRefusesASecondStart)
     EXPECT_FALSE(first.isError()) << first.error().message().toStdString();
     EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Gross39.tlz"))));
 
-    const QString name = client.name();
-    client = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(name);
-    EXPECT_TRUE(program.waitForFinished(20000));
+    EXPECT_TRUE(leave(program));
 }
 
 // The program ends when its bus goes away, after a failed run as after a
@@ -311,6 +322,188 @@ TEST_F(AutomationTest, TheProgramEndsWhenItsBusGoes)
         program.waitForFinished();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("own-bus-client"));
+}
+
+// A target that is no absolute path is refused by name: the service cannot
+// know the folder its caller means. Nothing lands in the service's folder.
+TEST_F(AutomationTest, ARelativeTargetIsRefusedAndNothingLandsInTheServicesFolder)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir serviceFolder;
+    ASSERT_TRUE(QDir(serviceFolder.path()).mkpath(QStringLiteral("out/x")));
+    QProcess program;
+    program.setWorkingDirectory(serviceFolder.path());
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+
+    for (const char* relative : {".", "out/x", "./out/x", "out/../out/x", "~"}) {
+        const QString targetText = QString::fromLatin1(relative);
+        const QDBusError failed =
+            failureOf(call(QStringLiteral("Start"), startArguments(targetText, QStringLiteral("X"))));
+        EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << relative;
+        EXPECT_TRUE(failed.message().contains(QStringLiteral("'%1'").arg(targetText))) << failed.message().toStdString();
+    }
+    const QStringList written = QDir(serviceFolder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+    EXPECT_TRUE(QDir(serviceFolder.filePath(QStringLiteral("out/x"))).isEmpty());
+
+    EXPECT_TRUE(leave(program));
+}
+
+// During a run another client's AddMsg that would begin a new log is
+// refused as Busy; the run's log keeps its first lines, and after the run
+// a new log begins.
+TEST_F(AutomationTest, ANewLogDuringARunIsRefused)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir source;
+    ASSERT_TRUE(writeLargeSource(source, 30));
+    QProcess program;
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+    QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+    arguments[0] = source.path();
+    const QDBusPendingCall run = client.asyncCall(call(QStringLiteral("Start"), arguments), 600000);
+    const QString log = target.filePath(QStringLiteral("TLCnv.LOG"));
+    ASSERT_TRUE(waitFor([&] { return logMessages(log).join('\n').contains("Konvertiere '"); }, 120000));
+
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other-client"));
+    QDBusPendingCall fresh = other.asyncCall(call(QStringLiteral("AddMsg"), {QStringLiteral("Neues Protokoll"), true}), 60000);
+    QDBusPendingCall line = other.asyncCall(call(QStringLiteral("AddMsg"), {QStringLiteral("Eine Zeile"), false}), 60000);
+    ASSERT_TRUE(waitFor([&] { return fresh.isFinished() && line.isFinished(); }, 60000));
+    EXPECT_EQ(fresh.error().name(), QLatin1String(ConverterRegistration::BusyError));
+    EXPECT_FALSE(line.isError()) << line.error().message().toStdString();
+
+    ASSERT_TRUE(waitFor([&] { return run.isFinished(); }, 600000));
+    EXPECT_FALSE(run.isError()) << run.error().message().toStdString();
+    const QStringList lines = logMessages(log);
+    EXPECT_EQ(lines.value(0), QStringLiteral("Starte Konvertierung"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Konvertiere 'Gross0' ...")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Eine Zeile")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Neues Protokoll")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Konvertierung abgeschlossen."));
+
+    fresh = other.asyncCall(call(QStringLiteral("AddMsg"), {QStringLiteral("Neues Protokoll"), true}), 60000);
+    ASSERT_TRUE(waitFor([&] { return fresh.isFinished(); }, 60000));
+    EXPECT_FALSE(fresh.isError()) << fresh.error().message().toStdString();
+    EXPECT_EQ(logMessages(log), QStringList{QStringLiteral("Neues Protokoll")});
+
+    other = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("other-client"));
+    EXPECT_TRUE(leave(program));
+}
+
+// A write that fails on a full disk is answered and logged with the
+// system's reason in the user's language, never as a document that cannot
+// be read. The service runs in a mount namespace of its own with a small
+// file system as its target.
+TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    // Free space left on the target: room for the log and some of the reports.
+    for (int freeKb : {8, 16, 24, 40}) {
+        QTemporaryDir mountPoint;
+        QProcess program;
+        const QString script = QStringLiteral(
+            "mount -t tmpfs -o size=256k tmpfs \"$0\" && head -c %1 /dev/zero > \"$0/fill\" && exec \"$1\" --automation")
+                                   .arg((256 - freeKb) * 1024);
+        if (!serveFromTheProgram(program, client,
+                                 {QStringLiteral("unshare"), QStringLiteral("-rm"), QStringLiteral("sh"),
+                                  QStringLiteral("-c"), script, mountPoint.path(), QStringLiteral(TLCNV51_PATH)}))
+            GTEST_SKIP() << "no mount namespace for a small file system (unshare -rm)";
+
+        // Every report but "A:B", whose file name another report takes.
+        const QDBusError failed =
+            failureOf(call(QStringLiteral("Start"), startArguments(mountPoint.path(), QStringLiteral("[!A]*"))));
+        const std::string label = std::to_string(freeKb) + " KB free: " + failed.message().toStdString();
+        EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << label;
+        EXPECT_TRUE(failed.message().contains(QStringLiteral("Auf dem Gerät ist kein Speicherplatz mehr verfügbar"))) << label;
+        for (const char* wrongReason : {"XML", "Unknown error", "Unbekannter Fehler", "wurde nicht erzeugt"})
+            EXPECT_FALSE(failed.message().contains(QLatin1String(wrongReason))) << label;
+        // The service's view of its target.
+        const QStringList lines = logMessages(QStringLiteral("/proc/%1/root%2/TLCnv.LOG").arg(program.processId()).arg(mountPoint.path()));
+        if (!lines.isEmpty())
+            EXPECT_EQ(lines.first(), QStringLiteral("Starte Konvertierung")) << label;
+        for (const QString& l : lines)
+            EXPECT_FALSE(l.contains(QLatin1String("XML")) || l.contains(QLatin1String("Unknown error"))) << label << " " << l.toStdString();
+
+        EXPECT_TRUE(leave(program));
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
+    }
+}
+
+// A session bus of its own whose services folder starts the converter when
+// a call names it, as an installed converter is started.
+class ActivatingBus {
+public:
+    bool start()
+    {
+        if (!folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("services")))
+            return false;
+        QFile service(folder.filePath(QStringLiteral("services/TLConvert.Application.service")));
+        if (!service.open(QIODevice::WriteOnly))
+            return false;
+        service.write("[D-BUS Service]\nName=TLConvert.Application\nExec=" TLCNV51_PATH " --automation\n");
+        service.close();
+        address = QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("bus"));
+        QFile config(folder.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                    "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                    "<busconfig><type>session</type><listen>%1</listen><servicedir>%2</servicedir>"
+                                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                         .arg(address, folder.filePath(QStringLiteral("services")))
+                         .toUtf8());
+        config.close();
+        // The converters it starts find it as their session bus.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        daemon.setProcessEnvironment(environment);
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")});
+        return daemon.waitForStarted() && waitFor([&] { return daemon.canReadLine(); }, 10000);
+    }
+    ~ActivatingBus()
+    {
+        // The converters it started end with their bus.
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+
+    QTemporaryDir folder;
+    QProcess daemon;
+    QString address;
+};
+
+// Calls back to back, each on a fresh connection that leaves after its
+// answer: each one reaches a converter that serves it, also while the one
+// before ends because its client left.
+TEST_F(AutomationTest, BackToBackCallsOnFreshConnectionsReachALiveService)
+{
+    ActivatingBus bus;
+    if (!bus.start())
+        GTEST_SKIP() << "no dbus-daemon";
+    QStringList failures;
+    for (int i = 0; i < 24; ++i) {
+        const QString name = QStringLiteral("fresh-%1").arg(i);
+        {
+            QDBusConnection fresh = QDBusConnection::connectToBus(bus.address, name);
+            ASSERT_TRUE(fresh.isConnected());
+            const QDBusPendingCall pending =
+                fresh.asyncCall(call(QStringLiteral("AddSubReport"), {QStringLiteral("R%1").arg(i)}), 30000);
+            ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }, 60000));
+            if (pending.isError())
+                failures << QStringLiteral("%1: %2 %3").arg(i).arg(pending.error().name(), pending.error().message());
+        }
+        QDBusConnection::disconnectFromBus(name);
+        // Pauses around the time a converter takes to end once its client has left.
+        QThread::msleep(140 + 10 * (i % 12));
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 
 TEST(RegistrationTest, RegisterAndUnregisterTheConverter)
