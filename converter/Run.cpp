@@ -7,6 +7,7 @@
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Like.h"
+#include "common/vb/SystemError.h"
 #include "converter/Globals.h"
 #include "common/access/AccessErrors.h"
 #include "common/access/ReportSource.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace Globals {
@@ -281,11 +283,15 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
                          source);
     // Only a file made there shows that the folder takes new files.
     QTemporaryFile probe(QDir(targetDir).filePath(QStringLiteral("TLCnv.XXXXXX")));
-    if (!probe.open())
+    errno = 0;
+    if (!probe.open()) {
+        const int reason = errno;
         return vb::Error(kErrTargetRefused,
                          QStringLiteral("In das Zielverzeichnis '%1' kann nicht geschrieben werden: %2")
-                             .arg(targetDir, probe.errorString()),
+                             .arg(targetDir, reason != 0 ? vb::SystemErrorText(reason, Globals::Language())
+                                                         : probe.errorString()),
                          source);
+    }
     return std::nullopt;
 }
 

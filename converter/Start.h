@@ -131,8 +131,9 @@ public:
     // tell its caller.
     QStringList notConverted;
     // Adds an entry, unless the report has it already or its file was
-    // written earlier in this run (a subreport converted again on its own).
-    void NoteNotConverted(const QString& reportName, const QString& reason);
+    // written earlier in this run (a subreport converted again on its own);
+    // the given entries of the report's earlier conversions go.
+    void NoteNotConverted(const QString& reportName, const QString& reason, const QStringList& earlierEntries = {});
     // The entries of a report so far.
     QStringList EntriesOf(const QString& reportName) const;
     // The report's file is written: the entries of its earlier conversions

@@ -184,10 +184,14 @@ QString entryPrefix(const QString& reportName)
 
 } // namespace
 
-void ConversionRun::NoteNotConverted(const QString& reportName, const QString& reason)
+void ConversionRun::NoteNotConverted(const QString& reportName, const QString& reason,
+                                     const QStringList& earlierEntries)
 {
+    if (writtenReports.contains(reportName))
+        return;
+    notConverted.removeIf([&](const QString& entry) { return earlierEntries.contains(entry); });
     const QString entry = entryPrefix(reportName) + reason;
-    if (!writtenReports.contains(reportName) && !notConverted.contains(entry))
+    if (!notConverted.contains(entry))
         notConverted << entry;
 }
 
@@ -408,7 +412,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     }
     if (!failure.isEmpty()) {
         owner.AddMsg(QStringLiteral("Der Bericht '%1' konnte nicht geschrieben werden: %2").arg(reportName, failure));
-        run.NoteNotConverted(reportName, failure);
+        run.NoteNotConverted(reportName, failure, earlierFailures);
     }
     reportEngine->Shutdown();
 }

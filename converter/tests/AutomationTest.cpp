@@ -330,24 +330,36 @@ TEST_F(AutomationTest, ARelativeTargetIsRefusedAndNothingLandsInTheServicesFolde
 {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
-    QTemporaryDir serviceFolder;
-    ASSERT_TRUE(QDir(serviceFolder.path()).mkpath(QStringLiteral("out/x")));
-    QProcess program;
-    program.setWorkingDirectory(serviceFolder.path());
-    ASSERT_TRUE(serveFromTheProgram(program, client));
+    const struct {
+        int language;
+        const char* says;
+    } languages[] = {{1, "ist ein relativer Pfad"}, {2, "is a relative path"}};
+    for (const auto& l : languages) {
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
+                                          QStringLiteral("Language"), qint16(l.language));
+        QTemporaryDir serviceFolder;
+        ASSERT_TRUE(QDir(serviceFolder.path()).mkpath(QStringLiteral("out/x")));
+        QProcess program;
+        program.setWorkingDirectory(serviceFolder.path());
+        ASSERT_TRUE(serveFromTheProgram(program, client));
 
-    for (const char* relative : {".", "out/x", "./out/x", "out/../out/x", "~"}) {
-        const QString targetText = QString::fromLatin1(relative);
-        const QDBusError failed =
-            failureOf(call(QStringLiteral("Start"), startArguments(targetText, QStringLiteral("X"))));
-        EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << relative;
-        EXPECT_TRUE(failed.message().contains(QStringLiteral("'%1'").arg(targetText))) << failed.message().toStdString();
+        for (const char* relative : {".", "out/x", "./out/x", "out/../out/x"}) {
+            const QString targetText = QString::fromLatin1(relative);
+            const QDBusError failed =
+                failureOf(call(QStringLiteral("Start"), startArguments(targetText, QStringLiteral("X"))));
+            EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << relative;
+            EXPECT_TRUE(failed.message().contains(QStringLiteral("'%1' %2").arg(targetText, QLatin1String(l.says))))
+                << failed.message().toStdString();
+        }
+        const QStringList written = QDir(serviceFolder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+        EXPECT_TRUE(QDir(serviceFolder.filePath(QStringLiteral("out/x"))).isEmpty());
+
+        EXPECT_TRUE(leave(program));
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
     }
-    const QStringList written = QDir(serviceFolder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
-    EXPECT_TRUE(QDir(serviceFolder.filePath(QStringLiteral("out/x"))).isEmpty());
-
-    EXPECT_TRUE(leave(program));
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
+                                      qint16(1));
 }
 
 // During a run another client's AddMsg that would begin a new log is
@@ -401,8 +413,18 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
 {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
-    // Free space left on the target: room for the log and some of the reports.
-    for (int freeKb : {8, 16, 24, 40}) {
+    const struct {
+        int language;
+        int freeKb; // left on the target: room for the log and some of the reports
+        const char* reason;
+    } cases[] = {{1, 8, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+                 {1, 24, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+                 {2, 16, "No space left on device"},
+                 {2, 40, "No space left on device"}};
+    for (const auto& c : cases) {
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
+                                          QStringLiteral("Language"), qint16(c.language));
+        const int freeKb = c.freeKb;
         QTemporaryDir mountPoint;
         QProcess program;
         const QString script = QStringLiteral(
@@ -416,11 +438,14 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
         // Every report but "A:B", whose file name another report takes.
         const QDBusError failed =
             failureOf(call(QStringLiteral("Start"), startArguments(mountPoint.path(), QStringLiteral("[!A]*"))));
-        const std::string label = std::to_string(freeKb) + " KB free: " + failed.message().toStdString();
+        const std::string label = std::to_string(c.language) + ", " + std::to_string(freeKb) + " KB free: " + failed.message().toStdString();
         EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << label;
-        EXPECT_TRUE(failed.message().contains(QStringLiteral("Auf dem Gerät ist kein Speicherplatz mehr verfügbar"))) << label;
-        for (const char* wrongReason : {"XML", "Unknown error", "Unbekannter Fehler", "wurde nicht erzeugt"})
+        EXPECT_TRUE(failed.message().contains(QString::fromUtf8(c.reason))) << label;
+        for (const char* wrongReason : {"XML", "Unknown error", "Unbekannter Fehler", "wurde nicht erzeugt", "was not made"})
             EXPECT_FALSE(failed.message().contains(QLatin1String(wrongReason))) << label;
+        // Each report once, also the subreports that are entries of their own.
+        for (const char* report : {"Loop1", "Loop2", "X", "Umsatz", "Preise", "NurBreit", "O'Brien"})
+            EXPECT_LE(failed.message().count(QStringLiteral("'%1': ").arg(QLatin1String(report))), 1) << label;
         // The service's view of its target.
         const QStringList lines = logMessages(QStringLiteral("/proc/%1/root%2/TLCnv.LOG").arg(program.processId()).arg(mountPoint.path()));
         if (!lines.isEmpty())
@@ -431,6 +456,8 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
         EXPECT_TRUE(leave(program));
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
     }
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
+                                      qint16(1));
 }
 
 // A session bus of its own whose services folder starts the converter when

@@ -8,6 +8,7 @@
 #include "converter/Application.h"
 #include "converter/ConverterLog.h"
 #include "converter/Run.h"
+#include "common/vb/SystemError.h"
 
 #include "common/access/AccessErrors.h"
 #include "common/engine/Report.h"
@@ -519,6 +520,10 @@ TEST_F(AutomationRunTest, ATargetThatCannotTakeFilesIsAnsweredAndNothingIsWritte
         ASSERT_TRUE(failure) << c.target.toStdString();
         EXPECT_EQ(failure->number(), c.number) << c.target.toStdString();
         EXPECT_TRUE(failure->description().contains(c.says)) << failure->description().toStdString();
+        // The system's reason in the user's language.
+        for (int reason : {EPERM, ENOENT, EACCES, EROFS})
+            EXPECT_FALSE(failure->description().endsWith(vb::SystemErrorEnglish(reason)))
+                << failure->description().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(stamp(programLog), programBefore);
@@ -618,6 +623,12 @@ TEST(ConversionRunTest, TheFailureListNamesAReportOnceAndNotWhenItsFileIsWritten
     failedTwice.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
     failedTwice.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
     EXPECT_EQ(failedTwice.notConverted, QStringList{QStringLiteral("'Sub': voll")});
+
+    Start::ConversionRun failedTwiceForTwoReasons;
+    failedTwiceForTwoReasons.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
+    failedTwiceForTwoReasons.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("schreibgeschützt"),
+                                              failedTwiceForTwoReasons.EntriesOf(QStringLiteral("Sub")));
+    EXPECT_EQ(failedTwiceForTwoReasons.notConverted, QStringList{QStringLiteral("'Sub': schreibgeschützt")});
 
     Start::ConversionRun writtenFirst;
     writtenFirst.NoteWritten(QStringLiteral("Sub"), writtenFirst.EntriesOf(QStringLiteral("Sub")));
