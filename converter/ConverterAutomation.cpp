@@ -91,29 +91,39 @@ void AutomationServer::NoteCaller(const QDBusMessage& message)
     }
 }
 
+bool AutomationServer::IsIdle() const
+{
+    return m_clients.isEmpty() && RunsGoing() == 0 && !ConverterWindowOpen();
+}
+
 void AutomationServer::CheckIdle()
 {
-    if (m_clients.isEmpty() && RunsGoing() == 0 && !ConverterWindowOpen())
+    if (IsIdle())
         emit Idle();
 }
 
-void AutomationServer::Retire(int graceMs)
+void AutomationServer::Retire(int waitMs)
 {
-    if (m_ownsName) {
-        // Answered only when the bus has done it: every call routed to
-        // this instance before has reached its queue by then.
-        m_connection.unregisterService(QLatin1String(ConverterRegistration::ServiceName));
-        m_ownsName = false;
-    }
     if (!m_retire) {
         m_retire = new QTimer(this);
         m_retire->setSingleShot(true);
-        connect(m_retire, &QTimer::timeout, this, [this] {
-            if (m_clients.isEmpty() && RunsGoing() == 0 && !ConverterWindowOpen())
-                emit Retired();
+        connect(m_retire, &QTimer::timeout, this, [this, waitMs] {
+            // A caller that came meanwhile keeps the server; its leaving
+            // starts the retirement again.
+            if (!IsIdle())
+                return;
+            if (m_ownsName) {
+                // Answered only when the bus has done it: every call routed
+                // to this instance before has reached its queue by then.
+                m_connection.unregisterService(QLatin1String(ConverterRegistration::ServiceName));
+                m_ownsName = false;
+                m_retire->start(waitMs);
+                return;
+            }
+            emit Retired();
         });
     }
-    m_retire->start(graceMs);
+    m_retire->start(waitMs);
 }
 
 AutomationAdaptor::AutomationAdaptor(AutomationServer* server) : QDBusAbstractAdaptor(server), m_server(server)

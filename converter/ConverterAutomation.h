@@ -39,14 +39,17 @@ public:
     // Follows the caller of a call until it leaves the bus.
     void NoteCaller(const QDBusMessage& message);
     bool HasClients() const { return !m_clients.isEmpty(); }
+    // Whether nothing keeps the server: no caller, no run, no window.
+    bool IsIdle() const;
     // Emits Idle when nothing keeps the server.
     void CheckIdle();
-    // Gives the service name up at once, so that the bus starts a new
-    // instance for the next call, and goes on serving the calls that reached
-    // this one before; emits Retired when, graceMs later, still nothing
-    // keeps it. A call meanwhile keeps it until its caller leaves, and takes
-    // the name back when no new instance has it.
-    void Retire(int graceMs);
+    // Ends the server's service in two steps of waitMs, each only while it
+    // stays idle: it serves on under its name (a caller that comes keeps
+    // it), then gives the name up, so that the bus starts a new instance for
+    // the next call, and serves what reached it before; then emits Retired.
+    // A caller that comes after the name went takes it back unless a new
+    // instance has it.
+    void Retire(int waitMs);
 
 signals:
     void Idle();

@@ -30,9 +30,9 @@ bool hasSwitch(const QStringList& arguments, const char* name)
     return false;
 }
 
-// How long a server that has given up its name still serves the calls
-// that reached it before, and sends its last replies.
-constexpr int kRetireMs = 500;
+// How long an idle server waits for the next caller under its name, and
+// then serves the calls that reached it before it gave the name up.
+constexpr int kRetireMs = 250;
 
 // The engine's and the system's texts (a report that cannot be saved, a
 // full disk) in the converter's language, like its own.
@@ -70,8 +70,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "Cannot register %s on the session bus.\n", ConverterRegistration::ServiceName);
             return 1;
         }
-        // The name goes first, so that a call from then on reaches a new
-        // instance; the process ends once nothing came to it meanwhile.
+        // The name goes before the object, so that every call reaches a
+        // live instance: this one or one the bus starts.
         QObject::connect(server, &converter::AutomationServer::Idle, server, [server] { server->Retire(kRetireMs); });
         QObject::connect(server, &converter::AutomationServer::Retired, &app, &QCoreApplication::quit);
         QObject::connect(server, &converter::AutomationServer::BusGone, &app, &QCoreApplication::quit);

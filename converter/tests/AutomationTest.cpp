@@ -21,6 +21,7 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -29,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -128,13 +132,28 @@ protected:
         EXPECT_TRUE(waitFor([&] { return pending.isFinished(); }, 120000));
         return pending.isError() ? pending.error() : QDBusError();
     }
-    // The client leaves the bus: a program that served only it ends.
-    bool leave(QProcess& program)
+    // Serves from the program and starts a run over a source of large
+    // reports; returns once the run's log names its first report.
+    std::optional<QDBusPendingCall> startALongRun(QProcess& program, const QTemporaryDir& source, int reports)
+    {
+        if (!writeLargeSource(source, reports) || !serveFromTheProgram(program, client))
+            return std::nullopt;
+        QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+        arguments[0] = source.path();
+        const QDBusPendingCall run = client.asyncCall(call(QStringLiteral("Start"), arguments), 600000);
+        if (!waitFor([&] { return logMessages(logPath()).join('\n').contains("Konvertiere '"); }, 120000))
+            return std::nullopt;
+        return run;
+    }
+    QString logPath() const { return target.filePath(QStringLiteral("TLCnv.LOG")); }
+    // The client leaves the bus: a program that served only it ends (the
+    // limit only keeps a hang from stalling the tests).
+    bool leave(QProcess& program, int limitMs = 20000)
     {
         const QString name = client.name();
         client = QDBusConnection(QString());
         QDBusConnection::disconnectFromBus(name);
-        return program.waitForFinished(20000);
+        return program.waitForFinished(limitMs);
     }
     QString subReports()
     {
@@ -370,14 +389,11 @@ TEST_F(AutomationTest, ANewLogDuringARunIsRefused)
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
     QTemporaryDir source;
-    ASSERT_TRUE(writeLargeSource(source, 30));
     QProcess program;
-    ASSERT_TRUE(serveFromTheProgram(program, client));
-    QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
-    arguments[0] = source.path();
-    const QDBusPendingCall run = client.asyncCall(call(QStringLiteral("Start"), arguments), 600000);
-    const QString log = target.filePath(QStringLiteral("TLCnv.LOG"));
-    ASSERT_TRUE(waitFor([&] { return logMessages(log).join('\n').contains("Konvertiere '"); }, 120000));
+    const std::optional<QDBusPendingCall> started = startALongRun(program, source, 30);
+    ASSERT_TRUE(started);
+    const QDBusPendingCall run = *started;
+    const QString log = logPath();
 
     QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other-client"));
     QDBusPendingCall fresh = other.asyncCall(call(QStringLiteral("AddMsg"), {QStringLiteral("Neues Protokoll"), true}), 60000);
@@ -403,6 +419,66 @@ TEST_F(AutomationTest, ANewLogDuringARunIsRefused)
     other = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(QStringLiteral("other-client"));
     EXPECT_TRUE(leave(program));
+}
+
+// A client that leaves during its run (it gave up waiting) leaves the run
+// to end: the service finishes the run, its log, and then itself.
+TEST_F(AutomationTest, AClientThatLeavesDuringARunLetsTheRunEndFirst)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir source;
+    QProcess program;
+    ASSERT_TRUE(startALongRun(program, source, 20));
+    const QString log = logPath();
+
+    EXPECT_TRUE(leave(program, 600000));
+    const QStringList lines = logMessages(log);
+    EXPECT_EQ(lines.value(0), QStringLiteral("Starte Konvertierung"));
+    EXPECT_EQ(lines.last(), QStringLiteral("Konvertierung abgeschlossen."));
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Gross19.tlz"))));
+}
+
+// The converter gives its bus name up before it stops serving: a call that
+// reaches it after the name went (sent before the caller learnt of it) is
+// still answered.
+TEST_F(AutomationTest, TheNameGoesBeforeTheServiceStopsServing)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QProcess program;
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+    const QString instance =
+        client.interface()->serviceOwner(QLatin1String(ConverterRegistration::ServiceName)).value();
+    ASSERT_FALSE(instance.isEmpty());
+
+    QDBusConnection late = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("late-client"));
+    auto nameWatch = std::make_unique<QDBusServiceWatcher>(QLatin1String(ConverterRegistration::ServiceName), late,
+                                                           QDBusServiceWatcher::WatchForUnregistration);
+    std::optional<QDBusPendingCall> afterTheName;
+    QObject::connect(nameWatch.get(), &QDBusServiceWatcher::serviceUnregistered, [&] {
+        if (afterTheName)
+            return;
+        QDBusMessage direct = QDBusMessage::createMethodCall(instance, QLatin1String(ConverterRegistration::ObjectPath),
+                                                             QLatin1String(ConverterRegistration::InterfaceName),
+                                                             QStringLiteral("AddSubReport"));
+        direct.setArguments({QStringLiteral("Spaet")});
+        afterTheName = late.asyncCall(direct, 20000);
+    });
+    ask(call(QStringLiteral("AddSubReport"), {QStringLiteral("Frueh")}));
+    const QString name = client.name();
+    client = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(name);
+
+    ASSERT_TRUE(waitFor([&] { return afterTheName && afterTheName->isFinished(); }, 60000));
+    EXPECT_FALSE(afterTheName->isError()) << afterTheName->error().name().toStdString() << " "
+                                          << afterTheName->error().message().toStdString();
+    // The late client leaves too: nothing may hold its connection.
+    nameWatch.reset();
+    afterTheName.reset();
+    late = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("late-client"));
+    EXPECT_TRUE(program.waitForFinished(20000));
 }
 
 // A write that fails on a full disk is answered and logged with the
@@ -515,7 +591,16 @@ TEST_F(AutomationTest, BackToBackCallsOnFreshConnectionsReachALiveService)
     if (!bus.start())
         GTEST_SKIP() << "no dbus-daemon";
     QStringList failures;
-    for (int i = 0; i < 24; ++i) {
+    // Pauses in steps of a millisecond around the time a converter took to
+    // end once its client had left, and across the time it now waits before
+    // it gives its name up and ends.
+    std::vector<int> pauses;
+    for (int round = 0; round < 3; ++round)
+        for (int pause = 195; pause <= 208; ++pause)
+            pauses.push_back(pause);
+    for (int pause = 300; pause <= 700; pause += 100)
+        pauses.push_back(pause);
+    for (size_t i = 0; i < pauses.size(); ++i) {
         const QString name = QStringLiteral("fresh-%1").arg(i);
         {
             QDBusConnection fresh = QDBusConnection::connectToBus(bus.address, name);
@@ -527,8 +612,7 @@ TEST_F(AutomationTest, BackToBackCallsOnFreshConnectionsReachALiveService)
                 failures << QStringLiteral("%1: %2 %3").arg(i).arg(pending.error().name(), pending.error().message());
         }
         QDBusConnection::disconnectFromBus(name);
-        // Pauses around the time a converter takes to end once its client has left.
-        QThread::msleep(140 + 10 * (i % 12));
+        QThread::msleep(pauses[i]);
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
