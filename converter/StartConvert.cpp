@@ -1,9 +1,11 @@
 #include "converter/StartSteps.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportExpressionFunctions.h"
+#include "common/engine/ReportSection.h"
 #include "common/engine/ReportFile.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityText.h"
@@ -160,20 +162,37 @@ void commit(QSaveFile& file)
         throwWriteFailure(file, reason);
 }
 
-// Logs each control of the converted report whose expression the engine
-// cannot evaluate whatever the data (a function it does not have, IIf with
-// two arguments), so that the user learns it before printing.
+// Why the engine cannot evaluate an expression whatever the data; nothing
+// for a field name or an expression it can.
+QStringList expressionProblems(const QVariant& valueSource)
+{
+    const QString source = valueSource.toString().trimmed();
+    if (!source.startsWith(QLatin1Char('=')))
+        return {};
+    QString error;
+    const std::shared_ptr<const engine::expr::Expression> parsed = engine::expr::Expression::parse(source, error);
+    return parsed ? engine::expr::callProblems(*parsed) : QStringList{error};
+}
+
+// Logs each control and group level of the converted report whose
+// expression the engine cannot evaluate (a function it does not have, IIf
+// with two arguments), so that the user learns it before printing.
 void noteExpressionsThatFail(converter::ConversionOwner& owner, const engine::Report& report, const QString& reportName)
 {
-    for (const engine::ReportControl* control : *report.Controls()) {
-        const QString source = control->GetProperty(QStringLiteral("ValueSource")).toString().trimmed();
-        if (!source.startsWith(QLatin1Char('=')))
+    const QString valueSource = QStringLiteral("ValueSource");
+    for (const engine::ReportSection* section : *report.Sections()) {
+        if (section->index() < engine::SectionFirstGroupHeader
+            || section->index() >= engine::SectionFirstGroupHeader + engine::MaxGroupLevels)
             continue;
-        QString error;
-        const std::shared_ptr<const engine::expr::Expression> parsed = engine::expr::Expression::parse(source, error);
-        const QStringList problems = parsed ? engine::expr::callProblems(*parsed) : QStringList{error};
-        if (!problems.isEmpty())
-            owner.AddMsg(Globals::LoadLangString(1800).arg(control->name(), reportName, problems.join(QStringLiteral("; "))));
+        const QVariant source = section->GetProperty(valueSource);
+        if (const QStringList problems = expressionProblems(source); !problems.isEmpty())
+            owner.AddMsg(Globals::LoadLangString(1900).arg(source.toString(), reportName,
+                                                           problems.join(QStringLiteral("; "))));
+    }
+    for (const engine::ReportControl* control : *report.Controls()) {
+        if (const QStringList problems = expressionProblems(control->GetProperty(valueSource)); !problems.isEmpty())
+            owner.AddMsg(Globals::LoadLangString(1800).arg(control->name(), reportName,
+                                                           problems.join(QStringLiteral("; "))));
     }
 }
 

@@ -574,6 +574,10 @@ TEST_F(AutomationRunTest, ControlsWhoseExpressionsCannotBeEvaluatedAreLogged)
     QFile file(source.filePath(QStringLiteral("Formeln.bas")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     QByteArray text = "Version =20\r\nVersionRequired =20\r\nBegin Report\r\n    Width =6000\r\n    Begin\r\n"
+                      "        Begin BreakLevel\r\n            ControlSource =\"=DFirst(\\\"Gruppe\\\",\\\"Kunden\\\")\"\r\n"
+                      "        End\r\n        Begin BreakHeader\r\n            Height =300\r\n"
+                      "            Name =\"Gruppenkopf0\"\r\n        End\r\n"
+                      "        Begin BreakLevel\r\n            ControlSource =\"=Left([Name],1)\"\r\n        End\r\n"
                       "        Begin Section\r\n            Height =3000\r\n            Name =\"Detail\"\r\n"
                       "            Begin\r\n";
     const struct {
@@ -612,6 +616,11 @@ TEST_F(AutomationRunTest, ControlsWhoseExpressionsCannotBeEvaluatedAreLogged)
             EXPECT_EQ(line, lines.end()) << line->toStdString();
         }
     }
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("Die Gruppierung"); }), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Die Gruppierung nach '=DFirst(\"Gruppe\",\"Kunden\")' im Bericht 'Formeln' "
+                                              "kann nicht ausgewertet werden: The function \"DFirst\" is unknown.")))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(target.filePath(QStringLiteral("Formeln.tlz"))));
 }
 
