@@ -2,6 +2,7 @@
 
 #include "converter/ConverterLog.h"
 #include "converter/ConverterRegistration.h"
+#include "converter/Globals.h"
 #include "converter/Run.h"
 #include "converter/frmMain.h"
 
@@ -31,7 +32,8 @@ AutomationServer::~AutomationServer()
 {
     if (!m_registered)
         return;
-    m_connection.unregisterService(QLatin1String(ConverterRegistration::ServiceName));
+    if (m_ownsName)
+        m_connection.unregisterService(QLatin1String(ConverterRegistration::ServiceName));
     m_connection.unregisterObject(QLatin1String(ConverterRegistration::ObjectPath));
 }
 
@@ -54,6 +56,7 @@ bool AutomationServer::Register(QDBusConnection connection)
         && !connection.registerObject(path, this, QDBusConnection::ExportAdaptors))
         return false;
     m_registered = connection.registerService(QLatin1String(ConverterRegistration::ServiceName));
+    m_ownsName = m_registered;
     // A server whose bus has gone has nobody left to serve.
     if (m_registered && !m_busWatch) {
         m_busWatch = new QTimer(this);
@@ -74,6 +77,11 @@ void AutomationServer::NoteCaller(const QDBusMessage& message)
     const QString caller = message.service();
     if (caller.isEmpty() || m_clients.contains(caller) || !m_watcher)
         return;
+    // A call that reached this server while it retired: it stays, and takes
+    // its name back unless a new instance has it by now, so that the
+    // caller's next calls find the same object.
+    if (m_registered && !m_ownsName)
+        m_ownsName = m_connection.registerService(QLatin1String(ConverterRegistration::ServiceName));
     m_clients.insert(caller);
     m_watcher->addWatchedService(caller);
     // A caller that left before it was watched is gone already.
@@ -83,10 +91,39 @@ void AutomationServer::NoteCaller(const QDBusMessage& message)
     }
 }
 
+bool AutomationServer::IsIdle() const
+{
+    return m_clients.isEmpty() && RunsGoing() == 0 && !ConverterWindowOpen();
+}
+
 void AutomationServer::CheckIdle()
 {
-    if (m_clients.isEmpty() && RunsGoing() == 0 && !ConverterWindowOpen())
+    if (IsIdle())
         emit Idle();
+}
+
+void AutomationServer::Retire(int waitMs)
+{
+    if (!m_retire) {
+        m_retire = new QTimer(this);
+        m_retire->setSingleShot(true);
+        connect(m_retire, &QTimer::timeout, this, [this, waitMs] {
+            // A caller that came meanwhile keeps the server; its leaving
+            // starts the retirement again.
+            if (!IsIdle())
+                return;
+            if (m_ownsName) {
+                // Answered only when the bus has done it: every call routed
+                // to this instance before has reached its queue by then.
+                m_connection.unregisterService(QLatin1String(ConverterRegistration::ServiceName));
+                m_ownsName = false;
+                m_retire->start(waitMs);
+                return;
+            }
+            emit Retired();
+        });
+    }
+    m_retire->start(waitMs);
 }
 
 AutomationAdaptor::AutomationAdaptor(AutomationServer* server) : QDBusAbstractAdaptor(server), m_server(server)
@@ -118,9 +155,8 @@ void AutomationAdaptor::Start(const QString& Database, const QString& SystemDB, 
     // Runs never nest: one run's lines would land in the other's log.
     if (RunsGoing() > 0) {
         message.setDelayedReply(true);
-        m_server->connection().send(message.createErrorReply(
-            QLatin1String(ConverterRegistration::BusyError),
-            QStringLiteral("Eine Konvertierung läuft bereits; bitte starten Sie diese nach ihrem Ende erneut.")));
+        m_server->connection().send(
+            message.createErrorReply(QLatin1String(ConverterRegistration::BusyError), Globals::LoadLangString(1400)));
         return;
     }
     const std::optional<vb::Error> failure = m_server->application().Start(
@@ -138,6 +174,13 @@ void AutomationAdaptor::Start(const QString& Database, const QString& SystemDB, 
 void AutomationAdaptor::AddMsg(const QString& sMessage, bool bNewLog, const QDBusMessage& message)
 {
     m_server->NoteCaller(message);
+    // A new log would take the running conversion's first lines with it.
+    if (bNewLog && RunsGoing() > 0) {
+        message.setDelayedReply(true);
+        m_server->connection().send(
+            message.createErrorReply(QLatin1String(ConverterRegistration::BusyError), Globals::LoadLangString(1700)));
+        return;
+    }
     m_server->application().AddMsg(sMessage, bNewLog);
 }
 

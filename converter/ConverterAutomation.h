@@ -4,7 +4,8 @@
 // seven arguments (answered when the run has ended), AddMsg, the property
 // SubReports and AddSubReport. A Start whose run fails answers the error
 // "TLConvert.Error.RunFailed" with the reason; a Start while a run goes is
-// refused with "TLConvert.Error.Busy". The server follows the clients that called
+// refused with "TLConvert.Error.Busy", as is an AddMsg that would begin a
+// new log during a run. The server follows the clients that called
 // it and says when it is idle: every one of them has left the bus, no run
 // is going and no converter window is open.
 
@@ -38,11 +39,21 @@ public:
     // Follows the caller of a call until it leaves the bus.
     void NoteCaller(const QDBusMessage& message);
     bool HasClients() const { return !m_clients.isEmpty(); }
+    // Whether nothing keeps the server: no caller, no run, no window.
+    bool IsIdle() const;
     // Emits Idle when nothing keeps the server.
     void CheckIdle();
+    // Ends the server's service in two steps of waitMs, each only while it
+    // stays idle: it serves on under its name (a caller that comes keeps
+    // it), then gives the name up, so that the bus starts a new instance for
+    // the next call, and serves what reached it before; then emits Retired.
+    // A caller that comes after the name went takes it back unless a new
+    // instance has it.
+    void Retire(int waitMs);
 
 signals:
     void Idle();
+    void Retired();
     // The connection to the bus has closed.
     void BusGone();
 
@@ -52,8 +63,10 @@ private:
     QDBusConnection m_connection;
     QDBusServiceWatcher* m_watcher = nullptr;
     QTimer* m_busWatch = nullptr;
+    QTimer* m_retire = nullptr;
     QSet<QString> m_clients;
     bool m_registered = false;
+    bool m_ownsName = false;
 };
 
 class AutomationAdaptor : public QDBusAbstractAdaptor {

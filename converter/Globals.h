@@ -61,6 +61,8 @@ QString ProductKey();
 // The text of id in the current language (texts id + 1 German, id + 2
 // English); "" for an id the table lacks.
 QString LoadLangString(int id);
+// The language the converter follows: 1 German, 2 English.
+int Language();
 QString LoadLangString(int id, int language);
 // Asks the product's language anew at the next LoadLangString (after the
 // user chose another language).

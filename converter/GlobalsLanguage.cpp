@@ -54,11 +54,16 @@ QString LoadLangString(int id, int language)
     return it->value(id + language);
 }
 
-QString LoadLangString(int id)
+int Language()
 {
     if (g_language == 0)
         g_language = qint16(UtilityGlobal::GetLanguage(ProductKey()));
-    return LoadLangString(id, g_language);
+    return g_language;
+}
+
+QString LoadLangString(int id)
+{
+    return LoadLangString(id, Language());
 }
 
 void ForgetLanguage()

@@ -7,6 +7,7 @@
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Like.h"
+#include "common/vb/SystemError.h"
 #include "converter/Globals.h"
 #include "common/access/AccessErrors.h"
 #include "common/access/ReportSource.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace Globals {
@@ -233,7 +235,7 @@ void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msacces
             if (error.number() != msaccess::errBrokenExport && error.number() != msaccess::errFileNotFound)
                 throw;
             owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: %2").arg(name, error.description()));
-            run.notConverted << QStringLiteral("'%1': %2").arg(name, error.description());
+            run.NoteNotConverted(name, error.description());
             Globals::CloseWorkDatabase(workDb);
             return;
         }
@@ -268,6 +270,9 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
     const QString source = QStringLiteral("TLConvert.Application");
     if (targetDir.trimmed().isEmpty())
         return vb::Error(kErrTargetMissing, QStringLiteral("Kein Zielverzeichnis angegeben."), source);
+    // A service has no folder of its caller's to read a relative path in.
+    if (QDir::isRelativePath(targetDir))
+        return vb::Error(kErrTargetRefused, Globals::LoadLangString(1500).arg(targetDir), source);
     const QFileInfo info(targetDir);
     if (!info.exists())
         return vb::Error(kErrTargetMissing,
@@ -278,11 +283,15 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
                          source);
     // Only a file made there shows that the folder takes new files.
     QTemporaryFile probe(QDir(targetDir).filePath(QStringLiteral("TLCnv.XXXXXX")));
-    if (!probe.open())
+    errno = 0;
+    if (!probe.open()) {
+        const int reason = errno;
         return vb::Error(kErrTargetRefused,
                          QStringLiteral("In das Zielverzeichnis '%1' kann nicht geschrieben werden: %2")
-                             .arg(targetDir, probe.errorString()),
+                             .arg(targetDir, reason != 0 ? vb::SystemErrorText(reason, Globals::Language())
+                                                         : probe.errorString()),
                          source);
+    }
     return std::nullopt;
 }
 

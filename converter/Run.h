@@ -115,8 +115,8 @@ inline constexpr int kErrTargetMissing = 76;
 inline constexpr int kErrNothingConverted = 2103; // the filter takes no report
 inline constexpr int kErrNotAllConverted = 3011;  // some reports have no report file
 
-// Why a run cannot write into its target folder: none given, a folder that
-// does not exist, a file, a folder that takes no new file; nothing when it
+// Why a run cannot write into its target folder: none given, a relative
+// path (a service cannot know its caller's folder), a folder that does not exist, a file, a folder that takes no new file; nothing when it
 // can. A run never falls back on another folder.
 std::optional<vb::Error> TargetFolderProblem(const QString& targetDir);
 

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -129,6 +130,16 @@ public:
     // report file was not written or is missing a part, so that the run can
     // tell its caller.
     QStringList notConverted;
+    // Adds an entry, unless the report has it already or its file was
+    // written earlier in this run (a subreport converted again on its own);
+    // the given entries of the report's earlier conversions go.
+    void NoteNotConverted(const QString& reportName, const QString& reason, const QStringList& earlierEntries = {});
+    // The entries of a report so far.
+    QStringList EntriesOf(const QString& reportName) const;
+    // The report's file is written: the entries of its earlier conversions
+    // in this run go.
+    void NoteWritten(const QString& reportName, const QStringList& earlierEntries);
+    QSet<QString> writtenReports;
     // Files written for a report whose report file the engine refused; the
     // run removes them once it is done with the report.
     QStringList strayFiles;

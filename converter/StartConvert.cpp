@@ -1,6 +1,12 @@
 #include "converter/StartSteps.h"
 
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportExpressionFunctions.h"
+#include "common/engine/ReportSection.h"
+#include "common/engine/ReportFile.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityText.h"
 #include "common/vb/Variant.h"
@@ -135,19 +141,94 @@ void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordse
     step([&] { SetBoolean(root, "ignoreemptypages", false); });
 }
 
+// A write that fails says so where it happens, with the system's reason
+// (a full disk, a quota) in the user's language.
+[[noreturn]] void throwWriteFailure(const QSaveFile& file, const QString& reason)
+{
+    throw vb::Error(75, Globals::LoadLangString(1600).arg(file.fileName(), reason));
+}
+
 void writeFile(QSaveFile& file, const QByteArray& bytes)
 {
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        throw vb::Error(75, QStringLiteral("Path/File access error: '%1' (%2)").arg(file.fileName(), file.errorString()));
+    QString reason;
+    if (!engine::writeNewFile(file, bytes, reason))
+        throwWriteFailure(file, reason);
 }
 
 void commit(QSaveFile& file)
 {
-    if (!file.commit())
-        throw vb::Error(75, QStringLiteral("Path/File access error: '%1' (%2)").arg(file.fileName(), file.errorString()));
+    QString reason;
+    if (!engine::commitNewFile(file, reason))
+        throwWriteFailure(file, reason);
+}
+
+// Why the engine cannot evaluate an expression whatever the data; nothing
+// for a field name or an expression it can.
+QStringList expressionProblems(const QVariant& valueSource)
+{
+    const QString source = valueSource.toString().trimmed();
+    if (!source.startsWith(QLatin1Char('=')))
+        return {};
+    QString error;
+    const std::shared_ptr<const engine::expr::Expression> parsed = engine::expr::Expression::parse(source, error);
+    return parsed ? engine::expr::callProblems(*parsed) : QStringList{error};
+}
+
+// Logs each control and group level of the converted report whose
+// expression the engine cannot evaluate (a function it does not have, IIf
+// with two arguments), so that the user learns it before printing.
+void noteExpressionsThatFail(converter::ConversionOwner& owner, const engine::Report& report, const QString& reportName)
+{
+    const QString valueSource = QStringLiteral("ValueSource");
+    for (const engine::ReportSection* section : *report.Sections()) {
+        if (section->index() < engine::SectionFirstGroupHeader
+            || section->index() >= engine::SectionFirstGroupHeader + engine::MaxGroupLevels)
+            continue;
+        const QVariant source = section->GetProperty(valueSource);
+        if (const QStringList problems = expressionProblems(source); !problems.isEmpty())
+            owner.AddMsg(Globals::LoadLangString(1900).arg(source.toString(), reportName,
+                                                           problems.join(QStringLiteral("; "))));
+    }
+    for (const engine::ReportControl* control : *report.Controls()) {
+        if (const QStringList problems = expressionProblems(control->GetProperty(valueSource)); !problems.isEmpty())
+            owner.AddMsg(Globals::LoadLangString(1800).arg(control->name(), reportName,
+                                                           problems.join(QStringLiteral("; "))));
+    }
+}
+
+QString entryPrefix(const QString& reportName)
+{
+    return QStringLiteral("'%1': ").arg(reportName);
 }
 
 } // namespace
+
+void ConversionRun::NoteNotConverted(const QString& reportName, const QString& reason,
+                                     const QStringList& earlierEntries)
+{
+    if (writtenReports.contains(reportName))
+        return;
+    notConverted.removeIf([&](const QString& entry) { return earlierEntries.contains(entry); });
+    const QString entry = entryPrefix(reportName) + reason;
+    if (!notConverted.contains(entry))
+        notConverted << entry;
+}
+
+QStringList ConversionRun::EntriesOf(const QString& reportName) const
+{
+    const QString prefix = entryPrefix(reportName);
+    QStringList entries;
+    for (const QString& entry : notConverted)
+        if (entry.startsWith(prefix))
+            entries << entry;
+    return entries;
+}
+
+void ConversionRun::NoteWritten(const QString& reportName, const QStringList& earlierEntries)
+{
+    writtenReports.insert(reportName);
+    notConverted.removeIf([&](const QString& entry) { return earlierEntries.contains(entry); });
+}
 
 void SetPaperAttributes(pugi::xml_node root, const QStringList& dev)
 {
@@ -222,7 +303,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
         const QString reason = QStringLiteral("sein Dateiname '%1' ist schon für den Bericht '%2' geschrieben worden.")
                                    .arg(baseName, *other);
         owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: %2").arg(reportName, reason));
-        run.notConverted << QStringLiteral("'%1': %2").arg(reportName, reason);
+        run.NoteNotConverted(reportName, reason);
         return;
     }
     // Whoever looks for the report's file by its name is told where it went.
@@ -230,6 +311,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
         owner.AddMsg(QStringLiteral("Der Bericht '%1' wird unter dem Dateinamen '%2' geschrieben.")
                          .arg(reportName, baseName + QStringLiteral(".tlz")));
     const InProgress inProgress(run, reportName.toUpper());
+    const QStringList earlierFailures = run.EntriesOf(reportName);
 
     step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
     state.oleObjectCount = 0;
@@ -330,8 +412,11 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
                 QObject::connect(converted, &engine::Report::Error, reportEngine, takeError);
             written = converted->Save(tlz);
             QObject::disconnect(saving);
-            if (written)
+            if (written) {
                 QFile::remove(tlp);
+                run.NoteWritten(reportName, earlierFailures);
+                noteExpressionsThatFail(owner, *converted, reportName);
+            }
             reportEngine->CloseReport(converted);
         }
         if (!written)
@@ -346,7 +431,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     }
     if (!failure.isEmpty()) {
         owner.AddMsg(QStringLiteral("Der Bericht '%1' konnte nicht geschrieben werden: %2").arg(reportName, failure));
-        run.notConverted << QStringLiteral("'%1': %2").arg(reportName, failure);
+        run.NoteNotConverted(reportName, failure, earlierFailures);
     }
     reportEngine->Shutdown();
 }

@@ -278,8 +278,7 @@ public:
                                           "wird ohne ihn erzeugt.")
                                .arg(m_reportName, name, missing));
             if (m_state.run)
-                m_state.run->notConverted
-                    << QStringLiteral("'%1': der Unterbericht '%2' fehlt").arg(m_reportName, name);
+                m_state.run->NoteNotConverted(m_reportName, QStringLiteral("der Unterbericht '%1' fehlt").arg(name));
             return;
         }
         ConversionRun& run = *m_state.run;

@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QShortcut>
 #include <QStatusBar>
 
@@ -163,8 +163,11 @@ void frmMain::buildControls()
 
     m_fraResult = named(button(this, zcXPButton::Frame, QStringLiteral("Fortschrittsanzeige")), "fraResult");
     place(m_fraResult, 90, 3360, 6375, 2595);
-    m_txtMessage = named(new QPlainTextEdit(m_fraResult), "txtMessage");
+    m_txtMessage = named(new QTextEdit(m_fraResult), "txtMessage");
     m_txtMessage->setReadOnly(true);
+    // Scrolled by pixels, not by lines: the last line shows whole at the
+    // bottom edge whatever the box's height.
+    m_txtMessage->setAcceptRichText(false);
     m_txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     place(m_txtMessage, 120, 240, 6135, 2205);
 
@@ -323,6 +326,7 @@ void frmMain::AddMsg(const QString& message)
     cursor.movePosition(QTextCursor::End);
     m_txtMessage->setTextCursor(cursor);
     m_txtMessage->insertPlainText(QStringLiteral("\n") + message);
+    m_txtMessage->ensureCursorVisible();
 }
 
 } // namespace converter

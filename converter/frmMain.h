@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
-class QPlainTextEdit;
+class QTextEdit;
 class QShortcut;
 class QStatusBar;
 class zcXPButton;
@@ -46,7 +46,7 @@ public:
     zcXPButton* fraResult() const { return m_fraResult; }
     zcXPButton* fraReports() const { return m_fraReports; }
     QComboBox* cboAccVer() const { return m_cboAccVer; }
-    QPlainTextEdit* txtMessage() const { return m_txtMessage; }
+    QTextEdit* txtMessage() const { return m_txtMessage; }
     QListWidget* lboReports() const { return m_lboReports; }
     zcXPButton* cmdOK() const { return m_cmdOK; }
     zcXPButton* cmdQuit() const { return m_cmdQuit; }
@@ -90,7 +90,7 @@ private:
     zcXPButton* m_chkPARTNER = nullptr;
     zcXPButton* m_chkConvAll = nullptr;
     QComboBox* m_cboAccVer = nullptr;
-    QPlainTextEdit* m_txtMessage = nullptr;
+    QTextEdit* m_txtMessage = nullptr;
     QListWidget* m_lboReports = nullptr;
     zcXPButton* m_cmdOK = nullptr;
     zcXPButton* m_cmdQuit = nullptr;

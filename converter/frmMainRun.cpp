@@ -16,7 +16,7 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace converter {
 

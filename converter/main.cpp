@@ -4,13 +4,15 @@
 // install and remove its registration. It reads nothing else of its
 // command line.
 
+#include "common/engine/EngineTexts.h"
 #include "common/utility/UtilityInput.h"
+#include "common/vb/GermanTexts.h"
+#include "converter/Globals.h"
 #include "converter/ConverterAutomation.h"
 #include "converter/ConverterRegistration.h"
 #include "converter/frmMain.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -28,6 +30,21 @@ bool hasSwitch(const QStringList& arguments, const char* name)
     return false;
 }
 
+// How long an idle server waits for the next caller under its name, and
+// then serves the calls that reached it before it gave the name up.
+constexpr int kRetireMs = 250;
+
+// The engine's and the system's texts (a report that cannot be saved, a
+// full disk) in the converter's language, like its own.
+void followLanguage()
+{
+    if (Globals::Language() != 1)
+        return;
+    vb::addGermanTexts(engine::germanTexts());
+    static const std::unique_ptr<QTranslator> german = vb::makeGermanTranslator();
+    QCoreApplication::installTranslator(german.get());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -35,6 +52,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     UtilityGlobal::InstallKeyTracker();
     const QStringList arguments = QApplication::arguments().mid(1);
+    followLanguage();
 
     if (hasSwitch(arguments, "REGSERVER") || hasSwitch(arguments, "UNREGSERVER")) {
         const bool reg = hasSwitch(arguments, "REGSERVER");
@@ -52,9 +70,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "Cannot register %s on the session bus.\n", ConverterRegistration::ServiceName);
             return 1;
         }
-        // A moment later, so the last reply goes out first.
-        QObject::connect(server, &converter::AutomationServer::Idle, &app,
-                         [] { QTimer::singleShot(200, qApp, &QCoreApplication::quit); });
+        // The name goes before the object, so that every call reaches a
+        // live instance: this one or one the bus starts.
+        QObject::connect(server, &converter::AutomationServer::Idle, server, [server] { server->Retire(kRetireMs); });
+        QObject::connect(server, &converter::AutomationServer::Retired, &app, &QCoreApplication::quit);
         QObject::connect(server, &converter::AutomationServer::BusGone, &app, &QCoreApplication::quit);
         return app.exec();
     }

@@ -176,6 +176,7 @@ const std::unordered_map<std::string, Function>& functions()
         {"isnull", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::isNull(arg(c, h, 0)); }},
         {"isempty", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::isEmpty(arg(c, h, 0)); }},
         {"isnumeric", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::IsNumeric(arg(c, h, 0)); }},
+        {"isdate", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::IsDate(arg(c, h, 0)); }},
         {"nz", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 2);
              const QVariant v = arg(c, h, 0);
@@ -342,6 +343,44 @@ QVariant callFunction(const Node& call, FunctionHost& host)
     if (value.typeId() == QMetaType::QString)
         checkTextLength(value.toString().size());
     return value;
+}
+
+namespace {
+
+// Stands for the first argument a function takes up: by then the function
+// has taken its name and its number of arguments.
+struct ArgumentsTaken {};
+
+class ProbeHost : public FunctionHost {
+public:
+    QVariant eval(const Node&) override { throw ArgumentsTaken{}; }
+    bool forEachRecord(const std::function<bool()>&, QString&) override { throw ArgumentsTaken{}; }
+};
+
+void collectCallProblems(const Node& node, QStringList& problems)
+{
+    if (node.kind == Node::Kind::Call) {
+        ProbeHost probe;
+        try {
+            callFunction(node, probe);
+        } catch (const ArgumentsTaken&) {
+        } catch (const vb::Error& error) {
+            problems << error.description();
+        }
+    }
+    // The parser bounds the nesting, so the walk stays within the stack.
+    for (const std::unique_ptr<Node>& child : node.args)
+        if (child)
+            collectCallProblems(*child, problems);
+}
+
+} // namespace
+
+QStringList callProblems(const Expression& expression)
+{
+    QStringList problems;
+    collectCallProblems(expression.root(), problems);
+    return problems;
 }
 
 } // namespace engine::expr

@@ -5,6 +5,7 @@
 
 #include "common/engine/ReportExpressionParser.h"
 
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -26,5 +27,10 @@ constexpr qsizetype MaxFormatMask = 256 * 1024;
 // Throws vb::Error for an unknown function, a wrong argument count or a value
 // the function cannot take; the evaluator turns that into the error text.
 QVariant callFunction(const Node& call, FunctionHost& host);
+
+// What keeps an expression from being evaluated whatever the data: each call
+// of an unknown function or with a wrong number of arguments, as the error
+// text its evaluation gives; empty when there is none. Nothing is evaluated.
+QStringList callProblems(const Expression& expression);
 
 } // namespace engine::expr

@@ -18,34 +18,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("ReportExpression", text);
 }
 
-// A year written with one or two digits: 0 to 29 in this century, 30 to 99
-// in the last, as the report language reads them.
-int fullYear(int year, qsizetype digits)
-{
-    if (digits > 2)
-        return year;
-    return year < 30 ? 2000 + year : 1900 + year;
-}
-
-// The time of a date literal: "14:30", "14:30:15", "2:30 PM", "2 PM".
-std::optional<QTime> literalTime(const QString& text)
-{
-    static const QRegularExpression time(
-        QStringLiteral(R"(^(\d{1,2})(?::(\d{1,2}))?(?::(\d{1,2}))?\s*([AaPp][Mm]?)?$)"));
-    const QRegularExpressionMatch m = time.match(text);
-    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(4).isEmpty()))
-        return std::nullopt;
-    int hour = m.captured(1).toInt();
-    const QString half = m.captured(4).toUpper();
-    if (!half.isEmpty()) {
-        if (hour < 1 || hour > 12)
-            return std::nullopt;
-        hour = hour % 12 + (half.startsWith(QLatin1Char('P')) ? 12 : 0);
-    }
-    const QTime t(hour, m.captured(2).toInt(), m.captured(3).toInt());
-    return t.isValid() ? std::optional<QTime>(t) : std::nullopt;
-}
-
 // A date literal as the report language writes it, whatever the locale:
 // month first ("3/5/2024", "3-5-24", "3/5" in this year), or the ISO form
 // ("2024-03-05"), each with an optional time; or a time alone, on the
@@ -57,12 +29,12 @@ std::optional<QDateTime> dateLiteral(const QString& text)
         QStringLiteral(R"(^(\d{1,4})([/-])(\d{1,2})(?:\2(\d{1,4}))?(?:(?:\s+|T)(.+))?$)"));
     const QRegularExpressionMatch m = date.match(text);
     if (!m.hasMatch()) {
-        const std::optional<QTime> t = literalTime(text);
+        const std::optional<QTime> t = vb::ReadTimeText(text);
         return t ? std::optional<QDateTime>(QDateTime(QDate(1899, 12, 30), *t)) : std::nullopt;
     }
     QTime t(0, 0);
     if (!m.captured(5).isEmpty()) {
-        const std::optional<QTime> given = literalTime(m.captured(5).trimmed());
+        const std::optional<QTime> given = vb::ReadTimeText(m.captured(5));
         if (!given)
             return std::nullopt;
         t = *given;
@@ -77,7 +49,7 @@ std::optional<QDateTime> dateLiteral(const QString& text)
         d = QDate(first, second, m.captured(4).toInt());
     } else {
         const int year = m.captured(4).isEmpty() ? QDate::currentDate().year()
-                                                 : fullYear(m.captured(4).toInt(), m.captured(4).size());
+                                                 : vb::FullYear(m.captured(4).toInt(), m.captured(4).size());
         d = QDate(year, first, second);
         if (!d.isValid())
             d = QDate(year, second, first);

@@ -4,6 +4,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportArchive.h"
 #include "common/engine/ReportSideFile.h"
+#include "common/vb/SystemError.h"
 #include "common/xml/Xml.h"
 
 #include <QCoreApplication>
@@ -141,29 +142,6 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
     return true;
 }
 
-namespace {
-
-// Writes every byte to the open file; false with the system's reason.
-bool writeAll(int fd, const QByteArray& bytes, QString& error)
-{
-    const char* data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error = QString::fromLocal8Bit(std::strerror(written < 0 ? errno : ENOSPC));
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
-} // namespace
-
 bool saveReportFile(const Report& report, const QString& path, QString& error)
 {
     pugi::xml_document doc;
@@ -183,28 +161,52 @@ bool saveReportFile(const Report& report, const QString& path, QString& error)
         bytes = serialize(doc);
     }
     QSaveFile file(path);
+    return writeNewFile(file, bytes, error) && commitNewFile(file, error);
+}
+
+bool writeNewFile(QSaveFile& file, const QByteArray& bytes, QString& error)
+{
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int reason = errno;
         // The new file is made beside the old one first: a folder that takes
         // no new file refuses the save even where the old file is writable.
-        const QString folder = QFileInfo(path).absolutePath();
+        const QString folder = QFileInfo(file.fileName()).absolutePath();
         if (::access(QFile::encodeName(folder).constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
             error = tr("the folder \"%1\" is read-only").arg(folder);
         else
-            error = file.errorString();
+            error = reason != 0 ? vb::SystemErrorText(reason) : file.errorString();
         return false;
     }
     // Written straight to the new file, so that a failure keeps its reason
     // (a full disk, a quota, the size limit): the buffered file forgets it
     // when part of the bytes was written.
-    if (!writeAll(file.handle(), bytes, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(file.handle(), data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = vb::SystemErrorText(written < 0 ? errno : ENOSPC);
+            file.cancelWriting();
+            return false;
+        }
+        data += written;
+        left -= written;
     }
     return true;
+}
+
+bool commitNewFile(QSaveFile& file, QString& error)
+{
+    errno = 0;
+    if (file.commit())
+        return true;
+    // Closing and renaming fail with the system's reason too.
+    const int reason = errno;
+    error = reason != 0 ? vb::SystemErrorText(reason) : file.errorString();
+    return false;
 }
 
 } // namespace engine

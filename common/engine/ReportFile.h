@@ -6,6 +6,7 @@
 
 #include "common/engine/ReportXml.h"
 
+#include <QSaveFile>
 #include <QString>
 
 namespace engine {
@@ -22,5 +23,12 @@ bool isArchivePath(const QString& path);
 bool checkReportFilePath(const QString& path, LoadFailure& failure);
 bool loadReportFile(Report& report, const QString& path, LoadFailure& failure);
 bool saveReportFile(const Report& report, const QString& path, QString& error);
+
+// The two steps of writing a file through a temporary file beside it:
+// every byte written straight to the open file, then the temporary file put
+// in place. False with the system's reason in the user's language (a full
+// disk, a quota, a read-only folder); a file that failed is discarded.
+bool writeNewFile(QSaveFile& file, const QByteArray& bytes, QString& error);
+bool commitNewFile(QSaveFile& file, QString& error);
 
 } // namespace engine

@@ -19,6 +19,8 @@ const FunctionText kFunctions[] = {
     {"IsNull", "Wert", "value", "Wahr, wenn der Wert Null ist.", "True when the value is Null."},
     {"IsEmpty", "Wert", "value", "Wahr, wenn der Wert leer ist.", "True when the value is Empty."},
     {"IsNumeric", "Wert", "value", "Wahr, wenn der Wert eine Zahl ist.", "True when the value is a number."},
+    {"IsDate", "Wert", "value", "Wahr, wenn der Wert ein Datum ist oder ein Text, der ein Datum nennt.",
+     "True when the value is a date or a text that names a date."},
     {"Nz", "Wert, Ersatz", "value, replacement", "Der Ersatzwert, wenn der Wert Null ist.",
      "The replacement when the value is Null."},
     {"Format", "Wert, Format", "value, format", "Formatiert einen Wert nach einer Formatangabe.",

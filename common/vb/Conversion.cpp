@@ -278,33 +278,10 @@ QDateTime CDate(const QVariant& v)
     switch (varType(v)) {
     case vbDate:
         return dateTimeOf(v);
-    case vbString: {
-        const QString t = textOf(v).trimmed();
-        const QLocale locale;
-        for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-            QDateTime dt = locale.toDateTime(t, f);
-            if (dt.isValid())
-                return dt;
-            const QDate d = locale.toDate(t, f);
-            if (d.isValid())
-                return QDateTime(d, QTime(0, 0));
-            const QTime time = locale.toTime(t, f);
-            if (time.isValid())
-                return QDateTime(QDate(1899, 12, 30), time);
-        }
-        QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
-        if (dt.isValid())
-            return dt;
-        const QDate d = QDate::fromString(t, Qt::ISODate);
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
-        for (const char* format : {"H:mm:ss", "H:mm"}) {
-            const QTime time = QTime::fromString(t, QLatin1String(format));
-            if (time.isValid())
-                return QDateTime(QDate(1899, 12, 30), time);
-        }
+    case vbString:
+        if (const std::optional<QDateTime> dt = ReadDateText(textOf(v), QLocale()))
+            return *dt;
         throw Error(errTypeMismatch);
-    }
     default:
         return fromOleDate(numberOf(v));
     }

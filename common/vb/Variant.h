@@ -23,6 +23,8 @@
 #include <exception>
 #include <optional>
 
+class QLocale;
+
 namespace vb {
 
 enum VarType : int {
@@ -105,7 +107,21 @@ QString CStr(const QVariant& v);
 // The text a value shows: "" for Empty and Null, CStr otherwise, and the
 // plain QVariant text for a value CStr refuses; never throws.
 QString DisplayText(const QVariant& v);
-QDateTime CDate(const QVariant& v); // texts: locale short/long forms, ISO 8601, "H:mm[:ss]"
+QDateTime CDate(const QVariant& v); // texts as ReadDateText reads them
+// IsDate: a Date, or a text that CDate takes.
+bool IsDate(const QVariant& v);
+// A date written as text: in the locale's day/month order with a one-, two-
+// or four-digit year and "/", "." or "-" between the numbers, with a month
+// name or abbreviation in the locale's language or in English, or in the
+// ISO form; each with an optional time. A time alone lies on day zero
+// (30 December 1899); day and month swap when the locale's order gives no
+// date. std::nullopt for any other text.
+std::optional<QDateTime> ReadDateText(const QString& text, const QLocale& locale);
+// A time as text: "14:30", "14:30:15", "2:30 PM", "2 PM".
+std::optional<QTime> ReadTimeText(const QString& text);
+// A year written with one or two digits: 00 to 29 are 2000 to 2029, 30 to
+// 99 are 1930 to 1999; longer years stay.
+int FullYear(int year, qsizetype digits);
 // Str: a number as text with "." as decimal point and a leading blank for
 // non-negative numbers, whatever the locale (Str(1.5) = " 1.5").
 QString Str(const QVariant& v);

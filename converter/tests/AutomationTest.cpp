@@ -21,13 +21,18 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -54,18 +59,30 @@ QDBusMessage call(const QString& member, const QVariantList& args)
     return message;
 }
 
-// Starts the converter program as the service and waits until the bus of
-// client knows its name.
-bool serveFromTheProgram(QProcess& program, QDBusConnection& client)
+// Starts the converter program as the service (or a command that ends in
+// it) and waits until the bus of client knows its name.
+bool serveFromTheProgram(QProcess& program, QDBusConnection& client,
+                         const QStringList& command = {QStringLiteral(TLCNV51_PATH), QStringLiteral("--automation")})
 {
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TLCNV51_PATH), {QStringLiteral("--automation")});
+    program.start(command.first(), command.mid(1));
     if (!program.waitForStarted())
         return false;
     return waitFor([&] {
         return program.state() != QProcess::Running
             || client.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
     }) && program.state() == QProcess::Running;
+}
+
+// A source of large reports "Gross0" ... whose run takes a while.
+bool writeLargeSource(const QTemporaryDir& source, int reports)
+{
+    for (int i = 0; i < reports; ++i) {
+        QFile file(source.filePath(QStringLiteral("Gross%1.bas").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(benchsupport::GenerateExport(150)) < 0)
+            return false;
+    }
+    return true;
 }
 
 QVariantList startArguments(const QString& target, const QString& filter)
@@ -114,6 +131,29 @@ protected:
         QDBusPendingCall pending = client.asyncCall(message, 120000);
         EXPECT_TRUE(waitFor([&] { return pending.isFinished(); }, 120000));
         return pending.isError() ? pending.error() : QDBusError();
+    }
+    // Serves from the program and starts a run over a source of large
+    // reports; returns once the run's log names its first report.
+    std::optional<QDBusPendingCall> startALongRun(QProcess& program, const QTemporaryDir& source, int reports)
+    {
+        if (!writeLargeSource(source, reports) || !serveFromTheProgram(program, client))
+            return std::nullopt;
+        QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+        arguments[0] = source.path();
+        const QDBusPendingCall run = client.asyncCall(call(QStringLiteral("Start"), arguments), 600000);
+        if (!waitFor([&] { return logMessages(logPath()).join('\n').contains("Konvertiere '"); }, 120000))
+            return std::nullopt;
+        return run;
+    }
+    QString logPath() const { return target.filePath(QStringLiteral("TLCnv.LOG")); }
+    // The client leaves the bus: a program that served only it ends (the
+    // limit only keeps a hang from stalling the tests).
+    bool leave(QProcess& program, int limitMs = 20000)
+    {
+        const QString name = client.name();
+        client = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(name);
+        return program.waitForFinished(limitMs);
     }
     QString subReports()
     {
@@ -190,10 +230,7 @@ TEST_F(AutomationTest, TheProgramServesAClientAndEndsWhenItLeaves)
     EXPECT_EQ(program.state(), QProcess::Running);
 
     // The connection closes when no object refers to it any more.
-    const QString name = client.name();
-    client = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(name);
-    EXPECT_TRUE(program.waitForFinished(20000));
+    EXPECT_TRUE(leave(program));
     EXPECT_EQ(program.exitCode(), 0);
 }
 
@@ -230,11 +267,7 @@ TEST_F(AutomationTest, DuringARunTheServiceAnswersAndRefusesASecondStart)
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
     QTemporaryDir source;
-    for (int i = 0; i < 40; ++i) {
-        QFile file(source.filePath(QStringLiteral("Gross%1.bas").arg(i)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(benchsupport::GenerateExport(150));
-    }
+    ASSERT_TRUE(writeLargeSource(source, 40));
     QProcess program;
     ASSERT_TRUE(serveFromTheProgram(program, client));
 
@@ -272,10 +305,7 @@ TEST_F(AutomationTest, DuringARunTheServiceAnswersAndRefusesASecondStart)
     EXPECT_FALSE(first.isError()) << first.error().message().toStdString();
     EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Gross39.tlz"))));
 
-    const QString name = client.name();
-    client = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(name);
-    EXPECT_TRUE(program.waitForFinished(20000));
+    EXPECT_TRUE(leave(program));
 }
 
 // The program ends when its bus goes away, after a failed run as after a
@@ -311,6 +341,280 @@ TEST_F(AutomationTest, TheProgramEndsWhenItsBusGoes)
         program.waitForFinished();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("own-bus-client"));
+}
+
+// A target that is no absolute path is refused by name: the service cannot
+// know the folder its caller means. Nothing lands in the service's folder.
+TEST_F(AutomationTest, ARelativeTargetIsRefusedAndNothingLandsInTheServicesFolder)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    const struct {
+        int language;
+        const char* says;
+    } languages[] = {{1, "ist ein relativer Pfad"}, {2, "is a relative path"}};
+    for (const auto& l : languages) {
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
+                                          QStringLiteral("Language"), qint16(l.language));
+        QTemporaryDir serviceFolder;
+        ASSERT_TRUE(QDir(serviceFolder.path()).mkpath(QStringLiteral("out/x")));
+        QProcess program;
+        program.setWorkingDirectory(serviceFolder.path());
+        ASSERT_TRUE(serveFromTheProgram(program, client));
+
+        for (const char* relative : {".", "out/x", "./out/x", "out/../out/x"}) {
+            const QString targetText = QString::fromLatin1(relative);
+            const QDBusError failed =
+                failureOf(call(QStringLiteral("Start"), startArguments(targetText, QStringLiteral("X"))));
+            EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << relative;
+            EXPECT_TRUE(failed.message().contains(QStringLiteral("'%1' %2").arg(targetText, QLatin1String(l.says))))
+                << failed.message().toStdString();
+        }
+        const QStringList written = QDir(serviceFolder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(written.isEmpty()) << written.join(' ').toStdString();
+        EXPECT_TRUE(QDir(serviceFolder.filePath(QStringLiteral("out/x"))).isEmpty());
+
+        EXPECT_TRUE(leave(program));
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
+    }
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
+                                      qint16(1));
+}
+
+// During a run another client's AddMsg that would begin a new log is
+// refused as Busy; the run's log keeps its first lines, and after the run
+// a new log begins.
+TEST_F(AutomationTest, ANewLogDuringARunIsRefused)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir source;
+    QProcess program;
+    const std::optional<QDBusPendingCall> started = startALongRun(program, source, 30);
+    ASSERT_TRUE(started);
+    const QDBusPendingCall run = *started;
+    const QString log = logPath();
+
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other-client"));
+    QDBusPendingCall fresh = other.asyncCall(call(QStringLiteral("AddMsg"), {QStringLiteral("Neues Protokoll"), true}), 60000);
+    QDBusPendingCall line = other.asyncCall(call(QStringLiteral("AddMsg"), {QStringLiteral("Eine Zeile"), false}), 60000);
+    ASSERT_TRUE(waitFor([&] { return fresh.isFinished() && line.isFinished(); }, 60000));
+    EXPECT_EQ(fresh.error().name(), QLatin1String(ConverterRegistration::BusyError));
+    EXPECT_FALSE(line.isError()) << line.error().message().toStdString();
+
+    ASSERT_TRUE(waitFor([&] { return run.isFinished(); }, 600000));
+    EXPECT_FALSE(run.isError()) << run.error().message().toStdString();
+    const QStringList lines = logMessages(log);
+    EXPECT_EQ(lines.value(0), QStringLiteral("Starte Konvertierung"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Konvertiere 'Gross0' ...")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Eine Zeile")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Neues Protokoll")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Konvertierung abgeschlossen."));
+
+    fresh = other.asyncCall(call(QStringLiteral("AddMsg"), {QStringLiteral("Neues Protokoll"), true}), 60000);
+    ASSERT_TRUE(waitFor([&] { return fresh.isFinished(); }, 60000));
+    EXPECT_FALSE(fresh.isError()) << fresh.error().message().toStdString();
+    EXPECT_EQ(logMessages(log), QStringList{QStringLiteral("Neues Protokoll")});
+
+    other = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("other-client"));
+    EXPECT_TRUE(leave(program));
+}
+
+// A client that leaves during its run (it gave up waiting) leaves the run
+// to end: the service finishes the run, its log, and then itself.
+TEST_F(AutomationTest, AClientThatLeavesDuringARunLetsTheRunEndFirst)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir source;
+    QProcess program;
+    ASSERT_TRUE(startALongRun(program, source, 20));
+    const QString log = logPath();
+
+    EXPECT_TRUE(leave(program, 600000));
+    const QStringList lines = logMessages(log);
+    EXPECT_EQ(lines.value(0), QStringLiteral("Starte Konvertierung"));
+    EXPECT_EQ(lines.last(), QStringLiteral("Konvertierung abgeschlossen."));
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Gross19.tlz"))));
+}
+
+// The converter gives its bus name up before it stops serving: a call that
+// reaches it after the name went (sent before the caller learnt of it) is
+// still answered.
+TEST_F(AutomationTest, TheNameGoesBeforeTheServiceStopsServing)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QProcess program;
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+    const QString instance =
+        client.interface()->serviceOwner(QLatin1String(ConverterRegistration::ServiceName)).value();
+    ASSERT_FALSE(instance.isEmpty());
+
+    QDBusConnection late = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("late-client"));
+    auto nameWatch = std::make_unique<QDBusServiceWatcher>(QLatin1String(ConverterRegistration::ServiceName), late,
+                                                           QDBusServiceWatcher::WatchForUnregistration);
+    std::optional<QDBusPendingCall> afterTheName;
+    QObject::connect(nameWatch.get(), &QDBusServiceWatcher::serviceUnregistered, [&] {
+        if (afterTheName)
+            return;
+        QDBusMessage direct = QDBusMessage::createMethodCall(instance, QLatin1String(ConverterRegistration::ObjectPath),
+                                                             QLatin1String(ConverterRegistration::InterfaceName),
+                                                             QStringLiteral("AddSubReport"));
+        direct.setArguments({QStringLiteral("Spaet")});
+        afterTheName = late.asyncCall(direct, 20000);
+    });
+    ask(call(QStringLiteral("AddSubReport"), {QStringLiteral("Frueh")}));
+    const QString name = client.name();
+    client = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(name);
+
+    ASSERT_TRUE(waitFor([&] { return afterTheName && afterTheName->isFinished(); }, 60000));
+    EXPECT_FALSE(afterTheName->isError()) << afterTheName->error().name().toStdString() << " "
+                                          << afterTheName->error().message().toStdString();
+    // The late client leaves too: nothing may hold its connection.
+    nameWatch.reset();
+    afterTheName.reset();
+    late = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(QStringLiteral("late-client"));
+    EXPECT_TRUE(program.waitForFinished(20000));
+}
+
+// A write that fails on a full disk is answered and logged with the
+// system's reason in the user's language, never as a document that cannot
+// be read. The service runs in a mount namespace of its own with a small
+// file system as its target.
+TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    const struct {
+        int language;
+        int freeKb; // left on the target: room for the log and some of the reports
+        const char* reason;
+    } cases[] = {{1, 8, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+                 {1, 24, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+                 {2, 16, "No space left on device"},
+                 {2, 40, "No space left on device"}};
+    for (const auto& c : cases) {
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
+                                          QStringLiteral("Language"), qint16(c.language));
+        const int freeKb = c.freeKb;
+        QTemporaryDir mountPoint;
+        QProcess program;
+        const QString script = QStringLiteral(
+            "mount -t tmpfs -o size=256k tmpfs \"$0\" && head -c %1 /dev/zero > \"$0/fill\" && exec \"$1\" --automation")
+                                   .arg((256 - freeKb) * 1024);
+        if (!serveFromTheProgram(program, client,
+                                 {QStringLiteral("unshare"), QStringLiteral("-rm"), QStringLiteral("sh"),
+                                  QStringLiteral("-c"), script, mountPoint.path(), QStringLiteral(TLCNV51_PATH)}))
+            GTEST_SKIP() << "no mount namespace for a small file system (unshare -rm)";
+
+        // Every report but "A:B", whose file name another report takes.
+        const QDBusError failed =
+            failureOf(call(QStringLiteral("Start"), startArguments(mountPoint.path(), QStringLiteral("[!A]*"))));
+        const std::string label = std::to_string(c.language) + ", " + std::to_string(freeKb) + " KB free: " + failed.message().toStdString();
+        EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << label;
+        EXPECT_TRUE(failed.message().contains(QString::fromUtf8(c.reason))) << label;
+        for (const char* wrongReason : {"XML", "Unknown error", "Unbekannter Fehler", "wurde nicht erzeugt", "was not made"})
+            EXPECT_FALSE(failed.message().contains(QLatin1String(wrongReason))) << label;
+        // Each report once, also the subreports that are entries of their own.
+        for (const char* report : {"Loop1", "Loop2", "X", "Umsatz", "Preise", "NurBreit", "O'Brien"})
+            EXPECT_LE(failed.message().count(QStringLiteral("'%1': ").arg(QLatin1String(report))), 1) << label;
+        // The service's view of its target.
+        const QStringList lines = logMessages(QStringLiteral("/proc/%1/root%2/TLCnv.LOG").arg(program.processId()).arg(mountPoint.path()));
+        if (!lines.isEmpty())
+            EXPECT_EQ(lines.first(), QStringLiteral("Starte Konvertierung")) << label;
+        for (const QString& l : lines)
+            EXPECT_FALSE(l.contains(QLatin1String("XML")) || l.contains(QLatin1String("Unknown error"))) << label << " " << l.toStdString();
+
+        EXPECT_TRUE(leave(program));
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
+    }
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
+                                      qint16(1));
+}
+
+// A session bus of its own whose services folder starts the converter when
+// a call names it, as an installed converter is started.
+class ActivatingBus {
+public:
+    bool start()
+    {
+        if (!folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("services")))
+            return false;
+        QFile service(folder.filePath(QStringLiteral("services/TLConvert.Application.service")));
+        if (!service.open(QIODevice::WriteOnly))
+            return false;
+        service.write("[D-BUS Service]\nName=TLConvert.Application\nExec=" TLCNV51_PATH " --automation\n");
+        service.close();
+        address = QStringLiteral("unix:path=") + folder.filePath(QStringLiteral("bus"));
+        QFile config(folder.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                    "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                    "<busconfig><type>session</type><listen>%1</listen><servicedir>%2</servicedir>"
+                                    "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                         .arg(address, folder.filePath(QStringLiteral("services")))
+                         .toUtf8());
+        config.close();
+        // The converters it starts find it as their session bus.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        daemon.setProcessEnvironment(environment);
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")});
+        return daemon.waitForStarted() && waitFor([&] { return daemon.canReadLine(); }, 10000);
+    }
+    ~ActivatingBus()
+    {
+        // The converters it started end with their bus.
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+
+    QTemporaryDir folder;
+    QProcess daemon;
+    QString address;
+};
+
+// Calls back to back, each on a fresh connection that leaves after its
+// answer: each one reaches a converter that serves it, also while the one
+// before ends because its client left.
+TEST_F(AutomationTest, BackToBackCallsOnFreshConnectionsReachALiveService)
+{
+    ActivatingBus bus;
+    if (!bus.start())
+        GTEST_SKIP() << "no dbus-daemon";
+    QStringList failures;
+    // Pauses in steps of a millisecond around the time a converter took to
+    // end once its client had left, and across the time it now waits before
+    // it gives its name up and ends.
+    std::vector<int> pauses;
+    for (int round = 0; round < 3; ++round)
+        for (int pause = 195; pause <= 208; ++pause)
+            pauses.push_back(pause);
+    for (int pause = 300; pause <= 700; pause += 100)
+        pauses.push_back(pause);
+    for (size_t i = 0; i < pauses.size(); ++i) {
+        const QString name = QStringLiteral("fresh-%1").arg(i);
+        {
+            QDBusConnection fresh = QDBusConnection::connectToBus(bus.address, name);
+            ASSERT_TRUE(fresh.isConnected());
+            const QDBusPendingCall pending =
+                fresh.asyncCall(call(QStringLiteral("AddSubReport"), {QStringLiteral("R%1").arg(i)}), 30000);
+            ASSERT_TRUE(waitFor([&] { return pending.isFinished(); }, 60000));
+            if (pending.isError())
+                failures << QStringLiteral("%1: %2 %3").arg(i).arg(pending.error().name(), pending.error().message());
+        }
+        QDBusConnection::disconnectFromBus(name);
+        QThread::msleep(pauses[i]);
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 
 TEST(RegistrationTest, RegisterAndUnregisterTheConverter)

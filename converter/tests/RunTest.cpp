@@ -8,6 +8,7 @@
 #include "converter/Application.h"
 #include "converter/ConverterLog.h"
 #include "converter/Run.h"
+#include "common/vb/SystemError.h"
 
 #include "common/access/AccessErrors.h"
 #include "common/engine/Report.h"
@@ -508,6 +509,9 @@ TEST_F(AutomationRunTest, ATargetThatCannotTakeFilesIsAnsweredAndNothingIsWritte
         // a folder that takes no file, even from the administrator
         {QStringLiteral("/proc/self"), converter::kErrTargetRefused,
          QStringLiteral("In das Zielverzeichnis '/proc/self' kann nicht geschrieben werden: ")},
+        // a service cannot know its caller's folder
+        {QStringLiteral("."), converter::kErrTargetRefused, QStringLiteral("'.' ist ein relativer Pfad")},
+        {QStringLiteral("out/x"), converter::kErrTargetRefused, QStringLiteral("'out/x' ist ein relativer Pfad")},
     };
     for (const auto& c : cases) {
         const std::optional<vb::Error> failure =
@@ -516,6 +520,10 @@ TEST_F(AutomationRunTest, ATargetThatCannotTakeFilesIsAnsweredAndNothingIsWritte
         ASSERT_TRUE(failure) << c.target.toStdString();
         EXPECT_EQ(failure->number(), c.number) << c.target.toStdString();
         EXPECT_TRUE(failure->description().contains(c.says)) << failure->description().toStdString();
+        // The system's reason in the user's language.
+        for (int reason : {EPERM, ENOENT, EACCES, EROFS})
+            EXPECT_FALSE(failure->description().endsWith(vb::SystemErrorEnglish(reason)))
+                << failure->description().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(stamp(programLog), programBefore);
@@ -545,6 +553,105 @@ TEST_F(AutomationRunTest, AReportThatCannotBeWrittenIsLoggedAndAnswered)
     EXPECT_TRUE(QFileInfo(target.filePath(QStringLiteral("Sub.tlz"))).isDir());
     EXPECT_TRUE(QFileInfo::exists(target.filePath(QStringLiteral("Statistics-Overall_.tlz"))));
     EXPECT_TRUE(dialogs.calls.empty());
+}
+
+// A report that is a subreport and an entry of its own, and cannot be
+// written, is named once in the answer.
+TEST_F(AutomationRunTest, AReportConvertedTwiceIsNamedOnceAmongTheFailures)
+{
+    ASSERT_TRUE(QDir(target.path()).mkdir(QStringLiteral("Sub.tlz")));
+    const std::optional<vb::Error> failure = start(QStringLiteral("*"), besideFixtures());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->description().count(QStringLiteral("'Sub': ")), 1) << failure->description().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target.filePath(QStringLiteral("Main.tlz"))));
+}
+
+// Each converted control whose expression the engine cannot evaluate is
+// logged with its reason; the others are not.
+TEST_F(AutomationRunTest, ControlsWhoseExpressionsCannotBeEvaluatedAreLogged)
+{
+    QTemporaryDir source;
+    QFile file(source.filePath(QStringLiteral("Formeln.bas")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray text = "Version =20\r\nVersionRequired =20\r\nBegin Report\r\n    Width =6000\r\n    Begin\r\n"
+                      "        Begin BreakLevel\r\n            ControlSource =\"=DFirst(\\\"Gruppe\\\",\\\"Kunden\\\")\"\r\n"
+                      "        End\r\n        Begin BreakHeader\r\n            Height =300\r\n"
+                      "            Name =\"Gruppenkopf0\"\r\n        End\r\n"
+                      "        Begin BreakLevel\r\n            ControlSource =\"=Left([Name],1)\"\r\n        End\r\n"
+                      "        Begin Section\r\n            Height =3000\r\n            Name =\"Detail\"\r\n"
+                      "            Begin\r\n";
+    const struct {
+        const char* name;
+        const char* source;
+        const char* reason; // "" when the engine evaluates it
+    } controls[] = {
+        {"txtLookup", R"(=DLookUp(\"Name\",\"Kunden\",\"Nr=1\"))", "\"DLookUp\" is unknown"},
+        {"txtNested", R"(=\"Summe: \" & Nz(DSum(\"Betrag\",\"Posten\"),0))", "\"DSum\" is unknown"},
+        {"txtHalfIIf", R"(=IIf([Betrag]>0,\"plus\"))", "IIf takes 3 argument(s), not 2"},
+        {"txtBroken", R"(=[Betrag] +)", "expression"},
+        {"txtFine", R"(=IIf(IsNull([Betrag]),0,[Betrag]) & Format(#3/5/2024#,\"yyyy\"))", ""},
+        {"txtField", "Betrag", ""},
+    };
+    int top = 0;
+    for (const auto& c : controls) {
+        text += QByteArray("                Begin TextBox\r\n                    Top =") + QByteArray::number(top)
+              + "\r\n                    Width =2000\r\n                    Height =300\r\n                    Name =\""
+              + c.name + "\"\r\n                    ControlSource =\"" + c.source + "\"\r\n                End\r\n";
+        top += 400;
+    }
+    text += "            End\r\n        End\r\n    End\r\nEnd\r\n";
+    file.write(text);
+    file.close();
+
+    EXPECT_FALSE(start(QStringLiteral("*"), source.path()));
+    const QStringList lines = log();
+    for (const auto& c : controls) {
+        const QString prefix = QStringLiteral("Das Steuerelement '%1' im Bericht 'Formeln' wird #Fehler zeigen: ")
+                                   .arg(QLatin1String(c.name));
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(prefix); });
+        if (*c.reason) {
+            ASSERT_NE(line, lines.end()) << c.name << "\n" << lines.join('\n').toStdString();
+            EXPECT_TRUE(line->contains(QString::fromUtf8(c.reason))) << line->toStdString();
+        } else {
+            EXPECT_EQ(line, lines.end()) << line->toStdString();
+        }
+    }
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("Die Gruppierung"); }), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Die Gruppierung nach '=DFirst(\"Gruppe\",\"Kunden\")' im Bericht 'Formeln' "
+                                              "kann nicht ausgewertet werden: The function \"DFirst\" is unknown.")))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target.filePath(QStringLiteral("Formeln.tlz"))));
+}
+
+// The failure list of a run: a report once, and not at all once its file
+// is written in the run (a subreport converted again on its own).
+TEST(ConversionRunTest, TheFailureListNamesAReportOnceAndNotWhenItsFileIsWritten)
+{
+    Start::ConversionRun failedTwice;
+    failedTwice.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
+    failedTwice.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
+    EXPECT_EQ(failedTwice.notConverted, QStringList{QStringLiteral("'Sub': voll")});
+
+    Start::ConversionRun failedTwiceForTwoReasons;
+    failedTwiceForTwoReasons.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
+    failedTwiceForTwoReasons.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("schreibgeschützt"),
+                                              failedTwiceForTwoReasons.EntriesOf(QStringLiteral("Sub")));
+    EXPECT_EQ(failedTwiceForTwoReasons.notConverted, QStringList{QStringLiteral("'Sub': schreibgeschützt")});
+
+    Start::ConversionRun writtenFirst;
+    writtenFirst.NoteWritten(QStringLiteral("Sub"), writtenFirst.EntriesOf(QStringLiteral("Sub")));
+    writtenFirst.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
+    EXPECT_TRUE(writtenFirst.notConverted.isEmpty());
+
+    Start::ConversionRun writtenLater;
+    writtenLater.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
+    writtenLater.NoteNotConverted(QStringLiteral("Main"), QStringLiteral("der Unterbericht 'Sub' fehlt"));
+    const QStringList earlier = writtenLater.EntriesOf(QStringLiteral("Sub"));
+    writtenLater.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("der Unterbericht 'Z' fehlt"));
+    writtenLater.NoteWritten(QStringLiteral("Sub"), earlier);
+    EXPECT_EQ(writtenLater.notConverted, (QStringList{QStringLiteral("'Main': der Unterbericht 'Sub' fehlt"),
+                                                      QStringLiteral("'Sub': der Unterbericht 'Z' fehlt")}));
 }
 
 // A single export: its subreport is converted from beside it; without it,

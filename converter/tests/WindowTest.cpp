@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QFont>
@@ -379,6 +379,33 @@ TEST_F(WindowTest, TheStatusBarShowsItsTextWhole)
     }
 }
 
+// After a run the progress text shows its last line whole, whatever the
+// window's height and font.
+TEST_F(WindowTest, TheProgressShowsItsLastLineWhole)
+{
+    auto w = validWindow();
+    w->show();
+    check(*w, {QStringLiteral("Preise"), QStringLiteral("Umsatz")});
+    w->cmdOK()->click();
+    for (double points : {8.25, 11.0}) {
+        QFont font = w->font();
+        font.setPointSizeF(points);
+        w->setFont(font);
+        QCoreApplication::processEvents();
+        for (int height = 6840; height < 7440; height += 45) {
+            w->resize(vb::twipsToPixels(11160), vb::twipsToPixels(height));
+            QCoreApplication::processEvents();
+            w->AddMsg(QStringLiteral("Konvertierung abgeschlossen."));
+            QCoreApplication::processEvents();
+            QTextCursor end = w->txtMessage()->textCursor();
+            end.movePosition(QTextCursor::End);
+            const QRect last = w->txtMessage()->cursorRect(end);
+            EXPECT_GE(last.top(), 0) << height << " " << points;
+            EXPECT_LE(last.bottom(), w->txtMessage()->viewport()->height() - 1) << height << " " << points;
+        }
+    }
+}
+
 TEST_F(WindowTest, WindowRunConvertsTheCheckedReports)
 {
     struct Case {
@@ -417,7 +444,7 @@ TEST_F(WindowTest, EscOnTheSecondCheckedEntryEndsTheRun)
     auto w = validWindow();
     w->chkConvAll()->click();
     bool pressed = false;
-    QObject::connect(w->txtMessage(), &QPlainTextEdit::textChanged, w.get(), [&] {
+    QObject::connect(w->txtMessage(), &QTextEdit::textChanged, w.get(), [&] {
         const QString text = w->txtMessage()->toPlainText();
         if (!pressed && text.contains(QStringLiteral("Konvertiere 'A/B' ..."))) {
             pressed = true;

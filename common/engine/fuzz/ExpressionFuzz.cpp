@@ -1,13 +1,17 @@
-// Parses and evaluates arbitrary text as a report expression against the
-// sample report and its records: any text gives a value or an error text.
+// Parses, checks and evaluates arbitrary text as a report expression against
+// the sample report and its records, and reads it as a date written as text:
+// any text gives a value or an error text.
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportExpressionEvaluator.h"
+#include "common/engine/ReportExpressionFunctions.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/testsupport/FuzzSupport.h"
+#include "common/vb/Variant.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,11 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without data: literals, functions and operators only.
     QString error;
     if (const auto expression = expr::Expression::parse(text, error)) {
+        (void)expr::callProblems(*expression);
         expr::NoDataContext none;
         (void)expr::evaluate(*expression, none, error);
     } else if (error.isEmpty()) {
         fuzzsupport::fail(QStringLiteral("an expression that does not parse gives no error text"));
     }
+
+    // The same text as a date written as text, in both orders of day and month.
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)})
+        (void)vb::ReadDateText(text, locale);
 
     // Over the sample's records: fields, sums and page numbers.
     error.clear();

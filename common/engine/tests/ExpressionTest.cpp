@@ -455,3 +455,27 @@ TEST(ControlFormat, NamedFormatsAreThoseOfTheFormatFunction)
     EXPECT_EQ(engine::formatValue(when, QStringLiteral("Medium Date"), -1), QStringLiteral("14-Dec-26"));
     EXPECT_EQ(engine::formatValue(1234.5, QStringLiteral("Fixed"), 1), QStringLiteral("1234.5"));
 }
+
+// The calls that keep an expression from being evaluated whatever the data,
+// found without evaluating anything (no field is read, no record summed).
+TEST(CallProblems, NameUnknownFunctionsAndWrongArgumentCounts)
+{
+    const struct {
+        const char* expression;
+        QStringList problems;
+    } cases[] = {
+        {"=DLookUp(\"Name\", \"Kunden\")", {"The function \"DLookUp\" is unknown."}},
+        {"=IIf([a] > 1, \"x\")", {"IIf takes 3 argument(s), not 2."}},
+        {"=Nz(DSum(\"a\", \"b\"), Chr(65)) & CCur([x])",
+         {"The function \"DSum\" is unknown.", "The function \"Chr\" is unknown.", "The function \"CCur\" is unknown."}},
+        {"=Sum([a], 2)", {"Sum takes 1 argument(s), not 2."}},
+        {"=IIf(IsNull([a]), 0, Sum([a])) + Len(Format(Now(), \"yyyy\"))", {}},
+        {"=Date() + DateSerial(2024, 1, 1)", {}},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const std::shared_ptr<const expr::Expression> parsed = expr::Expression::parse(QString::fromUtf8(c.expression), error);
+        ASSERT_TRUE(parsed) << c.expression << ": " << error.toStdString();
+        EXPECT_EQ(expr::callProblems(*parsed), c.problems) << c.expression;
+    }
+}
