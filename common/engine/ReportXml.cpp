@@ -32,7 +32,7 @@ QString qs(const char* utf8)
 std::optional<int> wholeAttribute(const pugi::xml_attribute& a, int min, int max)
 {
     bool ok = false;
-    const double d = qs(a.value()).trimmed().toDouble(&ok);
+    const double d = numberFromText(qs(a.value()), &ok);
     if (!ok || d != std::floor(d) || d < min || d > max)
         return std::nullopt;
     return int(d);
