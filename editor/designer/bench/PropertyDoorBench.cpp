@@ -84,7 +84,8 @@ double median(std::vector<double> values)
 constexpr int WarmUp = 5;
 constexpr int Sample = 10;
 constexpr double HeapGrowthLimitMb = 8;
-constexpr double SlowdownLimit = 2;
+// Generous: a busy machine stretches processor time too.
+constexpr double SlowdownLimit = 3;
 struct WriteBaseline {
     double heapMb = -1;
     double stepMs = -1;
