@@ -36,7 +36,8 @@ bool TablControl::liesInView() const
 
 void TablControl::updateInView()
 {
-    if (liesInView())
+    // A control not shown yet (one being made) has nothing to repaint.
+    if (isVisible() && liesInView())
         update();
 }
 
