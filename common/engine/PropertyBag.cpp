@@ -72,7 +72,7 @@ bool PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const
     }
     bool ok = false;
     if (def->flags & PropTwips) {
-        const double d = text.trimmed().toDouble(&ok);
+        const double d = numberFromText(text, &ok);
         if (ok && std::isfinite(d)) {
             set(attribute, QVariant::fromValue<qint32>(qint32(std::clamp(vb::roundHalfEven(d), 0.0, double(MaxTwips)))));
             return true;

@@ -220,6 +220,36 @@ const Index& indexFor(ObjectKind kind)
     return control;
 }
 
+// The text's characters in buffer when all are among `allowed` (ASCII) and
+// they fit; the number a file holds is written in these. Size 0 otherwise.
+template <size_t Capacity>
+size_t plainAscii(const QString& text, std::string_view allowed, char (&buffer)[Capacity])
+{
+    const qsizetype size = text.size();
+    if (size == 0 || size_t(size) > Capacity)
+        return 0;
+    const QChar* in = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = in[i].unicode();
+        if (c >= 0x80 || allowed.find(char(c)) == std::string_view::npos)
+            return 0;
+        buffer[i] = char(c);
+    }
+    return size_t(size);
+}
+
+// A whole number in plain digits ("1440", "-1"), read without the general
+// conversion that a file of thousands of controls would pay for each value.
+bool plainWhole(const QString& text, qint64* out)
+{
+    char buffer[20];
+    const size_t size = plainAscii(text, "-0123456789", buffer);
+    if (size == 0)
+        return false;
+    const auto [end, error] = std::from_chars(buffer, buffer + size, *out);
+    return error == std::errc() && end == buffer + size;
+}
+
 bool boolFromText(const QString& text, bool* ok)
 {
     const QString t = text.trimmed();
@@ -229,7 +259,7 @@ bool boolFromText(const QString& text, bool* ok)
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     bool numeric = false;
-    const double d = t.toDouble(&numeric);
+    const double d = numberFromText(t, &numeric);
     *ok = numeric;
     return numeric && d != 0;
 }
@@ -237,11 +267,13 @@ bool boolFromText(const QString& text, bool* ok)
 // Whole numbers from text such as "1440", "1440.5" or "-1"; halves to even.
 bool wholeFromText(const QString& text, qint64 min, qint64 max, qint64* out)
 {
-    bool ok = false;
-    const QString t = text.trimmed();
-    qint64 v = t.toLongLong(&ok);
+    qint64 v = 0;
+    bool ok = plainWhole(text, &v);
+    const QString t = ok ? QString() : text.trimmed();
+    if (!ok)
+        v = t.toLongLong(&ok);
     if (!ok) {
-        const double d = t.toDouble(&ok);
+        const double d = numberFromText(t, &ok);
         if (!ok || !std::isfinite(d))
             return false;
         const double r = vb::roundHalfEven(d);
@@ -297,6 +329,23 @@ const PropertyDef* findAttribute(ObjectKind kind, std::string_view attribute)
     return it == map.end() ? nullptr : it->second;
 }
 
+double numberFromText(const QString& text, bool* ok)
+{
+    // Digits, point, sign and exponent are read directly, correctly
+    // rounded as the general conversion rounds them; every other text
+    // (blanks, a leading "+", "inf", too long) is left to that conversion.
+    char buffer[64];
+    if (const size_t size = plainAscii(text, "-.0123456789eE+", buffer); size > 0 && buffer[0] != '+') {
+        double value = 0;
+        const auto [end, error] = std::from_chars(buffer, buffer + size, value);
+        if (error == std::errc() && end == buffer + size) {
+            *ok = true;
+            return value;
+        }
+    }
+    return text.trimmed().toDouble(ok);
+}
+
 QVariant valueFromText(ValueKind kind, const QString& text, bool* ok)
 {
     *ok = true;
@@ -325,7 +374,7 @@ QVariant valueFromText(ValueKind kind, const QString& text, bool* ok)
         return *ok ? QVariant::fromValue<qint32>(qint32(quint32(whole))) : QVariant();
     case ValueKind::Single:
     case ValueKind::Double: {
-        const double d = text.trimmed().toDouble(ok);
+        const double d = numberFromText(text, ok);
         if (!*ok || !std::isfinite(d)) {
             *ok = false;
             return {};

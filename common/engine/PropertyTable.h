@@ -47,6 +47,9 @@ const PropertyDef* findAttribute(ObjectKind kind, std::string_view attribute);
 // File text -> typed value; nullopt-like: ok false when the text does not
 // fit the type (the caller then keeps the text as it is).
 QVariant valueFromText(ValueKind kind, const QString& text, bool* ok);
+// A number from file text, as QString::toDouble reads it (blanks around it
+// allowed); ok false when the text is no number.
+double numberFromText(const QString& text, bool* ok);
 // A caller's value -> the property's type; ok false when it does not convert.
 QVariant coerceValue(ValueKind kind, const QVariant& value, bool* ok);
 // Typed value -> file text ("True"/"False", decimal numbers with ".").

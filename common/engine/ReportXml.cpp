@@ -32,7 +32,7 @@ QString qs(const char* utf8)
 std::optional<int> wholeAttribute(const pugi::xml_attribute& a, int min, int max)
 {
     bool ok = false;
-    const double d = qs(a.value()).trimmed().toDouble(&ok);
+    const double d = numberFromText(qs(a.value()), &ok);
     if (!ok || d != std::floor(d) || d < min || d > max)
         return std::nullopt;
     return int(d);
@@ -202,7 +202,13 @@ bool ReportXmlReader::decodeControlPicture(const ControlBody& body, const QStrin
 bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const PictureReader* pictures, ControlBody& body,
                                       LoadFailure& failure)
 {
-    const QString name = qs(element.attribute("name").value());
+    // The name only for a message: a file of thousands of controls reads
+    // every body, and its load has the name already.
+    const auto name = [&element] { return qs(element.attribute("name").value()); };
+    size_t count = 0;
+    for (auto a = element.first_attribute(); a; a = a.next_attribute())
+        ++count;
+    body.attributes.reserve(count);
     for (const pugi::xml_attribute& a : element.attributes()) {
         if (!checkSize(a, failure))
             return false;
@@ -213,7 +219,7 @@ bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const Pictu
             const std::optional<int> type = wholeAttribute(a, -1, 32767);
             if (!type || !isKnownControlType(*type)) {
                 failure = {errUnknownControlType,
-                           tr("The control \"%1\" has the unknown control type \"%2\".").arg(name, qs(a.value()))};
+                           tr("The control \"%1\" has the unknown control type \"%2\".").arg(name(), qs(a.value()))};
                 return false;
             }
             body.type = *type;
@@ -222,14 +228,14 @@ bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const Pictu
             const std::optional<int> section = wholeAttribute(a, 0, SectionCount - 1);
             if (!section) {
                 failure = {errBadStructure,
-                           tr("The control \"%1\" has no valid \"sectiontype\": \"%2\".").arg(name, qs(a.value()))};
+                           tr("The control \"%1\" has no valid \"sectiontype\": \"%2\".").arg(name(), qs(a.value()))};
                 return false;
             }
             body.section = *section;
             body.hasSection = true;
         } else if (isPictureAttribute(attr)) {
             if (!readPicture(a, pictures, body.picture)) {
-                failure = {errBadStructure, tr("The picture of the control \"%1\" cannot be read.").arg(name)};
+                failure = {errBadStructure, tr("The picture of the control \"%1\" cannot be read.").arg(name())};
                 return false;
             }
         } else {

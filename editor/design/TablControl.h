@@ -240,6 +240,7 @@ Q_SIGNALS:
     void RuntimeError(int number, const QString& description, const QString& source);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -247,6 +248,14 @@ protected:
 
 private:
     void notify(const char* name) { Q_EMIT PropertyChanged(QString::fromLatin1(name)); }
+    // Whether any part of the control lies within the visible part of every
+    // widget it sits in (the window's view of the surface).
+    bool liesInView() const;
+    // Asks for a repaint where the control can be seen. One out of view is
+    // painted as it is when it scrolls into view: a surface of thousands of
+    // controls would otherwise collect thousands of areas to repaint, each
+    // weighed by the windowing layer against all the controls above it.
+    void updateInView();
     void syncGeometry();
     // Keeps the widget where it is while the extender changes in several
     // steps; its end places the widget once.

@@ -273,7 +273,7 @@ void TablControl::ShowSelection(bool redraw)
         for (auto& handle : handles)
             handle.visible = value;
     }
-    update();
+    updateInView();
     notify("Selected");
     Q_EMIT SelectionChanged(value);
 }

@@ -8,6 +8,7 @@
 #include "common/vb/Units.h"
 #include "editor/design/DesignUnits.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -19,11 +20,40 @@ using DesignUnits::ToLong;
 using DesignUnits::TX;
 using DesignUnits::TY;
 
+bool TablControl::liesInView() const
+{
+    QRect area = rect();
+    for (const QWidget* widget = this; !widget->isWindow(); widget = widget->parentWidget()) {
+        const QWidget* parent = widget->parentWidget();
+        if (!parent)
+            break;
+        area = area.translated(widget->pos()) & parent->rect();
+        if (area.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void TablControl::updateInView()
+{
+    // A control not shown yet (one being made) has nothing to repaint.
+    if (isVisible() && liesInView())
+        update();
+}
+
+bool TablControl::event(QEvent* event)
+{
+    // A surface shown again asks each of its controls for a repaint.
+    if (event->type() == QEvent::UpdateLater && !liesInView())
+        return true;
+    return QWidget::event(event);
+}
+
 void TablControl::Redraw()
 {
     if (m_SuspendDraw)
         return;
-    update();
+    updateInView();
     auto& items = m_Items;
 
     if (m_ControlType == ControlTypePageBreak) {

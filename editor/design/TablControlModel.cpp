@@ -102,7 +102,7 @@ void TablControl::setBackStyle(qint32 value)
     m_Items.border.backStyle = value;
     m_BackStyle = value;
     notify("BackStyle");
-    update();
+    updateInView();
 }
 
 void TablControl::setSpecialEffect(qint32 value)
@@ -117,7 +117,7 @@ void TablControl::setBorderWidth(qint16 value)
     m_Items.line.borderWidth = m_Items.border.borderWidth;
     m_BorderWidth = value;
     notify("BorderWidth");
-    update();
+    updateInView();
 }
 
 void TablControl::setForeColor(qint32 value)
@@ -125,7 +125,7 @@ void TablControl::setForeColor(qint32 value)
     m_Items.text.foreColor = value;
     m_ForeColor = value;
     notify("ForeColor");
-    update();
+    updateInView();
 }
 
 void TablControl::setFlipHorizontal(bool value)
@@ -156,7 +156,7 @@ void TablControl::setBackColor(qint32 value)
     m_Items.border.backColor = colour;
     m_BackColor = colour;
     notify("BackColor");
-    update();
+    updateInView();
 }
 
 void TablControl::setBorderColor(qint32 value)
@@ -165,7 +165,7 @@ void TablControl::setBorderColor(qint32 value)
     m_Items.line.borderColor = value;
     m_BorderColor = value;
     notify("BorderColor");
-    update();
+    updateInView();
 }
 
 namespace {
@@ -199,7 +199,7 @@ void TablControl::applyAlignment()
     case 3: m_Items.text.alignment = AlignRight; break;
     default: break;
     }
-    update();
+    updateInView();
 }
 
 void TablControl::setAlignment(qint32 value)
@@ -240,7 +240,7 @@ void TablControl::setShape(qint16 value)
 {
     m_Items.border.shape = value;
     notify("Shape");
-    update();
+    updateInView();
 }
 
 void TablControl::setSourceDoc(const QString& value)
@@ -255,7 +255,7 @@ void TablControl::setFont(const QFont& font)
 {
     m_Items.text.font = font;
     notify("Font");
-    update();
+    updateInView();
 }
 
 void TablControl::setFontName(const QString& value)
@@ -264,31 +264,31 @@ void TablControl::setFontName(const QString& value)
     if (value.trimmed().isEmpty())
         return;
     m_Items.text.font.setFamily(value);
-    update();
+    updateInView();
 }
 
 void TablControl::setFontBold(bool value)
 {
     m_Items.text.font.setBold(value);
-    update();
+    updateInView();
 }
 
 void TablControl::setFontItalic(bool value)
 {
     m_Items.text.font.setItalic(value);
-    update();
+    updateInView();
 }
 
 void TablControl::setFontUnderline(bool value)
 {
     m_Items.text.font.setUnderline(value);
-    update();
+    updateInView();
 }
 
 void TablControl::setFontStrikeThru(bool value)
 {
     m_Items.text.font.setStrikeOut(value);
-    update();
+    updateInView();
 }
 
 vb::Currency TablControl::FontSize() const
@@ -303,7 +303,7 @@ void TablControl::setFontSize(vb::Currency value)
     if (points <= 0)
         return;
     m_Items.text.font.setPointSizeF(points);
-    update();
+    updateInView();
 }
 
 void TablControl::setSlantUp(bool value)
@@ -326,7 +326,7 @@ void TablControl::setMarkPointBorder(qint32 value)
     for (auto& handle : m_Items.handles)
         handle.border = value;
     notify("MarkPointBorder");
-    update();
+    updateInView();
 }
 
 void TablControl::setMarkPointBack(qint32 value)
@@ -337,5 +337,5 @@ void TablControl::setMarkPointBack(qint32 value)
     for (auto& handle : m_Items.handles)
         handle.fill = value;
     notify("MarkPointBack");
-    update();
+    updateInView();
 }

@@ -223,11 +223,12 @@ void SingleInstance::readFrom(QLocalSocket* socket)
 {
     if (!m_waiting.contains(socket) || socket->bytesAvailable() < 4)
         return;
+    // False when the answer did not reach the sender: it is gone.
     const auto answer = [this, socket](const QByteArray& word) {
         m_waiting.remove(socket);
-        socket->write(word);
-        socket->flush();
+        const bool reached = socket->write(word) == word.size() && socket->flush();
         socket->disconnectFromServer();
+        return reached;
     };
     const QByteArray head = socket->peek(4);
     const qint32 length = qFromBigEndian<qint32>(head.constData());
@@ -244,8 +245,11 @@ void SingleInstance::readFrom(QLocalSocket* socket)
         answer(Refusal);
         return;
     }
+    // A sender that stopped waiting before this copy came to its text has
+    // opened its files itself: taking them here too would open them twice.
+    if (!answer(Acknowledge))
+        return;
     m_pending << text;
-    answer(Acknowledge);
     deliverPending();
 }
 

@@ -7,6 +7,7 @@
 // 32-bit big-endian number; the first copy answers "OK\n" once it holds
 // the text, or "NO\n" when it refuses it (longer than MaxTextBytes, not
 // UTF-8, or a name longer than MaxNameChars): the sender keeps that text.
+// A text whose sender has gone when the answer is written is not taken.
 // An empty text only brings the first copy to the front.
 //
 // The socket lies in a folder that only the user can enter: the runtime
@@ -75,8 +76,13 @@ public:
     int WaitingConnections() const { return int(m_waiting.size()); }
 
     // Sends text to the listening copy: waits at most connectMs for the
-    // connection and ackMs for the answer, sleeping on the socket.
-    static SendResult SendHandOver(const QString& text, int connectMs = 20000, int ackMs = 10000);
+    // connection and ackMs for the answer, sleeping on the socket. A copy
+    // that is idle answers at once; one that is busy or hung for longer
+    // than AnswerWaitMs is not waited for, so the user's start goes on (the
+    // files are then opened by the starting copy; the busy copy, when it
+    // comes to the text, finds its sender gone and leaves it).
+    static constexpr int AnswerWaitMs = 3000;
+    static SendResult SendHandOver(const QString& text, int connectMs = AnswerWaitMs, int ackMs = AnswerWaitMs);
     // True when a copy accepts connections on the socket.
     static bool AnotherCopyListens(int waitMs = 1000);
 

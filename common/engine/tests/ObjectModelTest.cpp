@@ -3,6 +3,7 @@
 #include "common/engine/tests/EngineTestSupport.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/PropertyTable.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/registry/Registry.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace engine;
 using namespace enginetest;
@@ -147,6 +150,55 @@ TEST_F(ObjectModel, PropertyNamesReadInAnyCase)
     EXPECT_EQ(detail->GetProperty("sectionTYPE", false).toInt(), SectionDetail);
     report->SetProperty("RECORDSOURCE", "sales");
     EXPECT_EQ(report->GetProperty("recordsource").toString(), "sales");
+}
+
+// File texts read as numbers: the plain ones the files write are read in
+// place, every text gives what the general conversion gives.
+TEST(PropertyText, NumbersReadAsTheGeneralConversionReadsThem)
+{
+    const QString texts[] = {
+        "1440", "-1", "0", "-0", "0.5", ".5", "1.", "00012", "1e5", "1E+20", "2.5e-3", "0.1", "123456789.123456789",
+        "1797693134862315708145274237317043567981e269", "4.9e-324", " 12 ", "\t7\n", "+3", "1,5", "1 000", "abc", "",
+        "1e999", "1e-400", "inf", "-inf", "nan", "0x10", "1-2", "--1", "-", ".", "e5", "1e", "1.2.3",
+        QString(70, QLatin1Char('9')), QStringLiteral("\u0663"), QStringLiteral("\uFF11"),
+    };
+    for (const QString& text : texts) {
+        bool ok = false, expectedOk = false;
+        const double value = numberFromText(text, &ok);
+        const double expected = text.trimmed().toDouble(&expectedOk);
+        EXPECT_EQ(ok, expectedOk) << text.toStdString();
+        if (ok && expectedOk)
+            EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text.toStdString();
+        if (ok && expectedOk && !std::isnan(expected))
+            EXPECT_EQ(value, expected) << text.toStdString();
+    }
+    // Whole numbers: plain digits, and texts that only the conversion reads.
+    const struct {
+        QString text;
+        ValueKind kind;
+        QVariant expected; // invalid: not a number of that kind
+    } wholes[] = {
+        {"4294967295", ValueKind::Long, QVariant::fromValue<qint32>(-1)},
+        {"-2147483648", ValueKind::Long, QVariant::fromValue<qint32>(-2147483647 - 1)},
+        {"4294967296", ValueKind::Long, QVariant()},
+        {"99999999999999999999", ValueKind::Long, QVariant()},
+        {"12.5", ValueKind::Integer, QVariant::fromValue<qint16>(12)},
+        {"13.5", ValueKind::Integer, QVariant::fromValue<qint16>(14)},
+        {" +7 ", ValueKind::Integer, QVariant::fromValue<qint16>(7)},
+        {"-32769", ValueKind::Integer, QVariant()},
+        {"-", ValueKind::Integer, QVariant()},
+        {"0", ValueKind::Boolean, QVariant(false)},
+        {"-1", ValueKind::Boolean, QVariant(true)},
+        {"1e3", ValueKind::Long, QVariant::fromValue<qint32>(1000)},
+    };
+    for (const auto& c : wholes) {
+        bool ok = false;
+        const QVariant value = valueFromText(c.kind, c.text, &ok);
+        EXPECT_EQ(ok, c.expected.isValid()) << c.text.toStdString();
+        if (ok && c.expected.isValid()) {
+            EXPECT_EQ(value, c.expected) << c.text.toStdString();
+        }
+    }
 }
 
 TEST_F(ObjectModel, ColumnCountIsTheNumberOfPageColumns)

@@ -10,6 +10,12 @@
 // every start, as the user's start is: its time runs from the process's
 // entry (before the application object) to the end of the first paint;
 // "process_ms" adds the process's start and end as the parent sees them.
+// Each fresh process has a runtime folder of its own, so it starts as the
+// first copy: it must not find the benchmark's own process (which listens
+// once the in-process starts ran, and serves no events while it waits for
+// its child) and hand its file over there. A fresh start that did not
+// become the first copy, or that spent its time waiting rather than
+// working, fails.
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -23,9 +29,11 @@
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/MainWindowStartup.h"
+#include "editor/shell/SingleInstance.h"
 #include "editor/shell/Start.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -35,6 +43,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -146,9 +155,33 @@ void runStart(benchmark::State& state, const QString& path)
 
 constexpr char OneStartFlag[] = "--one-start";
 
+// A start that waited this much longer than it worked, and at least
+// IdleLimitMs, waited for something (another copy) instead of starting.
+constexpr double IdleFactor = 5;
+constexpr double IdleLimitMs = 2000;
+
+// The processor time of the whole process so far.
+double processCpuMs()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
+}
+
+// A runtime folder of its own for one fresh process, private to the user
+// as the hand-over socket asks.
+QString freshRuntimeFolder()
+{
+    static int made = 0;
+    const QString folder = benchFolder().filePath(QStringLiteral("run-%1").arg(++made));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
 // Each iteration runs this program with OneStartFlag in a process of its
-// own, which starts the editor once and writes "milliseconds controls" or
-// its error.
+// own, which starts the editor once and writes "milliseconds controls
+// processor-milliseconds first-copy" or its error.
 void runColdStart(benchmark::State& state, const QString& path)
 {
     double processMs = 0;
@@ -157,6 +190,9 @@ void runColdStart(benchmark::State& state, const QString& path)
         QElapsedTimer clock;
         clock.start();
         QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), freshRuntimeFolder());
+        child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(OneStartFlag), path});
         const bool finished = child.waitForFinished(bench::FirstDesignPaint::TimeoutMs);
         processMs += double(clock.nsecsElapsed()) / 1e6;
@@ -164,9 +200,15 @@ void runColdStart(benchmark::State& state, const QString& path)
         bool timed = false;
         const double ms = said.value(0).toDouble(&timed);
         shown = said.value(1).toInt();
-        if (!finished || child.exitCode() != 0 || !timed || shown <= 0) {
-            const QString error = QStringLiteral("the start in a fresh process failed: ") +
-                QString::fromUtf8(child.readAllStandardError()).left(300);
+        const double cpuMs = said.value(2).toDouble();
+        QString error;
+        if (!finished || child.exitCode() != 0 || !timed || shown <= 0)
+            error = QStringLiteral("the start in a fresh process failed: ") + QString::fromUtf8(child.readAllStandardError()).left(300);
+        else if (said.value(3) != QLatin1String("1"))
+            error = QStringLiteral("the fresh process found another copy of the editor instead of starting as the first");
+        else if (ms > IdleFactor * cpuMs && ms - cpuMs > IdleLimitMs)
+            error = QStringLiteral("the start took %1 ms and worked %2 ms of them: it waited").arg(ms, 0, 'f', 0).arg(cpuMs, 0, 'f', 0);
+        if (!error.isEmpty()) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }
@@ -185,11 +227,12 @@ int oneStart(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const StartResult start = startOnce(clock, QString::fromLocal8Bit(argv[2]));
+    const double cpuMs = processCpuMs();
     if (!start.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", start.error.toUtf8().constData());
         return 1;
     }
-    std::printf("%.3f %d\n", start.ms, start.controls);
+    std::printf("%.3f %d %.3f %d\n", start.ms, start.controls, cpuMs, int(Start::HandOverServer().IsListening()));
     return 0;
 }
 

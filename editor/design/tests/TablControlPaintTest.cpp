@@ -8,6 +8,9 @@
 #include "common/vb/Units.h"
 #include "editor/design/TablControlTypes.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,4 +100,58 @@ TEST(TablControlPaint, FramesAndHandlesCoverThePixelsOfTheirOutlines)
         EXPECT_EQ(painted, outlined) << "style " << c.borderStyle << " width " << c.borderWidth << " back "
                                      << c.backStyle << " size " << c.width << "x" << c.height;
     }
+}
+
+namespace {
+
+// Counts the paint events of the controls it watches.
+class PaintCounts : public QObject {
+public:
+    void watch(QWidget& widget) { widget.installEventFilter(this); }
+    QHash<QObject*, int> counts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return false;
+    }
+};
+
+} // namespace
+
+// A changed control repaints where it can be seen, also when only part of it
+// shows; one out of view is painted when it scrolls into view.
+TEST(TablControlPaint, AChangedControlRepaintsWhereItCanBeSeen)
+{
+    QWidget window;
+    window.resize(300, 200);
+    QWidget surface(&window);
+    surface.setGeometry(0, 0, 300, 3000);
+    const struct {
+        const char* where;
+        double top; // twips
+        bool seen;
+    } cases[] = {{"in view", 150, true}, {"across the window's edge", 2850, true}, {"out of view", 30000, false}};
+    std::vector<std::unique_ptr<TablControl>> controls;
+    PaintCounts paints;
+    for (const auto& c : cases) {
+        controls.push_back(makeControl());
+        controls.back()->setParent(&surface);
+        controls.back()->Move(150, c.top, 1905, 705);
+        paints.watch(*controls.back());
+    }
+    window.show();
+    QCoreApplication::processEvents();
+    paints.counts.clear();
+    for (const auto& control : controls)
+        control->setFontSize(vb::Currency(13));
+    QCoreApplication::processEvents();
+    for (size_t i = 0; i < controls.size(); ++i)
+        EXPECT_EQ(paints.counts.value(controls[i].get()) > 0, cases[i].seen) << cases[i].where;
+
+    surface.move(0, -1950);
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints.counts.value(controls.back().get()), 0) << "scrolled into view";
 }

@@ -4,6 +4,12 @@
 // that selection. The window is shown, as the user sees it; an Undo after
 // each write puts the sizes back, so every write starts from the same
 // report and an empty undo group.
+//
+// The window paints after each write and each Undo, as it does between the
+// user's keystrokes: until it paints, the windowing layer keeps every area
+// still to be repainted, and an Undo shows the whole design surface again.
+// The write must leave nothing behind: the heap in use and the processor
+// time of a write and its Undo stay flat over the run and its repetitions.
 
 #include "common/engine/bench/LargeReport.h"
 #include "common/engine/Report.h"
@@ -16,7 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
+#include <malloc.h>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -46,6 +56,41 @@ frmReportEditor& selectionWindow()
     return *editor;
 }
 
+// The processor time of this thread in milliseconds.
+double threadCpuMs()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
+}
+
+// The bytes the heap has handed out and not got back.
+double heapInUseMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + qsizetype(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// What the first run of a write and its Undo took once warm; every later
+// run and repetition is held to it.
+constexpr int WarmUp = 5;
+constexpr int Sample = 10;
+constexpr double HeapGrowthLimitMb = 8;
+// Generous: a busy machine stretches processor time too.
+constexpr double SlowdownLimit = 3;
+struct WriteBaseline {
+    double heapMb = -1;
+    double stepMs = -1;
+};
+
 void BM_ControlPropsWriteFontSize(benchmark::State& state)
 {
     frmReportEditor& editor = selectionWindow();
@@ -67,12 +112,19 @@ void BM_ControlPropsWriteFontSize(benchmark::State& state)
                 count += c->FontSize().toDouble() == shown;
         return count;
     };
+    static WriteBaseline baseline;
+    std::vector<double> steps;
+    double heapAfterWarmUp = -1;
     int records = -1, group = -1;
     bool written = showing(size) == 0, undone = true;
+    QApplication::processEvents();
     for (auto _ : state) {
+        const double started = threadCpuMs();
         editor.InitNewUndoGroup();
         editor.SetControlProps(QStringLiteral("FontSize"), false, QString(), size);
         state.PauseTiming();
+        QApplication::processEvents();
+        double stepMs = threadCpuMs() - started;
         // As many records as controls showing the new size, the same every time.
         const int writtenGroup = editor.Undo().CurrentGroup();
         const int recorded = editor.Undo().RecordCount(writtenGroup);
@@ -82,18 +134,50 @@ void BM_ControlPropsWriteFontSize(benchmark::State& state)
         }
         written = written && recorded > 0 && recorded == records && showing(size) == recorded;
         // Every write fills the same group: none piles up on the others.
+        const double undoStarted = threadCpuMs();
         editor.RunUndoAction(UndoActionUndo);
+        QApplication::processEvents();
+        stepMs += threadCpuMs() - undoStarted;
+        steps.push_back(stepMs);
         undone = undone && writtenGroup == group && showing(size) == 0 && editor.Undo().CurrentGroup() == group - 1;
+        if (steps.size() == WarmUp)
+            heapAfterWarmUp = heapInUseMb();
         state.ResumeTiming();
+    }
+    const double heapMb = heapInUseMb();
+    const double firstMs = median(std::vector<double>(steps.begin() + std::min<qsizetype>(WarmUp, qsizetype(steps.size())),
+                                                      steps.begin() + std::min<qsizetype>(WarmUp + Sample, qsizetype(steps.size()))));
+    const double lastMs = median(std::vector<double>(steps.end() - std::min<qsizetype>(Sample, qsizetype(steps.size())), steps.end()));
+    if (baseline.heapMb < 0 && heapAfterWarmUp >= 0) {
+        baseline.heapMb = heapAfterWarmUp;
+        baseline.stepMs = firstMs;
     }
     state.counters["records"] = records;
     state.counters["types"] = double(types.size());
+    state.counters["heap_growth_mb"] = heapMb - baseline.heapMb;
+    state.counters["step_cpu_ms_first"] = baseline.stepMs;
+    state.counters["step_cpu_ms_last"] = lastMs;
     if (!written)
         state.SkipWithError("a write did not reach the controls or the undo records");
     else if (!undone)
         state.SkipWithError("an Undo did not put the sizes back");
+    else if (baseline.heapMb < 0 || steps.size() < size_t(WarmUp + Sample))
+        state.SkipWithError("too few writes to tell whether memory and time stay flat");
+    else if (heapMb - baseline.heapMb > HeapGrowthLimitMb)
+        state.SkipWithError(QStringLiteral("the heap grew by %1 MB over %2 writes and their Undo")
+                                .arg(heapMb - baseline.heapMb, 0, 'f', 1)
+                                .arg(steps.size())
+                                .toStdString()
+                                .c_str());
+    else if (lastMs > SlowdownLimit * baseline.stepMs)
+        state.SkipWithError(QStringLiteral("a write and its Undo went from %1 to %2 ms of processor time")
+                                .arg(baseline.stepMs, 0, 'f', 1)
+                                .arg(lastMs, 0, 'f', 1)
+                                .toStdString()
+                                .c_str());
 }
-BENCHMARK(BM_ControlPropsWriteFontSize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A fixed count, so that every run is long enough to show a growth.
+BENCHMARK(BM_ControlPropsWriteFontSize)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_ControlPropsReadFontSize(benchmark::State& state)
 {

@@ -167,26 +167,76 @@ bool newestStepMovedEveryControl(frmReportEditor& e, double sign)
     return true;
 }
 
+// Counts the paint events of the design surface, of its design controls
+// and of anything drawn on the surface (surface, controls, handles, bands).
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* surface) : m_surface(surface) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+
+    void Reset() { surface = controls = onSurface = 0; }
+    int surface = 0;
+    int controls = 0;
+    int onSurface = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (watched == m_surface)
+                ++surface;
+            else if (qobject_cast<TablControl*>(watched))
+                ++controls;
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && (widget == m_surface || m_surface->isAncestorOf(widget)))
+                ++onSurface;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_surface;
+};
+
+// One step timed up to the end of the paint it causes, as the user waits
+// for it: whatever was still to paint before it is painted first, outside
+// the clock. Called with the clock paused; true when something on the
+// surface painted.
+template <typename Step>
+bool timePainted(benchmark::State& state, PaintCounter& paints, Step&& step)
+{
+    QApplication::processEvents();
+    paints.Reset();
+    state.ResumeTiming();
+    step();
+    QApplication::processEvents();
+    state.PauseTiming();
+    return paints.onSurface > 0;
+}
+
 void BM_SelectAll(benchmark::State& state)
 {
     RunWindow window(state);
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    int complete = 0;
+    PaintCounter paints(e.picReport());
+    int complete = 0, painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         e.SelectControls(false, -1);
         const bool cleared = e.SelCount() == 0;
-        state.ResumeTiming();
-        e.SelectControls(true, -1);
-        state.PauseTiming();
+        painted += timePainted(state, paints, [&] { e.SelectControls(true, -1); });
         complete += cleared && e.SelCount() == AllControls;
         state.ResumeTiming();
     }
     state.counters["selected"] = e.SelCount();
     if (complete != int(state.iterations()))
         state.SkipWithError("not every control was selected");
+    else if (painted != int(state.iterations()))
+        state.SkipWithError("a selection did not paint the surface");
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond);
 
@@ -245,13 +295,17 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
     QTest::mousePress(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, handle);
     const int band = c->SectionType();
     const int handleBits = e.HandleBits();
+    PaintCounter paints(e.picReport());
     bool flip = false;
-    int resized = 0;
+    int resized = 0, painted = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         flip = !flip;
         const double before = c->ControlWidth();
-        e.TablSectionCtrl_MouseMove(band, 1, 0, float(c->ControlLeft() + c->ControlWidth() + (flip ? 15 : -15)), 100);
+        const float x = float(c->ControlLeft() + c->ControlWidth() + (flip ? 15 : -15));
+        painted += timePainted(state, paints, [&] { e.TablSectionCtrl_MouseMove(band, 1, 0, x, 100); });
         resized += c->ControlWidth() != before;
+        state.ResumeTiming();
     }
     state.counters["handle"] = handleBits;
     state.counters["resized"] = resized;
@@ -259,36 +313,10 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
     QTest::mouseRelease(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, handle);
     if (handleBits == 0 || resized != int(state.iterations()))
         state.SkipWithError("the press grabbed no handle or a step resized nothing");
+    else if (painted != int(state.iterations()))
+        state.SkipWithError("a resize step did not paint the surface");
 }
 BENCHMARK(BM_ResizeTrackingStepAllSelected)->Unit(benchmark::kMillisecond);
-
-// Counts the paint events of the design surface and of its design controls.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* surface) : m_surface(surface) { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    PaintCounter(const PaintCounter&) = delete;
-    PaintCounter& operator=(const PaintCounter&) = delete;
-
-    void Reset() { surface = controls = 0; }
-    int surface = 0;
-    int controls = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            if (watched == m_surface)
-                ++surface;
-            else if (qobject_cast<TablControl*>(watched))
-                ++controls;
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_surface;
-};
 
 // The release of a drag of all 1,000 controls up to the surface painted
 // with them at their new places, as the user waits for it.
@@ -335,6 +363,7 @@ void BM_UndoMoveAllSelected(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
+    PaintCounter paints(e.picReport());
     int moved = 0, back = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -342,12 +371,14 @@ void BM_UndoMoveAllSelected(benchmark::State& state)
         const Places before = places(e);
         dragLastSelected(e, QPoint(20, 0), true);
         moved = changedPlaces(before, places(e));
-        state.ResumeTiming();
-        e.RunUndoAction(UndoActionUndo);
-        state.PauseTiming();
+        const bool painted = timePainted(state, paints, [&] { e.RunUndoAction(UndoActionUndo); });
         back = AllControls - changedPlaces(before, places(e));
         if (moved != AllControls || back != AllControls) {
             state.SkipWithError("the drag did not move every control or one Undo did not put them back");
+            break;
+        }
+        if (!painted) {
+            state.SkipWithError("an Undo did not paint the surface");
             break;
         }
         state.ResumeTiming();
@@ -495,13 +526,13 @@ void BM_ArrowPressThousandSelected(benchmark::State& state)
         return;
     frmReportEditor& e = *window;
     e.SelectControls(true, -1);
-    int n = 0, moved = 0;
+    PaintCounter paints(e.picReport());
+    int n = 0, moved = 0, painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const Places before = places(e);
-        state.ResumeTiming();
-        arrowKey(e, true, n++ % 2 ? KeyLeft : KeyRight);
-        state.PauseTiming();
+        const int key = n++ % 2 ? KeyLeft : KeyRight;
+        painted += timePainted(state, paints, [&] { arrowKey(e, true, key); });
         moved += changedPlaces(before, places(e)) == AllControls;
         state.ResumeTiming();
     }
@@ -510,6 +541,8 @@ void BM_ArrowPressThousandSelected(benchmark::State& state)
     state.counters["selected"] = e.SelCount();
     if (moved != int(state.iterations()) || e.SelCount() != AllControls)
         state.SkipWithError("a press did not move every selected control");
+    else if (painted != int(state.iterations()))
+        state.SkipWithError("a press did not paint the surface");
 }
 BENCHMARK(BM_ArrowPressThousandSelected)->Unit(benchmark::kMillisecond);
 
@@ -520,14 +553,13 @@ void BM_ArrowReleaseCommitThousandSelected(benchmark::State& state)
         return;
     frmReportEditor& e = *window;
     e.SelectControls(true, -1);
-    int n = 0, written = 0;
+    PaintCounter paints(e.picReport());
+    int n = 0, written = 0, painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int key = n++ % 2 ? KeyLeft : KeyRight;
         arrowKey(e, true, key);
-        state.ResumeTiming();
-        arrowKey(e, false, key);
-        state.PauseTiming();
+        painted += timePainted(state, paints, [&] { arrowKey(e, false, key); });
         // Each step goes the other way than the one before, so an older
         // step never passes for this one.
         written += newestStepMovedEveryControl(e, key == KeyRight ? 1 : -1);
@@ -536,8 +568,11 @@ void BM_ArrowReleaseCommitThousandSelected(benchmark::State& state)
     QApplication::processEvents();
     state.counters["selected"] = e.SelCount();
     state.counters["records"] = lastRecords(e);
+    state.counters["painted"] = painted;
     if (written != int(state.iterations()))
         state.SkipWithError("a release did not write the moves of every control");
+    else if (painted != int(state.iterations()))
+        state.SkipWithError("a release did not paint the surface");
 }
 BENCHMARK(BM_ArrowReleaseCommitThousandSelected)->Unit(benchmark::kMillisecond);
 

@@ -300,6 +300,25 @@ TEST_F(HandOverSocketTest, ConnectionsThatDeliverNothingAreClosedAndBounded)
     EXPECT_EQ(first.Pending(), QStringList{QStringLiteral("/r/after.tlp")});
 }
 
+TEST_F(HandOverSocketTest, ATextWhoseSenderStoppedWaitingIsLeftToTheSender)
+{
+    SingleInstance first;
+    ASSERT_EQ(first.Listen(), SingleInstance::ListenResult::First);
+    QStringList taken;
+    first.SetReceiver([&](const QString& text) {
+        taken << text;
+        return true;
+    });
+    // The first copy is busy (its event loop does not run) while a second
+    // copy sends: the second copy stops waiting and opens the file itself.
+    EXPECT_EQ(SingleInstance::SendHandOver(QStringLiteral("/r/late.tlp"), 2000, 50),
+              SingleInstance::SendResult::NoAcknowledge);
+    // Back at its event loop, the first copy finds the sender gone: the file
+    // is not opened a second time. A sender that waits is served as before.
+    EXPECT_EQ(send(QStringLiteral("/r/a.tlp")), SingleInstance::SendResult::Delivered);
+    EXPECT_EQ(taken, QStringList{QStringLiteral("/r/a.tlp")});
+}
+
 TEST_F(HandOverSocketTest, TheFirstCopyListensAgainWhenItsSocketFails)
 {
     SingleInstance first;
