@@ -317,7 +317,7 @@ public:
     void MoveGroupLevel(qint16 Level, bool Up);
     // The replay of a level move; throws vb::Error when the engine refuses.
     void MoveGroupLevelTo(int from, int to) override;
-    // A new grouping level on "{Expression}" at header band header, grouped
+    // A new grouping level without a field at header band header, grouped
     // on each value, or the level at header band header removed; outside
     // the undo history (the list of levels is rebuilt), the report changed.
     // False when the engine refused.

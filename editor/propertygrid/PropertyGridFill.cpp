@@ -15,6 +15,8 @@
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
+#include "editor/shell/UiTexts.h"
+#include "common/engine/EngineTypes.h"
 
 #include <QFontMetrics>
 #include <QPixmap>
@@ -39,6 +41,14 @@ QString colorGap(const FlexGrid& grid)
     while (metrics.horizontalAdvance(gap) < needed && gap.size() < 64)
         gap += QLatin1Char(' ');
     return gap;
+}
+
+// The field of a group band whose level has none yet: it reads as the
+// placeholder in the user's language, as in the list of levels.
+bool levelWithoutField(const TablProperties& set, TablProperty& record)
+{
+    return set.SelectionCount == 0 && engine::isGroupSection(set.CurrentSection) && record.Name == QLatin1String("VALUESOURCE")
+        && Globals::ValueSourceOfShown(record.FormattedValue()).isEmpty();
 }
 
 } // namespace
@@ -114,6 +124,8 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
             grid->SetRow(r);
             grid->SetCol(3);
             grid->SetCellForeColor(grayText);
+        } else if (levelWithoutField(set, record)) {
+            grid->SetTextMatrix(r, 3, Globals::ShownValueSource(QString()));
         } else {
             grid->SetTextMatrix(r, 3, record.FormattedValue());
         }
