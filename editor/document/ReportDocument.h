@@ -306,6 +306,9 @@ public:
         int type = 0;
         QString text;
         QImage picture;
+        // False when the paste would add nothing: no band, or a picture
+        // without size.
+        bool AddsControl() const;
     };
     engine::ReportControl* PasteSingleControl(const SinglePaste& paste, const GridSnap& snap);
     // Removes the named controls, each recorded (with its "XMLStream") in
