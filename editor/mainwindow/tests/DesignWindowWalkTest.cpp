@@ -16,10 +16,14 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
+#include "editor/designer/DesignSurface.h"
+#include "editor/interaction/SidePanelDrag.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -146,6 +150,96 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
     const QString text = QString::fromUtf8(saved.readAll());
     for (const auto& l : languages)
         EXPECT_FALSE(text.contains(QString::fromUtf8(l.placeholder))) << l.placeholder;
+    EXPECT_EQ(errorBoxes(), QStringList());
+    EXPECT_EQ(m_logged, QStringList());
+}
+
+// A report built on with the mouse and the keyboard (controls drawn into
+// several bands, captions typed, fields dropped near a band's end so that it
+// grows, a control moved and one deleted), then every step undone with
+// Ctrl+Z and redone with Ctrl+Y: the report comes back exactly, every stored
+// value of every band and control, and undone it is the report as opened.
+TEST_F(DesignWindowWalkTest, UndoAndRedoOfAWholeChainReturnEveryValue)
+{
+    frmReportEditor* editor = m_editor;
+    const auto inBand = [&](int band, QPoint at) { return editor->TablSectionCtrl(band)->SectionArea()->mapTo(m_main.get(), at); };
+    const auto key = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    const auto draw = [&](int tool, int band, QPoint from, QPoint to, const QString& text) {
+        clickButton(m_main->tlbMain(2), QStringLiteral("CONTROLTYPE_%1").arg(tool));
+        QWindow* window = m_main->windowHandle();
+        QTest::mouseMove(window, inBand(band, from) + QPoint(1, 0));
+        QTest::mousePress(window, Qt::LeftButton, {}, inBand(band, from));
+        QTest::mouseMove(window, inBand(band, (from + to) / 2));
+        QTest::mouseMove(window, inBand(band, to));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inBand(band, to));
+        QCoreApplication::processEvents();
+        if (editor->txtInput()->isVisible()) {
+            QTest::keyClicks(editor->txtInput(), text);
+            QTest::keyClick(editor->txtInput(), Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        settle();
+    };
+    QTreeWidget* fields = m_main->sidePanel()->lvwFieldList();
+    if (fields->topLevelItemCount() == 0)
+        m_main->sidePanel()->ShowFieldList(editor);
+    ASSERT_GE(fields->topLevelItemCount(), 2);
+    // A field dropped a few pixels above the band's end.
+    const auto dropField = [&](int band, int field) {
+        fields->clearSelection();
+        fields->topLevelItem(field)->setSelected(true);
+        std::unique_ptr<QMimeData> data(interaction::SidePanelDragData(fields));
+        QWidget* area = editor->TablSectionCtrl(band)->SectionArea();
+        const QPoint at(300 + 40 * field, area->height() - 6);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(area, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(area, &drop);
+        QCoreApplication::processEvents();
+        settle();
+    };
+    const auto saved = [&] {
+        const QString target = m_dir.filePath(QStringLiteral("chain.tlp"));
+        EXPECT_TRUE(editor->SaveReport(target));
+        QFile file(target);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString opened = saved();
+
+    const int detail = engine::SectionDetail;
+    dropField(detail, 0);
+    draw(2, detail, {560, 2}, {640, 14}, QStringLiteral("Betrag"));
+    dropField(23, 1);
+    draw(1, 0, {500, 4}, {600, 18}, QStringLiteral("Kopf"));
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Down);
+    dropField(detail, 1);
+    draw(1, 23, {560, 2}, {640, 14}, QStringLiteral("Weg"));
+    key(Qt::Key_Delete);
+    dropField(0, 0);
+    const QString built = saved();
+    ASSERT_NE(built, opened);
+
+    editor->picReport()->setFocus();
+    QCoreApplication::processEvents();
+    int steps = 0;
+    while (editor->CanUndo() && steps < 100) {
+        key(Qt::Key_Z, Qt::ControlModifier);
+        ++steps;
+    }
+    ASSERT_GE(steps, 8);
+    settle();
+    EXPECT_EQ(saved(), opened) << "all undone";
+    for (int i = 0; i < steps; ++i)
+        key(Qt::Key_Y, Qt::ControlModifier);
+    settle();
+    EXPECT_FALSE(editor->CanRedo());
+    EXPECT_EQ(saved(), built) << "all redone";
     EXPECT_EQ(errorBoxes(), QStringList());
     EXPECT_EQ(m_logged, QStringList());
 }
