@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "common/controls/TabStrip.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
@@ -23,9 +24,13 @@
 
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QTreeWidget>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -80,6 +85,13 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
         QCoreApplication::processEvents();
         settle();
+    }
+    int indexOf(const QString& name) const
+    {
+        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+            if (const TablControl* c = m_editor->TablCtl(i); c && c->Tag() == name)
+                return i;
+        return -1;
     }
     QStringList errorBoxes() const
     {
@@ -242,6 +254,108 @@ TEST_F(DesignWindowWalkTest, UndoAndRedoOfAWholeChainReturnEveryValue)
     EXPECT_EQ(saved(), built) << "all redone";
     EXPECT_EQ(errorBoxes(), QStringList());
     EXPECT_EQ(m_logged, QStringList());
+}
+
+// The status bar names the one selected control; a band or the report
+// selected next, by a click, or the control deleted by a redo, takes the
+// name away. The lock keys' panels speak the user's language.
+TEST_F(DesignWindowWalkTest, TheStatusBarForgetsAControlNoLongerSelected)
+{
+    const int title = indexOf(QStringLiteral("Titel"));
+    ASSERT_GT(title, 0);
+    const QString caption = m_editor->TablCtl(title)->Text();
+    ASSERT_FALSE(caption.isEmpty());
+    const auto pickTitle = [&] {
+        clickInWindow(middleOf(*m_editor, indexOf(QStringLiteral("Titel"))));
+        settle();
+        ASSERT_EQ(m_main->StatusText(), caption);
+    };
+    QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+    const QRect last = m_editor->TablSectionCtrl(24)->geometry();
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } ways[] = {
+        {"a click into a band",
+         [&] { clickInWindow(m_editor->TablSectionCtrl(12)->SectionArea()->mapTo(m_main.get(), QPoint(590, 2))); }},
+        {"a click beside the report", [&] { clickInWindow(surface->mapTo(m_main.get(), QPoint(40, last.bottom() + 12))); }},
+        {"Delete, undo and redo",
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_NO_FATAL_FAILURE(pickTitle());
+        way.leave();
+        QCoreApplication::processEvents();
+        settle();
+        EXPECT_EQ(m_editor->SelCount(), 0);
+        EXPECT_EQ(m_main->StatusText(), QString());
+    }
+
+    const struct {
+        qint16 language;
+        const char* panels[3];
+    } languages[] = {{2, {"NUM", "CAPS", "INS"}}, {1, {"NUM", "FEST", "EINFG"}}};
+    for (const auto& l : languages) {
+        m_main->SetLanguage(l.language);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(m_main->StatusPanel(i + 2)->text(), QLatin1String(l.panels[i])) << l.language;
+    }
+}
+
+// Quitting with two changed reports asks about each in turn; while the
+// question about a report is open, that report is the one shown, its tab
+// the selected one.
+TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
+{
+    QString other = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
+    ASSERT_TRUE(m_app->OpenReport(other, false, false));
+    const QList<frmReportEditor*> windows = m_main->ReportHost()->ReportWindows();
+    ASSERT_EQ(windows.size(), 2);
+    for (frmReportEditor* window : windows)
+        window->oReport()->SetChanged(true);
+    // The second report is shown; the first is asked about first.
+    windows[1]->ShowReportWindow();
+    settle();
+
+    struct Asked {
+        QString title, tab, shown;
+    };
+    class Watching : public UtilityGlobal::RecordingDialogProvider {
+    public:
+        std::function<void(const QString&)> onAsk;
+        int messageBox(const QString& prompt, int buttons, const QString& title) override
+        {
+            // The box is modal: the window's timers run while it is open.
+            QTest::qWait(250);
+            onAsk(title);
+            RecordingDialogProvider::messageBox(prompt, buttons, title);
+            return 7; // No: the report is closed unsaved.
+        }
+    } watching;
+    std::vector<Asked> asked;
+    watching.onAsk = [&](const QString& title) {
+        frmReportEditor* active = m_main->ActiveReportEditor();
+        const auto tab = m_main->tbsReports()->SelectedItem();
+        asked.push_back({title, tab ? tab->Key() : QString(),
+                         active ? QStringLiteral("R%1").arg(active->oReport()->ReportID()) : QString()});
+    };
+    std::map<QString, QString> keyOfName;
+    for (frmReportEditor* window : windows)
+        keyOfName[window->NameOfReport()] = QStringLiteral("R%1").arg(window->oReport()->ReportID());
+    ASSERT_EQ(keyOfName.size(), 2u);
+    UtilityGlobal::ScopedDialogProvider scoped(&watching);
+    ASSERT_TRUE(m_main->QueryUnload());
+    ASSERT_EQ(asked.size(), 2u);
+    for (const Asked& a : asked) {
+        SCOPED_TRACE(a.title.toStdString());
+        EXPECT_EQ(a.shown, keyOfName[a.title]);
+        EXPECT_EQ(a.tab, keyOfName[a.title]);
+    }
 }
 
 } // namespace
