@@ -257,6 +257,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
             {"the export dialog", [&] {
                  const Modal shown = readModal([&] { item(QStringLiteral("FILE|EXPORT")).Action()->trigger(); });
                  EXPECT_GE(shown.windows, 1);
+                 EXPECT_TRUE(shown.cutTitles.isEmpty()) << shown.cutTitles.join(u'\n').toStdString();
                  return shown.texts;
              }},
             {"the data-connection dialog", [&] {
