@@ -17,6 +17,7 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
+#include "common/utility/UtilityDialogs.h"
 #include "editor/designer/SearchReplace.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/PropertyCatalog.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSet>
 
 namespace {
 
@@ -258,6 +260,8 @@ void frmSearchReplace::RunSearch()
     goOn([&] {
         go = go && ((editor->ControlCount() > 0 && !onlyMarked) || (editor->SelCount() > 0 && onlyMarked));
     });
+    int replaced = 0;
+    bool replacedAll = false;
     if (go) {
         m_pgbSearch->setMaximum(int(controls.size()));
         const bool whole = Globals::GetCheckValue(m_chkCompareWhole);
@@ -267,12 +271,18 @@ void frmSearchReplace::RunSearch()
         const QString pattern = search::WildcardPattern(searchText);
         QHash<int, QStringList> properties; // by control type
         QHash<QString, const engine::PropertyDef*> definitions;
+        // The controls marked when the search starts: each find is selected
+        // as it is shown, which must not take the others out of the search.
+        QSet<const TablControl*> marked;
+        for (int i = 1; onlyMarked && i <= editor->TablCtlUBound(); ++i)
+            if (const TablControl* c = editor->TablCtl(i); c && c->Selected())
+                marked.insert(c);
         int visited = 0;
         for (engine::ReportControl* control : controls) {
             m_pgbSearch->setValue(++visited);
             TablControl* design = nullptr;
             goOn([&] { design = editor->TablCtl(control->intProperty("editcontrolindex")); });
-            if (!design || (onlyMarked && !design->Selected()))
+            if (!design || (onlyMarked && !marked.contains(design)))
                 continue;
             const int type = design->ControlType();
             auto listed = properties.find(type);
@@ -301,6 +311,10 @@ void frmSearchReplace::RunSearch()
                 m_fraProgress->show();
                 m_fraProgress->raise();
                 if (m_state != ReplaceAll) {
+                    // The find is the selection: the grid and the read-out
+                    // show the control the dialog names.
+                    if (!design->Selected() || editor->SelCount() != 1)
+                        goOn([&] { editor->SelectControls(false, design->Index()); });
                     goOn([&] { editor->EnsureVisible(design); });
                     goOn([&] {
                         QWidget* highlight = editor->shpHighlight();
@@ -335,13 +349,23 @@ void frmSearchReplace::RunSearch()
                     break;
                 if (m_state == Replace || m_state == ReplaceAll) {
                     const QString controlName = control->GetProperty(QStringLiteral("Name")).toString();
-                    goOn([&] { editor->SetControlProps(name, true, controlName, match.newValue); });
+                    goOn([&] {
+                        editor->SetControlProps(name, true, controlName, match.newValue);
+                        ++replaced;
+                    });
+                    replacedAll = replacedAll || m_state == ReplaceAll;
                 }
             }
             if (m_state == Stop || m_state == NewSearch || !m_editor)
                 break;
         }
     }
+    // "Replace all" runs on without showing the finds: it tells what it did.
+    if (replacedAll && m_state != Stop)
+        goOn([&] {
+            const QString text = Globals::ResText(QLatin1String(replaced == 1 ? "idReplacedOne" : "idReplacedMany"));
+            UtilityGlobal::ShowMessageBox(text.arg(replaced), 64, windowTitle());
+        });
     tidyUp();
 }
 
