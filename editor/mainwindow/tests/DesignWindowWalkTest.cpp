@@ -15,6 +15,7 @@
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
@@ -25,6 +26,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -304,6 +306,59 @@ TEST_F(DesignWindowWalkTest, TheStatusBarForgetsAControlNoLongerSelected)
         m_main->SetLanguage(l.language);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(m_main->StatusPanel(i + 2)->text(), QLatin1String(l.panels[i])) << l.language;
+    }
+}
+
+// Two controls selected with the mouse, the second with Shift: the read-out
+// tells of the one clicked last, and still does after a value typed into
+// the grid for both, and after undo and redo of that edit.
+TEST_F(DesignWindowWalkTest, TheReadOutStaysWithTheControlClickedLastAfterAGridEdit)
+{
+    // Two labels of one band.
+    std::map<int, std::vector<int>> byBand;
+    std::vector<int> labels;
+    for (int i = 1; i <= m_editor->TablCtlUBound() && labels.size() < 2; ++i)
+        if (TablControl* c = m_editor->TablCtl(i); c && c->ControlType() == 100) {
+            std::vector<int>& inBand = byBand[c->SectionType()];
+            inBand.push_back(i);
+            if (inBand.size() == 2)
+                labels = inBand;
+        }
+    ASSERT_EQ(labels.size(), 2u);
+    // The one clicked last is the one later in the report.
+    const int first = labels[1], second = labels[0];
+    clickInWindow(middleOf(*m_editor, first));
+    QWindow* window = m_main->windowHandle();
+    const QPoint at = middleOf(*m_editor, second);
+    QTest::mouseMove(window, at);
+    QTest::keyPress(window, Qt::Key_Shift);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, at);
+    QTest::keyRelease(window, Qt::Key_Shift);
+    QCoreApplication::processEvents();
+    settle();
+    ASSERT_EQ(m_editor->SelCount(), 2);
+    const auto readout = [&](int index) {
+        const TablControl* c = m_editor->TablCtl(index);
+        const auto cm = [](double twips) { return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2); };
+        return cm(c->ControlLeft()) + QStringLiteral(" x ") + cm(c->RelativeTop());
+    };
+    ASSERT_EQ(m_main->labShowPos()->text(), readout(second)) << "the read-out follows the Shift-click";
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"a width typed", [&] { typeIntoGrid(QStringLiteral("WIDTH"), QStringLiteral("3")); }},
+        {"a top typed", [&] { typeIntoGrid(QStringLiteral("TOP"), QStringLiteral("1")); }},
+        {"undone", [&] { m_editor->picReport()->setFocus(); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier); }},
+        {"redone", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        QCoreApplication::processEvents();
+        settle();
+        EXPECT_EQ(m_editor->SelCount(), 2);
+        EXPECT_EQ(m_main->labShowPos()->text(), readout(second));
     }
 }
 
