@@ -3,7 +3,7 @@
 // each language, a chain of edits undone and redone, and the status bar
 // after the selection moves on.
 
-#include "MainWindowFixture.h"
+#include "DesignWindowFixture.h"
 
 #include "common/controls/TabStrip.h"
 #include "common/controls/zcToolbar.h"
@@ -36,46 +36,14 @@
 
 namespace {
 
-class DesignWindowWalkTest : public MainWindowFixture {
+class DesignWindowWalkTest : public DesignWindowFixture {
 protected:
-    void SetUp() override
+    void clickAndSettle(zcToolbar* bar, const QString& key)
     {
-        MainWindowFixture::SetUp();
-        m_previousSink = vb::setErrorSink([this](int number, const QString& description, const QString& source) {
-            m_logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
-        });
-        m_editor = openSample();
-        ASSERT_TRUE(m_editor);
-        showPages(2);
-        m_main->activateWindow();
-        (void)QTest::qWaitForWindowActive(m_main.get());
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        vb::setErrorSink(m_previousSink);
-        MainWindowFixture::TearDown();
-    }
-
-    void showPages(int pages)
-    {
-        bool add = true, force = true, replace = false;
-        m_main->SetPanelPages(pages, add, force, replace);
+        clickButton(bar, key);
         settle();
     }
-    QPoint centreOf(QWidget* widget) const { return widget->mapTo(m_main.get(), widget->rect().center()); }
-    void clickButton(zcToolbar* bar, const QString& key)
-    {
-        ToolbarButton& button = bar->Buttons().Item(key);
-        ASSERT_TRUE(button.Widget() && button.Widget()->isVisible()) << key.toStdString();
-        clickInWindow(centreOf(button.Widget()));
-        settle();
-    }
-    QString gridValue(const QString& name)
-    {
-        const int row = gridRowOf(name);
-        return row < 0 ? QStringLiteral("(no row)") : m_main->flxProperties()->TextMatrix(row, 3);
-    }
+    int indexOf(const QString& name) const { return DesignWindowFixture::indexOf(*m_editor, name); }
     // Types text over the value of a grid row and ends with Enter.
     void typeIntoGrid(const QString& name, const QString& text)
     {
@@ -88,27 +56,6 @@ protected:
         QCoreApplication::processEvents();
         settle();
     }
-    int indexOf(const QString& name) const
-    {
-        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
-            if (const TablControl* c = m_editor->TablCtl(i); c && c->Tag() == name)
-                return i;
-        return -1;
-    }
-    QStringList errorBoxes() const
-    {
-        QStringList shown;
-        for (const auto& call : m_dialogs.callsOf(QStringLiteral("ShowMessage")))
-            if (call.args.value(2).toInt() == 16)
-                shown << call.args.value(1).toString();
-        return shown;
-    }
-
-    UtilityGlobal::RecordingDialogProvider m_dialogs;
-    UtilityGlobal::ScopedDialogProvider m_scoped{&m_dialogs};
-    vb::ErrorSink m_previousSink;
-    QStringList m_logged;
-    frmReportEditor* m_editor = nullptr;
 };
 
 // "+" on the groups page makes a level without a field: the list, the grid
@@ -130,7 +77,7 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         settle();
         const QString placeholder = QString::fromUtf8(l.placeholder);
         const int levels = list->topLevelItemCount();
-        clickButton(m_main->sidePanel()->tlbGroups(), QStringLiteral("ADD"));
+        clickAndSettle(m_main->sidePanel()->tlbGroups(), QStringLiteral("ADD"));
         ASSERT_EQ(list->topLevelItemCount(), levels + 1);
         const int header = engine::SectionFirstGroupHeader + levels;
         const engine::ReportSection* section = m_editor->oReport()->Sections()->Item(header);
@@ -176,21 +123,14 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
 TEST_F(DesignWindowWalkTest, UndoAndRedoOfAWholeChainReturnEveryValue)
 {
     frmReportEditor* editor = m_editor;
-    const auto inBand = [&](int band, QPoint at) { return editor->TablSectionCtrl(band)->SectionArea()->mapTo(m_main.get(), at); };
     const auto key = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         ASSERT_TRUE(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QCoreApplication::processEvents();
     };
     const auto draw = [&](int tool, int band, QPoint from, QPoint to, const QString& text) {
-        clickButton(m_main->tlbMain(2), QStringLiteral("CONTROLTYPE_%1").arg(tool));
-        QWindow* window = m_main->windowHandle();
-        QTest::mouseMove(window, inBand(band, from) + QPoint(1, 0));
-        QTest::mousePress(window, Qt::LeftButton, {}, inBand(band, from));
-        QTest::mouseMove(window, inBand(band, (from + to) / 2));
-        QTest::mouseMove(window, inBand(band, to));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, inBand(band, to));
-        QCoreApplication::processEvents();
+        chooseTool(tool);
+        drawInWindow(inBand(*editor, band, from), inBand(*editor, band, to));
         if (editor->txtInput()->isVisible()) {
             QTest::keyClicks(editor->txtInput(), text);
             QTest::keyClick(editor->txtInput(), Qt::Key_Return);
@@ -337,12 +277,7 @@ TEST_F(DesignWindowWalkTest, TheReadOutStaysWithTheControlClickedLastAfterAGridE
     QCoreApplication::processEvents();
     settle();
     ASSERT_EQ(m_editor->SelCount(), 2);
-    const auto readout = [&](int index) {
-        const TablControl* c = m_editor->TablCtl(index);
-        const auto cm = [](double twips) { return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2); };
-        return cm(c->ControlLeft()) + QStringLiteral(" x ") + cm(c->RelativeTop());
-    };
-    ASSERT_EQ(m_main->labShowPos()->text(), readout(second)) << "the read-out follows the Shift-click";
+    ASSERT_EQ(m_main->labShowPos()->text(), placeOf(*m_editor, second)) << "the read-out follows the Shift-click";
     const struct {
         const char* what;
         std::function<void()> act;
@@ -358,7 +293,7 @@ TEST_F(DesignWindowWalkTest, TheReadOutStaysWithTheControlClickedLastAfterAGridE
         QCoreApplication::processEvents();
         settle();
         EXPECT_EQ(m_editor->SelCount(), 2);
-        EXPECT_EQ(m_main->labShowPos()->text(), readout(second));
+        EXPECT_EQ(m_main->labShowPos()->text(), placeOf(*m_editor, second));
     }
 }
 
