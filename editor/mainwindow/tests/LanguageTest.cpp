@@ -362,6 +362,15 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  EXPECT_FALSE(texts.isEmpty());
                  return texts;
              }},
+            {"the search dialog", [&] {
+                 const Modal shown = readModal([&] {
+                     bool checked = false, cancel = false;
+                     QString tag;
+                     m_main->ExecuteCommand(QStringLiteral("SEARCH"), checked, cancel, tag);
+                 });
+                 EXPECT_GE(shown.windows, 1);
+                 return shown.texts;
+             }},
             {"the band captions", [&] { return bandCaptions(*editor); }},
         };
         for (const Case& c : cases) {
