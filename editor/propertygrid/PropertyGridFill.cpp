@@ -43,6 +43,13 @@ QString colorGap(const FlexGrid& grid)
     return gap;
 }
 
+// What a rich-text value reads as in the grid, in the user's language.
+QString richTextShown()
+{
+    const QString text = Globals::ResText(QStringLiteral("idGridRichText"));
+    return text.isEmpty() ? QStringLiteral("(Formatierter Text)") : text;
+}
+
 // The field of a group band whose level has none yet: it reads as the
 // placeholder in the user's language, as in the list of levels.
 bool levelWithoutField(const TablProperties& set, TablProperty& record)
@@ -119,8 +126,7 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
             grid->SetTextMatrix(r, 3, gap + ColorInput::FormatColor(qint32(record.Value().toLongLong())));
         } else if (type == QLatin1String("TREEVIEW") && (format == QLatin1String("RTFTEXT") || format == QLatin1String("JAVASCRIPT"))) {
             grid->SetTextMatrix(r, 13, record.FormattedValue());
-            grid->SetTextMatrix(r, 3, format == QLatin1String("RTFTEXT") ? QStringLiteral("(Formatierter Text)")
-                                                                         : QStringLiteral("(Javascript)"));
+            grid->SetTextMatrix(r, 3, format == QLatin1String("RTFTEXT") ? richTextShown() : QStringLiteral("(Javascript)"));
             grid->SetRow(r);
             grid->SetCol(3);
             grid->SetCellForeColor(grayText);

@@ -59,6 +59,7 @@ const char* const germanWords[] = {
     "gruppenkopf", "gruppenfuß", "detailbereich", "datenbank", "datenverbindung", "durchsuchen", "auflösung",
     "benannte", "anwendungs", "objektdefinierter", "bericht", "exportieren", "tabelle", "sicht", "anweisung",
     "unterbericht", "schließen", "erste", "vorige", "nächste", "letzte", "ganze", "seitenbreite", "erlaubt", "hier",
+    "formatierter",
 };
 
 // The words of the texts that belong to the language the user did not
@@ -370,6 +371,21 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  });
                  EXPECT_GE(shown.windows, 1);
                  return shown.texts;
+             }},
+            {"the grid row of a rich text", [&] {
+                 selectFirstOfType(*editor, 161);
+                 const int row = gridRowOf(QStringLiteral("VALUESOURCE"));
+                 EXPECT_GE(row, 0);
+                 return QStringList{m_main->flxProperties()->TextMatrix(row, 3)};
+             }},
+            {"the title of the open dialog", [&] {
+                 const Modal shown = readModal([&] {
+                     bool checked = false, cancel = false;
+                     QString tag;
+                     m_main->ExecuteCommand(QStringLiteral("OPEN"), checked, cancel, tag);
+                 });
+                 EXPECT_GE(shown.windows, 1);
+                 return QStringList{shown.texts.value(0)}; // its title
              }},
             {"the band captions", [&] { return bandCaptions(*editor); }},
         };
