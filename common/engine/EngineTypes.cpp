@@ -20,7 +20,7 @@ bool isFixedSection(int index)
 bool isUnsetGroupSource(const QString& source)
 {
     const QString trimmed = source.trimmed();
-    return trimmed.isEmpty() || trimmed == QLatin1String("{Expression}");
+    return trimmed.isEmpty() || trimmed == QLatin1String("=") || trimmed == QLatin1String("{Expression}");
 }
 
 QString controlNamePrefix(int type)

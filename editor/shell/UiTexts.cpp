@@ -111,7 +111,7 @@ QString ShownValueSource(const QString& value)
 QString ValueSourceOfShown(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed == QLatin1String("{Expression}")
+    if (trimmed.isEmpty() || trimmed == QLatin1String("=") || trimmed == QLatin1String("{Expression}")
         || trimmed == ResText(QStringLiteral("idExpressionPlaceholder")))
         return QString();
     return text;

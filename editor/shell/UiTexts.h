@@ -81,8 +81,8 @@ QString ResText(const QString& textId, qint16 number = -1);
 // other value is shown as it is.
 QString ShownValueSource(const QString& value);
 // The value source a typed or applied text stands for: "" for a level
-// without a field (empty, "{Expression}" or the placeholder as shown),
-// else the text unchanged.
+// without a field (empty, an "=" with no expression, "{Expression}" or the
+// placeholder as shown), else the text unchanged.
 QString ValueSourceOfShown(const QString& text);
 
 // Entries of the value list listName; see ValueLists::GetList.

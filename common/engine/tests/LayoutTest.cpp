@@ -117,7 +117,7 @@ TEST_F(Layout, GroupsPrintHeadersAndFootersWithTheirSums)
 // files, keeps each region's records together in one group: no error.
 TEST_F(Layout, ALevelWithoutAFieldIsOneGroupAndNoError)
 {
-    const QString unsetValues[] = {QString(), QStringLiteral("{Expression}"), QStringLiteral("  ")};
+    const QString unsetValues[] = {QString(), QStringLiteral("{Expression}"), QStringLiteral("  "), QStringLiteral("=")};
     for (size_t i = 0; i < std::size(unsetValues); ++i) {
         const QString& unset = unsetValues[i];
         SCOPED_TRACE(unset.toStdString());

@@ -7,12 +7,15 @@
 
 #include "common/controls/TabStrip.h"
 #include "common/controls/zcToolbar.h"
+#include "common/controls/zcXPButton.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
+#include "common/expredit/ExpressionEditor.h"
+#include "common/expredit/ExpressionEditorDialog.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
@@ -28,6 +31,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -85,6 +90,9 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         const auto stored = [&] { return section->GetProperty(QStringLiteral("ValueSource"), false).toString(); };
         EXPECT_EQ(stored(), QString());
         EXPECT_EQ(list->topLevelItem(levels)->text(0), placeholder);
+        typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("zip"));
+        EXPECT_EQ(stored(), QStringLiteral("zip")) << "typed after the expression editor";
+        typeIntoGrid(QStringLiteral("VALUESOURCE"), placeholder);
         ASSERT_EQ(m_editor->SelectedSection(), header);
         EXPECT_EQ(gridValue(QStringLiteral("VALUESOURCE")), placeholder);
         EXPECT_TRUE(m_editor->TablSectionCtrl(header)->Caption().startsWith(placeholder + QStringLiteral(" - ")))
@@ -96,6 +104,32 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         EXPECT_EQ(list->topLevelItem(levels)->text(0), QStringLiteral("city"));
         typeIntoGrid(QStringLiteral("VALUESOURCE"), placeholder);
         EXPECT_EQ(stored(), QString());
+        // An "=" with no expression after it is no field either, typed or
+        // applied from the expression editor emptied.
+        typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("city"));
+        typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("="));
+        EXPECT_EQ(stored(), QString());
+        typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("city"));
+        ASSERT_TRUE(clickGridValue(QStringLiteral("VALUESOURCE")));
+        QTest::keyClick(m_main->txtProperty(), Qt::Key_Escape);
+        m_main->cmdDialog()->click();
+        QCoreApplication::processEvents();
+        ExpressionEditor* expressions = m_main->oExprEdit();
+        ASSERT_TRUE(expressions && expressions->dialog());
+        expredit::ExpressionEditorDialog* dialog = expressions->dialog();
+        EXPECT_EQ(dialog->plainEditor()->toPlainText(), QStringLiteral("[city]"));
+        dialog->plainEditor()->selectAll();
+        QTest::keyClick(dialog->plainEditor(), Qt::Key_Delete);
+        QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        expressions->Hide();
+        // The main window is active again, as the window manager makes it.
+        m_main->activateWindow();
+        (void)QTest::qWaitForWindowActive(m_main.get());
+        QCoreApplication::processEvents();
+        settle();
+        EXPECT_EQ(stored(), QString());
+        EXPECT_EQ(list->topLevelItem(levels)->text(0), placeholder);
         EXPECT_EQ(gridValue(QStringLiteral("VALUESOURCE")), placeholder);
         EXPECT_EQ(list->topLevelItem(levels)->text(0), placeholder);
 
