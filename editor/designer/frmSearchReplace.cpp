@@ -42,14 +42,6 @@ constexpr const char* FormName = "frmSearchReplace";
 
 int px(int twips) { return vb::twipsToPixels(twips); }
 
-// A text of the dialog in the user's language; German where the language
-// texts are not loaded.
-QString uiText(const char* id, const char* german)
-{
-    const QString text = Globals::ResText(QLatin1String(id));
-    return text.isEmpty() ? QString::fromUtf8(german) : text;
-}
-
 void place(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(px(left), px(top), px(width), px(height));
@@ -90,7 +82,7 @@ void frmSearchReplace::ShowModal(frmReportEditor* editor, QWidget* owner)
 void frmSearchReplace::buildDialog()
 {
     setObjectName(QString::fromLatin1(FormName));
-    setWindowTitle(uiText("idSrTitle", "Suchen & Ersetzen"));
+    setWindowTitle(Globals::ResTextOr("idSrTitle", "Suchen & Ersetzen"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(px(6090), px(2985));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -127,16 +119,16 @@ void frmSearchReplace::buildDialog()
 
     m_txtSearch = line(this, "txtSearch");
     m_txtReplace = line(this, "txtReplace");
-    place(new ClickLabel(uiText("idSrFindWhat", "S&uchen nach:"), this, m_txtSearch), 120, 180, 1395, 255);
+    place(new ClickLabel(Globals::ResTextOr("idSrFindWhat", "S&uchen nach:"), this, m_txtSearch), 120, 180, 1395, 255);
     place(m_txtSearch, 1650, 150, 2865, 255);
-    place(new ClickLabel(uiText("idSrReplaceWith", "Ersetzen &durch:"), this, m_txtReplace), 120, 600, 1395, 255);
+    place(new ClickLabel(Globals::ResTextOr("idSrReplaceWith", "Ersetzen &durch:"), this, m_txtReplace), 120, 600, 1395, 255);
     place(m_txtReplace, 1650, 540, 2865, 255);
-    m_cmdContinueSearch = button(this, "cmdContinueSearch", uiText("idSrFindNext", "Weiter&suchen"));
-    m_cmdSearch = button(this, "cmdSearch", uiText("idSrFind", "&Suchen"));
-    m_cmdCancel = button(this, "cmdCancel", uiText("idSrClose", "Schließen"));
-    m_cmdReplace = button(this, "cmdReplace", uiText("idSrReplace", "&Ersetzen"));
-    m_cmdReplaceAll = button(this, "cmdReplaceAll", uiText("idSrReplaceAll", "A&lle ersetzen"));
-    m_cmdNewSearch = button(this, "cmdNewSearch", uiText("idSrNewSearch", "&Neue Suche"));
+    m_cmdContinueSearch = button(this, "cmdContinueSearch", Globals::ResTextOr("idSrFindNext", "Weiter&suchen"));
+    m_cmdSearch = button(this, "cmdSearch", Globals::ResTextOr("idSrFind", "&Suchen"));
+    m_cmdCancel = button(this, "cmdCancel", Globals::ResTextOr("idSrClose", "Schließen"));
+    m_cmdReplace = button(this, "cmdReplace", Globals::ResTextOr("idSrReplace", "&Ersetzen"));
+    m_cmdReplaceAll = button(this, "cmdReplaceAll", Globals::ResTextOr("idSrReplaceAll", "A&lle ersetzen"));
+    m_cmdNewSearch = button(this, "cmdNewSearch", Globals::ResTextOr("idSrNewSearch", "&Neue Suche"));
     place(m_cmdSearch, 4590, 150, 1395, 315);
     place(m_cmdContinueSearch, 4590, 150, 1395, 315);
     place(m_cmdCancel, 4590, 540, 1395, 315);
@@ -152,12 +144,12 @@ void frmSearchReplace::buildDialog()
     place(m_fraSearch, 120, 900, 4395, 1755);
     m_cboDirection = new zcCombo(m_fraSearch);
     m_cboDirection->setObjectName(QStringLiteral("cboDirection"));
-    m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", uiText("idSrMatchCase", "Groß-/&Kleinschreibung beachten"));
-    m_chkCompareWhole = check(m_fraSearch, "chkCompareWhole", uiText("idSrWhole", "Gesamten &Feldinhalt vergleichen"));
-    m_chkOnlyMarkedControl = check(m_fraSearch, "chkOnlyMarkedControl", uiText("idSrOnlySelected", "Nur &markierte Steuerelemente"));
-    place(new ClickLabel(uiText("idSrDirection", "Such&richtung:"), m_fraSearch, m_cboDirection), 180, 285, 1365, 240);
+    m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", Globals::ResTextOr("idSrMatchCase", "Groß-/&Kleinschreibung beachten"));
+    m_chkCompareWhole = check(m_fraSearch, "chkCompareWhole", Globals::ResTextOr("idSrWhole", "Gesamten &Feldinhalt vergleichen"));
+    m_chkOnlyMarkedControl = check(m_fraSearch, "chkOnlyMarkedControl", Globals::ResTextOr("idSrOnlySelected", "Nur &markierte Steuerelemente"));
+    place(new ClickLabel(Globals::ResTextOr("idSrDirection", "Such&richtung:"), m_fraSearch, m_cboDirection), 180, 285, 1365, 240);
     place(m_cboDirection, 1530, 240, 2745, 255);
-    place(new ClickLabel(uiText("idSrOptions", "Einstellungen:"), m_fraSearch, m_chkCaseSensitiv), 180, 735, 1365, 240);
+    place(new ClickLabel(Globals::ResTextOr("idSrOptions", "Einstellungen:"), m_fraSearch, m_chkCaseSensitiv), 180, 735, 1365, 240);
     place(m_chkCaseSensitiv, 1530, 660, 2775, 315);
     place(m_chkCompareWhole, 1530, 1020, 2775, 315);
     place(m_chkOnlyMarkedControl, 1530, 1350, 2775, 315);
@@ -170,13 +162,13 @@ void frmSearchReplace::buildDialog()
     m_txtPropName->setReadOnly(true);
     m_txtOldValue = text(m_fraProgress, "txtOldValue", true);
     m_txtNewValue = text(m_fraProgress, "txtNewValue", false);
-    place(new QLabel(uiText("idSrFoundIn", "Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
+    place(new QLabel(Globals::ResTextOr("idSrFoundIn", "Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
     place(m_txtControlName, 120, 510, 2265, 285);
-    place(new QLabel(uiText("idSrProperty", "Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
+    place(new QLabel(Globals::ResTextOr("idSrProperty", "Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
     place(m_txtPropName, 2490, 510, 1785, 285);
-    place(new QLabel(uiText("idSrOldValue", "Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
+    place(new QLabel(Globals::ResTextOr("idSrOldValue", "Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
     place(m_txtOldValue, 120, 1110, 4155, 495);
-    place(new QLabel(uiText("idSrNewValue", "Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
+    place(new QLabel(Globals::ResTextOr("idSrNewValue", "Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
     place(m_txtNewValue, 120, 1890, 4155, 495);
     m_fraProgress->hide();
 

@@ -100,6 +100,12 @@ QString ResText(const QString& textId, qint16 number)
     return TheUiTexts().Text(textId, number);
 }
 
+QString ResTextOr(const char* textId, const char* german)
+{
+    const QString text = ResText(QLatin1String(textId));
+    return text.isEmpty() ? QString::fromUtf8(german) : text;
+}
+
 QString ShownValueSource(const QString& value)
 {
     if (!ValueSourceOfShown(value).isEmpty())

@@ -75,6 +75,10 @@ bool LoadLanguageDocuments();
 // there is none. Never fails.
 QString ResText(const QString& textId, qint16 number = -1);
 
+// Text of textId in the language texts, or the German given where they
+// are not loaded (a window made before the texts, or without them).
+QString ResTextOr(const char* textId, const char* german);
+
 // The value source of a group level as the user reads it: a level without a
 // field (empty, or the "{Expression}" older files hold) reads as the
 // placeholder in the user's language ("idExpressionPlaceholder"); every

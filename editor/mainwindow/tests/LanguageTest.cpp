@@ -21,6 +21,7 @@
 #include "common/vb/Variant.h"
 #include "common/controls/zcXPButton.h"
 #include "editor/design/SectionControl.h"
+#include "editor/propertygrid/frmLinkReports.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
@@ -59,7 +60,7 @@ const char* const germanWords[] = {
     "gruppenkopf", "gruppenfuß", "detailbereich", "datenbank", "datenverbindung", "durchsuchen", "auflösung",
     "benannte", "anwendungs", "objektdefinierter", "bericht", "exportieren", "tabelle", "sicht", "anweisung",
     "unterbericht", "schließen", "erste", "vorige", "nächste", "letzte", "ganze", "seitenbreite", "erlaubt", "hier",
-    "formatierter",
+    "formatierter", "hinzufügen", "entfernen", "verknüpfen", "abbrechen", "feldname", "hauptbericht",
 };
 
 // The words of the texts that belong to the language the user did not
@@ -103,6 +104,9 @@ QStringList shownTexts(QWidget* window)
         else if (auto* list = qobject_cast<QListWidget*>(w))
             for (int i = 0; i < list->count(); ++i)
                 texts << list->item(i)->text();
+        else if (auto* tree = qobject_cast<QTreeWidget*>(w); tree && !tree->isHeaderHidden())
+            for (int i = 0; i < tree->columnCount(); ++i)
+                texts << tree->headerItem()->text(i);
     }
     texts.removeAll(QString());
     return texts;
@@ -386,6 +390,10 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  });
                  EXPECT_GE(shown.windows, 1);
                  return QStringList{shown.texts.value(0)}; // its title
+             }},
+            {"the dialog that links a sub-report", [&] {
+                 frmLinkReports dialog(m_main.get());
+                 return shownTexts(&dialog);
              }},
             {"the band captions", [&] { return bandCaptions(*editor); }},
         };
