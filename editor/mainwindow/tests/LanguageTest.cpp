@@ -23,6 +23,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/propertygrid/frmLinkReports.h"
 #include "editor/shell/RuntimeErrorBox.h"
+#include "editor/shell/frmLicense.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
@@ -60,7 +61,7 @@ const char* const germanWords[] = {
     "gruppenkopf", "gruppenfuß", "detailbereich", "datenbank", "datenverbindung", "durchsuchen", "auflösung",
     "benannte", "anwendungs", "objektdefinierter", "bericht", "exportieren", "tabelle", "sicht", "anweisung",
     "unterbericht", "schließen", "erste", "vorige", "nächste", "letzte", "ganze", "seitenbreite", "erlaubt", "hier",
-    "formatierter", "hinzufügen", "entfernen", "verknüpfen", "abbrechen", "feldname", "hauptbericht",
+    "formatierter", "lizenzvertrag", "hinzufügen", "entfernen", "verknüpfen", "abbrechen", "feldname", "hauptbericht",
 };
 
 // The words of the texts that belong to the language the user did not
@@ -390,6 +391,10 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  });
                  EXPECT_GE(shown.windows, 1);
                  return QStringList{shown.texts.value(0)}; // its title
+             }},
+            {"the licence window", [&] {
+                 frmLicense licence(m_main.get());
+                 return shownTexts(&licence);
              }},
             {"the dialog that links a sub-report", [&] {
                  frmLinkReports dialog(m_main.get());
