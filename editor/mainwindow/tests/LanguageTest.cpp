@@ -259,6 +259,12 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
             const char* what;
             std::function<QStringList()> read;
         };
+        // A command of the menus and buttons, as they run it.
+        const auto command = [&](const char* key) {
+            bool checked = false, cancel = false;
+            QString tag;
+            m_main->ExecuteCommand(QLatin1String(key), checked, cancel, tag);
+        };
         const Case cases[] = {
             {"the export dialog", [&] {
                  const Modal shown = readModal([&] { item(QStringLiteral("FILE|EXPORT")).Action()->trigger(); });
@@ -369,11 +375,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  return texts;
              }},
             {"the search dialog", [&] {
-                 const Modal shown = readModal([&] {
-                     bool checked = false, cancel = false;
-                     QString tag;
-                     m_main->ExecuteCommand(QStringLiteral("SEARCH"), checked, cancel, tag);
-                 });
+                 const Modal shown = readModal([&] { command("SEARCH"); });
                  EXPECT_GE(shown.windows, 1);
                  return shown.texts;
              }},
@@ -384,11 +386,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  return QStringList{m_main->flxProperties()->TextMatrix(row, 3)};
              }},
             {"the title of the open dialog", [&] {
-                 const Modal shown = readModal([&] {
-                     bool checked = false, cancel = false;
-                     QString tag;
-                     m_main->ExecuteCommand(QStringLiteral("OPEN"), checked, cancel, tag);
-                 });
+                 const Modal shown = readModal([&] { command("OPEN"); });
                  EXPECT_GE(shown.windows, 1);
                  return QStringList{shown.texts.value(0)}; // its title
              }},
