@@ -126,6 +126,11 @@ ColorCombo::ColorCombo(QWidget* parent)
     m_other->setObjectName(QStringLiteral("cmdOther"));
     connect(m_other, &QPushButton::clicked, this, [this] {
         const qint32 start = m_color;
+        // The list steps aside while the dialog is open: it stays on top of
+        // every window and would take the dialog's first click for itself.
+        // It closes up once the dialog is answered.
+        m_steppedAside = true;
+        hide();
         std::optional<qint32> chosen;
         if (m_colorDialog) {
             chosen = m_colorDialog(start, this);
@@ -246,6 +251,7 @@ bool ColorCombo::handleKey(int key)
 void ColorCombo::DropDown(QWidget* owner, qint32 color, QWidget* alignTo, bool flag, const QString& name, int left)
 {
     Q_UNUSED(owner);
+    m_steppedAside = false;
     m_color = color;
     m_name = name;
     m_systemList->setVisible(flag);
@@ -277,15 +283,20 @@ void ColorCombo::Choose(qint32 color)
 
 void ColorCombo::CloseList()
 {
-    if (isVisible())
+    if (isVisible()) {
         hide(); // hideEvent raises CloseUp
+    } else if (m_steppedAside) {
+        m_steppedAside = false;
+        emit CloseUp();
+    }
 }
 
 void ColorCombo::hideEvent(QHideEvent* event)
 {
     qApp->removeEventFilter(this);
     QFrame::hideEvent(event);
-    emit CloseUp();
+    if (!m_steppedAside)
+        emit CloseUp();
 }
 
 void ColorCombo::keyPressEvent(QKeyEvent* event)

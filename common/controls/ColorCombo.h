@@ -82,5 +82,7 @@ private:
     int m_marked = -1; // index in keyColors()
     QString m_name;
     bool m_choosing = false;
+    // Hidden for the other-colour dialog, not yet closed up.
+    bool m_steppedAside = false;
     ColorDialog m_colorDialog;
 };

@@ -17,6 +17,12 @@ bool isFixedSection(int index)
         || index == SectionPageFooter || index == SectionReportFooter || index == SectionPageLayout;
 }
 
+bool isUnsetGroupSource(const QString& source)
+{
+    const QString trimmed = source.trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String("=") || trimmed == QLatin1String("{Expression}");
+}
+
 QString controlNamePrefix(int type)
 {
     switch (type) {

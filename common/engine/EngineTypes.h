@@ -77,6 +77,11 @@ inline int groupLevelOf(int index) { return isGroupSection(index) ? groupHeaderO
 // The bands every report has, whatever its file says.
 bool isFixedSection(int index);
 
+// The value source of a group level that has no field yet: empty, an "="
+// with no expression, or the placeholder "{Expression}" that older files
+// hold. Such a level keeps all records in one group.
+bool isUnsetGroupSource(const QString& source);
+
 // Numbers carried by the Error events. -1 is a status text, not an error.
 enum EngineError : int {
     errStatus = -1,

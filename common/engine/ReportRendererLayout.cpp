@@ -180,6 +180,10 @@ void ReportRenderer::setLinkFilter(const QStringList& childFields, const std::ve
 
 QVariant ReportRenderer::groupValue(const QString& source, const Scope& scope)
 {
+    // A level not yet given a field (empty, or the placeholder older files
+    // hold) keeps every record in one group; it is no expression in error.
+    if (isUnsetGroupSource(source))
+        return vb::Null();
     const int column = m_records.column(source.trimmed());
     if (column >= 0)
         return scope.row >= 0 ? m_records.rows[size_t(scope.row)][size_t(column)] : vb::Null();

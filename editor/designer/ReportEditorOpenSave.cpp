@@ -167,6 +167,9 @@ bool frmReportEditor::CheckForSave()
 {
     bool result = true;
     if (m_document.Changed()) {
+        // The question is about this report: it is the one shown, with its
+        // tab, while the user answers (quitting asks each in turn).
+        ShowReportWindow();
         // Reports of the same name are told apart by their files.
         const QString file = oReport() ? oReport()->FileName() : QString();
         const QString question = file.isEmpty() || m_document.IsNewReport()

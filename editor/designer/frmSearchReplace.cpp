@@ -17,6 +17,7 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
+#include "common/utility/UtilityDialogs.h"
 #include "editor/designer/SearchReplace.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/PropertyCatalog.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSet>
 
 namespace {
 
@@ -80,7 +82,7 @@ void frmSearchReplace::ShowModal(frmReportEditor* editor, QWidget* owner)
 void frmSearchReplace::buildDialog()
 {
     setObjectName(QString::fromLatin1(FormName));
-    setWindowTitle(QStringLiteral("Suchen & Ersetzen"));
+    setWindowTitle(Globals::ResTextOr("idSrTitle", "Suchen & Ersetzen"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(px(6090), px(2985));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -117,16 +119,16 @@ void frmSearchReplace::buildDialog()
 
     m_txtSearch = line(this, "txtSearch");
     m_txtReplace = line(this, "txtReplace");
-    place(new ClickLabel(QStringLiteral("S&uchen nach:"), this, m_txtSearch), 120, 180, 1395, 255);
+    place(new ClickLabel(Globals::ResTextOr("idSrFindWhat", "S&uchen nach:"), this, m_txtSearch), 120, 180, 1395, 255);
     place(m_txtSearch, 1650, 150, 2865, 255);
-    place(new ClickLabel(QStringLiteral("Ersetzen &durch:"), this, m_txtReplace), 120, 600, 1395, 255);
+    place(new ClickLabel(Globals::ResTextOr("idSrReplaceWith", "Ersetzen &durch:"), this, m_txtReplace), 120, 600, 1395, 255);
     place(m_txtReplace, 1650, 540, 2865, 255);
-    m_cmdContinueSearch = button(this, "cmdContinueSearch", QStringLiteral("Weiter&suchen"));
-    m_cmdSearch = button(this, "cmdSearch", QStringLiteral("&Suchen"));
-    m_cmdCancel = button(this, "cmdCancel", QStringLiteral("Schließen"));
-    m_cmdReplace = button(this, "cmdReplace", QStringLiteral("&Ersetzen"));
-    m_cmdReplaceAll = button(this, "cmdReplaceAll", QStringLiteral("A&lle ersetzen"));
-    m_cmdNewSearch = button(this, "cmdNewSearch", QStringLiteral("&Neue Suche"));
+    m_cmdContinueSearch = button(this, "cmdContinueSearch", Globals::ResTextOr("idSrFindNext", "Weiter&suchen"));
+    m_cmdSearch = button(this, "cmdSearch", Globals::ResTextOr("idSrFind", "&Suchen"));
+    m_cmdCancel = button(this, "cmdCancel", Globals::ResTextOr("idSrClose", "Schließen"));
+    m_cmdReplace = button(this, "cmdReplace", Globals::ResTextOr("idSrReplace", "&Ersetzen"));
+    m_cmdReplaceAll = button(this, "cmdReplaceAll", Globals::ResTextOr("idSrReplaceAll", "A&lle ersetzen"));
+    m_cmdNewSearch = button(this, "cmdNewSearch", Globals::ResTextOr("idSrNewSearch", "&Neue Suche"));
     place(m_cmdSearch, 4590, 150, 1395, 315);
     place(m_cmdContinueSearch, 4590, 150, 1395, 315);
     place(m_cmdCancel, 4590, 540, 1395, 315);
@@ -142,12 +144,12 @@ void frmSearchReplace::buildDialog()
     place(m_fraSearch, 120, 900, 4395, 1755);
     m_cboDirection = new zcCombo(m_fraSearch);
     m_cboDirection->setObjectName(QStringLiteral("cboDirection"));
-    m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", QStringLiteral("Groß-/&Kleinschreibung beachten"));
-    m_chkCompareWhole = check(m_fraSearch, "chkCompareWhole", QStringLiteral("Gesamten &Feldinhalt vergleichen"));
-    m_chkOnlyMarkedControl = check(m_fraSearch, "chkOnlyMarkedControl", QStringLiteral("Nur &markierte Steuerelemente"));
-    place(new ClickLabel(QStringLiteral("Such&richtung:"), m_fraSearch, m_cboDirection), 180, 285, 1365, 240);
+    m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", Globals::ResTextOr("idSrMatchCase", "Groß-/&Kleinschreibung beachten"));
+    m_chkCompareWhole = check(m_fraSearch, "chkCompareWhole", Globals::ResTextOr("idSrWhole", "Gesamten &Feldinhalt vergleichen"));
+    m_chkOnlyMarkedControl = check(m_fraSearch, "chkOnlyMarkedControl", Globals::ResTextOr("idSrOnlySelected", "Nur &markierte Steuerelemente"));
+    place(new ClickLabel(Globals::ResTextOr("idSrDirection", "Such&richtung:"), m_fraSearch, m_cboDirection), 180, 285, 1365, 240);
     place(m_cboDirection, 1530, 240, 2745, 255);
-    place(new ClickLabel(QStringLiteral("Einstellungen:"), m_fraSearch, m_chkCaseSensitiv), 180, 735, 1365, 240);
+    place(new ClickLabel(Globals::ResTextOr("idSrOptions", "Einstellungen:"), m_fraSearch, m_chkCaseSensitiv), 180, 735, 1365, 240);
     place(m_chkCaseSensitiv, 1530, 660, 2775, 315);
     place(m_chkCompareWhole, 1530, 1020, 2775, 315);
     place(m_chkOnlyMarkedControl, 1530, 1350, 2775, 315);
@@ -160,13 +162,13 @@ void frmSearchReplace::buildDialog()
     m_txtPropName->setReadOnly(true);
     m_txtOldValue = text(m_fraProgress, "txtOldValue", true);
     m_txtNewValue = text(m_fraProgress, "txtNewValue", false);
-    place(new QLabel(QStringLiteral("Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
+    place(new QLabel(Globals::ResTextOr("idSrFoundIn", "Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
     place(m_txtControlName, 120, 510, 2265, 285);
-    place(new QLabel(QStringLiteral("Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
+    place(new QLabel(Globals::ResTextOr("idSrProperty", "Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
     place(m_txtPropName, 2490, 510, 1785, 285);
-    place(new QLabel(QStringLiteral("Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
+    place(new QLabel(Globals::ResTextOr("idSrOldValue", "Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
     place(m_txtOldValue, 120, 1110, 4155, 495);
-    place(new QLabel(QStringLiteral("Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
+    place(new QLabel(Globals::ResTextOr("idSrNewValue", "Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
     place(m_txtNewValue, 120, 1890, 4155, 495);
     m_fraProgress->hide();
 
@@ -258,6 +260,8 @@ void frmSearchReplace::RunSearch()
     goOn([&] {
         go = go && ((editor->ControlCount() > 0 && !onlyMarked) || (editor->SelCount() > 0 && onlyMarked));
     });
+    int replaced = 0;
+    bool replacedAll = false;
     if (go) {
         m_pgbSearch->setMaximum(int(controls.size()));
         const bool whole = Globals::GetCheckValue(m_chkCompareWhole);
@@ -267,12 +271,18 @@ void frmSearchReplace::RunSearch()
         const QString pattern = search::WildcardPattern(searchText);
         QHash<int, QStringList> properties; // by control type
         QHash<QString, const engine::PropertyDef*> definitions;
+        // The controls marked when the search starts: each find is selected
+        // as it is shown, which must not take the others out of the search.
+        QSet<const TablControl*> marked;
+        for (int i = 1; onlyMarked && i <= editor->TablCtlUBound(); ++i)
+            if (const TablControl* c = editor->TablCtl(i); c && c->Selected())
+                marked.insert(c);
         int visited = 0;
         for (engine::ReportControl* control : controls) {
             m_pgbSearch->setValue(++visited);
             TablControl* design = nullptr;
             goOn([&] { design = editor->TablCtl(control->intProperty("editcontrolindex")); });
-            if (!design || (onlyMarked && !design->Selected()))
+            if (!design || (onlyMarked && !marked.contains(design)))
                 continue;
             const int type = design->ControlType();
             auto listed = properties.find(type);
@@ -301,6 +311,10 @@ void frmSearchReplace::RunSearch()
                 m_fraProgress->show();
                 m_fraProgress->raise();
                 if (m_state != ReplaceAll) {
+                    // The find is the selection: the grid and the read-out
+                    // show the control the dialog names.
+                    if (!design->Selected() || editor->SelCount() != 1)
+                        goOn([&] { editor->SelectControls(false, design->Index()); });
                     goOn([&] { editor->EnsureVisible(design); });
                     goOn([&] {
                         QWidget* highlight = editor->shpHighlight();
@@ -335,13 +349,23 @@ void frmSearchReplace::RunSearch()
                     break;
                 if (m_state == Replace || m_state == ReplaceAll) {
                     const QString controlName = control->GetProperty(QStringLiteral("Name")).toString();
-                    goOn([&] { editor->SetControlProps(name, true, controlName, match.newValue); });
+                    goOn([&] {
+                        editor->SetControlProps(name, true, controlName, match.newValue);
+                        ++replaced;
+                    });
+                    replacedAll = replacedAll || m_state == ReplaceAll;
                 }
             }
             if (m_state == Stop || m_state == NewSearch || !m_editor)
                 break;
         }
     }
+    // "Replace all" runs on without showing the finds: it tells what it did.
+    if (replacedAll && m_state != Stop)
+        goOn([&] {
+            const QString text = Globals::ResText(QLatin1String(replaced == 1 ? "idReplacedOne" : "idReplacedMany"));
+            UtilityGlobal::ShowMessageBox(text.arg(replaced), 64, windowTitle());
+        });
     tidyUp();
 }
 

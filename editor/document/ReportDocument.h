@@ -306,6 +306,9 @@ public:
         int type = 0;
         QString text;
         QImage picture;
+        // False when the paste would add nothing: no band, or a picture
+        // without size.
+        bool AddsControl() const;
     };
     engine::ReportControl* PasteSingleControl(const SinglePaste& paste, const GridSnap& snap);
     // Removes the named controls, each recorded (with its "XMLStream") in
@@ -317,7 +320,7 @@ public:
     void MoveGroupLevel(qint16 Level, bool Up);
     // The replay of a level move; throws vb::Error when the engine refuses.
     void MoveGroupLevelTo(int from, int to) override;
-    // A new grouping level on "{Expression}" at header band header, grouped
+    // A new grouping level without a field at header band header, grouped
     // on each value, or the level at header band header removed; outside
     // the undo history (the list of levels is rebuilt), the report changed.
     // False when the engine refused.

@@ -132,11 +132,14 @@ QStringList ReportDocument::PasteControls(const QString& text, int target)
     return added;
 }
 
+bool ReportDocument::SinglePaste::AddsControl() const
+{
+    return band >= 0 && type != 0 && (type != ControlTypeImage || (picture.width() > 0 && picture.height() > 0));
+}
+
 engine::ReportControl* ReportDocument::PasteSingleControl(const SinglePaste& paste, const GridSnap& snap)
 {
-    if (!m_report || paste.band < 0)
-        return nullptr;
-    if (paste.type == ControlTypeImage && (paste.picture.width() <= 0 || paste.picture.height() <= 0))
+    if (!m_report || !paste.AddsControl())
         return nullptr;
     engine::ReportControl* control = m_report->AddControl(paste.band, paste.type, m_report->NewControlName(paste.type));
     if (!control)

@@ -53,7 +53,7 @@ bool ReportDocument::AddGroupLevel(int header)
 {
     if (!m_report)
         return false;
-    engine::ReportSection* section = m_report->AddGroup(header, QStringLiteral("{Expression}"));
+    engine::ReportSection* section = m_report->AddGroup(header, QString());
     if (!section)
         return false;
     section->SetProperty(QStringLiteral("GroupBy"), false, QVariant(qint32(0)));

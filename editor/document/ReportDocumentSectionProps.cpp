@@ -15,6 +15,7 @@
 #include "editor/document/DoorSteps.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/SharedRoutines.h"
+#include "editor/shell/UiTexts.h"
 
 #include <algorithm>
 #include <utility>
@@ -158,10 +159,15 @@ void ReportDocument::resizeLayoutBandToPage()
     goOn([&] { SetSectionProps(LayoutBand, QStringLiteral("Height"), QVariant::fromValue<qint32>(pageHeightInsideMargins(*m_report))); });
 }
 
-bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const QVariant& vNewValue)
+bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const QVariant& vGivenValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupProperty"));
     const QString upper = sPropName.toUpper();
+    // The placeholder of a level without a field, in whatever form it
+    // arrives, is stored as no field at all.
+    const QVariant vNewValue = upper == QLatin1String("VALUESOURCE") && vGivenValue.typeId() == QMetaType::QString
+        ? QVariant(Globals::ValueSourceOfShown(vGivenValue.toString()))
+        : vGivenValue;
     const int header = engine::groupHeaderOf(Index);
     if (!engine::isGroupHeader(header))
         return false;

@@ -93,7 +93,11 @@ void DropHandler::panelDrop(int Index, const QMimeData* Data, int& Effect, float
     const double x = X - band->x() * double(vb::TwipsPerPixel);
     const double y = Y - band->Top();
     const vb::ResumeNext goOn = showingErrors();
-    const qint32 heightBefore = band->SectionHeight();
+    // The height the report holds, not the band's height on screen, which
+    // is rounded to whole pixels: undo and redo give back the stored one.
+    const auto storedHeight = [&] { return vb::CLng(m_window.Document().SectionProps(Index, QStringLiteral("Height"))); };
+    qint32 heightBefore = 0;
+    goOn([&] { heightBefore = storedHeight(); });
     goOn([&] { UtilityGlobal::SetBusyPointer(m_window.ReportWindow(), true); });
     // One operation: the views hear of the whole drop once.
     const ReportDocument::Operation operation(m_window.Document());
@@ -111,7 +115,7 @@ void DropHandler::panelDrop(int Index, const QMimeData* Data, int& Effect, float
         goOn([&] { m_window.CheckSize(qint16(Index), true); });
     // The band's height record ends at the height after the drop, so that
     // a redo gives the band its room back.
-    goOn([&] { m_window.AddUndoCommand(1, QString(), Index, QStringLiteral("Height"), 0, band->SectionHeight()); });
+    goOn([&] { m_window.AddUndoCommand(1, QString(), Index, QStringLiteral("Height"), 0, storedHeight()); });
     goOn([&] { UtilityGlobal::SetBusyPointer(m_window.ReportWindow(), false); });
 }
 

@@ -259,6 +259,9 @@ void SelectionTool::MarkLastSelectedControl()
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
         if (TablControl* control = m_window.TablCtl(i); control && control->Selected())
             markHandles(*control, int(i) == m_window.ReferenceControl(), m_window.Services().Options().ControlSelectionColor);
+    // The read-out tells of the control marked, whichever way it became
+    // the reference (a Shift-click too), not of one marked before.
+    m_tools.Arrange().ShowPositionAndSize();
 }
 
 void SelectionTool::SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect)

@@ -219,9 +219,7 @@ void frmMainFrame::createStatusBar()
         else
             bar->addPermanentWidget(panel);
     }
-    StatusPanel(2)->setText(QStringLiteral("NUM"));
-    StatusPanel(3)->setText(QStringLiteral("FEST"));
-    StatusPanel(4)->setText(QStringLiteral("EINFG"));
+    captionLockPanels();
     updateLockPanels();
     // The status bar keeps its lock panels and its date up to date itself.
     qApp->installEventFilter(this);

@@ -457,6 +457,8 @@ private:
     void Resize();
     void saveSettings();
     void hourglassFired();
+    // The lock panels' captions in the user's language.
+    void captionLockPanels();
     void updateLockPanels();
     QIcon mainImage(int index) const;
     frmReportEditor* activeEditor() const;
@@ -545,6 +547,8 @@ private:
     int m_panelAlign = 3;
     int m_panelWidth = 4400;
     QString m_previousStatusText;
+    // The text the last selection put in the status bar.
+    QString m_selectionStatusText;
     HandOverQueue m_handOverQueue;
     // Switches held in menu items, kept here so a rebuilt menu gets them back.
     bool m_editInPreviewChecked = false;

@@ -238,6 +238,10 @@ void frmMainFrame::PasteClipboard()
         else if (!hasText && data && data->hasImage())
             single = {editor->SelectedSection(), ControlTypeImage, {}, qvariant_cast<QImage>(data->imageData())};
 
+        // A text or a picture with nowhere to go adds nothing and leaves the
+        // selection as it was.
+        if (single.type != 0 && !single.AddsControl())
+            return;
         // Every paste is one undo step of its own.
         editor->InitNewUndoGroup();
         editor->SelectControls(false, -1);
@@ -247,7 +251,7 @@ void frmMainFrame::PasteClipboard()
                 goOn([&] { editor->CheckSize(qint16(target), false); });
                 goOn([&] { ZOrderSelection(0); });
             }
-        } else if (single.band >= 0) {
+        } else {
             const auto snap = [editor](double twips, int direction) { return editor->GridPosition(twips, direction); };
             if (editor->Document().PasteSingleControl(single, snap)) {
                 goOn([&] { editor->CheckSize(qint16(single.band), true); });

@@ -48,7 +48,7 @@ void frmMainFrame::OpenReportDialog()
     box.FileName.clear();
     box.InitDir = QDir::currentPath();
     box.Flags = OpenDialogFlags;
-    box.DialogTitle = QStringLiteral("Bericht öffnen");
+    box.DialogTitle = Globals::ResText(QStringLiteral("idTitleOpenReport"));
     box.CancelError = false;
     if (!box.ShowOpen())
         return;

@@ -74,6 +74,7 @@ void frmMainFrame::SetLanguage(int LanguageId)
     goOn([&] { showCaption(); });
     goOn([&] { UpdateRecentFilesMenu(); });
     goOn([&] { LoadPanelTabs(); });
+    goOn([&] { captionLockPanels(); });
     // A report without a name is called a new report in the new language.
     goOn([&] { captionReportTabs(); });
     for (frmReportEditor* editor : reportWindows())

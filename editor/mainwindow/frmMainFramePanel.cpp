@@ -13,6 +13,13 @@
 #include <QDockWidget>
 #include <QTreeWidget>
 
+namespace {
+
+// The number the tree's refusal of a node carries: its key is in use.
+constexpr int LibraryLoadStopped = 35602;
+
+} // namespace
+
 int frmMainFrame::GetPanelPages(int unused)
 {
     return m_sidePanel ? m_sidePanel->GetPanelPages(unused) : 0;
@@ -120,8 +127,11 @@ void frmMainFrame::LoadPanelTabs()
 
 void frmMainFrame::LoadObjectLibrary()
 {
-    // A library that does not load completely keeps what it filled.
-    m_sidePanel->objectLibraryPage()->LoadObjectLibrary();
+    // A library that does not load completely keeps what it filled, and
+    // the start-up shows why it stopped.
+    sidepanel::ObjectLibraryPage* page = m_sidePanel->objectLibraryPage();
+    if (!page->LoadObjectLibrary())
+        throw vb::Error(LibraryLoadStopped, page->LoadStopReason(), QStringLiteral("frmMainFrame.LoadObjectLibrary"));
 }
 
 QWidget* frmMainFrame::lvwFieldList()

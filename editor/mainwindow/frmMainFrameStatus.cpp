@@ -4,6 +4,7 @@
 // has lasted that long.
 
 #include "editor/mainwindow/frmMainFrame.h"
+#include "editor/shell/UiTexts.h"
 
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityWindows.h"
@@ -65,12 +66,19 @@ void frmMainFrame::ShowSelectionStatus()
         SetStatusText(QString());
         return;
     }
-    // One control selected names it; none or several keep the text.
-    if (editor->SelCount() != 1)
+    // One control selected names it; several keep the text. With none (a
+    // band, the report, or the control gone) a name shown by a selection
+    // goes; a message of another kind stays.
+    const int count = editor->SelCount();
+    if (count > 1)
         return;
-    const TablControl* control = editor->TablCtl(editor->FirstSelectedControl());
-    if (!control)
+    const TablControl* control = count == 1 ? editor->TablCtl(editor->FirstSelectedControl()) : nullptr;
+    if (!control) {
+        if (!m_selectionStatusText.isEmpty() && StatusText() == m_selectionStatusText)
+            SetStatusText(QString());
+        m_selectionStatusText.clear();
         return;
+    }
     const qint32 type = control->ControlType();
     QString text;
     switch (type) {
@@ -98,6 +106,7 @@ void frmMainFrame::ShowSelectionStatus()
         break;
     }
     SetStatusText(text);
+    m_selectionStatusText = text;
 }
 
 void frmMainFrame::SetHourglassTimer(std::unique_ptr<DesignTimer> timer)
@@ -140,6 +149,13 @@ void frmMainFrame::hourglassFired()
     // The busy work lets messages through; give the pointer a chance to show.
     for (int i = 0; i < 100; ++i)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmMainFrame::captionLockPanels()
+{
+    StatusPanel(2)->setText(Globals::ResText(QStringLiteral("idStatusNum")));
+    StatusPanel(3)->setText(Globals::ResText(QStringLiteral("idStatusCaps")));
+    StatusPanel(4)->setText(Globals::ResText(QStringLiteral("idStatusInsert")));
 }
 
 void frmMainFrame::updateLockPanels()

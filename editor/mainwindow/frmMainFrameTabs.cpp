@@ -213,7 +213,12 @@ void frmMainFrame::SelectActiveReportTab()
     const auto selected = m_tbsReports->SelectedItem();
     if (selected && selected->Key() == key)
         return;
-    m_tbsReports->Tabs().Item(key).SetSelected(true);
+    // A window can become active before its tab is added (a report still
+    // opening); adding the tab selects it.
+    auto tab = m_tbsReports->Tabs().Find(key);
+    if (!tab)
+        return;
+    tab->SetSelected(true);
     m_tbsReports->Refresh();
 }
 

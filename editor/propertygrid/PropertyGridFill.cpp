@@ -15,6 +15,8 @@
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/EditorOptions.h"
+#include "editor/shell/UiTexts.h"
+#include "common/engine/EngineTypes.h"
 
 #include <QFontMetrics>
 #include <QPixmap>
@@ -39,6 +41,21 @@ QString colorGap(const FlexGrid& grid)
     while (metrics.horizontalAdvance(gap) < needed && gap.size() < 64)
         gap += QLatin1Char(' ');
     return gap;
+}
+
+// What a rich-text value reads as in the grid, in the user's language.
+QString richTextShown()
+{
+    const QString text = Globals::ResText(QStringLiteral("idGridRichText"));
+    return text.isEmpty() ? QStringLiteral("(Formatierter Text)") : text;
+}
+
+// The field of a group band whose level has none yet: it reads as the
+// placeholder in the user's language, as in the list of levels.
+bool levelWithoutField(const TablProperties& set, TablProperty& record)
+{
+    return set.SelectionCount == 0 && engine::isGroupSection(set.CurrentSection) && record.Name == QLatin1String("VALUESOURCE")
+        && Globals::ValueSourceOfShown(record.FormattedValue()).isEmpty();
 }
 
 } // namespace
@@ -109,11 +126,12 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
             grid->SetTextMatrix(r, 3, gap + ColorInput::FormatColor(qint32(record.Value().toLongLong())));
         } else if (type == QLatin1String("TREEVIEW") && (format == QLatin1String("RTFTEXT") || format == QLatin1String("JAVASCRIPT"))) {
             grid->SetTextMatrix(r, 13, record.FormattedValue());
-            grid->SetTextMatrix(r, 3, format == QLatin1String("RTFTEXT") ? QStringLiteral("(Formatierter Text)")
-                                                                         : QStringLiteral("(Javascript)"));
+            grid->SetTextMatrix(r, 3, format == QLatin1String("RTFTEXT") ? richTextShown() : QStringLiteral("(Javascript)"));
             grid->SetRow(r);
             grid->SetCol(3);
             grid->SetCellForeColor(grayText);
+        } else if (levelWithoutField(set, record)) {
+            grid->SetTextMatrix(r, 3, Globals::ShownValueSource(QString()));
         } else {
             grid->SetTextMatrix(r, 3, record.FormattedValue());
         }

@@ -2,6 +2,8 @@
 
 #include "editor/propertygrid/frmLinkReports.h"
 
+#include "editor/shell/UiTexts.h"
+
 #include "common/controls/ListView.h"
 #include "common/controls/zcXPButton.h"
 #include "common/engine/Report.h"
@@ -62,7 +64,7 @@ void selectField(ListView* list, const QString& name)
 frmLinkReports::frmLinkReports(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral("Berichte verknüpfen"));
+    setWindowTitle(Globals::ResTextOr("idLinkTitle", "Berichte verknüpfen"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(vb::twipsToPixels(7335), vb::twipsToPixels(6675));
     const std::array<QRect, 3> places{twips(90, 120, 3525, 4230), twips(3720, 120, 3525, 4230), twips(90, 4830, 7155, 1350)};
@@ -72,12 +74,12 @@ frmLinkReports::frmLinkReports(QWidget* owner)
         list->setGeometry(places[size_t(i)]);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         if (i < 2) {
-            list->AddColumnHeader(QStringLiteral("Feldname"), 2540);
-            list->AddColumnHeader(QStringLiteral("Typ"), MiddleColumnTwips);
+            list->AddColumnHeader(Globals::ResTextOr("idLinkFieldName", "Feldname"), 2540);
+            list->AddColumnHeader(Globals::ResTextOr("idLinkType", "Typ"), MiddleColumnTwips);
         } else {
-            list->AddColumnHeader(QStringLiteral("Hauptbericht"), 2540);
+            list->AddColumnHeader(Globals::ResTextOr("idLinkMain", "Hauptbericht"), 2540);
             list->AddColumnHeader(QString(), MiddleColumnTwips);
-            list->AddColumnHeader(QStringLiteral("Unterbericht"), 2540);
+            list->AddColumnHeader(Globals::ResTextOr("idLinkSub", "Unterbericht"), 2540);
             list->headerItem()->setTextAlignment(1, Qt::AlignCenter);
         }
         m_lists[size_t(i)] = list;
@@ -92,10 +94,10 @@ frmLinkReports::frmLinkReports(QWidget* owner)
         b->setGeometry(place);
         return b;
     };
-    m_cmdAdd = makeButton("cmdAdd", QStringLiteral("&Hinzufügen"), twips(2310, 4440, 1305, 315));
-    m_cmdRemove = makeButton("cmdRemove", QStringLiteral("&Entfernen"), twips(3720, 4440, 1305, 315));
+    m_cmdAdd = makeButton("cmdAdd", Globals::ResTextOr("idLinkAdd", "&Hinzufügen"), twips(2310, 4440, 1305, 315));
+    m_cmdRemove = makeButton("cmdRemove", Globals::ResTextOr("idLinkRemove", "&Entfernen"), twips(3720, 4440, 1305, 315));
     m_cmdOK = makeButton("cmdOK", QStringLiteral("OK"), twips(4530, 6270, 1305, 315));
-    m_cmdCancel = makeButton("cmdCancel", QStringLiteral("Abbrechen"), twips(5940, 6270, 1305, 315));
+    m_cmdCancel = makeButton("cmdCancel", Globals::ResTextOr("idLinkCancel", "Abbrechen"), twips(5940, 6270, 1305, 315));
     connect(m_cmdAdd, &QToolButton::clicked, this, &frmLinkReports::AddClick);
     connect(m_cmdRemove, &QToolButton::clicked, this, &frmLinkReports::RemoveClick);
     connect(m_cmdOK, &QToolButton::clicked, this, [this] {

@@ -100,12 +100,27 @@ QString ResText(const QString& textId, qint16 number)
     return TheUiTexts().Text(textId, number);
 }
 
+QString ResTextOr(const char* textId, const char* german)
+{
+    const QString text = ResText(QLatin1String(textId));
+    return text.isEmpty() ? QString::fromUtf8(german) : text;
+}
+
 QString ShownValueSource(const QString& value)
 {
-    if (value != QLatin1String("{Expression}"))
+    if (!ValueSourceOfShown(value).isEmpty())
         return value;
     const QString shown = ResText(QStringLiteral("idExpressionPlaceholder"));
-    return shown.isEmpty() ? value : shown;
+    return shown.isEmpty() ? QStringLiteral("{Expression}") : shown;
+}
+
+QString ValueSourceOfShown(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed == QLatin1String("=") || trimmed == QLatin1String("{Expression}")
+        || trimmed == ResText(QStringLiteral("idExpressionPlaceholder")))
+        return QString();
+    return text;
 }
 
 bool GetXmlList(const QString& listName, std::vector<ValueListItem>& items)

@@ -75,10 +75,19 @@ bool LoadLanguageDocuments();
 // there is none. Never fails.
 QString ResText(const QString& textId, qint16 number = -1);
 
-// The value source as the user reads it: the "{Expression}" a new group
-// level starts with reads in the user's language ("idExpressionPlaceholder");
-// every other value is shown as it is.
+// Text of textId in the language texts, or the German given where they
+// are not loaded (a window made before the texts, or without them).
+QString ResTextOr(const char* textId, const char* german);
+
+// The value source of a group level as the user reads it: a level without a
+// field (empty, or the "{Expression}" older files hold) reads as the
+// placeholder in the user's language ("idExpressionPlaceholder"); every
+// other value is shown as it is.
 QString ShownValueSource(const QString& value);
+// The value source a typed or applied text stands for: "" for a level
+// without a field (empty, an "=" with no expression, "{Expression}" or the
+// placeholder as shown), else the text unchanged.
+QString ValueSourceOfShown(const QString& text);
 
 // Entries of the value list listName; see ValueLists::GetList.
 bool GetXmlList(const QString& listName, std::vector<ValueListItem>& items);

@@ -4,6 +4,7 @@
 #include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "common/engine/EngineTypes.h"
 #include "editor/shell/ListControls.h"
 #include "editor/shell/PrinterFonts.h"
 #include "editor/shell/StatusText.h"
@@ -98,6 +99,10 @@ QString SectionDescription(qint32 sectionIndex, const QVariant& value)
             if (!UtilityGlobal::IsBlank(trimmed))
                 prefix = Globals::ShownValueSource(UtilityGlobal::ConvertValue(8, value).toString()) + QStringLiteral(" - ");
         }
+        // A group band whose level has no field yet says so, as the list of
+        // levels does.
+        if (prefix.isEmpty() && engine::isGroupSection(sectionIndex))
+            prefix = Globals::ShownValueSource(QString()) + QStringLiteral(" - ");
     } catch (const std::exception&) {
         prefix.clear();
     }

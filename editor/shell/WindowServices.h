@@ -33,7 +33,8 @@ Hooks SetHooks(Hooks hooks);
 // entry. A failing step ends the fill; what was added stays.
 void FillListControl(QObject* control, const QString& listName);
 
-// The caption of a band: value (when given and not blank after trimming),
+// The caption of a band: value (when given and not blank after trimming,
+// for a group band the placeholder of a level without a field otherwise),
 // " - ", and the catalogue's description of "section_<index>".
 QString SectionDescription(qint32 sectionIndex, const QVariant& value = QVariant());
 

@@ -4,6 +4,7 @@
 #include "common/vb/Units.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Resources.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,7 +12,7 @@
 frmLicense::frmLicense(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLicense"));
-    setWindowTitle(QStringLiteral("Lizenzvertrag"));
+    setWindowTitle(Globals::ResTextOr("idLicenseTitle", "Lizenzvertrag"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(vb::twipsToPixels(QSize(9675, 8265)));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -28,7 +29,7 @@ frmLicense::frmLicense(QWidget* parent) : QDialog(parent)
     m_rtfLicense->setGeometry(vb::twipsToPixels(QRect(240, 210, 9195, 7425)));
     m_rtfLicense->SetLocked(true);
 
-    m_cmdClose = new QPushButton(QStringLiteral("&Schließen"), this);
+    m_cmdClose = new QPushButton(Globals::ResTextOr("idLicenseClose", "&Schließen"), this);
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
     m_cmdClose->setGeometry(vb::twipsToPixels(QRect(3930, 7830, 1695, 315)));
     m_cmdClose->setDefault(true);

@@ -194,6 +194,7 @@ QTreeWidgetItem* ObjectLibraryPage::makeEntryNode(QTreeWidgetItem* folder, const
 
 bool ObjectLibraryPage::LoadObjectLibrary()
 {
+    m_loadStopReason.clear();
     if (!m_library.Load())
         return true;
     m_tree->setUpdatesEnabled(false);
@@ -209,6 +210,7 @@ bool ObjectLibraryPage::LoadObjectLibrary()
     for (const pugi::xml_node& folder : m_library.Folders()) {
         const QString folderName = ObjectLibraryDocument::Name(folder);
         if (!insertNew(folderNames, folderName)) {
+            m_loadStopReason = Globals::ResText(QStringLiteral("idLibFolderTwice")).arg(folderName);
             complete = false;
             break;
         }
@@ -219,7 +221,11 @@ bool ObjectLibraryPage::LoadObjectLibrary()
             bool ok = false;
             const int type = xml::attr(entry, "controltype").toInt(&ok);
             const QString name = ObjectLibraryDocument::Name(entry);
-            if (!ok || !hasPicture(type) || !insertNew(entryNames, name)) {
+            const bool held = ok && hasPicture(type);
+            if (!held || !insertNew(entryNames, name)) {
+                m_loadStopReason = held ? Globals::ResText(QStringLiteral("idLibEntryTwice")).arg(folderName, name)
+                                        : Globals::ResText(QStringLiteral("idLibEntryType"))
+                                              .arg(folderName, name, xml::attr(entry, "controltype"));
                 complete = false;
                 break;
             }

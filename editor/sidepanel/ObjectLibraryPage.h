@@ -39,6 +39,9 @@ public:
     // of a name, a second entry of a name in a folder or an entry of a
     // control type without a picture ends the filling there (false).
     bool LoadObjectLibrary();
+    // Why the last load ended early, in the user's language; "" after a
+    // complete one.
+    const QString& LoadStopReason() const { return m_loadStopReason; }
     bool ObjectLibraryModified() const { return m_modified; }
     // The session whose active window's selected controls "ADD" stores
     // (none: there is nothing to add).
@@ -88,6 +91,7 @@ private:
     ObjectLibraryDocument& m_library;
     EditorSession* m_session = nullptr;
     bool m_modified = false;
+    QString m_loadStopReason;
     QPoint m_dragStart{-1, -1};
     bool m_renaming = false;
     QHash<QString, QIcon> m_pictures;

@@ -161,7 +161,7 @@ void SidePanel::GroupsDblClick()
 void SidePanel::SetSelectedGroupText(const QString& text)
 {
     if (QTreeWidgetItem* item = m_lvwGroups->currentItem(); item && item->isSelected())
-        item->setText(0, text);
+        item->setText(0, Globals::ShownValueSource(text));
 }
 
 void SidePanel::SetSelectedGroupIcon(const QString& icon)

@@ -280,4 +280,27 @@ TEST(ColorList, AChoiceReportsColourAndNameThenCloses)
     list.findChild<QWidget*>(QStringLiteral("cmdOther"))->metaObject()->invokeMethod(
         list.findChild<QWidget*>(QStringLiteral("cmdOther")), "click");
     EXPECT_EQ(events.first(), QStringLiteral("selected %1 BorderColor").arg(0x123456));
+
+    // While the dialog is open the list is out of its way (it would stay on
+    // top and take the dialog's first click); it closes up once the dialog
+    // is answered, chosen or cancelled.
+    for (const std::optional<qint32> answer : {std::optional<qint32>(0x654321), std::optional<qint32>()}) {
+        SCOPED_TRACE(answer.has_value());
+        events.clear();
+        bool shownDuringDialog = true;
+        list.SetColorDialog([&](qint32, QWidget*) {
+            shownDuringDialog = list.isVisible();
+            events << QStringLiteral("dialog");
+            return answer;
+        });
+        list.DropDown(&owner, 0, &owner, false, QStringLiteral("ForeColor"));
+        QTest::mouseClick(list.findChild<QWidget*>(QStringLiteral("cmdOther")), Qt::LeftButton);
+        EXPECT_FALSE(shownDuringDialog);
+        QStringList expected{QStringLiteral("dialog")};
+        if (answer)
+            expected << QStringLiteral("selected %1 ForeColor").arg(*answer);
+        expected << QStringLiteral("closed");
+        EXPECT_EQ(events, expected);
+        EXPECT_FALSE(list.IsDroppedDown());
+    }
 }

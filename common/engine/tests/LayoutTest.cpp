@@ -113,6 +113,30 @@ TEST_F(Layout, GroupsPrintHeadersAndFootersWithTheirSums)
     EXPECT_EQ(first("City").rect.top() - first("Region").rect.top(), 400);
 }
 
+// A level not yet given a field, empty or holding the placeholder of older
+// files, keeps each region's records together in one group: no error.
+TEST_F(Layout, ALevelWithoutAFieldIsOneGroupAndNoError)
+{
+    const QString unsetValues[] = {QString(), QStringLiteral("{Expression}"), QStringLiteral("  "), QStringLiteral("=")};
+    for (size_t i = 0; i < std::size(unsetValues); ++i) {
+        const QString& unset = unsetValues[i];
+        SCOPED_TRACE(unset.toStdString());
+        ScopedReport scoped(salesReport(makeSalesDatabase(dir.filePath(QStringLiteral("unset%1.sqlite").arg(i)), 12)));
+        Report* r = scoped.report;
+        for (const int band : {SectionFirstGroupHeader + 1, partnerSection(SectionFirstGroupHeader + 1)})
+            r->Sections()->Item(band)->SetProperty("ValueSource", false, unset);
+        ErrorRecorder errors;
+        errors.watch(r);
+        ReportRenderer& renderer = r->renderer(true);
+        const std::vector<Printed> items = printed(renderer);
+        EXPECT_EQ(renderer.errors(), QStringList());
+        EXPECT_TRUE(errors.errors().empty());
+        EXPECT_EQ(sequence(items, {"RegionSum"}).size(), 3);
+        EXPECT_EQ(sequence(items, {"CitySum"}).size(), 3) << "one group in each region";
+        EXPECT_EQ(sequence(items, {"N"}).size(), 12);
+    }
+}
+
 TEST_F(Layout, SortingDescendingAndDateGroupingOrderTheGroups)
 {
     Report* r = sales(12);

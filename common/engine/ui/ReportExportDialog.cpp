@@ -1,5 +1,6 @@
 #include "common/engine/ui/ReportExportDialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,17 +9,44 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace engine {
+
+namespace {
+
+// The width a title bar needs for the dialog's whole title beside its
+// buttons, as the style lays one out; a quarter more for window managers
+// that draw titles larger than the style does. The title bar shows the
+// program's name after the title.
+int titleBarWidth(const QDialog& dialog)
+{
+    constexpr int probe = 1000;
+    const QString program = QGuiApplication::applicationDisplayName();
+    const QString title = program.isEmpty() ? dialog.windowTitle() : dialog.windowTitle() + QStringLiteral(" \u2014 ") + program;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&dialog);
+    bar.text = title;
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    bar.rect = QRect(0, 0, probe, dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &dialog));
+    const QRect label = dialog.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &dialog);
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    return probe - label.width() + QFontMetrics(bold).horizontalAdvance(title) * 5 / 4;
+}
+
+} // namespace
 
 ReportExportDialog::ReportExportDialog(const ExportSettings& settings, QWidget* parent)
     : QDialog(parent)
@@ -83,6 +111,7 @@ ReportExportDialog::ReportExportDialog(const ExportSettings& settings, QWidget* 
     connect(m_format, &QComboBox::currentIndexChanged, this, &ReportExportDialog::formatChanged);
     connect(m_range, &QButtonGroup::idClicked, this, &ReportExportDialog::updateStates);
     updateStates();
+    setMinimumWidth(std::max(minimumSizeHint().width(), titleBarWidth(*this)));
 }
 
 ExportSettings ReportExportDialog::settings() const
@@ -118,11 +147,16 @@ void ReportExportDialog::accept()
     }
     if (!existing.isEmpty()) {
         const QString list = existing.mid(0, 5).join(QLatin1Char('\n')) + (existing.size() > 5 ? QStringLiteral("\n...") : QString());
+        const bool one = existing.size() == 1;
         if (!chosen.overwrite) {
-            QMessageBox::warning(this, windowTitle(), tr("These files exist already and are not replaced:\n%1").arg(list));
+            QMessageBox::warning(this, windowTitle(),
+                                 (one ? tr("This file exists already and is not replaced:\n%1")
+                                      : tr("These files exist already and are not replaced:\n%1"))
+                                     .arg(list));
             return;
         }
-        if (QMessageBox::question(this, windowTitle(), tr("Replace these files?\n%1").arg(list)) != QMessageBox::Yes)
+        if (QMessageBox::question(this, windowTitle(), (one ? tr("Replace this file?\n%1") : tr("Replace these files?\n%1")).arg(list))
+            != QMessageBox::Yes)
             return;
     }
     QDialog::accept();

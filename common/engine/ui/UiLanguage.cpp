@@ -39,6 +39,8 @@ const vb::GermanText uiTexts[] = {
     {"Please enter the name of the file to write.", "Bitte geben Sie den Namen der zu schreibenden Datei ein."},
     {"These files exist already and are not replaced:\n%1", "Diese Dateien gibt es schon; sie werden nicht ersetzt:\n%1"},
     {"Replace these files?\n%1", "Diese Dateien ersetzen?\n%1"},
+    {"This file exists already and is not replaced:\n%1", "Diese Datei gibt es schon; sie wird nicht ersetzt:\n%1"},
+    {"Replace this file?\n%1", "Diese Datei ersetzen?\n%1"},
     {"PDF document (*.pdf)", "PDF-Dokument (*.pdf)"},
     {"PNG pictures (*.png)", "PNG-Bilder (*.png)"},
     {"&Table or view:", "&Tabelle oder Sicht:"},

@@ -14,10 +14,12 @@
 #include "editor/designer/SearchReplace.h"
 #include "editor/document/UndoStore.h"
 #include "editor/designer/frmSearchReplace.h"
+#include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Units.h"
 #include "editor/shell/CheckValues.h"
 #include "editor/shell/EditorOptions.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -241,6 +243,55 @@ TEST(SearchDialog, ReplaceAndReplaceAllUndoInOneStep)
     s.editor->RunUndoAction(UndoActionUndo);
     EXPECT_EQ(s.caption("Erste"), "Banana");
     EXPECT_EQ(s.caption("Zweite"), "Ananas");
+}
+
+// A find is the selection while the dialog shows it, also when only the
+// marked controls are searched (the others marked stay in the search);
+// "Replace all" tells how many values it replaced, once per run.
+TEST(SearchDialog, AFindIsSelectedAndReplaceAllTellsTheCount)
+{
+    Search s;
+    const UtilityGlobal::RecordingDialogProvider& dialogs = s.f.dialogs;
+    const auto indexOf = [&](const QString& name) {
+        for (int i = 1; i <= s.editor->TablCtlUBound(); ++i)
+            if (TablControl* c = s.editor->TablCtl(i); c && c->Tag() == name)
+                return i;
+        return -1;
+    };
+    s.editor->SelectControls(false, indexOf(QStringLiteral("Erste")));
+    s.editor->TablCtl(indexOf(QStringLiteral("Zweite")))->setSelected(true);
+    frmSearchReplace& d = s.load();
+    ASSERT_TRUE(Globals::GetCheckValue(d.chkOnlyMarkedControl()));
+    QStringList selectedAtFind;
+    const auto noteSelection = [&](frmSearchReplace& dlg) {
+        QStringList names;
+        for (int i = 1; i <= s.editor->TablCtlUBound(); ++i)
+            if (TablControl* c = s.editor->TablCtl(i); c && c->Selected())
+                names << c->Tag();
+        selectedAtFind << dlg.txtControlName()->text() + QLatin1Char(':') + names.join(QLatin1Char(','));
+    };
+    s.script = {[&](frmSearchReplace& dlg) {
+                    noteSelection(dlg);
+                    dlg.cmdContinueSearch()->click();
+                },
+                [&](frmSearchReplace& dlg) {
+                    noteSelection(dlg);
+                    dlg.cmdNewSearch()->click();
+                }};
+    s.run("a");
+    EXPECT_EQ(selectedAtFind, QStringList({"Erste:Erste", "Zweite:Zweite"}));
+    EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty()) << "no replacement, no count";
+    ASSERT_TRUE(Globals::LoadLanguageDocuments());
+
+    Globals::SetCheckValue(d.chkOnlyMarkedControl(), false);
+    s.script = {replaceAll};
+    s.run("n", "N");
+    EXPECT_EQ(s.caption("Erste"), "BaNaNa");
+    EXPECT_EQ(s.caption("Zweite"), "ANaNas");
+    const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].args.value(0).toString(), Globals::ResText(QStringLiteral("idReplacedMany")).arg(3)) << "the captions and the rectangle's name";
+    EXPECT_FALSE(boxes[0].args.value(0).toString().isEmpty());
 }
 
 TEST(SearchDialog, F3ContinuesOnlyWhileAFindWaits)

@@ -131,7 +131,7 @@ TEST(DocumentOperations, GroupLevelsComeAndGoAsChangesToSave)
     ASSERT_TRUE(f.doc.AddGroupLevel(header));
     engine::ReportSection* section = f.report()->Sections()->Item(header);
     ASSERT_NE(section, nullptr);
-    EXPECT_EQ(section->GetProperty("ValueSource").toString(), "{Expression}");
+    EXPECT_EQ(section->GetProperty("ValueSource").toString(), QString()) << "a level without a field";
     EXPECT_EQ(section->GetProperty("GroupBy").toInt(), 0);
     EXPECT_TRUE(f.doc.Changed());
     EXPECT_TRUE(f.view.calls.contains("LayoutChanged")) << "the window stacks its bands again";

@@ -15,6 +15,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
+#include "common/controls/TreeView.h"
+#include "editor/sidepanel/StructureControl.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -274,6 +276,55 @@ TEST_F(ClipboardTest, OtherProgramsClipboardBecomesOneControl)
         // Each paste is its own undo step.
         run(QStringLiteral("UNDO"));
         EXPECT_EQ(count(*m_editor), before);
+    }
+}
+
+// A control chosen in the structure tree leaves no band selected: a text or
+// a picture from another program then has nowhere to go, and Paste from the
+// toolbar adds nothing and keeps the control selected, whatever it is.
+TEST_F(ClipboardTest, PasteWithNoBandKeepsTheSelection)
+{
+    bool add = true, force = false, replace = false;
+    m_main->SetPanelPages(32, add, force, replace);
+    settle();
+    StructureControl* structure = m_main->stcControls();
+    TreeView* tree = structure->tvwStruct(structure->CurrentTreeIndex());
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const struct {
+        const char* what;
+        QString text;
+        QImage picture;
+        bool withPicture;
+    } clipboards[] = {
+        {"plain text", QStringLiteral("hello"), {}, false},
+        {"picture", {}, picture, true},
+    };
+    for (int type : {100, 109, 103}) {
+        const int index = firstControlOfType(*m_editor, type);
+        if (index < 0)
+            continue;
+        const QString name = m_editor->TablCtl(index)->Tag();
+        for (const auto& c : clipboards) {
+            SCOPED_TRACE(QStringLiteral("%1 with a control of type %2 selected").arg(QLatin1String(c.what)).arg(type).toStdString());
+            Node* node = tree->Nodes().Find(name);
+            ASSERT_TRUE(node);
+            node->EnsureVisible();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+            QApplication::processEvents();
+            ASSERT_EQ(selected(*m_editor), QList<int>{index});
+            ASSERT_EQ(m_editor->SelectedSection(), -1);
+            setClipboard(c.text, {}, c.picture, c.withPicture);
+            const int before = count(*m_editor);
+            m_main->UpdateCommandState();
+            ToolbarButton& paste = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("PASTE"));
+            ASSERT_TRUE(paste.Enabled() && paste.Widget() && paste.Widget()->isVisible());
+            QTest::mouseClick(paste.Widget(), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(count(*m_editor), before);
+            EXPECT_EQ(selected(*m_editor), QList<int>{index});
+            EXPECT_EQ(m_main->stcControls()->CurrentKey(), name);
+        }
     }
 }
 

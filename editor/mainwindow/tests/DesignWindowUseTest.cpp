@@ -5,7 +5,7 @@
 // windows, dragging objects from the library, the in-place editor and the
 // side panel at a small window size.
 
-#include "MainWindowFixture.h"
+#include "DesignWindowFixture.h"
 
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/ColorInput.h"
@@ -51,102 +51,7 @@ namespace {
 
 constexpr int TextBoxTool = 2;
 
-class DesignWindowUseTest : public MainWindowFixture {
-protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        m_previousSink = vb::setErrorSink([this](int number, const QString& description, const QString& source) {
-            m_logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
-        });
-        m_editor = openSample();
-        ASSERT_TRUE(m_editor);
-        showPages(2);
-        m_main->activateWindow();
-        (void)QTest::qWaitForWindowActive(m_main.get());
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        vb::setErrorSink(m_previousSink);
-        MainWindowFixture::TearDown();
-    }
-
-    void showPages(int pages)
-    {
-        bool add = true, force = true, replace = false;
-        m_main->SetPanelPages(pages, add, force, replace);
-        settle();
-    }
-    QPoint inBand(frmReportEditor& editor, int band, QPoint at) const
-    {
-        return editor.TablSectionCtrl(band)->SectionArea()->mapTo(m_main.get(), at);
-    }
-    QPoint centreOf(QWidget* widget) const { return widget->mapTo(m_main.get(), widget->rect().center()); }
-    void clickButton(zcToolbar* bar, const QString& key)
-    {
-        ToolbarButton& button = bar->Buttons().Item(key);
-        ASSERT_TRUE(button.Widget() && button.Widget()->isVisible()) << key.toStdString();
-        clickInWindow(centreOf(button.Widget()));
-    }
-    void chooseTool(int tool) { clickButton(m_main->tlbMain(2), QStringLiteral("CONTROLTYPE_%1").arg(tool)); }
-    // A press, a drag and a release of the left button in the main window.
-    void drawInWindow(QPoint from, QPoint to)
-    {
-        QWindow* window = m_main->windowHandle();
-        QTest::mouseMove(window, from + QPoint(1, 0));
-        QTest::mouseMove(window, from);
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        QTest::mouseMove(window, (from + to) / 2);
-        QTest::mouseMove(window, to);
-        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-        QCoreApplication::processEvents();
-    }
-    int indexOf(frmReportEditor& editor, const QString& name) const
-    {
-        for (int i = 1; i <= editor.TablCtlUBound(); ++i)
-            if (const TablControl* c = editor.TablCtl(i); c && c->Tag() == name)
-                return i;
-        return -1;
-    }
-    // The in-place editor that a new control opens ends with Esc.
-    void endInPlaceEdit(frmReportEditor& editor)
-    {
-        if (editor.txtInput()->isVisible())
-            QTest::keyClick(editor.txtInput(), Qt::Key_Escape);
-        QCoreApplication::processEvents();
-    }
-    QString gridValue(const QString& name)
-    {
-        const int row = gridRowOf(name);
-        return row < 0 ? QString() : m_main->flxProperties()->TextMatrix(row, 3);
-    }
-    // The runtime-error boxes shown (critical icon).
-    QStringList errorBoxes() const
-    {
-        QStringList shown;
-        for (const auto& call : m_dialogs.callsOf(QStringLiteral("ShowMessage")))
-            if (call.args.value(2).toInt() == 16)
-                shown << call.args.value(1).toString();
-        return shown;
-    }
-    static QString readout(double first, double second)
-    {
-        const auto cm = [](double twips) { return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2); };
-        return cm(first) + QStringLiteral(" x ") + cm(second);
-    }
-    QString placeOf(frmReportEditor& editor, int index) const
-    {
-        const TablControl* c = editor.TablCtl(index);
-        return readout(c->ControlLeft(), c->RelativeTop());
-    }
-
-    UtilityGlobal::RecordingDialogProvider m_dialogs;
-    UtilityGlobal::ScopedDialogProvider m_scoped{&m_dialogs};
-    vb::ErrorSink m_previousSink;
-    QStringList m_logged;
-    frmReportEditor* m_editor = nullptr;
-};
+using DesignWindowUseTest = DesignWindowFixture;
 
 // A control drawn with the toolbox is the selection, with its handles and
 // in the grid, whichever band it was drawn into.

@@ -181,7 +181,7 @@ TEST_F(DocumentViewsTest, UndoAfterARemovedGroupLevelReachesTheLevelItWasMadeOn)
     typeField(QStringLiteral("zip"));
     ASSERT_EQ(valueSource(3), QStringLiteral("ort"));
     ASSERT_EQ(valueSource(4), QStringLiteral("zip"));
-    const QString added = QStringLiteral("{Expression}");
+    const QString added; // a new level has no field yet
 
     clickLevel(1);
     clickButton("REMOVE");

@@ -21,7 +21,9 @@
 #include "common/vb/Variant.h"
 #include "common/controls/zcXPButton.h"
 #include "editor/design/SectionControl.h"
+#include "editor/propertygrid/frmLinkReports.h"
 #include "editor/shell/RuntimeErrorBox.h"
+#include "editor/shell/frmLicense.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
@@ -59,6 +61,7 @@ const char* const germanWords[] = {
     "gruppenkopf", "gruppenfuß", "detailbereich", "datenbank", "datenverbindung", "durchsuchen", "auflösung",
     "benannte", "anwendungs", "objektdefinierter", "bericht", "exportieren", "tabelle", "sicht", "anweisung",
     "unterbericht", "schließen", "erste", "vorige", "nächste", "letzte", "ganze", "seitenbreite", "erlaubt", "hier",
+    "formatierter", "lizenzvertrag", "hinzufügen", "entfernen", "verknüpfen", "abbrechen", "feldname", "hauptbericht",
 };
 
 // The words of the texts that belong to the language the user did not
@@ -102,6 +105,9 @@ QStringList shownTexts(QWidget* window)
         else if (auto* list = qobject_cast<QListWidget*>(w))
             for (int i = 0; i < list->count(); ++i)
                 texts << list->item(i)->text();
+        else if (auto* tree = qobject_cast<QTreeWidget*>(w); tree && !tree->isHeaderHidden())
+            for (int i = 0; i < tree->columnCount(); ++i)
+                texts << tree->headerItem()->text(i);
     }
     texts.removeAll(QString());
     return texts;
@@ -253,10 +259,17 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
             const char* what;
             std::function<QStringList()> read;
         };
+        // A command of the menus and buttons, as they run it.
+        const auto command = [&](const char* key) {
+            bool checked = false, cancel = false;
+            QString tag;
+            m_main->ExecuteCommand(QLatin1String(key), checked, cancel, tag);
+        };
         const Case cases[] = {
             {"the export dialog", [&] {
                  const Modal shown = readModal([&] { item(QStringLiteral("FILE|EXPORT")).Action()->trigger(); });
                  EXPECT_GE(shown.windows, 1);
+                 EXPECT_TRUE(shown.cutTitles.isEmpty()) << shown.cutTitles.join(u'\n').toStdString();
                  return shown.texts;
              }},
             {"the data-connection dialog", [&] {
@@ -360,6 +373,30 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  }
                  EXPECT_FALSE(texts.isEmpty());
                  return texts;
+             }},
+            {"the search dialog", [&] {
+                 const Modal shown = readModal([&] { command("SEARCH"); });
+                 EXPECT_GE(shown.windows, 1);
+                 return shown.texts;
+             }},
+            {"the grid row of a rich text", [&] {
+                 selectFirstOfType(*editor, 161);
+                 const int row = gridRowOf(QStringLiteral("VALUESOURCE"));
+                 EXPECT_GE(row, 0);
+                 return QStringList{m_main->flxProperties()->TextMatrix(row, 3)};
+             }},
+            {"the title of the open dialog", [&] {
+                 const Modal shown = readModal([&] { command("OPEN"); });
+                 EXPECT_GE(shown.windows, 1);
+                 return QStringList{shown.texts.value(0)}; // its title
+             }},
+            {"the licence window", [&] {
+                 frmLicense licence(m_main.get());
+                 return shownTexts(&licence);
+             }},
+            {"the dialog that links a sub-report", [&] {
+                 frmLinkReports dialog(m_main.get());
+                 return shownTexts(&dialog);
              }},
             {"the band captions", [&] { return bandCaptions(*editor); }},
         };

@@ -344,10 +344,10 @@ TEST_F(ReportHostTest, OneSelectedControlNamesItselfInTheStatusBar)
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(m_main->StatusText(), editor->TablCtl(label)->Text());
 
-    // With nothing selected the text stays.
+    // With nothing selected the name goes: no control is selected.
     editor->SelectControls(false, -1);
     TheProperties().RefreshProperties(false, -1);
-    EXPECT_EQ(m_main->StatusText(), editor->TablCtl(label)->Text());
+    EXPECT_EQ(m_main->StatusText(), QString());
 }
 
 TEST_F(ReportHostTest, CommittingAPendingGridEditEndsIt)

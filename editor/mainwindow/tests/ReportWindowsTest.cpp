@@ -14,6 +14,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/expredit/ExpressionEditor.h"
 #include "common/testsupport/TestSupport.h"
+#include "common/vb/ResumeNext.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityWindows.h"
 #include "editor/design/Ruler.h"
@@ -293,6 +294,33 @@ TEST_F(RunningMainWindow, TheExpressionEditorFollowsTheActiveWindowsSelection)
     ASSERT_FALSE(m_main->ActiveReportEditor());
     EXPECT_FALSE(exprEdit->Enabled());
     exprEdit->Hide();
+}
+
+// A window that becomes active while its report is still opening has no
+// tab yet: the change timer then logs nothing, and the tab, once added, is
+// the one selected.
+TEST_F(RunningMainWindow, TheChangeTimerWaitsForTheTabOfAnOpeningReport)
+{
+    const auto [first, second] = openTwoReports();
+    ASSERT_TRUE(first && second);
+    BatchOpening = false;
+    QStringList logged;
+    const vb::ErrorSink previous = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
+        logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
+    });
+    const qint32 id = second->oReport()->ReportID();
+    m_main->RemoveReportTab(id);
+    m_main->ReportHost()->SetActiveEditor(first);
+    m_main->timChangeForm_Timer();
+    m_main->ReportHost()->SetActiveEditor(second);
+    m_main->timChangeForm_Timer();
+    vb::setErrorSink(previous);
+    EXPECT_EQ(logged, QStringList());
+
+    m_main->InsertReportTab(second->oReport());
+    m_main->timChangeForm_Timer();
+    ASSERT_TRUE(m_main->tbsReports()->SelectedItem());
+    EXPECT_EQ(m_main->tbsReports()->SelectedItem()->Key(), QStringLiteral("R%1").arg(id));
 }
 
 TEST_F(RunningMainWindow, EngineSettingRefreshesEveryShownPreview)

@@ -8,11 +8,15 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
+#include "common/utility/UtilityDialogs.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace {
@@ -22,7 +26,49 @@ protected:
     static void click(zcToolbar* bar, const char* key) { emit bar->ButtonClick(&bar->Buttons().Item(QString::fromLatin1(key))); }
 };
 
+// The main window starts on a library file of the user's that holds one
+// collection twice.
+class BrokenLibraryStart : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        m_path = sidepanel::ObjectLibraryDocument::DefaultPath();
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<collection><folder name=\"Heads\"><entry name=\"Title\" controltype=\"100\"/></folder>"
+                   "<folder name=\"Heads\"/><folder name=\"Feet\"/></collection>");
+        file.close();
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        QFile::remove(m_path);
+        sidepanel::ObjectLibraryDocument::Instance().Load();
+    }
+    QString m_path;
+    UtilityGlobal::RecordingDialogProvider m_dialogs;
+    UtilityGlobal::ScopedDialogProvider m_scoped{&m_dialogs};
+};
+
 } // namespace
+
+// The start keeps what came before the second "Heads" and shows the reason
+// in a runtime-error box, once.
+TEST_F(BrokenLibraryStart, AStoppedLibraryLoadIsShown)
+{
+    QTreeWidget* tree = m_main->sidePanel()->tvwObjectList();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Heads"));
+    QStringList shown;
+    for (const auto& call : m_dialogs.callsOf(QStringLiteral("ShowMessage")))
+        if (call.args.value(2).toInt() == 16)
+            shown << call.args.value(1).toString();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].contains(Globals::ResText(QStringLiteral("idLibFolderTwice")).arg(QStringLiteral("Heads"))))
+        << shown[0].toStdString();
+}
 
 TEST_F(SidePanelPagesTest, GroupToolbarAddsAndRemovesLevelsOfTheActiveReport)
 {

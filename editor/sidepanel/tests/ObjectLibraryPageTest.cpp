@@ -113,6 +113,49 @@ TEST(ObjectLibraryPage, LoadingFillsTheTreeWithKeysIconsAndTips)
     EXPECT_EQ(stopped.nodeKeys(), QStringList{"A"});
 }
 
+// A load that ends early says why, naming the collection and the object
+// where it stopped; a complete load has nothing to say.
+TEST(ObjectLibraryPage, AStoppedLoadTellsWhereAndWhy)
+{
+    ASSERT_TRUE(Globals::LoadLanguageDocuments());
+    const struct {
+        const char* what;
+        QByteArray file;
+        const char* textId; // nullptr: complete
+        QStringList names;
+    } cases[] = {
+        {"complete", FixtureLibrary, nullptr, {}},
+        {"a second folder of a name",
+         "<collection><folder name=\"A\"/><folder name=\"B\"/><folder name=\"A\"/></collection>", "idLibFolderTwice", {"A"}},
+        {"a second entry of a name",
+         "<collection><folder name=\"A\"><entry name=\"X\" controltype=\"100\"/><entry name=\"X\" controltype=\"109\"/>"
+         "</folder></collection>",
+         "idLibEntryTwice", {"A", "X"}},
+        {"a control type the library cannot hold",
+         "<collection><folder name=\"A\"><entry name=\"R\" controltype=\"107\"/></folder></collection>", "idLibEntryType",
+         {"A", "R", "107"}},
+        {"a control type that is no number",
+         "<collection><folder name=\"A\"><entry name=\"R\" controltype=\"x\"/></folder></collection>", "idLibEntryType",
+         {"A", "R", "x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageFixture f(c.file);
+        EXPECT_EQ(f.page->LoadObjectLibrary(), c.textId == nullptr);
+        if (!c.textId) {
+            EXPECT_EQ(f.page->LoadStopReason(), QString());
+            continue;
+        }
+        const QString reason = f.page->LoadStopReason();
+        const QString text = Globals::ResText(QString::fromLatin1(c.textId));
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_EQ(reason.left(text.indexOf(QLatin1Char('%'))), text.left(text.indexOf(QLatin1Char('%'))));
+        for (const QString& name : c.names)
+            EXPECT_TRUE(reason.contains(QLatin1Char('"') + name + QLatin1Char('"')) || reason.contains(QStringLiteral("„") + name + QStringLiteral("“")))
+                << reason.toStdString();
+    }
+}
+
 TEST(ObjectLibraryPage, CommandsKeepTreeAndDocumentInStep)
 {
     struct Case {
