@@ -109,6 +109,15 @@ public:
 
     // Sub-reports print inside sub-reports this many levels deep, no deeper.
     static constexpr int MaxSubReportDepth = 7;
+    // The least room a page leaves across and between its margins (and
+    // between its page header and footer): about one line of text in the
+    // size a text takes when none is set.
+    static constexpr qint32 MinimumRoom = 200;
+    // The largest side of a page: 200 inches, beyond which PDF viewers stop.
+    static constexpr qint32 MaximumPageSide = 288000;
+    // Why paper and margins (twips) leave nothing to print on; empty when
+    // they leave room.
+    static QString pageSetupError(QSize page, qint32 left, qint32 top, qint32 right, qint32 bottom);
 
     // Engine side: parts used by the files of the renderer.
     struct Scope {
