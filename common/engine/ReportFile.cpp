@@ -4,6 +4,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportArchive.h"
 #include "common/engine/ReportSideFile.h"
+#include "common/engine/SystemErrors.h"
 #include "common/xml/Xml.h"
 
 #include <QCoreApplication>
@@ -99,8 +100,9 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
         failure = {errValueTooLarge, tr("The report file \"%1\" is too large.").arg(path)};
         return false;
     }
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        failure = {errFileRead, tr("The report file \"%1\" cannot be read: %2").arg(path, file.errorString())};
+        failure = {errFileRead, tr("The report file \"%1\" cannot be read: %2").arg(path, fileErrorText(errno, file))};
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -153,7 +155,7 @@ bool writeAll(int fd, const QByteArray& bytes, QString& error)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            error = QString::fromLocal8Bit(std::strerror(written < 0 ? errno : ENOSPC));
+            error = systemErrorText(written < 0 ? errno : ENOSPC);
             return false;
         }
         data += written;
@@ -183,14 +185,16 @@ bool saveReportFile(const Report& report, const QString& path, QString& error)
         bytes = serialize(doc);
     }
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int code = errno;
         // The new file is made beside the old one first: a folder that takes
         // no new file refuses the save even where the old file is writable.
         const QString folder = QFileInfo(path).absolutePath();
         if (::access(QFile::encodeName(folder).constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
             error = tr("the folder \"%1\" is read-only").arg(folder);
         else
-            error = file.errorString();
+            error = fileErrorText(code, file);
         return false;
     }
     // Written straight to the new file, so that a failure keeps its reason
@@ -200,8 +204,9 @@ bool saveReportFile(const Report& report, const QString& path, QString& error)
         file.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
-        error = file.errorString();
+        error = fileErrorText(errno, file);
         return false;
     }
     return true;

@@ -23,12 +23,19 @@
 #include "editor/shell/UiTexts.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -668,6 +675,49 @@ TEST_F(FileCommandsTest, CtrlSaveAsksBeforeOverwritingAFileChangedOnDisk)
     EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty());
     EXPECT_FALSE(editor->oReport()->Changed());
     EXPECT_TRUE(testsupport::readFile(path).contains("a control added outside"));
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+S in the German interface onto a disk that takes no more (here the
+// process's file size bound, which stops root too): the failure is told with
+// the warning icon and in German to its last word, the reason included.
+TEST_F(FileCommandsTest, AFailedSaveIsToldInTheUsersLanguageWithAWarning)
+{
+    if (TheApplication().Language() != 1)
+        m_main->SetLanguage(1);
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    const QString path = editor->oReport()->FileName();
+    const QByteArray before = testsupport::readFile(path);
+    QString noise;
+    for (int i = 0; noise.size() < 8000; ++i)
+        noise += QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512).toBase64());
+    editor->oReport()->SetProperty("Description", noise);
+    editor->oReport()->SetChanged(true);
+    m_dialogs.calls.clear();
+    {
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = rlim_t(before.size() + 1024);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(testsupport::readFile(path), before);
+    EXPECT_TRUE(editor->oReport()->Changed());
+    const auto shown = m_dialogs.callsOf(QStringLiteral("ShowMessage"));
+    ASSERT_EQ(shown.size(), 1u);
+    const QString text = shown[0].args[1].toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("gespeichert werden"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Datei ist zu groß"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
+    EXPECT_EQ(shown[0].args[2].toInt(), UtilityGlobal::mbExclamation) << "the warning icon";
 }
 
 } // namespace
