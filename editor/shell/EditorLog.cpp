@@ -77,7 +77,14 @@ QString EditorLog::FormatLine(const QDateTime& time, const QString& text)
 {
     if (text.isEmpty())
         return QString(SeparatorLength, QLatin1Char('-'));
-    return time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char(' ') + text;
+    const QString stamp = time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char(' ');
+    if (text.size() <= MaxLineText)
+        return stamp + text;
+    // A character of two halves is kept whole or left out whole.
+    qsizetype kept = MaxLineText;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return stamp + text.left(kept) + QStringLiteral(" [... %1 more characters cut]").arg(text.size() - kept);
 }
 
 bool EditorLog::Write(const QString& text, bool truncate)

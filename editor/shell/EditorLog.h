@@ -41,8 +41,12 @@ public:
 
     bool IsBusy() const { return m_busy; }
 
-    // The line as written, without its line end.
+    // The line as written, without its line end. A text longer than
+    // MaxLineText characters keeps its start and a mark that tells how much
+    // was cut, so one huge text (a hand-over, an outside error) cannot
+    // swell the log.
     static QString FormatLine(const QDateTime& time, const QString& text);
+    static constexpr qsizetype MaxLineText = 4000;
 
 private:
     EditorLog() = default;
