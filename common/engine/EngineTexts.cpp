@@ -5,6 +5,8 @@ namespace {
 
 const vb::GermanText texts[] = {
     // Barcodes
+    {"The barcode data has %1 characters; a barcode holds at most %2.",
+     "Die Daten des Barcodes haben %1 Zeichen; ein Barcode fasst höchstens %2."},
     {"The barcode has no data.", "Der Barcode hat keine Daten."},
     {"The barcode library cannot be used.", "Die Barcode-Bibliothek kann nicht verwendet werden."},
     {"The barcode library made no picture.", "Die Barcode-Bibliothek hat kein Bild erzeugt."},

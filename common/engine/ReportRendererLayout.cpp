@@ -219,6 +219,7 @@ bool ReportRenderer::layout(QString& error)
     m_instances.clear();
     m_cache.clear();
     m_cacheOrder.clear();
+    m_richTexts.clear();
     m_errors.clear();
     m_errorNumbers.clear();
     m_laidOut = false;
