@@ -161,6 +161,7 @@ const vb::GermanText texts[] = {
     {"Circular reference: %1", "Zirkelbezug: %1"},
     {"The controls refer to each other more than %1 deep.", "Die Steuerelemente beziehen sich mehr als %1 Ebenen tief aufeinander."},
     {"The layout of the report was cancelled.", "Der Umbruch des Berichts wurde abgebrochen."},
+    {"The opening of the report was cancelled.", "Das Öffnen des Berichts wurde abgebrochen."},
     {"The sub-report \"%1\" cannot be found.", "Der Unterbericht \"%1\" kann nicht gefunden werden."},
     {"The sub-report \"%1\" cannot be opened: %2", "Der Unterbericht \"%1\" kann nicht geöffnet werden: %2"},
     {"The sub-report \"%1\" is left out: sub-reports nest no more than %2 levels deep.",
