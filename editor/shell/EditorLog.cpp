@@ -77,14 +77,17 @@ QString EditorLog::FormatLine(const QDateTime& time, const QString& text)
 {
     if (text.isEmpty())
         return QString(SeparatorLength, QLatin1Char('-'));
-    const QString stamp = time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char(' ');
-    if (text.size() <= MaxLineText)
-        return stamp + text;
-    // A character of two halves is kept whole or left out whole.
-    qsizetype kept = MaxLineText;
-    if (text.at(kept - 1).isHighSurrogate())
+    return time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char(' ') + Shortened(text, MaxLineText);
+}
+
+QString EditorLog::Shortened(const QString& text, qsizetype most)
+{
+    if (text.size() <= most)
+        return text;
+    qsizetype kept = most;
+    if (kept > 0 && text.at(kept - 1).isHighSurrogate())
         --kept;
-    return stamp + text.left(kept) + QStringLiteral(" [... %1 more characters cut]").arg(text.size() - kept);
+    return text.left(kept) + QStringLiteral(" [... %1 more characters cut]").arg(text.size() - kept);
 }
 
 bool EditorLog::Write(const QString& text, bool truncate)
