@@ -17,6 +17,12 @@ QImage renderBarcode(int type, const QString& data, const QColor& color, QString
         error = QObject::tr("The barcode has no data.");
         return QImage();
     }
+    // No symbology holds more; longer data is refused before it is encoded.
+    const QByteArray bytes = data.toUtf8();
+    if (bytes.size() > MaxBarcodeBytes) {
+        error = QObject::tr("The barcode data has %1 characters; a barcode holds at most %2.").arg(data.size()).arg(MaxBarcodeBytes);
+        return QImage();
+    }
     const std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol) {
         error = QObject::tr("The barcode library cannot be used.");
@@ -27,7 +33,6 @@ QImage renderBarcode(int type, const QString& data, const QColor& color, QString
     symbol->scale = 1.0f;
     const QByteArray fg = color.name().mid(1).toLatin1();
     std::strncpy(symbol->fgcolour, fg.constData(), sizeof symbol->fgcolour - 1);
-    const QByteArray bytes = data.toUtf8();
     int result = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
     if (result < ZINT_ERROR) {
         // One-row codes take the height the control's shape asks for.

@@ -10,6 +10,9 @@
 
 namespace engine {
 
+// The most bytes (UTF-8) of data any barcode holds.
+inline constexpr int MaxBarcodeBytes = 17400;
+
 // A null picture and Zint's error text when the data does not fit the type.
 // `aspect` (height / width, 0 for the symbology's own) shapes linear codes
 // to fill the control they are drawn in.

@@ -5,6 +5,8 @@ namespace {
 
 const vb::GermanText texts[] = {
     // Barcodes
+    {"The barcode data has %1 characters; a barcode holds at most %2.",
+     "Die Daten des Barcodes haben %1 Zeichen; ein Barcode fasst höchstens %2."},
     {"The barcode has no data.", "Der Barcode hat keine Daten."},
     {"The barcode library cannot be used.", "Die Barcode-Bibliothek kann nicht verwendet werden."},
     {"The barcode library made no picture.", "Die Barcode-Bibliothek hat kein Bild erzeugt."},
@@ -163,6 +165,7 @@ const vb::GermanText texts[] = {
     {"Circular reference: %1", "Zirkelbezug: %1"},
     {"The controls refer to each other more than %1 deep.", "Die Steuerelemente beziehen sich mehr als %1 Ebenen tief aufeinander."},
     {"The layout of the report was cancelled.", "Der Umbruch des Berichts wurde abgebrochen."},
+    {"The opening of the report was cancelled.", "Das Öffnen des Berichts wurde abgebrochen."},
     {"The sub-report \"%1\" cannot be found.", "Der Unterbericht \"%1\" kann nicht gefunden werden."},
     {"The sub-report \"%1\" cannot be opened: %2", "Der Unterbericht \"%1\" kann nicht geöffnet werden: %2"},
     {"The sub-report \"%1\" is left out: sub-reports nest no more than %2 levels deep.",
@@ -180,6 +183,13 @@ const vb::GermanText texts[] = {
      "page with %3 twips of printable height: %4 twips remain.",
      "Seitenkopf und Seitenfuß (zusammen %1 Twips) lassen auf einer Seite mit %3 Twips druckbarer Höhe keinen Platz "
      "für eine Zeile des Berichts (%2 Twips): es bleiben %4 Twips."},
+    {"The paper (%1 x %2 twips) is too large: a page is at most %3 twips wide and high.",
+     "Das Papier (%1 x %2 Twips) ist zu groß: eine Seite ist höchstens %3 Twips breit und hoch."},
+    {"The left and right margins (%1 and %2 twips) leave no room across a page %3 twips wide.",
+     "Linker und rechter Rand (%1 und %2 Twips) lassen auf einer %3 Twips breiten Seite keinen Platz."},
+    {"The top and bottom margins (%1 and %2 twips) leave no room for a line of the report on a page %3 twips high.",
+     "Oberer und unterer Rand (%1 und %2 Twips) lassen auf einer %3 Twips hohen Seite keinen Platz für eine Zeile "
+     "des Berichts."},
     {"The compressed report \"%1\" unpacks to more than %2 MB; it is not opened.",
      "Der komprimierte Bericht \"%1\" wird entpackt größer als %2 MB; er wird nicht geöffnet."},
     {"the entries unpack to more than %1 MB together", "die Einträge werden entpackt zusammen größer als %1 MB"},

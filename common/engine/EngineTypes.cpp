@@ -1,5 +1,7 @@
 #include "common/engine/EngineTypes.h"
 
+#include <algorithm>
+
 #ifndef TABULON_ENGINE_VERSION
 #define TABULON_ENGINE_VERSION "5.6.0"
 #endif
@@ -52,6 +54,11 @@ qint32 engineVersionNumber()
     const QStringList parts = engineVersionText().split(QLatin1Char('.'));
     const auto part = [&parts](int i) { return i < parts.size() ? parts.at(i).toInt() : 0; };
     return part(0) * 100000 + part(1) * 1000 + part(2);
+}
+
+qint32 roomBetween(qint32 side, qint32 before, qint32 after)
+{
+    return qint32(std::clamp<qint64>(qint64(side) - before - after, INT32_MIN, INT32_MAX));
 }
 
 } // namespace engine

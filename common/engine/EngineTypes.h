@@ -109,6 +109,10 @@ enum EngineError : int {
     errNoRoomOnPage = 30070,
 };
 
+// A page side less its two margins (twips), worked out in 64 bits and kept
+// within 32: margins near the limit never wrap around to room.
+qint32 roomBetween(qint32 side, qint32 before, qint32 after);
+
 // The prefix NewControlName numbers for a kind ("Label1", "Text2" ...).
 QString controlNamePrefix(int type);
 

@@ -72,8 +72,8 @@ QVariant Report::GetProperty(const QString& name) const
     if (key == QLatin1String("reportwidth"))
         return QVariant::fromValue<qint32>(ReportWidth());
     if (key == QLatin1String("reportheight")) // the printable height of a page
-        return QVariant::fromValue<qint32>(PageHeight() - m_props->read(ObjectKind::Report, QStringLiteral("TopMargin")).toInt() -
-                                           m_props->read(ObjectKind::Report, QStringLiteral("BottomMargin")).toInt());
+        return QVariant::fromValue<qint32>(roomBetween(PageHeight(), m_props->read(ObjectKind::Report, QStringLiteral("TopMargin")).toInt(),
+                                                       m_props->read(ObjectKind::Report, QStringLiteral("BottomMargin")).toInt()));
     if (key == QLatin1String("issubreport"))
         return m_isSubReport;
     if (key == QLatin1String("newgroup")) { // a group number no control uses yet
@@ -385,8 +385,8 @@ qint32 Report::ReportWidth() const
 {
     if (const QVariant* stored = m_props->find("reportwidth"); stored && stored->typeId() == QMetaType::Int)
         return stored->toInt();
-    const qint32 printable = PageWidth() - m_props->read(ObjectKind::Report, QStringLiteral("LeftMargin")).toInt()
-        - m_props->read(ObjectKind::Report, QStringLiteral("RightMargin")).toInt();
+    const qint32 printable = roomBetween(PageWidth(), m_props->read(ObjectKind::Report, QStringLiteral("LeftMargin")).toInt(),
+                                         m_props->read(ObjectKind::Report, QStringLiteral("RightMargin")).toInt());
     return std::max(MinReportWidth(), printable);
 }
 
@@ -421,8 +421,10 @@ std::pair<qint32, qint32> Report::pageSize() const
 {
     const double width = m_props->read(ObjectKind::Report, QStringLiteral("PaperWidth")).toDouble();
     const double height = m_props->read(ObjectKind::Report, QStringLiteral("PaperHeight")).toDouble();
+    // A size beyond 32 bits stays at their limit: the layout refuses it by name.
+    const auto twips = [](double value) { return qint32(vb::roundHalfEven(std::min(value, double(INT32_MAX)))); };
     const auto [w, h] = (width > 0 && height > 0)
-        ? std::pair{qint32(vb::roundHalfEven(width)), qint32(vb::roundHalfEven(height))}
+        ? std::pair{std::max(1, twips(width)), std::max(1, twips(height))}
         : paperSize(m_props->read(ObjectKind::Report, QStringLiteral("PageSize")).toInt());
     const bool landscape = m_props->read(ObjectKind::Report, QStringLiteral("PageOrientation")).toInt() == 2;
     return landscape ? std::pair{h, w} : std::pair{w, h};

@@ -53,16 +53,17 @@ using ExportSettingsDialogProvider = std::function<bool(Report& report, ExportSe
 // How far a long layout, export or print of a report has come. The handler
 // that receives it may cancel the work, which then fails with errCancelled.
 struct RenderProgress {
-    enum class Stage { Layout, Output };
+    // Open: the report's pictures are read while it opens.
+    enum class Stage { Layout, Output, Open };
     Stage stage = Stage::Layout;
-    int pages = 0; // laid out (Layout) or written (Output) so far
+    int pages = 0; // laid out (Layout), written (Output) or pictures read (Open) so far
     int total = 0; // pages to write (Output); 0 while laying out
     // A layout starts with reading the records: how many arrived so far
     // while the record source runs; -1 once they are read.
     int records = -1;
     bool cancel = false;
 };
-// Called now and then while a report is laid out, exported or printed (tests
+// Called now and then while a report is opened, laid out, exported or printed (tests
 // replace it). An empty handler puts back the front end's: a progress window
 // that shows when the work lasts longer than a moment, with a Cancel button.
 using RenderProgressHandler = std::function<void(Report& report, RenderProgress& progress)>;

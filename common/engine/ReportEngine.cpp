@@ -113,7 +113,13 @@ Report* ReportEngine::OpenReport(const QString& fileName)
         LoadFailure failure;
         QString path = fileName;
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!loadReportFile(*report, path, failure)) {
+        bool loaded = false;
+        {
+            // Its pictures may take long: the opening shows progress and may be cancelled.
+            const Report::RenderRun run(*report);
+            loaded = loadReportFile(*report, path, failure);
+        }
+        if (!loaded) {
             delete report;
             reportError(failure.number, failure.message);
             return nullptr;

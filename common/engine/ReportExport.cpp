@@ -1,5 +1,7 @@
 #include "common/engine/ReportExport.h"
 
+#include "common/engine/SystemErrors.h"
+
 #include "common/engine/ReportRenderer.h"
 
 #include <QDir>
@@ -138,8 +140,9 @@ bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, 
     if (!outputPageRange(renderer, fromPage, toPage, error))
         return false;
     QSaveFile file(fileName);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QObject::tr("\"%1\" cannot be written: %2").arg(fileName, file.errorString());
+        error = QObject::tr("\"%1\" cannot be written: %2").arg(fileName, fileErrorText(errno, file));
         return false;
     }
     {
@@ -163,8 +166,9 @@ bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, 
             return false;
         }
     }
+    errno = 0;
     if (!file.commit()) {
-        error = QObject::tr("\"%1\" cannot be written: %2").arg(fileName, file.errorString());
+        error = QObject::tr("\"%1\" cannot be written: %2").arg(fileName, fileErrorText(errno, file));
         return false;
     }
     return true;
@@ -220,8 +224,9 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
             return false;
         }
         auto file = std::make_unique<QTemporaryFile>(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
+        errno = 0;
         if (!file->open() || !image.save(file.get(), "PNG") || !file->flush()) {
-            error = QObject::tr("\"%1\" cannot be written: %2").arg(target, file->errorString());
+            error = QObject::tr("\"%1\" cannot be written: %2").arg(target, fileErrorText(errno, *file));
             return false;
         }
         file->close();
@@ -233,7 +238,7 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
         file.setPermissions(permissionsFor(target));
         // rename() replaces an existing picture in one step.
         if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-            error = QObject::tr("\"%1\" cannot be written: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+            error = QObject::tr("\"%1\" cannot be written: %2").arg(target, systemErrorText(errno));
             return false;
         }
         file.setAutoRemove(false);

@@ -100,8 +100,11 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
         failure = {errValueTooLarge, tr("The report file \"%1\" is too large.").arg(path)};
         return false;
     }
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        failure = {errFileRead, tr("The report file \"%1\" cannot be read: %2").arg(path, file.errorString())};
+        const int reason = errno;
+        failure = {errFileRead, tr("The report file \"%1\" cannot be read: %2")
+                                    .arg(path, reason != 0 ? vb::SystemErrorText(reason) : file.errorString())};
         return false;
     }
     const QByteArray bytes = file.readAll();

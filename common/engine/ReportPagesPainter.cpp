@@ -12,10 +12,12 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTransform>
 #include <QTextLayout>
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 
@@ -48,6 +50,42 @@ QRectF drawnTarget(const DrawItem& item)
     const double y = target.height() / whole.height();
     const QRect& p = item.picturePart;
     return QRectF(target.left() + p.left() * x, target.top() + p.top() * y, p.width() * x, p.height() * y);
+}
+
+// A rich text item's document as it is painted; read a piece at a time
+// with `stop` asked between the pieces, nullptr when it stopped.
+std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::function<bool()>& stop)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    if (!richtext::setDocumentRtf(*doc, item.rtf, stop))
+        return nullptr;
+    doc->setDocumentMargin(0);
+    // The document lays out in pixels at 96 dpi: 15 twips each.
+    doc->setTextWidth(item.rect.width() / 15.0);
+    return doc;
+}
+
+// Paints the part of the item's document that the device shows: a text that
+// grew over many pages is laid out and drawn only as far as this page needs.
+void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
+{
+    const QPaintDevice* device = p.device();
+    QRectF shown(item.rect);
+    if (device && p.transform().isInvertible())
+        shown &= p.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (shown.isEmpty())
+        return;
+    p.save();
+    p.setClipRect(item.rect, Qt::IntersectClip);
+    p.translate(item.rect.topLeft());
+    p.scale(15, 15);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.clip = shown.translated(-QPointF(item.rect.topLeft())).adjusted(-15, -15, 15, 15);
+    context.clip = QRectF(context.clip.topLeft() / 15, context.clip.size() / 15);
+    doc.documentLayout()->draw(&p, context);
+    p.restore();
 }
 
 void paintShape(QPainter& p, const DrawItem& item)
@@ -93,25 +131,10 @@ void paintShape(QPainter& p, const DrawItem& item)
         p.restore();
         break;
     }
-    case DrawItem::Kind::RichText: {
-        QTextDocument doc;
-        if (richtext::isRtf(item.rtf))
-            richtext::setDocumentRtf(doc, item.rtf);
-        else
-            doc.setPlainText(item.rtf);
-        doc.setDocumentMargin(0);
-        // The document lays out in pixels at 96 dpi: 15 twips each.
-        doc.setTextWidth(item.rect.width() / 15.0);
-        p.save();
-        p.setClipRect(item.rect, Qt::IntersectClip);
-        p.translate(item.rect.topLeft());
-        p.scale(15, 15);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette.setColor(QPalette::Text, Qt::black);
-        doc.documentLayout()->draw(&p, context);
-        p.restore();
+    case DrawItem::Kind::RichText:
+        if (const std::unique_ptr<QTextDocument> doc = richDocument(item, nullptr))
+            paintRichDocument(p, item, *doc);
         break;
-    }
     }
 }
 
@@ -209,6 +232,21 @@ bool drawLine(QPainter& p, TextStyle& style, const DrawItem& item)
 struct PagePainter::Styles {
     using Key = std::tuple<QString, double, bool, bool, bool>;
     std::map<Key, TextStyle> styles;
+    // The last rich text painted: a text that grew over many pages is read
+    // and laid out once for all of them.
+    QString richText;
+    int richWidth = 0;
+    std::unique_ptr<QTextDocument> richDoc;
+
+    QTextDocument* richDocumentOf(const DrawItem& item, const std::function<bool()>& stop)
+    {
+        if (!richDoc || richWidth != item.rect.width() || richText != item.rtf) {
+            richDoc = richDocument(item, stop);
+            richText = richDoc ? item.rtf : QString();
+            richWidth = item.rect.width();
+        }
+        return richDoc.get();
+    }
     int dpi = 0;
     double twipsToDevice = 0;
 
@@ -291,6 +329,13 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
     for (const DrawItem& item : page.items) {
         if (stop && ++count % StopEvery == 0 && stop())
             break;
+        if (item.kind == DrawItem::Kind::RichText) {
+            QTextDocument* doc = m_styles->richDocumentOf(item, stop);
+            if (!doc)
+                break; // stopped while it was read
+            paintRichDocument(painter, item, *doc);
+            continue;
+        }
         if (item.kind != DrawItem::Kind::Text) {
             paintShape(painter, item);
             continue;

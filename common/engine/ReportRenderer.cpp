@@ -172,6 +172,11 @@ bool ReportRenderer::cancelDue()
     return stopRequested();
 }
 
+bool ReportRenderer::workStopped()
+{
+    return stopping() || stopRequested();
+}
+
 void ReportRenderer::pollCancel()
 {
     if (cancelDue())

@@ -57,6 +57,10 @@ public:
     bool progress(RenderProgress::Stage stage, int done, int total = 0);
     // The last layout was cancelled.
     bool cancelled() const { return m_cancelled; }
+    // Long work inside one control (a long rich text read and measured a
+    // piece at a time) asks between its pieces: the handler hears of the
+    // layout or run, and true once it was cancelled.
+    bool workStopped();
     // Pages drawn between beginDrawRun and endDrawRun belong to a run the
     // handler may cancel (an output, the first page of a preview): while
     // their values are worked out the handler hears the run's stage, and a
@@ -114,6 +118,15 @@ public:
     // otherwise multiply into millions of copies. Each of them reads its
     // records; all of them together hold no more than MaxRecordBytes.
     static constexpr int MaxSubReports = 1000;
+    // The least room a page leaves across and between its margins (and
+    // between its page header and footer): about one line of text in the
+    // size a text takes when none is set.
+    static constexpr qint32 MinimumRoom = 200;
+    // The largest side of a page: 200 inches, beyond which PDF viewers stop.
+    static constexpr qint32 MaximumPageSide = 288000;
+    // Why paper and margins (twips) leave nothing to print on; empty when
+    // they leave room.
+    static QString pageSetupError(QSize page, qint32 left, qint32 top, qint32 right, qint32 bottom);
 
     // Engine side: parts used by the files of the renderer.
     struct Scope {
@@ -160,6 +173,12 @@ public:
     QVariant valueOf(const ReportControl& control, const QString& source, const Scope& scope, bool& failed);
     bool conditionHolds(const QString& condition, const Scope& scope, const QString& owner);
     ReportRenderer* subRenderer(const ReportControl& control);
+    // A rich text control's height for its text laid out `width` twips wide,
+    // -1 when the layout or run was cancelled meanwhile; and its plain text
+    // (false when cancelled). Both are kept for the control's last text, so
+    // a text that grew over many pages is read and measured once.
+    qint32 richTextHeight(const ReportControl& control, const QString& text, qint32 width);
+    bool richPlainText(const ReportControl& control, const QString& text, QString& plain);
     // "RunningSum" 1 (over the group) or 2 (over the report) up to the scope's record.
     double runningSum(const ReportControl& control, const Scope& scope);
     Report& report() const { return m_report; }
@@ -252,6 +271,15 @@ private:
     qint32 m_flowHeight = 0;
     std::map<const ReportControl*, std::vector<double>> m_runningSums; // per record, from the first
     std::unordered_map<const ReportControl*, ControlStyle> m_styles;
+    struct RichTextMeasure {
+        QString text;
+        qint32 width = -1;
+        qint32 height = -1; // -1 not measured
+        QString plain;
+        bool hasPlain = false;
+    };
+    RichTextMeasure& richMeasure(const ReportControl& control, const QString& text);
+    std::unordered_map<const ReportControl*, RichTextMeasure> m_richTexts;
     void applyFilter();
 
     std::vector<SectionInfo> m_sections;

@@ -12,8 +12,10 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Format.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <cmath>
@@ -39,13 +41,37 @@ QString decimalsMask(const QString& integerPart, int decimals)
     return decimals > 0 ? integerPart + QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : integerPart;
 }
 
-// The plain text of rich text, for measuring and for the page dump.
-void loadRich(QTextDocument& doc, const QString& text)
+// Rich text (or plain text) read into a document a piece at a time, the
+// renderer asked between the pieces: a very long text is read no further
+// once the layout or run is cancelled (false then).
+bool loadRich(ReportRenderer& renderer, QTextDocument& doc, const QString& text)
 {
-    if (richtext::isRtf(text))
-        richtext::setDocumentRtf(doc, text);
-    else
-        doc.setPlainText(text);
+    doc.setUndoRedoEnabled(false);
+    return richtext::setDocumentRtf(doc, text, [&renderer] { return renderer.workStopped(); });
+}
+
+// The height of a rich text laid out `width` twips wide, a piece of
+// paragraphs at a time with the renderer asked between the pieces; -1 once
+// the layout or run is cancelled.
+qint32 measureRichText(ReportRenderer& renderer, const QString& text, qint32 width)
+{
+    QTextDocument doc;
+    if (!loadRich(renderer, doc, text))
+        return -1;
+    doc.setTextWidth(width / 15.0);
+    // The document lays itself out lazily: asking for a block's place lays
+    // out the blocks up to it.
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    constexpr int AskEvery = 256; // paragraphs
+    int count = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (++count % AskEvery != 0)
+            continue;
+        layout->blockBoundingRect(block);
+        if (renderer.workStopped())
+            return -1;
+    }
+    return qint32(std::ceil(doc.size().height() * 15));
 }
 
 QFont controlFont(const ReportControl& c, const Report& report)
@@ -78,6 +104,48 @@ int textAlignment(const ReportRenderer::ControlStyle& style, const QVariant& val
 }
 
 } // namespace
+
+ReportRenderer::RichTextMeasure& ReportRenderer::richMeasure(const ReportControl& control, const QString& text)
+{
+    RichTextMeasure& measure = m_richTexts[&control];
+    if (measure.text != text) {
+        measure = RichTextMeasure();
+        measure.text = text;
+    }
+    return measure;
+}
+
+qint32 ReportRenderer::richTextHeight(const ReportControl& control, const QString& text, qint32 width)
+{
+    RichTextMeasure& measure = richMeasure(control, text);
+    if (measure.height >= 0 && measure.width == width)
+        return measure.height;
+    const qint32 height = measureRichText(*this, text, width);
+    // What a cancel cut short is no height.
+    if (height >= 0) {
+        measure.width = width;
+        measure.height = height;
+    }
+    return height;
+}
+
+bool ReportRenderer::richPlainText(const ReportControl& control, const QString& text, QString& plain)
+{
+    if (!richtext::isRtf(text)) {
+        plain = text;
+        return true;
+    }
+    RichTextMeasure& measure = richMeasure(control, text);
+    if (!measure.hasPlain) {
+        QTextDocument doc;
+        if (!loadRich(*this, doc, text))
+            return false;
+        measure.plain = doc.toPlainText();
+        measure.hasPlain = true;
+    }
+    plain = measure.plain;
+    return true;
+}
 
 const ReportRenderer::ControlStyle& ReportRenderer::styleOf(const ReportControl& c)
 {
@@ -186,10 +254,8 @@ qint32 measureControl(ReportRenderer& renderer, ReportRenderer::ControlBox& box,
         return qint32(std::ceil(needed.height())) + 2 * TextInset;
     }
     case ControlTypeRichText: {
-        QTextDocument doc;
-        loadRich(doc, box.text);
-        doc.setTextWidth(box.rect.width() / 15.0);
-        return qint32(std::ceil(doc.size().height() * 15));
+        const qint32 height = renderer.richTextHeight(c, box.text, box.rect.width());
+        return height < 0 ? box.rect.height() : height;
     }
     case ControlTypeSubReport: {
         ReportRenderer* sub = renderer.subRenderer(c);
@@ -372,9 +438,8 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         DrawItem item = base;
         item.kind = DrawItem::Kind::RichText;
         item.rtf = box.text;
-        QTextDocument doc;
-        loadRich(doc, box.text);
-        item.text = doc.toPlainText();
+        if (!richPlainText(c, box.text, item.text))
+            break; // cancelled while it was read
         out.push_back(std::move(item));
         break;
     }

@@ -154,6 +154,28 @@ std::vector<int> textRanks(const std::vector<std::vector<QVariant>>& values, siz
 
 } // namespace
 
+QString ReportRenderer::pageSetupError(QSize page, qint32 left, qint32 top, qint32 right, qint32 bottom)
+{
+    if (page.width() > MaximumPageSide || page.height() > MaximumPageSide)
+        return QObject::tr("The paper (%1 x %2 twips) is too large: a page is at most %3 twips wide and high.")
+            .arg(page.width())
+            .arg(page.height())
+            .arg(MaximumPageSide);
+    // Margins are whole twips from 0 up; their sums are taken in 64 bits all the same.
+    if (qint64(page.width()) - left - right < MinimumRoom)
+        return QObject::tr("The left and right margins (%1 and %2 twips) leave no room across a page %3 twips wide.")
+            .arg(left)
+            .arg(right)
+            .arg(page.width());
+    if (qint64(page.height()) - top - bottom < MinimumRoom)
+        return QObject::tr("The top and bottom margins (%1 and %2 twips) leave no room for a line of the report on a "
+                           "page %3 twips high.")
+            .arg(top)
+            .arg(bottom)
+            .arg(page.height());
+    return QString();
+}
+
 void ReportRenderer::setLinkFilter(const QStringList& childFields, const std::vector<QVariant>& values)
 {
     if (m_linked && childFields == m_linkFields && values == m_linkValues)
@@ -201,6 +223,7 @@ bool ReportRenderer::layout(QString& error)
     m_instances.clear();
     m_cache.clear();
     m_cacheOrder.clear();
+    m_richTexts.clear();
     m_errors.clear();
     m_errorNumbers.clear();
     m_laidOut = false;
@@ -228,14 +251,23 @@ bool ReportRenderer::layout(QString& error)
     const qint32 top = m_report.GetProperty(QStringLiteral("TopMargin")).toInt();
     const qint32 bottom = m_report.GetProperty(QStringLiteral("BottomMargin")).toInt();
     m_pageSize = QSize(m_report.PageWidth(), m_report.PageHeight());
-    m_printable = QRect(left, top, std::max(1440, m_pageSize.width() - left - right), std::max(1440, m_pageSize.height() - top - bottom));
+    // Paper and margins that leave nothing to print on are the report's
+    // error, not a blank page that passes for success.
+    if (const QString pageError = pageSetupError(m_pageSize, left, top, right, bottom); !pageError.isEmpty()) {
+        m_pageSize = QSize();
+        error = pageError;
+        m_failure = errNoRoomOnPage;
+        return false;
+    }
+    m_printable = QRect(left, top, m_pageSize.width() - left - right, m_pageSize.height() - top - bottom);
     m_columns = std::clamp(m_report.GetProperty(QStringLiteral("PageColumns")).toInt(), 1, 20);
-    m_columnSpacing = m_report.GetProperty(QStringLiteral("ColumnSpacing")).toInt();
+    // Spacing and width of columns stay within the page, so places on it fit in 32 bits.
+    m_columnSpacing = std::clamp(m_report.GetProperty(QStringLiteral("ColumnSpacing")).toInt(), 0, m_printable.width());
     // Rows of the column grid only; a one-column report keeps its bands flush.
     m_rowSpacing = m_columns > 1 ? std::clamp(m_report.GetProperty(QStringLiteral("RowSpacing")).toInt(), 0, int(m_printable.height())) : 0;
     m_columnWidth = m_report.GetProperty(QStringLiteral("ColumnWidth")).toInt();
-    if (m_columns > 1 && (m_columnWidth <= 0 || m_columnWidth * m_columns > m_printable.width()))
-        m_columnWidth = (m_printable.width() - m_columnSpacing * (m_columns - 1)) / m_columns;
+    if (m_columns > 1 && (m_columnWidth <= 0 || qint64(m_columnWidth) * m_columns > m_printable.width()))
+        m_columnWidth = qint32(std::max<qint64>(1, (qint64(m_printable.width()) - qint64(m_columnSpacing) * (m_columns - 1)) / m_columns));
     // A label report: every detail is a cell of "ColumnWidth" by "ColumnHeight",
     // whatever its band's own height or growth.
     const qint32 columnHeight = m_report.GetProperty(QStringLiteral("ColumnHeight")).toInt();

@@ -24,8 +24,8 @@ bool ReportRenderer::paginate(QString& error)
     const qint32 pageTop = m_printable.top();
     const qint32 pageBottom = m_printable.bottom() + 1 - footerHeight;
     // The room a page leaves between its header and footer: less than one
-    // line of text in the size a text takes when none is set is no room.
-    constexpr qint32 MinimumBodyRoom = 200;
+    // line of text is no room.
+    constexpr qint32 MinimumBodyRoom = MinimumRoom;
     const qint64 bodyRoom = qint64(pageBottom) - pageTop - (hasHeader ? pageHeader.height : 0);
     // "ColumnLayout" 1 fills the columns across, then down, and so does 1953,
     // Access's number for it, which converted reports keep; anything else

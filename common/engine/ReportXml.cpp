@@ -259,6 +259,20 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
     }
     PropertyBag& bag = report.properties();
     std::optional<QByteArray> reportPicture;
+    // A large picture takes long to read: before each the handler hears how
+    // many were read, and may cancel the opening.
+    int picturesRead = 0;
+    const auto openCancelled = [&report, &picturesRead, &failure] {
+        if (report.m_renderRuns == 0)
+            return false;
+        RenderProgress progress;
+        progress.stage = RenderProgress::Stage::Open;
+        progress.pages = picturesRead++;
+        report.reportProgress(progress);
+        if (progress.cancel)
+            failure = {errCancelled, tr("The opening of the report was cancelled.")};
+        return progress.cancel;
+    };
     for (const pugi::xml_attribute& a : root.attributes()) {
         if (!checkSize(a, failure))
             return false;
@@ -271,6 +285,8 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
         }
     }
     // Decoded for the page its attributes give.
+    if (reportPicture && openCancelled())
+        return false;
     if (reportPicture
         && report.pictureDecoder().decode(*reportPicture, report.m_picture, report.pictureFit()) == PictureDecoder::Result::Unreadable) {
         failure = {errBadStructure, tr("The picture of the report cannot be read.")};
@@ -309,6 +325,8 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             for (const auto& [attr, text] : body.attributes)
                 if (!control->m_props.setFromFile(ObjectKind::Control, attr, text))
                     report.m_badValues << badValue(tr("control \"%1\"").arg(name), qs(attr.c_str()), text);
+            if (body.picture && openCancelled())
+                return false;
             if (!decodeControlPicture(body, name, report.pictureDecoder(), control->pictureFit(), control->m_picture, failure))
                 return false;
             control->m_foreign = body.foreign;

@@ -77,13 +77,15 @@ int clampTwips(int value)
 
 class Reader {
 public:
-    Reader(QTextCursor& cursor, bool wholeDocument)
+    Reader(QTextCursor& cursor, bool wholeDocument, const std::function<bool()>* stop = nullptr)
         : m_cursor(cursor)
         , m_whole(wholeDocument)
+        , m_stop(stop)
     {
     }
 
-    void read(QStringView input, bool rawBytes);
+    // False when `stop` ended the reading.
+    bool read(QStringView input, bool rawBytes);
 
 private:
     void onGroupOpen();
@@ -110,6 +112,7 @@ private:
 
     QTextCursor& m_cursor;
     const bool m_whole;
+    const std::function<bool()>* m_stop;
 
     GroupState m_state;
     std::vector<GroupState> m_stack;
@@ -133,13 +136,20 @@ private:
     QList<QTextCharFormat> m_pendingBreaks;
 };
 
-void Reader::read(QStringView input, bool rawBytes)
+bool Reader::read(QStringView input, bool rawBytes)
 {
     RtfTokenizer tokens(input, rawBytes);
     m_cursor.beginEditBlock();
     m_cursor.removeSelectedText();
     bool reading = true;
+    bool stopped = false;
+    constexpr unsigned StopEvery = 4096; // tokens
+    unsigned count = 0;
     while (reading) {
+        if (m_stop && ++count % StopEvery == 0 && (*m_stop)()) {
+            stopped = true;
+            break;
+        }
         const RtfToken t = tokens.next();
         if (t.kind != RtfToken::Byte)
             flushBytes();
@@ -187,6 +197,7 @@ void Reader::read(QStringView input, bool rawBytes)
         materializeBreaks();
     }
     m_cursor.endEditBlock();
+    return !stopped;
 }
 
 void Reader::onGroupOpen()
@@ -602,10 +613,35 @@ QTextBlockFormat Reader::blockFormat() const
     return f;
 }
 
-void readInto(QTextCursor& cursor, bool whole, QStringView rtf, bool rawBytes)
+bool readInto(QTextCursor& cursor, bool whole, QStringView rtf, bool rawBytes, const std::function<bool()>* stop = nullptr)
 {
-    Reader reader(cursor, whole);
-    reader.read(rtf.trimmed(), rawBytes);
+    Reader reader(cursor, whole, stop);
+    return reader.read(rtf.trimmed(), rawBytes);
+}
+
+// Plain text as QTextDocument::setPlainText takes it, a piece of lines at a time.
+bool insertPlainPieces(QTextCursor& cursor, QStringView text, const std::function<bool()>& stop)
+{
+    constexpr qsizetype Piece = 32 * 1024;
+    cursor.beginEditBlock();
+    bool stopped = false;
+    for (qsizetype at = 0; at < text.size();) {
+        if (stop && at > 0 && stop()) {
+            stopped = true;
+            break;
+        }
+        qsizetype end = std::min(text.size(), at + Piece);
+        // Pieces end after a line end, so "\r\n" stays one break.
+        if (end < text.size()) {
+            const qsizetype lineEnd = text.left(end).lastIndexOf(u'\n');
+            if (lineEnd >= at)
+                end = lineEnd + 1;
+        }
+        cursor.insertText(text.mid(at, end - at).toString());
+        at = end;
+    }
+    cursor.endEditBlock();
+    return !stopped;
 }
 
 } // namespace
@@ -628,6 +664,15 @@ void setDocumentRtf(QTextDocument& doc, QStringView rtf)
         readInto(cursor, true, rtf, false);
     else
         insertPlainText(cursor, rtf, QTextCharFormat());
+}
+
+bool setDocumentRtf(QTextDocument& doc, QStringView rtf, const std::function<bool()>& stop)
+{
+    doc.clear();
+    QTextCursor cursor(&doc);
+    if (isRtf(rtf))
+        return readInto(cursor, true, rtf, false, stop ? &stop : nullptr);
+    return insertPlainPieces(cursor, rtf, stop);
 }
 
 void setDocumentRtf(QTextDocument& doc, const QByteArray& rtf)

@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
@@ -33,6 +35,10 @@ bool isRtf(QStringView text);
 // the document, so a final \par adds no empty paragraph (as the writer's
 // output ends with one).
 void setDocumentRtf(QTextDocument& doc, QStringView rtf);
+// The same for long texts, read a piece at a time: `stop` is asked between
+// the pieces, and true leaves the document part read and returns false.
+// Plain text is taken as QTextDocument::setPlainText takes it.
+bool setDocumentRtf(QTextDocument& doc, QStringView rtf, const std::function<bool()>& stop);
 // The same for a file's bytes: characters 0x80..0xFF are bytes of the
 // document's code page.
 void setDocumentRtf(QTextDocument& doc, const QByteArray& rtf);

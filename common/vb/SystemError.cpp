@@ -13,7 +13,7 @@ namespace {
 
 // The reasons a write, a rename or an open of the user's files meets.
 const int kNumbers[] = {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EIO, ENOENT, ENOTDIR, EISDIR, ENAMETOOLONG,
-                        EMFILE, EBUSY, EXDEV};
+                        EMFILE, EBUSY, EXDEV, ENFILE, EEXIST, ETXTBSY, ENOMEM, ELOOP};
 const GermanText kReasons[] = {
     {"No space left on device", "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
     {"Disk quota exceeded", "Das Speicherkontingent ist überschritten"},
@@ -29,6 +29,11 @@ const GermanText kReasons[] = {
     {"Too many open files", "Zu viele offene Dateien"},
     {"Device or resource busy", "Das Gerät oder die Ressource ist belegt"},
     {"Invalid cross-device link", "Die Verknüpfung über Gerätegrenzen ist ungültig"},
+    {"Too many open files in system", "Zu viele offene Dateien im System"},
+    {"File exists", "Die Datei ist schon vorhanden"},
+    {"Text file busy", "Die Programmdatei ist in Gebrauch"},
+    {"Cannot allocate memory", "Nicht genug Speicher"},
+    {"Too many levels of symbolic links", "Zu viele Ebenen symbolischer Verknüpfungen"},
 };
 
 static_assert(std::size(kNumbers) == std::size(kReasons));

@@ -307,8 +307,8 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     goOn([&] {
         if (layout->SectionWidth() != rw)
             layout->SetSectionWidth(rw);
-        const qint32 height = oReport()->PageHeight() - vb::CLng(oReport()->GetProperty(QStringLiteral("TopMargin"))) -
-                              vb::CLng(oReport()->GetProperty(QStringLiteral("BottomMargin")));
+        const qint32 height = engine::roomBetween(oReport()->PageHeight(), vb::CLng(oReport()->GetProperty(QStringLiteral("TopMargin"))),
+                                                  vb::CLng(oReport()->GetProperty(QStringLiteral("BottomMargin"))));
         if (layout->SectionHeight() != height)
             layout->SetSectionHeight(height);
         layout->SetIsVisible(true);

@@ -155,6 +155,16 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
     }
     if (fileName.isEmpty())
         return false;
+    // Another program (or person) wrote the file since it was opened or
+    // last saved here: its change is lost only when the user says so. No
+    // leaves both as they are; Save As keeps both.
+    if (!ask && sSaveAs.isEmpty() && m_document.FileChangedOnDisk()) {
+        const int answer = UtilityGlobal::ShowMessageBox(
+            UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idAskOverwriteChangedFile")), QStringList{fileName}),
+            UtilityGlobal::mbYesNo | UtilityGlobal::mbExclamation | UtilityGlobal::mbDefaultButton2, NameOfReport());
+        if (answer != UtilityGlobal::idYes)
+            return false;
+    }
 
     BeginUserAction();
     UtilityGlobal::SetBusyPointer(this, true);

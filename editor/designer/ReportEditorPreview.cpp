@@ -28,7 +28,8 @@ namespace {
 
 constexpr int RefreshDelayMs = 100;
 constexpr qint64 ErrorRepeatPauseMs = 5000;
-constexpr int InformationIcon = 64;
+// An engine error with a heading tells of something that failed: a warning.
+constexpr int WarningIcon = 48;
 constexpr int CriticalIcon = 16;
 // The engine error box: its text can be copied, the column is 13 cm wide.
 constexpr int ErrorBoxStyle = 4;
@@ -204,7 +205,7 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
         if (Number == engine::errSaveFailed && !Description.isEmpty())
             parts[1] += QStringLiteral("\n\n") + Description;
         goOn([&] {
-            UtilityGlobal::ShowMessage(parts.at(0), parts.at(1), InformationIcon, title, 0, MessageWidthCm, true);
+            UtilityGlobal::ShowMessage(parts.at(0), parts.at(1), WarningIcon, title, 0, MessageWidthCm, true);
         });
     } else if (!text.isEmpty()) {
         goOn([&] {

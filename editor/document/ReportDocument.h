@@ -136,6 +136,10 @@ public:
     // version. Only a save that succeeded clears the changes, tells the
     // view (ReportSaved) and the parent report. False when not saved.
     bool SaveTo(const QString& fileName, bool saveAs);
+    // The report's file was changed on disk (written, replaced or grown)
+    // since this document opened or last saved it. False when the file is
+    // gone (nothing there to lose) or the document has no file.
+    bool FileChangedOnDisk() const;
 
     // A setting of the report that the editor's commands switch outside
     // the undo history ("ShowGrid", "AlignToGrid"); a change of the grid
@@ -467,6 +471,15 @@ private:
     ReportDocumentView& m_view;
     engine::Report* m_report = nullptr;
     bool m_isNewReport = false;
+    // The report's file as this document last read or wrote it.
+    struct FileStamp {
+        QString path;
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, seconds = 0, nanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
+    FileStamp m_fileStamp;
     qint16 m_parentReportID = 0;
     QStringList m_memoryOnlyProps;
     UndoStore m_undo;

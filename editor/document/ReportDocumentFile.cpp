@@ -16,10 +16,13 @@
 #include "editor/shell/UiTexts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,7 +56,34 @@ bool ReportDocument::OpenFile(const QString& FileName)
 {
     QuietEngineErrors quiet;
     m_report = engine::ReportEngine::instance()->OpenReport(FileName);
+    if (m_report)
+        m_fileStamp = stampOf(m_report->FileName());
     return m_report != nullptr;
+}
+
+ReportDocument::FileStamp ReportDocument::stampOf(const QString& path)
+{
+    FileStamp stamp;
+    stamp.path = path;
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.seconds = qint64(info.st_mtim.tv_sec);
+    stamp.nanoseconds = qint64(info.st_mtim.tv_nsec);
+    return stamp;
+}
+
+bool ReportDocument::FileChangedOnDisk() const
+{
+    if (!m_report || m_report->FileName().isEmpty())
+        return false;
+    const FileStamp now = stampOf(m_report->FileName());
+    if (now.size < 0)
+        return false;
+    return now != m_fileStamp;
 }
 
 void ReportDocument::PrepareOpenedReport(bool IsNew, engine::Report* ParentReport)
@@ -211,6 +241,7 @@ bool ReportDocument::SaveTo(const QString& fileName, bool saveAs)
     }
     if (result) {
         // Only a save that succeeded clears the changes and tells the parent.
+        m_fileStamp = stampOf(m_report->FileName());
         m_report->SetChanged(false);
         Q_EMIT CaptionChanged();
         m_isNewReport = false;

@@ -5,6 +5,7 @@
 
 #include "editor/document/ReportDocument.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -52,8 +53,8 @@ QString bandDescription(int index)
 
 qint32 pageHeightInsideMargins(const engine::Report& report)
 {
-    return report.PageHeight() - vb::CLng(report.GetProperty(QStringLiteral("BottomMargin"))) -
-           vb::CLng(report.GetProperty(QStringLiteral("TopMargin")));
+    return engine::roomBetween(report.PageHeight(), vb::CLng(report.GetProperty(QStringLiteral("TopMargin"))),
+                               vb::CLng(report.GetProperty(QStringLiteral("BottomMargin"))));
 }
 
 } // namespace

@@ -16,7 +16,10 @@ void frmMainFrame::takeHandOver(const QString& text)
     const QString marker = QString::fromLatin1(OpenReportMarker);
     if (text == marker)
         return;
-    Globals::WriteLog(QStringLiteral("Hand-over received: ") + text);
+    // Its start tells where it came from; each name is logged again with
+    // what became of it.
+    constexpr qsizetype ReceivedShown = 1024;
+    Globals::WriteLog(QStringLiteral("Hand-over received: ") + EditorLog::Shortened(text, ReceivedShown));
     if (m_handOverQueue.Take(text) > 0)
         m_timOpenReport->start();
     // Back to the marker, so the next hand-over finds the box.

@@ -324,7 +324,8 @@ void Application::noteOpenFailure(const OpenFailure& failure)
                           .arg(failure.number)
                           .arg(failure.reason));
     m_lastOpenFailure = failure;
-    if (!m_raiseOpenFailures)
+    // The user's own cancel (of a long opening) is no failure to tell.
+    if (!m_raiseOpenFailures && failure.number != engine::errCancelled)
         m_openFailures.append(failure);
 }
 

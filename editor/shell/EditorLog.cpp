@@ -77,7 +77,17 @@ QString EditorLog::FormatLine(const QDateTime& time, const QString& text)
 {
     if (text.isEmpty())
         return QString(SeparatorLength, QLatin1Char('-'));
-    return time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char(' ') + text;
+    return time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + QLatin1Char(' ') + Shortened(text, MaxLineText);
+}
+
+QString EditorLog::Shortened(const QString& text, qsizetype most)
+{
+    if (text.size() <= most)
+        return text;
+    qsizetype kept = most;
+    if (kept > 0 && text.at(kept - 1).isHighSurrogate())
+        --kept;
+    return text.left(kept) + QStringLiteral(" [... %1 more characters cut]").arg(text.size() - kept);
 }
 
 bool EditorLog::Write(const QString& text, bool truncate)

@@ -41,8 +41,15 @@ public:
 
     bool IsBusy() const { return m_busy; }
 
-    // The line as written, without its line end.
+    // The line as written, without its line end. A text longer than
+    // MaxLineText characters is shortened (see Shortened), so one huge text
+    // (the names of a hand-over, an outside error) cannot swell the log.
     static QString FormatLine(const QDateTime& time, const QString& text);
+    static constexpr qsizetype MaxLineText = 65536;
+    // The text itself when it has at most `most` characters, else its start
+    // and a mark that tells how much was cut; a character of two halves is
+    // kept whole or left out whole.
+    static QString Shortened(const QString& text, qsizetype most);
 
 private:
     EditorLog() = default;

@@ -348,3 +348,73 @@ TEST_F(Output, TheDialogStartsFromTheArgumentsAndItsChoiceIsWritten)
 }
 
 #include "OutputTest.moc"
+
+// Paper and margins that leave no room across a page or for one line, and
+// paper too large for a PDF page, are an error naming the cause: no output
+// writes a blank page and answers success. Margins as large as a twip count
+// holds, and paper beyond 32 bits, wrap around to no room.
+TEST_F(Output, PaperAndMarginsWithoutRoomAreAnErrorNotABlankPage)
+{
+    constexpr qint32 Huge = 1073741824;
+    const struct {
+        const char* name;
+        double paperWidth, paperHeight; // 0 0: A4
+        qint32 left, top, right, bottom;
+        const char* cause; // empty: the report prints
+    } cases[] = {
+        {"A4 with the usual margins", 0, 0, 1134, 1134, 1134, 1134, ""},
+        {"all four margins of 40,000 twips", 0, 0, 40000, 40000, 40000, 40000, "left and right margins"},
+        {"left margin past the paper", 0, 0, 12000, 1134, 0, 1134, "left and right margins"},
+        {"right margin past the paper", 0, 0, 0, 1134, 12000, 1134, "left and right margins"},
+        {"top margin of 2^30 twips", 0, 0, 1134, Huge, 1134, 1134, "top and bottom margins"},
+        {"bottom margin of 2^30 twips", 0, 0, 1134, 1134, 1134, Huge, "top and bottom margins"},
+        {"margins that wrap around 32 bits", 0, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, "left and right margins"},
+        {"a negative margin, kept as none", 0, 0, -1134, -1, 1134, 1134, ""},
+        {"paper smaller than its margins", 2000, 2000, 1134, 1134, 1134, 1134, "left and right margins"},
+        {"paper of one twip", 1, 1, 0, 0, 0, 0, "left and right margins"},
+        {"paper too low for a line", 11906, 399, 0, 100, 0, 100, "top and bottom margins"},
+        {"paper too narrow for a line", 399, 16838, 100, 1134, 100, 1134, "left and right margins"},
+        // The sample's page header and footer take 800 twips.
+        {"paper high enough for its page bands and a line", 11906, 1200, 0, 100, 0, 100, ""},
+        {"paper wider than a PDF page", 300000, 16838, 1134, 1134, 1134, 1134, "too large"},
+        {"paper higher than a PDF page", 11906, 288001, 1134, 1134, 1134, 1134, "too large"},
+        {"paper of 10^12 twips", 1e12, 1e12, 1134, 1134, 1134, 1134, "too large"},
+        {"paper as large as a PDF page", 288000, 288000, 1134, 1134, 1134, 1134, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        report->SetProperty("PaperWidth", c.paperWidth);
+        report->SetProperty("PaperHeight", c.paperHeight);
+        report->SetProperty("LeftMargin", c.left);
+        report->SetProperty("TopMargin", c.top);
+        report->SetProperty("RightMargin", c.right);
+        report->SetProperty("BottomMargin", c.bottom);
+        const bool prints = *c.cause == 0;
+        for (const char* format : {"PDF", "PNG"}) {
+            SCOPED_TRACE(format);
+            // A picture of a page 200 inches wide is a matter of its own.
+            if (prints && c.paperWidth > 20000 && QLatin1String(format) == QLatin1String("PNG"))
+                continue;
+            errors.clear();
+            const QStringList before = written();
+            const QString target = dir.filePath(QStringLiteral("out.") + QString::fromLatin1(format).toLower());
+            EXPECT_EQ(report->Export(format, target, "Resolution=36", false, 1, false), prints);
+            const QStringList after = written();
+            for (const QString& file : after)
+                QFile::remove(dir.filePath(file));
+            if (prints) {
+                EXPECT_GT(after.size(), before.size());
+                continue;
+            }
+            EXPECT_EQ(after, before) << "nothing is written";
+            ASSERT_FALSE(errors.errors().empty());
+            EXPECT_EQ(errors.errors().front().first, errNoRoomOnPage);
+            EXPECT_TRUE(errors.errors().front().second.contains(QLatin1String(c.cause))) << errors.errors().front().second.toStdString();
+        }
+        // The preview of the report shows no blank page either.
+        ReportRenderer renderer(*report.report);
+        QString error;
+        EXPECT_EQ(renderer.layout(error), prints) << error.toStdString();
+        EXPECT_EQ(renderer.pageCount() > 0, prints);
+    }
+}

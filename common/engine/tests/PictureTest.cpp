@@ -725,3 +725,53 @@ TEST_F(Pictures, ManyLargePicturesShowWithinTheBudget)
     }
     EXPECT_LE(report->pictureDecoder().decodedPixels(), 8LL * boundOf(1134, 1) * boundOf(1134, 1));
 }
+
+namespace {
+
+// Opening a report of many large pictures tells the handler after each
+// picture it read, and a cancel there ends the opening: no report, an
+// error that says so, the rest of the pictures unread.
+TEST(PictureOpening, OpeningManyLargePicturesCanBeCancelled)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("pictures.tlp");
+    ASSERT_TRUE(testsupport::writeFile(file, pictureReportXml(8, 2500)));
+    qint64 whole = 0;
+    {
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        ScopedReport report(ReportEngine::instance()->OpenReport(file));
+        whole = testsupport::threadCpuMilliseconds() - before;
+        ASSERT_TRUE(report);
+    }
+    std::cout << "[ info ] 8 pictures of 2500 x 2500: opened in " << whole << " ms CPU\n";
+    ASSERT_GT(whole, 200) << "the fixture no longer takes long";
+    const int before = ReportEngine::instance()->Reports().Count();
+    int heard = 0;
+    qint64 start = 0;
+    qint64 cancelledAt = -1;
+    Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
+        EXPECT_EQ(p.stage, RenderProgress::Stage::Open);
+        ++heard;
+        if (testsupport::threadCpuMilliseconds() - start >= whole / 4) {
+            if (cancelledAt < 0)
+                cancelledAt = testsupport::threadCpuMilliseconds();
+            p.cancel = true;
+        }
+    });
+    ErrorRecorder errors;
+    start = testsupport::threadCpuMilliseconds();
+    Report* opened = ReportEngine::instance()->OpenReport(file);
+    const qint64 end = testsupport::threadCpuMilliseconds();
+    Report::setRenderProgressHandler(nullptr);
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_GE(heard, 2);
+    ASSERT_GE(cancelledAt, 0);
+    const qint64 afterDue = end - (start + whole / 4);
+    std::cout << "[ info ] cancelled: " << afterDue << " ms CPU after the cancel was due\n";
+    EXPECT_LT(afterDue * 2, whole) << "the opening went on after the cancel";
+    EXPECT_EQ(ReportEngine::instance()->Reports().Count(), before);
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(errors.errors().front().first, errCancelled);
+}
+
+} // namespace

@@ -17,9 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace engine;
@@ -376,6 +379,165 @@ TEST(DrawingProgress, ACancelWhileAPageOfVeryManyControlsIsMadeEndsTheRunAtOnce)
         EXPECT_EQ(run.heardAfterCancel, 0);
         ASSERT_EQ(failuresOf(errors).size(), 1u);
         EXPECT_EQ(failuresOf(errors).front().first, errCancelled);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A database of one record whose field "body" holds `body`.
+QString oneBodyDatabase(const QString& path, const QString& body)
+{
+    const QString name = QStringLiteral("body-%1").arg(qHash(path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("CREATE TABLE docs (body TEXT)"));
+        q.prepare("INSERT INTO docs VALUES (?)");
+        q.addBindValue(body);
+        EXPECT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return path;
+}
+
+// A detail band of `controls` controls of one type over the field "body".
+QString bodyReport(const QString& folder, const QString& database, int type, int controls, bool canGrow,
+                   const QString& more = QString(), const QString& source = QStringLiteral("body"))
+{
+    QString xml = QStringLiteral(R"(<report name="Body" connection="%1" recordsource="docs"><section sectiontype="12" height="%2"/>)")
+                      .arg(database)
+                      .arg(controls * 600);
+    for (int i = 0; i < controls; ++i)
+        xml += QStringLiteral(R"(<control name="B%1" sectiontype="12" controltype="%2" valuesource="%6" cangrow="%3" )"
+                              R"(left="0" top="%4" width="6000" height="500" %5/>)")
+                   .arg(i)
+                   .arg(type)
+                   .arg(canGrow ? 1 : 0)
+                   .arg(i * 600)
+                   .arg(more)
+                   .arg(source);
+    xml += "</report>";
+    const QString file = folder + "/body.tlp";
+    EXPECT_TRUE(testsupport::writeFile(file, xml.toUtf8()));
+    return file;
+}
+
+// What a layout (with the first page drawn) hears while it works: the
+// longest stretch of the thread's CPU time without a call of the handler,
+// and how long the work went on once a cancel was due.
+struct Heard {
+    qint64 whole = 0;
+    qint64 longestSilence = 0;
+    qint64 afterCancel = -1; // from the moment the cancel was due
+    bool laidOut = false;
+    QStringList errors;
+};
+
+Heard layOut(Report& report, qint64 cancelAfterMs)
+{
+    Heard heard;
+    ReportRenderer renderer(report);
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    qint64 last = start;
+    qint64 cancelledAt = -1;
+    renderer.setProgressHandler([&](RenderProgress& p) {
+        const qint64 now = testsupport::threadCpuMilliseconds();
+        heard.longestSilence = std::max(heard.longestSilence, now - last);
+        last = now;
+        if (cancelAfterMs >= 0 && now - start >= cancelAfterMs) {
+            if (cancelledAt < 0)
+                cancelledAt = now;
+            p.cancel = true;
+        }
+    });
+    QString error;
+    heard.laidOut = renderer.layout(error);
+    // The first page is drawn as the preview draws it, within the run.
+    if (heard.laidOut) {
+        renderer.beginDrawRun(RenderProgress::Stage::Layout);
+        renderer.page(1);
+        renderer.endDrawRun();
+    }
+    const qint64 end = testsupport::threadCpuMilliseconds();
+    heard.longestSilence = std::max(heard.longestSilence, end - last);
+    heard.whole = end - start;
+    if (cancelledAt >= 0)
+        heard.afterCancel = end - (start + cancelAfterMs);
+    heard.errors = renderer.errors();
+    return heard;
+}
+
+// Long work inside one control: a can-grow rich text of very many
+// paragraphs (rich text or plain) is read and measured a piece at a time,
+// the handler hearing of it between the pieces, so a cancel takes effect
+// soon; barcodes of huge data are refused before the barcode library works
+// through them.
+TEST(ControlProgress, WorkInsideOneControlHearsTheHandlerAndStopsOnCancel)
+{
+    constexpr int Paragraphs = 100000;
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
+    QString plain;
+    for (int i = 0; i < Paragraphs; ++i) {
+        rtf += QStringLiteral("Paragraph %1 of a long text\\par ").arg(i);
+        plain += QStringLiteral("Paragraph %1 of a long text\n").arg(i);
+    }
+    rtf += QLatin1Char('}');
+    const struct {
+        const char* name;
+        QString body;
+    } cases[] = {{"rich text", rtf}, {"plain text", plain}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = bodyReport(dir.path(), oneBodyDatabase(dir.filePath("body.sqlite"), c.body), ControlTypeRichText, 1, true);
+        ScopedReport report(ReportEngine::instance()->OpenReport(file));
+        ASSERT_TRUE(report);
+        const Heard full = layOut(*report.report, -1);
+        ASSERT_TRUE(full.laidOut);
+        std::cout << "[ info ] " << c.name << " of " << Paragraphs << " paragraphs: " << full.whole
+                  << " ms CPU, longest without the handler " << full.longestSilence << " ms\n";
+        ASSERT_GT(full.whole, 400) << "the fixture no longer takes long";
+        EXPECT_LT(full.longestSilence * 8, full.whole) << "the handler was not heard while the control was worked out";
+        const Heard cancelled = layOut(*report.report, full.whole / 4);
+        EXPECT_FALSE(cancelled.laidOut);
+        ASSERT_GE(cancelled.afterCancel, 0);
+        std::cout << "[ info ] " << c.name << ": " << cancelled.afterCancel << " ms CPU after the cancel\n";
+        EXPECT_LT(cancelled.afterCancel * 8, full.whole) << "the work went on after the cancel";
+
+        // An export paints the grown control over many pages: each page
+        // paints its own part, and a cancel there ends the output soon.
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        ASSERT_TRUE(report->Export("PDF", dir.filePath("whole.pdf"), "", false, 1, false));
+        const qint64 exported = testsupport::threadCpuMilliseconds() - before;
+        const int pages = report->renderer().pageCount();
+        std::cout << "[ info ] " << c.name << ": " << pages << " pages exported in " << exported << " ms CPU\n";
+        EXPECT_GT(pages, 20);
+        EXPECT_LT(exported, 4 * full.whole) << "each page read and laid out the whole text again";
+    }
+}
+
+TEST(ControlProgress, BarcodesOfHugeDataAreRefusedAtOnce)
+{
+    const QString huge(1 << 20, QLatin1Char('7'));
+    QTemporaryDir dir;
+    const QString database = oneBodyDatabase(dir.filePath("body.sqlite"), huge);
+    for (const int type : {0, 58, 55, 71, 92}) {
+        SCOPED_TRACE(type);
+        const QString file = bodyReport(dir.path(), database, ControlTypeBarcode, 17, false, QStringLiteral("barcodetype=\"%1\"").arg(type));
+        ScopedReport report(ReportEngine::instance()->OpenReport(file));
+        ASSERT_TRUE(report);
+        const Heard heard = layOut(*report.report, -1);
+        ASSERT_TRUE(heard.laidOut);
+        std::cout << "[ info ] 17 barcodes of type " << type << " with 1 MiB: " << heard.whole << " ms CPU\n";
+        EXPECT_LT(heard.whole, 1500);
+        const QStringList& errors = heard.errors;
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.first().contains("characters")) << errors.join("\n").left(300).toStdString();
     }
 }
 

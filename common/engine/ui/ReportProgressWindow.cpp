@@ -36,6 +36,9 @@ void ReportUi::showProgress(Report& report, RenderProgress& progress)
     if (progress.stage == RenderProgress::Stage::Layout && progress.records >= 0) {
         dialog->setLabelText(QObject::tr("Reading the records: %1 so far").arg(progress.records));
         dialog->setRange(0, 0);
+    } else if (progress.stage == RenderProgress::Stage::Open) {
+        dialog->setLabelText(QObject::tr("Opening the report: %1 pictures read so far").arg(progress.pages));
+        dialog->setRange(0, 0);
     } else if (progress.stage == RenderProgress::Stage::Layout) {
         dialog->setLabelText(QObject::tr("Laying out the report: %1 pages so far").arg(progress.pages));
         dialog->setRange(0, 0);

@@ -53,6 +53,7 @@ const vb::GermanText uiTexts[] = {
     {"Automatic", "Automatisch"},
     {"Cancel", "Abbrechen"},
     {"Reading the records: %1 so far", "Die Datensätze werden gelesen: bisher %1"},
+    {"Opening the report: %1 pictures read so far", "Der Bericht wird geöffnet: bisher %1 Bilder gelesen"},
     {"Laying out the report: %1 pages so far", "Der Bericht wird umbrochen: bisher %1 Seiten"},
     {"Writing page %1 of %2", "Seite %1 von %2 wird geschrieben"},
     {"The printer \"%1\" cannot be used.", "Der Drucker \"%1\" kann nicht verwendet werden."},

@@ -3,6 +3,7 @@
 
 #include "common/richtext/PlainText.h"
 #include "common/richtext/RtfReader.h"
+#include "common/richtext/RtfWriter.h"
 #include "common/richtext/tests/RichTextTestSupport.h"
 
 #include <QFont>
@@ -286,6 +287,49 @@ TEST(RtfMalformed, HugeSizesAreClamped)
     QTextDocument doc;
     read(QStringLiteral("{\\rtf1\\fs999999999 Big}"), &doc);
     EXPECT_EQ(effectiveFormat(doc.begin().begin().fragment().charFormat(), doc.defaultFont()).pointSize, 1638);
+}
+
+} // namespace
+
+namespace {
+
+// A long text read a piece at a time reads as the whole text at once: rich
+// text as setDocumentRtf reads it, plain text as setPlainText takes it, line
+// ends of two characters across a piece's end included. A stop leaves the
+// rest unread.
+TEST(RtfReader, ReadingInPiecesReadsTheSameAndStops)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ");
+    QString plain;
+    for (int i = 0; i < 20000; ++i) {
+        rtf += QStringLiteral("Zeile %1 {\\b fett}\\par ").arg(i);
+        plain += QStringLiteral("Zeile %1 mit \u00e4\r\n\n\t").arg(i);
+    }
+    rtf += QLatin1Char('}');
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {{"rich text", rtf}, {"plain text", plain}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument whole;
+        if (isRtf(c.text))
+            setDocumentRtf(whole, QStringView(c.text));
+        else
+            whole.setPlainText(c.text);
+        QTextDocument pieces;
+        int asked = 0;
+        EXPECT_TRUE(setDocumentRtf(pieces, c.text, [&] { return ++asked < 0; }));
+        EXPECT_GT(asked, 5) << "read in one piece";
+        EXPECT_EQ(pieces.blockCount(), whole.blockCount());
+        EXPECT_EQ(pieces.toPlainText(), whole.toPlainText());
+        EXPECT_EQ(documentToRtf(pieces), documentToRtf(whole));
+
+        QTextDocument stopped;
+        asked = 0;
+        EXPECT_FALSE(setDocumentRtf(stopped, c.text, [&] { return ++asked >= 2; }));
+        EXPECT_LT(stopped.blockCount(), whole.blockCount() / 2);
+    }
 }
 
 } // namespace

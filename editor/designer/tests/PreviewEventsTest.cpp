@@ -293,7 +293,8 @@ TEST(PreviewEvents, EngineErrorsAreShownOncePerFiveSeconds)
         if (!messages.empty()) {
             const QVariantList& a = messages.front().args;
             EXPECT_EQ(a[0].toString() + "|" + a[1].toString(), QString::fromLatin1(c.shown)) << name;
-            EXPECT_EQ(a[2].toInt(), kind == "message" ? 64 : 16) << name;
+            // An engine error with a heading is a failure: the warning icon.
+            EXPECT_EQ(a[2].toInt(), kind == "message" ? 48 : 16) << name;
             EXPECT_EQ(a[3].toString(), "Tabulon Editor") << name;
             EXPECT_EQ(a[4].toInt(), kind == "message" ? 0 : 4) << name;
             EXPECT_EQ(a[5].toInt(), kind == "message" ? 10 : 13) << name;

@@ -17,17 +17,25 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
 #include "common/engine/ui/ReportUi.h"
+#include "common/testsupport/TestSupport.h"
 #include "editor/shell/ProgramInfo.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/UiTexts.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -584,6 +592,132 @@ TEST_F(FileCommandsTest, PageSetupIsOneUndoStep)
     EXPECT_EQ(report->GetProperty(QStringLiteral("LeftMargin")), left);
     EXPECT_EQ(report->GetProperty(QStringLiteral("PageOrientation")), orientation);
     EXPECT_EQ(report->GetProperty(QStringLiteral("Description")).toString(), QStringLiteral("before"));
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+S in the main window over a file that another program changed since
+// the editor opened or last saved it asks before overwriting: No keeps the
+// outside change (and the report's own changes), Yes saves over it. A file
+// untouched, or gone, is saved without a word; after each save the file as
+// saved is what counts.
+TEST_F(FileCommandsTest, CtrlSaveAsksBeforeOverwritingAFileChangedOnDisk)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    const QString path = editor->oReport()->FileName();
+    const auto outsideEdit = [&](const char* how) {
+        QByteArray text = testsupport::readFile(path);
+        if (QLatin1String(how) == QLatin1String("grows"))
+            text.replace("</report>", "<!-- a control added outside --></report>");
+        if (QLatin1String(how) == QLatin1String("replaced")) {
+            // Written beside it and renamed over it, as editors do: same size.
+            ASSERT_TRUE(testsupport::writeFile(path + ".new", text));
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QFile::rename(path + ".new", path));
+            return;
+        }
+        if (QLatin1String(how) == QLatin1String("gone")) {
+            ASSERT_TRUE(QFile::remove(path));
+            return;
+        }
+        ASSERT_TRUE(testsupport::writeFile(path, text));
+        // A later time even on a coarse clock.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    };
+    const struct {
+        const char* name;
+        const char* outside; // "" untouched
+        std::optional<int> answer; // none: not asked
+        bool saved;
+    } cases[] = {
+        {"untouched since opening", "", std::nullopt, true},
+        {"untouched since the last save", "", std::nullopt, true},
+        {"grown outside, No keeps it", "grows", UtilityGlobal::idNo, false},
+        {"still changed outside, Yes saves over it", "", UtilityGlobal::idYes, true},
+        {"rewritten at the same size", "touched", UtilityGlobal::idNo, false},
+        {"replaced by another file", "replaced", UtilityGlobal::idYes, true},
+        {"gone", "gone", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.outside)
+            outsideEdit(c.outside);
+        const QByteArray before = QFile::exists(path) ? testsupport::readFile(path) : QByteArray();
+        m_dialogs.calls.clear();
+        if (c.answer)
+            m_dialogs.answer(*c.answer);
+        editor->oReport()->SetProperty("Description", QString::fromLatin1(c.name));
+        editor->oReport()->SetChanged(true);
+        QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier);
+        const auto asked = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_TRUE(asked[0].args[0].toString().contains(path)) << asked[0].args[0].toString().toStdString();
+            EXPECT_EQ(asked[0].args[1].toInt(), UtilityGlobal::mbYesNo | UtilityGlobal::mbExclamation | UtilityGlobal::mbDefaultButton2);
+        }
+        EXPECT_EQ(editor->oReport()->Changed(), !c.saved);
+        if (c.saved)
+            EXPECT_TRUE(testsupport::readFile(path).contains(c.name));
+        else
+            EXPECT_EQ(testsupport::readFile(path), before) << "the outside change is kept";
+    }
+    // Save As is the way out: it asks for a name, not about the old file.
+    outsideEdit("grows");
+    m_dialogs.calls.clear();
+    m_files.answers = {m_dir.filePath(QStringLiteral("kept.tlp"))};
+    editor->oReport()->SetChanged(true);
+    QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+    EXPECT_FALSE(editor->oReport()->Changed());
+    EXPECT_TRUE(testsupport::readFile(path).contains("a control added outside"));
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+S in the German interface onto a disk that takes no more (here the
+// process's file size bound, which stops root too): the failure is told with
+// the warning icon and in German to its last word, the reason included.
+TEST_F(FileCommandsTest, AFailedSaveIsToldInTheUsersLanguageWithAWarning)
+{
+    if (TheApplication().Language() != 1)
+        m_main->SetLanguage(1);
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    const QString path = editor->oReport()->FileName();
+    const QByteArray before = testsupport::readFile(path);
+    QString noise;
+    for (int i = 0; noise.size() < 8000; ++i)
+        noise += QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512).toBase64());
+    editor->oReport()->SetProperty("Description", noise);
+    editor->oReport()->SetChanged(true);
+    m_dialogs.calls.clear();
+    {
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = rlim_t(before.size() + 1024);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ(testsupport::readFile(path), before);
+    EXPECT_TRUE(editor->oReport()->Changed());
+    const auto shown = m_dialogs.callsOf(QStringLiteral("ShowMessage"));
+    ASSERT_EQ(shown.size(), 1u);
+    const QString text = shown[0].args[1].toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("gespeichert werden"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Datei ist zu groß"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
+    EXPECT_EQ(shown[0].args[2].toInt(), UtilityGlobal::mbExclamation) << "the warning icon";
 }
 
 } // namespace

@@ -5,13 +5,16 @@
 #include "editor/mainwindow/ReportDrops.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/design/DesignCursors.h"
+#include "editor/shell/EditorLog.h"
 #include "editor/shell/Start.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
@@ -308,6 +311,34 @@ TEST_F(HandOverTest, TheProgramsOwnDragsShowTheRefusingPointerOverTheWindow)
     const auto refusing = DesignCursors::LoadCursor(DesignCursors::DragRefuse);
     ASSERT_TRUE(refusing);
     EXPECT_EQ(drag->dragCursor(Qt::IgnoreAction).toImage(), refusing->pixmap().toImage());
+}
+
+} // namespace
+
+namespace {
+
+// A huge hand-over (names of a mebibyte) adds one cut line to the log, not
+// the whole text.
+TEST_F(HandOverTest, AHugeHandOverAddsOneCutLineToTheLog)
+{
+    EditorLog::instance().SetFolder(m_dir.path());
+    const QString logPath = EditorLog::instance().Path();
+    Globals::WriteLog(QStringLiteral("before"), true);
+    const qint64 before = QFileInfo(logPath).size();
+    QString names;
+    while (names.size() < (1 << 20))
+        names += m_dir.filePath(QStringLiteral("missing-%1.tlp|").arg(names.size()));
+    handOver(names);
+    m_main->OpenHandedOverReports();
+    const qint64 grown = QFileInfo(logPath).size() - before;
+    EditorLog::instance().SetFolder(QString());
+    EXPECT_GT(grown, 0);
+    // Each line at most the bound, its time and its mark.
+    const QByteArray log = testsupport::readFile(logPath);
+    for (const QByteArray& line : log.split('\n'))
+        EXPECT_LE(line.size(), EditorLog::MaxLineText + 64) << line.left(80).toStdString();
+    EXPECT_TRUE(log.contains("more characters cut]"));
+    EXPECT_LT(grown, 4 * (EditorLog::MaxLineText + 64));
 }
 
 } // namespace

@@ -52,6 +52,33 @@ TEST_F(EditorLogTest, LinesAreAppendedWithTimestampOrSeparator)
     EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 only\r\n"));
 }
 
+// A long text keeps its start and a mark of what was cut; a character of
+// two halves at the cut is left out whole.
+TEST_F(EditorLogTest, LongTextsAreCutWithAMark)
+{
+    const QString stamp = QStringLiteral("13-12-2026 08:34:40 ");
+    const qsizetype max = EditorLog::MaxLineText;
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two halves
+    const struct {
+        const char* name;
+        QString text;
+        QString line;
+    } cases[] = {
+        {"short", QStringLiteral("Hand-over received: a.tlp"), stamp + "Hand-over received: a.tlp"},
+        {"just the bound", QString(max, QLatin1Char('a')), stamp + QString(max, QLatin1Char('a'))},
+        {"one over", QString(max + 1, QLatin1Char('a')), stamp + QString(max, QLatin1Char('a')) + " [... 1 more characters cut]"},
+        {"a mebibyte", QString(1 << 20, QLatin1Char('b')),
+         stamp + QString(max, QLatin1Char('b')) + QStringLiteral(" [... %1 more characters cut]").arg((1 << 20) - max)},
+        {"a pair across the cut", QString(max - 1, QLatin1Char('c')) + pair + "d",
+         stamp + QString(max - 1, QLatin1Char('c')) + " [... 3 more characters cut]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Globals::WriteLog(c.text, true);
+        EXPECT_EQ(QString::fromUtf8(contents()), c.line + "\r\n");
+    }
+}
+
 TEST_F(EditorLogTest, ProcErrorLinePadsOrCutsTheNameAt40)
 {
     struct Case {
