@@ -3,6 +3,7 @@
 
 #include "editor/designer/frmReportEditor.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -36,7 +37,7 @@ const QHash<QString, Mirror>& mirrorRows()
         {"BORDERCOLOR", [](TablControl& c, const QVariant& v) { c.setBorderColor(vb::CLng(v)); }},
         {"FONTNAME", [](TablControl& c, const QVariant& v) { c.setFontName(vb::CStr(v)); }},
         {"FONTBOLD", [](TablControl& c, const QVariant& v) { c.setFontBold(vb::CBool(v)); }},
-        {"FONTWEIGHT", [](TablControl& c, const QVariant& v) { c.setFontBold(vb::CLng(v) == 700); }},
+        {"FONTWEIGHT", [](TablControl& c, const QVariant& v) { c.setFontBold(vb::CLng(v) >= engine::BoldWeight); }},
         {"FONTITALIC", [](TablControl& c, const QVariant& v) { c.setFontItalic(vb::CBool(v)); }},
         {"FONTSIZE", [](TablControl& c, const QVariant& v) { c.setFontSize(vb::CCur(v)); }},
         {"FONTUNDERLINE", [](TablControl& c, const QVariant& v) { c.setFontUnderline(vb::CBool(v)); }},

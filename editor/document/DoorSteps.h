@@ -17,19 +17,28 @@ inline bool valuesDiffer(const QVariant& a, const QVariant& b)
     }
 }
 
-// A value for a yes/no property in the property's own kind: the grid hands
-// over a list entry ("0", -1) where the report holds True or False, and a
-// write of the same truth in another kind is no change. Other values, and
-// texts that are no truth, stay as they are.
+// A value in the kind of the property it is written to: the grid hands over
+// list entries as text or positions ("400", "0", -1) where the report holds
+// a number or True/False, and a write of the same value in another kind is no
+// change. Other values, and texts that are no such value, stay as they are.
 inline QVariant inKindOf(const QVariant& value, const QVariant& held)
 {
-    if (held.typeId() != QMetaType::Bool || value.typeId() == QMetaType::Bool || vb::isNull(value) || vb::isEmpty(value))
+    if (vb::isNull(value) || vb::isEmpty(value) || value.typeId() == held.typeId())
         return value;
     try {
-        return vb::CBool(value);
+        if (held.typeId() == QMetaType::Bool)
+            return vb::CBool(value);
+        const bool number = held.typeId() == QMetaType::Int || held.typeId() == QMetaType::Short
+                            || held.typeId() == QMetaType::LongLong || held.typeId() == QMetaType::Double
+                            || held.typeId() == QMetaType::Float;
+        if (number && value.typeId() == QMetaType::QString && vb::IsNumeric(value)) {
+            QVariant converted = vb::CDbl(value);
+            if (converted.convert(held.metaType()) && vb::CDbl(converted) == vb::CDbl(value))
+                return converted;
+        }
     } catch (const vb::Error&) {
-        return value;
     }
+    return value;
 }
 
 } // namespace document

@@ -60,6 +60,21 @@ QString text(const engine::ReportControl& control, const char* name)
 
 } // namespace
 
+namespace {
+
+// A property as the user sees it: a control bold by FontBold alone shows the
+// weight it prints with, not the normal weight stored beside the flag.
+QVariant shownValue(const engine::ReportControl& control, const QString& name)
+{
+    const QVariant value = control.GetProperty(name);
+    if (name.compare(QLatin1String("FontWeight"), Qt::CaseInsensitive) == 0 && vb::CLng(value) < engine::BoldWeight
+        && vb::CBool(control.GetProperty(QStringLiteral("FontBold"))))
+        return QVariant::fromValue<qint16>(700);
+    return value;
+}
+
+} // namespace
+
 QVariant ReportDocument::ControlProps(const QString& sPropName, const QString& sControlName) const
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ControlProps"));
@@ -68,7 +83,7 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, const QString& s
         return result;
     goOn([&] {
         if (const engine::ReportControl* control = m_report->Controls()->Item(sControlName))
-            result = control->GetProperty(sPropName);
+            result = shownValue(*control, sPropName);
     });
     return result;
 }
@@ -81,7 +96,7 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, const std::vecto
         if (!control)
             continue;
         goOn([&] {
-            const QVariant value = control->GetProperty(sPropName);
+            const QVariant value = shownValue(*control, sPropName);
             if (vb::isEmpty(result))
                 result = value;
             else if (valuesDiffer(result, value))

@@ -148,7 +148,10 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             const std::optional<qint16> size = Globals::FontSizeFromText(edit.Text);
             if (!size)
                 return Refusal("idNoFontSize", {Globals::TypedTextForMessage(edit.Text)}, true);
+            // The size itself is written, not the place of its entry in the
+            // list of sizes.
             v = *size;
+            listEntry = -1;
         }
 
         // Letters or a number beyond every range would reach the report as

@@ -473,11 +473,17 @@ TEST_F(DesignWindowUseTest, EveryRowRefusesABadValueAloudOrStoresIt)
     const struct {
         const char* what;
         std::function<void()> select;
+        const char* kind; // what the grid shows
     } selections[] = {
-        {"a text box", [&] { m_editor->SelectControls(false, textBox); }},
-        {"a label", [&] { m_editor->SelectControls(false, label); }},
-        {"a band", [&] { m_editor->SelectSectionBand(false, engine::SectionDetail); }},
-        {"the report", [&] { m_editor->SelectSectionBand(false, -1); }},
+        {"a text box", [&] { m_editor->SelectControls(false, textBox); }, "Control109"},
+        {"a label", [&] { m_editor->SelectControls(false, label); }, "Control100"},
+        {"a band", [&] { clickInWindow(inBand(*m_editor, engine::SectionDetail, {600, 4})); }, "Section12"},
+        {"the report",
+         [&] {
+             QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+             clickInWindow(surface->mapTo(m_main.get(), QPoint(40, m_editor->TablSectionCtrl(24)->geometry().bottom() + 12)));
+         },
+         "Report"},
     };
     UndoStore& undo = m_editor->Document().Undo();
     int rowsTried = 0;
@@ -485,6 +491,7 @@ TEST_F(DesignWindowUseTest, EveryRowRefusesABadValueAloudOrStoresIt)
         selection.select();
         TheProperties().RefreshProperties(false, -1);
         settle();
+        ASSERT_EQ(TheProperties().CurrentType(), QLatin1String(selection.kind)) << selection.what;
         QStringList names;
         FlexGrid* grid = m_main->flxProperties();
         for (int row = 0; row < grid->Rows(); ++row)
@@ -525,12 +532,15 @@ TEST_F(DesignWindowUseTest, EveryRowRefusesABadValueAloudOrStoresIt)
                 QCoreApplication::processEvents();
                 const bool told = m_dialogs.calls.size() > shownBefore;
                 const bool written = undo.CurrentGroup() != group || undo.RecordCount(group) != records;
-                if (told) {
+                // A refusal (a plain box with the typed text) writes nothing;
+                // a warning with a heading may come with a value stored.
+                const bool refused = told && m_dialogs.calls[shownBefore].kind == QLatin1String("MessageBox");
+                if (refused)
                     EXPECT_FALSE(written) << "refused, yet written";
-                    for (size_t i = shownBefore; i < m_dialogs.calls.size(); ++i)
-                        for (const QVariant& arg : m_dialogs.calls[i].args)
-                            EXPECT_FALSE(arg.toString().contains(QString(5000, QLatin1Char('x'))));
-                } else if (written) {
+                for (size_t i = shownBefore; i < m_dialogs.calls.size(); ++i)
+                    for (const QVariant& arg : m_dialogs.calls[i].args)
+                        EXPECT_FALSE(arg.toString().contains(QString(5000, QLatin1Char('x'))));
+                if (written) {
                     // Stored as shown: the grid built anew shows the same text.
                     const QString shown = gridValue(name);
                     TheProperties().RefreshProperties(false, -1);
@@ -601,6 +611,114 @@ TEST_F(DesignWindowUseTest, ARefusedFontSizeIsToldInEveryPlaceItIsTyped)
     }
 }
 
+// A choice in a list row of the grid (for a control, a band and the report)
+// is one undo step: the list's entry, held as text or as its place, is the
+// value the report holds, so the commit that follows on leaving the row
+// writes nothing more; one Ctrl+Z gives the old value back.
+TEST_F(DesignWindowUseTest, AChoiceInAListRowIsOneUndoStep)
+{
+    m_main->SetLanguage(1);
+    const int label = indexOf(*m_editor, QStringLiteral("Titel"));
+    ASSERT_GT(label, 0);
+    const struct {
+        const char* row;
+        std::function<void()> select;
+    } cases[] = {
+        {"BACKSTYLE", [&] { clickInWindow(middleOf(*m_editor, label)); }},
+        {"ALIGNMENT", [&] { clickInWindow(middleOf(*m_editor, label)); }},
+        {"FONTWEIGHT", [&] { clickInWindow(middleOf(*m_editor, label)); }},
+        {"FONTBOLD", [&] { clickInWindow(middleOf(*m_editor, label)); }},
+        {"VISIBLE", [&] { clickInWindow(middleOf(*m_editor, label)); }},
+        {"CANGROW", [&] { clickInWindow(inBand(*m_editor, engine::SectionDetail, {600, 4})); }},
+        {"IGNOREEMPTYPAGES", [&] {
+             // The grey area beside the report selects the report.
+             QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+             clickInWindow(surface->mapTo(m_main.get(), QPoint(40, m_editor->TablSectionCtrl(24)->geometry().bottom() + 12)));
+         }},
+    };
+    UndoStore& undo = m_editor->Document().Undo();
+    // A step in the history already, so that each choice opens one of its own.
+    m_editor->Document().InitNewUndoGroup();
+    m_editor->Document().SetControlProperty(m_editor->oReport()->Controls()->Item(QStringLiteral("Titel")),
+                                            QStringLiteral("Tag"), QStringLiteral("first step"));
+    ASSERT_EQ(undo.RecordCount(undo.CurrentGroup()), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        c.select();
+        TheProperties().RefreshProperties(false, -1);
+        settle();
+        const QString before = gridValue(QLatin1String(c.row));
+        ASSERT_FALSE(before.isEmpty());
+        const TablProperty* record = TheProperties().Item(QLatin1String(c.row));
+        ASSERT_TRUE(record);
+        std::vector<ValueListItem> items;
+        ASSERT_TRUE(Globals::GetXmlList(record->ListName, items));
+        QString other;
+        for (const ValueListItem& item : items)
+            if (const QString text = item.text.section(QLatin1Char(';'), 0, 0).trimmed();
+                text != before && other.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 128; }))
+                other = text; // typed key by key
+        ASSERT_FALSE(other.isEmpty());
+        const int group = undo.CurrentGroup();
+        ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, other);
+        QTest::keyClick(editor, Qt::Key_Return);
+        m_main->HidePropertyEditors(false);
+        settle();
+        EXPECT_EQ(gridValue(QLatin1String(c.row)), other);
+        EXPECT_EQ(undo.CurrentGroup(), group + 1) << "one step";
+        m_editor->Document().RunUndoAction(UndoActionUndo);
+        TheProperties().RefreshProperties(false, -1);
+        settle();
+        EXPECT_EQ(gridValue(QLatin1String(c.row)), before) << "one undo gives the old value back";
+        EXPECT_EQ(undo.CurrentGroup(), group);
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// A whole size is taken as typed wherever it is typed, also one that stands
+// in the grid's list of sizes (the grid wrote the size's place in the list).
+TEST_F(DesignWindowUseTest, AWholeFontSizeIsTakenInEveryPlaceItIsTyped)
+{
+    const int textBox = indexOf(*m_editor, QStringLiteral("Summe"));
+    ASSERT_GT(textBox, 0);
+    engine::ReportControl* box = m_editor->oReport()->Controls()->Item(QStringLiteral("Summe"));
+    const struct {
+        const char* typed;
+        double size;
+    } cases[] = {{"8", 8}, {"18", 18}, {"72", 72}, {" 24 ", 24}, {"12,0", 12}, {"13", 13}};
+    for (const auto& c : cases) {
+        for (const bool grid : {true, false}) {
+            SCOPED_TRACE(std::string(c.typed) + (grid ? " in the grid" : " in the toolbar"));
+            box->SetProperty(QStringLiteral("FontSize"), 10.0);
+            clickInWindow(middleOf(*m_editor, textBox));
+            settle();
+            m_dialogs.calls.clear();
+            QWidget* editor = nullptr;
+            if (grid) {
+                ASSERT_TRUE(clickGridValue(QStringLiteral("FONTSIZE")));
+                editor = QApplication::focusWidget();
+            } else {
+                editor = m_main->cboFontSize()->lineEdit();
+                QTest::mouseClick(editor, Qt::LeftButton);
+            }
+            ASSERT_TRUE(editor && editor->hasFocus());
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QLatin1String(c.typed));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            m_main->HidePropertyEditors(false);
+            EXPECT_TRUE(m_dialogs.calls.empty()) << (m_dialogs.calls.empty() ? std::string()
+                                                                                 : m_dialogs.calls[0].args.value(0).toString().toStdString());
+            EXPECT_DOUBLE_EQ(vb::CDbl(box->GetProperty(QStringLiteral("FontSize"))), c.size);
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // Bold is one fact: a label bold by FontBold alone shows the B pressed, the
 // B takes it off in one step, undo gives back both properties exactly, and
 // the grid's "Fett" row is one step too.
@@ -662,6 +780,31 @@ TEST_F(DesignWindowUseTest, BoldIsOneFactForTheButtonTheGridThePageAndUndo)
         m_editor->Document().RunUndoAction(UndoActionRedo);
         settle();
     }
+
+    // Back to the file's way: bold by the flag, a normal weight stored. The
+    // grid shows the weight it prints with; "Normal" chosen there takes bold
+    // off, and Ctrl+Z brings it back on the design surface too.
+    m_editor->Document().SetControlProperty(title, QStringLiteral("FontBold"), true);
+    title->SetProperty(QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(400));
+    clickInWindow(middleOf(*m_editor, label));
+    settle();
+    EXPECT_EQ(gridValue(QStringLiteral("FONTWEIGHT")), QStringLiteral("Fett"));
+    ASSERT_TRUE(clickGridValue(QStringLiteral("FONTWEIGHT")));
+    QWidget* weight = QApplication::focusWidget();
+    ASSERT_TRUE(weight);
+    QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(weight, QStringLiteral("Normal"));
+    QTest::keyClick(weight, Qt::Key_Return);
+    m_main->HidePropertyEditors(false);
+    settle();
+    EXPECT_FALSE(printsBold());
+    EXPECT_FALSE(m_editor->TablCtl(label)->Font().bold());
+    clickInWindow(middleOf(*m_editor, label));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(printsBold());
+    EXPECT_TRUE(m_editor->TablCtl(label)->Font().bold()) << "the design surface shows what the page prints";
+    EXPECT_EQ(bold.Value(), 1);
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
