@@ -1,6 +1,7 @@
 #include "common/engine/ReportPicture.h"
 
 #include "common/engine/ReportXml.h"
+#include "common/vb/Units.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -25,7 +26,8 @@ qint64 pixelsOf(const QSize& size)
 }
 
 constexpr double TwipsPerInch = 1440;
-constexpr double TwipsPerPixel = 15; // a clipped picture's pixel, at 96 dpi
+// A clipped picture's pixel is a screen pixel; as a double for the sums below.
+constexpr double TwipsPerPixel = vb::TwipsPerPixel;
 
 int dotsPerInch(int dotsPerMetre)
 {

@@ -26,28 +26,10 @@ constexpr int kFlashTicks = 8;
 constexpr int kResizeZonePixels = 5;
 constexpr qint32 kButtonFace = qint32(vb::vbButtonFace);
 
-int vbEffect(Qt::DropAction action)
-{
-    switch (action) {
-    case Qt::CopyAction: return SectionControl::vbDropEffectCopy;
-    case Qt::MoveAction: return SectionControl::vbDropEffectMove;
-    default: return SectionControl::vbDropEffectNone;
-    }
-}
-
-Qt::DropAction qtAction(int effect)
-{
-    if (effect & SectionControl::vbDropEffectMove)
-        return Qt::MoveAction;
-    if (effect & SectionControl::vbDropEffectCopy)
-        return Qt::CopyAction;
-    return Qt::IgnoreAction;
-}
-
 // Tells the drag source the effect the host's handler left.
 void answerDrag(QDropEvent* event, int effect)
 {
-    const Qt::DropAction action = qtAction(effect);
+    const Qt::DropAction action = DesignInput::DropActionOf(effect);
     if (action == Qt::IgnoreAction) {
         event->ignore();
     } else {
@@ -181,7 +163,7 @@ void SectionControl::dragOver(QDragMoveEvent* event, QPointF bandPixels, int sta
 {
     const QPointF host = QPointF(mapToParent(bandPixels.toPoint())) * double(vb::TwipsPerPixel);
     m_lastDragPos = host;
-    int effect = vbEffect(event->proposedAction());
+    int effect = DesignInput::EffectCode(event->proposedAction());
     emit OLEDragOver(event->mimeData(), effect, DesignInput::ButtonCode(event->buttons()),
                      DesignInput::ShiftCode(event->modifiers()), float(host.x()), float(host.y()), state);
     answerDrag(event, effect);
@@ -190,7 +172,7 @@ void SectionControl::dragOver(QDragMoveEvent* event, QPointF bandPixels, int sta
 void SectionControl::drop(QDropEvent* event, QPointF bandPixels)
 {
     const QPointF host = QPointF(mapToParent(bandPixels.toPoint())) * double(vb::TwipsPerPixel);
-    int effect = vbEffect(event->proposedAction());
+    int effect = DesignInput::EffectCode(event->proposedAction());
     emit OLEDragDrop(event->mimeData(), effect, DesignInput::ButtonCode(event->buttons()),
                      DesignInput::ShiftCode(event->modifiers()), float(host.x()), float(host.y()));
     answerDrag(event, effect);

@@ -72,7 +72,7 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
 
     CheckSize(-1, true);
     goOn([&] { oReport()->Data(); });
-    oReport()->SetChanged(IsNew || tookDocument);
+    m_document.SetChanged(IsNew || tookDocument);
     update();
     SetDrawingVisible(false, false);
     if (ShowPreview) {
@@ -128,7 +128,7 @@ void frmReportEditor::NewReport()
         UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
         QStringLiteral("Properties"), 9, true);
     m_host->SetPanelPages(pages, true, false, false);
-    oReport()->SetChanged(false);
+    m_document.SetChanged(false);
 }
 
 bool frmReportEditor::SaveReport(const QString& sSaveAs)

@@ -1,9 +1,10 @@
 #pragma once
 // The designer window: holds one engine report and shows it as stacked
 // bands with their rulers and one design control per report control. It
-// opens, creates, saves and closes the report, keeps its undo history,
-// scrolls its two views (the report view with bands 0 to 24, the page
-// layout view with band 25), and answers questions about its selection.
+// opens, creates, saves and closes the report through its document (which
+// keeps the undo history), scrolls its two views (the report view with
+// bands 0 to 24, the page layout view with band 25), and answers questions
+// about its selection.
 //
 // Implementation by concern:
 //   ReportEditorWindow.cpp      composition, load, activation, closing
@@ -11,7 +12,7 @@
 //   ReportEditorDesignView.cpp  bands and design controls from the report
 //   ReportEditorLayout.cpp      layout pass, views, surfaces, hit tests, caption
 //   ReportEditorScrolling.cpp   scroll frames, wheel, scrolling into view
-//   ReportEditorUndo.cpp        the undo store's doors, the window's share of a replay
+//   ReportEditorUndo.cpp        undo and redo asked of the document, the window's share of a replay
 //   ReportEditorDocumentView.cpp the document's changes shown in the window
 //   ReportEditorState.cpp       state queries
 //   ReportEditorControlProps.cpp the control property door, type conversions
@@ -61,10 +62,6 @@ class movControl;
 class zcCombo;
 class zcResize;
 
-namespace richtext {
-class RichTextBox;
-}
-
 namespace interaction {
 class DesignerTools;
 }
@@ -108,7 +105,6 @@ public:
     bool IsNewReport() const override { return m_document.IsNewReport(); }
     void SetIsNewReport(bool value) { m_document.SetIsNewReport(value); }
     qint16 ParentReportID() const { return m_document.ParentReportID(); }
-    bool IsOpening() const { return m_isOpening; }
     engine::Report* oReport() const { return m_document.Report(); }
     // The report and its history without the window.
     ReportDocument& Document() override { return m_document; }
@@ -373,9 +369,6 @@ public:
     void MoveGroupLevel(qint16 Level, bool Up) { m_document.MoveGroupLevel(Level, Up); }
     void SetGroupByListName(TablProperty& property) override;
 
-    // The hidden rich-text box that converts between plain and rich text.
-    richtext::RichTextBox* rtfControl();
-
     // --- Embedded preview and engine events (ReportEditorPreview.cpp) -----
     bool PreviewVisible() const override { return m_previewVisible; }
     void SetPreviewVisible(bool value);
@@ -522,8 +515,6 @@ private:
     // Folded name -> element index: a cache, checked against the design
     // control's name at each look-up and built again when it misses.
     QHash<QString, int> m_designIndexByName;
-
-    richtext::RichTextBox* m_rtfControl = nullptr;
 
     QString m_objListState;
     qint16 m_copySection = 0;

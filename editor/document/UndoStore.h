@@ -1,8 +1,9 @@
 #pragma once
-// The undo history of one report window: up to 21 groups of up to 1000
+// The undo history of one report document: up to 21 groups of up to 1000
 // records. A group holds everything one user action changed and is undone
 // or redone as one step. The store only keeps and orders the records; the
-// window replays them through UndoReplay, so the store runs without widgets.
+// document replays them through UndoReplay and tells its views, so the store
+// runs without widgets.
 
 #include <QHash>
 #include <QSet>
@@ -48,7 +49,7 @@ struct UndoRecord {
 
 enum UndoAction : qint32 { UndoActionUndo = 1, UndoActionRedo = 2 };
 
-// What a replay asks of the report window.
+// What a replay asks of the report document.
 class UndoReplay {
 public:
     virtual ~UndoReplay() = default;

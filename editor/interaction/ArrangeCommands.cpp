@@ -2,6 +2,7 @@
 // control, and the reference control's place and size on the main window.
 
 #include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/EditingRules.h"
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityValues.h"
@@ -19,7 +20,6 @@
 
 #include <QFontMetrics>
 #include <QImage>
-#include <QLocale>
 
 #include <optional>
 
@@ -33,12 +33,6 @@ enum SizeMode { SizeToText = 1, SizeWidth = 2, SizeHeight = 3, SizeBoth = 4 };
 qint32 whole(double twips)
 {
     return vb::CLng(twips);
-}
-
-// "0.00" centimetres with the user's decimal separator.
-QString centimetres(double twips)
-{
-    return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2);
 }
 
 // Text extent in whole pixels of the screen (96 dpi) for the control's font.
@@ -204,9 +198,8 @@ void ArrangeCommands::ShowPositionAndSize()
         m_window.Services().SetPositionReadout(QString(), QString());
         return;
     }
-    const QString separator = QStringLiteral(" x ");
-    m_window.Services().SetPositionReadout(centimetres(control->ControlLeft()) + separator + centimetres(control->RelativeTop()),
-                               centimetres(control->ControlWidth()) + separator + centimetres(control->ControlHeight()));
+    m_window.Services().SetPositionReadout(ReadoutPair(control->ControlLeft(), control->RelativeTop()),
+                                           ReadoutPair(control->ControlWidth(), control->ControlHeight()));
 }
 
 } // namespace interaction

@@ -34,22 +34,7 @@ namespace interaction {
 
 namespace {
 
-
 constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
-
-Qt::DropAction qtAction(int effect)
-{
-    if (effect & DropEffectMove)
-        return Qt::MoveAction;
-    if (effect & DropEffectCopy)
-        return Qt::CopyAction;
-    return Qt::IgnoreAction;
-}
-
-int vbEffect(Qt::DropAction action)
-{
-    return action == Qt::MoveAction ? DropEffectMove : action == Qt::CopyAction ? DropEffectCopy : DropEffectNone;
-}
 
 } // namespace
 
@@ -96,7 +81,7 @@ bool DropHandler::surfaceDragEvent(QObject* watched, QEvent* event)
             if (const engine::ReportControl* engineControl = m_window.EngineControlOf(control))
                 band = engineControl->sectionType();
     }
-    int effect = vbEffect(drop->proposedAction());
+    int effect = DesignInput::EffectCode(drop->proposedAction());
     int state = type == QEvent::DragEnter ? DragEnter : DragOver;
     if (type == QEvent::Drop) {
         if (band >= 0)
@@ -110,7 +95,7 @@ bool DropHandler::surfaceDragEvent(QObject* watched, QEvent* event)
             m_dragIcon = 215;
         m_window.Services().DesignerDragOver(drop->mimeData(), effect, shift, state);
     }
-    const Qt::DropAction action = qtAction(effect);
+    const Qt::DropAction action = DesignInput::DropActionOf(effect);
     if (action == Qt::IgnoreAction && type != QEvent::DragEnter) {
         drop->ignore();
     } else {

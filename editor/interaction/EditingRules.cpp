@@ -6,6 +6,8 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +30,12 @@ qint32 whole(double twips)
 }
 
 } // namespace
+
+QString ReadoutPair(double firstTwips, double secondTwips)
+{
+    const auto cm = [](double twips) { return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2); };
+    return cm(firstTwips) + QStringLiteral(" x ") + cm(secondTwips);
+}
 
 QString NormaliseExpression(const QString& text)
 {

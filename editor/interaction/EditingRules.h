@@ -2,7 +2,8 @@
 // Rules of the designer's editing commands that need no window: the form
 // of an expression for the expression editor, where a sub-report file is
 // looked for, the size of a control inserted by a click, the guard of a
-// key step and the positions of a spacing command.
+// key step, the positions of a spacing command and the text of the
+// position read-out.
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,10 @@ namespace interaction {
 // brackets or with any of "[]()" passes, any other text is a field name
 // and is put in brackets.
 QString NormaliseExpression(const QString& text);
+
+// Two lengths as the position read-out shows them: "1.00 x 2.50", twips in
+// centimetres with two decimals and the user's decimal separator.
+QString ReadoutPair(double firstTwips, double secondTwips);
 
 // The files a sub-report may be in, in the order they are tried: the
 // resolved path, the same name beside the report's own file (none for a

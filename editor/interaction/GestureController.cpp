@@ -7,6 +7,7 @@
 // first ask the design controls under the pointer for their hit tests.
 
 #include "editor/interaction/GestureController.h"
+#include "editor/interaction/EditingRules.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/utility/UtilityInput.h"
@@ -36,7 +37,6 @@
 #include "editor/shell/RuntimeErrorBox.h"
 
 #include <QGuiApplication>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QRubberBand>
@@ -90,11 +90,6 @@ Qt::CursorShape cursorShape(int pointer)
     case PointerBusy: return Qt::WaitCursor;
     default: return Qt::ArrowCursor;
     }
-}
-
-QString centimetres(double twips)
-{
-    return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2);
 }
 
 qint32 whole(double value)
@@ -718,7 +713,7 @@ void GestureController::trackBandBar(int Index, float X, float Y)
         if (!bar->isHidden())
             bar->raise();
     if (following)
-        m_window.Services().SetPositionReadout(QString(), centimetres(band->SectionWidth()) + QStringLiteral(" x ") + centimetres(Y));
+        m_window.Services().SetPositionReadout(QString(), ReadoutPair(band->SectionWidth(), Y));
 }
 
 void GestureController::releaseBandBar(int Index)

@@ -26,18 +26,12 @@
 #include "editor/interaction/GridPosition.h"
 #include "editor/shell/WindowServices.h"
 
-#include <QLocale>
 
 using namespace TablControlTypes;
 
 namespace interaction {
 
 namespace {
-
-QString centimetres(double twips)
-{
-    return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2);
-}
 
 } // namespace
 
@@ -79,8 +73,7 @@ void InsertTool::trackInsert(QPoint surfacePoint)
         const auto px = [](double twips) { return vb::twipsToPixels(twips); };
         m_window.picResizeRect()->setGeometry(px(rect.left), px(rect.top), px(rect.width), px(rect.height));
     }
-    m_window.Services().SetPositionReadout(centimetres(rect.left) + QStringLiteral(" x ") + centimetres(rect.top),
-                               centimetres(rect.width) + QStringLiteral(" x ") + centimetres(rect.height));
+    m_window.Services().SetPositionReadout(ReadoutPair(rect.left, rect.top), ReadoutPair(rect.width, rect.height));
 }
 
 void InsertTool::releaseInsert(int Index)

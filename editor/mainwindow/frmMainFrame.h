@@ -116,7 +116,6 @@ public:
     bool BusyPointerShown() const { return m_busyPointerShown; }
     // The 500 ms timer of the busy pointer; tests put a controllable one in.
     void SetHourglassTimer(std::unique_ptr<DesignTimer> timer);
-    DesignTimer& timHourglass() const { return *m_timHourglass; }
 
     // --- Commands (frmMainFrameCommands.cpp) ---
     // Runs the command of Key. Cancel comes back True only from QUIT.
@@ -213,9 +212,7 @@ public:
     bool ExpressionEditorShown() override;
     void ShowExpression(const QString& text, bool enabled) override;
     void SetStructureSelection(QObject* selection) override;
-    QObject* StructureSelectionObject() const { return m_structureSelection; }
     void ShowStructureTree(const QString& key) override;
-    QString StructureTreeKey() const { return m_structureTreeKey; }
     ReportWindowInterface* ActiveFormReportWindow() override;
     // The field list, and the panel's lists as the property model asks for them.
     QWidget* lvwFieldList();
@@ -246,7 +243,6 @@ public:
     // The expression editor link and the "..." button's dialogs live in
     // editor/propertygrid (frmMainFramePropertyDialogs.cpp).
     void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit);
-    ExpressionEditorLink* ExpressionLink() const { return m_exprLink.get(); }
     void cmdDialogClick();
     void cmdDialogMouseUp();
     void EditSubreportLinks();
@@ -255,8 +251,6 @@ public:
 
     // --- Structure views (frmMainFrameStructure.cpp) ---
     StructureControl* stcControls() const;
-    // The handlers of the selector's and the tree's events.
-    StructureEvents& StructureHandlers() const;
 
     // --- Report windows (frmMainFrameHost.cpp) ---
     QWidget* picForm() const;
@@ -298,8 +292,6 @@ public:
     void SetReportTabToolTip(qint32 reportId, const QString& text);
     // The tab of the active report window becomes the selected one.
     void SelectActiveReportTab();
-    // The index of the tab with key "R" + reportId, -1 when none.
-    int ReportTabIndex(qint32 reportId) const;
     // The strip's events and the area's: choosing a tab, a right-click on
     // the strip (the tab menu) and on the area beside it (the toolbars
     // menu), and the area's layout. Places in twips.
@@ -590,7 +582,5 @@ private:
     CommonDialog* m_dlgBox = nullptr;
     void ConnectStructureViews();
     std::unique_ptr<MainFrameStructure> m_structure;
-    QPointer<QObject> m_structureSelection;
     mutable std::unique_ptr<SelectionProperties> m_selectionProperties;
-    QString m_structureTreeKey;
 };

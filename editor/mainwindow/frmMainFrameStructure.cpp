@@ -147,11 +147,6 @@ StructureControl* frmMainFrame::stcControls() const
     return m_sidePanel->stcControls();
 }
 
-StructureEvents& frmMainFrame::StructureHandlers() const
-{
-    return m_structure->Events();
-}
-
 void frmMainFrame::ConnectStructureViews()
 {
     m_structure = std::make_unique<MainFrameStructure>(*this);
@@ -179,12 +174,10 @@ void frmMainFrame::ConnectStructureViews()
 
 void frmMainFrame::SetStructureSelection(QObject* selection)
 {
-    m_structureSelection = selection;
     m_ctlStruct->SetSelection(selection);
 }
 
 void frmMainFrame::ShowStructureTree(const QString& key)
 {
-    m_structureTreeKey = key;
     stcControls()->Show(nullptr, nullptr, false, 0, key);
 }

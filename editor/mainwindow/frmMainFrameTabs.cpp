@@ -101,11 +101,6 @@ void frmMainFrame::createReportTabs(QWidget* centre)
     static_cast<QBoxLayout*>(centre->layout())->addWidget(m_picTabStrip);
 }
 
-int frmMainFrame::ReportTabIndex(qint32 reportId) const
-{
-    return m_tbsReports->PositionOf(tabKey(reportId));
-}
-
 void frmMainFrame::fitTabArea()
 {
     const int height = m_tbsReports->ClientTop() + 4 * vb::TwipsPerPixel;
