@@ -576,10 +576,12 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
         int language;
         int freeKb; // left on the target: room for the log and some of the reports
         const char* reason;
-    } cases[] = {{1, 8, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
-                 {1, 24, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
-                 {2, 16, "No space left on device"},
-                 {2, 40, "No space left on device"}};
+        const char* answerStart;
+        const char* logStart;
+    } cases[] = {{1, 8, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar", "Fehler ", "Starte Konvertierung"},
+                 {1, 24, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar", "Fehler ", "Starte Konvertierung"},
+                 {2, 16, "No space left on device", "Error ", "Starting conversion"},
+                 {2, 40, "No space left on device", "Error ", "Starting conversion"}};
     for (const auto& c : cases) {
         UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
                                           QStringLiteral("Language"), qint16(c.language));
@@ -600,6 +602,7 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
         const std::string label = std::to_string(c.language) + ", " + std::to_string(freeKb) + " KB free: " + failed.message().toStdString();
         EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << label;
         EXPECT_TRUE(failed.message().contains(QString::fromUtf8(c.reason))) << label;
+        EXPECT_TRUE(failed.message().startsWith(QString::fromUtf8(c.answerStart))) << label;
         for (const char* wrongReason : {"XML", "Unknown error", "Unbekannter Fehler", "wurde nicht erzeugt", "was not made"})
             EXPECT_FALSE(failed.message().contains(QLatin1String(wrongReason))) << label;
         // Each report once, also the subreports that are entries of their own.
@@ -608,7 +611,7 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
         // The service's view of its target.
         const QStringList lines = logMessages(QStringLiteral("/proc/%1/root%2/TLCnv.LOG").arg(program.processId()).arg(mountPoint.path()));
         if (!lines.isEmpty())
-            EXPECT_EQ(lines.first(), QStringLiteral("Starte Konvertierung")) << label;
+            EXPECT_EQ(lines.first(), QString::fromUtf8(c.logStart)) << label;
         for (const QString& l : lines)
             EXPECT_FALSE(l.contains(QLatin1String("XML")) || l.contains(QLatin1String("Unknown error"))) << label << " " << l.toStdString();
 
