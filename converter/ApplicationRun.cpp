@@ -7,6 +7,7 @@
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Variant.h"
 #include "converter/ConverterLog.h"
+#include "converter/Globals.h"
 #include "converter/Run.h"
 #include "converter/UnattendedDialogs.h"
 #include "converter/frmMain.h"
@@ -36,7 +37,7 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
     // The log of this run lies in its target from its first line on, so
     // that a failure of the start is found where the output was expected.
     SetLogFolder(TargetDirectory);
-    AddMsg(QStringLiteral("Starte Konvertierung"), true);
+    AddMsg(Globals::LoadLangString(2000), true);
     // Nobody answers a message window of an automation run.
     UnattendedDialogs unattended(*this);
     RunAccess access;
@@ -82,13 +83,11 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
         // A run that wrote nothing, or not every report it took, says so.
         if (matched == 0)
             throw vb::Error(kErrNothingConverted,
-                            QStringLiteral("Kein Bericht der Quelle entspricht dem Filter '%1'; es wurde nichts "
-                                           "konvertiert.")
-                                .arg(ReportFilter),
+                            Globals::LoadLangString(2300).arg(ReportFilter),
                             QStringLiteral("TLConvert.Application"));
         if (!run.notConverted.isEmpty())
             throw vb::Error(kErrNotAllConverted,
-                            QStringLiteral("Nicht oder unvollständig konvertiert: %1")
+                            Globals::LoadLangString(2400)
                                 .arg(run.notConverted.join(QStringLiteral("; "))),
                             QStringLiteral("TLConvert.Application"));
     } catch (const vb::Error& error) {
@@ -101,7 +100,7 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
     access.Quit();
     if (busy)
         UtilityGlobal::SetBusyPointer(nullptr, false);
-    AddMsg(QStringLiteral("Konvertierung abgeschlossen."));
+    AddMsg(Globals::LoadLangString(2100));
     return failure;
 }
 

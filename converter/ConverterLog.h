@@ -12,7 +12,8 @@ inline const QString kLogFileName = QStringLiteral("TLCnv.LOG");
 
 QString LogLine(const QDateTime& when, const QString& message);
 
-// An error as one line of the log: "Fehler <number> (<source>): <text>",
+// An error as one line of the log, in the chosen language:
+// "Fehler <number> (<source>): <text>" or "Error <number> (<source>): <text>",
 // its line breaks as " - ".
 QString ErrorText(int number, const QString& source, const QString& description);
 

@@ -30,24 +30,17 @@ namespace {
 
 using UtilityGlobal::HKEY_CLASSES_ROOT;
 
-const QString kInstallTitle = QStringLiteral("Installation unvollständig");
 
 void showInstallMessage(bool notFound)
 {
     if (notFound)
         UtilityGlobal::ShowMessage(
-            QStringLiteral("Microsoft Access nicht gefunden"),
-            QStringLiteral("Auf Ihrem System wurde keine gültige Installation von Microsoft Access gefunden. Bitte "
-                           "installieren Sie zuerst Microsoft Access und starten Sie das Konvertierungstool "
-                           "anschliessend erneut."),
-            16, kInstallTitle, 4, 10, true);
+            Globals::LoadLangString(5800), Globals::LoadLangString(5900), 16, Globals::LoadLangString(5700), 4, 10,
+            true);
     else
         UtilityGlobal::ShowMessage(
-            QStringLiteral("Microsoft Access nicht korrekt installiert"),
-            QStringLiteral("Die auf Ihrem System gefundene Installation von Microsoft Access wurde offenbar nicht "
-                           "vollständig abgeschlossen. Bitte installieren Sie Microsoft Access erneut und starten "
-                           "Sie anschliessend noch einmal das Konvertierungstool."),
-            16, kInstallTitle, 4, 10, true);
+            Globals::LoadLangString(6000), Globals::LoadLangString(6100), 16, Globals::LoadLangString(5700), 4, 10,
+            true);
 }
 
 QString registryCommand(const QString& version)
@@ -165,14 +158,9 @@ void ShowUnexpectedError(qint32 number, const QString& description, const QStrin
         daoList += QStringLiteral("\r\n") + daoErrors[i];
     UtilityGlobal::CloseProgress();
     const QString heading =
-        UtilityGlobal::FormatText(QStringLiteral("Unerwarteter Programmfehler (ERR=%d)"), QVariantList{number});
+        UtilityGlobal::FormatText(Globals::LoadLangString(6200), QVariantList{number});
     const QString templ =
-        QStringLiteral("Beim Objekt \"%s\" ist ein unerwarteter Programmfehler mit der Fehlernummer %d aufgetreten. "
-                       "Der gemeldete Fehlertext lautet:")
-        + QStringLiteral("\r\n\r\n\"%s\"\r\n%s\r\n\r\n")
-        + QStringLiteral("Wenn Ihnen die Fehlermeldung nicht bei der Lösung Ihres Problems helfen kann, setzen Sie "
-                         "sich bitte mit Ihrem Systembetreuer in Verbindung und teilen Sie ihm die Fehlermeldung und "
-                         "Fehlernummer mit.");
+        Globals::LoadLangString(6300) + QStringLiteral("\r\n\r\n\"%s\"\r\n%s\r\n\r\n") + Globals::LoadLangString(6400);
     const QString text = UtilityGlobal::FormatText(templ, QVariantList{source, number, description, daoList});
     UtilityGlobal::ShowMessage(heading, text, 16, QStringLiteral("Tabulon Converter"), 4, 13, false);
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkControl) && UtilityGlobal::IsKeyDown(UtilityGlobal::vkMenu))
@@ -218,9 +206,9 @@ void NoteSourceReports(ConversionOwner& owner, msaccess::AccessApplication& acce
     const std::shared_ptr<msaccess::ReportSource> source = access.CurrentDb().Source();
     if (!source)
         return;
-    owner.AddMsg(QStringLiteral("Berichte in der Quelle '%1': %2").arg(source->path()).arg(source->reports().size()));
+    owner.AddMsg(Globals::LoadLangString(2600).arg(source->path()).arg(source->reports().size()));
     for (const QString& file : source->otherFiles())
-        owner.AddMsg(QStringLiteral("Die Datei '%1' ist kein Berichtsexport; sie wird übergangen.").arg(file));
+        owner.AddMsg(Globals::LoadLangString(2700).arg(file));
 }
 
 void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msaccess::AccessApplication& access,
@@ -234,7 +222,7 @@ void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msacces
             // An export that cannot be read costs only its own report.
             if (error.number() != msaccess::errBrokenExport && error.number() != msaccess::errFileNotFound)
                 throw;
-            owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: %2").arg(name, error.description()));
+            owner.AddMsg(Globals::LoadLangString(2800).arg(name, error.description()));
             run.NoteNotConverted(name, error.description());
             Globals::CloseWorkDatabase(workDb);
             return;
@@ -244,7 +232,7 @@ void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msacces
             firstReport = false;
         }
         const std::shared_ptr<msaccess::Report> report = access.Reports(name);
-        owner.AddMsg(QStringLiteral("Konvertiere '") + report->Name() + QStringLiteral("' ..."));
+        owner.AddMsg(Globals::LoadLangString(2500).arg(report->Name()));
         Start::ConvertReport(owner, run, access, *report, *workDb, inputs.database, inputs.systemDb, inputs.user,
                              inputs.password, inputs.targetDir);
         access.DoCmd().Close(msaccess::acReport, name, msaccess::acSaveNo);
@@ -269,17 +257,17 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
 {
     const QString source = QStringLiteral("TLConvert.Application");
     if (targetDir.trimmed().isEmpty())
-        return vb::Error(kErrTargetMissing, QStringLiteral("Kein Zielverzeichnis angegeben."), source);
+        return vb::Error(kErrTargetMissing, Globals::LoadLangString(2900), source);
     // A service has no folder of its caller's to read a relative path in.
     if (QDir::isRelativePath(targetDir))
         return vb::Error(kErrTargetRefused, Globals::LoadLangString(1500).arg(targetDir), source);
     const QFileInfo info(targetDir);
     if (!info.exists())
         return vb::Error(kErrTargetMissing,
-                         QStringLiteral("Das Zielverzeichnis '%1' ist nicht vorhanden.").arg(targetDir), source);
+                         Globals::LoadLangString(3000).arg(targetDir), source);
     if (!info.isDir())
         return vb::Error(kErrTargetRefused,
-                         QStringLiteral("Das Zielverzeichnis '%1' ist eine Datei, kein Verzeichnis.").arg(targetDir),
+                         Globals::LoadLangString(3100).arg(targetDir),
                          source);
     // Only a file made there shows that the folder takes new files.
     QTemporaryFile probe(QDir(targetDir).filePath(QStringLiteral("TLCnv.XXXXXX")));
@@ -287,7 +275,7 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
     if (!probe.open()) {
         const int reason = errno;
         return vb::Error(kErrTargetRefused,
-                         QStringLiteral("In das Zielverzeichnis '%1' kann nicht geschrieben werden: %2")
+                         Globals::LoadLangString(3200)
                              .arg(targetDir, reason != 0 ? vb::SystemErrorText(reason, Globals::Language())
                                                          : probe.errorString()),
                          source);

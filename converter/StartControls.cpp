@@ -314,8 +314,7 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                     step([&] { source = RewriteNullTests(source); });
                     if (UtilityGlobal::CountOutsideQuotes(source, QStringLiteral("("), 1, true, kQuotePairs)
                         != UtilityGlobal::CountOutsideQuotes(source, QStringLiteral(")"), 1, true, kQuotePairs))
-                        owner.AddMsg(QStringLiteral("Ungültiger Steuerelementinhalt bei Feld '") + objectName
-                                     + QStringLiteral("': ") + source);
+                        owner.AddMsg(Globals::LoadLangString(3300).arg(objectName, source));
                     SetAttribute(element, "valuesource", source);
                     bound = !source.trimmed().isEmpty();
                     break;

@@ -300,15 +300,15 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     const QString baseKey = baseName;
     if (const auto other = run.writtenBaseNames.constFind(baseKey);
         other != run.writtenBaseNames.cend() && *other != reportName) {
-        const QString reason = QStringLiteral("sein Dateiname '%1' ist schon für den Bericht '%2' geschrieben worden.")
+        const QString reason = Globals::LoadLangString(3400)
                                    .arg(baseName, *other);
-        owner.AddMsg(QStringLiteral("Der Bericht '%1' wird nicht konvertiert: %2").arg(reportName, reason));
+        owner.AddMsg(Globals::LoadLangString(2800).arg(reportName, reason));
         run.NoteNotConverted(reportName, reason);
         return;
     }
     // Whoever looks for the report's file by its name is told where it went.
     if (baseName != reportName)
-        owner.AddMsg(QStringLiteral("Der Bericht '%1' wird unter dem Dateinamen '%2' geschrieben.")
+        owner.AddMsg(Globals::LoadLangString(3500)
                          .arg(reportName, baseName + QStringLiteral(".tlz")));
     const InProgress inProgress(run, reportName.toUpper());
     const QStringList earlierFailures = run.EntriesOf(reportName);
@@ -420,7 +420,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
             reportEngine->CloseReport(converted);
         }
         if (!written)
-            failure = engineError.isEmpty() ? QStringLiteral("'%1' wurde nicht erzeugt.").arg(tlz) : engineError;
+            failure = engineError.isEmpty() ? Globals::LoadLangString(3600).arg(tlz) : engineError;
         // No report file: what was written for it goes when the run is
         // done with the report (its document can still be read till then).
         if (!failure.isEmpty()) {
@@ -430,7 +430,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
         }
     }
     if (!failure.isEmpty()) {
-        owner.AddMsg(QStringLiteral("Der Bericht '%1' konnte nicht geschrieben werden: %2").arg(reportName, failure));
+        owner.AddMsg(Globals::LoadLangString(3700).arg(reportName, failure));
         run.NoteNotConverted(reportName, failure, earlierFailures);
     }
     reportEngine->Shutdown();

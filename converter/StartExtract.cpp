@@ -253,8 +253,7 @@ public:
                         controlRow(control, object, p, QString());
                 }
                 // Its rows carry no section, so the report will not show it.
-                m_owner.AddMsg(QStringLiteral("Bericht '%1': Steuerelement '%2' (%3) wird ausgelassen; Steuerelemente "
-                                              "dieser Art werden nicht konvertiert.")
+                m_owner.AddMsg(Globals::LoadLangString(3800)
                                    .arg(m_reportName, object, control.Kind()));
             }
         }
@@ -274,11 +273,10 @@ public:
         }
         if (!subreport) {
             // The report still prints, but without this part: say so.
-            m_owner.AddMsg(QStringLiteral("Bericht '%1': der Unterbericht '%2' wurde nicht gefunden (%3); der Bericht "
-                                          "wird ohne ihn erzeugt.")
+            m_owner.AddMsg(Globals::LoadLangString(3900)
                                .arg(m_reportName, name, missing));
             if (m_state.run)
-                m_state.run->NoteNotConverted(m_reportName, QStringLiteral("der Unterbericht '%1' fehlt").arg(name));
+                m_state.run->NoteNotConverted(m_reportName, Globals::LoadLangString(4000).arg(name));
             return;
         }
         ConversionRun& run = *m_state.run;
@@ -287,12 +285,11 @@ public:
         if (at >= 0) {
             QStringList path = run.inProgress.mid(at);
             path << upper;
-            m_owner.AddMsg(QStringLiteral(" -> Unterbericht '%1' enthält sich selbst (%2); er wird auf diesem "
-                                          "Weg nicht noch einmal konvertiert.")
+            m_owner.AddMsg(QStringLiteral(" -> ") + Globals::LoadLangString(4100)
                                .arg(file, path.join(QStringLiteral(" -> "))));
             return;
         }
-        m_owner.AddMsg(QStringLiteral(" -> Konvertiere Unterbericht '") + file + QStringLiteral("' ..."));
+        m_owner.AddMsg(QStringLiteral(" -> ") + Globals::LoadLangString(4200).arg(file));
         ConvertReport(m_owner, run, m_access, *subreport, m_workDb, database, systemDb, user, password, targetDir);
         converter::NoteSubReport(m_owner, file);
     }
@@ -328,7 +325,7 @@ void ExtractReportDefinition(converter::ConversionOwner& owner, ReportConversion
         extraction.groupLevelRows();
     } catch (const FatalStop& stop) {
         extraction.releaseTable();
-        owner.AddMsg(QStringLiteral("Fehler %1 beim Lesen des Berichts '%2' (%3): der Bericht ist unvollständig.")
+        owner.AddMsg(Globals::LoadLangString(4300)
                          .arg(stop.error.number())
                          .arg(extraction.reportName(), stop.error.description()));
         return;

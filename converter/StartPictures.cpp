@@ -24,9 +24,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 // it never waits for an answer.
 QString problemPlace(const ReportConversion& state, const QString& control)
 {
-    QString place = QStringLiteral("Bericht '%1'").arg(state.reportName);
+    QString place = Globals::LoadLangString(4400).arg(state.reportName);
     if (!control.isEmpty())
-        place += QStringLiteral(", Steuerelement '%1'").arg(control);
+        place += QStringLiteral(", ") + Globals::LoadLangString(4500).arg(control);
     return place;
 }
 
@@ -115,30 +115,22 @@ QString openTemporaryForm(const ReportConversion& state, msaccess::AccessApplica
                     QStringLiteral("The OLE server application could not be started."), QStringLiteral("oleObject"));
 }
 
-const QString kServerHeading = QStringLiteral("Ein OLE-Objekt konnte nicht konvertiert werden");
-
 void showServerMessage(const ReportConversion& state, const QString& control, const QString& oleClass)
 {
+    const QString heading = Globals::LoadLangString(4600);
     if (!attended(state)) {
-        QString line = problemPlace(state, control) + QStringLiteral(": ") + kServerHeading
-                     + QStringLiteral(", da die Serveranwendung nicht gestartet werden konnte");
+        QString line = problemPlace(state, control) + QStringLiteral(": ") + heading + QStringLiteral(", ")
+                     + Globals::LoadLangString(4700);
         if (!oleClass.isEmpty())
-            line += QStringLiteral(" (Typ \"%1\")").arg(oleClass);
-        state.owner->AddMsg(line + QStringLiteral("; der Bericht wird ohne dieses OLE-Objekt erzeugt."));
+            line += QStringLiteral(" (") + Globals::LoadLangString(4800).arg(oleClass) + QLatin1Char(')');
+        state.owner->AddMsg(line + QStringLiteral("; ") + Globals::LoadLangString(4900));
         return;
     }
-    QString text = QStringLiteral("Ein OLE-Objekt des Berichts konnte nicht ")
-                 + QStringLiteral("konvertiert werden, da die Serveranwendung nicht gestartet werden konnte.")
-                 + kCrLf + kCrLf
-                 + QStringLiteral("Möglicherweise ist die Serveranwendung, mit der dieses OLE-Objekt erzeugt wurde, "
-                                  "auf Ihrem System ")
-                 + QStringLiteral("nicht installiert. ") + kCrLf
-                 + QStringLiteral("Bitte installieren Sie diese Anwendung oder starten Sie die Konvertierung auf ")
-                 + QStringLiteral("einem anderen System. Der Bericht wird jetzt ohne dieses OLE-Objekt erzeugt.");
+    QString text = Globals::LoadLangString(5000) + kCrLf + kCrLf + Globals::LoadLangString(5100) + kCrLf
+                 + Globals::LoadLangString(5200);
     if (!oleClass.isEmpty())
-        text += kCrLf + kCrLf + QStringLiteral("Als Serveranwendung wurde ein Programm vom Typ ") + QLatin1Char('"')
-              + oleClass + QLatin1Char('"') + QStringLiteral(" verwendet.");
-    UtilityGlobal::ShowMessage(kServerHeading, text, 48, QCoreApplication::applicationName(), 1, 11, true);
+        text += kCrLf + kCrLf + Globals::LoadLangString(5300).arg(oleClass);
+    UtilityGlobal::ShowMessage(heading, text, 48, QCoreApplication::applicationName(), 1, 11, true);
 }
 
 } // namespace

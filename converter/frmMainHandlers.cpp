@@ -76,20 +76,17 @@ void frmMain::RefreshReportList()
     };
     bool stop = m_txtField[fSource]->text().isEmpty();
     if (!m_txtField[fSource]->text().isEmpty() && !SourceDatabaseExists(m_txtField[fSource]->text())) {
-        warn(QStringLiteral("Die angegebene Datenbank '") + m_txtField[fSource]->text()
-             + QStringLiteral("' konnte nicht geöffnet werden."));
+        warn(Globals::LoadLangString(5400).arg(m_txtField[fSource]->text()));
         m_txtField[fSource]->clear();
         stop = true;
     }
     if (!m_txtField[fSystemDb]->text().isEmpty() && !UtilityGlobal::FileExists(m_txtField[fSystemDb]->text())) {
-        warn(QStringLiteral("Die Benutzerdatenbank '") + m_txtField[fSystemDb]->text()
-             + QStringLiteral("' konnte nicht geöffnet werden."));
+        warn(Globals::LoadLangString(5500).arg(m_txtField[fSystemDb]->text()));
         m_txtField[fSystemDb]->clear();
         stop = true;
     }
     if (!m_txtField[fTarget]->text().isEmpty() && !UtilityGlobal::FolderExists(m_txtField[fTarget]->text())) {
-        warn(QStringLiteral("Das Zielverzeichnis '") + m_txtField[fTarget]->text()
-             + QStringLiteral("' konnte nicht gefunden werden."));
+        warn(Globals::LoadLangString(5600).arg(m_txtField[fTarget]->text()));
         m_txtField[fTarget]->setText(QCoreApplication::applicationDirPath());
         stop = true;
     }

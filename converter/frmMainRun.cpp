@@ -71,7 +71,7 @@ void frmMain::RunConversion()
             msaccess::AccessApplication& app = access.attached->Application();
             app.DoCmd().Hourglass(true);
             m_txtMessage->clear();
-            AddMsg(QStringLiteral("Starte Konvertierung"));
+            AddMsg(Globals::LoadLangString(2000));
             AddMsg(kRule);
             NoteSourceReports(*this, app);
 

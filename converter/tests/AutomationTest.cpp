@@ -27,10 +27,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -232,6 +234,87 @@ TEST_F(AutomationTest, TheProgramServesAClientAndEndsWhenItLeaves)
     // The connection closes when no object refers to it any more.
     EXPECT_TRUE(leave(program));
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The program's own words in the log and in the answer are those of the
+// language the user chose; none of the other language's stays behind.
+TEST_F(AutomationTest, TheLogAndTheAnswerSpeakTheChosenLanguage)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    struct Case {
+        int language;
+        const char* filter;
+        const char* answerStart; // the answer begins so
+        std::vector<const char*> answerHolds;
+        std::vector<const char*> logHolds; // whole lines or their beginnings
+        std::vector<const char*> foreign; // words of the other language
+    };
+    const std::vector<const char*> german{"Starte", "Konvertierung", "Konvertiere", "Bericht", "Berichte", "Fehler",
+                                          "nicht", "wird", "unvollständig", "abgeschlossen", "Dateiname", "Quelle"};
+    const std::vector<const char*> english{"Starting", "Conversion", "Converting", "report", "reports", "Error",
+                                           "not", "is", "incompletely", "finished", "name", "source"};
+    const Case cases[] = {
+        // "A:B" takes the file name of "A/B": one of them is not converted.
+        {1, "A*", "Fehler ", {"Nicht oder unvollständig konvertiert: ", "ist schon für den Bericht"},
+         {"Starte Konvertierung", "Berichte in der Quelle '", "Konvertiere '", "Der Bericht '", "Fehler ",
+          "Konvertierung abgeschlossen."}, english},
+        {2, "A*", "Error ", {"Not converted or converted incompletely: ", "has already been written for the report"},
+         {"Starting conversion", "Reports in the source '", "Converting '", "The report '", "Error ",
+          "Conversion finished."}, german},
+        {1, "Nichts*", "Fehler ", {"Kein Bericht der Quelle entspricht dem Filter 'Nichts*'"},
+         {"Starte Konvertierung", "Fehler ", "Konvertierung abgeschlossen."}, english},
+        {2, "Nichts*", "Error ", {"No report of the source matches the filter 'Nichts*'"},
+         {"Starting conversion", "Error ", "Conversion finished."}, german},
+    };
+    const auto words = [](const QString& text, const std::vector<const char*>& foreign) {
+        QStringList found;
+        static const QRegularExpression word(QStringLiteral("\\p{L}+"));
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            const QString w = it.next().captured();
+            for (const char* f : foreign)
+                if (w == QString::fromUtf8(f))
+                    found << w;
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.language) + " " + c.filter;
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
+                                          QStringLiteral("Language"), qint16(c.language));
+        QTemporaryDir out;
+        QProcess program;
+        ASSERT_TRUE(serveFromTheProgram(program, client)) << label;
+        const QDBusError failed =
+            failureOf(call(QStringLiteral("Start"), startArguments(out.path(), QString::fromUtf8(c.filter))));
+        EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << label;
+        const QString answer = failed.message();
+        EXPECT_TRUE(answer.startsWith(QString::fromUtf8(c.answerStart))) << label << ": " << answer.toStdString();
+        for (const char* part : c.answerHolds)
+            EXPECT_TRUE(answer.contains(QString::fromUtf8(part))) << label << ": " << answer.toStdString();
+        // Names of reports and paths are the user's, not the program's words.
+        QString ownWords = answer;
+        ownWords.remove(sourceDatabase()).remove(out.path());
+        EXPECT_TRUE(words(ownWords, c.foreign).isEmpty()) << label << ": " << answer.toStdString();
+
+        const QStringList lines = logMessages(QDir(out.path()).filePath(QStringLiteral("TLCnv.LOG")));
+        ASSERT_FALSE(lines.isEmpty()) << label;
+        EXPECT_EQ(lines.first(), QString::fromUtf8(c.logHolds.front())) << label;
+        EXPECT_EQ(lines.last(), QString::fromUtf8(c.logHolds.back())) << label;
+        for (const char* start : c.logHolds)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const QString& l) { return l.startsWith(QString::fromUtf8(start)); }))
+                << label << ": no line begins with " << start << "\n" << lines.join('\n').toStdString();
+        for (QString line : lines) {
+            line.remove(sourceDatabase()).remove(out.path());
+            EXPECT_TRUE(words(line, c.foreign).isEmpty()) << label << ": " << line.toStdString();
+        }
+
+        EXPECT_TRUE(leave(program)) << label;
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
+    }
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
+                                      qint16(1));
 }
 
 // A run that fails answers with an error naming its reason; a Start while
@@ -493,10 +576,12 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
         int language;
         int freeKb; // left on the target: room for the log and some of the reports
         const char* reason;
-    } cases[] = {{1, 8, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
-                 {1, 24, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
-                 {2, 16, "No space left on device"},
-                 {2, 40, "No space left on device"}};
+        const char* answerStart;
+        const char* logStart;
+    } cases[] = {{1, 8, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar", "Fehler ", "Starte Konvertierung"},
+                 {1, 24, "Auf dem Gerät ist kein Speicherplatz mehr verfügbar", "Fehler ", "Starte Konvertierung"},
+                 {2, 16, "No space left on device", "Error ", "Starting conversion"},
+                 {2, 40, "No space left on device", "Error ", "Starting conversion"}};
     for (const auto& c : cases) {
         UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
                                           QStringLiteral("Language"), qint16(c.language));
@@ -517,6 +602,7 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
         const std::string label = std::to_string(c.language) + ", " + std::to_string(freeKb) + " KB free: " + failed.message().toStdString();
         EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << label;
         EXPECT_TRUE(failed.message().contains(QString::fromUtf8(c.reason))) << label;
+        EXPECT_TRUE(failed.message().startsWith(QString::fromUtf8(c.answerStart))) << label;
         for (const char* wrongReason : {"XML", "Unknown error", "Unbekannter Fehler", "wurde nicht erzeugt", "was not made"})
             EXPECT_FALSE(failed.message().contains(QLatin1String(wrongReason))) << label;
         // Each report once, also the subreports that are entries of their own.
@@ -525,7 +611,7 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
         // The service's view of its target.
         const QStringList lines = logMessages(QStringLiteral("/proc/%1/root%2/TLCnv.LOG").arg(program.processId()).arg(mountPoint.path()));
         if (!lines.isEmpty())
-            EXPECT_EQ(lines.first(), QStringLiteral("Starte Konvertierung")) << label;
+            EXPECT_EQ(lines.first(), QString::fromUtf8(c.logStart)) << label;
         for (const QString& l : lines)
             EXPECT_FALSE(l.contains(QLatin1String("XML")) || l.contains(QLatin1String("Unknown error"))) << label << " " << l.toStdString();
 

@@ -242,17 +242,23 @@ TEST_F(WindowTest, EveryButtonHasACaptionOrATooltip)
 TEST_F(WindowTest, RefreshReportListChecksThePaths)
 {
     struct Case {
+        int language;
         int field;
         const char* value;
         const char* message;
         QString after;
     } cases[] = {
-        {0, "/nowhere/Sales.mdb", "Die angegebene Datenbank '/nowhere/Sales.mdb' konnte nicht geöffnet werden.", ""},
-        {1, "/nowhere/System.mdw", "Die Benutzerdatenbank '/nowhere/System.mdw' konnte nicht geöffnet werden.", ""},
-        {4, "/nowhere/out", "Das Zielverzeichnis '/nowhere/out' konnte nicht gefunden werden.",
+        {1, 0, "/nowhere/Sales.mdb", "Die angegebene Datenbank '/nowhere/Sales.mdb' konnte nicht geöffnet werden.", ""},
+        {1, 1, "/nowhere/System.mdw", "Die Benutzerdatenbank '/nowhere/System.mdw' konnte nicht geöffnet werden.", ""},
+        {1, 4, "/nowhere/out", "Das Zielverzeichnis '/nowhere/out' konnte nicht gefunden werden.",
+         QCoreApplication::applicationDirPath()},
+        {2, 0, "/nowhere/Sales.mdb", "The database '/nowhere/Sales.mdb' could not be opened.", ""},
+        {2, 1, "/nowhere/System.mdw", "The user database '/nowhere/System.mdw' could not be opened.", ""},
+        {2, 4, "/nowhere/out", "The target folder '/nowhere/out' could not be found.",
          QCoreApplication::applicationDirPath()},
     };
     for (const Case& c : cases) {
+        setLanguage(c.language);
         auto w = validWindow();
         const int entries = w->lboReports()->count();
         dialogs.calls.clear();
@@ -410,8 +416,14 @@ TEST_F(WindowTest, WindowRunConvertsTheCheckedReports)
 {
     struct Case {
         int language;
+        const char* start;
+        const char* reports; // %1 the source
+        const char* converting; // %1 the report
         const char* end;
-    } cases[] = {{1, "Konvertierung abgeschlossen."}, {2, "Conversation finished."}};
+    } cases[] = {
+        {1, "Starte Konvertierung", "Berichte in der Quelle '%1': 9", "Konvertiere '%1' ...", "Konvertierung abgeschlossen."},
+        {2, "Starting conversion", "Reports in the source '%1': 9", "Converting '%1' ...", "Conversation finished."},
+    };
     for (const Case& c : cases) {
         setLanguage(c.language);
         auto w = validWindow();
@@ -419,10 +431,11 @@ TEST_F(WindowTest, WindowRunConvertsTheCheckedReports)
         ASSERT_TRUE(w->cmdOK()->isEnabled()) << w->StatusText().toStdString();
         w->cmdOK()->click();
         const QStringList lines = progress(*w);
-        EXPECT_EQ(lines.mid(0, 5), (QStringList{"", "Starte Konvertierung", kRule,
-                                                QStringLiteral("Berichte in der Quelle '%1': 9").arg(sourceDatabase()),
-                                                "Konvertiere 'Preise' ..."}));
-        EXPECT_TRUE(lines.contains(QStringLiteral("Konvertiere 'Umsatz' ...")));
+        const QString converting = QString::fromUtf8(c.converting);
+        EXPECT_EQ(lines.mid(0, 5), (QStringList{"", QString::fromUtf8(c.start), kRule,
+                                                QString::fromUtf8(c.reports).arg(sourceDatabase()),
+                                                converting.arg(QStringLiteral("Preise"))}));
+        EXPECT_TRUE(lines.contains(converting.arg(QStringLiteral("Umsatz"))));
         EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{kRule, QString::fromUtf8(c.end)}));
         for (const char* file : {"Preise.tlz", "Umsatz.tlz", "X.tlz"}) {
             // Each report file opens in the report engine.

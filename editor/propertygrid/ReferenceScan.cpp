@@ -6,6 +6,7 @@
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,8 +64,8 @@ bool acceptedServer(const QString& server, const QString& localServer)
 void WindowScanProgress::Begin(int count)
 {
     m_count = count;
-    UtilityGlobal::ShowProgress(QStringLiteral("Analysing References ..."), QString(), 0, 0, qMax(0, count - 1), m_owner,
-                                6000, 1200);
+    UtilityGlobal::ShowProgress(Globals::ResTextOr("idRefAnalysing", "Verweise werden analysiert ..."), QString(), 0,
+                                0, qMax(0, count - 1), m_owner, 6000, 1200);
 }
 
 void WindowScanProgress::Found(const QString& name, int index)
@@ -79,7 +80,7 @@ bool WindowScanProgress::Cancelled(int index)
     // The window shows the last found name once per chunk and repaints.
     if ((index + 1) % ChunkSize == 0 || index + 1 == m_count) {
         if (!m_shownLast) {
-            UtilityGlobal::ShowProgress(QStringLiteral("Analysing References ..."),
+            UtilityGlobal::ShowProgress(Globals::ResTextOr("idRefAnalysing", "Verweise werden analysiert ..."),
                                         QStringLiteral("\\pard\\b0 ") + m_lastName, m_lastIndex, 0,
                                         qMax(0, m_count - 1), m_owner, 6000, 1200);
             m_shownLast = true;

@@ -10,6 +10,7 @@
 #include "common/vb/Like.h"
 #include "common/vb/Units.h"
 #include "editor/propertygrid/ReferenceScan.h"
+#include "editor/shell/UiTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,7 +60,7 @@ void frmSelRef::ResetSession()
 
 QString frmSelRef::MissingMark()
 {
-    return QStringLiteral(" (nicht registriert)");
+    return Globals::ResTextOr("idRefMissing", " (nicht registriert)");
 }
 
 frmSelRef::frmSelRef(QWidget* owner, references::ScanProgress* progress)
@@ -70,7 +71,7 @@ frmSelRef::frmSelRef(QWidget* owner, references::ScanProgress* progress)
         m_ownProgress = std::make_unique<references::WindowScanProgress>(owner);
         m_progress = m_ownProgress.get();
     }
-    setWindowTitle(QStringLiteral("Verweise"));
+    setWindowTitle(Globals::ResTextOr("idRefTitle", "Verweise"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(vb::twipsToPixels(7065), vb::twipsToPixels(6000));
     createControls();
@@ -91,7 +92,7 @@ frmSelRef::~frmSelRef()
 
 void frmSelRef::createControls()
 {
-    m_labReferences = new QLabel(QStringLiteral("&Verfügbare Verweise:"), this);
+    m_labReferences = new QLabel(Globals::ResTextOr("idRefAvailable", "&Verfügbare Verweise:"), this);
     m_labReferences->setGeometry(twips(120, 120, 2985, 285));
     m_tvwRefs = new TreeView(this);
     m_tvwRefs->setObjectName(QStringLiteral("tvwRefs"));
@@ -99,16 +100,21 @@ void frmSelRef::createControls()
     m_tvwRefs->setGeometry(twips(120, 390, 5145, 4290));
     m_labReferences->setBuddy(m_tvwRefs);
     m_cmdOK = button(this, "cmdOK", QStringLiteral("OK"), twips(5340, 390, 1605, 345));
-    m_cmdCancel = button(this, "cmdCancel", QStringLiteral("Abbrechen"), twips(5340, 780, 1605, 345));
-    m_cmdSearch = button(this, "cmdSearch", QStringLiteral("&Suchen..."), twips(5340, 1470, 1605, 345));
-    m_cmdContinue = button(this, "cmdContinue", QStringLiteral("&Weitersuchen..."), twips(5340, 1860, 1605, 345));
-    m_chkOnlySelected = button(this, "chkOnlySelected", QStringLiteral("&Nur Selektierte"), twips(5340, 2400, 1605, 255));
+    m_cmdCancel = button(this, "cmdCancel", Globals::ResTextOr("idRefCancel", "Abbrechen"),
+                         twips(5340, 780, 1605, 345));
+    m_cmdSearch = button(this, "cmdSearch", Globals::ResTextOr("idRefSearch", "&Suchen..."),
+                         twips(5340, 1470, 1605, 345));
+    m_cmdContinue = button(this, "cmdContinue", Globals::ResTextOr("idRefContinue", "&Weitersuchen..."),
+                         twips(5340, 1860, 1605, 345));
+    m_chkOnlySelected = button(this, "chkOnlySelected", Globals::ResTextOr("idRefOnlySelected", "&Nur Selektierte"),
+                         twips(5340, 2400, 1605, 255));
     m_chkOnlySelected->setCheckable(true);
-    m_cmdRefresh = button(this, "cmdRefresh", QStringLiteral("&Aktualisieren"), twips(5340, 3210, 1605, 345));
+    m_cmdRefresh = button(this, "cmdRefresh", Globals::ResTextOr("idRefRefresh", "&Aktualisieren"),
+                         twips(5340, 3210, 1605, 345));
     m_cmdMoveUp = button(this, "cmdMoveUp", QString(QChar(0x25B2)), twips(5370, 3990, 345, 315));
     m_cmdMoveDown = button(this, "cmdMoveDown", QString(QChar(0x25BC)), twips(5370, 4365, 345, 315));
     for (zcXPButton* b : {m_cmdMoveUp, m_cmdMoveDown}) {
-        b->setToolTip(QStringLiteral("Priorität festlegen"));
+        b->setToolTip(Globals::ResTextOr("idRefPriority", "Priorität festlegen"));
         b->setEnabled(false);
     }
     for (zcXPButton* b : {m_cmdOK, m_cmdCancel, m_cmdSearch, m_cmdContinue, m_chkOnlySelected, m_cmdRefresh})
@@ -117,14 +123,16 @@ void frmSelRef::createControls()
     m_fraReference = new QGroupBox(this);
     m_fraReference->setObjectName(QStringLiteral("fraReference"));
     m_fraReference->setGeometry(twips(120, 4770, 6825, 1095));
-    const std::array<const char*, 2> heads{"Pfad:", "Objekt:"};
-    const std::array<const char*, 2> designs{"(Pfad)", "(Objekt)"};
+    const std::array<QString, 2> heads{Globals::ResTextOr("idRefPath", "Pfad:"),
+                                       Globals::ResTextOr("idRefObject", "Objekt:")};
+    const std::array<QString, 2> designs{Globals::ResTextOr("idRefPathPlaceholder", "(Pfad)"),
+                                         Globals::ResTextOr("idRefObjectPlaceholder", "(Objekt)")};
     for (int row = 0; row < 2; ++row) {
         auto& labels = row == 0 ? m_labPath : m_labObject;
         const int top = row == 0 ? 330 : 600;
-        labels[0] = new QLabel(QString::fromUtf8(heads[size_t(row)]), m_fraReference);
+        labels[0] = new QLabel(heads[size_t(row)], m_fraReference);
         labels[0]->setGeometry(twips(180, top, 1095, 255));
-        labels[1] = new QLabel(QString::fromUtf8(designs[size_t(row)]), m_fraReference);
+        labels[1] = new QLabel(designs[size_t(row)], m_fraReference);
         labels[1]->setGeometry(twips(1380, top, 4935, 195 + 60));
         labels[1]->setWordWrap(true);
         labels[1]->setTextFormat(Qt::PlainText);
@@ -279,7 +287,8 @@ void frmSelRef::RefreshClick()
 {
     const QString kept = References();
     m_tvwRefs->Nodes().Clear();
-    m_tvwRefs->Nodes().Add(QVariant(), tvwLast, QStringLiteral("TMP"), QStringLiteral("Wird aktualisiert ..."));
+    m_tvwRefs->Nodes().Add(QVariant(), tvwLast, QStringLiteral("TMP"),
+                           Globals::ResTextOr("idRefRefreshing", "Wird aktualisiert ..."));
     setEnabled(false);
     UtilityGlobal::SetBusyPointer(nullptr, nullptr, true);
     m_chkOnlySelected->setChecked(false);
@@ -292,7 +301,8 @@ void frmSelRef::FindReferenceNode(bool continueSearch)
 {
     if (!continueSearch || g_searchTerm.isEmpty()) {
         QString term = g_searchTerm;
-        if (UtilityGlobal::InputText(QStringLiteral("Suchbegriff:"), QStringLiteral("Objekt in Auflistung suchen"), term,
+        if (UtilityGlobal::InputText(Globals::ResTextOr("idRefSearchPrompt", "Suchbegriff:"),
+                                     Globals::ResTextOr("idRefSearchTitle", "Objekt in Auflistung suchen"), term,
                                      g_searchTerm)
             == 1)
             g_searchTerm = term;

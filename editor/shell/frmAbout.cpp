@@ -6,6 +6,7 @@
 #include "editor/shell/AboutTexts.h"
 #include "editor/shell/Fades.h"
 #include "editor/shell/ProgramInfo.h"
+#include "editor/shell/UiTexts.h"
 #include "editor/shell/Resources.h"
 #include "editor/shell/frmLicense.h"
 
@@ -18,8 +19,6 @@
 #include <QUrl>
 
 namespace {
-
-const QString SysInfoMissing = QStringLiteral("Systeminformationen sind momentan nicht verfügbar");
 
 QLabel* addLabel(QWidget* parent, const QString& name, const QRect& twips, int index = -1)
 {
@@ -46,7 +45,7 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QString& capt
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(Globals::ResTextOr("idAboutTitle", "Info"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(vb::twipsToPixels(QSize(5670, 4950)));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -71,10 +70,10 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     subtitle->setFont(bold);
     addLabel(this, QStringLiteral("labCopyright"), QRect(825, 1080, 4725, 2070));
 
-    m_cmdShowLicense = addButton(this, QStringLiteral("cmdShowLicense"), QStringLiteral("&Lizenzvertrag..."),
-                                 QRect(4080, 2985, 1425, 255));
+    m_cmdShowLicense = addButton(this, QStringLiteral("cmdShowLicense"),
+                                 Globals::ResTextOr("idAboutLicense", "&Lizenzvertrag..."), QRect(4080, 2985, 1425, 255));
     m_cmdShowLicense->setFont(QFont(QStringLiteral("Tahoma"), 7));
-    m_cmdShowLicense->setToolTip(QStringLiteral("Lizenzvertrag anzeigen"));
+    m_cmdShowLicense->setToolTip(Globals::ResTextOr("idAboutLicenseTip", "Lizenzvertrag anzeigen"));
 
     // Up to the system-information button, so the whole address shows.
     m_labHyperlink = addLabel(this, QStringLiteral("labHyperlink"), QRect(855, 4590, 2010, 195));
@@ -88,7 +87,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     m_labHyperlink->setCursor(Qt::PointingHandCursor);
     m_labHyperlink->installEventFilter(this);
 
-    m_cmdSysInfo = addButton(this, QStringLiteral("cmdSysInfo"), QStringLiteral("&Systeminfo..."),
+    m_cmdSysInfo = addButton(this, QStringLiteral("cmdSysInfo"), Globals::ResTextOr("idAboutSysInfo", "&Systeminfo..."),
                              QRect(2895, 4530, 1275, 315));
     m_cmdSysInfo->hide();
     m_cmdOK = addButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(4245, 4530, 1275, 315));
@@ -159,7 +158,9 @@ void frmAbout::StartSysInfo()
 {
     const QString path = Globals::SysInfoProgramPath();
     if (path.isEmpty() || !QProcess::startDetached(path, {}))
-        UtilityGlobal::ShowMessageBox(SysInfoMissing, UtilityGlobal::mbOKOnly, Globals::ProgramFileDescription());
+        UtilityGlobal::ShowMessageBox(
+            Globals::ResTextOr("idAboutSysInfoMissing", "Systeminformationen sind momentan nicht verfügbar"),
+            UtilityGlobal::mbOKOnly, Globals::ProgramFileDescription());
 }
 
 namespace Globals {

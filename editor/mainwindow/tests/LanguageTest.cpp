@@ -21,8 +21,11 @@
 #include "common/vb/Variant.h"
 #include "common/controls/zcXPButton.h"
 #include "editor/design/SectionControl.h"
+#include "editor/propertygrid/ReferenceScan.h"
 #include "editor/propertygrid/frmLinkReports.h"
+#include "editor/propertygrid/frmSelRef.h"
 #include "editor/shell/RuntimeErrorBox.h"
+#include "editor/shell/frmAbout.h"
 #include "editor/shell/frmLicense.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
@@ -53,7 +56,7 @@ const char* const englishWords[] = {
     "expression", "collection", "new", "cannot", "found", "character", "from", "to", "open", "after", "header",
     "footer", "group", "detail", "database", "connection", "browse", "resolution", "named", "defined",
     "application", "object", "report", "table", "view", "statement", "sub-report", "close", "first",
-    "previous", "next", "last", "whole", "width", "allowed", "here",
+    "previous", "next", "last", "whole", "width", "allowed", "here", "references", "priority",
 };
 const char* const germanWords[] = {
     "der", "die", "das", "und", "ist", "nicht", "alle", "seite", "seiten", "datei", "weitere", "farbe", "fehler",
@@ -61,7 +64,7 @@ const char* const germanWords[] = {
     "gruppenkopf", "gruppenfuß", "detailbereich", "datenbank", "datenverbindung", "durchsuchen", "auflösung",
     "benannte", "anwendungs", "objektdefinierter", "bericht", "exportieren", "tabelle", "sicht", "anweisung",
     "unterbericht", "schließen", "erste", "vorige", "nächste", "letzte", "ganze", "seitenbreite", "erlaubt", "hier",
-    "formatierter", "lizenzvertrag", "hinzufügen", "entfernen", "verknüpfen", "abbrechen", "feldname", "hauptbericht",
+    "formatierter", "lizenzvertrag", "verweise", "hinzufügen", "entfernen", "verknüpfen", "abbrechen", "feldname", "hauptbericht",
 };
 
 // The words of the texts that belong to the language the user did not
@@ -397,6 +400,46 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
             {"the dialog that links a sub-report", [&] {
                  frmLinkReports dialog(m_main.get());
                  return shownTexts(&dialog);
+             }},
+            {"the references dialog, its scan and its search", [&] {
+                 UtilityGlobal::RecordingDialogProvider dialogs;
+                 const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+                 references::WindowScanProgress scan(m_main.get());
+                 // The scan's progress window, as a scan of many names shows it.
+                 scan.Begin(references::WindowScanProgress::ChunkSize);
+                 scan.Found(QStringLiteral("Library.Name"), references::WindowScanProgress::ChunkSize - 1);
+                 scan.Cancelled(references::WindowScanProgress::ChunkSize - 1);
+                 scan.End();
+                 frmSelRef dialog(m_main.get(), &scan);
+                 QStringList texts = shownTexts(&dialog);
+                 dialog.findChild<QAbstractButton*>(QStringLiteral("cmdSearch"))->click();
+                 EXPECT_FALSE(dialogs.callsOf(QStringLiteral("InputText")).empty()) << "no search question";
+                 EXPECT_FALSE(dialogs.callsOf(QStringLiteral("ShowProgress")).empty()) << "no progress window";
+                 for (const auto& call : dialogs.calls)
+                     for (const QVariant& arg : call.args)
+                         if (arg.typeId() == QMetaType::QString && !arg.toString().startsWith(u'\\'))
+                             texts << arg.toString();
+                 texts << frmSelRef::MissingMark();
+                 return texts;
+             }},
+            {"the about box", [&] {
+                 UtilityGlobal::RecordingDialogProvider dialogs;
+                 const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+                 frmAbout about(m_main.get());
+                 QStringList texts = shownTexts(&about);
+                 // The rights holder's line names the holder as the licence does.
+                 static const QRegularExpression holder(QStringLiteral("^Copyright \u00A9[^\n]*\n?"));
+                 for (QString& text : texts)
+                     text.remove(holder);
+                 // The system-information button shows only where the program is.
+                 texts << about.findChild<QAbstractButton*>(QStringLiteral("cmdSysInfo"))->text();
+                 if (Globals::SysInfoProgramPath().isEmpty()) {
+                     about.StartSysInfo();
+                     EXPECT_FALSE(dialogs.callsOf(QStringLiteral("MessageBox")).empty()) << "no message";
+                     for (const auto& call : dialogs.callsOf(QStringLiteral("MessageBox")))
+                         texts << call.args.value(0).toString();
+                 }
+                 return texts;
              }},
             {"the band captions", [&] { return bandCaptions(*editor); }},
         };
