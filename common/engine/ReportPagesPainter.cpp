@@ -1,6 +1,7 @@
 // Painting the page model with QPainter, for the preview, PDF, PNG and the
 // printer alike; and the text dump of a page.
 
+#include "common/engine/LongText.h"
 #include "common/engine/ReportPages.h"
 #include "common/engine/ReportPicture.h"
 
@@ -52,6 +53,15 @@ QRectF drawnTarget(const DrawItem& item)
     return QRectF(target.left() + p.left() * x, target.top() + p.top() * y, p.width() * x, p.height() * y);
 }
 
+// The part of `rect` the painter's device shows.
+QRectF shownPart(const QPainter& p, const QRectF& rect)
+{
+    const QPaintDevice* device = p.device();
+    if (device && p.transform().isInvertible())
+        return rect & p.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    return rect;
+}
+
 // A rich text item's document as it is painted; read a piece at a time
 // with `stop` asked between the pieces, nullptr when it stopped.
 std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::function<bool()>& stop)
@@ -70,10 +80,7 @@ std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::fun
 // grew over many pages is laid out and drawn only as far as this page needs.
 void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
 {
-    const QPaintDevice* device = p.device();
-    QRectF shown(item.rect);
-    if (device && p.transform().isInvertible())
-        shown &= p.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    const QRectF shown = shownPart(p, item.rect);
     if (shown.isEmpty())
         return;
     p.save();
@@ -86,6 +93,39 @@ void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
     context.clip = QRectF(context.clip.topLeft() / 15, context.clip.size() / 15);
     doc.documentLayout()->draw(&p, context);
     p.restore();
+}
+
+// Draws a long word-wrapped text as drawText draws it, but laid out and
+// drawn only as far as the device shows it: a text grown over many pages
+// would otherwise be laid out whole for each. False when `stop` said so.
+bool drawLongText(QPainter& p, const QFont& font, const DrawItem& item, int flags, const std::function<bool()>& stop)
+{
+    const QRectF rect(item.rect);
+    const QRectF shown = shownPart(p, rect);
+    if (shown.isEmpty())
+        return true;
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    const QFontMetricsF metrics(font);
+    // Ink may stand out of a line's box by a little.
+    const qreal spare = metrics.height();
+    TextPieces pieces(metrics, rect.width(), flags, item.text);
+    bool stopped = false;
+    while (pieces.next()) {
+        if (stop && stop()) {
+            stopped = true;
+            break;
+        }
+        const qreal top = rect.top() + pieces.top();
+        // drawText lays out no line below the box.
+        if (top > shown.bottom() + spare || top >= rect.bottom())
+            break;
+        if (top + pieces.height() + spare < shown.top())
+            continue;
+        p.drawText(QRectF(rect.left(), top, rect.width(), rect.bottom() - top), flags, pieces.piece());
+    }
+    p.restore();
+    return !stopped;
 }
 
 void paintShape(QPainter& p, const DrawItem& item)
@@ -347,6 +387,12 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
         }
         painter.setPen(item.color);
         const int flags = item.alignment | (item.wrap ? Qt::TextWordWrap : 0);
+        // Top-aligned: each piece then starts where its first line is.
+        if (item.wrap && item.text.size() >= LongTextLength && !(item.alignment & (Qt::AlignBottom | Qt::AlignVCenter | Qt::AlignJustify))) {
+            if (!drawLongText(painter, style.font, item, flags, stop))
+                break;
+            continue;
+        }
         if (!m_styles->needsClip(style, item)) {
             if (!drawLine(painter, style, item))
                 painter.drawText(QRectF(item.rect), flags, item.text);

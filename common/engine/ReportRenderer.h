@@ -179,6 +179,10 @@ public:
     // a text that grew over many pages is read and measured once.
     qint32 richTextHeight(const ReportControl& control, const QString& text, qint32 width);
     bool richPlainText(const ReportControl& control, const QString& text, QString& plain);
+    // A long plain text's height word-wrapped `width` twips wide in `font`,
+    // -1 when the layout or run was cancelled meanwhile; kept for the
+    // control's last text, so a text that grew over many pages is measured once.
+    qint32 longTextHeight(const ReportControl& control, const QString& text, const QFont& font, qint32 width);
     // "RunningSum" 1 (over the group) or 2 (over the report) up to the scope's record.
     double runningSum(const ReportControl& control, const Scope& scope);
     Report& report() const { return m_report; }
@@ -280,6 +284,13 @@ private:
     };
     RichTextMeasure& richMeasure(const ReportControl& control, const QString& text);
     std::unordered_map<const ReportControl*, RichTextMeasure> m_richTexts;
+    struct LongTextMeasure {
+        QString text;
+        QFont font;
+        qint32 width = -1;
+        qint32 height = -1;
+    };
+    std::unordered_map<const ReportControl*, LongTextMeasure> m_longTexts;
     void applyFilter();
 
     std::vector<SectionInfo> m_sections;

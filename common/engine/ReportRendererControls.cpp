@@ -5,6 +5,7 @@
 
 #include "common/engine/Barcode.h"
 #include "common/engine/EngineTypes.h"
+#include "common/engine/LongText.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 
@@ -129,6 +130,26 @@ qint32 ReportRenderer::richTextHeight(const ReportControl& control, const QStrin
     return height;
 }
 
+qint32 ReportRenderer::longTextHeight(const ReportControl& control, const QString& text, const QFont& font, qint32 width)
+{
+    LongTextMeasure& measure = m_longTexts[&control];
+    if (measure.height >= 0 && measure.width == width && measure.text == text && measure.font == font)
+        return measure.height;
+    const QFontMetricsF metrics(font);
+    TextPieces pieces(metrics, width, Qt::TextWordWrap, text);
+    qreal bottom = 0;
+    while (pieces.next()) {
+        if (workStopped())
+            return -1; // what a cancel cut short is no height
+        bottom = pieces.top() + pieces.height();
+    }
+    measure.text = text;
+    measure.font = font;
+    measure.width = width;
+    measure.height = qint32(std::ceil(bottom));
+    return measure.height;
+}
+
 bool ReportRenderer::richPlainText(const ReportControl& control, const QString& text, QString& plain)
 {
     if (!richtext::isRtf(text)) {
@@ -249,7 +270,12 @@ qint32 measureControl(ReportRenderer& renderer, ReportRenderer::ControlBox& box,
     case ControlTypeTextBox: {
         if (box.text.isEmpty())
             return 0;
-        const QFontMetricsF metrics(box.style ? box.style->font : renderer.styleOf(c).font);
+        const QFont& font = box.style ? box.style->font : renderer.styleOf(c).font;
+        if (box.text.size() >= LongTextLength) {
+            const qint32 height = renderer.longTextHeight(c, box.text, font, width);
+            return height < 0 ? box.rect.height() : height + 2 * TextInset;
+        }
+        const QFontMetricsF metrics(font);
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, box.text);
         return qint32(std::ceil(needed.height())) + 2 * TextInset;
     }

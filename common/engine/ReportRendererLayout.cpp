@@ -224,6 +224,7 @@ bool ReportRenderer::layout(QString& error)
     m_cache.clear();
     m_cacheOrder.clear();
     m_richTexts.clear();
+    m_longTexts.clear();
     m_errors.clear();
     m_errorNumbers.clear();
     m_laidOut = false;

@@ -2,6 +2,7 @@
 // it could paint outside it, and the page looks as it would with a clip
 // around every text, on every scale and with styles met in any order.
 
+#include "common/engine/LongText.h"
 #include "common/engine/ReportPages.h"
 
 #include <QFontMetricsF>
@@ -250,5 +251,104 @@ TEST(PagePaint, OnlyTextsThatMayReachOutOfTheirBoxAreClipped)
             paintPage(p, one, 1200.0 / 1440);
         }
         EXPECT_GE(other.engine.clips, 1);
+    }
+}
+
+namespace {
+
+// Lines of many lengths, wrapped and not, with empty lines, tabs and
+// Windows line ends among them.
+QString longText(int lines)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("Line %1").arg(i);
+        for (int w = 0; w < i % 9; ++w)
+            text += QStringLiteral(" word%1\tand more").arg(w);
+        text += i % 13 == 0 ? QStringLiteral("\n\n") : i % 17 == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    }
+    return text;
+}
+
+} // namespace
+
+// A long text measured a piece at a time is exactly as tall as measured
+// whole, in any style and width, however its pieces begin and end.
+TEST(PagePaint, ALongTextMeasuredInPiecesIsAsTallAsWhole)
+{
+    const QString varied = longText(3000);
+    const QString paragraph = QStringLiteral("one long paragraph with no line break ").repeated(600);
+    const QString texts[] = {varied, varied + QLatin1Char('\n'), QStringLiteral("\n\n") + varied, paragraph + QLatin1Char('\n') + varied,
+                             varied + paragraph};
+    const struct {
+        const char* name;
+        double size;
+        bool bold, italic, underline;
+    } styles[] = {{"Tahoma", 10, false, false, false}, {"Arial", 8, true, false, false}, {"Times New Roman", 14, false, true, true}};
+    for (const auto& style : styles) {
+        const QFont font = reportFont(QString::fromLatin1(style.name), style.size, style.bold, style.italic, style.underline);
+        const QFontMetricsF metrics(font);
+        for (const qreal width : {1500.0, 4011.0, 9000.0}) {
+            for (const QString& text : texts) {
+                SCOPED_TRACE(testing::Message() << style.name << " " << width << " " << text.size());
+                ASSERT_GE(text.size(), LongTextLength);
+                const qreal whole = metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, text).height();
+                TextPieces pieces(metrics, width, Qt::TextWordWrap, text);
+                qreal bottom = 0;
+                int count = 0;
+                while (pieces.next()) {
+                    bottom = pieces.top() + pieces.height();
+                    ++count;
+                }
+                EXPECT_GT(count, 3);
+                EXPECT_EQ(bottom, whole);
+            }
+        }
+    }
+}
+
+// A long text in a box far taller than the page, starting on it or above
+// it (as a grown text box is drawn on its page), looks as the whole text
+// drawn with a clip around its box, though only what the page shows of it
+// is laid out.
+TEST(PagePaint, ALongTextLooksAsDrawnWholeWhereverThePageCutsIt)
+{
+    const QString text = longText(4000);
+    const struct {
+        int top;
+        int alignment;
+        double size;
+        bool underline;
+        int width;
+    } cases[] = {{107, Left, 10, false, 2800}, {-200003, Left, 10, false, 2800}, {-71111, Qt::AlignRight | Qt::AlignTop, 9, true, 1999},
+                 {-33333, Qt::AlignHCenter | Qt::AlignTop, 12, false, 2500}};
+    PagePainter painter;
+    for (const auto& c : cases) {
+        ReportPage page;
+        page.number = 1;
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.rect = QRect(113, c.top, c.width, 2000000);
+        item.text = text;
+        item.fontName = QStringLiteral("Tahoma");
+        item.fontSize = c.size;
+        item.underline = c.underline;
+        item.alignment = c.alignment;
+        page.items.push_back(item);
+        for (const double scale : {1.0 / 15, 0.25}) {
+            SCOPED_TRACE(testing::Message() << c.top << " " << scale);
+            QImage expected = canvas(scale);
+            {
+                QPainter p(&expected);
+                paintClippingEveryText(p, page, scale);
+            }
+            QImage painted = canvas(scale);
+            {
+                QPainter p(&painted);
+                painter.paint(p, page, scale);
+            }
+            EXPECT_NE(expected, canvas(scale)) << "nothing of the text is on the page";
+            EXPECT_EQ(painted, expected);
+        }
     }
 }

@@ -521,6 +521,56 @@ TEST(ControlProgress, WorkInsideOneControlHearsTheHandlerAndStopsOnCancel)
     }
 }
 
+// A can-grow text box or label of a very long plain text is measured a
+// piece at a time, the handler hearing of it between the pieces, and once
+// for all the pages its band spans; an export paints of it only what each
+// page shows, so it no longer measures and draws the whole text per page.
+TEST(ControlProgress, ALongPlainTextHearsTheHandlerAndIsMeasuredOnce)
+{
+    constexpr int Lines = 100000;
+    QString body;
+    for (int i = 0; i < Lines; ++i)
+        body += QStringLiteral("Line %1 of a long text in a text box\n").arg(i);
+    QString caption = body;
+    caption.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    const struct {
+        const char* name;
+        int type;
+        QString source;
+        QString more;
+    } cases[] = {{"text box", ControlTypeTextBox, QStringLiteral("body"), QString()},
+                 {"label", ControlTypeLabel, QString(), QStringLiteral("caption=\"%1\"").arg(caption)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = bodyReport(dir.path(), oneBodyDatabase(dir.filePath("body.sqlite"), body), c.type, 1, true, c.more, c.source);
+        ScopedReport report(ReportEngine::instance()->OpenReport(file));
+        ASSERT_TRUE(report);
+        const Heard full = layOut(*report.report, -1);
+        ASSERT_TRUE(full.laidOut);
+        std::cout << "[ info ] " << c.name << " of " << Lines << " lines: " << full.whole << " ms CPU, longest without the handler "
+                  << full.longestSilence << " ms\n";
+        ASSERT_GT(full.whole, 300) << "the fixture no longer takes long";
+        EXPECT_LT(full.longestSilence * 8, full.whole) << "the handler was not heard while the text was measured";
+        const Heard cancelled = layOut(*report.report, full.whole / 4);
+        EXPECT_FALSE(cancelled.laidOut);
+        ASSERT_GE(cancelled.afterCancel, 0);
+        std::cout << "[ info ] " << c.name << ": " << cancelled.afterCancel << " ms CPU after the cancel\n";
+        EXPECT_LT(cancelled.afterCancel * 8, full.whole) << "the work went on after the cancel";
+        // Measured again for each of its pages, the text would keep an
+        // export of them busy for many minutes.
+        if (HasFailure())
+            continue;
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        ASSERT_TRUE(report->Export("PDF", dir.filePath("whole.pdf"), "", false, 1, false));
+        const qint64 exported = testsupport::threadCpuMilliseconds() - before;
+        const int pages = report->renderer().pageCount();
+        std::cout << "[ info ] " << c.name << ": " << pages << " pages exported in " << exported << " ms CPU\n";
+        EXPECT_GT(pages, 20);
+        EXPECT_LT(exported, 4 * full.whole) << "each page measured or drew the whole text again";
+    }
+}
+
 TEST(ControlProgress, BarcodesOfHugeDataAreRefusedAtOnce)
 {
     const QString huge(1 << 20, QLatin1Char('7'));
