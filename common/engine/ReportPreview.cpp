@@ -163,8 +163,12 @@ void Report::ShowPreview(QObject* host, bool embedded)
     m_previewObject = preview->viewObject();
     const int page = m_props->read(ObjectKind::Report, QStringLiteral("PreviewPage")).toInt();
     // Pages laid out before a change that asked for it (a new page setup)
-    // are built anew.
-    renderer(m_props->read(ObjectKind::Report, QStringLiteral("NeedRefresh")).toBool());
+    // are built anew; kept pages are drawn again, as a repaint draws them,
+    // so that changes made while no preview was shown appear.
+    const bool keptPages = m_renderer && !m_props->read(ObjectKind::Report, QStringLiteral("NeedRefresh")).toBool();
+    ReportRenderer& pages = renderer(!keptPages);
+    if (keptPages && !isRendering())
+        pages.refreshItems();
     preview->showPage(page);
     ResizePreview();
     preview->reveal();

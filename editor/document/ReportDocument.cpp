@@ -120,6 +120,12 @@ void ReportDocument::noteReport(const QString& property)
     noteChange(change);
 }
 
+void ReportDocument::outdatePages()
+{
+    if (m_report)
+        m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
+}
+
 void ReportDocument::ReleaseReport()
 {
     if (m_report)

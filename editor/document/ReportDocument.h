@@ -428,6 +428,10 @@ private:
     // language, made unique in the report.
     void fitOutNewBand(int band, qint32 height);
     void noteReport(const QString& property);
+    // A write that changed the printed layout: the pages the engine keeps
+    // are laid out anew the next time they are shown, also when the
+    // preview is hidden now and shown again later.
+    void outdatePages();
     void noteAdded(const QString& name);
     void noteRemoved(const QString& name);
     // After a write of FontBold or FontWeight (written) the other agrees.

@@ -47,6 +47,17 @@ const QHash<QString, bool>& controlRows()
     return rows;
 }
 
+// Names the design control does not show but that change what prints: the
+// preview is laid out anew after their write.
+bool printsOnly(const QString& upper)
+{
+    static const QStringList names = {"PICTURETYPE",   "PICTUREALIGNMENT", "PICTURETILING", "FLIPHORIZONTAL",
+                                      "FLIPVERTICAL",  "HIDEDUPLICATES",   "RUNNINGSUM",    "CHECKEDCHAR",
+                                      "SHAPE",         "SPECIALEFFECT",    "BARCODETYPE",   "OLETYPE",
+                                      "LINKCHILDFIELDS", "LINKMASTERFIELDS"};
+    return names.contains(upper);
+}
+
 bool isGeometry(const QString& upper)
 {
     return upper == QLatin1String("LEFT") || upper == QLatin1String("TOP") || upper == QLatin1String("WIDTH") ||
@@ -145,6 +156,8 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
         } else if (upper == QLatin1String("SOURCEDOCUMENT")) {
             forced = true;
         }
+    } else {
+        rebuild = printsOnly(upper);
     }
 
     if (!forced && !valuesDiffer(NewValue, oldValue)) {
@@ -190,8 +203,10 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
     if ((upper == QLatin1String("FONTBOLD") || upper == QLatin1String("FONTWEIGHT")) && !m_undo.Suspended())
         goOn([&] { followBold(*control, upper); });
     noteControl(control->name(), upper);
-    if (rebuild)
+    if (rebuild) {
+        outdatePages();
         Q_EMIT PreviewRebuildNeeded();
+    }
 }
 
 void ReportDocument::followBold(engine::ReportControl& control, const QString& written)

@@ -152,6 +152,8 @@ void ReportDocument::SetProperties(const QString& sPropName, QVariant vNewValue)
         goOn([&] { Q_EMIT LayoutChanged(); });
     AddUndoCommand(UndoPropertyChange, QString(), -1, sPropName, oldValue, recorded);
     noteReport(sPropName);
+    if (row.rebuild)
+        outdatePages();
     Q_EMIT PreviewOutdated(row.rebuild);
 }
 

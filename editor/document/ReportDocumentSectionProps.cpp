@@ -40,8 +40,10 @@ bool isGroupProperty(const QString& upper)
 
 bool marksRebuild(const QString& upper)
 {
-    static const QStringList names = {"CANGROW", "CANSHRINK", "KEEPSECTIONTOGETHER", "PRINTCONDITION",
-                                      "EVENTSECTIONBEFORE", "EVENTSECTIONAFTER", "VISIBLE"};
+    static const QStringList names = {"CANGROW",           "CANSHRINK",         "KEEPSECTIONTOGETHER",
+                                      "PRINTCONDITION",    "EVENTSECTIONBEFORE", "EVENTSECTIONAFTER",
+                                      "VISIBLE",           "FORCENEWPAGE",      "NEWROWORCOL",
+                                      "REPEATSECTION"};
     return names.contains(upper);
 }
 
@@ -147,6 +149,8 @@ void ReportDocument::SetSectionProps(int Index, const QString& sPropName, const 
             rebuild = setBandProperty(Index, sPropName, vNewValue);
         }
         noteBand(Index);
+        if (rebuild)
+            outdatePages();
     }
     Q_EMIT PreviewOutdated(rebuild);
 }

@@ -161,3 +161,44 @@ TEST(ControlDocumentDoor, PairedAndNestedWritesRecordInOrder)
     }
 }
 
+
+// Every write that changes what prints leaves the engine's kept pages out of
+// date, so that a preview shown later lays them out anew; a write that only
+// changes the designer (the tag) leaves them as they are.
+TEST(ControlDocumentDoor, APrintedChangeOutdatesTheKeptPagesAlsoOnUndo)
+{
+    struct Case {
+        int type;
+        const char* name;
+        QVariant value;
+        bool outdates;
+    };
+    const Case cases[] = {
+        {109, "PrintCondition", "False", true},  {109, "CanGrow", true, true},        {109, "Visible", false, true},
+        {109, "HideDuplicates", true, true},     {109, "RunningSum", 1, true},        {103, "PictureType", 1, true},
+        {103, "PictureAlignment", 0, true},      {103, "PictureTiling", true, true},  {103, "FlipHorizontal", true, true},
+        {106, "CheckedChar", "o", true},         {101, "SpecialEffect", 1, true},     {109, "Tag", "x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlDocument d;
+        engine::ReportControl* control = d.add(c.type);
+        d.view.designIndex.insert(control->name(), 3);
+        const QVariant old = control->GetProperty(QLatin1String(c.name));
+        const auto outdated = [&] { return vb::CBool(d.report()->GetProperty(QStringLiteral("NeedRefresh"))); };
+        d.report()->SetProperty(QStringLiteral("NeedRefresh"), false);
+        d.doc.SetControlProperty(control, QLatin1String(c.name), c.value);
+        ASSERT_NE(vb::CStr(control->GetProperty(QLatin1String(c.name))), vb::CStr(old));
+        EXPECT_EQ(outdated(), c.outdates);
+        EXPECT_EQ(d.view.calls.contains(QStringLiteral("PreviewRebuildNeeded")), c.outdates);
+
+        d.report()->SetProperty(QStringLiteral("NeedRefresh"), false);
+        d.doc.RunUndoAction(UndoActionUndo);
+        EXPECT_EQ(vb::CStr(control->GetProperty(QLatin1String(c.name))), vb::CStr(old));
+        EXPECT_EQ(outdated(), c.outdates) << "undo";
+        d.report()->SetProperty(QStringLiteral("NeedRefresh"), false);
+        d.doc.RunUndoAction(UndoActionRedo);
+        EXPECT_EQ(vb::CStr(control->GetProperty(QLatin1String(c.name))), vb::CStr(c.value));
+        EXPECT_EQ(outdated(), c.outdates) << "redo";
+    }
+}
