@@ -94,6 +94,19 @@ QString plainFromRichText(const QString& text)
     return plain.remove(controlWord).trimmed();
 }
 
+// Every paragraph opens with the mark of the interface's direction: the box
+// lays out its lines as the interface reads, whatever a quoted argument
+// (typed right-to-left text, isolate or not) holds, as the box's text
+// layout takes a paragraph's direction from its first strong character.
+QString inInterfaceDirection(const QString& text)
+{
+    const QChar mark = QGuiApplication::layoutDirection() == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
+    QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (QString& paragraph : paragraphs)
+        paragraph.prepend(mark);
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
 int centimetresToPixels(int cm)
 {
     return vb::twipsToPixels(vb::centimetresToTwips(cm));
@@ -117,11 +130,12 @@ QtDialogProvider::~QtDialogProvider()
 
 void QtDialogProvider::showMessage(const MessageRequest& request)
 {
-    QMessageBox box(iconOf(request.icon), request.title, request.heading.toHtmlEscaped(), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    const QString heading = inInterfaceDirection(request.heading).toHtmlEscaped();
+    QMessageBox box(iconOf(request.icon), request.title, heading, QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<b>%1</b>").arg(request.heading.toHtmlEscaped()));
-    box.setInformativeText(request.text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    box.setText(QStringLiteral("<b>%1</b>").arg(heading));
+    box.setInformativeText(
+        inInterfaceDirection(request.text).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
     if (request.style & 1)
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (request.widthCm > 0) {
@@ -144,7 +158,8 @@ void QtDialogProvider::showMessage(const MessageRequest& request)
 
 int QtDialogProvider::messageBox(const QString& prompt, int buttons, const QString& title)
 {
-    QMessageBox box(iconOf(buttons), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(iconOf(buttons), title, inInterfaceDirection(prompt), QMessageBox::NoButton,
+                    QApplication::activeWindow());
     // Prompts carry names and typed text: never read as markup.
     box.setTextFormat(Qt::PlainText);
     const ButtonSet set = buttonSet(buttons);
@@ -165,7 +180,8 @@ int QtDialogProvider::messageBox(const QString& prompt, int buttons, const QStri
 
 bool QtDialogProvider::askYesNo(const QString& prompt, const QString& title, bool defaultYes)
 {
-    return QMessageBox::question(QApplication::activeWindow(), title, prompt, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(QApplication::activeWindow(), title, inInterfaceDirection(prompt),
+                                 QMessageBox::Yes | QMessageBox::No,
                                  defaultYes ? QMessageBox::Yes : QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -259,7 +275,8 @@ void QtDialogProvider::closeProgress()
 
 void QtDialogProvider::showError(int number, const QString& description, const QString& source)
 {
-    QMessageBox box(QMessageBox::Critical, source, description, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, source, inInterfaceDirection(description), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setInformativeText(tr("Error %1 (%2)").arg(number).arg(source));
     box.exec();
 }

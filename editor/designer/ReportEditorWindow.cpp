@@ -16,9 +16,11 @@
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/GestureController.h"
+#include "editor/interaction/HandlerFilter.h"
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/properties/TablProperties.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFrame>
@@ -91,6 +93,9 @@ void frmReportEditor::buildWindow()
 {
     setObjectName(QStringLiteral("frmReportEditor"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A click anywhere in the window (a ruler, a scroll bar) takes the
+    // keyboard, from a grid editor too: keys then act on the design.
+    setFocusPolicy(Qt::ClickFocus);
 
     m_rlrReport = new Ruler(this);
     m_rlrReport->setObjectName(QStringLiteral("rlrReport"));
@@ -109,6 +114,10 @@ void frmReportEditor::buildWindow()
     m_picPage = new DesignSurface(QStringLiteral("picPage"), m_picPageForm);
     m_picPage->SetBackColor(AppWorkspaceColor);
     m_picPage->Move(0, 0, 30000, 1935);
+    // A click on the grey area gives the keyboard to the surface, as a
+    // press on a band does.
+    m_picForm->setFocusPolicy(Qt::ClickFocus);
+    m_picPageForm->setFocusPolicy(Qt::ClickFocus);
 
     for (int i = 0; i < 4; ++i) {
         QWidget* container = i < 2 ? static_cast<QWidget*>(m_picReport) : m_picPage;
@@ -167,6 +176,18 @@ void frmReportEditor::buildWindow()
     tmpl->hide();
     m_tablCtl.assign(1, tmpl);
 
+    // A press anywhere in the window (a control, a band, the grey area, a
+    // ruler) first ends an open grid edit, committed to what it was editing
+    // or refused, before the press can change the selection: the editor's
+    // own focus loss comes only after the press.
+    qApp->installEventFilter(new interaction::HandlerFilter(this, [this](QObject* watched, QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress && !m_unloaded && watched->isWidgetType()
+            && isAncestorOf(static_cast<QWidget*>(watched))) {
+            const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MouseDown"));
+            goOn([&] { m_host->CommitPropertyEdit(); });
+        }
+        return false;
+    }));
     // The wheel reaches the window from wherever the pointer is over it.
     for (QWidget* w : {static_cast<QWidget*>(m_picForm), static_cast<QWidget*>(m_picPageForm)})
         w->installEventFilter(this);

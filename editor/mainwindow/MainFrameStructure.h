@@ -6,6 +6,8 @@
 #include "editor/sidepanel/StructureEvents.h"
 #include "editor/sidepanel/StructureWindow.h"
 
+#include <functional>
+
 
 class frmMainFrame;
 class frmReportEditor;
@@ -15,6 +17,8 @@ class frmReportEditor;
 class ReportStructureWindow : public StructureWindow, public StructureEditor {
 public:
     void SetWindow(frmReportEditor* editor) { m_editor = editor; }
+    // Ends an open grid edit before a view changes the selection.
+    void SetCommitEdit(std::function<void()> commit) { m_commitEdit = std::move(commit); }
     frmReportEditor* Window() const { return m_editor; }
 
     engine::Report* StructureReport() const override;
@@ -32,12 +36,21 @@ public:
     void RepaintPreview() override;
 
 private:
+    // A pending grid edit goes to what it was editing, not to the new
+    // selection.
+    void commitEdit() const
+    {
+        if (m_commitEdit)
+            m_commitEdit();
+    }
+
     frmReportEditor* m_editor = nullptr;
+    std::function<void()> m_commitEdit;
 };
 
 class MainFrameStructure : public StructureEventHost {
 public:
-    explicit MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this) {}
+    explicit MainFrameStructure(frmMainFrame& frame);
 
     // The active report window in both faces; nullptr when none.
     ReportStructureWindow* Active();

@@ -48,31 +48,37 @@ void ReportStructureWindow::SetObjListState(const QString& state)
 
 void ReportStructureWindow::SelectControls(bool invert, int index)
 {
+    commitEdit();
     m_editor->SelectControls(invert, index);
 }
 
 void ReportStructureWindow::SelectSectionBand(bool invert, int index)
 {
+    commitEdit();
     m_editor->SelectSectionBand(invert, index);
 }
 
 void ReportStructureWindow::SelectControlByName(const QString& name)
 {
+    commitEdit();
     m_editor->SelectControlByName(name);
 }
 
 void ReportStructureWindow::SelectSectionAndShow(int sectionType)
 {
+    commitEdit();
     m_editor->SelectSectionAndShow(sectionType);
 }
 
 void ReportStructureWindow::SelectControlGroup(int group)
 {
+    commitEdit();
     m_editor->SelectControlGroup(group);
 }
 
 void ReportStructureWindow::ToggleControlSelected(const QString& name)
 {
+    commitEdit();
     engine::ReportControl* control = m_editor->oReport() ? m_editor->oReport()->Controls()->Item(name) : nullptr;
     if (!control)
         return;
@@ -92,6 +98,11 @@ void ReportStructureWindow::RepaintPreview()
 }
 
 // --- The main window as the handlers ask it ---
+
+MainFrameStructure::MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this)
+{
+    m_window.SetCommitEdit([this] { m_frame.CommitPropertyEdit(); });
+}
 
 ReportStructureWindow* MainFrameStructure::Active()
 {

@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -231,7 +233,8 @@ TEST(QtDialogs, AMessageBoxShowsItsPromptAsPlainText)
         box->buttons().first()->click();
     });
     EXPECT_EQ(qt.messageBox(prompt, mbOKOnly + mbExclamation, QStringLiteral("Update")), idOK);
-    EXPECT_EQ(shown, prompt);
+    // Shown as given, after the mark of the interface's direction.
+    EXPECT_EQ(shown, QChar(0x200E) + prompt);
     EXPECT_EQ(format, Qt::PlainText);
 }
 
@@ -283,4 +286,77 @@ TEST(QtDialogs, FiltersThatNameTheirPatternsShowThemOnce)
     EXPECT_FALSE(qt.fileDialog(request));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Bilder (*.png *.jpg *.jpeg)"), QStringLiteral("Alle Dateien (*)"),
                                   QStringLiteral("RTF-Datei (*.rtf)")}));
+}
+
+namespace {
+
+// The direction each paragraph of a label is laid out in: the blocks of its
+// text document when it lays out through one, else the one direction the
+// label gives its whole text.
+QList<Qt::LayoutDirection> paragraphDirections(const QLabel* label)
+{
+    QList<Qt::LayoutDirection> directions;
+    if (const auto* document = label->findChild<QTextDocument*>()) {
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            if (!block.text().isEmpty())
+                directions << block.textDirection();
+        return directions;
+    }
+    directions << (label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    return directions;
+}
+
+} // namespace
+
+// A typed right-to-left text quoted in a message (set apart in an isolate
+// as the program quotes typed text) leaves every paragraph of the shown box
+// in the interface's direction, whichever box shows it.
+TEST(QtDialogs, AQuotedRightToLeftTextLeavesTheMessageInTheInterfacesDirection)
+{
+    const QString hebrew = QString(QChar(0x2068)) + QString::fromUtf8("שלום") + QChar(0x2069);
+    const QString sizeRefused = QLatin1Char('\'') + hebrew
+                                + QStringLiteral("' ist keine Schriftgröße. Bitte geben Sie eine ganze Zahl von Punkten über 0 ein.");
+    const struct {
+        const char* what;
+        Qt::LayoutDirection interface;
+        std::function<void(QtDialogProvider&)> show;
+    } cases[] = {
+        {"a plain box", Qt::LeftToRight, [&](QtDialogProvider& qt) { qt.messageBox(sizeRefused, mbOKOnly + mbExclamation, "Tabulon"); }},
+        {"a plain box opening with the quote", Qt::LeftToRight,
+         [&](QtDialogProvider& qt) { qt.messageBox(hebrew + QStringLiteral(" ist kein Name.\n") + hebrew + QStringLiteral(" fehlt."), mbOKOnly, "Tabulon"); }},
+        {"a box with a heading", Qt::LeftToRight,
+         [&](QtDialogProvider& qt) {
+             qt.showMessage({hebrew + QStringLiteral(" ist keine Zahl"), hebrew + QStringLiteral(" wurde nicht übernommen.\r\n\r\n") + sizeRefused,
+                             48, QStringLiteral("Tabulon"), 0, 10, false});
+         }},
+        {"a plain box in a right-to-left interface", Qt::RightToLeft,
+         [&](QtDialogProvider& qt) { qt.messageBox(QStringLiteral("'abc' ist keine Zahl.\n'x' fehlt."), mbOKOnly, "Tabulon"); }},
+        {"a box with a heading in a right-to-left interface", Qt::RightToLeft,
+         [&](QtDialogProvider& qt) { qt.showMessage({QStringLiteral("'abc' ist keine Zahl"), QStringLiteral("Bitte\nneu"), 48, QStringLiteral("Tabulon"), 0, 0, false}); }},
+    };
+    const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QGuiApplication::setLayoutDirection(c.interface);
+        QtDialogProvider qt;
+        QStringList seen;
+        const auto poll = whenModal<QMessageBox>([&](QMessageBox* box) {
+            for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+                const auto* label = box->findChild<QLabel*>(QLatin1String(name));
+                if (!label || label->text().isEmpty())
+                    continue;
+                const QList<Qt::LayoutDirection> directions = paragraphDirections(label);
+                for (qsizetype i = 0; i < directions.size(); ++i)
+                    if (directions[i] != c.interface)
+                        seen << QStringLiteral("%1 paragraph %2 lays out the other way").arg(QLatin1String(name)).arg(i);
+                if (directions.isEmpty())
+                    seen << QStringLiteral("%1 shows nothing").arg(QLatin1String(name));
+            }
+            seen << QStringLiteral("shown");
+            QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+        });
+        c.show(qt);
+        EXPECT_EQ(seen.join(QStringLiteral("; ")).toStdString(), "shown");
+    }
+    QGuiApplication::setLayoutDirection(before);
 }

@@ -32,6 +32,8 @@
 #include "editor/designer/DesignSurface.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/StructureControl.h"
+#include "common/controls/TreeView.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -884,6 +886,99 @@ TEST_F(DesignWindowUseTest, ShiftIsUpAfterADialogTookItsRelease)
     QTest::keyClick(box, Qt::Key_5);
     EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift)) << "after a key typed without Shift";
     m_main->HidePropertyEditors(false);
+}
+
+// A click on the design window or on the structure tree while a grid
+// editor is open: the edit goes to what it was editing (or is refused with
+// its message), the editor closes and the keyboard goes where the click
+// went, whichever editor was open and wherever the click landed.
+TEST_F(DesignWindowUseTest, AClickOnTheDesignWindowEndsTheGridEditAndTakesTheKeyboard)
+{
+    showPages(32);
+    const int title = indexOf(*m_editor, QStringLiteral("Titel"));
+    const int item = indexOf(*m_editor, QStringLiteral("Artikel"));
+    ASSERT_GT(title, 0);
+    ASSERT_GT(item, 0);
+    StructureControl* structure = m_main->stcControls();
+    const auto inReport = [this](QWidget* focus) { return focus && (focus == m_editor || m_editor->isAncestorOf(focus)); };
+    const struct {
+        const char* what;
+        std::function<QPoint()> at; // in the main window
+        std::function<bool(QWidget*)> keyboardThere;
+    } ways[] = {
+        {"another control", [&] { return middleOf(*m_editor, item); }, inReport},
+        {"the control edited", [&] { return middleOf(*m_editor, title); }, inReport},
+        {"an empty spot of a band", [&] { return inBand(*m_editor, 12, {590, 2}); }, inReport},
+        {"a band's bar", [&] { return m_editor->TablSectionCtrl(12)->mapTo(m_main.get(), QPoint(200, 3)); }, inReport},
+        {"the grey area", [&] {
+             QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+             return surface->mapTo(m_main.get(), QPoint(40, m_editor->TablSectionCtrl(24)->geometry().bottom() + 12));
+         }, inReport},
+        {"the ruler over the report", [&] { return centreOf(m_editor->rlrReport()); }, inReport},
+        {"a band's ruler", [&] { return centreOf(m_editor->rlrSection(12)); }, inReport},
+        {"a control in the structure tree", [&] {
+             TreeView* tree = structure->tvwStruct(structure->CurrentTreeIndex());
+             Node* node = tree->Nodes().Find(QStringLiteral("Artikel"));
+             node->EnsureVisible();
+             return tree->viewport()->mapTo(m_main.get(), tree->visualItemRect(node).center());
+         }, [structure](QWidget* focus) { return focus && structure->isAncestorOf(focus); }},
+    };
+    const struct {
+        const char* editor;
+        const char* row;
+        const char* property;
+        const char* typed;
+        bool refused;
+    } edits[] = {
+        {"text box", "TAG", "Tag", "Neu", false},
+        {"combo", "FONTSIZE", "FontSize", "13", false},
+        {"colour input", "FORECOLOR", "ForeColor", "255", false},
+        {"combo, a refused size", "FONTSIZE", "FontSize", "abc", true},
+    };
+    const auto values = [this](const char* property) {
+        QStringList all;
+        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+            if (const TablControl* c = m_editor->TablCtl(i))
+                all << c->Tag() + QLatin1Char('=')
+                           + m_editor->oReport()->Controls()->Item(c->Tag())->GetProperty(QLatin1String(property)).toString();
+        return all;
+    };
+    for (const auto& edit : edits) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(edit.editor) + ", then a click on " + way.what);
+            clickInWindow(middleOf(*m_editor, title));
+            settle();
+            ASSERT_TRUE(clickGridValue(QLatin1String(edit.row)));
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && m_main->fraProps()->isAncestorOf(editor)) << (editor ? editor->objectName().toStdString() : "no focus");
+            QStringList expected = values(edit.property);
+            qsizetype edited = -1;
+            for (qsizetype i = 0; i < expected.size() && edited < 0; ++i)
+                if (expected[i].startsWith(QStringLiteral("Titel=")))
+                    edited = i;
+            ASSERT_GE(edited, 0);
+            if (!edit.refused)
+                expected[edited] = QStringLiteral("Titel=") + QLatin1String(edit.typed);
+            const size_t shown = m_dialogs.calls.size();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QLatin1String(edit.typed));
+
+            clickInWindow(way.at());
+            settle();
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(way.keyboardThere(focus)) << (focus ? focus->objectName().toStdString() : "no focus");
+            EXPECT_FALSE(m_main->txtProperty()->isVisible());
+            EXPECT_FALSE(m_main->cboProperty()->isVisible());
+            EXPECT_FALSE(m_main->cliProperty()->isVisible());
+            EXPECT_EQ(values(edit.property).join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString())
+                << "the edit went to what it was editing, and there alone";
+            EXPECT_EQ(m_dialogs.calls.size() - shown, edit.refused ? 1u : 0u) << "a refusal is told once";
+            if (!edit.refused)
+                m_editor->Document().RunUndoAction(UndoActionUndo);
+            settle();
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
 }
 
 } // namespace
