@@ -685,37 +685,39 @@ TEST_F(DesignWindowUseTest, AChoiceInAListRowIsOneUndoStep)
 // in the grid's list of sizes (the grid wrote the size's place in the list).
 TEST_F(DesignWindowUseTest, AWholeFontSizeIsTakenInEveryPlaceItIsTyped)
 {
-    const int textBox = indexOf(*m_editor, QStringLiteral("Summe"));
-    ASSERT_GT(textBox, 0);
-    engine::ReportControl* box = m_editor->oReport()->Controls()->Item(QStringLiteral("Summe"));
     const struct {
         const char* typed;
         double size;
-    } cases[] = {{"8", 8}, {"18", 18}, {"72", 72}, {" 24 ", 24}, {"12,0", 12}, {"13", 13}};
-    for (const auto& c : cases) {
-        for (const bool grid : {true, false}) {
-            SCOPED_TRACE(std::string(c.typed) + (grid ? " in the grid" : " in the toolbar"));
-            box->SetProperty(QStringLiteral("FontSize"), 10.0);
-            clickInWindow(middleOf(*m_editor, textBox));
-            settle();
-            m_dialogs.calls.clear();
-            QWidget* editor = nullptr;
-            if (grid) {
-                ASSERT_TRUE(clickGridValue(QStringLiteral("FONTSIZE")));
-                editor = QApplication::focusWidget();
-            } else {
-                editor = m_main->cboFontSize()->lineEdit();
-                QTest::mouseClick(editor, Qt::LeftButton);
+    } cases[] = {{"8", 8}, {"12", 12}, {"18", 18}, {"72", 72}, {" 24 ", 24}, {"12,0", 12}, {"13", 13}};
+    for (const char* name : {"Summe", "Titel"}) {
+        const int textBox = indexOf(*m_editor, QLatin1String(name));
+        ASSERT_GT(textBox, 0);
+        engine::ReportControl* box = m_editor->oReport()->Controls()->Item(QLatin1String(name));
+        for (const auto& c : cases) {
+            for (const bool grid : {true, false}) {
+                SCOPED_TRACE(std::string(name) + ", " + c.typed + (grid ? " in the grid" : " in the toolbar"));
+                box->SetProperty(QStringLiteral("FontSize"), 10.0);
+                clickInWindow(middleOf(*m_editor, textBox));
+                settle();
+                m_dialogs.calls.clear();
+                QWidget* editor = nullptr;
+                if (grid) {
+                    ASSERT_TRUE(clickGridValue(QStringLiteral("FONTSIZE")));
+                    editor = QApplication::focusWidget();
+                } else {
+                    editor = m_main->cboFontSize()->lineEdit();
+                    QTest::mouseClick(editor, Qt::LeftButton);
+                }
+                ASSERT_TRUE(editor && editor->hasFocus());
+                QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor, QLatin1String(c.typed));
+                QTest::keyClick(editor, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                m_main->HidePropertyEditors(false);
+                EXPECT_TRUE(m_dialogs.calls.empty())
+                    << (m_dialogs.calls.empty() ? std::string() : m_dialogs.calls[0].args.value(0).toString().toStdString());
+                EXPECT_DOUBLE_EQ(vb::CDbl(box->GetProperty(QStringLiteral("FontSize"))), c.size);
             }
-            ASSERT_TRUE(editor && editor->hasFocus());
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, QLatin1String(c.typed));
-            QTest::keyClick(editor, Qt::Key_Return);
-            QCoreApplication::processEvents();
-            m_main->HidePropertyEditors(false);
-            EXPECT_TRUE(m_dialogs.calls.empty()) << (m_dialogs.calls.empty() ? std::string()
-                                                                                 : m_dialogs.calls[0].args.value(0).toString().toStdString());
-            EXPECT_DOUBLE_EQ(vb::CDbl(box->GetProperty(QStringLiteral("FontSize"))), c.size);
         }
     }
     EXPECT_EQ(errorBoxes(), QStringList());
