@@ -235,6 +235,9 @@ public:
     QVariant ControlProps(const QString& sPropName, const std::vector<const engine::ReportControl*>& controls) const;
     // Writes one control's property (told by the control's name).
     void SetControlProperty(engine::ReportControl* control, const QString& PropertyName, QVariant NewValue);
+    // The name of the undo record that keeps a control's embedded picture
+    // (its bytes) when a chosen file replaces it; no property of the report.
+    static inline const QString EmbeddedPictureRecord = QStringLiteral("(EmbeddedPicture)");
 
     // Place and size of controls, twips (top from the band's top); what is
     // not given stays. Each value that differs is written with its undo

@@ -167,6 +167,12 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
             goOn([&] { followBold(*control, upper); });
         return;
     }
+    // A chosen file takes the place of the picture the control holds: its
+    // bytes go into the history first, so that an undo gives it back (the
+    // undo of the file name alone would leave the control without one).
+    if (upper == QLatin1String("PICTURE") && !m_undo.Suspended() && !control->picture().isNull())
+        AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), EmbeddedPictureRecord,
+                       control->picture().bytes(), QByteArray());
     goOn([&] { control->SetProperty(PropertyName, NewValue); });
     // A new place is all a view has to show again; an undo of a move puts
     // back thousands of them.

@@ -48,6 +48,23 @@ void ReportDocument::BeginReplay()
 
 void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo)
 {
+    if (record.PropertyName == EmbeddedPictureRecord) {
+        // Undone: the picture comes back from its bytes (the file name's
+        // record, replayed before, has just emptied it). Redone: the file
+        // name's record that follows embeds the chosen file again.
+        engine::ReportControl* control = m_report ? m_report->Controls()->Item(record.ControlName) : nullptr;
+        const QByteArray bytes = value.toByteArray();
+        if (!control || !undo || bytes.isEmpty())
+            return;
+        engine::ReportPicture picture;
+        if (m_report->pictureDecoder().decode(bytes, picture) == engine::PictureDecoder::Result::Unreadable)
+            return;
+        control->setPicture(picture);
+        Q_EMIT ControlPictureChanged(control->name(), control->Image());
+        Q_EMIT ControlPropertyChanged(control->name());
+        noteControl(control->name(), QStringLiteral("Picture"));
+        return;
+    }
     if (!record.ControlName.isEmpty()) {
         // A rename record names the control by its new name; before a redo
         // the control still bears the old one.

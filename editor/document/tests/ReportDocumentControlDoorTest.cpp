@@ -9,6 +9,11 @@
 #include "common/engine/ReportEngine.h"
 #include "common/vb/Variant.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -201,4 +206,45 @@ TEST(ControlDocumentDoor, APrintedChangeOutdatesTheKeptPagesAlsoOnUndo)
         EXPECT_EQ(vb::CStr(control->GetProperty(QLatin1String(c.name))), vb::CStr(c.value));
         EXPECT_EQ(outdated(), c.outdates) << "redo";
     }
+}
+
+// A picture file chosen for an image that holds an embedded picture: undo
+// gives the embedded picture back, redo the chosen one; nothing is lost.
+TEST(ControlDocumentDoor, UndoOfAChosenPictureFileGivesTheEmbeddedPictureBack)
+{
+    const auto png = [](Qt::GlobalColor colour) {
+        QImage image(16, 12, QImage::Format_ARGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("chosen.png"));
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(Qt::blue));
+    file.close();
+
+    ControlDocument d;
+    engine::ReportControl* image = d.add(103);
+    engine::ReportPicture embedded;
+    const QByteArray embeddedBytes = png(Qt::red);
+    ASSERT_NE(d.report()->pictureDecoder().decode(embeddedBytes, embedded), engine::PictureDecoder::Result::Unreadable);
+    image->setPicture(embedded);
+
+    d.doc.InitNewUndoGroup();
+    d.doc.SetControlProperty(image, QStringLiteral("Picture"), chosen);
+    EXPECT_EQ(image->picture().bytes(), png(Qt::blue));
+    d.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(image->GetProperty(QStringLiteral("Picture")).toString(), QString());
+    EXPECT_EQ(image->picture().bytes(), embeddedBytes) << "the embedded picture is back";
+    EXPECT_EQ(image->embeddedImage().pixelColor(0, 0), QColor(Qt::red));
+    d.doc.RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(image->GetProperty(QStringLiteral("Picture")).toString(), chosen);
+    EXPECT_EQ(image->picture().bytes(), png(Qt::blue));
+    d.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(image->picture().bytes(), embeddedBytes) << "and again after a redo";
 }
