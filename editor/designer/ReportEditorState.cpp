@@ -110,7 +110,8 @@ QList<DesignControlState> frmReportEditor::TablCtl() const
             states.append(DesignControlState{});
             continue;
         }
-        states.append(DesignControlState{control->Selected(), control->ControlType(), control->Tag()});
+        const bool reference = control->Selected() && control->Index() == m_lastSelectedControl;
+        states.append(DesignControlState{control->Selected(), control->ControlType(), control->Tag(), reference});
     }
     return states;
 }

@@ -19,6 +19,7 @@
 #include "editor/design/TablControl.h"
 #include "common/utility/UtilityDialogs.h"
 #include "editor/designer/SearchReplace.h"
+#include "editor/designer/ReportEditorHost.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/PropertyCatalog.h"
 #include "editor/shell/CheckValues.h"
@@ -316,6 +317,9 @@ void frmSearchReplace::RunSearch()
                     if (!design->Selected() || editor->SelCount() != 1)
                         goOn([&] { editor->SelectControls(false, design->Index()); });
                     goOn([&] { editor->EnsureVisible(design); });
+                    // The panels follow as after a click on the control: the
+                    // grid, the structure views and the status text name it.
+                    goOn([&] { editor->Host().RefreshProperties(false, -1); });
                     goOn([&] {
                         QWidget* highlight = editor->shpHighlight();
                         highlight->setParent(design->parentWidget());

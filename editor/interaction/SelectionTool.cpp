@@ -212,6 +212,8 @@ void SelectionTool::SelectControls(bool bInvert, int iIndex)
     if (count == 0) {
         goOn([&] { m_tools.Rulers().ClearRulers(); });
         m_window.SetLastSelectedControl(-1);
+        // No control is selected: the read-out tells of none either.
+        goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
     } else {
         m_window.SetLastSelectedControl(bInvert || iIndex == -1 ? m_window.FirstSelectedControl() : qint16(iIndex));
         goOn([&] { MarkLastSelectedControl(); });

@@ -244,9 +244,15 @@ bool frmMainFrame::QueryUnload()
         if (m_oExpEdt)
             m_oExpEdt->Hide();
     });
-    BatchOpening = true;
     const QList<frmReportEditor*> windows = reportWindows();
     for (frmReportEditor* editor : windows) {
+        // The report asked about is the active one, and the panels show it
+        // before the question is put, as after a change of window.
+        if (editor->Document().Changed())
+            ask([&] {
+                editor->ShowReportWindow();
+                timChangeForm_Timer();
+            });
         // A failed question counts as "do not close".
         bool mayClose = false;
         ask([&] { mayClose = editor->CheckForSave(); });
@@ -255,6 +261,8 @@ bool frmMainFrame::QueryUnload()
             break;
         }
     }
+    // The windows close without the panels following each step.
+    BatchOpening = true;
     if (!cancel) {
         for (frmReportEditor* editor : windows) {
             closeStep([&] {

@@ -66,13 +66,15 @@ void frmMainFrame::ShowSelectionStatus()
         SetStatusText(QString());
         return;
     }
-    // One control selected names it; several keep the text. With none (a
-    // band, the report, or the control gone) a name shown by a selection
-    // goes; a message of another kind stays.
+    // One control selected names it. Of several, the one clicked last takes
+    // over a name shown by the selection before; a message of another kind
+    // stays. With none (a band, the report, or the control gone) a name
+    // shown by a selection goes; a message of another kind stays.
     const int count = editor->SelCount();
-    if (count > 1)
+    const qint16 reference = editor->LastSelectedControl();
+    if (count > 1 && (reference == -1 || StatusText() != m_selectionStatusText))
         return;
-    const TablControl* control = count == 1 ? editor->TablCtl(editor->FirstSelectedControl()) : nullptr;
+    const TablControl* control = count == 0 ? nullptr : editor->TablCtl(count == 1 ? editor->FirstSelectedControl() : reference);
     if (!control) {
         if (!m_selectionStatusText.isEmpty() && StatusText() == m_selectionStatusText)
             SetStatusText(QString());

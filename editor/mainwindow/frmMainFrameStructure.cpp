@@ -82,8 +82,15 @@ void ReportStructureWindow::ToggleControlSelected(const QString& name)
     engine::ReportControl* control = m_editor->oReport() ? m_editor->oReport()->Controls()->Item(name) : nullptr;
     if (!control)
         return;
-    if (TablControl* design = m_editor->TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))))
-        design->setSelected(!design->Selected());
+    const qint16 index = qint16(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))));
+    TablControl* design = m_editor->TablCtl(index);
+    if (!design)
+        return;
+    design->setSelected(!design->Selected());
+    // The control added is the reference, as after a Shift-click on the
+    // canvas; one taken away hands it on. The read-out follows it.
+    m_editor->SetLastSelectedControl(design->Selected() ? index : m_editor->FirstSelectedControl());
+    m_editor->MarkLastSelectedControl();
 }
 
 bool ReportStructureWindow::PreviewVisible() const

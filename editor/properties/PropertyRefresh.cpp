@@ -33,11 +33,13 @@ QString structureKey(ReportWindowInterface* editor)
     if (!editor)
         return QStringLiteral("REPORT");
     if (editor->SelCount() > 0) {
+        // The tree shows the control clicked last, else the first selected.
         QString tag;
         for (const DesignControlState& control : editor->TablCtl())
-            if (control.Selected) {
+            if (control.Selected && (tag.isEmpty() || control.Reference)) {
                 tag = control.Tag;
-                break;
+                if (control.Reference)
+                    break;
             }
         if (editor->SelCount() > 1 && editor->EngineReport()) {
             // Several controls of one group open the tree at the group.

@@ -19,6 +19,7 @@ struct DesignControlState {
     bool Selected = false;
     int ControlType = -1;
     QString Tag; // the engine control's name
+    bool Reference = false; // the selection's reference (clicked last)
 };
 
 class ReportWindowInterface {

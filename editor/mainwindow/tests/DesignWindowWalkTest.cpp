@@ -6,6 +6,7 @@
 #include "DesignWindowFixture.h"
 
 #include "common/controls/TabStrip.h"
+#include "common/controls/TreeView.h"
 #include "common/controls/zcToolbar.h"
 #include "common/controls/zcXPButton.h"
 #include "common/engine/EngineTypes.h"
@@ -22,9 +23,13 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
+#include "editor/designer/frmSearchReplace.h"
 #include "editor/interaction/SidePanelDrag.h"
+#include "editor/properties/MainWindowInterface.h"
 #include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/StructureControl.h"
+#include "editor/sidepanel/StructureSelection.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -34,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -43,6 +49,76 @@ namespace {
 
 class DesignWindowWalkTest : public DesignWindowFixture {
 protected:
+    // What the panels tell of the selection: the grid's name row, the
+    // structure selector, the tree's highlight, the status text and the
+    // read-out of position and size.
+    struct Panels {
+        QString grid, selector, tree, status, position, size;
+        bool operator==(const Panels&) const = default;
+    };
+    friend std::ostream& operator<<(std::ostream& out, const Panels& p)
+    {
+        return out << "grid " << p.grid.toStdString() << ", selector " << p.selector.toStdString() << ", tree "
+                   << p.tree.toStdString() << ", status " << p.status.toStdString() << ", read-out "
+                   << p.position.toStdString() << " / " << p.size.toStdString();
+    }
+    TreeView* tree() const
+    {
+        StructureControl* control = m_main->stcControls();
+        return control->tvwStruct(control->CurrentTreeIndex());
+    }
+    Panels panels()
+    {
+        const auto* node = tree() ? tree()->SelectedItem() : nullptr;
+        return {gridValue(QStringLiteral("NAME")), m_main->ctlStruct()->Text(), node ? node->Key() : QString(),
+                m_main->StatusText(), m_main->labShowPos()->text(), m_main->labShowSize()->text()};
+    }
+    // The structure page and the properties page shown together.
+    void showStructureAndProperties()
+    {
+        bool add = true, force = false, replace = false;
+        m_main->SetPanelPages(32, add, force, replace);
+        m_main->SetPanelPages(2, add, force, replace);
+        QCoreApplication::processEvents();
+        settle();
+    }
+    void clickControl(const QString& name, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWindow* window = m_main->windowHandle();
+        const QPoint at = middleOf(*m_editor, indexOf(name));
+        QTest::mouseMove(window, at + QPoint(1, 0));
+        QTest::mouseMove(window, at);
+        if (modifiers & Qt::ShiftModifier)
+            QTest::keyPress(window, Qt::Key_Shift);
+        QTest::mouseClick(window, Qt::LeftButton, modifiers, at);
+        if (modifiers & Qt::ShiftModifier)
+            QTest::keyRelease(window, Qt::Key_Shift);
+        QCoreApplication::processEvents();
+        settle();
+    }
+    void clickNode(const QString& key, Qt::KeyboardModifiers modifiers = {})
+    {
+        TreeView* view = tree();
+        Node* node = view->Nodes().Find(key);
+        ASSERT_TRUE(node) << key.toStdString();
+        node->EnsureVisible();
+        QWindow* window = m_main->windowHandle();
+        if (modifiers & Qt::ShiftModifier)
+            QTest::keyPress(window, Qt::Key_Shift);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualItemRect(node).center());
+        if (modifiers & Qt::ShiftModifier)
+            QTest::keyRelease(window, Qt::Key_Shift);
+        QCoreApplication::processEvents();
+        settle();
+    }
+    // A click on the grey area below the report.
+    void clickBesideReport()
+    {
+        QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+        const QRect last = m_editor->TablSectionCtrl(24)->geometry();
+        clickInWindow(surface->mapTo(m_main.get(), QPoint(40, last.bottom() + 12)));
+        settle();
+    }
     void clickAndSettle(zcToolbar* bar, const QString& key)
     {
         clickButton(bar, key);
@@ -331,15 +407,138 @@ TEST_F(DesignWindowWalkTest, TheReadOutStaysWithTheControlClickedLastAfterAGridE
     }
 }
 
+// A find of the search dialog is selected as a click selects it: while the
+// dialog waits on the find, the grid, the structure selector and tree, the
+// status text and the read-out show the control it names.
+TEST_F(DesignWindowWalkTest, ASearchFindShowsInThePanelsAsAClickedControl)
+{
+    showStructureAndProperties();
+    clickControl(QStringLiteral("KopfMenge"));
+    const Panels clicked = panels();
+    ASSERT_EQ(clicked.grid, QStringLiteral("KopfMenge"));
+    clickBesideReport();
+    ASSERT_NE(panels(), clicked);
+
+    m_editor->picReport()->setFocus();
+    QCoreApplication::processEvents();
+    bool found = false;
+    QString named;
+    Panels shown;
+    // The dialog is modal: the steps in it run once it is open.
+    QTimer::singleShot(0, m_main.get(), [&] {
+        auto* dialog = qobject_cast<frmSearchReplace*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        QObject::connect(dialog, &frmSearchReplace::FindShown, dialog, [&, dialog] {
+            found = true;
+            named = dialog->txtControlName()->text();
+            shown = panels();
+            QTest::mouseClick(dialog->cmdCancel(), Qt::LeftButton);
+        });
+        QTest::keyClicks(dialog->txtSearch(), QStringLiteral("Menge"));
+        QTest::mouseClick(dialog->cmdSearch(), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    settle();
+    ASSERT_TRUE(found);
+    ASSERT_EQ(named, QStringLiteral("KopfMenge"));
+    EXPECT_EQ(shown, clicked);
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// The read-out, the status text and the tree's highlight follow the
+// control clicked last, on the canvas and in the structure tree, a Shift-
+// click too; a band or the report selected next clears the read-out.
+TEST_F(DesignWindowWalkTest, ThePanelsFollowTheControlClickedLast)
+{
+    showStructureAndProperties();
+    const auto alone = [&](const QString& name) {
+        clickControl(name);
+        return panels();
+    };
+    const struct {
+        const char* what;
+        const char* first;
+        const char* last;
+        bool inTree;
+    } ways[] = {
+        {"on the canvas", "Artikel", "Menge", false},
+        {"in the structure tree", "Titel", "KopfDatum", true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        const QString first = QString::fromLatin1(way.first), last = QString::fromLatin1(way.last);
+        const Panels lastAlone = alone(last);
+        clickBesideReport();
+        if (way.inTree) {
+            ASSERT_NO_FATAL_FAILURE(clickNode(first));
+            ASSERT_NO_FATAL_FAILURE(clickNode(last, Qt::ShiftModifier));
+        } else {
+            clickControl(first);
+            clickControl(last, Qt::ShiftModifier);
+        }
+        ASSERT_EQ(m_editor->SelCount(), 2);
+        const Panels both = panels();
+        EXPECT_EQ(both.position, lastAlone.position);
+        EXPECT_EQ(both.size, lastAlone.size);
+        EXPECT_EQ(both.status, lastAlone.status);
+        EXPECT_EQ(both.tree, last);
+    }
+
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+    } leaving[] = {
+        {"a click beside the report", [&] { clickBesideReport(); }},
+        {"a click into a band",
+         [&] {
+             clickInWindow(m_editor->TablSectionCtrl(12)->SectionArea()->mapTo(m_main.get(), QPoint(590, 2)));
+             settle();
+         }},
+    };
+    for (const auto& way : leaving) {
+        SCOPED_TRACE(way.what);
+        clickControl(QStringLiteral("Artikel"));
+        ASSERT_FALSE(m_main->labShowPos()->text().isEmpty());
+        way.leave();
+        EXPECT_EQ(m_editor->SelCount(), 0);
+        EXPECT_EQ(m_main->labShowPos()->text(), QString());
+        EXPECT_EQ(m_main->labShowSize()->text(), QString());
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // Quitting with two changed reports asks about each in turn; while the
 // question about a report is open, that report is the one shown, its tab
-// the selected one.
+// the selected one, and the grid and the field list show it as after a
+// change to its tab.
 TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
 {
     QString other = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
     ASSERT_TRUE(m_app->OpenReport(other, false, false));
     const QList<frmReportEditor*> windows = m_main->ReportHost()->ReportWindows();
     ASSERT_EQ(windows.size(), 2);
+    bool add = true, force = false, replace = false;
+    m_main->SetPanelPages(PanelFieldListPage, add, force, replace);
+    m_main->SetPanelPages(PanelPropertiesPage, add, force, replace);
+    settle();
+    QTreeWidget* fieldList = m_main->sidePanel()->lvwFieldList();
+    const auto fields = [&] {
+        QStringList names;
+        for (int i = 0; i < fieldList->topLevelItemCount(); ++i)
+            names << fieldList->topLevelItem(i)->text(0);
+        return names;
+    };
+    // What the panels show of each report when its tab is chosen.
+    std::map<QString, std::pair<QString, QStringList>> panelsOf;
+    for (frmReportEditor* window : windows) {
+        window->ShowReportWindow();
+        settle();
+        panelsOf[window->NameOfReport()] = {gridValue(QStringLiteral("NAME")), fields()};
+    }
+    ASSERT_NE(panelsOf.begin()->second, panelsOf.rbegin()->second);
     for (frmReportEditor* window : windows)
         window->oReport()->SetChanged(true);
     // The second report is shown; the first is asked about first.
@@ -347,7 +546,8 @@ TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
     settle();
 
     struct Asked {
-        QString title, tab, shown;
+        QString title, tab, shown, grid;
+        QStringList fields;
     };
     class Watching : public UtilityGlobal::RecordingDialogProvider {
     public:
@@ -366,7 +566,8 @@ TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
         frmReportEditor* active = m_main->ActiveReportEditor();
         const auto tab = m_main->tbsReports()->SelectedItem();
         asked.push_back({title, tab ? tab->Key() : QString(),
-                         active ? QStringLiteral("R%1").arg(active->oReport()->ReportID()) : QString()});
+                         active ? QStringLiteral("R%1").arg(active->oReport()->ReportID()) : QString(),
+                         gridValue(QStringLiteral("NAME")), fields()});
     };
     std::map<QString, QString> keyOfName;
     for (frmReportEditor* window : windows)
@@ -379,6 +580,8 @@ TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
         SCOPED_TRACE(a.title.toStdString());
         EXPECT_EQ(a.shown, keyOfName[a.title]);
         EXPECT_EQ(a.tab, keyOfName[a.title]);
+        EXPECT_EQ(a.grid, panelsOf[a.title].first);
+        EXPECT_EQ(a.fields, panelsOf[a.title].second);
     }
 }
 
