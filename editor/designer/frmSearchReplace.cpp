@@ -37,6 +37,8 @@
 #include <QProgressBar>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* FormName = "frmSearchReplace";
@@ -46,6 +48,25 @@ int px(int twips) { return vb::twipsToPixels(twips); }
 void place(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+// A label before its fields on one line: the label takes the room its text
+// needs, at least the width given, and returns where its fields may start,
+// so that a longer text in another language never runs under them.
+int placeLabel(QLabel* label, int left, int top, int width, int height)
+{
+    constexpr int gap = 4;
+    const int needed = label->sizeHint().width();
+    label->setGeometry(px(left), px(top), std::max(px(width), needed), px(height));
+    return px(left) + needed + gap;
+}
+
+// A field after a label: where it was laid out, or after the label's text
+// when that is longer; its right edge stays.
+void placeAfter(int labelEnd, QWidget* widget, int left, int top, int width, int height)
+{
+    const int x = std::max(px(left), labelEnd);
+    widget->setGeometry(x, px(top), px(left + width) - x, px(height));
 }
 
 // A label whose click moves the focus to its partner.
@@ -120,10 +141,12 @@ void frmSearchReplace::buildDialog()
 
     m_txtSearch = line(this, "txtSearch");
     m_txtReplace = line(this, "txtReplace");
-    place(new ClickLabel(Globals::ResTextOr("idSrFindWhat", "S&uchen nach:"), this, m_txtSearch), 120, 180, 1395, 255);
-    place(m_txtSearch, 1650, 150, 2865, 255);
-    place(new ClickLabel(Globals::ResTextOr("idSrReplaceWith", "Ersetzen &durch:"), this, m_txtReplace), 120, 600, 1395, 255);
-    place(m_txtReplace, 1650, 540, 2865, 255);
+    // Both lines' fields start together, after the longer of their labels.
+    auto* findWhat = new ClickLabel(Globals::ResTextOr("idSrFindWhat", "S&uchen nach:"), this, m_txtSearch);
+    auto* replaceWith = new ClickLabel(Globals::ResTextOr("idSrReplaceWith", "Ersetzen &durch:"), this, m_txtReplace);
+    const int textsStart = std::max(placeLabel(findWhat, 120, 180, 1395, 255), placeLabel(replaceWith, 120, 600, 1395, 255));
+    placeAfter(textsStart, m_txtSearch, 1650, 150, 2865, 255);
+    placeAfter(textsStart, m_txtReplace, 1650, 540, 2865, 255);
     m_cmdContinueSearch = button(this, "cmdContinueSearch", Globals::ResTextOr("idSrFindNext", "Weiter&suchen"));
     m_cmdSearch = button(this, "cmdSearch", Globals::ResTextOr("idSrFind", "&Suchen"));
     m_cmdCancel = button(this, "cmdCancel", Globals::ResTextOr("idSrClose", "Schließen"));
@@ -148,12 +171,13 @@ void frmSearchReplace::buildDialog()
     m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", Globals::ResTextOr("idSrMatchCase", "Groß-/&Kleinschreibung beachten"));
     m_chkCompareWhole = check(m_fraSearch, "chkCompareWhole", Globals::ResTextOr("idSrWhole", "Gesamten &Feldinhalt vergleichen"));
     m_chkOnlyMarkedControl = check(m_fraSearch, "chkOnlyMarkedControl", Globals::ResTextOr("idSrOnlySelected", "Nur &markierte Steuerelemente"));
-    place(new ClickLabel(Globals::ResTextOr("idSrDirection", "Such&richtung:"), m_fraSearch, m_cboDirection), 180, 285, 1365, 240);
-    place(m_cboDirection, 1530, 240, 2745, 255);
-    place(new ClickLabel(Globals::ResTextOr("idSrOptions", "Einstellungen:"), m_fraSearch, m_chkCaseSensitiv), 180, 735, 1365, 240);
-    place(m_chkCaseSensitiv, 1530, 660, 2775, 315);
-    place(m_chkCompareWhole, 1530, 1020, 2775, 315);
-    place(m_chkOnlyMarkedControl, 1530, 1350, 2775, 315);
+    auto* direction = new ClickLabel(Globals::ResTextOr("idSrDirection", "Such&richtung:"), m_fraSearch, m_cboDirection);
+    auto* options = new ClickLabel(Globals::ResTextOr("idSrOptions", "Einstellungen:"), m_fraSearch, m_chkCaseSensitiv);
+    const int settingsStart = std::max(placeLabel(direction, 180, 285, 1365, 240), placeLabel(options, 180, 735, 1365, 240));
+    placeAfter(settingsStart, m_cboDirection, 1530, 240, 2745, 255);
+    placeAfter(settingsStart, m_chkCaseSensitiv, 1530, 660, 2775, 315);
+    placeAfter(settingsStart, m_chkCompareWhole, 1530, 1020, 2775, 315);
+    placeAfter(settingsStart, m_chkOnlyMarkedControl, 1530, 1350, 2775, 315);
 
     m_fraProgress = frame("fraProgress");
     place(m_fraProgress, 120, 60, 4395, 2595);

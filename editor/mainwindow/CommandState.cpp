@@ -7,6 +7,7 @@
 #include "common/vb/Like.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/properties/ReportWindowState.h"
 #include "editor/sidepanel/StructureSelection.h"
 
@@ -76,10 +77,16 @@ bool clipboard(const CommandStateSources& sources)
     return sources.clipboardHasData ? sources.clipboardHasData() : CommandState::ClipboardHoldsTextOrPicture();
 }
 
+bool clipboardControls(const CommandStateSources& sources)
+{
+    return sources.clipboardHasControls ? sources.clipboardHasControls() : CommandState::ClipboardHoldsControls();
+}
+
 // The toolbar rules count the colour input as an in-place editor and take
-// MoreSections and the clipboard as they are; the Edit menu's rules do not
-// count it, and read MoreSections only for selectable controls and the
-// clipboard only for a selected band.
+// MoreSections as it is; the Edit menu's rules do not count it, and read
+// MoreSections only for selectable controls. Both offer a paste by the same
+// test: a text or a picture from elsewhere needs a selected band to go into,
+// copied controls go back into their own bands.
 enum class Rules { Toolbar, EditMenu };
 
 Values readValues(const CommandStateSources& sources, Rules rules)
@@ -98,12 +105,12 @@ Values readValues(const CommandStateSources& sources, Rules rules)
         v.nText = window->SelCountText();
         v.textControlsSelectable = v.nText >= 1 && !v.inPlaceEditorShown;
         v.moreSections = window->SelMoreSections();
-        v.clipboardData = clipboard(sources);
-        v.bandSelected = !v.controlsSelectable && window->SelectedSection() >= 0;
+        v.bandSelected = window->SelectedSection() != -1;
+        v.clipboardData = (v.bandSelected || clipboardControls(sources)) && clipboard(sources);
     } else {
         v.moreSections = v.controlsSelectable && window->SelMoreSections();
         v.bandSelected = window->SelectedSection() != -1;
-        v.clipboardData = v.bandSelected && !v.inPlaceEditorShown && clipboard(sources);
+        v.clipboardData = (v.bandSelected || clipboardControls(sources)) && !v.inPlaceEditorShown && clipboard(sources);
         v.selType = window->SelectedControlType();
     }
     return v;
@@ -129,7 +136,7 @@ std::optional<bool> buttonEnabled(const QString& key, const Values& v, const Com
     if (oneOf(key, {"COPY", "CUT"}))
         return v.controlsSelectable;
     if (key == QLatin1String("PASTE"))
-        return (v.bandSelected || v.controlsSelectable) && v.clipboardData && !v.inPlaceEditorShown;
+        return v.clipboardData && !v.inPlaceEditorShown;
     if (key == QLatin1String("FONTBOLD"))
         return has(sources, QStringLiteral("FontWeight")) || has(sources, QStringLiteral("FontBold"));
     if (oneOf(key, {"FONTITALIC", "FONTUNDERLINE", "BACKCOLOR", "BORDERCOLOR", "FORECOLOR"}))
@@ -288,6 +295,22 @@ bool ClipboardHoldsTextOrPicture()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && (data->hasText() || data->hasImage());
+}
+
+QString RichTextOf(const QMimeData& data)
+{
+    for (const char* format : {"text/rtf", "application/rtf", "Rich Text Format"}) {
+        const QString name = QLatin1String(format);
+        if (data.hasFormat(name))
+            return QString::fromUtf8(data.data(name));
+    }
+    return QString();
+}
+
+bool ClipboardHoldsControls()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText() && RichTextOf(*data).isEmpty() && ReportDocument::IsControlClipboardText(data->text());
 }
 
 void UpdateCommandState(const CommandStateSources& sources, const CommandStateTargets& targets)

@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 
+class QMimeData;
 class ReportWindowState;
 class StructureSelection;
 class cZCMenuBar;
@@ -41,6 +42,8 @@ struct CommandStateSources {
     bool colorInputShown = false;
     // The clipboard holds text or a picture.
     std::function<bool()> clipboardHasData;
+    // The clipboard holds the editor's own copied controls.
+    std::function<bool()> clipboardHasControls;
 };
 
 struct CommandStateTargets {
@@ -60,5 +63,10 @@ void UpdateEditMenu(const CommandStateSources& sources, const CommandStateTarget
 
 // The clipboard test: text or a picture.
 bool ClipboardHoldsTextOrPicture();
+// The clipboard holds copied report controls: control clipboard text and
+// no rich text beside it.
+bool ClipboardHoldsControls();
+// The rich text of the clipboard's data, "" when it holds none.
+QString RichTextOf(const QMimeData& data);
 
 } // namespace CommandState

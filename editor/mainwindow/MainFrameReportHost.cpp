@@ -315,6 +315,10 @@ void MainFrameReportHost::followDocumentLists(frmReportEditor& editor)
     connect(&document, &ReportDocument::GroupLevelMoved, this, [this](int to) {
         const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
         goOn([&] { m_frame->PropertyModel().FillGroupList(to); });
+        // The moved level stays the one selected: its band in the window and
+        // the grid follow it to its new place, or they would go on showing
+        // the level that took its old place.
+        goOn([&] { m_frame->sidePanel()->SelectGroupByKey(QStringLiteral("G%1").arg(to)); });
         goOn([&] { m_frame->sidePanel()->lvwGroups()->setFocus(); });
     });
 }

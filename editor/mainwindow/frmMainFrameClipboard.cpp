@@ -16,6 +16,7 @@
 #include "common/vb/ResumeNext.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/mainwindow/CommandState.h"
 #include "editor/properties/TablProperties.h"
 
 #include <QApplication>
@@ -32,17 +33,6 @@ namespace {
 constexpr int ControlTypeLabel = 100;
 constexpr int ControlTypeImage = 103;
 constexpr int ControlTypeRichText = 161;
-
-// The rich text of the clipboard, "" for none.
-QString richTextOf(const QMimeData& data)
-{
-    for (const char* format : {"text/rtf", "application/rtf", "Rich Text Format"}) {
-        const QString name = QLatin1String(format);
-        if (data.hasFormat(name))
-            return QString::fromUtf8(data.data(name));
-    }
-    return QString();
-}
 
 // The focused control's text, its selection, and whether it keeps what is
 // typed hidden. Only a text box or a combo box works on its own text: the
@@ -229,7 +219,7 @@ void frmMainFrame::PasteClipboard()
         const QMimeData* data = QApplication::clipboard()->mimeData();
         const bool hasText = data && data->hasText();
         const QString text = hasText ? data->text() : QString();
-        const QString rtf = data ? richTextOf(*data) : QString();
+        const QString rtf = data ? CommandState::RichTextOf(*data) : QString();
         ReportDocument::SinglePaste single;
         if (hasText && !rtf.isEmpty())
             single = {editor->SelectedSection(), ControlTypeRichText, rtf, {}};

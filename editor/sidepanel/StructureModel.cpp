@@ -6,6 +6,8 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/Variant.h"
+#include "editor/properties/PropertyCatalog.h"
+#include "editor/shell/UiTexts.h"
 #include "editor/sidepanel/StructureWindow.h"
 
 #include <QHash>
@@ -69,7 +71,13 @@ QString sectionName(engine::Report* report, int type, bool& exists)
 {
     engine::ReportSection* section = report->Sections()->Item(type);
     exists = section != nullptr;
-    return section ? section->GetProperty(QStringLiteral("Name"), false).toString() : QString();
+    const QString name = section ? section->GetProperty(QStringLiteral("Name"), false).toString() : QString();
+    if (!exists || !name.isEmpty())
+        return name;
+    // A band the file never named (the page layout of most reports) is
+    // listed by its kind, in the user's language, as its caption reads.
+    return Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(type),
+                                        QStringLiteral("desc"));
 }
 
 } // namespace
@@ -130,8 +138,8 @@ QList<NodeRow> BuildRows(StructureWindow* window, const QString& reportText, con
     RowBuilder add(rows, report->Controls()->Count() + 30);
     const QString report_ = QStringLiteral("REPORT");
     add.Add({report_, QString(), reportText, report_, QString()});
-    add.Add({QStringLiteral("LAYOUT"), report_, QStringLiteral("Layoutbereiche"), QStringLiteral("CATEGORY"), QString()});
-    add.Add({QStringLiteral("ENTWURF"), report_, QStringLiteral("Berichtsbereiche"), QStringLiteral("CATEGORY"), QString()});
+    add.Add({QStringLiteral("LAYOUT"), report_, Globals::ResTextOr("idStrLayoutSections", "Layoutbereiche"), QStringLiteral("CATEGORY"), QString()});
+    add.Add({QStringLiteral("ENTWURF"), report_, Globals::ResTextOr("idStrReportSections", "Berichtsbereiche"), QStringLiteral("CATEGORY"), QString()});
     step([&] {
         bool exists = false;
         const QString name = sectionName(report, engine::SectionPageLayout, exists);

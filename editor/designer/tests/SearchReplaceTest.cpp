@@ -16,11 +16,13 @@
 #include "editor/designer/frmSearchReplace.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
+#include "common/utility/UtilityResources.h"
 #include "common/vb/Units.h"
 #include "editor/shell/CheckValues.h"
 #include "editor/shell/EditorOptions.h"
 #include "editor/shell/UiTexts.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -409,6 +411,33 @@ TEST(SearchDialog, WithoutControlsTheDialogDoesNotLoad)
     frmReportEditor* editor = f.open(path);
     EXPECT_FALSE(frmSearchReplace(editor).Loaded());
     EXPECT_FALSE(frmSearchReplace(nullptr).Loaded());
+}
+
+// Each label before a field fits its text and ends before its field, in
+// German and in English.
+TEST(SearchDialog, EveryLabelFitsItsTextBeforeItsFieldInBothLanguages)
+{
+    Search s;
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(Globals::TheUiTexts().LoadText(
+            UtilityGlobal::LoadResourceText(ResourceUiTexts, QStringLiteral("XML"), language)));
+        frmSearchReplace& d = s.load();
+        int labels = 0;
+        for (const QLabel* label : d.findChildren<QLabel*>()) {
+            const QWidget* field = label->buddy();
+            if (!field)
+                continue;
+            ++labels;
+            SCOPED_TRACE(label->text().toStdString());
+            ASSERT_EQ(field->parentWidget(), label->parentWidget());
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_LE(label->x() + label->sizeHint().width(), field->x());
+            EXPECT_LE(field->geometry().right(), field->parentWidget()->width());
+        }
+        EXPECT_EQ(labels, 4);
+    }
+    ASSERT_TRUE(Globals::LoadLanguageDocuments());
 }
 
 } // namespace

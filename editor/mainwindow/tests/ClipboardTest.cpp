@@ -280,8 +280,9 @@ TEST_F(ClipboardTest, OtherProgramsClipboardBecomesOneControl)
 }
 
 // A control chosen in the structure tree leaves no band selected: a text or
-// a picture from another program then has nowhere to go, and Paste from the
-// toolbar adds nothing and keeps the control selected, whatever it is.
+// a picture from another program then has nowhere to go. The toolbar's
+// button and the Edit menu's item both offer no paste, and the command run
+// all the same adds nothing and keeps the control selected, whatever it is.
 TEST_F(ClipboardTest, PasteWithNoBandKeepsTheSelection)
 {
     bool add = true, force = false, replace = false;
@@ -318,8 +319,9 @@ TEST_F(ClipboardTest, PasteWithNoBandKeepsTheSelection)
             const int before = count(*m_editor);
             m_main->UpdateCommandState();
             ToolbarButton& paste = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("PASTE"));
-            ASSERT_TRUE(paste.Enabled() && paste.Widget() && paste.Widget()->isVisible());
-            QTest::mouseClick(paste.Widget(), Qt::LeftButton);
+            EXPECT_FALSE(paste.Enabled());
+            EXPECT_FALSE(m_main->mnuMain()->Item(QStringLiteral("EDIT|PASTE")).Enabled());
+            run(QStringLiteral("PASTE"));
             QApplication::processEvents();
             EXPECT_EQ(count(*m_editor), before);
             EXPECT_EQ(selected(*m_editor), QList<int>{index});

@@ -63,13 +63,16 @@ struct FakeProperties : SelectionProperties {
     }
 };
 
-enum class Clip { Empty, Text, Image };
+enum class Clip { Empty, Text, Image, Controls };
 
 void putOnClipboard(Clip clip)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clip == Clip::Text)
         clipboard->setText(QStringLiteral("Umsatz"));
+    else if (clip == Clip::Controls)
+        clipboard->setText(QStringLiteral("<tabulonclipboard><control controltype=\"100\" sectiontype=\"12\" "
+                                          "name=\"Umsatz\"/></tabulonclipboard>"));
     else if (clip == Clip::Image)
         clipboard->setImage(QImage(4, 4, QImage::Format_RGB32));
     else
@@ -199,11 +202,19 @@ TEST_F(CommandStateTest, ButtonsAndEditItemsFollowTheSelection)
         {"a band alone", &band, bandProperties, false, false, Clip::Text,
          "ALWAYS CONTROLTYPE PASTE BACKCOLOR" KEEP, "", true,
          "PASTE SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID SEARCH"},
+        // No band is selected: the button and the item agree that a text
+        // has nowhere to go, and that copied controls go back to theirs.
         {"two text boxes", &twoTextBoxes, textProperties, false, false, Clip::Text,
-         "ALWAYS CONTROLTYPE COPY CUT PASTE FONTBOLD FONTITALIC FONTUNDERLINE BACKCOLOR FORECOLOR BORDERCOLOR "
+         "ALWAYS CONTROLTYPE COPY CUT FONTBOLD FONTITALIC FONTUNDERLINE BACKCOLOR FORECOLOR BORDERCOLOR "
          "TEXTALIGN ALIGNGRID ALIGNLEFT ALIGNRIGHT SIZE ALIGNTOP ALIGNBOTTOM" KEEP,
          "FONTBOLD FONTUNDERLINE TEXTALIGNRIGHT", true,
          "COPY DELETE CUT SIZE ZORDER UNDO SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID ALIGN ALIGNLEFT ALIGNRIGHT "
+         "ALIGNTOP ALIGNBOTTOM HORZ VERT SPACING GROUPADD SEARCH CHANGETO"},
+        {"two text boxes and copied controls", &twoTextBoxes, textProperties, false, false, Clip::Controls,
+         "ALWAYS CONTROLTYPE COPY CUT PASTE FONTBOLD FONTITALIC FONTUNDERLINE BACKCOLOR FORECOLOR BORDERCOLOR "
+         "TEXTALIGN ALIGNGRID ALIGNLEFT ALIGNRIGHT SIZE ALIGNTOP ALIGNBOTTOM" KEEP,
+         "FONTBOLD FONTUNDERLINE TEXTALIGNRIGHT", true,
+         "COPY DELETE CUT PASTE SIZE ZORDER UNDO SELECTALL EDITPREVIEW SHOWGRID ALIGNTOGRID ALIGN ALIGNLEFT ALIGNRIGHT "
          "ALIGNTOP ALIGNBOTTOM HORZ VERT SPACING GROUPADD SEARCH CHANGETO"},
         {"two controls in two bands", &twoBands, none, false, false, Clip::Empty,
          "ALWAYS CONTROLTYPE COPY CUT ALIGNGRID ALIGNLEFT ALIGNRIGHT SIZE" KEEP, "", true,

@@ -585,4 +585,44 @@ TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
     }
 }
 
+// A grouping level moved with the arrows of the groups page stays the one
+// selected, up and down: its row in the list, its header band in the
+// window and its values in the grid.
+TEST_F(DesignWindowWalkTest, AMovedGroupLevelStaysSelected)
+{
+    showPages(4);
+    SidePanel* panel = m_main->sidePanel();
+    QTreeWidget* list = panel->lvwGroups();
+    ASSERT_EQ(list->topLevelItemCount(), 1) << "the sample groups by customer";
+    clickAndSettle(panel->tlbGroups(), QStringLiteral("ADD"));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QString placeholder = Globals::ShownValueSource(QString());
+    const QString customer = list->topLevelItem(0)->text(0);
+    ASSERT_EQ(list->topLevelItem(1)->text(0), placeholder);
+
+    // The new level clicked in the list.
+    QTreeWidgetItem* added = list->topLevelItem(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(added).center());
+    settle();
+    ASSERT_EQ(m_editor->SelectedSection(), engine::SectionFirstGroupHeader + 1);
+
+    const struct {
+        const char* button;
+        int row;
+    } moves[] = {{"MOVEUP", 0}, {"MOVEDOWN", 1}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.button);
+        clickAndSettle(panel->tlbGroups(), QLatin1String(move.button));
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(move.row)->text(0), placeholder);
+        EXPECT_EQ(list->topLevelItem(1 - move.row)->text(0), customer);
+        const QList<QTreeWidgetItem*> selected = list->selectedItems();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first()->text(0), placeholder) << "the moved level is the one selected";
+        EXPECT_EQ(list->currentItem(), selected.first());
+        EXPECT_EQ(m_editor->SelectedSection(), engine::SectionFirstGroupHeader + move.row);
+        EXPECT_EQ(gridValue(QStringLiteral("VALUESOURCE")), placeholder);
+    }
+}
+
 } // namespace

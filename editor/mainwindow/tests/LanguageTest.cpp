@@ -8,6 +8,7 @@
 
 #include "common/controls/ColorCombo.h"
 #include "common/controls/ColorInput.h"
+#include "common/controls/TreeView.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTexts.h"
@@ -31,6 +32,7 @@
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/StructureControl.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -64,7 +66,8 @@ const char* const germanWords[] = {
     "gruppenkopf", "gruppenfuß", "detailbereich", "datenbank", "datenverbindung", "durchsuchen", "auflösung",
     "benannte", "anwendungs", "objektdefinierter", "bericht", "exportieren", "tabelle", "sicht", "anweisung",
     "unterbericht", "schließen", "erste", "vorige", "nächste", "letzte", "ganze", "seitenbreite", "erlaubt", "hier",
-    "formatierter", "lizenzvertrag", "verweise", "hinzufügen", "entfernen", "verknüpfen", "abbrechen", "feldname", "hauptbericht",
+    "layoutbereiche", "berichtsbereiche", "formatierter", "lizenzvertrag", "verweise", "hinzufügen", "entfernen",
+    "verknüpfen", "abbrechen", "feldname", "hauptbericht",
 };
 
 // The words of the texts that belong to the language the user did not
@@ -442,6 +445,23 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  return texts;
              }},
             {"the band captions", [&] { return bandCaptions(*editor); }},
+            // The folders, and the page layout the sample's file leaves
+            // unnamed; the other bands show the names the file gives them.
+            {"the folders and bands of the structure page", [&] {
+                 bool add = true, force = false, replace = false;
+                 m_main->SetPanelPages(32, add, force, replace);
+                 QApplication::processEvents();
+                 StructureControl* control = m_main->stcControls();
+                 TreeView* tree = control->tvwStruct(control->CurrentTreeIndex());
+                 QStringList texts;
+                 for (const char* key : {"REPORT", "LAYOUT", "ENTWURF", "S25"}) {
+                     Node* node = tree->Nodes().Find(QLatin1String(key));
+                     EXPECT_TRUE(node && !node->Text().isEmpty()) << key << " has no text";
+                     if (node)
+                         texts << node->Text();
+                 }
+                 return texts;
+             }},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
