@@ -58,6 +58,12 @@ bool printsOnly(const QString& upper)
     return names.contains(upper);
 }
 
+// Bold is one fact kept in two properties.
+bool isBoldProperty(const QString& upper)
+{
+    return upper == QLatin1String("FONTBOLD") || upper == QLatin1String("FONTWEIGHT");
+}
+
 bool isGeometry(const QString& upper)
 {
     return upper == QLatin1String("LEFT") || upper == QLatin1String("TOP") || upper == QLatin1String("WIDTH") ||
@@ -68,10 +74,6 @@ QString text(const engine::ReportControl& control, const char* name)
 {
     return vb::CStr(control.GetProperty(QString::fromLatin1(name)));
 }
-
-} // namespace
-
-namespace {
 
 // A property as the user sees it: a control bold by FontBold alone shows the
 // weight it prints with, not the normal weight stored beside the flag.
@@ -163,7 +165,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
     if (!forced && !valuesDiffer(NewValue, oldValue)) {
         // Writing what bold already holds still makes the other agree: a
         // control bold by its weight alone is made not bold by "no".
-        if ((upper == QLatin1String("FONTBOLD") || upper == QLatin1String("FONTWEIGHT")) && !m_undo.Suspended())
+        if (isBoldProperty(upper) && !m_undo.Suspended())
             goOn([&] { followBold(*control, upper); });
         return;
     }
@@ -206,7 +208,7 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
     // bold when either says so): the other follows, in the same undo step
     // and recorded, so that an undo gives back both exactly. A replay puts
     // back each as recorded.
-    if ((upper == QLatin1String("FONTBOLD") || upper == QLatin1String("FONTWEIGHT")) && !m_undo.Suspended())
+    if (isBoldProperty(upper) && !m_undo.Suspended())
         goOn([&] { followBold(*control, upper); });
     noteControl(control->name(), upper);
     if (rebuild) {

@@ -55,16 +55,15 @@ void PropertyGridView::tellRefusal(const PropertyCommitResult& refusal)
     if (text.isEmpty())
         text = refusal.MessageId;
     const QString title = Globals::ProgramFileDescription();
-    const QStringList& arguments = refusal.Arguments;
     // The heading is split off before the arguments go in: a typed "~"
     // stays part of the text.
     const qsizetype tilde = text.indexOf(QLatin1Char('~'));
     if (tilde >= 0) {
-        UtilityGlobal::ShowMessage(UtilityGlobal::FormatText(text.left(tilde), arguments),
-                                   UtilityGlobal::FormatText(text.mid(tilde + 1), arguments),
+        UtilityGlobal::ShowMessage(UtilityGlobal::FormatText(text.left(tilde), refusal.Arguments),
+                                   UtilityGlobal::FormatText(text.mid(tilde + 1), refusal.Arguments),
                                    UtilityGlobal::mbExclamation, title, 0, RefusalWidthCm, true);
     } else {
-        UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(text, arguments),
+        UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(text, refusal.Arguments),
                                       UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation, title);
     }
 }
