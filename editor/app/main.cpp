@@ -4,7 +4,7 @@
 #include "editor/app/EditorProgram.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/AutomationAdaptor.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/shell/Start.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "common/vb/Variant.h"
 #include "editor/design/DesignControlSettings.h"
 #include "editor/design/DesignInput.h"
-#include "editor/shell/SharedRoutines.h"
+#include "editor/foundation/SharedRoutines.h"
 
 #include <QLocale>
 #include <QMouseEvent>

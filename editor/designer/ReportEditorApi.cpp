@@ -11,7 +11,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 QString frmReportEditor::ReportFileName() const
 {

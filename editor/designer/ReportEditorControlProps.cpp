@@ -13,7 +13,7 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/shell/Globals.h"
-#include "editor/shell/ProgramInfo.h"
+#include "editor/foundation/ProgramInfo.h"
 
 #include <QImage>
 

@@ -20,7 +20,7 @@
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/GestureController.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Globals.h"
 #include "editor/shell/WindowServices.h"

@@ -15,7 +15,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/shell/Globals.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "editor/design/movControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/ReportEditorHost.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QCursor>
 #include <QPixmap>

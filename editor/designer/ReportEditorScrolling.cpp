@@ -14,7 +14,7 @@
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/document/ScrollMath.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QApplication>
 #include <QStyle>

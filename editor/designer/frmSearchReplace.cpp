@@ -21,11 +21,11 @@
 #include "editor/designer/SearchReplace.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/designer/frmReportEditor.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/shell/CheckValues.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/Resources.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -11,9 +11,9 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/SubReportProps.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,9 +14,9 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/DoorSteps.h"
-#include "editor/properties/PropertyCatalog.h"
-#include "editor/shell/SharedRoutines.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/catalog/PropertyCatalog.h"
+#include "editor/foundation/SharedRoutines.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <algorithm>
 #include <utility>

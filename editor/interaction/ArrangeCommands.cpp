@@ -16,7 +16,7 @@
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/GridPosition.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -11,7 +11,7 @@
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/EditingRules.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 namespace interaction {
 

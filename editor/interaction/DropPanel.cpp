@@ -24,7 +24,7 @@
 #include "editor/interaction/DropFormat.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/interaction/SidePanelDrag.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/FontString.h"
 #include "editor/shell/RuntimeErrorBox.h"
 

@@ -23,7 +23,7 @@
 #include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/EditingRules.h"
 #include "editor/interaction/HandlerFilter.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -25,7 +25,7 @@
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/PlaceSectionRulers.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <algorithm>
 #include <limits>

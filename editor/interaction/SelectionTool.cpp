@@ -20,7 +20,7 @@
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/interaction/GestureController.h"
 #include "editor/interaction/RulerController.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "editor/mainwindow/UpdateCheck.h"
 
-#include "editor/shell/ProgramInfo.h"
+#include "editor/foundation/ProgramInfo.h"
 #include "update/check/update.h"
 
 #include <QCoreApplication>

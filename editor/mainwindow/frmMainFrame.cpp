@@ -22,7 +22,7 @@
 #include "editor/propertygrid/ExpressionEditorLink.h"
 #include "editor/propertygrid/PropertyValueDialogs.h"
 #include "editor/propertygrid/frmLinkReports.h"
-#include "editor/resources/ImageStrips.h"
+#include "editor/resources/icons/ImageStrips.h"
 #include "editor/sidepanel/GroupPageHost.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureSelection.h"

@@ -12,7 +12,7 @@
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QCoreApplication>
 #include <QTimer>

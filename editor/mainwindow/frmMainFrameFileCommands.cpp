@@ -15,7 +15,7 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Start.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 
 #include <QDir>

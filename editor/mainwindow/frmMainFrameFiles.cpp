@@ -12,7 +12,7 @@
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 
 #include <QLineEdit>
 #include <QTimer>

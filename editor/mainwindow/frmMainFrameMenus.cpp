@@ -15,7 +15,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QDockWidget>
 #include <QTabBar>

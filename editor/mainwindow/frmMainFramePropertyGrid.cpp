@@ -22,7 +22,7 @@
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridView.h"
 #include "editor/propertygrid/ExpressionEditorLink.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureSelection.h"
 

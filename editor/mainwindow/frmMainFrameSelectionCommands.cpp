@@ -20,8 +20,8 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -4,14 +4,14 @@
 // has lasted that long.
 
 #include "editor/mainwindow/frmMainFrame.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityWindows.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 
 #include <QApplication>
 #include <QDate>

@@ -17,7 +17,7 @@
 #include "common/vb/Units.h"
 #include "editor/design/RectMarker.h"
 #include "editor/designer/frmReportEditor.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

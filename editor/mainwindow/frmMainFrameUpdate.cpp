@@ -9,9 +9,9 @@
 #include "common/utility/UtilityErrors.h"
 #include "common/utility/UtilityText.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/FontString.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityRegistry.h"

@@ -5,7 +5,7 @@
 #include "editor/properties/PropertyVariant.h"
 #include "editor/properties/TablProperty.h"
 
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/FontString.h"
 
 #include "common/utility/UtilityRegistry.h"

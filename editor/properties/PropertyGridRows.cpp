@@ -5,7 +5,7 @@
 
 #include "common/utility/UtilityRegistry.h"
 #include "editor/properties/MainWindowInterface.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 const QString& PropertyGridRow::Key() const
 {

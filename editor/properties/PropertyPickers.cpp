@@ -5,7 +5,7 @@
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityDialogs.h"

@@ -14,7 +14,7 @@
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/Start.h"
 

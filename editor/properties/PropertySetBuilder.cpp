@@ -1,11 +1,11 @@
 // Building the property set for the current selection from the catalogue.
 
 #include "editor/properties/MainWindowInterface.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/utility/UtilityValues.h"

@@ -1,7 +1,7 @@
 #include "editor/properties/TablProperty.h"
 
 #include "editor/properties/PropertyVariant.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Variant.h"

@@ -4,7 +4,7 @@
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 
 #include <QPainter>
 

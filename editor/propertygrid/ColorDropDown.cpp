@@ -15,7 +15,7 @@
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 
 #include <QCoreApplication>
 

@@ -12,7 +12,7 @@
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/properties/TablProperty.h"
-#include "editor/shell/ProgramInfo.h"
+#include "editor/foundation/ProgramInfo.h"
 
 #include <QWidget>
 

@@ -17,9 +17,9 @@
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/EditorOptions.h"
-#include "editor/shell/ProgramInfo.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/EditorOptions.h"
+#include "editor/foundation/ProgramInfo.h"
 #include "editor/shell/WindowServices.h"
 
 #include <QCoreApplication>

@@ -14,8 +14,8 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorOptions.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/EditorOptions.h"
+#include "editor/foundation/UiTexts.h"
 #include "common/engine/EngineTypes.h"
 
 #include <QFontMetrics>

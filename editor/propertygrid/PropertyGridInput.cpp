@@ -14,7 +14,7 @@
 #include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 
 #include <QApplication>
 #include <QLineEdit>

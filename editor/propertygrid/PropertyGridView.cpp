@@ -20,8 +20,8 @@
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -6,7 +6,7 @@
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "editor/propertygrid/frmLinkReports.h"
 
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include "common/controls/ListView.h"
 #include "common/controls/zcXPButton.h"
@@ -14,7 +14,7 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/ReportWindowInterface.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/Resources.h"
 
 #include <QCloseEvent>

@@ -10,7 +10,7 @@
 #include "common/vb/Like.h"
 #include "common/vb/Units.h"
 #include "editor/propertygrid/ReferenceScan.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

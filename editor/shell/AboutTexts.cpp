@@ -2,8 +2,8 @@
 
 #include "common/engine/ReportEngine.h"
 #include "common/vb/ResumeNext.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QLabel>
 #include <QUrl>

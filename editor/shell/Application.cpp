@@ -3,7 +3,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityResources.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <memory>
 

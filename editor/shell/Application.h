@@ -3,7 +3,7 @@
 // serving every window. This part holds the editor options and the
 // language; start-up, reports and the automation members join it.
 
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QObject>
 #include <QPointer>

@@ -14,13 +14,13 @@
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
-#include "editor/shell/ProgramInfo.h"
+#include "editor/foundation/ProgramInfo.h"
 #include "editor/shell/ReportWindowApi.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/StatusText.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -11,11 +11,11 @@
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/Start.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 #include "editor/shell/frmSplash.h"
 

@@ -3,8 +3,8 @@
 #include "common/vb/Variant.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/AutomationRegistration.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/UiTexts.h"
 
 #include "common/utility/UtilityText.h"
 

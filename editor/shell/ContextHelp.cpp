@@ -1,9 +1,9 @@
 #include "editor/shell/ContextHelp.h"
 
 #include "common/engine/EngineTypes.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/shell/HelpViewer.h"
-#include "editor/shell/SharedRoutines.h"
+#include "editor/foundation/SharedRoutines.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "editor/shell/FontList.h"
 
 #include "editor/shell/StatusText.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

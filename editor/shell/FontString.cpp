@@ -1,7 +1,7 @@
 #include "editor/shell/FontString.h"
 
 #include "common/vb/Variant.h"
-#include "editor/shell/NumberText.h"
+#include "editor/foundation/NumberText.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "editor/shell/HelpViewer.h"
 
 #include "common/utility/UtilityResources.h"
-#include "editor/resources/EditorHelp.h"
+#include "editor/resources/help/EditorHelp.h"
 #include "editor/shell/PropertyHelpPages.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QAction>
 #include <QApplication>

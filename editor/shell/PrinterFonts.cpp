@@ -4,7 +4,7 @@
 #include "editor/shell/FontList.h"
 #include "editor/shell/ListControls.h"
 #include "editor/shell/StatusText.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QPrinterInfo>
 

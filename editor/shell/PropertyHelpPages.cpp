@@ -2,7 +2,7 @@
 
 #include "common/utility/UtilityResources.h"
 #include "common/utility/UtilityValues.h"
-#include "editor/resources/EditorHelp.h"
+#include "editor/resources/help/EditorHelp.h"
 
 #include <QFile>
 #include <QStringList>

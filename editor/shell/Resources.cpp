@@ -1,7 +1,7 @@
 #include "editor/shell/Resources.h"
 
 #include "common/utility/UtilityWindows.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "editor/shell/SingleInstance.h"
 
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

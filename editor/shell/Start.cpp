@@ -5,7 +5,7 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/AutomationRegistration.h"
 #include "editor/shell/CommandLine.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/SingleInstance.h"
 

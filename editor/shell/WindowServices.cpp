@@ -8,7 +8,7 @@
 #include "editor/shell/ListControls.h"
 #include "editor/shell/PrinterFonts.h"
 #include "editor/shell/StatusText.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <array>
 #include <exception>

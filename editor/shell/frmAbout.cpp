@@ -5,8 +5,8 @@
 #include "common/vb/Units.h"
 #include "editor/shell/AboutTexts.h"
 #include "editor/shell/Fades.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/shell/Resources.h"
 #include "editor/shell/frmLicense.h"
 

@@ -4,7 +4,7 @@
 #include "common/vb/Units.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Resources.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QLineEdit>
 #include <QPushButton>

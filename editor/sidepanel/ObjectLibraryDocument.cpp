@@ -4,7 +4,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/xml/Xml.h"
 #include "editor/shell/ControlPropertyNames.h"
-#include "editor/shell/SharedRoutines.h"
+#include "editor/foundation/SharedRoutines.h"
 
 #include <QCoreApplication>
 #include <QDir>

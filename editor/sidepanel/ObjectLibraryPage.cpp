@@ -8,8 +8,8 @@
 #include "common/xml/Xml.h"
 #include "editor/properties/EditorSession.h"
 #include "editor/properties/ReportWindowInterface.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/interaction/SidePanelDrag.h"
 

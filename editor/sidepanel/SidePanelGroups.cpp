@@ -9,7 +9,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportSection.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/GroupPageHost.h"
 
 #include <QIcon>

@@ -3,10 +3,10 @@
 #include "common/controls/TreeView.h"
 #include "common/controls/zcMessageFilter.h"
 #include "common/vb/Units.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/StructureWindow.h"
 
 #include <QFrame>

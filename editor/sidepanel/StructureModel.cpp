@@ -6,8 +6,8 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/Variant.h"
-#include "editor/properties/PropertyCatalog.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/catalog/PropertyCatalog.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/StructureWindow.h"
 
 #include <QHash>

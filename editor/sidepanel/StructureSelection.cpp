@@ -9,7 +9,7 @@
 #include "common/vb/Variant.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/properties/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/sidepanel/StructureControl.h"

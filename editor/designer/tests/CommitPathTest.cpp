@@ -1,7 +1,7 @@
 // Edits as the property grid commits them: through the property model's
 // write, one undo step each, shown on the design surface.
 
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"

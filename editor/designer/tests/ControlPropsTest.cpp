@@ -1,4 +1,4 @@
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -8,7 +8,7 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/controls/ListView.h"
 #include "common/controls/zcCombo.h"

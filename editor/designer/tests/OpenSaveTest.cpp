@@ -1,4 +1,4 @@
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
@@ -11,8 +11,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/SubReportProps.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -2,7 +2,7 @@
 // after the window was shown, scrolled and zoomed, the report is unchanged
 // and its save gives back the file it came from.
 
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/controls/zcResize.h"
 #include "common/engine/EngineTypes.h"

@@ -1,7 +1,7 @@
 // A picture of the sample report's window, for a person to look at:
 // written to TABULON_PICTURE_DIR when that is set.
 
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include <QDir>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 // The embedded preview of a report window: the deferred refresh, the
 // engine's error reports, and picks made in the editable preview.
 
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -12,7 +12,7 @@
 #include "common/utility/UtilityGlobal.h"
 #include "editor/design/TablControl.h"
 #include "editor/shell/StatusText.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QApplication>
 #include <QFile>

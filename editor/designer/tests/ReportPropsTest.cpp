@@ -1,11 +1,11 @@
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QTimer>
 

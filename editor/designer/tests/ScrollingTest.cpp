@@ -1,4 +1,4 @@
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/controls/zcResize.h"
 #include "common/engine/Report.h"

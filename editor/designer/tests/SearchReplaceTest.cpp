@@ -1,7 +1,7 @@
 // Search and replace: the text rules as a table, then the dialog driven
 // through its buttons over a window with a few controls.
 
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcXPButton.h"
@@ -19,8 +19,8 @@
 #include "common/utility/UtilityResources.h"
 #include "common/vb/Units.h"
 #include "editor/shell/CheckValues.h"
-#include "editor/shell/EditorOptions.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/EditorOptions.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // A report window made without a main window: its host keeps the window's
 // activation and the menu checks it sets, and asks nobody for a file name.
 
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/engine/Report.h"
 #include "editor/designer/ReportEditorHost.h"

@@ -1,4 +1,4 @@
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"

@@ -1,14 +1,14 @@
 // Applying the editor options to a report window on the sample report:
 // rulers off and on, selection colours, grid colour.
 
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
-#include "editor/properties/PropertyCatalog.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/catalog/PropertyCatalog.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QFile>
 #include <QSqlDatabase>

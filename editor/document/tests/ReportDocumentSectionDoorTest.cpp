@@ -8,7 +8,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/Variant.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
 #include "editor/designer/frmReportEditor.h"
-#include "editor/designer/tests/DocumentTestSupport.h"
+#include "editor/designer/tests/DesignerTestSupport.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/interaction/SidePanelDrag.h"
 

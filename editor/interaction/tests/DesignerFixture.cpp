@@ -9,7 +9,7 @@
 #include "common/vb/Units.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QTest>
 

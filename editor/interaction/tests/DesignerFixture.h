@@ -5,7 +5,7 @@
 // place and size in twips of their band; mouse gestures are sent to the
 // window as the window system would, at points of a band.
 
-#include "editor/designer/tests/DocumentTestSupport.h"
+#include "editor/designer/tests/DesignerTestSupport.h"
 
 #include "editor/design/TablControl.h"
 

@@ -8,7 +8,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Start.h"
 

@@ -15,7 +15,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
 #include "editor/interaction/SidePanelDrag.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QDropEvent>

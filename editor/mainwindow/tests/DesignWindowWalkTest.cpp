@@ -26,7 +26,7 @@
 #include "editor/designer/frmSearchReplace.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/properties/MainWindowInterface.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureControl.h"
 #include "editor/sidepanel/StructureSelection.h"

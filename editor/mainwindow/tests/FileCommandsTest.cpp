@@ -18,9 +18,9 @@
 #include "common/utility/UtilityInput.h"
 #include "common/engine/ui/ReportUi.h"
 #include "common/testsupport/TestSupport.h"
-#include "editor/shell/ProgramInfo.h"
+#include "editor/foundation/ProgramInfo.h"
 #include "editor/shell/Start.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

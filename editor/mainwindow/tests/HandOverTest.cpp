@@ -5,7 +5,7 @@
 #include "editor/mainwindow/ReportDrops.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/design/DesignCursors.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/shell/Start.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"

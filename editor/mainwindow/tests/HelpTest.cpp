@@ -13,7 +13,7 @@
 #include "editor/mainwindow/ContextHelpTracking.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/properties/TablProperties.h"
-#include "editor/resources/EditorHelp.h"
+#include "editor/resources/help/EditorHelp.h"
 #include "editor/shell/ContextHelp.h"
 #include "editor/shell/HelpViewer.h"
 

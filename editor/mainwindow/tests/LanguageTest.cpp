@@ -28,7 +28,7 @@
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/frmAbout.h"
 #include "editor/shell/frmLicense.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"

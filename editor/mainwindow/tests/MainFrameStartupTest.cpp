@@ -11,9 +11,9 @@
 #include "common/utility/UtilityDialogs.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/EditorOptions.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/EditorOptions.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QAbstractButton>

@@ -17,11 +17,11 @@
 #include "editor/mainwindow/tests/FakeUpdateCheck.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/Start.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/properties/TablProperties.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 #include "editor/mainwindow/UpdateCheck.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/properties/TablProperties.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
 #include <QApplication>

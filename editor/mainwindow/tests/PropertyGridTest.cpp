@@ -24,7 +24,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridView.h"
@@ -36,10 +36,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/Start.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QFile>

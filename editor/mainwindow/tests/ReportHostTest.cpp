@@ -19,7 +19,7 @@
 #include "editor/design/TablControl.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -26,7 +26,7 @@
 #include "editor/designer/frmSearchReplace.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
-#include "editor/designer/tests/DocumentTestSupport.h"
+#include "editor/designer/tests/DesignerTestSupport.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"

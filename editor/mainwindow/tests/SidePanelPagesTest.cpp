@@ -9,7 +9,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 #include "common/utility/UtilityDialogs.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"

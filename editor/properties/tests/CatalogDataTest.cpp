@@ -4,11 +4,11 @@
 
 #include "PropertyTestSupport.h"
 
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/properties/PropertyCriteria.h"
 #include "editor/properties/TablProperties.h"
 
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include "common/utility/UtilityResources.h"
 #include "common/xml/Xml.h"

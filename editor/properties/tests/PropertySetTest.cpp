@@ -2,7 +2,7 @@
 
 #include "editor/properties/TablProperties.h"
 
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 
 #include "common/vb/ResumeNext.h"
 

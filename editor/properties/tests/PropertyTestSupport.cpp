@@ -1,9 +1,9 @@
 #include "PropertyTestSupport.h"
 
 #include "editor/properties/EditorSession.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/properties/TablProperty.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include "common/vb/Variant.h"
 

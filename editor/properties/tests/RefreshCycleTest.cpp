@@ -13,8 +13,8 @@
 #include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/Start.h"
 
 #include <QTemporaryDir>

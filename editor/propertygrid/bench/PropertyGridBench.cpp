@@ -7,13 +7,13 @@
 #include "common/controls/zcCombo.h"
 #include "common/testsupport/BenchMain.h"
 #include "common/utility/UtilityInput.h"
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/properties/tests/PropertyTestSupport.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/propertygrid/PropertyGridView.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>

@@ -17,7 +17,7 @@
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/propertygrid/PropertyGridView.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QTest>
 

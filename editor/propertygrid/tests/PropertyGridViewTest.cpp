@@ -10,7 +10,7 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridView.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 
 #include <QImage>
 #include <QPixmap>

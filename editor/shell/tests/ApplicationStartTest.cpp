@@ -13,9 +13,9 @@
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/EditorLog.h"
-#include "editor/shell/EditorOptions.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/EditorLog.h"
+#include "editor/foundation/EditorOptions.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityRegistry.h"
 #include "editor/shell/CommandLine.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/Start.h"
 
 #include <QDir>

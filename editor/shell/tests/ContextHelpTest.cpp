@@ -1,11 +1,11 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityResources.h"
-#include "editor/resources/EditorHelp.h"
+#include "editor/resources/help/EditorHelp.h"
 #include "editor/shell/ContextHelp.h"
 #include "editor/shell/HelpTopics.h"
 #include "editor/shell/HelpViewer.h"
 #include "editor/shell/PropertyHelpPages.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QAction>
 #include <QApplication>

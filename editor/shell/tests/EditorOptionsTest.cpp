@@ -3,7 +3,7 @@
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

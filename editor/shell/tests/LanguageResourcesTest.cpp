@@ -1,7 +1,7 @@
 // The language resources: both languages carry the same texts and lists,
 // and every text and list the editor asks for by name exists in both.
 
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityResources.h"

@@ -10,7 +10,7 @@
 #include "common/engine/ReportPicture.h"
 #include "common/engine/ui/UiLanguage.h"
 #include "common/utility/UtilityWindows.h"
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/StatusText.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "editor/shell/SharedRoutines.h"
+#include "editor/foundation/SharedRoutines.h"
 #include "editor/shell/CheckValues.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "common/vb/ResumeNext.h"
 #include "editor/shell/StatusText.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 
 #include <QComboBox>

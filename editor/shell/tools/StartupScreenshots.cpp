@@ -6,7 +6,7 @@
 
 #include "common/registry/Registry.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/shell/frmAbout.h"
 #include "editor/shell/frmLicense.h"
 #include "editor/shell/frmSplash.h"

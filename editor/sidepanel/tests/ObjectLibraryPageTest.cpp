@@ -12,8 +12,8 @@
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/xml/Xml.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 
 #include <QFile>

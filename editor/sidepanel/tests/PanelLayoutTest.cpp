@@ -2,7 +2,7 @@
 // from the language texts and the page rules with what they save.
 
 #include "common/utility/UtilityRegistry.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/sidepanel/PanelGeometry.h"
 #include "editor/sidepanel/SidePanel.h"
 

@@ -1,7 +1,7 @@
 // The side panel's page bits: merging, the pages shown, and what is saved.
 
 #include "common/utility/UtilityRegistry.h"
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "editor/sidepanel/PanelPages.h"
 #include "editor/sidepanel/SidePanel.h"
 

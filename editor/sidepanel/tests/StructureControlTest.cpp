@@ -6,8 +6,8 @@
 #include "common/controls/zcMessageFilter.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
-#include "editor/properties/PropertyCatalog.h"
-#include "editor/shell/UiTexts.h"
+#include "editor/catalog/PropertyCatalog.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/StructureControl.h"
 #include "editor/sidepanel/tests/StructureTestSupport.h"
 

@@ -1,10 +1,10 @@
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/PrivateFolder.h"
-#include "editor/shell/ProgramInfo.h"
-#include "editor/shell/SharedRoutines.h"
+#include "editor/foundation/PrivateFolder.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/SharedRoutines.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "editor/shell/EditorOptions.h"
+#include "editor/foundation/EditorOptions.h"
 #include "common/vb/Colors.h"
 
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/NumberText.h"
+#include "editor/foundation/NumberText.h"
 
 namespace Globals {
 

@@ -1,4 +1,4 @@
-#include "editor/shell/ProgramInfo.h"
+#include "editor/foundation/ProgramInfo.h"
 
 namespace Globals {
 

@@ -1,4 +1,4 @@
-#include "editor/shell/UiTexts.h"
+#include "editor/foundation/UiTexts.h"
 
 #include "common/utility/UtilityResources.h"
 #include "common/utility/UtilityValues.h"

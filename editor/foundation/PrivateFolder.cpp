@@ -1,4 +1,4 @@
-#include "editor/shell/PrivateFolder.h"
+#include "editor/foundation/PrivateFolder.h"
 
 #include "common/utility/UtilityFiles.h"
 

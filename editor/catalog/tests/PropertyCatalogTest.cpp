@@ -1,4 +1,4 @@
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/resources/ImageStrips.h"
+#include "editor/resources/icons/ImageStrips.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "editor/resources/EditorMedia.h"
+#include "editor/resources/media/EditorMedia.h"
 
 #include <QFile>
 

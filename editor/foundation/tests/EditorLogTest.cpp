@@ -1,10 +1,10 @@
-#include "editor/shell/EditorLog.h"
+#include "editor/foundation/EditorLog.h"
 
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityErrors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/shell/PrivateFolder.h"
+#include "editor/foundation/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>

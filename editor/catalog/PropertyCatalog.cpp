@@ -1,4 +1,4 @@
-#include "editor/properties/PropertyCatalog.h"
+#include "editor/catalog/PropertyCatalog.h"
 
 #include "common/utility/UtilityResources.h"
 #include "common/utility/UtilityValues.h"

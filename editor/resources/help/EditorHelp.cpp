@@ -1,4 +1,4 @@
-#include "editor/resources/EditorHelp.h"
+#include "editor/resources/help/EditorHelp.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "editor/shell/NumberText.h"
+#include "editor/foundation/NumberText.h"
 
 #include <cmath>
 
