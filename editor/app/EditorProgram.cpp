@@ -6,7 +6,7 @@
 #include "common/vb/Variant.h"
 #include "editor/mainwindow/UpdateCheck.h"
 #include "editor/mainwindow/frmMainFrame.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/catalog/PropertyCatalog.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"

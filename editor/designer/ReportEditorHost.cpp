@@ -10,7 +10,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/interaction/DropFormat.h"
 #include "editor/interaction/ObjectLibrary.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"

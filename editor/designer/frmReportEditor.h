@@ -34,7 +34,7 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/document/UndoStore.h"
 #include "editor/interaction/DesignerWindow.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/ReportWindowState.h"
 #include "editor/shell/ReportWindowApi.h"
 

@@ -10,7 +10,7 @@
 #include "common/vb/Variant.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/interaction/DropFormat.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridView.h"

@@ -7,7 +7,7 @@
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/designer/frmReportEditor.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/Start.h"
 

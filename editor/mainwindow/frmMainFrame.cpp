@@ -15,7 +15,7 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/MainFrameStructure.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/propertygrid/PropertyGridView.h"

@@ -9,7 +9,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/PreviewModeUi.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorOptions.h"

@@ -3,7 +3,7 @@
 // step; a refusal goes back to the caller with the text that tells why.
 
 #include "editor/properties/PropertyVariant.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/foundation/EditorLog.h"

@@ -2,7 +2,7 @@
 // objects and files, and the engine's connection dialog.
 
 #include "editor/properties/PropertyVariant.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/foundation/UiTexts.h"

@@ -3,7 +3,7 @@
 // the property the expression editor shows.
 
 #include "editor/properties/TablProperties.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -12,7 +12,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/MainWindowInterface.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"

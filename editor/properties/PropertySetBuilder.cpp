@@ -2,7 +2,7 @@
 
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/catalog/PropertyCatalog.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/foundation/EditorLog.h"

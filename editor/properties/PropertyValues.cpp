@@ -4,7 +4,7 @@
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/PropertyUnits.h"
 #include "editor/properties/PropertyVariant.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/shell/Application.h"

@@ -1,13 +1,8 @@
 #include "editor/properties/TablProperties.h"
 
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/MainWindowInterface.h"
-#include "editor/properties/ReportWindowInterface.h"
-
-void SetActiveEditor(ReportWindowInterface* editor)
-{
-    TheEditorSession().SetActiveWindow(editor);
-}
+#include "editor/session/ReportWindowInterface.h"
 
 MainWindowInterface* MainFrame()
 {

@@ -9,7 +9,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/properties/TablProperty.h"
 #include "editor/foundation/ProgramInfo.h"

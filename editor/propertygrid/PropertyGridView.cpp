@@ -15,7 +15,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ColorControl.h"
 #include "editor/propertygrid/PropertyGridHost.h"

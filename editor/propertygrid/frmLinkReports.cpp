@@ -13,7 +13,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/shell/Resources.h"
 

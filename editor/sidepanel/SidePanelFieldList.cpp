@@ -6,7 +6,7 @@
 
 #include "common/engine/Report.h"
 #include "common/utility/UtilityWindows.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 
 #include "common/controls/ListView.h"
 

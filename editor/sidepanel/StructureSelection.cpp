@@ -10,7 +10,7 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
 #include "editor/catalog/PropertyCatalog.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/sidepanel/StructureControl.h"
 #include "editor/sidepanel/StructureWindow.h"

@@ -11,7 +11,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/properties/MainWindowInterface.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/properties/tests/PropertyTestSupport.h"
 

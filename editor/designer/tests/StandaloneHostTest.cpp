@@ -5,7 +5,7 @@
 
 #include "common/engine/Report.h"
 #include "editor/designer/ReportEditorHost.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 
 #include <gtest/gtest.h>
 

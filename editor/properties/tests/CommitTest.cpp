@@ -15,7 +15,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
 
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "PropertyTestSupport.h"
 
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/PropertyUnits.h"
 #include "editor/properties/TablProperties.h"
 

@@ -1,6 +1,6 @@
 #include "PropertyTestSupport.h"
 
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/catalog/PropertyCatalog.h"
 #include "editor/properties/TablProperty.h"
 #include "editor/foundation/UiTexts.h"

@@ -3,7 +3,7 @@
 // catalogues and value lists, shared by the property model's tests.
 
 #include "editor/properties/MainWindowInterface.h"
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 
 #include <QMap>
 #include <QString>

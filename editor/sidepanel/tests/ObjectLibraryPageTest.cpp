@@ -2,7 +2,7 @@
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/tests/ObjectLibraryTestSupport.h"
 
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/tests/PropertyTestSupport.h"
 
 #include "common/controls/zcToolbar.h"

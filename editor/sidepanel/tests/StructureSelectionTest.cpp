@@ -3,7 +3,7 @@
 
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/properties/tests/PropertyTestSupport.h"
 #include "common/controls/TreeView.h"

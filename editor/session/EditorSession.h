@@ -4,7 +4,7 @@
 // model shows. It is the one place that state is kept; whoever needs it is
 // handed the session and listens to its signals.
 
-#include "editor/properties/ReportWindowInterface.h"
+#include "editor/session/ReportWindowInterface.h"
 
 #include <QList>
 #include <QObject>

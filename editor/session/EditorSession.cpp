@@ -1,4 +1,4 @@
-#include "editor/properties/EditorSession.h"
+#include "editor/session/EditorSession.h"
 
 EditorSession::EditorSession(QObject* parent) : QObject(parent)
 {
@@ -41,4 +41,9 @@ EditorSession& TheEditorSession()
 {
     static EditorSession session;
     return session;
+}
+
+void SetActiveEditor(ReportWindowInterface* editor)
+{
+    TheEditorSession().SetActiveWindow(editor);
 }
