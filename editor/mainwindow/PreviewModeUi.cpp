@@ -9,7 +9,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/Start.h"
+#include "editor/session/EditorSession.h"
 
 namespace Globals {
 
@@ -67,9 +67,9 @@ void syncButtonsAndMenus(ReportEditorHost& host, const ViewState& state)
 
 } // namespace
 
-void UpdatePreviewModeUi(ReportEditorHost& host)
+void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session)
 {
-    if (BatchOpening)
+    if (session.BatchOpening())
         return;
     ViewState state;
     try {

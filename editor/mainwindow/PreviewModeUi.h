@@ -5,12 +5,13 @@
 // the printer's fonts, the property model, and the preview and layout
 // buttons and menu items.
 
+class EditorSession;
 class ReportEditorHost;
 
 namespace Globals {
 
 // The host is the main window's side of its report windows. Does nothing
-// while BatchOpening is set. Never throws.
-void UpdatePreviewModeUi(ReportEditorHost& host);
+// while the session's BatchOpening is set. Never throws.
+void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session);
 
 } // namespace Globals

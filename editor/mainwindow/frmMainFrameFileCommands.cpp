@@ -14,7 +14,7 @@
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/Start.h"
+#include "editor/session/EditorSession.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
 
@@ -26,10 +26,14 @@ namespace {
 constexpr int OpenDialogFlags = CommonDialog::cdlOFNHideReadOnly | CommonDialog::cdlOFNAllowMultiselect
     | CommonDialog::cdlOFNFileMustExist | CommonDialog::cdlOFNExplorer | CommonDialog::cdlOFNLongNames;
 
-// BatchOpening for the span of a batch, cleared on every way out.
+// The session's BatchOpening for the span of a batch, cleared on every way
+// out.
 struct BatchScope {
-    BatchScope() { BatchOpening = true; }
-    ~BatchScope() { BatchOpening = false; }
+    explicit BatchScope(EditorSession& session) : session(session) { session.SetBatchOpening(true); }
+    ~BatchScope() { session.SetBatchOpening(false); }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+    EditorSession& session;
 };
 
 } // namespace
@@ -60,10 +64,10 @@ void frmMainFrame::OpenReportDialog()
         goOn([&] { TheApplication().OpenReport(fileName, false, false, nullptr); });
         return;
     }
-    const BatchScope batch;
+    const BatchScope batch(m_session);
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (i == files.size() - 1)
-            BatchOpening = false;
+            m_session.SetBatchOpening(false);
         QString fileName = files.at(i);
         goOn([&] { TheApplication().OpenReport(fileName, false, false, nullptr); });
     }
@@ -106,7 +110,7 @@ void frmMainFrame::CloseAllReports()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.CloseAllReports"));
     {
-        const BatchScope batch;
+        const BatchScope batch(m_session);
         // A window whose user cancels stays; the others are still asked.
         for (frmReportEditor* editor : reportWindows())
             goOn([&] {

@@ -26,7 +26,7 @@
 #include "editor/shell/Resources.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/foundation/SharedRoutines.h"
-#include "editor/shell/Start.h"
+#include "editor/session/EditorSession.h"
 #include "editor/shell/StatusText.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
@@ -262,7 +262,7 @@ bool frmMainFrame::QueryUnload()
         }
     }
     // The windows close without the panels following each step.
-    BatchOpening = true;
+    m_session.SetBatchOpening(true);
     if (!cancel) {
         for (frmReportEditor* editor : windows) {
             closeStep([&] {
@@ -282,7 +282,7 @@ bool frmMainFrame::QueryUnload()
         if (!reportWindows().isEmpty())
             cancel = true;
     }
-    BatchOpening = false;
+    m_session.SetBatchOpening(false);
     if (!cancel)
         closeStep([&] { saveSettings(); });
     // The update-check object stays with a cancelled close, so a later

@@ -3,6 +3,8 @@
 
 #include "editor/properties/TablProperties.h"
 
+#include "editor/session/EditorSession.h"
+
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -12,7 +14,6 @@
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/shell/RuntimeErrorBox.h"
-#include "editor/shell/Start.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ QList<GroupLevel> groupLevels(engine::Report* report)
 
 void TablProperties::FillGroupList(int SectionIndex)
 {
-    if (BatchOpening)
+    if (m_session->BatchOpening())
         return;
     MainWindowInterface* main = mainWindow();
     if (!main)
@@ -74,7 +75,7 @@ void TablProperties::FillGroupList(int SectionIndex)
 
 void TablProperties::RefreshFieldListPane()
 {
-    if (BatchOpening)
+    if (m_session->BatchOpening())
         return;
     if (MainWindowInterface* main = mainWindow())
         main->ShowFieldList(activeEditor());

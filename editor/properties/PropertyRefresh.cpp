@@ -16,7 +16,6 @@
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
-#include "editor/shell/Start.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ QObject* structureSelection(ReportWindowInterface* editor, qint16 count)
 
 void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
 {
-    if (BatchOpening)
+    if (m_session->BatchOpening())
         return;
     MainWindowInterface* main = mainWindow();
     bool failedOnce = false;

@@ -7,7 +7,7 @@
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
 
-#include "editor/shell/Application.h"
+#include "editor/session/EditorSession.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
 #include "common/engine/Report.h"
@@ -51,6 +51,15 @@ ReportWindowInterface& RequireEditor(ReportWindowInterface* editor)
     if (!editor)
         throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
     return *editor;
+}
+
+// The program page reads and writes the options the session's application
+// serves; a model without an application has none to show.
+EditorOptionStore& RequireOptions(const EditorSession& session)
+{
+    if (!session.Options())
+        throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
+    return *session.Options();
 }
 
 // The selected controls a read compares, each found once for all records:
@@ -127,7 +136,7 @@ bool TablProperties::ProgramPageOpen() const
 QVariant TablProperties::ReadRoute(const TablProperty& record)
 {
     if (ProgramPageOpen())
-        return TheApplication().GetOption(record.Name);
+        return RequireOptions(*m_session).GetOption(record.Name);
     ReportWindowInterface& editor = RequireEditor(activeEditor());
     if (SelectionCount > 0)
         return editor.ControlProps(record.Name, true, QString());
@@ -143,7 +152,7 @@ void TablProperties::WriteRoute(const TablProperty& record, const QVariant& valu
     } else if (CurrentSection != -1) {
         RequireEditor(activeEditor()).SetSectionProps(CurrentSection, record.Name, value);
     } else if (ProgramPageOpen()) {
-        TheApplication().SetOption(record.Name, value);
+        RequireOptions(*m_session).SetOption(record.Name, value);
     } else {
         RequireEditor(activeEditor()).SetProperties(record.Name, value);
     }

@@ -17,17 +17,25 @@ constexpr qint16 LegacyGerman = 8;
 
 } // namespace
 
-Application::Application(QObject* parent) : QObject(parent)
+Application::Application(QObject* parent) : Application(TheEditorSession(), parent)
+{
+}
+
+Application::Application(EditorSession& session, QObject* parent) : QObject(parent), m_session(session)
 {
     m_hooks.getEngineSetting = [](const QString& name) { return engine::ReportEngine::instance()->GetSetting(name); };
     m_hooks.setEngineSetting = [](const QString& name, const QVariant& value) {
         engine::ReportEngine::instance()->SetSetting(name, value);
     };
     CreationSteps();
+    if (!m_session.Options())
+        m_session.SetOptions(this);
 }
 
 Application::~Application()
 {
+    if (m_session.Options() == this)
+        m_session.SetOptions(nullptr);
     // The documents are the process's: only the end of the process's own
     // object releases them, a client's second object leaves them in place.
     if (g_theApplication == this) {
@@ -75,4 +83,7 @@ Application* TheApplicationIfAny()
 void SetTheApplication(Application* app)
 {
     g_theApplication = app;
+    // The process's application serves the options of its session.
+    if (app)
+        app->Session().SetOptions(app);
 }

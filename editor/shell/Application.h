@@ -4,6 +4,7 @@
 // language; start-up, reports and the automation members join it.
 
 #include "editor/foundation/EditorOptions.h"
+#include "editor/session/EditorSession.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +25,7 @@ class Error;
 // What a modal Start tells its client when the editor was closed.
 enum ReportResultConstants : int { RRNOTREADY = 0, RRSAVE = 1, RRCANCEL = 2 };
 
-class Application : public QObject {
+class Application : public QObject, public EditorOptionStore {
     Q_OBJECT
 public:
     // What the application calls in other parts of the editor. The engine
@@ -48,8 +49,14 @@ public:
         std::function<void(const QString& printerName)> fillFontNames;
     };
 
+    // The application serves the options of its session (the program's
+    // session when none is given) unless another one already does.
     explicit Application(QObject* parent = nullptr);
+    explicit Application(EditorSession& session, QObject* parent = nullptr);
     ~Application() override;
+
+    // The session whose report windows the application opens.
+    EditorSession& Session() const { return m_session; }
 
     // Installs the hooks; returns the previous ones.
     Hooks SetHooks(Hooks hooks);
@@ -57,12 +64,12 @@ public:
 
     // Options by key (any case; the 31 keys of EditorOptionTable). Another
     // name is one of the report engine's global settings.
-    QVariant GetOption(const QString& name) const;
+    QVariant GetOption(const QString& name) const override;
     // Stores an option (converted to its type; a value that does not
     // convert throws vb::Error and changes nothing), saves all of them and
     // applies them; another name goes to the engine and refreshes the shown
     // previews, writing nothing to the registry.
-    void SetOption(const QString& name, const QVariant& value);
+    void SetOption(const QString& name, const QVariant& value) override;
     // Reads every option (missing ones take their default) and applies them.
     void LoadOptions();
     // Writes every option (a failing write is skipped) and applies them.
@@ -135,7 +142,7 @@ public:
         bool showPreview = false;
     };
     // Opens existing regular files one after the other as one batch, each
-    // as it asks: BatchOpening is set for all but the last and cleared
+    // as it asks: the session's BatchOpening is set for all but the last and cleared
     // however the batch ends. Names of no file are logged in one line and
     // told to the user with the files that fail to open.
     void OpenReports(const QList<ReportToOpen>& reports);
@@ -186,6 +193,7 @@ private:
     ReportResultConstants m_result = RRNOTREADY;
     QPointer<Application> m_forwardedTo;
 
+    EditorSession& m_session;
     Hooks m_hooks;
     // The work after an opened or refused file that no more files of its
     // batch follow: status text and busy pointer off, the side panel's

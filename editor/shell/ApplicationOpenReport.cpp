@@ -196,7 +196,7 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
         vb::ResumeNext(QStringLiteral("Application.OpenReport"))([&] { window->UnloadReportWindow(); });
     }
 
-    if (BatchOpening) {
+    if (m_session.BatchOpening()) {
         // More files follow: the closing work waits for the last of them. A
         // refused file gives the status text and the busy pointer back; the
         // next file takes them again.
@@ -224,7 +224,7 @@ void Application::releaseOpeningBusy()
 
 void Application::endPendingBatch()
 {
-    if (BatchOpening)
+    if (m_session.BatchOpening())
         return;
     if (m_openingBatch)
         endOpening();
@@ -306,14 +306,15 @@ void Application::OpenReports(const QList<ReportToOpen>& reports)
     }
     // A flag left set would silence every refresh for the rest of the session.
     struct BatchEnd {
-        ~BatchEnd() { BatchOpening = false; }
-    } batchEnd;
+        EditorSession& session;
+        ~BatchEnd() { session.SetBatchOpening(false); }
+    } batchEnd{m_session};
     for (qsizetype i = 0; i < files.size(); ++i) {
-        BatchOpening = i < files.size() - 1;
+        m_session.SetBatchOpening(i < files.size() - 1);
         QString fileName = files.at(i).fileName;
         OpenReport(fileName, files.at(i).asTemplate, files.at(i).showPreview, nullptr);
     }
-    BatchOpening = false;
+    m_session.SetBatchOpening(false);
     tellOpenFailures();
 }
 

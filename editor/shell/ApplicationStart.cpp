@@ -313,7 +313,7 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
         throw vb::Error(failed->number, openFailureText({*failed}));
     if (const std::optional<StepFailure> step = std::exchange(m_stepFailure, std::nullopt))
         throw vb::Error(step->number, step->description);
-    if (!BatchOpening) {
+    if (!m_session.BatchOpening()) {
         // A client's call must not wait for a box: what is left to tell (an
         // open's notices) shows once the call has answered.
         if (automation)

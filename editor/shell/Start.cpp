@@ -6,6 +6,7 @@
 #include "editor/shell/AutomationRegistration.h"
 #include "editor/shell/CommandLine.h"
 #include "editor/foundation/EditorLog.h"
+#include "editor/session/EditorSession.h"
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/SingleInstance.h"
 
@@ -25,7 +26,7 @@ QStringList StartFileList(const QStringList& files, bool openLastReport)
     return last.isEmpty() ? QStringList() : QStringList{last};
 }
 
-void StartEach(const QStringList& entries, const std::function<void(QString& fileName)>& start)
+void StartEach(EditorSession& session, const QStringList& entries, const std::function<void(QString& fileName)>& start)
 {
     if (entries.isEmpty()) {
         QString none;
@@ -34,11 +35,11 @@ void StartEach(const QStringList& entries, const std::function<void(QString& fil
     }
     // Every entry is started, an empty one too (with N it opens a new report).
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        BatchOpening = i < entries.size() - 1;
+        session.SetBatchOpening(i < entries.size() - 1);
         QString fileName = entries.at(i);
         start(fileName);
     }
-    BatchOpening = false;
+    session.SetBatchOpening(false);
 }
 
 SingleInstance& HandOverServer()
@@ -142,7 +143,7 @@ MainResult Main(const QStringList& arguments)
             app = new Application(QCoreApplication::instance());
 
         files = StartFileList(files, app->GetOption(QStringLiteral("OpenLastReport")).toBool());
-        StartEach(files, [&](QString& fileName) {
+        StartEach(app->Session(), files, [&](QString& fileName) {
             app->Start(0, fileName, noSplash, openAsTemplate, showPreview);
         });
         return MainResult::RunEventLoop;

@@ -8,11 +8,8 @@
 
 #include <functional>
 
+class EditorSession;
 class SingleInstance;
-
-// True while several files are opened in a row and more follow the current
-// one; refresh work waits for the last.
-inline bool BatchOpening = false;
 
 namespace Start {
 
@@ -30,9 +27,9 @@ MainResult Main(const QStringList& arguments);
 // The files to start with: "LastReport" of the editor key when files is
 // empty and the option to open the last report is on, else files.
 QStringList StartFileList(const QStringList& files, bool openLastReport);
-// Calls start once per file (once with "" for an empty list), BatchOpening
-// true for all but the last.
-void StartEach(const QStringList& files, const std::function<void(QString& fileName)>& start);
+// Calls start once per file (once with "" for an empty list), the
+// session's BatchOpening true for all but the last.
+void StartEach(EditorSession& session, const QStringList& files, const std::function<void(QString& fileName)>& start);
 
 // True when a first copy answers on the hand-over socket; with activate it
 // is also asked to come to the front.

@@ -3,6 +3,7 @@
 // controls opened into it; kept to the end of the process.
 
 #include "common/engine/bench/LargeReport.h"
+#include "editor/session/EditorSession.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
 #include "editor/designer/frmReportEditor.h"
@@ -34,7 +35,7 @@ inline frmMainFrame* OpenBenchWindow(int controls, const QString& fileName)
     main->resize(1280, 900);
     main->show();
     app.OpenReport(path, false, false);
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     return main;
 }
 

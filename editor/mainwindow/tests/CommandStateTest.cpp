@@ -4,6 +4,7 @@
 // of selection, and what stays as it was.
 
 #include "MainWindowFixture.h"
+#include "editor/session/EditorSession.h"
 
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
@@ -363,7 +364,7 @@ TEST_F(CommandStateTest, TheRunningWindowFollowsATwoBandSelection)
     TheApplication().NewReportWindow();
     TheApplication().NewReportWindow();
     sample->ShowReportWindow();
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     bool add = false, force = true, replace = true;
     m_main->SetPanelPages(PanelPropertiesPage, add, force, replace);
     ASSERT_EQ(m_main->tbsReports()->Tabs().Count(), 3);

@@ -3,6 +3,7 @@
 // with the busy pointer.
 
 #include "MainWindowFixture.h"
+#include "editor/session/EditorSession.h"
 
 #include "common/controls/ColorCombo.h"
 #include "common/controls/cZCMenuBar.h"
@@ -213,7 +214,7 @@ TEST_F(CommandsTest, FontStyleAlignmentAndVisibilityWriteTheSelection)
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
     editor->SelectControls(false, label);
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     // The properties page shows the selection's properties.
     bool add = false, force = true, replace = true;
     m_main->SetPanelPages(2, add, force, replace);
@@ -321,7 +322,7 @@ TEST_F(CommandsTest, ClicksReachTheReadOutAndAlignCommandsAct)
     m_intercept = false;
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
     const TablControl* design = editor->TablCtl(label);

@@ -3,6 +3,7 @@
 // and the recent-files list.
 
 #include "MainWindowFixture.h"
+#include "editor/session/EditorSession.h"
 
 #include "editor/designer/DesignSurface.h"
 
@@ -142,7 +143,7 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::ChildAdded && qobject_cast<frmReportEditor*>(static_cast<QChildEvent*>(event)->child()))
-            seen.append(BatchOpening);
+            seen.append(TheEditorSession().BatchOpening());
         return false;
     }
 };
@@ -163,7 +164,7 @@ TEST_F(FileCommandsTest, OpenDialogOpensEveryChosenFileAsAReport)
     EXPECT_TRUE(m_files.calls[0].flags & CommonDialog::cdlOFNAllowMultiselect);
     EXPECT_EQ(m_files.calls[0].initDir, QDir::currentPath());
     EXPECT_EQ(watch.seen, (QList<bool>{true, false}));
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(TheEditorSession().BatchOpening());
     const QList<frmReportEditor*> open = windows();
     ASSERT_EQ(open.size(), 3);
     QStringList names;
@@ -234,7 +235,7 @@ TEST_F(FileCommandsTest, CloseAllGoesOnAfterACancel)
     run(QStringLiteral("CLOSEALL"));
     EXPECT_EQ(m_dialogs.callsOf(QStringLiteral("MessageBox")).size(), 2u);
     EXPECT_EQ(windows(), QList<frmReportEditor*>{open[0]});
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(TheEditorSession().BatchOpening());
 }
 
 // Quitting with changed reports of one name in two files: each question

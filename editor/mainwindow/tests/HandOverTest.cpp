@@ -2,6 +2,7 @@
 // of a second start and files dropped on the window or a design surface.
 
 #include "editor/mainwindow/HandOverQueue.h"
+#include "editor/session/EditorSession.h"
 #include "editor/mainwindow/ReportDrops.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/design/DesignCursors.h"
@@ -127,7 +128,7 @@ protected:
         Application::Hooks hooks = m_app->GetHooks();
         hooks.createReportWindow = [this, make = hooks.createReportWindow, failAt, fail]() -> ReportWindowApi* {
             const int index = int(m_batchFlags.size());
-            m_batchFlags.append(BatchOpening);
+            m_batchFlags.append(TheEditorSession().BatchOpening());
             m_enabledWhileOpening.append(m_main->isEnabled());
             if (m_duringOpening) {
                 m_duringOpening();
@@ -172,7 +173,7 @@ TEST_F(HandOverTest, HandedOverReportsOpenAfterTheTimerEachWithItsPreviewFlag)
     EXPECT_EQ(m_batchFlags, (QList<bool>{true, true, false}));
     EXPECT_EQ(m_enabledWhileOpening, (QList<bool>{false, false, false}));
     EXPECT_TRUE(m_main->isEnabled());
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(TheEditorSession().BatchOpening());
 
     // An open report is only brought forward.
     handOver(b);
@@ -220,7 +221,7 @@ TEST_F(HandOverTest, AFailedOpeningLeavesTheWindowEnabledAndTheBatchEnded)
     EXPECT_TRUE(windowOf(c));
     EXPECT_EQ(windows().size(), 2);
     EXPECT_TRUE(m_main->isEnabled());
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(TheEditorSession().BatchOpening());
 
     // An opening that ends with an error halfway.
     m_batchFlags.clear();
@@ -229,7 +230,7 @@ TEST_F(HandOverTest, AFailedOpeningLeavesTheWindowEnabledAndTheBatchEnded)
     EXPECT_ANY_THROW(m_main->OpenHandedOverReports());
     EXPECT_EQ(m_batchFlags, (QList<bool>{true}));
     EXPECT_TRUE(m_main->isEnabled());
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(TheEditorSession().BatchOpening());
 }
 
 TEST_F(HandOverTest, AMinimisedWindowIsRestoredAfterTheOpening)
@@ -273,7 +274,7 @@ TEST_F(HandOverTest, DroppedReportFilesOpenAndOtherFilesAreRefused)
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_EQ(windows().size(), 1);
     EXPECT_TRUE(windowOf(a));
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(TheEditorSession().BatchOpening());
 }
 
 TEST_F(HandOverTest, ADropForwardedByADesignSurfaceOpensATemplateAsANewReport)

@@ -3,6 +3,7 @@
 // request with the settings it writes.
 
 #include "common/controls/cZCMenuBar.h"
+#include "editor/session/EditorSession.h"
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
@@ -215,7 +216,7 @@ TEST_F(MainWindowTest, ACancelledCloseUnloadsNothingAndWritesNothing)
     EXPECT_EQ(stored(editorKey(), QStringLiteral("EditInPreview")).toString(), QStringLiteral("NO"));
     EXPECT_EQ(stored(editorKey(), QStringLiteral("LastReport")).toString(), QStringLiteral("/old.tlp"));
     EXPECT_TRUE(main.isVisible());
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(TheEditorSession().BatchOpening());
     // The update check still works after a cancelled close.
     EXPECT_TRUE(checker);
     EXPECT_EQ(main.UpdateChecker(), checker.data());
@@ -621,7 +622,7 @@ TEST_F(MainWindowTest, PicturesForTheEye)
     frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
     ASSERT_TRUE(editor);
     editor->SelectControls(false, 2);
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     bool add = false, force = true, replace = true;
     main.SetPanelPages(2, add, force, replace);
     TheProperties().RefreshProperties(false, -1);

@@ -3,6 +3,7 @@
 // committed through the property model that reaches the report and undoes.
 
 #include "MainWindowFixture.h"
+#include "editor/session/EditorSession.h"
 
 #include "common/controls/ColorCombo.h"
 #include "common/controls/cZCMenuBar.h"
@@ -61,7 +62,7 @@ protected:
         MainWindowFixture::SetUp();
         m_editor = openSample();
         ASSERT_TRUE(m_editor);
-        BatchOpening = false;
+        TheEditorSession().SetBatchOpening(false);
         bool add = false, force = true, replace = true;
         m_main->SetPanelPages(2, add, force, replace);
         // The opened window's change pass refreshes the grid; it runs

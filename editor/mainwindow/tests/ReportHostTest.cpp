@@ -4,6 +4,7 @@
 // property grid's pending edit.
 
 #include "MainWindowFixture.h"
+#include "editor/session/EditorSession.h"
 
 #include "common/controls/CommonDialog.h"
 
@@ -39,7 +40,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        BatchOpening = false;
+        TheEditorSession().SetBatchOpening(false);
     }
 
     ToolbarButton& button(const char* key) const { return m_main->tlbMain(0)->Buttons().Item(QLatin1String(key)); }

@@ -4,6 +4,7 @@
 // timer with the minimising on the last close.
 
 #include "MainWindowFixture.h"
+#include "editor/session/EditorSession.h"
 
 #include "common/controls/CommonDialog.h"
 #include "common/controls/TabStrip.h"
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        BatchOpening = false;
+        TheEditorSession().SetBatchOpening(false);
     }
     void TearDown() override
     {

@@ -186,13 +186,14 @@ TEST(MainFrameReports, PreviewModeRefreshWithoutReportWindow)
 {
     ButtonHost host;
     SetActiveEditor(nullptr);
+    EditorSession session;
 
-    BatchOpening = true;
-    Globals::UpdatePreviewModeUi(host);
-    BatchOpening = false;
+    session.SetBatchOpening(true);
+    Globals::UpdatePreviewModeUi(host, session);
+    session.SetBatchOpening(false);
     EXPECT_TRUE(host.calls.isEmpty());
 
-    Globals::UpdatePreviewModeUi(host);
+    Globals::UpdatePreviewModeUi(host, session);
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("UpdateCommandState"), QStringLiteral("ExpressionEditorEnabled 0"),
                                        QStringLiteral("RefreshProperties"),
                                        QStringLiteral("PREVIEW 2"), QStringLiteral("LAYOUT 2"),
@@ -203,7 +204,7 @@ class RunningMainWindow : public MainWindowFixture {
 protected:
     void TearDown() override
     {
-        BatchOpening = false;
+        TheEditorSession().SetBatchOpening(false);
         MainWindowFixture::TearDown();
     }
 
@@ -258,7 +259,7 @@ TEST_F(RunningMainWindow, TheExpressionEditorFollowsTheActiveWindowsSelection)
 {
     const auto [first, second] = openTwoReports();
     ASSERT_TRUE(first && second);
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     m_main->SetPanelLayout(0);
     m_main->timChangeForm_Timer();
     ASSERT_FALSE(m_main->flxProperties()->isVisible());
@@ -303,7 +304,7 @@ TEST_F(RunningMainWindow, TheChangeTimerWaitsForTheTabOfAnOpeningReport)
 {
     const auto [first, second] = openTwoReports();
     ASSERT_TRUE(first && second);
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     QStringList logged;
     const vb::ErrorSink previous = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
         logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
@@ -356,12 +357,12 @@ TEST_F(RunningMainWindow, FontNameBoxHoldsThePrinterFontsAfterEveryBatch)
     file.write("not a report");
     file.close();
     m_main->cboFontName()->Clear();
-    BatchOpening = true;
+    TheEditorSession().SetBatchOpening(true);
     QString first = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
     ASSERT_TRUE(m_app->OpenReport(first, false, false));
     EXPECT_TRUE(fontNames().isEmpty()) << "the fonts wait for the last file";
     EXPECT_TRUE(UtilityGlobal::IsBusyPointer());
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     QString last = broken;
     EXPECT_FALSE(m_app->OpenReport(last, false, false));
     EXPECT_EQ(fontNames(), ThePrinterFontCache().Fonts());

@@ -3,6 +3,7 @@
 // reaches the report window, which then acts on the state the command left.
 
 #include "MainWindowFixture.h"
+#include "editor/session/EditorSession.h"
 
 #include "common/engine/Report.h"
 #include "editor/designer/DesignSurface.h"
@@ -20,7 +21,7 @@ protected:
         MainWindowFixture::SetUp();
         m_editor = openSample();
         ASSERT_TRUE(m_editor);
-        BatchOpening = false;
+        TheEditorSession().SetBatchOpening(false);
         QApplication::setActiveWindow(m_main.get());
         QObject::connect(m_main.get(), &frmMainFrame::BeforeCommand, m_main.get(),
                 [this](const QString& key, const QString&, bool& intercept) {

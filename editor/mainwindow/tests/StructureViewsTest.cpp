@@ -3,6 +3,7 @@
 // of the sample report; the side panel's split survives a restart.
 
 #include "editor/mainwindow/tests/MainWindowFixture.h"
+#include "editor/session/EditorSession.h"
 
 #include "common/controls/TreeView.h"
 #include "common/controls/zcToolbar.h"
@@ -33,7 +34,7 @@ protected:
         MainWindowFixture::SetUp();
         m_editor = openSample();
         ASSERT_TRUE(m_editor);
-        BatchOpening = false;
+        TheEditorSession().SetBatchOpening(false);
         bool add = true, force = false, replace = false;
         m_main->SetPanelPages(32, add, force, replace);
         m_main->SetPanelPages(2, add, force, replace);

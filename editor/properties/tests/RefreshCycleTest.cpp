@@ -2,6 +2,7 @@
 // show, and the groups and field-list panes.
 
 #include "PropertyTestSupport.h"
+#include "editor/session/EditorSession.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -111,7 +112,7 @@ protected:
         ASSERT_TRUE(logDir.isValid());
         EditorLog::instance().SetFolder(logDir.path());
         UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
-        BatchOpening = false;
+        TheEditorSession().SetBatchOpening(false);
         TheProperties().StoreExpressionProperty(QString());
     }
     void TearDown() override { EditorLog::instance().SetFolder(QString()); }
@@ -135,9 +136,9 @@ protected:
 TEST_F(RefreshCycleTest, NothingHappensWhileReportsAreOpenedInABatch)
 {
     ScopedWindows windows(&editor, &main);
-    BatchOpening = true;
+    TheEditorSession().SetBatchOpening(true);
     TheProperties().RefreshProperties(false, -1);
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     EXPECT_TRUE(main.calls.isEmpty());
 }
 
@@ -281,10 +282,10 @@ TEST_F(RefreshCycleTest, GroupAndFieldPanesFollowTheReport)
     // opened in a batch it is left alone.
     TheProperties().RefreshFieldListPane();
     EXPECT_EQ(main.fieldLists, QList<ReportWindowInterface*>{&window});
-    BatchOpening = true;
+    TheEditorSession().SetBatchOpening(true);
     TheProperties().RefreshFieldListPane();
     TheProperties().FillGroupList(-1);
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     EXPECT_EQ(main.fieldLists.size(), 1);
     EXPECT_EQ(main.selectedGroup, QStringLiteral("G4"));
     engine::ReportEngine::instance()->CloseReport(report);

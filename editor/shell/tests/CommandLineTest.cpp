@@ -2,6 +2,7 @@
 // starts the entry routine makes from the file list.
 
 #include "common/registry/Registry.h"
+#include "editor/session/EditorSession.h"
 #include "common/utility/UtilityRegistry.h"
 #include "editor/shell/CommandLine.h"
 #include "editor/foundation/EditorOptions.h"
@@ -147,22 +148,23 @@ TEST(CommandLineTest, ArgumentsWithBlanksStayOneFileName)
 
 TEST(CommandLineTest, BatchOpeningIsTrueForAllButTheLastEntry)
 {
+    EditorSession session;
     std::vector<std::pair<QString, bool>> starts;
-    Start::StartEach({"a", "b", "c"}, [&](QString& file) { starts.emplace_back(file, BatchOpening); });
+    Start::StartEach(session, {"a", "b", "c"}, [&](QString& file) { starts.emplace_back(file, session.BatchOpening()); });
     const std::vector<std::pair<QString, bool>> expected = {
         {QStringLiteral("a"), true}, {QStringLiteral("b"), true}, {QStringLiteral("c"), false}};
     EXPECT_EQ(starts, expected);
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(session.BatchOpening());
 
     starts.clear();
-    Start::StartEach({}, [&](QString& file) { starts.emplace_back(file, BatchOpening); });
+    Start::StartEach(session, {}, [&](QString& file) { starts.emplace_back(file, session.BatchOpening()); });
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].first, QString());
     EXPECT_FALSE(starts[0].second);
 
     // Every entry is started, an empty one too.
     starts.clear();
-    Start::StartEach({"a", "", "b"}, [&](QString& file) { starts.emplace_back(file, BatchOpening); });
+    Start::StartEach(session, {"a", "", "b"}, [&](QString& file) { starts.emplace_back(file, session.BatchOpening()); });
     ASSERT_EQ(starts.size(), 3u);
     EXPECT_EQ(starts[1].first, QString());
 }

@@ -276,4 +276,26 @@ TEST(LanguageTest, LanguageIsReadStoredAndReloadsTheTexts)
     Globals::TheValueLists().Clear();
 }
 
+// The property model reads and writes the options through its session: the
+// first application made for a session serves them until it goes, and the
+// process's application takes over when it is set.
+TEST(OptionSessionTest, TheSessionsApplicationServesTheOptionsWhileItLives)
+{
+    EditorSession session;
+    EXPECT_EQ(session.Options(), nullptr);
+    {
+        Application first(session);
+        EXPECT_EQ(session.Options(), &first);
+        EXPECT_EQ(session.Options()->GetOption(QStringLiteral("gridx")), first.GetOption(QStringLiteral("gridx")));
+        Application second(session);
+        EXPECT_EQ(session.Options(), &first);
+
+        Application* const before = TheApplicationIfAny();
+        SetTheApplication(&second);
+        EXPECT_EQ(session.Options(), &second);
+        SetTheApplication(before);
+    }
+    EXPECT_EQ(session.Options(), nullptr);
+}
+
 } // namespace

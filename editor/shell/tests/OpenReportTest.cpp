@@ -2,6 +2,7 @@
 // the options to the loaded windows, with fake report windows.
 
 #include "editor/shell/tests/FakeReportWindow.h"
+#include "editor/session/EditorSession.h"
 #include "editor/shell/tests/StartupTestSupport.h"
 
 #include "common/engine/tests/EngineTestSupport.h"
@@ -41,7 +42,7 @@ protected:
     {
         engine::PictureDecoder::setPixelBudget(0);
         EditorLog::instance().SetFolder(QString());
-        BatchOpening = false;
+        TheEditorSession().SetBatchOpening(false);
         Globals::SetStatusTextHooks(previousStatusHooks);
         StartupTest::TearDown();
         app.reset();
@@ -87,9 +88,9 @@ protected:
     // Opens the files as one batch; nothing is told before its last file.
     void openBatch(const QStringList& files)
     {
-        Start::StartEach(files, [&](QString& fileName) {
+        Start::StartEach(app->Session(), files, [&](QString& fileName) {
             app->OpenReport(fileName, false, false);
-            if (BatchOpening) {
+            if (TheEditorSession().BatchOpening()) {
                 EXPECT_TRUE(messages().isEmpty()) << "told before the batch ends";
             }
         });
@@ -166,17 +167,17 @@ TEST_F(OpenReportTest, BatchOfThreeAppliesPagesAndFontsOnceAfterTheLast)
     const QStringList files{makeFile(QStringLiteral("1.tlp")), makeFile(QStringLiteral("2.tlp")),
                             makeFile(QStringLiteral("3.tlp"))};
     for (qsizetype i = 0; i < files.size(); ++i) {
-        BatchOpening = i < files.size() - 1;
+        TheEditorSession().SetBatchOpening(i < files.size() - 1);
         QString fileName = files.at(i);
         ASSERT_TRUE(app->OpenReport(fileName, false, false));
-        if (BatchOpening) {
+        if (TheEditorSession().BatchOpening()) {
             EXPECT_TRUE(UtilityGlobal::IsBusyPointer()) << i;
             EXPECT_EQ(pagesApplied(), 0) << i;
             EXPECT_TRUE(windows.fontNameFills.isEmpty()) << i;
             EXPECT_FALSE(statusTexts.contains(QString())) << i;
         }
     }
-    BatchOpening = false;
+    TheEditorSession().SetBatchOpening(false);
     EXPECT_EQ(windows.Loaded(), 3);
     EXPECT_EQ(pagesApplied(), 1);
     EXPECT_EQ(windows.fontNameFills, QStringList{QStringLiteral("Printer of ") + files.last()});
@@ -204,14 +205,14 @@ TEST_F(OpenReportTest, BatchEndsWithItsLastEntryWhateverBecomesOfIt)
         windows.nextOutcome = FakeReportWindow::Outcome::Open;
         windows.fontNameFills.clear();
         const qsizetype pagesBefore = pagesApplied();
-        BatchOpening = true;
+        TheEditorSession().SetBatchOpening(true);
         for (QString fileName : files)
             ASSERT_TRUE(app->OpenReport(fileName, false, false));
         EXPECT_EQ(pagesApplied(), pagesBefore);
         EXPECT_TRUE(windows.fontNameFills.isEmpty());
         EXPECT_TRUE(UtilityGlobal::IsBusyPointer());
 
-        BatchOpening = false;
+        TheEditorSession().SetBatchOpening(false);
         QString last;
         if (c.last == Last::Refused || c.last == Last::Throws) {
             windows.nextOutcome = c.last == Last::Refused ? FakeReportWindow::Outcome::Refuse : FakeReportWindow::Outcome::Throw;
@@ -236,10 +237,10 @@ TEST_F(OpenReportTest, FailedOpenLeavesNoWindowAndRestoresStatusAndPointer)
             SCOPED_TRACE(int(outcome) * 10 + int(batch));
             windows.nextOutcome = outcome;
             statusTexts.clear();
-            BatchOpening = batch;
+            TheEditorSession().SetBatchOpening(batch);
             QString fileName = makeFile(QStringLiteral("bad.tlp"));
             EXPECT_FALSE(app->OpenReport(fileName, false, false));
-            BatchOpening = false;
+            TheEditorSession().SetBatchOpening(false);
             EXPECT_EQ(windows.Loaded(), 0);
             EXPECT_TRUE(windows.windows.back()->unloaded);
             EXPECT_EQ(windows.active, nullptr);
@@ -436,7 +437,7 @@ TEST_F(OpenReportTest, ABatchOpensEachFileTheWayItAsks)
     QList<bool> batchFlags;
     Application::Hooks hooks = app->GetHooks();
     hooks.createReportWindow = [make = hooks.createReportWindow, &batchFlags] {
-        batchFlags.append(BatchOpening);
+        batchFlags.append(TheEditorSession().BatchOpening());
         return make();
     };
     app->SetHooks(hooks);
@@ -450,7 +451,7 @@ TEST_F(OpenReportTest, ABatchOpensEachFileTheWayItAsks)
     EXPECT_FALSE(windows.windows.at(1)->openedWithPreview);
     EXPECT_FALSE(windows.windows.at(2)->openedWithPreview);
     EXPECT_EQ(batchFlags, (QList<bool>{true, true, false}));
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(TheEditorSession().BatchOpening());
 
     // A failure that leaves the batch early still clears the flag.
     hooks.createReportWindow = []() -> ReportWindowApi* { throw 7; };
@@ -458,7 +459,7 @@ TEST_F(OpenReportTest, ABatchOpensEachFileTheWayItAsks)
     const QString c = writeFile(QStringLiteral("c.tlp"), "<report/>");
     const QString d = writeFile(QStringLiteral("d.tlp"), "<report/>");
     EXPECT_ANY_THROW(app->OpenReports({{c, false, false}, {d, false, false}}));
-    EXPECT_FALSE(BatchOpening);
+    EXPECT_FALSE(TheEditorSession().BatchOpening());
 }
 
 } // namespace
