@@ -31,38 +31,28 @@ constexpr int kPartnerRowHeight = 360;
 // The tooltips of the "..." buttons, by button index, joined by "|".
 constexpr int kBrowseTipsId = 1300;
 
-int px(int twips)
-{
-    return vb::twipsToPixels(twips);
-}
-
-int tw(int pixels)
-{
-    return pixels * vb::TwipsPerPixel;
-}
-
 void place(QWidget* w, int left, int top, int width, int height)
 {
-    w->setGeometry(px(left), px(top), px(width), px(height));
+    w->setGeometry(vb::twipsToPixels(QRect(left, top, width, height)));
 }
 
-int Left(const QWidget* w) { return tw(w->x()); }
-int Top(const QWidget* w) { return tw(w->y()); }
-int Width(const QWidget* w) { return tw(w->width()); }
-int Height(const QWidget* w) { return tw(w->height()); }
+int Left(const QWidget* w) { return vb::pixelsToTwipsInt(w->x()); }
+int Top(const QWidget* w) { return vb::pixelsToTwipsInt(w->y()); }
+int Width(const QWidget* w) { return vb::pixelsToTwipsInt(w->width()); }
+int Height(const QWidget* w) { return vb::pixelsToTwipsInt(w->height()); }
 
 // Each setter skips what a control cannot take (a negative size).
-void setLeft(QWidget* w, int twips) { w->move(px(twips), w->y()); }
-void setTop(QWidget* w, int twips) { w->move(w->x(), px(twips)); }
+void setLeft(QWidget* w, int twips) { w->move(vb::twipsToPixels(twips), w->y()); }
+void setTop(QWidget* w, int twips) { w->move(w->x(), vb::twipsToPixels(twips)); }
 void setWidth(QWidget* w, int twips)
 {
     if (twips >= 0)
-        w->resize(px(twips), w->height());
+        w->resize(vb::twipsToPixels(twips), w->height());
 }
 void setHeight(QWidget* w, int twips)
 {
     if (twips >= 0)
-        w->resize(w->width(), px(twips));
+        w->resize(w->width(), vb::twipsToPixels(twips));
 }
 
 template <typename T>
@@ -108,7 +98,7 @@ void frmMain::buildControls()
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
-    resize(px(11160), px(6840));
+    resize(vb::twipsToPixels(11160), vb::twipsToPixels(6840));
 
     m_stbMain = named(new QStatusBar(this), "stbMain");
     m_stbMain->setSizeGripEnabled(false);
@@ -251,7 +241,8 @@ void frmMain::layoutControls()
     const int width = std::max(client.width(), kMinimumWidth);
     // The status bar keeps to the bottom edge, as high as its text needs
     // (the designed height cuts the text off in larger fonts).
-    m_stbMain->resize(m_stbMain->width(), std::max(px(kStatusBarHeight), m_stbMain->sizeHint().height()));
+    m_stbMain->resize(m_stbMain->width(),
+                      std::max(vb::twipsToPixels(kStatusBarHeight), m_stbMain->sizeHint().height()));
     setTop(m_stbMain, client.height() - Height(m_stbMain));
     setWidth(m_stbMain, client.width());
 

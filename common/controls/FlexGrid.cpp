@@ -19,11 +19,6 @@ namespace {
 constexpr int DefaultColWidthPx = 64; // 960 twips
 constexpr int CellTextPaddingPx = 2;
 
-int toPixels(int twips)
-{
-    return twips < 0 ? -1 : vb::twipsToPixels(twips);
-}
-
 Qt::Alignment qtAlignment(int flexAlignment, bool number)
 {
     if (flexAlignment == flexAlignGeneral)
@@ -501,7 +496,8 @@ int FlexGrid::RowHeight(int row) const
 
 void FlexGrid::SetRowHeight(int row, int twips)
 {
-    const int pixels = toPixels(twips);
+    // A negative height stays one: the row follows the font.
+    const int pixels = twips < 0 ? -1 : vb::twipsToPixels(twips);
     if (row == -1) {
         std::fill(m_rowHeights.begin(), m_rowHeights.end(), pixels);
     } else {
@@ -516,7 +512,7 @@ void FlexGrid::SetRowHeight(int row, int twips)
 
 void FlexGrid::SetRowHeightMin(int twips)
 {
-    m_rowHeightMinPx = std::max(0, toPixels(twips));
+    m_rowHeightMinPx = std::max(0, vb::twipsToPixels(twips));
     m_rowTopsDirty = true;
     geometryChanged();
 }
@@ -529,7 +525,8 @@ int FlexGrid::ColWidth(int col) const
 
 void FlexGrid::SetColWidth(int col, int twips)
 {
-    const int pixels = toPixels(twips);
+    // A negative width stays one: the column takes the default width.
+    const int pixels = twips < 0 ? -1 : vb::twipsToPixels(twips);
     if (col == -1) {
         std::fill(m_colWidths.begin(), m_colWidths.end(), pixels);
     } else {

@@ -16,6 +16,8 @@
 // Errors: a row index out of range is vb::Error 30009, a column index out
 // of range 30010.
 
+#include "common/vb/Units.h"
+
 #include <QAbstractScrollArea>
 #include <QPixmap>
 #include <QString>
@@ -114,7 +116,7 @@ public:
     int RowHeight(int row) const;
     void SetRowHeight(int row, int twips);
     // Rows with a height are at least this high; height 0 still hides.
-    int RowHeightMin() const { return m_rowHeightMinPx * 15; }
+    int RowHeightMin() const { return m_rowHeightMinPx * vb::TwipsPerPixel; }
     void SetRowHeightMin(int twips);
     int ColWidth(int col) const;
     void SetColWidth(int col, int twips);

@@ -16,16 +16,6 @@ constexpr int ErrKeyNotUnique = 35602;
     throw vb::Error(number, text, QStringLiteral("TabStrip"));
 }
 
-int twips(int pixels)
-{
-    return pixels * vb::TwipsPerPixel;
-}
-
-int pixels(int twips)
-{
-    return int(std::lround(double(twips) / vb::TwipsPerPixel));
-}
-
 // Holds back Click while the strip changes its selection by itself.
 class Quiet {
 public:
@@ -88,22 +78,22 @@ int TabStripTab::Index() const
 
 int TabStripTab::Left() const
 {
-    return twips(m_strip->tabRect(position()).x());
+    return vb::pixelsToTwipsInt(m_strip->tabRect(position()).x());
 }
 
 int TabStripTab::Top() const
 {
-    return twips(m_strip->tabRect(position()).y());
+    return vb::pixelsToTwipsInt(m_strip->tabRect(position()).y());
 }
 
 int TabStripTab::Width() const
 {
-    return twips(m_strip->tabRect(position()).width());
+    return vb::pixelsToTwipsInt(m_strip->tabRect(position()).width());
 }
 
 int TabStripTab::Height() const
 {
-    return twips(m_strip->tabRect(position()).height());
+    return vb::pixelsToTwipsInt(m_strip->tabRect(position()).height());
 }
 
 // --- TabStripTabs ---
@@ -208,7 +198,7 @@ int TabStrip::ClientTop() const
 {
     // The row of tabs; an empty strip keeps the height a tab would take.
     const int row = count() > 0 ? tabRect(0).bottom() + 1 : fontMetrics().height() + 8;
-    return twips(y() + row);
+    return vb::pixelsToTwipsInt(y() + row);
 }
 
 void TabStrip::Refresh()
@@ -218,44 +208,44 @@ void TabStrip::Refresh()
 
 int TabStrip::Left() const
 {
-    return twips(x());
+    return vb::pixelsToTwipsInt(x());
 }
 
 int TabStrip::Top() const
 {
-    return twips(y());
+    return vb::pixelsToTwipsInt(y());
 }
 
 void TabStrip::SetTop(int value)
 {
-    move(x(), pixels(value));
+    move(x(), vb::twipsToPixels(value));
 }
 
 int TabStrip::Width() const
 {
-    return twips(width());
+    return vb::pixelsToTwipsInt(width());
 }
 
 void TabStrip::SetWidth(int value)
 {
-    resize(std::max(0, pixels(value)), height());
+    resize(std::max(0, vb::twipsToPixels(value)), height());
 }
 
 int TabStrip::Height() const
 {
-    return twips(height());
+    return vb::pixelsToTwipsInt(height());
 }
 
 void TabStrip::SetHeight(int value)
 {
-    resize(width(), std::max(0, pixels(value)));
+    resize(width(), std::max(0, vb::twipsToPixels(value)));
 }
 
 void TabStrip::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    emit MouseDown(Controls::ButtonBits(event->button()), Controls::ShiftBits(event->modifiers()), twips(at.x()),
-                   twips(at.y()));
+    emit MouseDown(Controls::ButtonBits(event->button()), Controls::ShiftBits(event->modifiers()),
+                   vb::pixelsToTwipsInt(at.x()), vb::pixelsToTwipsInt(at.y()));
     // Only the left button chooses a tab.
     if (event->button() == Qt::LeftButton)
         QTabBar::mousePressEvent(event);

@@ -6,6 +6,7 @@
 #include "common/engine/ReportPicture.h"
 
 #include "common/richtext/RtfReader.h"
+#include "common/vb/Units.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -71,8 +72,8 @@ std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::fun
     if (!richtext::setDocumentRtf(*doc, item.rtf, stop))
         return nullptr;
     doc->setDocumentMargin(0);
-    // The document lays out in pixels at 96 dpi: 15 twips each.
-    doc->setTextWidth(item.rect.width() / 15.0);
+    // The document lays out in pixels at 96 dpi.
+    doc->setTextWidth(vb::twipsToFractionalPixels(item.rect.width()));
     return doc;
 }
 
@@ -86,11 +87,12 @@ void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
     p.save();
     p.setClipRect(item.rect, Qt::IntersectClip);
     p.translate(item.rect.topLeft());
-    p.scale(15, 15);
+    p.scale(vb::TwipsPerPixel, vb::TwipsPerPixel);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    context.clip = shown.translated(-QPointF(item.rect.topLeft())).adjusted(-15, -15, 15, 15);
-    context.clip = QRectF(context.clip.topLeft() / 15, context.clip.size() / 15);
+    context.clip = shown.translated(-QPointF(item.rect.topLeft()))
+                       .adjusted(-vb::TwipsPerPixel, -vb::TwipsPerPixel, vb::TwipsPerPixel, vb::TwipsPerPixel);
+    context.clip = QRectF(context.clip.topLeft() / vb::TwipsPerPixel, context.clip.size() / vb::TwipsPerPixel);
     doc.documentLayout()->draw(&p, context);
     p.restore();
 }

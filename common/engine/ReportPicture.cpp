@@ -25,10 +25,6 @@ qint64 pixelsOf(const QSize& size)
     return size.isValid() ? qint64(size.width()) * size.height() : -1;
 }
 
-constexpr double TwipsPerInch = 1440;
-// A clipped picture's pixel is a screen pixel; as a double for the sums below.
-constexpr double TwipsPerPixel = vb::TwipsPerPixel;
-
 int dotsPerInch(int dotsPerMetre)
 {
     const int dpi = int(std::lround(dotsPerMetre * 0.0254));
@@ -50,7 +46,7 @@ Rendition whole(const QSize& pixels)
 // Pixels of `twips` at `dpi`, rounded up; at least one.
 int pixelsAt(int twips, double dpi)
 {
-    return std::max(1, int(std::ceil(std::max(0, twips) * dpi / TwipsPerInch)));
+    return std::max(1, int(std::ceil(std::max(0, twips) * dpi / vb::TwipsPerInch)));
 }
 
 // What a page draws of a picture of `pixels` shown as `fit` says: a scaled
@@ -80,10 +76,10 @@ Rendition drawnRendition(const QSize& pixels, const PictureFit& fit)
         const QRectF shown = target.intersected(box);
         if (shown.isEmpty())
             return whole(pixels);
-        const int left = int(std::floor((shown.left() - target.left()) / TwipsPerPixel)) - 1;
-        const int top = int(std::floor((shown.top() - target.top()) / TwipsPerPixel)) - 1;
-        const int right = int(std::ceil((shown.right() - target.left()) / TwipsPerPixel)) + 1;
-        const int bottom = int(std::ceil((shown.bottom() - target.top()) / TwipsPerPixel)) + 1;
+        const int left = int(std::floor(vb::twipsToFractionalPixels(shown.left() - target.left()))) - 1;
+        const int top = int(std::floor(vb::twipsToFractionalPixels(shown.top() - target.top()))) - 1;
+        const int right = int(std::ceil(vb::twipsToFractionalPixels(shown.right() - target.left()))) + 1;
+        const int bottom = int(std::ceil(vb::twipsToFractionalPixels(shown.bottom() - target.top()))) + 1;
         const QRect part = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(QRect(QPoint(0, 0), pixels));
         return {part, part.size()};
     }
@@ -117,7 +113,7 @@ QRectF pictureTarget(const QRectF& box, const QSizeF& pixels, int sizeMode, int 
 {
     if (sizeMode == 1 || pixels.isEmpty())
         return box;
-    QSizeF size = pixels * TwipsPerPixel;
+    QSizeF size = pixels * vb::TwipsPerPixel;
     // Zoom is 2, the number the design view and converted reports use; 3,
     // Access's number for it, reads the same.
     if (sizeMode == 2 || sizeMode == 3)

@@ -12,6 +12,7 @@
 #include "common/richtext/RtfReader.h"
 #include "common/vb/Colors.h"
 #include "common/vb/Format.h"
+#include "common/vb/Units.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -59,7 +60,7 @@ qint32 measureRichText(ReportRenderer& renderer, const QString& text, qint32 wid
     QTextDocument doc;
     if (!loadRich(renderer, doc, text))
         return -1;
-    doc.setTextWidth(width / 15.0);
+    doc.setTextWidth(vb::twipsToFractionalPixels(width));
     // The document lays itself out lazily: asking for a block's place lays
     // out the blocks up to it.
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
@@ -72,7 +73,7 @@ qint32 measureRichText(ReportRenderer& renderer, const QString& text, qint32 wid
         if (renderer.workStopped())
             return -1;
     }
-    return qint32(std::ceil(doc.size().height() * 15));
+    return qint32(std::ceil(vb::pixelsToTwips(doc.size().height())));
 }
 
 QFont controlFont(const ReportControl& c, const Report& report)

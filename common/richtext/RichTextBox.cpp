@@ -265,7 +265,7 @@ void RichTextBox::SetRightMargin(int twips)
         m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
     } else {
         m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
-        m_edit->setLineWrapColumnOrWidth(std::max(1, int(std::lround(m_rightMargin / double(vb::TwipsPerPixel)))));
+        m_edit->setLineWrapColumnOrWidth(std::max(1, int(std::lround(vb::twipsToFractionalPixels(m_rightMargin)))));
     }
 }
 

@@ -404,7 +404,7 @@ bool Reader::paragraphWord(QStringView w, const RtfToken& t)
         p.nextTabType = QTextOption::DelimiterTab;
     else if (w == u"tx" || w == u"tb") {
         const int twips = std::clamp(t.param, 0, MaxTwips);
-        QTextOption::Tab tab(twips / double(vb::TwipsPerPixel), p.nextTabType,
+        QTextOption::Tab tab(vb::twipsToFractionalPixels(twips), p.nextTabType,
                              p.nextTabType == QTextOption::DelimiterTab ? QChar(u'.') : QChar());
         p.nextTabType = QTextOption::LeftTab;
         const auto at = std::find_if(p.tabs.begin(), p.tabs.end(),
@@ -603,11 +603,11 @@ QTextBlockFormat Reader::blockFormat() const
     const ParaState& p = m_state.para;
     QTextBlockFormat f;
     f.setAlignment(p.alignment);
-    f.setLeftMargin(p.leftIndent / double(vb::TwipsPerPixel));
-    f.setRightMargin(p.rightIndent / double(vb::TwipsPerPixel));
-    f.setTextIndent(p.firstIndent / double(vb::TwipsPerPixel));
-    f.setTopMargin(p.spaceBefore / double(vb::TwipsPerPixel));
-    f.setBottomMargin(p.spaceAfter / double(vb::TwipsPerPixel));
+    f.setLeftMargin(vb::twipsToFractionalPixels(p.leftIndent));
+    f.setRightMargin(vb::twipsToFractionalPixels(p.rightIndent));
+    f.setTextIndent(vb::twipsToFractionalPixels(p.firstIndent));
+    f.setTopMargin(vb::twipsToFractionalPixels(p.spaceBefore));
+    f.setBottomMargin(vb::twipsToFractionalPixels(p.spaceAfter));
     if (!p.tabs.isEmpty())
         f.setTabPositions(p.tabs);
     return f;

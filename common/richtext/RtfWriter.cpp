@@ -49,16 +49,17 @@ bool isSymbolFamily(const QString& family)
         || family.compare(u"Marlett", Qt::CaseInsensitive) == 0;
 }
 
-int toTwips(qreal pixels)
-{
-    return int(std::lround(pixels * vb::TwipsPerPixel));
-}
-
 ParaProps paraProps(const QTextBlockFormat& f)
 {
     const Qt::Alignment h = f.alignment() & Qt::AlignHorizontal_Mask;
-    return {h, toTwips(f.leftMargin()), toTwips(f.rightMargin()), toTwips(f.textIndent()),
-            toTwips(f.topMargin()), toTwips(f.bottomMargin()), f.tabPositions()};
+    // Whole twips, halves away from zero.
+    return {h,
+            int(std::lround(vb::pixelsToTwips(f.leftMargin()))),
+            int(std::lround(vb::pixelsToTwips(f.rightMargin()))),
+            int(std::lround(vb::pixelsToTwips(f.textIndent()))),
+            int(std::lround(vb::pixelsToTwips(f.topMargin()))),
+            int(std::lround(vb::pixelsToTwips(f.bottomMargin()))),
+            f.tabPositions()};
 }
 
 class Writer {
@@ -220,7 +221,7 @@ void Writer::paragraphStart(const Paragraph& p)
             word(QStringLiteral("tqc"));
         else if (tab.type == QTextOption::DelimiterTab)
             word(QStringLiteral("tqdec"));
-        word(QStringLiteral("tx") + QString::number(toTwips(tab.position)));
+        word(QStringLiteral("tx") + QString::number(int(std::lround(vb::pixelsToTwips(tab.position)))));
     }
 }
 

@@ -107,11 +107,6 @@ QString inInterfaceDirection(const QString& text)
     return paragraphs.join(QLatin1Char('\n'));
 }
 
-int centimetresToPixels(int cm)
-{
-    return vb::twipsToPixels(vb::centimetresToTwips(cm));
-}
-
 } // namespace
 
 struct QtDialogProvider::Progress {
@@ -141,7 +136,7 @@ void QtDialogProvider::showMessage(const MessageRequest& request)
     if (request.widthCm > 0) {
         // Only the text column takes the width (the icon keeps its own), and
         // never more than the screen leaves, so the box shows all its text.
-        int width = centimetresToPixels(request.widthCm);
+        int width = vb::twipsToPixels(vb::centimetresToTwips(request.widthCm));
         if (const QScreen* screen = box.screen())
             width = std::min(width, screen->availableGeometry().width() * 2 / 3);
         box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label, QLabel#qt_msgbox_informativelabel "

@@ -19,6 +19,7 @@ int wholeUnits(double v)
 } // namespace
 
 int twipsToPixels(double twips) { return wholeUnits(twips / TwipsPerPixel); }
+double twipsToFractionalPixels(double twips) { return twips / TwipsPerPixel; }
 double pixelsToTwips(double pixels) { return pixels * TwipsPerPixel; }
 int pixelsToTwipsInt(double pixels) { return wholeUnits(pixels * TwipsPerPixel); }
 double twipsToMillimetres(double twips) { return twips / TwipsPerMillimetre; }

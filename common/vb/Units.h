@@ -16,6 +16,7 @@ constexpr int TwipsPerPixel = 15;
 constexpr double HimetricPerTwip = 2540.0 / 1440.0; // 0.01 mm units
 
 int twipsToPixels(double twips);   // whole pixels, halves to even
+double twipsToFractionalPixels(double twips); // for drawing and text layout
 double pixelsToTwips(double pixels);
 int pixelsToTwipsInt(double pixels);
 double twipsToMillimetres(double twips);

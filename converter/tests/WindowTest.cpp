@@ -496,25 +496,3 @@ TEST_F(WindowTest, WithoutAccessTheRunOnlyEnds)
 }
 
 } // namespace
-
-namespace {
-
-// Pictures of the window after a run, in both languages, for review.
-TEST_F(WindowTest, PicturesForTheEye)
-{
-    const QString folder = qEnvironmentVariable("TABULON_CONVERTER_SHEET");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TABULON_CONVERTER_SHEET to a folder to get the pictures";
-    for (int language : {1, 2}) {
-        setLanguage(language);
-        auto w = validWindow();
-        w->show();
-        check(*w, {QStringLiteral("Preise"), QStringLiteral("Umsatz")});
-        w->cmdOK()->click();
-        w->txtField(4)->setText(QStringLiteral("/nowhere"));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(QStringLiteral("%1/converter-%2.png").arg(folder).arg(language)));
-    }
-}
-
-} // namespace

@@ -80,11 +80,6 @@ QList<int> GridControl::LinePositions(double extentMm, int step)
     return positions;
 }
 
-int GridControl::MillimetresToPixels(double mm)
-{
-    return vb::twipsToPixels(vb::millimetresToTwips(mm));
-}
-
 void GridControl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -110,9 +105,9 @@ void GridControl::paintEvent(QPaintEvent*)
     // since every band paints its grid again after a change on the surface.
     const QColor color = vb::oleToColor(m_GridColor);
     for (int x : m_vertical)
-        p.fillRect(MillimetresToPixels(x), 0, 1, height(), color);
+        p.fillRect(vb::twipsToPixels(vb::millimetresToTwips(x)), 0, 1, height(), color);
     for (int y : m_horizontal)
-        p.fillRect(0, MillimetresToPixels(y), width(), 1, color);
+        p.fillRect(0, vb::twipsToPixels(vb::millimetresToTwips(y)), width(), 1, color);
     if (m_border) {
         p.setPen(QPen(palette().color(QPalette::WindowText), 0));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -38,9 +38,6 @@ public:
     // rounded to a whole millimetre (halves to even); none for a step <= 0.
     static QList<int> LinePositions(double extentMm, int step);
 
-    // Millimetres of the grid to the pixel column (row) a line is drawn on.
-    static int MillimetresToPixels(double mm);
-
 signals:
     void PropertyChanged(const QString& name);
 

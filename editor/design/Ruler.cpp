@@ -34,8 +34,6 @@ Ruler::Tick tickAt(double value, double position, double fullLength, bool edge)
     return {Ruler::Tick::Quarter, position, fullLength / 3.0, {}};
 }
 
-double pixelsToMillimetres(double pixels) { return vb::twipsToMillimetres(vb::pixelsToTwips(pixels)); }
-
 } // namespace
 
 Ruler::Ruler(QWidget* parent) : QWidget(parent), m_backColor(kBackDefault), m_foreColor(kForeDefault)
@@ -47,10 +45,8 @@ Ruler::Ruler(QWidget* parent) : QWidget(parent), m_backColor(kBackDefault), m_fo
     setMouseTracking(true); // the designer follows the mouse over the ruler
 }
 
-int Ruler::MillimetresToPixels(double mm) { return vb::twipsToPixels(vb::millimetresToTwips(mm)); }
-
-double Ruler::ScaleWidth() const { return pixelsToMillimetres(width()); }
-double Ruler::ScaleHeight() const { return pixelsToMillimetres(height()); }
+double Ruler::ScaleWidth() const { return vb::twipsToMillimetres(vb::pixelsToTwips(width())); }
+double Ruler::ScaleHeight() const { return vb::twipsToMillimetres(vb::pixelsToTwips(height())); }
 
 void Ruler::SetHorizontal(bool value)
 {
@@ -163,8 +159,8 @@ void Ruler::paintEvent(QPaintEvent*)
         const QFontMetrics metrics(font());
         const double w = ScaleWidth(), h = ScaleHeight();
         for (const Tick& tick : Scale(m_horizontal, w, h, m_scrollOffset)) {
-            const int along = MillimetresToPixels(tick.position);
-            const int across = MillimetresToPixels(tick.length);
+            const int along = vb::twipsToPixels(vb::millimetresToTwips(tick.position));
+            const int across = vb::twipsToPixels(vb::millimetresToTwips(tick.length));
             if (across > 0) {
                 if (m_horizontal)
                     p.drawLine(along, 0, along, across - 1);
@@ -174,10 +170,10 @@ void Ruler::paintEvent(QPaintEvent*)
             if (tick.number.isEmpty())
                 continue;
             if (m_horizontal) {
-                const int left = MillimetresToPixels(tick.position + kNumberGapHorizontal);
+                const int left = vb::twipsToPixels(vb::millimetresToTwips(tick.position + kNumberGapHorizontal));
                 p.drawText(QPoint(left, height() - metrics.descent()), tick.number);
             } else {
-                const int right = MillimetresToPixels(w - kNumberGapVertical);
+                const int right = vb::twipsToPixels(vb::millimetresToTwips(w - kNumberGapVertical));
                 p.drawText(QPoint(right - metrics.horizontalAdvance(tick.number), along + metrics.ascent()),
                            tick.number);
             }
@@ -195,17 +191,20 @@ void Ruler::paintEvent(QPaintEvent*)
 void Ruler::mousePressEvent(QMouseEvent* event)
 {
     emit MouseDown(DesignInput::ButtonCode(event->button()), DesignInput::ShiftCode(event->modifiers()),
-                   float(pixelsToMillimetres(event->position().x())), float(pixelsToMillimetres(event->position().y())));
+                   float(vb::twipsToMillimetres(vb::pixelsToTwips(event->position().x()))),
+                   float(vb::twipsToMillimetres(vb::pixelsToTwips(event->position().y()))));
 }
 
 void Ruler::mouseMoveEvent(QMouseEvent* event)
 {
     emit MouseMove(DesignInput::ButtonCode(event->buttons()), DesignInput::ShiftCode(event->modifiers()),
-                   float(pixelsToMillimetres(event->position().x())), float(pixelsToMillimetres(event->position().y())));
+                   float(vb::twipsToMillimetres(vb::pixelsToTwips(event->position().x()))),
+                   float(vb::twipsToMillimetres(vb::pixelsToTwips(event->position().y()))));
 }
 
 void Ruler::mouseReleaseEvent(QMouseEvent* event)
 {
     emit MouseUp(DesignInput::ButtonCode(event->button()), DesignInput::ShiftCode(event->modifiers()),
-                 float(pixelsToMillimetres(event->position().x())), float(pixelsToMillimetres(event->position().y())));
+                 float(vb::twipsToMillimetres(vb::pixelsToTwips(event->position().x()))),
+                 float(vb::twipsToMillimetres(vb::pixelsToTwips(event->position().y()))));
 }

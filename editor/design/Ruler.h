@@ -65,7 +65,6 @@ public:
     static QList<Tick> Scale(bool horizontal, double widthMm, double heightMm, double offsetMm);
     // The one-pixel widening of a mark.
     static MarkRectangle Widen(MarkRectangle r);
-    static int MillimetresToPixels(double mm);
 
 signals:
     void MouseDown(int Button, int Shift, float X, float Y); // millimetres of the ruler

@@ -282,22 +282,20 @@ qint32 TablControl::ResizePos(double x, double y) const
 {
     if (!m_HandlesShown)
         return ResizeNone;
-    const qint32 px = ToLong(vb::TwipsPerPixel);
-    const qint32 py = ToLong(vb::TwipsPerPixel);
-    const double right = m_ExtWidth - 3 * px;
-    const double bottom = m_ExtHeight - 3 * py;
-    const qint32 midX = ToLong((right - 3 * px) / 2 + 3 * px);
-    const qint32 midY = ToLong((bottom - 3 * py) / 2 + 3 * py);
+    const double right = m_ExtWidth - 3 * vb::TwipsPerPixel;
+    const double bottom = m_ExtHeight - 3 * vb::TwipsPerPixel;
+    const qint32 midX = ToLong((right - 3 * vb::TwipsPerPixel) / 2 + 3 * vb::TwipsPerPixel);
+    const qint32 midY = ToLong((bottom - 3 * vb::TwipsPerPixel) / 2 + 3 * vb::TwipsPerPixel);
     const qint32 dx = ToLong(x - m_ExtLeft);
     const qint32 dy = ToLong(y - m_ExtTop);
     auto near = [](double d, double centre, qint32 tolerance) { return std::abs(d - centre) <= tolerance; };
 
-    const bool inLeft = near(dx, 3 * px, 2 * px);
-    const bool inMidX = near(dx, midX, 2 * px);
-    const bool inRight = near(dx, right, 2 * px);
-    const bool inTop = near(dy, 3 * py, 2 * py);
-    const bool inMidY = near(dy, midY, 2 * py);
-    const bool inBottom = near(dy, bottom, 2 * py);
+    const bool inLeft = near(dx, 3 * vb::TwipsPerPixel, 2 * vb::TwipsPerPixel);
+    const bool inMidX = near(dx, midX, 2 * vb::TwipsPerPixel);
+    const bool inRight = near(dx, right, 2 * vb::TwipsPerPixel);
+    const bool inTop = near(dy, 3 * vb::TwipsPerPixel, 2 * vb::TwipsPerPixel);
+    const bool inMidY = near(dy, midY, 2 * vb::TwipsPerPixel);
+    const bool inBottom = near(dy, bottom, 2 * vb::TwipsPerPixel);
     const bool anyColumn = inLeft || inMidX || inRight;
     const bool anyRow = inTop || inMidY || inBottom;
 

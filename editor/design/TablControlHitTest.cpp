@@ -15,10 +15,9 @@ using namespace TablControlTypes;
 
 int TablControl::HitTestPoint(double x, double y)
 {
-    const double tx = vb::TwipsPerPixel;
-    const double ty = vb::TwipsPerPixel;
     int result = HitControl;
-    if (x < 8 * tx || y < 8 * ty || x > m_ExtWidth - 8 * tx || y > m_ExtHeight - 8 * ty) {
+    constexpr int edge = 8 * vb::TwipsPerPixel;
+    if (x < edge || y < edge || x > m_ExtWidth - edge || y > m_ExtHeight - edge) {
         result = HitEdge;
     } else if (m_BackStyle == 0) {
         auto inside = [x, y](const QRect& r) {

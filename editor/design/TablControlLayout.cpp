@@ -17,8 +17,6 @@ using namespace TablControlTypes;
 using namespace TablControlItems;
 
 using DesignUnits::ToLong;
-using DesignUnits::TX;
-using DesignUnits::TY;
 
 bool TablControl::liesInView() const
 {
@@ -108,18 +106,19 @@ void TablControl::Redraw()
     case 4:
         items.shadow.shape = frame.shape;
         frame.borderWidth = 1;
-        frame.rect.setWidth(frame.rect.width() - inset * TX);
-        frame.rect.setHeight(frame.rect.height() - inset * TY);
-        items.shadow.rect = QRect(frame.rect.left() + inset * TX, frame.rect.top() + inset * TY, frame.rect.width(),
-                                  frame.rect.height());
+        frame.rect.setWidth(frame.rect.width() - inset * vb::TwipsPerPixel);
+        frame.rect.setHeight(frame.rect.height() - inset * vb::TwipsPerPixel);
+        items.shadow.rect = QRect(frame.rect.left() + inset * vb::TwipsPerPixel,
+                                  frame.rect.top() + inset * vb::TwipsPerPixel, frame.rect.width(), frame.rect.height());
         items.shadow.visible = true;
         inset = 1;
         break;
     case 5: {
         // A bar as thick as the border, centred on the frame's bottom edge.
-        const int thickness = std::max(0, m_BorderWidth * TY);
+        const int thickness = std::max(0, m_BorderWidth * vb::TwipsPerPixel);
         items.shadow.shape = ShapeRectangle;
-        items.shadow.rect = QRect(frame.rect.left(), ToLong(frame.rect.top() + frame.rect.height() - m_BorderWidth * TY / 2.0),
+        items.shadow.rect = QRect(frame.rect.left(),
+                                  ToLong(frame.rect.top() + frame.rect.height() - m_BorderWidth * vb::TwipsPerPixel / 2.0),
                                   frame.rect.width(), thickness);
         items.shadow.visible = true;
         frame.visible = false;
@@ -130,8 +129,9 @@ void TablControl::Redraw()
     items.inset = inset;
     m_GlyphRect = QRect();
 
-    const QRect inner(frame.rect.left() + inset * TX, frame.rect.top() + inset * TY,
-                      frame.rect.width() - 2 * inset * TX, frame.rect.height() - 2 * inset * TY);
+    const QRect inner(frame.rect.left() + inset * vb::TwipsPerPixel, frame.rect.top() + inset * vb::TwipsPerPixel,
+                      frame.rect.width() - 2 * inset * vb::TwipsPerPixel,
+                      frame.rect.height() - 2 * inset * vb::TwipsPerPixel);
 
     if (typeLaysOutText(m_ControlType)) {
         items.text.rect = inner;

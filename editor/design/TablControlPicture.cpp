@@ -17,14 +17,12 @@
 namespace TablControlPicture {
 
 using DesignUnits::ToLong;
-using DesignUnits::TX;
-using DesignUnits::TY;
 
 Layout compute(const Input& in)
 {
     const QRect& frame = in.frame;
-    const int innerWidth = frame.width() - 2 * in.inset * TX;
-    const int innerHeight = frame.height() - 2 * in.inset * TY;
+    const int innerWidth = frame.width() - 2 * in.inset * vb::TwipsPerPixel;
+    const int innerHeight = frame.height() - 2 * in.inset * vb::TwipsPerPixel;
 
     double width = 0;
     double height = 0;
@@ -47,8 +45,8 @@ Layout compute(const Input& in)
         break;
     }
     default:
-        width = in.picture.width() - 2 * in.inset * TX;
-        height = in.picture.height() - 2 * in.inset * TY;
+        width = in.picture.width() - 2 * in.inset * vb::TwipsPerPixel;
+        height = in.picture.height() - 2 * in.inset * vb::TwipsPerPixel;
         break;
     }
 
@@ -72,8 +70,8 @@ Layout compute(const Input& in)
     const int imageHeight = std::max(0, std::min(bottom, innerHeight));
     int left = 0;
     int top = 0;
-    const int insetX = in.inset * TX;
-    const int insetY = in.inset * TY;
+    const int insetX = in.inset * vb::TwipsPerPixel;
+    const int insetY = in.inset * vb::TwipsPerPixel;
     switch (in.alignment) {
     case AlignTopLeft:
         left = frame.left() + insetX;

@@ -6,17 +6,6 @@
 #include <QPalette>
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-int pixels(double twips)
-{
-    // Surfaces stay within what a widget can take, whatever a caller asks.
-    return int(std::nearbyint(std::clamp(twips, -16.0e6, 16.0e6) / vb::TwipsPerPixel));
-}
-
-} // namespace
 
 DesignSurface::DesignSurface(const QString& name, QWidget* parent) : QWidget(parent)
 {
@@ -33,7 +22,10 @@ void DesignSurface::Move(double left, double top, double width, double height)
     m_top = top;
     m_width = width;
     m_height = height;
-    setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
+    // Surfaces stay within what a widget can take, whatever a caller asks.
+    constexpr double most = 16.0e6;
+    setGeometry(vb::twipsToPixels(std::clamp(left, -most, most)), vb::twipsToPixels(std::clamp(top, -most, most)),
+                vb::twipsToPixels(std::clamp(width, -most, most)), vb::twipsToPixels(std::clamp(height, -most, most)));
     if (resized)
         Q_EMIT Resized();
 }

@@ -27,11 +27,6 @@ namespace {
 constexpr double MinFormTwips = 480;
 constexpr int CustomPointer = 99;
 
-qint32 toMillimetres(double twips)
-{
-    return qint32(std::nearbyint(vb::twipsToMillimetres(twips)));
-}
-
 } // namespace
 
 DesignSurface* frmReportEditor::outerSurface() const
@@ -93,7 +88,7 @@ void frmReportEditor::RelayoutEditor()
     if (m_inLayoutPass || isMinimized())
         return;
     m_inLayoutPass = true;
-    const double minPixels = MinFormTwips / vb::TwipsPerPixel;
+    const double minPixels = vb::twipsToFractionalPixels(MinFormTwips);
     if (width() < minPixels)
         resize(int(minPixels), height());
     if (height() < minPixels)
@@ -109,8 +104,11 @@ void frmReportEditor::RelayoutEditor()
         m_picReport->SetHeight(m_picForm->Height() * 2);
     if (m_picPageForm->Height() * 2 > m_picPage->Height())
         m_picPage->SetHeight(m_picPageForm->Height() * 2);
-    m_zcResize->SetMaxHorz(toMillimetres(m_picReport->Width() - m_picForm->Width()));
-    m_zcResize->SetMaxVert(toMillimetres(m_picReport->Height() - m_picForm->Height()));
+    // Whole millimetres, halves to even.
+    m_zcResize->SetMaxHorz(
+        qint32(std::nearbyint(vb::twipsToMillimetres(m_picReport->Width() - m_picForm->Width()))));
+    m_zcResize->SetMaxVert(
+        qint32(std::nearbyint(vb::twipsToMillimetres(m_picReport->Height() - m_picForm->Height()))));
     m_zcPageResize->SetMaxHorz(m_zcResize->MaxHorz());
     m_zcPageResize->SetMaxVert(m_zcResize->MaxVert());
     if (oReport() && isVisible())

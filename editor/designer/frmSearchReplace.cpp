@@ -43,11 +43,9 @@ namespace {
 
 constexpr const char* FormName = "frmSearchReplace";
 
-int px(int twips) { return vb::twipsToPixels(twips); }
-
 void place(QWidget* widget, int left, int top, int width, int height)
 {
-    widget->setGeometry(px(left), px(top), px(width), px(height));
+    widget->setGeometry(vb::twipsToPixels(QRect(left, top, width, height)));
 }
 
 // A label before its fields on one line: the label takes the room its text
@@ -57,16 +55,17 @@ int placeLabel(QLabel* label, int left, int top, int width, int height)
 {
     constexpr int gap = 4;
     const int needed = label->sizeHint().width();
-    label->setGeometry(px(left), px(top), std::max(px(width), needed), px(height));
-    return px(left) + needed + gap;
+    label->setGeometry(vb::twipsToPixels(left), vb::twipsToPixels(top), std::max(vb::twipsToPixels(width), needed),
+                       vb::twipsToPixels(height));
+    return vb::twipsToPixels(left) + needed + gap;
 }
 
 // A field after a label: where it was laid out, or after the label's text
 // when that is longer; its right edge stays.
 void placeAfter(int labelEnd, QWidget* widget, int left, int top, int width, int height)
 {
-    const int x = std::max(px(left), labelEnd);
-    widget->setGeometry(x, px(top), px(left + width) - x, px(height));
+    const int x = std::max(vb::twipsToPixels(left), labelEnd);
+    widget->setGeometry(x, vb::twipsToPixels(top), vb::twipsToPixels(left + width) - x, vb::twipsToPixels(height));
 }
 
 // A label whose click moves the focus to its partner.
@@ -106,7 +105,7 @@ void frmSearchReplace::buildDialog()
     setObjectName(QString::fromLatin1(FormName));
     setWindowTitle(Globals::ResTextOr("idSrTitle", "Suchen & Ersetzen"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(6090), px(2985));
+    setFixedSize(vb::twipsToPixels(6090), vb::twipsToPixels(2985));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     const auto button = [this](QWidget* parent, const char* name, const QString& text) {
         auto* b = new zcXPButton(parent);
@@ -347,8 +346,10 @@ void frmSearchReplace::RunSearch()
                     goOn([&] {
                         QWidget* highlight = editor->shpHighlight();
                         highlight->setParent(design->parentWidget());
-                        highlight->setGeometry(px(int(design->ControlLeft())), px(int(design->ControlTop())),
-                                               px(int(design->ControlWidth())), px(int(design->ControlHeight())));
+                        highlight->setGeometry(vb::twipsToPixels(int(design->ControlLeft())),
+                                               vb::twipsToPixels(int(design->ControlTop())),
+                                               vb::twipsToPixels(int(design->ControlWidth())),
+                                               vb::twipsToPixels(int(design->ControlHeight())));
                         highlight->raise();
                         highlight->show();
                     });

@@ -11,6 +11,7 @@
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 
 #include <pugixml.hpp>
@@ -28,11 +29,6 @@ constexpr qint32 CommandControlDeleted = 3;
 constexpr int ControlTypeLabel = 100;
 constexpr int ControlTypeImage = 103;
 constexpr int ControlTypeRichText = 161;
-
-double millimetresToTwips(double mm)
-{
-    return mm * 1440.0 / 25.4;
-}
 
 // An attribute's number, to the nearest whole number (halves to even); 0
 // for a text without one.
@@ -152,13 +148,13 @@ engine::ReportControl* ReportDocument::PasteSingleControl(const SinglePaste& pas
     const qint32 left = 0;
     switch (vb::CInt(control->GetProperty(QStringLiteral("ControlType")))) {
     case ControlTypeLabel:
-        goOn([&] { control->SetProperty(QStringLiteral("Width"), snap(millimetresToTwips(20), 0)); });
-        goOn([&] { control->SetProperty(QStringLiteral("Height"), snap(millimetresToTwips(5), 1)); });
+        goOn([&] { control->SetProperty(QStringLiteral("Width"), snap(vb::millimetresToTwips(20), 0)); });
+        goOn([&] { control->SetProperty(QStringLiteral("Height"), snap(vb::millimetresToTwips(5), 1)); });
         goOn([&] { control->SetProperty(QStringLiteral("Caption"), paste.text); });
         break;
     case ControlTypeRichText:
         goOn([&] { control->SetProperty(QStringLiteral("Width"), reportWidth - left); });
-        goOn([&] { control->SetProperty(QStringLiteral("Height"), snap(millimetresToTwips(20), 1)); });
+        goOn([&] { control->SetProperty(QStringLiteral("Height"), snap(vb::millimetresToTwips(20), 1)); });
         goOn([&] { control->SetProperty(QStringLiteral("ValueSource"), paste.text); });
         goOn([&] {
             engine::ReportSection* section = m_report->Sections()->Item(paste.band);

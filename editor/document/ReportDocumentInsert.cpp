@@ -7,6 +7,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
 #include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 
 std::vector<engine::ReportControl*> ReportDocument::InsertControls(int band, const std::vector<NewControl>& controls)
@@ -71,7 +72,6 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
         return vb::CLng(value);
     };
     constexpr int Horizontal = 0, Vertical = 1;
-    constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
     const qint32 reportWidth = m_report->ReportWidth();
     set("ControlType", drop.type);
     set("Left", snap(drop.left, Horizontal));
@@ -96,13 +96,13 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
     };
     switch (get("ControlType")) {
     case engine::ControlTypeLabel:
-        set("Width", snap(20 * TwipsPerMillimetre, Horizontal));
-        set("Height", snap(5 * TwipsPerMillimetre, Vertical));
+        set("Width", snap(vb::millimetresToTwips(20), Horizontal));
+        set("Height", snap(vb::millimetresToTwips(5), Vertical));
         set("Caption", drop.text);
         break;
     case engine::ControlTypeRichText:
         set("Width", reportWidth - get("Left"));
-        set("Height", snap(20 * TwipsPerMillimetre, Vertical));
+        set("Height", snap(vb::millimetresToTwips(20), Vertical));
         set("ValueSource", drop.text);
         bandGrowth();
         break;
@@ -124,7 +124,7 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
     case engine::ControlTypeSubReport:
         set("SourceObject", drop.path);
         set("Width", reportWidth - get("Left"));
-        set("Height", snap(20 * TwipsPerMillimetre, Vertical));
+        set("Height", snap(vb::millimetresToTwips(20), Vertical));
         bandGrowth();
         break;
     default: break;

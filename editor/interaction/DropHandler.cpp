@@ -32,12 +32,6 @@
 
 namespace interaction {
 
-namespace {
-
-constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
-
-} // namespace
-
 void DropHandler::wireDrops(SectionControl* band)
 {
     if (!m_dropFilter) {

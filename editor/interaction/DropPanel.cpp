@@ -38,8 +38,6 @@ namespace interaction {
 
 namespace {
 
-constexpr double TwipsPerCentimetre = 1440.0 / 2.54;
-
 // Whole twips, halves to the even neighbour.
 qint32 wholeTwips(double twips) { return qint32(std::nearbyint(twips)); }
 
@@ -135,8 +133,8 @@ void DropHandler::dropFields(int Index, QTreeWidget* list, double X, double Y)
         field.type = engine::ControlTypeTextBox;
         field.properties = {{QStringLiteral("Left"), wholeTwips(X)},
                             {QStringLiteral("Top"), wholeTwips(stack - band->InternalTopOfSection())},
-                            {QStringLiteral("Width"), 2 * TwipsPerCentimetre},
-                            {QStringLiteral("Height"), 0.5 * TwipsPerCentimetre},
+                            {QStringLiteral("Width"), vb::centimetresToTwips(2)},
+                            {QStringLiteral("Height"), vb::centimetresToTwips(0.5)},
                             {QStringLiteral("ValueSource"), item->text(0)}};
         TablControl* design = nullptr;
         goOn([&] {

@@ -19,11 +19,6 @@ constexpr int TypeLabel = 100, TypeRectangle = 101, TypeLine = 102, TypeImage = 
               TypeCheckBox = 106, TypeTextBox = 109, TypeSubReport = 112, TypeObjectFrame = 114,
               TypeRichText = 161;
 
-double millimetres(double mm)
-{
-    return mm * 1440.0 / 25.4;
-}
-
 qint32 whole(double twips)
 {
     return vb::CLng(twips);
@@ -63,12 +58,12 @@ std::optional<InsertSize> DefaultInsertSize(int controlType)
     switch (controlType) {
     case TypeLabel:
     case TypeTextBox:
-    case TypeRichText: return InsertSize{millimetres(20), millimetres(5)};
+    case TypeRichText: return InsertSize{vb::millimetresToTwips(20), vb::millimetresToTwips(5)};
     case TypeRectangle:
     case TypeImage:
     case TypeObjectFrame:
-    case TypeSubReport: return InsertSize{millimetres(20), millimetres(20)};
-    case TypeLine: return InsertSize{millimetres(30), 0};
+    case TypeSubReport: return InsertSize{vb::millimetresToTwips(20), vb::millimetresToTwips(20)};
+    case TypeLine: return InsertSize{vb::millimetresToTwips(30), 0};
     case TypeOption:
     case TypeCheckBox: return InsertSize{16.0 * vb::TwipsPerPixel, 16.0 * vb::TwipsPerPixel};
     default: return std::nullopt;

@@ -660,9 +660,9 @@ void GestureController::trackRubberBand(QPoint surfacePoint)
     const qint32 top = std::min(m_lastPoint.y(), surfacePoint.y());
     const qint32 width = std::abs(m_lastPoint.x() - surfacePoint.x());
     const qint32 height = std::abs(m_lastPoint.y() - surfacePoint.y());
-    const auto px = [](double twips) { return vb::CLng(twips / vb::TwipsPerPixel); };
     QRect frame;
-    frame.setCoords(px(left), px(top), px(left + width), px(top + height));
+    frame.setCoords(vb::twipsToPixels(left), vb::twipsToPixels(top), vb::twipsToPixels(left + width),
+                    vb::twipsToPixels(top + height));
     m_rubberBandRect = frame;
     // Only the last frame shows.
     m_rubberBand->setGeometry(QRect(frame.topLeft(), QSize(frame.right() - frame.left(), frame.bottom() - frame.top())));

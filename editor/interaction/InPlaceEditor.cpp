@@ -172,9 +172,9 @@ void InPlaceEditor::StartInPlaceEdit(int Index)
             box->hide();
         box->setProperty("Tag", control->Tag());
         box->setFrameStyle(QFrame::Box | QFrame::Plain);
-        const auto px = [](double twips) { return vb::twipsToPixels(twips); };
-        box->setGeometry(px(control->ControlLeft()), px(control->ControlTop()), std::max(px(control->ControlWidth()), 4),
-                         std::max(px(control->ControlHeight()), 4));
+        box->setGeometry(vb::twipsToPixels(control->ControlLeft()), vb::twipsToPixels(control->ControlTop()),
+                         std::max(vb::twipsToPixels(control->ControlWidth()), 4),
+                         std::max(vb::twipsToPixels(control->ControlHeight()), 4));
         box->setFont(control->Font());
         box->setPlainText(control->Text());
         // The box keeps line ends its own way (CR LF reads back as LF): an

@@ -70,8 +70,8 @@ void InsertTool::trackInsert(QPoint surfacePoint)
         rect.height = m_tools.Arrange().GridPosition(press.y() - surfacePoint.y(), interaction::GridVertical);
     }
     if (m_window.picResizeRect()->isVisible()) {
-        const auto px = [](double twips) { return vb::twipsToPixels(twips); };
-        m_window.picResizeRect()->setGeometry(px(rect.left), px(rect.top), px(rect.width), px(rect.height));
+        m_window.picResizeRect()->setGeometry(vb::twipsToPixels(rect.left), vb::twipsToPixels(rect.top),
+                                              vb::twipsToPixels(rect.width), vb::twipsToPixels(rect.height));
     }
     m_window.Services().SetPositionReadout(ReadoutPair(rect.left, rect.top), ReadoutPair(rect.width, rect.height));
 }

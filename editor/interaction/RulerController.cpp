@@ -36,8 +36,6 @@ namespace interaction {
 
 namespace {
 
-constexpr double TwipsPerMillimetre = 1440.0 / 25.4;
-
 // Only the left button without a modifier drags a strip.
 bool isStripButton(int Button, int Shift)
 {
@@ -110,13 +108,13 @@ void RulerController::wireRulers()
 
 qint32 RulerController::rulerSurfaceX(float X) const
 {
-    return vb::CLng((double(X) - m_window.rlrReport()->MovePos()) * TwipsPerMillimetre);
+    return vb::CLng(vb::millimetresToTwips(double(X) - m_window.rlrReport()->MovePos()));
 }
 
 qint32 RulerController::rulerSurfaceY(int Index, float Y) const
 {
     const SectionControl* band = m_window.TablSectionCtrl(Index);
-    return vb::CLng((band ? double(band->ExternalTopOfSection()) : 0.0) + double(Y) * TwipsPerMillimetre);
+    return vb::CLng((band ? double(band->ExternalTopOfSection()) : 0.0) + vb::millimetresToTwips(Y));
 }
 
 // --- The horizontal ruler --------------------------------------------------------
@@ -232,7 +230,6 @@ void RulerController::MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY)
     };
     std::array<Extent, engine::SectionCount> bands{};
     bool any = false;
-    const auto pixels = [](double twips) { return vb::CLng(twips / vb::TwipsPerPixel); };
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         const TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
@@ -241,21 +238,21 @@ void RulerController::MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY)
             const int b = control->SectionType();
             const SectionControl* band = m_window.TablSectionCtrl(b);
             const double top = control->ControlTop() - (band ? band->ExternalTopOfSection() : 0) + DeltaY;
-            left = std::min(left, pixels(control->ControlLeft() + DeltaX));
-            right = std::max(right, pixels(control->ControlLeft() + DeltaX + control->ControlWidth()));
+            left = std::min(left, vb::twipsToPixels(control->ControlLeft() + DeltaX));
+            right = std::max(right, vb::twipsToPixels(control->ControlLeft() + DeltaX + control->ControlWidth()));
             any = true;
             if (b < 0 || b >= engine::SectionCount)
                 return;
             Extent& e = bands[size_t(b)];
-            e.top = std::min(e.top, pixels(top));
-            e.bottom = std::max(e.bottom, pixels(top + control->ControlHeight()));
+            e.top = std::min(e.top, vb::twipsToPixels(top));
+            e.bottom = std::max(e.bottom, vb::twipsToPixels(top + control->ControlHeight()));
             e.used = true;
         });
     }
     if (!any)
         return;
     // The horizontal ruler's scale scrolls with the surface: so does the mark.
-    const qint32 offset = Ruler::MillimetresToPixels(m_window.rlrReport()->MovePos());
+    const qint32 offset = vb::twipsToPixels(vb::millimetresToTwips(m_window.rlrReport()->MovePos()));
     m_window.rlrReport()->MarkRuler(left + offset, 0, right + offset, m_window.rlrReport()->height() * vb::TwipsPerPixel);
     for (int b = 0; b < engine::SectionCount; ++b) {
         const Extent& e = bands[size_t(b)];

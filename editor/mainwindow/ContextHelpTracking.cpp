@@ -25,11 +25,6 @@ constexpr int PageLayoutBand = 25;
 // How far up from the window under the pointer a designer window is looked for.
 constexpr int MaxParentSteps = 20;
 
-int toTwips(int pixels)
-{
-    return pixels * vb::TwipsPerPixel;
-}
-
 void setHelpId(QWidget* widget, qint32 id)
 {
     // Most moves find the id already in place.
@@ -104,7 +99,7 @@ std::optional<qint32> TrackPointer(QWidget* under, const QPoint& globalPos, Flex
     if (!under)
         return std::nullopt;
     if (grid && (under == grid || grid->isAncestorOf(under)))
-        return TrackGrid(*grid, toTwips(grid->viewport()->mapFromGlobal(globalPos).y()));
+        return TrackGrid(*grid, vb::pixelsToTwipsInt(grid->viewport()->mapFromGlobal(globalPos).y()));
     // The toolbars' buttons carry their own ids.
     if (ancestorOf<zcToolbar>(under))
         return std::nullopt;
@@ -112,8 +107,8 @@ std::optional<qint32> TrackPointer(QWidget* under, const QPoint& globalPos, Flex
     DesignSurface* surface = editor ? editor->picReport() : nullptr;
     if (!surface || !(under == surface || surface->isAncestorOf(under)))
         return std::nullopt;
-    const QPoint at = surface->mapFromGlobal(globalPos);
-    return TrackDesigner(*editor, toTwips(at.x()), toTwips(at.y()));
+    const QPoint at = vb::pixelsToTwips(surface->mapFromGlobal(globalPos));
+    return TrackDesigner(*editor, at.x(), at.y());
 }
 
 std::optional<qint32> HelpIdOf(const QWidget* widget)

@@ -12,6 +12,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
+#include "common/vb/Units.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/FontString.h"
 #include "editor/propertygrid/ColorControl.h"
@@ -85,7 +86,7 @@ void frmMainFrame::ApplyOptionsToMainWindow()
     goOn([&] { applyFont(m_flxProperties, options.PropFont); });
     goOn([&] {
         // One line of the grid's font and four pixels.
-        const int rowHeight = (QFontMetrics(m_flxProperties->font()).height() + 4) * 15;
+        const int rowHeight = (QFontMetrics(m_flxProperties->font()).height() + 4) * vb::TwipsPerPixel;
         m_flxProperties->SetRowHeightMin(rowHeight);
         if (m_flxProperties->Rows() > 0)
             m_flxProperties->SetRowHeight(0, rowHeight);

@@ -280,16 +280,15 @@ void frmMainFrame::picTabStrip_MouseDown(int Button, int /*Shift*/, int /*X*/, i
 void frmMainFrame::picTabStrip_Resize()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.picTabStrip_Resize"));
-    constexpr int tpp = vb::TwipsPerPixel;
-    goOn([&] { m_tbsReports->SetWidth(m_picTabStrip->width() * tpp + StripOverhang); });
-    goOn([&] { m_tbsReports->SetHeight(m_picTabStrip->height() * tpp - m_tbsReports->Top()); });
+    goOn([&] { m_tbsReports->SetWidth(m_picTabStrip->width() * vb::TwipsPerPixel + StripOverhang); });
+    goOn([&] { m_tbsReports->SetHeight(m_picTabStrip->height() * vb::TwipsPerPixel - m_tbsReports->Top()); });
     bool again = false;
     goOn([&] {
-        const int height = m_tbsReports->ClientTop() + 4 * tpp;
-        if (m_picTabStrip->height() * tpp != height) {
-            m_picTabStrip->setFixedHeight(height / tpp);
+        const int height = m_tbsReports->ClientTop() + 4 * vb::TwipsPerPixel;
+        if (m_picTabStrip->height() * vb::TwipsPerPixel != height) {
+            m_picTabStrip->setFixedHeight(height / vb::TwipsPerPixel);
             // A hidden area takes its new size only when shown.
-            again = m_picTabStrip->height() * tpp == height;
+            again = m_picTabStrip->height() * vb::TwipsPerPixel == height;
         }
     });
     if (again) {

@@ -29,11 +29,6 @@ namespace {
 const QString LinkMark = QStringLiteral("<->");
 constexpr int MiddleColumnTwips = 1429;
 
-QRect twips(int left, int top, int width, int height)
-{
-    return {vb::twipsToPixels(left), vb::twipsToPixels(top), vb::twipsToPixels(width), vb::twipsToPixels(height)};
-}
-
 QStringList entries(const QString& list)
 {
     QStringList result;
@@ -67,7 +62,9 @@ frmLinkReports::frmLinkReports(QWidget* owner)
     setWindowTitle(Globals::ResTextOr("idLinkTitle", "Berichte verknüpfen"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(vb::twipsToPixels(7335), vb::twipsToPixels(6675));
-    const std::array<QRect, 3> places{twips(90, 120, 3525, 4230), twips(3720, 120, 3525, 4230), twips(90, 4830, 7155, 1350)};
+    const std::array<QRect, 3> places{vb::twipsToPixels(QRect(90, 120, 3525, 4230)),
+                                      vb::twipsToPixels(QRect(3720, 120, 3525, 4230)),
+                                      vb::twipsToPixels(QRect(90, 4830, 7155, 1350))};
     for (int i = 0; i < 3; ++i) {
         auto* list = new ListView(this);
         list->setObjectName(QStringLiteral("lvwFieldList%1").arg(i));
@@ -94,10 +91,13 @@ frmLinkReports::frmLinkReports(QWidget* owner)
         b->setGeometry(place);
         return b;
     };
-    m_cmdAdd = makeButton("cmdAdd", Globals::ResTextOr("idLinkAdd", "&Hinzufügen"), twips(2310, 4440, 1305, 315));
-    m_cmdRemove = makeButton("cmdRemove", Globals::ResTextOr("idLinkRemove", "&Entfernen"), twips(3720, 4440, 1305, 315));
-    m_cmdOK = makeButton("cmdOK", QStringLiteral("OK"), twips(4530, 6270, 1305, 315));
-    m_cmdCancel = makeButton("cmdCancel", Globals::ResTextOr("idLinkCancel", "Abbrechen"), twips(5940, 6270, 1305, 315));
+    m_cmdAdd = makeButton("cmdAdd", Globals::ResTextOr("idLinkAdd", "&Hinzufügen"),
+                          vb::twipsToPixels(QRect(2310, 4440, 1305, 315)));
+    m_cmdRemove = makeButton("cmdRemove", Globals::ResTextOr("idLinkRemove", "&Entfernen"),
+                             vb::twipsToPixels(QRect(3720, 4440, 1305, 315)));
+    m_cmdOK = makeButton("cmdOK", QStringLiteral("OK"), vb::twipsToPixels(QRect(4530, 6270, 1305, 315)));
+    m_cmdCancel = makeButton("cmdCancel", Globals::ResTextOr("idLinkCancel", "Abbrechen"),
+                             vb::twipsToPixels(QRect(5940, 6270, 1305, 315)));
     connect(m_cmdAdd, &QToolButton::clicked, this, &frmLinkReports::AddClick);
     connect(m_cmdRemove, &QToolButton::clicked, this, &frmLinkReports::RemoveClick);
     connect(m_cmdOK, &QToolButton::clicked, this, [this] {

@@ -26,11 +26,6 @@ namespace {
 QString g_searchTerm;
 bool g_freshScan = false;
 
-QRect twips(int left, int top, int width, int height)
-{
-    return {vb::twipsToPixels(left), vb::twipsToPixels(top), vb::twipsToPixels(width), vb::twipsToPixels(height)};
-}
-
 zcXPButton* button(QWidget* parent, const char* name, const QString& text, QRect place)
 {
     auto* b = new zcXPButton(parent);
@@ -93,26 +88,27 @@ frmSelRef::~frmSelRef()
 void frmSelRef::createControls()
 {
     m_labReferences = new QLabel(Globals::ResTextOr("idRefAvailable", "&Verfügbare Verweise:"), this);
-    m_labReferences->setGeometry(twips(120, 120, 2985, 285));
+    m_labReferences->setGeometry(vb::twipsToPixels(QRect(120, 120, 2985, 285)));
     m_tvwRefs = new TreeView(this);
     m_tvwRefs->setObjectName(QStringLiteral("tvwRefs"));
     m_tvwRefs->SetCheckboxes(true);
-    m_tvwRefs->setGeometry(twips(120, 390, 5145, 4290));
+    m_tvwRefs->setGeometry(vb::twipsToPixels(QRect(120, 390, 5145, 4290)));
     m_labReferences->setBuddy(m_tvwRefs);
-    m_cmdOK = button(this, "cmdOK", QStringLiteral("OK"), twips(5340, 390, 1605, 345));
+    m_cmdOK = button(this, "cmdOK", QStringLiteral("OK"), vb::twipsToPixels(QRect(5340, 390, 1605, 345)));
     m_cmdCancel = button(this, "cmdCancel", Globals::ResTextOr("idRefCancel", "Abbrechen"),
-                         twips(5340, 780, 1605, 345));
+                         vb::twipsToPixels(QRect(5340, 780, 1605, 345)));
     m_cmdSearch = button(this, "cmdSearch", Globals::ResTextOr("idRefSearch", "&Suchen..."),
-                         twips(5340, 1470, 1605, 345));
+                         vb::twipsToPixels(QRect(5340, 1470, 1605, 345)));
     m_cmdContinue = button(this, "cmdContinue", Globals::ResTextOr("idRefContinue", "&Weitersuchen..."),
-                         twips(5340, 1860, 1605, 345));
+                           vb::twipsToPixels(QRect(5340, 1860, 1605, 345)));
     m_chkOnlySelected = button(this, "chkOnlySelected", Globals::ResTextOr("idRefOnlySelected", "&Nur Selektierte"),
-                         twips(5340, 2400, 1605, 255));
+                               vb::twipsToPixels(QRect(5340, 2400, 1605, 255)));
     m_chkOnlySelected->setCheckable(true);
     m_cmdRefresh = button(this, "cmdRefresh", Globals::ResTextOr("idRefRefresh", "&Aktualisieren"),
-                         twips(5340, 3210, 1605, 345));
-    m_cmdMoveUp = button(this, "cmdMoveUp", QString(QChar(0x25B2)), twips(5370, 3990, 345, 315));
-    m_cmdMoveDown = button(this, "cmdMoveDown", QString(QChar(0x25BC)), twips(5370, 4365, 345, 315));
+                          vb::twipsToPixels(QRect(5340, 3210, 1605, 345)));
+    m_cmdMoveUp = button(this, "cmdMoveUp", QString(QChar(0x25B2)), vb::twipsToPixels(QRect(5370, 3990, 345, 315)));
+    m_cmdMoveDown =
+        button(this, "cmdMoveDown", QString(QChar(0x25BC)), vb::twipsToPixels(QRect(5370, 4365, 345, 315)));
     for (zcXPButton* b : {m_cmdMoveUp, m_cmdMoveDown}) {
         b->setToolTip(Globals::ResTextOr("idRefPriority", "Priorität festlegen"));
         b->setEnabled(false);
@@ -122,7 +118,7 @@ void frmSelRef::createControls()
     // Titled with the library of the chosen class; untitled until one is chosen.
     m_fraReference = new QGroupBox(this);
     m_fraReference->setObjectName(QStringLiteral("fraReference"));
-    m_fraReference->setGeometry(twips(120, 4770, 6825, 1095));
+    m_fraReference->setGeometry(vb::twipsToPixels(QRect(120, 4770, 6825, 1095)));
     const std::array<QString, 2> heads{Globals::ResTextOr("idRefPath", "Pfad:"),
                                        Globals::ResTextOr("idRefObject", "Objekt:")};
     const std::array<QString, 2> designs{Globals::ResTextOr("idRefPathPlaceholder", "(Pfad)"),
@@ -131,9 +127,9 @@ void frmSelRef::createControls()
         auto& labels = row == 0 ? m_labPath : m_labObject;
         const int top = row == 0 ? 330 : 600;
         labels[0] = new QLabel(heads[size_t(row)], m_fraReference);
-        labels[0]->setGeometry(twips(180, top, 1095, 255));
+        labels[0]->setGeometry(vb::twipsToPixels(QRect(180, top, 1095, 255)));
         labels[1] = new QLabel(designs[size_t(row)], m_fraReference);
-        labels[1]->setGeometry(twips(1380, top, 4935, 195 + 60));
+        labels[1]->setGeometry(vb::twipsToPixels(QRect(1380, top, 4935, 195 + 60)));
         labels[1]->setWordWrap(true);
         labels[1]->setTextFormat(Qt::PlainText);
     }

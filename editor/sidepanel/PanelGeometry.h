@@ -11,8 +11,6 @@
 
 namespace PanelGeometry {
 
-// One screen pixel in twips.
-constexpr int Px = 15;
 // Design places of the panes and the handle's size.
 constexpr int PaneLeft = 60;
 constexpr int PaneTop = 45;

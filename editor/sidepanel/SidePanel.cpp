@@ -138,14 +138,15 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent)
     m_fraImages = new QFrame(this);
     m_fraImages->setObjectName(QStringLiteral("fraImages"));
     m_fraImages->setCursor(Qt::SizeVerCursor);
-    m_fraImages->resize(PanelGeometry::HandleWidth / PanelGeometry::Px, PanelGeometry::HandleHeight / PanelGeometry::Px);
+    m_fraImages->resize(PanelGeometry::HandleWidth / vb::TwipsPerPixel,
+                        PanelGeometry::HandleHeight / vb::TwipsPerPixel);
     m_fraImages->hide();
     m_fraImages->installEventFilter(this);
     for (int i = 0; i < 2; ++i) {
         auto* grip = new QLabel(m_fraImages);
         grip->setObjectName(i == 0 ? QStringLiteral("imgUp") : QStringLiteral("imgDown"));
         grip->setPixmap(QIcon(i == 0 ? QStringLiteral(":/structure/imgUp.svg") : QStringLiteral(":/structure/imgDown.svg")).pixmap(9, 9));
-        grip->setGeometry(i * 150 / PanelGeometry::Px, 0, 9, 9);
+        grip->setGeometry(i * 150 / vb::TwipsPerPixel, 0, 9, 9);
         grip->setEnabled(false);
         grip->setAttribute(Qt::WA_TransparentForMouseEvents);
         (i == 0 ? m_imgUp : m_imgDown) = grip;

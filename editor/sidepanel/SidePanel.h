@@ -4,6 +4,7 @@
 // pane (groups, object library, field list, structure), each with its tab
 // strip. The main window publishes its members; the panel keeps the pages.
 
+#include "common/vb/Units.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/properties/GroupLevel.h"
 #include "editor/sidepanel/PanelGeometry.h"
@@ -39,7 +40,7 @@ class SidePanel : public QWidget {
     Q_OBJECT
 public:
     explicit SidePanel(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return QSize(4400 / PanelGeometry::Px, 400); }
+    QSize sizeHint() const override { return QSize(4400 / vb::TwipsPerPixel, 400); }
     QSize minimumSizeHint() const override { return QSize(40, 40); }
 
     // Whether a report window is active (the main window answers).

@@ -23,11 +23,12 @@
 
 namespace {
 
-using PanelGeometry::Px;
-
-QRect toPixels(const QRect& twips)
+// The panes take whole pixels towards zero (vb::twipsToPixels rounds to
+// the nearest), so a squeezed split never grows a pane past its room.
+QRect truncatedPixels(const QRect& twips)
 {
-    return QRect(twips.left() / Px, twips.top() / Px, twips.width() / Px, twips.height() / Px);
+    return QRect(twips.left() / vb::TwipsPerPixel, twips.top() / vb::TwipsPerPixel, twips.width() / vb::TwipsPerPixel,
+                 twips.height() / vb::TwipsPerPixel);
 }
 
 template <typename F> void step(F&& work)
@@ -72,20 +73,20 @@ void SidePanel::SetPanelSplit(int twips)
 PanelGeometry::Input SidePanel::GeometryInput() const
 {
     PanelGeometry::Input in;
-    in.Width = width() * Px;
-    in.Height = height() * Px;
+    in.Width = width() * vb::TwipsPerPixel;
+    in.Height = height() * vb::TwipsPerPixel;
     in.TopVisible = !m_picTop->isHidden();
     in.BottomVisible = !m_picBottom->isHidden();
     in.PanelSplit = m_panelSplit;
     in.SplitterDragging = m_splitterDragging;
-    in.DraggedTopHeight = m_picTop->height() * Px;
-    in.TabHeightProps = m_tbsProps->sizeHint().height() * Px;
-    in.TabHeightObjects = m_tbsObjects->sizeHint().height() * Px;
+    in.DraggedTopHeight = m_picTop->height() * vb::TwipsPerPixel;
+    in.TabHeightProps = m_tbsProps->sizeHint().height() * vb::TwipsPerPixel;
+    in.TabHeightObjects = m_tbsObjects->sizeHint().height() * vb::TwipsPerPixel;
     // The caption column begins after the hidden first column and the
     // category pictures (300 twips).
     in.GridCaptionLeft = 300;
-    in.LabObjectsHeight = m_labObjects->sizeHint().height() * Px;
-    in.ToolbarHeight = m_tlbObjects->sizeHint().height() * Px;
+    in.LabObjectsHeight = m_labObjects->sizeHint().height() * vb::TwipsPerPixel;
+    in.ToolbarHeight = m_tlbObjects->sizeHint().height() * vb::TwipsPerPixel;
     return in;
 }
 
@@ -100,19 +101,21 @@ void SidePanel::applyGeometry(const PanelGeometry::Result& g)
     // laid out; hiding it would take the focus from an open in-place editor.
     step([&] { m_fraImages->setVisible(g.fraImagesVisible); });
     step([&] { m_fraImages->lower(); });
-    step([&] { m_picTop->setGeometry(toPixels(g.picTop)); });
+    step([&] { m_picTop->setGeometry(truncatedPixels(g.picTop)); });
     step([&] {
         const QLine h = g.linPropsHorz;
-        m_linPropsHorz->setGeometry(h.x1() / Px, h.y1() / Px, (h.x2() - h.x1()) / Px + 1, 1);
+        m_linPropsHorz->setGeometry(h.x1() / vb::TwipsPerPixel, h.y1() / vb::TwipsPerPixel,
+                                    (h.x2() - h.x1()) / vb::TwipsPerPixel + 1, 1);
         const QLine v = g.linPropsVert;
-        m_linPropsVert->setGeometry(v.x1() / Px, v.y1() / Px, 1, (v.y2() - v.y1()) / Px);
+        m_linPropsVert->setGeometry(v.x1() / vb::TwipsPerPixel, v.y1() / vb::TwipsPerPixel, 1,
+                                    (v.y2() - v.y1()) / vb::TwipsPerPixel);
     });
     if (!m_picTop->isHidden()) {
         step([&] { m_fraAll->setUpdatesEnabled(false); });
         step([&] { m_labProps->setGeometry(0, 0, m_picTop->width(), m_labProps->height()); });
-        step([&] { m_tbsProps->setGeometry(toPixels(g.tbsProps)); });
-        step([&] { m_fraAll->setGeometry(toPixels(g.fraAll)); });
-        step([&] { m_fraProps->setGeometry(toPixels(g.fraProps)); });
+        step([&] { m_tbsProps->setGeometry(truncatedPixels(g.tbsProps)); });
+        step([&] { m_fraAll->setGeometry(truncatedPixels(g.fraAll)); });
+        step([&] { m_fraProps->setGeometry(truncatedPixels(g.fraProps)); });
         if (m_splitterDragging)
             m_panelSplit = g.PanelSplit;
         step([&] {
@@ -120,23 +123,23 @@ void SidePanel::applyGeometry(const PanelGeometry::Result& g)
             m_fraAll->show();
         });
     }
-    step([&] { m_picBottom->setGeometry(toPixels(g.picBottom)); });
-    step([&] { m_fraImages->move(g.fraImages.left() / Px, g.fraImages.top() / Px); });
+    step([&] { m_picBottom->setGeometry(truncatedPixels(g.picBottom)); });
+    step([&] { m_fraImages->move(g.fraImages.left() / vb::TwipsPerPixel, g.fraImages.top() / vb::TwipsPerPixel); });
     step([&] { m_labObjects->resize(m_picBottom->width(), m_labObjects->height()); });
-    step([&] { m_tbsObjects->setGeometry(toPixels(g.tbsObjects)); });
-    step([&] { m_shpProps->setGeometry(toPixels(g.shpProps)); });
+    step([&] { m_tbsObjects->setGeometry(truncatedPixels(g.tbsObjects)); });
+    step([&] { m_shpProps->setGeometry(truncatedPixels(g.shpProps)); });
     step([&] {
-        m_lvwFieldList->setGeometry(toPixels(g.lvwFieldList));
+        m_lvwFieldList->setGeometry(truncatedPixels(g.lvwFieldList));
         m_lvwFieldList->update();
     });
-    step([&] { m_tlbObjects->setGeometry(toPixels(g.tlbObjects)); });
-    step([&] { m_tlbGroups->setGeometry(toPixels(g.tlbGroups)); });
+    step([&] { m_tlbObjects->setGeometry(truncatedPixels(g.tlbObjects)); });
+    step([&] { m_tlbGroups->setGeometry(truncatedPixels(g.tlbGroups)); });
     step([&] {
-        m_tvwObjectList->setGeometry(toPixels(g.tvwObjectList));
+        m_tvwObjectList->setGeometry(truncatedPixels(g.tvwObjectList));
         m_tvwObjectList->update();
     });
-    step([&] { m_lvwGroups->setGeometry(toPixels(g.lvwGroups)); });
-    step([&] { m_stcControls->setGeometry(toPixels(g.stcControls)); });
+    step([&] { m_lvwGroups->setGeometry(truncatedPixels(g.lvwGroups)); });
+    step([&] { m_stcControls->setGeometry(truncatedPixels(g.stcControls)); });
     step([&] { m_fraImages->raise(); });
 }
 

@@ -31,11 +31,6 @@ constexpr int ButtonLeft = 2460, ButtonWidth = 255, ButtonHeight = 240;
 constexpr int TreeTop = 285, TreeWidth = 2460, TreeHeight = 5355;
 constexpr int SelectorWidth = 2940, SelectorHeight = 270;
 
-int px(int twips)
-{
-    return twips / vb::TwipsPerPixel;
-}
-
 QFont defaultFont()
 {
     QFont font(QStringLiteral("Tahoma"));
@@ -53,18 +48,18 @@ StructureSelection::StructureSelection(QWidget* parent)
     setBackgroundRole(QPalette::Base);
     setFocusPolicy(Qt::ClickFocus);
     setFont(defaultFont());
-    resize(px(SelectorWidth), px(SelectorHeight));
-    setMinimumSize(px(SelectorWidth), px(SelectorHeight));
+    resize(vb::twipsToPixels(SelectorWidth), vb::twipsToPixels(SelectorHeight));
+    setMinimumSize(vb::twipsToPixels(SelectorWidth), vb::twipsToPixels(SelectorHeight));
 
     m_imgIcon = new QLabel(this);
     m_imgIcon->setObjectName(QStringLiteral("imgIcon"));
-    m_imgIcon->setGeometry(px(IconLeft), px(IconTop), px(IconSize), px(IconSize));
+    m_imgIcon->setGeometry(vb::twipsToPixels(QRect(IconLeft, IconTop, IconSize, IconSize)));
     m_imgIcon->installEventFilter(this);
 
     m_txtInput = new QLineEdit(QStringLiteral("Bericht"), this);
     m_txtInput->setObjectName(QStringLiteral("txtInput"));
     m_txtInput->setFrame(false);
-    m_txtInput->setGeometry(px(InputLeft), px(InputTop), px(InputWidth), px(InputHeight));
+    m_txtInput->setGeometry(vb::twipsToPixels(QRect(InputLeft, InputTop, InputWidth, InputHeight)));
     m_txtInput->installEventFilter(this);
     connect(m_txtInput, &QLineEdit::textChanged, this, [this] { emit Change(); });
 
@@ -73,12 +68,12 @@ StructureSelection::StructureSelection(QWidget* parent)
     m_cmdOpen->SetButtonStyle(zcXPButton::DropArrow);
     m_cmdOpen->SetSwitchable(true);
     m_cmdOpen->setFocusPolicy(Qt::NoFocus);
-    m_cmdOpen->setGeometry(px(ButtonLeft), 0, px(ButtonWidth), px(ButtonHeight));
+    m_cmdOpen->setGeometry(vb::twipsToPixels(QRect(ButtonLeft, 0, ButtonWidth, ButtonHeight)));
     connect(m_cmdOpen, &QToolButton::clicked, this, &StructureSelection::cmdOpen_Click);
 
     m_ctlStruct = new StructureControl(this);
     m_ctlStruct->setObjectName(QStringLiteral("ctlStruct"));
-    m_ctlStruct->setGeometry(0, px(TreeTop), px(TreeWidth), px(TreeHeight));
+    m_ctlStruct->setGeometry(vb::twipsToPixels(QRect(0, TreeTop, TreeWidth, TreeHeight)));
     m_ctlStruct->hide();
     connect(m_ctlStruct, &StructureControl::Closed, this, [this] {
         m_cmdOpen->SetValue(false);
@@ -133,7 +128,7 @@ void StructureSelection::SetJustClosedTimer(std::unique_ptr<DesignTimer> timer)
 
 QSize StructureSelection::sizeHint() const
 {
-    return QSize(px(SelectorWidth), px(SelectorHeight));
+    return QSize(vb::twipsToPixels(SelectorWidth), vb::twipsToPixels(SelectorHeight));
 }
 
 quintptr StructureSelection::hWnd() const
@@ -240,7 +235,7 @@ void StructureSelection::cmdOpen_Click()
         m_cmdOpen->SetValue(false);
         return;
     }
-    m_ctlStruct->resize(width(), px(TreeHeight));
+    m_ctlStruct->resize(width(), vb::twipsToPixels(TreeHeight));
     m_ctlStruct->Show(window(), this, false, 0, m_currentKey);
 }
 

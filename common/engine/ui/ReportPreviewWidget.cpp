@@ -5,6 +5,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
+#include "common/vb/Units.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -220,7 +221,7 @@ QSize ReportPreviewWidget::pageRoom() const
 double ReportPreviewWidget::scale() const
 {
     if (!m_report)
-        return 1.0 / 15;
+        return vb::twipsToFractionalPixels(1);
     const QSize page = m_report->renderer().pageSize();
     const QSize room = pageRoom();
     if (m_zoom == 0 && page.width() > 0)

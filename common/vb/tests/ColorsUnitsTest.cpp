@@ -103,4 +103,17 @@ TEST(Units, WholeUnitsRoundHalvesToEven)
     EXPECT_EQ(pixelsToTwips(QRect(1, 2, 3, 4)), QRect(15, 30, 45, 60));
 }
 
+TEST(Units, FractionalPixelsKeepWhatWholePixelsRound)
+{
+    // Text widths and clips on the page are laid out in fractions of a pixel;
+    // nothing rounds, nothing overflows.
+    const struct { double twips; double pixels; } cases[] = {
+        {0, 0}, {15, 1}, {7.5, 0.5}, {22.5, 1.5}, {-7.5, -0.5}, {1, 1.0 / 15}, {1440, 96}, {1e12, 1e12 / 15},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(twipsToFractionalPixels(c.twips), c.pixels) << c.twips;
+        EXPECT_DOUBLE_EQ(pixelsToTwips(twipsToFractionalPixels(c.twips)), c.twips) << c.twips;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "editor/design/DesignControlSettings.h"
 #include "editor/design/GridControl.h"
 #include "editor/design/tests/DesignTestSupport.h"
+#include "common/vb/Units.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GridLinePositions,
         LinesCase{20.0, 10, {10, 20}},         // a line on the edge of an exact multiple
         LinesCase{30.0, -5, {}}));             // a negative step draws nothing
 
-int pixelsFor(double mm) { return GridControl::MillimetresToPixels(mm); }
+int pixelsFor(double mm) { return vb::twipsToPixels(vb::millimetresToTwips(mm)); }
 
 TEST(GridControl, EmptySettingsGiveFiveMillimetresGreyLinesAndFrame)
 {

@@ -2,6 +2,7 @@
 // through its buttons over a window with a few controls.
 
 #include "DesignerTestSupport.h"
+#include "SearchFixture.h"
 
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcXPButton.h"
@@ -88,68 +89,6 @@ TEST(SearchText, PropertiesByControlType)
     EXPECT_EQ(search::SearchedProperties(114), L({"Name", "SourceDocument", "PrintCondition", "Tag"}));
     EXPECT_EQ(search::WildcardPattern("[a]#?*"), "*[[]a[]][#][?]**");
 }
-
-// A window over a report with a rectangle and two labels in the detail band.
-struct Search {
-    EditorFixture f;
-    frmReportEditor* editor = nullptr;
-    std::unique_ptr<frmSearchReplace> dialog;
-    // What each find does; the old values of the finds shown.
-    std::deque<std::function<void(frmSearchReplace&)>> script;
-    QStringList shown;
-
-    Search()
-    {
-        engine::Report* report = engine::ReportEngine::instance()->OpenReport();
-        report->SetProperty("ReportWidth", 9000);
-        report->Sections()->Item(12)->SetProperty("Height", false, 1500);
-        const QString path = f.dir.filePath("search.tlp");
-        report->Save(path);
-        engine::ReportEngine::instance()->CloseReport(report);
-        editor = f.open(path);
-        editor->show();
-        editor->resize(900, 600);
-        add(101, "Rahmen", 0, {{"Tag", "Ta"}, {"PrintCondition", "Pa"}});
-        add(100, "Erste", 300, {{"Caption", "Banana"}});
-        add(100, "Zweite", 900, {{"Caption", "Ananas"}});
-    }
-    ~Search() { dialog.reset(); }
-    int add(int type, const QString& name, int top, const QList<std::pair<const char*, QString>>& props)
-    {
-        engine::ReportControl* c = editor->oReport()->AddControl(12, type, name);
-        c->SetProperty("Left", 100);
-        c->SetProperty("Top", top);
-        c->SetProperty("Width", 2000);
-        c->SetProperty("Height", 300);
-        for (const auto& [key, value] : props)
-            c->SetProperty(key, value);
-        return editor->CreateDesignControl(c)->Index();
-    }
-    engine::ReportControl* control(const QString& name) { return editor->oReport()->Controls()->Item(name); }
-    QString caption(const QString& name) { return control(name)->GetProperty("Caption").toString(); }
-    frmSearchReplace& load()
-    {
-        dialog = std::make_unique<frmSearchReplace>(editor);
-        QObject::connect(dialog.get(), &frmSearchReplace::FindShown, [this] {
-            shown << dialog->txtOldValue()->toPlainText();
-            if (script.empty()) {
-                dialog->cmdContinueSearch()->click();
-                return;
-            }
-            auto step = script.front();
-            script.pop_front();
-            step(*dialog);
-        });
-        dialog->show();
-        return *dialog;
-    }
-    void run(const QString& text, const QString& replacement = QString())
-    {
-        dialog->txtSearch()->setText(text);
-        dialog->txtReplace()->setText(replacement);
-        dialog->cmdSearch()->click();
-    }
-};
 
 const auto replace = [](frmSearchReplace& d) { d.cmdReplace()->click(); };
 const auto replaceAll = [](frmSearchReplace& d) { d.cmdReplaceAll()->click(); };
@@ -438,28 +377,6 @@ TEST(SearchDialog, EveryLabelFitsItsTextBeforeItsFieldInBothLanguages)
         EXPECT_EQ(labels, 4);
     }
     ASSERT_TRUE(Globals::LoadLanguageDocuments());
-}
-
-} // namespace
-
-namespace {
-
-// The dialog at a find with the control marked on the design surface, for
-// looking at: set TABULON_SEARCH_SHEET to a folder to get the pictures.
-TEST(SearchPictures, DialogAtAFind)
-{
-    const QString folder = qEnvironmentVariable("TABULON_SEARCH_SHEET");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set TABULON_SEARCH_SHEET to a folder to get the pictures";
-    Search s;
-    s.load();
-    s.script = {[&](frmSearchReplace& d) {
-        s.editor->grab().save(folder + "/search-highlight.png");
-        d.grab().save(folder + "/search-dialog.png");
-        d.cmdNewSearch()->click();
-    }};
-    s.run("nan", "NAN");
-    s.dialog->grab().save(folder + "/search-start.png");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportSection.h"
+#include "common/vb/Units.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
@@ -103,7 +104,9 @@ private:
 QPoint windowPoint(frmReportEditor& e, int band, double x, double y)
 {
     const SectionControl* b = e.TablSectionCtrl(band);
-    return e.picReport()->mapTo(&e, QPoint(int(x / 15), int((b->ExternalTopOfSection() + y) / 15)));
+    return e.picReport()->mapTo(
+        &e,
+        QPoint(int(vb::twipsToFractionalPixels(x)), int(vb::twipsToFractionalPixels(b->ExternalTopOfSection() + y))));
 }
 
 // Left, top, width and height of every design control (index 1 up).

@@ -5,6 +5,7 @@
 // with the widget under the pointer searched anew (as while a button holds
 // the mouse).
 
+#include "common/vb/Units.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
@@ -25,7 +26,7 @@ namespace {
 // window's view.
 std::optional<QPoint> screenPoint(frmReportEditor& editor, int x, int y)
 {
-    const QPoint global = editor.picReport()->mapToGlobal(QPoint(x / 15, y / 15));
+    const QPoint global = editor.picReport()->mapToGlobal(QPoint(x / vb::TwipsPerPixel, y / vb::TwipsPerPixel));
     QWidget* under = QApplication::widgetAt(global);
     if (!under || !(under == editor.picReport() || editor.picReport()->isAncestorOf(under)))
         return std::nullopt;

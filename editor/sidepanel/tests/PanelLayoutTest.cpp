@@ -2,6 +2,7 @@
 // from the language texts and the page rules with what they save.
 
 #include "common/utility/UtilityRegistry.h"
+#include "common/vb/Units.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/sidepanel/PanelGeometry.h"
 #include "editor/sidepanel/SidePanel.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-using PanelGeometry::Px;
+// One screen pixel, in twips.
+constexpr int Px = vb::TwipsPerPixel;
 
 PanelGeometry::Input panelOf(int layout, int split = 3000)
 {

@@ -1,9 +1,8 @@
 #include "editor/resources/icons/ImageStrips.h"
+#include "editor/resources/icons/tests/StripCases.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -15,34 +14,6 @@
 using ImageStrips::Strip;
 
 namespace {
-
-struct StripCase {
-    Strip strip;
-    const char* name;
-    QList<int> indices;
-};
-
-QList<int> range(int first, int last)
-{
-    QList<int> r;
-    for (int i = first; i <= last; ++i)
-        r.append(i);
-    return r;
-}
-
-// What each toolbar and menu expects to find in its strip.
-const QList<StripCase>& stripCases()
-{
-    static const QList<StripCase> cases = {
-        {Strip::Main, "Main", range(0, 53)},
-        {Strip::Format, "Format", range(0, 9)},
-        {Strip::Toolbox, "Toolbox", range(0, 20)},
-        {Strip::Groups, "Groups", range(4, 7)},
-        {Strip::Objects, "Objects", range(0, 3)},
-        {Strip::ShowPos, "ShowPos", range(0, 1)},
-    };
-    return cases;
-}
 
 QImage imageAt(const QIcon& icon, int size)
 {
@@ -273,51 +244,4 @@ TEST_F(ImageStripsTheme, ThemeIconWinsWhereTheThemeHasTheName)
         EXPECT_EQ(imageAt(ImageStrips::Icon(strip, index), 16), imageAt(ImageStrips::OwnIcon(strip, index), 16))
             << int(strip) << "/" << index;
     }
-}
-
-// Renders every picture at 16 and 32 px with its index and file name into the
-// PNG that TABULON_ICON_SHEET names, for a person to look at.
-TEST(ImageStrips, ContactSheetOnRequest)
-{
-    const QString target = qEnvironmentVariable("TABULON_ICON_SHEET");
-    if (target.isEmpty())
-        GTEST_SKIP() << "set TABULON_ICON_SHEET to a PNG path to draw the contact sheet";
-
-    // Each cell: the 16 px picture, the 32 px one, and the 16 px one blown up
-    // three times without smoothing, so stray half pixels show.
-    constexpr int cellW = 120, cellH = 84, headH = 24, columns = 8;
-    int height = 0;
-    for (const StripCase& c : stripCases())
-        height += headH + (int(c.indices.size()) + columns - 1) / columns * cellH;
-    QImage sheet(columns * cellW, height, QImage::Format_ARGB32);
-    sheet.fill(Qt::white);
-    QPainter p(&sheet);
-    QFont font = p.font();
-    font.setPixelSize(10);
-    p.setFont(font);
-    int y = 0;
-    for (const StripCase& c : stripCases()) {
-        p.setPen(Qt::black);
-        p.drawText(4, y + 16, QLatin1String(c.name));
-        y += headH;
-        for (int i = 0; i < c.indices.size(); ++i) {
-            const int index = c.indices[i];
-            const QIcon icon = ImageStrips::OwnIcon(c.strip, index);
-            const int x = (i % columns) * cellW;
-            const int top = y + (i / columns) * cellH;
-            p.drawPixmap(x + 4, top + 20, icon.pixmap(16, 16));
-            p.drawPixmap(x + 24, top + 12, icon.pixmap(32, 32));
-            p.drawImage(x + 62, top + 4, icon.pixmap(16, 16).toImage().scaled(48, 48));
-            p.setPen(QColor(230, 230, 230));
-            p.drawRect(x + 61, top + 3, 49, 49);
-            const QString file = QFileInfo(ImageStrips::detail::SvgPath(c.strip, index)).completeBaseName();
-            p.setPen(Qt::black);
-            p.drawText(QRect(x, top + 56, cellW, 12), Qt::AlignHCenter, QString::number(index));
-            p.setPen(Qt::darkGray);
-            p.drawText(QRect(x, top + 68, cellW, 12), Qt::AlignHCenter, file);
-        }
-        y += (int(c.indices.size()) + columns - 1) / columns * cellH;
-    }
-    p.end();
-    ASSERT_TRUE(sheet.save(target));
 }

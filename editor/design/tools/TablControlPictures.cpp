@@ -1,16 +1,18 @@
-// Pictures of every control type and effect, for a person to look at. Written
-// only when TABLCONTROL_PICTURES_DIR names a folder; never compared.
+// Pictures of every control type and effect, for review: one picture each,
+// four times enlarged, and a sheet of them all.
+//   QT_QPA_PLATFORM=offscreen tablcontrol_pictures <output folder>
+// Exits with 1 when a picture could not be written.
 
-#include "TablControlTestSupport.h"
+#include "editor/design/tests/TablControlTestSupport.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
-
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -99,23 +101,21 @@ std::vector<Shot> shots()
     };
 }
 
-} // namespace
-
-TEST(TablControlPictures, OneForEveryTypeAndEffect)
+// Writes the pictures to `dir`; false when one could not be written.
+bool writePictures(const QString& dir)
 {
-    const QString dir = qEnvironmentVariable("TABLCONTROL_PICTURES_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set TABLCONTROL_PICTURES_DIR to write the pictures";
-    QDir().mkpath(dir);
+    bool written = true;
     engine::Report* report = engine::ReportEngine::instance()->OpenReport();
-    ASSERT_NE(report, nullptr);
+    if (!report)
+        return false;
     report->SetProperty("FontName", "DejaVu Sans");
     int n = 0;
     std::vector<std::pair<QString, QPixmap>> sheet;
     for (const Shot& shot : shots()) {
         engine::ReportControl* control =
             report->AddControl(engine::SectionDetail, shot.type, QStringLiteral("C%1").arg(++n));
-        ASSERT_NE(control, nullptr) << shot.name;
+        if (!control)
+            return false;
         set(control, "Left", 150);
         set(control, "Top", 150);
         set(control, "Width", 2700);
@@ -139,12 +139,13 @@ TEST(TablControlPictures, OneForEveryTypeAndEffect)
         design.show();
         const QString path = QDir(dir).filePath(QStringLiteral("tablcontrol-%1.png").arg(QLatin1String(shot.name)));
         const QPixmap picture = band.grab();
-        EXPECT_TRUE(picture.save(path)) << path.toStdString();
+        written = picture.save(path) && written;
         sheet.emplace_back(QLatin1String(shot.name), picture);
         // Four times larger, pixel for pixel, to judge edges and handles.
         const QImage zoomed = picture.toImage().copy(0, 0, 120, 60).scaled(480, 240, Qt::IgnoreAspectRatio,
                                                                             Qt::FastTransformation);
-        EXPECT_TRUE(zoomed.save(QDir(dir).filePath(QStringLiteral("tablcontrol-zoom-%1.png").arg(QLatin1String(shot.name)))));
+        written = zoomed.save(QDir(dir).filePath(QStringLiteral("tablcontrol-zoom-%1.png").arg(QLatin1String(shot.name))))
+            && written;
     }
 
     // All pictures on one sheet, named, three to a row.
@@ -162,6 +163,21 @@ TEST(TablControlPictures, OneForEveryTypeAndEffect)
         painter.drawPixmap(at + QPoint(0, 18), sheet[i].second);
     }
     painter.end();
-    EXPECT_TRUE(all.save(QDir(dir).filePath(QStringLiteral("tablcontrol-all.png"))));
+    written = all.save(QDir(dir).filePath(QStringLiteral("tablcontrol-all.png"))) && written;
     engine::ReportEngine::instance()->CloseReport(report);
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Settings and registry of this run only, never the user's.
+    QTemporaryDir settings;
+    qputenv("TABULON_REGISTRY_DIR", settings.path().toUtf8());
+    QApplication app(argc, argv);
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    if (!QDir().mkpath(dir))
+        return 1;
+    return writePictures(dir) ? 0 : 1;
 }

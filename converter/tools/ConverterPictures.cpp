@@ -1,0 +1,75 @@
+// Pictures of the converter window after a run over the fixture database,
+// in both languages, for review.
+//   QT_QPA_PLATFORM=offscreen converter_pictures <output folder>
+// Exits with 1 when a picture could not be written.
+
+#include "converter/tests/RunTestSupport.h"
+
+#include "common/controls/zcXPButton.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityRegistry.h"
+#include "converter/Globals.h"
+#include "converter/frmMain.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+void setLanguage(int language)
+{
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
+                                      QStringLiteral("Language"), qint16(language));
+    Globals::ForgetLanguage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Settings, registry and caches of this run only, never the user's.
+    QTemporaryDir settings;
+    const QByteArray own = settings.path().toUtf8();
+    qputenv("TABULON_REGISTRY_DIR", own + "/registry");
+    qputenv("XDG_CONFIG_HOME", own + "/config");
+    qputenv("XDG_DATA_HOME", own + "/data");
+    qputenv("XDG_CACHE_HOME", own + "/cache");
+    qputenv("XDG_STATE_HOME", own + "/state");
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    QTemporaryDir target;
+    if (!out.mkpath(QStringLiteral(".")) || !target.isValid())
+        return 1;
+    // The run's messages are recorded, not shown.
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    UtilityGlobal::ScopedDialogProvider scoped{&dialogs};
+    runtest::installTlAccess();
+
+    bool written = true;
+    for (int language : {1, 2}) {
+        setLanguage(language);
+        converter::frmMain w;
+        w.txtField(0)->setText(runtest::sourceDatabase());
+        w.txtField(2)->setText(QStringLiteral("Admin"));
+        w.txtField(3)->setText(QStringLiteral("geheim"));
+        w.txtField(4)->setText(target.path());
+        w.cmdBrowse(5)->click();
+        w.show();
+        for (int i = 0; i < w.lboReports()->count(); ++i) {
+            QListWidgetItem* report = w.lboReports()->item(i);
+            if (report->text() == QLatin1String("Preise") || report->text() == QLatin1String("Umsatz"))
+                report->setCheckState(Qt::Checked);
+        }
+        w.cmdOK()->click();
+        w.txtField(4)->setText(QStringLiteral("/nowhere"));
+        QCoreApplication::processEvents();
+        written = w.grab().save(out.filePath(QStringLiteral("converter-%1.png").arg(language))) && written;
+    }
+    return written ? 0 : 1;
+}

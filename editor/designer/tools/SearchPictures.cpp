@@ -1,0 +1,46 @@
+// Pictures of the search dialog at a find, with the control marked on the
+// design surface, for review.
+//   QT_QPA_PLATFORM=offscreen search_pictures <output folder>
+// Exits with 1 when a picture could not be written.
+
+#include "editor/designer/tests/SearchFixture.h"
+
+#include "common/engine/ui/ReportUi.h"
+#include "common/utility/GuardedApplication.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+int main(int argc, char** argv)
+{
+    // Settings, registry and caches of this run only, never the user's.
+    QTemporaryDir settings;
+    const QByteArray own = settings.path().toUtf8();
+    qputenv("TABULON_REGISTRY_DIR", own + "/registry");
+    qputenv("XDG_CONFIG_HOME", own + "/config");
+    qputenv("XDG_DATA_HOME", own + "/data");
+    qputenv("XDG_CACHE_HOME", own + "/cache");
+    qputenv("XDG_STATE_HOME", own + "/state");
+    GuardedApplication app(argc, argv);
+    engine::ReportUi::install();
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    if (!out.mkpath(QStringLiteral(".")))
+        return 1;
+
+    bool written = true;
+    const auto save = [&](QWidget* widget, const char* name) {
+        written = widget->grab().save(out.filePath(QLatin1String(name))) && written;
+    };
+    {
+        Search s;
+        s.load();
+        s.script = {[&](frmSearchReplace& d) {
+            save(s.editor, "search-highlight.png");
+            save(&d, "search-dialog.png");
+            d.cmdNewSearch()->click();
+        }};
+        s.run("nan", "NAN");
+        save(s.dialog.get(), "search-start.png");
+    }
+    return written ? 0 : 1;
+}
