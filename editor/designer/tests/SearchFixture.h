@@ -3,7 +3,7 @@
 // rectangle "Rahmen" and the labels "Erste" (Banana) and "Zweite" (Ananas).
 // A script answers each find the dialog shows.
 
-#include "DocumentTestSupport.h"
+#include "DesignerTestSupport.h"
 
 #include "common/controls/zcXPButton.h"
 #include "common/engine/Report.h"
