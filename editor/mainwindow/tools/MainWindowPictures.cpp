@@ -1,15 +1,14 @@
 // Pictures of the main window and its menus for review: the sample report
 // open, the properties page with a control selected, and each main menu,
-// grabbed offscreen with settings of its own.
+// grabbed offscreen with the program's wiring and settings of its own.
 //   QT_QPA_PLATFORM=offscreen mainwindow_pictures <output folder>
 // Exits with 1 when the sample did not open or a picture was not written.
 
 #include "common/controls/cZCMenuBar.h"
-#include "common/engine/ui/ReportUi.h"
+#include "editor/app/EditorProgram.h"
 #include "common/utility/GuardedApplication.h"
 #include "common/utility/UtilityRegistry.h"
 #include "editor/designer/frmReportEditor.h"
-#include "editor/catalog/PropertyCatalog.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
@@ -31,7 +30,7 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     qputenv("TABULON_REGISTRY_DIR", settings.path().toUtf8());
     GuardedApplication qtApp(argc, argv);
-    engine::ReportUi::install();
+    EditorProgram::Install();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     if (!out.mkpath(QStringLiteral("."))) {
         std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(out.path()));
@@ -47,8 +46,10 @@ int main(int argc, char** argv)
 
     UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(false),
                                       QStringLiteral("Language"), qint16(1));
+    // No update check reaches out while the pictures are taken.
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true),
+                                      QStringLiteral("AutoUpdate"), qint16(0));
     Application app;
-    Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
     Globals::LoadDocuments();
     QTemporaryDir reports;
     for (const char* name : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
