@@ -119,6 +119,36 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, const std::vecto
     return result;
 }
 
+QVariant ReportDocument::ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) const
+{
+    if (!m_report)
+        return {};
+    if (!sControlName.isEmpty())
+        return ControlProps(sPropName, sControlName);
+    const std::vector<engine::ReportControl*> selected = SelectedControls();
+    std::vector<const engine::ReportControl*> read(selected.begin(), selected.end());
+    if (bOnlyFirstControl && read.size() > 1)
+        read.resize(1);
+    return ControlProps(sPropName, read);
+}
+
+void ReportDocument::SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
+                                     const QVariant& vNewValue)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
+    if (m_report && !sControlName.isEmpty()) {
+        goOn([&] { SetControlProperty(m_report->Controls()->Item(sControlName), sPropName, vNewValue); });
+    } else if (m_report) {
+        for (engine::ReportControl* control : SelectedControls()) {
+            goOn([&] { SetControlProperty(control, sPropName, vNewValue); });
+            if (bOnlyFirstControl)
+                break;
+        }
+    }
+    // What the preview shows is repainted after any write through this door.
+    Q_EMIT PreviewOutdated(false);
+}
+
 void ReportDocument::SetControlProperty(engine::ReportControl* control, const QString& PropertyName, QVariant NewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));
