@@ -241,7 +241,7 @@ TEST_F(SelectionCommandsTest, TypeChangeRecordsIntoTheCurrentGroup)
     engine::ReportControl* control = m_editor->oReport()->Controls()->Item(name);
     const QVariant left = control->GetProperty("Left");
     m_editor->InitNewUndoGroup();
-    m_editor->SetControlProps(QStringLiteral("Left"), false, QString(), left.toInt() + 57);
+    m_editor->Document().SetControlProps(QStringLiteral("Left"), false, QString(), left.toInt() + 57);
     const int group = m_editor->Undo().CurrentGroup();
     run(QStringLiteral("CHANGETO_109"), QStringLiteral("109"));
     control = m_editor->oReport()->Controls()->Item(name);
