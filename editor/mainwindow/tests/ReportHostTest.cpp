@@ -68,7 +68,7 @@ TEST_F(ReportHostTest, UndoAndRedoFollowTheUndoStoreOfTheWindowShown)
         {"opened", [] {}, {false, false, false, false}},
         {"changed",
          [&] {
-             sample->InitNewUndoGroup();
+             sample->Document().InitNewUndoGroup();
              sample->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("Umsatz je Kunde"));
          },
          {true, false, true, false}},
