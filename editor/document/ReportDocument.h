@@ -158,6 +158,9 @@ public:
     // design control each is linked to, LinkDesignControl); controls
     // without a link follow in the order they joined the selection.
     std::vector<engine::ReportControl*> SelectedControls() const;
+    // The first of them, found without ordering them all (a read of the
+    // first control is asked once per property); nullptr when none.
+    engine::ReportControl* FirstSelectedControl() const;
     // The type common to the selected controls: 0 when none is selected,
     // -1 when their types differ.
     qint32 SelectedControlType() const;

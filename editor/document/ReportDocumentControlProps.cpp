@@ -125,11 +125,12 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, bool bOnlyFirstC
         return {};
     if (!sControlName.isEmpty())
         return ControlProps(sPropName, sControlName);
+    if (bOnlyFirstControl) {
+        const engine::ReportControl* first = FirstSelectedControl();
+        return first ? ControlProps(sPropName, std::vector<const engine::ReportControl*>{first}) : QVariant();
+    }
     const std::vector<engine::ReportControl*> selected = SelectedControls();
-    std::vector<const engine::ReportControl*> read(selected.begin(), selected.end());
-    if (bOnlyFirstControl && read.size() > 1)
-        read.resize(1);
-    return ControlProps(sPropName, read);
+    return ControlProps(sPropName, std::vector<const engine::ReportControl*>(selected.begin(), selected.end()));
 }
 
 void ReportDocument::SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
@@ -138,12 +139,12 @@ void ReportDocument::SetControlProps(const QString& sPropName, bool bOnlyFirstCo
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
     if (m_report && !sControlName.isEmpty()) {
         goOn([&] { SetControlProperty(m_report->Controls()->Item(sControlName), sPropName, vNewValue); });
+    } else if (m_report && bOnlyFirstControl) {
+        if (engine::ReportControl* first = FirstSelectedControl())
+            goOn([&] { SetControlProperty(first, sPropName, vNewValue); });
     } else if (m_report) {
-        for (engine::ReportControl* control : SelectedControls()) {
+        for (engine::ReportControl* control : SelectedControls())
             goOn([&] { SetControlProperty(control, sPropName, vNewValue); });
-            if (bOnlyFirstControl)
-                break;
-        }
     }
     // What the preview shows is repainted after any write through this door.
     Q_EMIT PreviewOutdated(false);

@@ -142,6 +142,28 @@ std::vector<engine::ReportControl*> ReportDocument::SelectedControls() const
     return selected;
 }
 
+engine::ReportControl* ReportDocument::FirstSelectedControl() const
+{
+    if (!m_report)
+        return nullptr;
+    const engine::ReportControls* controls = m_report->Controls();
+    engine::ReportControl* first = nullptr;
+    qint32 firstIndex = 0;
+    for (const QString& name : m_selection.Controls()) {
+        engine::ReportControl* control = controls ? controls->Item(name) : nullptr;
+        if (!control)
+            continue;
+        const qint32 index = control->intProperty("editcontrolindex");
+        // A linked control comes before every unlinked one, the lowest
+        // link first; of the unlinked ones the first that joined.
+        if (!first || (index > 0 && (firstIndex <= 0 || index < firstIndex))) {
+            first = control;
+            firstIndex = index;
+        }
+    }
+    return first;
+}
+
 qint32 ReportDocument::SelectedControlType() const
 {
     qint32 type = 0;

@@ -114,10 +114,10 @@ public:
     void LoadExpressionEditor();
 
     // Commits the edited value to the record named by EditProp and, through
-    // it, to the session's active window: a control name the report already
-    // uses, a word in a row of numbers and a value outside the limits are
-    // refused; an unchanged value is not written; otherwise one undoable
-    // write. A failure is logged with its number and the property, never
+    // it, to the document of the session's active window: a control name
+    // the report already uses, a word in a row of numbers and a value
+    // outside the limits are refused; an unchanged value is not written;
+    // otherwise one undoable write. A failure is logged with its number and the property, never
     // the value. Nothing is shown: the caller tells the user.
     PropertyCommitResult ChangeProperty(const PropertyEdit& edit);
 
@@ -159,7 +159,8 @@ public:
     bool IsWriteableProperty(const QString& sPropName) const;
 
     // Brings the set in line with the selection: the band of interest, the
-    // set and its values. SectionIndex -1 takes the active window's band.
+    // set and its values. SectionIndex -1 takes the band selected in the
+    // active window's document.
     void RefreshProperties(bool bOnlyProps, int SectionIndex = -1);
 
     // The groups page: one item per grouping level of the active report,

@@ -272,7 +272,14 @@ TEST(ControlDocumentDoor, TheSelectedControlsComeInTheOrderOfTheirView)
     for (const engine::ReportControl* control : d.doc.SelectedControls())
         names << control->name();
     EXPECT_EQ(names, (QStringList{"B", "C", "A", "D"}));
+    EXPECT_EQ(d.doc.FirstSelectedControl()->name(), QStringLiteral("B"));
     EXPECT_EQ(d.doc.SelectedControlType(), 100);
+    d.doc.Selection().SelectControl(QStringLiteral("B"), false);
+    d.doc.Selection().SelectControl(QStringLiteral("C"), false);
+    d.doc.Selection().SelectControl(QStringLiteral("A"), false);
+    EXPECT_EQ(d.doc.FirstSelectedControl()->name(), QStringLiteral("D")); // no link: the first that joined
+    for (const char* name : {"A", "C", "B"})
+        d.doc.Selection().SelectControl(QString::fromLatin1(name), true);
 
     d.add(109, 12, QStringLiteral("E"));
     d.doc.Selection().SelectControl(QStringLiteral("E"), true);

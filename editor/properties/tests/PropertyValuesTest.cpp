@@ -98,6 +98,9 @@ TEST_F(PropertyValuesTest, CentimetresReadAndWrittenThroughTheSelection)
     set.SetProperties(QStringLiteral("width"), 2.5);
     EXPECT_EQ(editor.controls[1].Get(QStringLiteral("WIDTH")).toDouble(), 1417.0);
     EXPECT_DOUBLE_EQ(set.Properties(QStringLiteral("WIDTH")).toDouble(), 2.5);
+    EXPECT_EQ(editor.Writes(), QStringList{QStringLiteral("Text1.WIDTH=1417")});
+    editor.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(editor.controls[1].Get(QStringLiteral("WIDTH")).toDouble(), 1134.0);
 }
 
 TEST_F(PropertyValuesTest, SelectedControlsThatDisagree)
@@ -299,6 +302,13 @@ TEST_F(PropertyValuesTest, NumericMaskWritesANumber)
     EXPECT_EQ(editor.ReportProperty(QStringLiteral("RATIO")), QVariant(3.5));
     set.SetProperties(QStringLiteral("Caption"), QStringLiteral("3,5"));
     EXPECT_EQ(editor.ReportProperty(QStringLiteral("CAPTION")), QVariant(QStringLiteral("3,5")));
+    // Two steps, each undone on its own.
+    EXPECT_EQ(editor.UndoGroups(), (std::vector<QStringList>{{"RATIO=3.5"}, {"CAPTION=3,5"}}));
+    editor.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(editor.ReportProperty(QStringLiteral("CAPTION")), QVariant(QStringLiteral("R")));
+    EXPECT_EQ(editor.ReportProperty(QStringLiteral("RATIO")), QVariant(3.5));
+    editor.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(editor.ReportProperty(QStringLiteral("RATIO")), QVariant(1.0));
 }
 
 TEST_F(PropertyValuesTest, BandRoute)
@@ -309,8 +319,11 @@ TEST_F(PropertyValuesTest, BandRoute)
     EXPECT_EQ(set.CurrentType(), "Section12");
     EXPECT_EQ(set.Properties(QStringLiteral("caption")), QVariant(QStringLiteral("Detail")));
     set.SetProperties(QStringLiteral("caption"), QStringLiteral("Body"));
-    EXPECT_EQ(editor.UndoGroups().back(), QStringList{QStringLiteral("S12.CAPTION=Body")});
+    EXPECT_EQ(editor.UndoGroups(), std::vector<QStringList>{QStringList{QStringLiteral("S12.CAPTION=Body")}});
+    EXPECT_EQ(editor.BandProperty(12, QStringLiteral("CAPTION")), QVariant(QStringLiteral("Body")));
     EXPECT_EQ(set.CurrentSection, 12);
+    editor.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(editor.BandProperty(12, QStringLiteral("CAPTION")), QVariant(QStringLiteral("Detail")));
 }
 
 TEST_F(PropertyValuesTest, ProgramRouteUsesTheOptions)
