@@ -1,5 +1,5 @@
-// The window's side of the control property door: the selection the door
-// reads and writes, and the design controls that mirror each write.
+// The window's side of the control property door: the design controls that
+// mirror each write of the document.
 
 #include "editor/designer/frmReportEditor.h"
 
@@ -8,7 +8,6 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/utility/UtilityDialogs.h"
-#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"
@@ -17,7 +16,6 @@
 
 #include <QImage>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -58,58 +56,6 @@ const QHash<QString, Mirror>& mirrorRows()
 }
 
 } // namespace
-
-QVariant frmReportEditor::ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName)
-{
-    if (!oReport())
-        return {};
-    if (!sControlName.isEmpty())
-        return m_document.ControlProps(sPropName, sControlName);
-    std::vector<const engine::ReportControl*> selected;
-    selected.reserve(m_tablCtl.size());
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        const TablControl* design = m_tablCtl[i];
-        if (!design || !design->Selected() || design->Tag().isEmpty())
-            continue;
-        selected.push_back(engineControlOf(design));
-        if (bOnlyFirstControl)
-            break;
-    }
-    return m_document.ControlProps(sPropName, selected);
-}
-
-void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
-                                      const QVariant& vNewValue)
-{
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
-    const bool filterWasActive = m_msgFilterActive;
-    m_msgFilterActive = false;
-    if (oReport() && !sControlName.isEmpty()) {
-        goOn([&] { m_document.SetControlProperty(oReport()->Controls()->Item(sControlName), sPropName, vNewValue); });
-    } else if (oReport()) {
-        // The selected design controls in the order of their indices, found
-        // from the selection's names: asking each of thousands of design
-        // controls whether it is selected costs more than a write to a few.
-        std::vector<TablControl*> selected;
-        for (const QString& name : m_document.Selection().Controls()) {
-            goOn([&] {
-                if (const engine::ReportControl* control = oReport()->Controls()->Item(name))
-                    if (TablControl* design = TablCtl(DesignIndexOf(*control)); design && design->Selected())
-                        selected.push_back(design);
-            });
-        }
-        std::sort(selected.begin(), selected.end(),
-                  [](const TablControl* a, const TablControl* b) { return a->Index() < b->Index(); });
-        selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
-        for (TablControl* design : selected) {
-            goOn([&] { m_document.SetControlProperty(engineControlOf(design), sPropName, vNewValue); });
-            if (bOnlyFirstControl)
-                break;
-        }
-    }
-    RefreshPreview(false, false);
-    m_msgFilterActive = filterWasActive;
-}
 
 // ---- the document's control writes, mirrored ----------------------------------
 

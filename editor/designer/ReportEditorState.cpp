@@ -101,17 +101,8 @@ qint16 frmReportEditor::LastSelectedControl() const
     return control && control->Selected() ? m_lastSelectedControl : qint16(-1);
 }
 
-QList<DesignControlState> frmReportEditor::TablCtl() const
+QString frmReportEditor::ReferenceControlName() const
 {
-    QList<DesignControlState> states;
-    states.reserve(qsizetype(m_tablCtl.size()));
-    for (const TablControl* control : m_tablCtl) {
-        if (!control) {
-            states.append(DesignControlState{});
-            continue;
-        }
-        const bool reference = control->Selected() && control->Index() == m_lastSelectedControl;
-        states.append(DesignControlState{control->Selected(), control->ControlType(), control->Tag(), reference});
-    }
-    return states;
+    const TablControl* control = TablCtl(m_lastSelectedControl);
+    return control ? control->Tag() : QString();
 }

@@ -15,7 +15,7 @@
 //   ReportEditorUndo.cpp        undo and redo asked of the document, the window's share of a replay
 //   ReportEditorDocumentView.cpp the document's changes shown in the window
 //   ReportEditorState.cpp       state queries
-//   ReportEditorControlProps.cpp the control property door, type conversions
+//   ReportEditorControlProps.cpp the control property door's writes mirrored
 //   ReportEditorFieldLists.cpp   field and record-source lists
 //   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
 //   ReportEditorInteraction.cpp the window's side of its mouse and key
@@ -135,7 +135,6 @@ public:
     TablControl* TablCtl(int index) const override;
     // Highest element index loaded (0: only the template).
     int TablCtlUBound() const override { return int(m_tablCtl.size()) - 1; }
-    QList<DesignControlState> TablCtl() const override;
     qint32 GridPosition(double orgPos, int direction) const override;
     qint32 GridPosition(double orgPos, int direction, bool bForce) const;
     void PlaceSectionRulers() override;
@@ -325,19 +324,8 @@ public:
     // The frame that marks a control (the search's find), on the surface.
     QWidget* shpHighlight() const { return m_shpHighlight; }
 
-    // --- Property doors (report, band, control) --------------------------
-    // Every write records its undo records in the current group (the caller
-    // opens it), asks for one deferred preview refresh and, for what
-    // changes the printed layout, for a rebuild. Names in any case.
-    QVariant ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) override;
-    void SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
-                         const QVariant& vNewValue) override;
-    QVariant Properties(const QString& sPropName) override { return m_document.Properties(sPropName); }
-    void SetProperties(const QString& sPropName, const QVariant& vNewValue) override
-    {
-        m_document.SetProperties(sPropName, vNewValue);
-    }
-    QVariant SectionProps(int Index, const QString& sPropName) override { return m_document.SectionProps(Index, sPropName); }
+    // --- Property doors (report, band, control): the document's -----------
+    // The band door as the tools write a band's height.
     void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue) override
     {
         m_document.SetSectionProps(Index, sPropName, vNewValue);
@@ -358,16 +346,15 @@ public:
     // Fills a list box, combo box, "VKCombo", "zcCombo" or list view with
     // the fields of report (nullptr: this window's report).
     void FillFieldList(QObject* list, engine::Report* report = nullptr);
-    engine::Report* EngineReport() const override { return m_document.Report(); }
     void FillFieldListControl(QObject* list) override { FillFieldList(list, nullptr); }
     QObject* WindowObject() override { return this; }
     QObject* FirstSelectedDesignControl() override;
+    QString ReferenceControlName() const override;
     void FillRecordSourceList(zcCombo* combo);
     bool RecordSourceCacheValid() const { return m_document.RecordSourcesValid(); }
     // Moves the grouping level at header band Level one place, as one undo
     // step of its own.
     void MoveGroupLevel(qint16 Level, bool Up) { m_document.MoveGroupLevel(Level, Up); }
-    void SetGroupByListName(TablProperty& property) override;
 
     // --- Embedded preview and engine events (ReportEditorPreview.cpp) -----
     bool PreviewVisible() const override { return m_previewVisible; }
@@ -436,7 +423,6 @@ private:
     void showViewOfSection(int sectionType);
     void releasePreviewCommand();
     void closeFailedOpen();
-    // Property doors.
     // The window's share of an undo replay (ReportEditorUndo.cpp).
     void ReplayStarted();
     void ReplayEnded();

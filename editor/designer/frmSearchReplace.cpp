@@ -379,7 +379,7 @@ void frmSearchReplace::RunSearch()
                 if (m_state == Replace || m_state == ReplaceAll) {
                     const QString controlName = control->GetProperty(QStringLiteral("Name")).toString();
                     goOn([&] {
-                        editor->SetControlProps(name, true, controlName, match.newValue);
+                        editor->Document().SetControlProps(name, true, controlName, match.newValue);
                         ++replaced;
                     });
                     replacedAll = replacedAll || m_state == ReplaceAll;

@@ -154,6 +154,19 @@ public:
     // --- The selection ---------------------------------------------------------
     ReportSelection& Selection() { return m_selection; }
     const ReportSelection& Selection() const { return m_selection; }
+    // The selected controls in the order their view shows them (by the
+    // design control each is linked to, LinkDesignControl); controls
+    // without a link follow in the order they joined the selection.
+    std::vector<engine::ReportControl*> SelectedControls() const;
+    // The first of them, found without ordering them all (a read of the
+    // first control is asked once per property); nullptr when none.
+    engine::ReportControl* FirstSelectedControl() const;
+    // The type common to the selected controls: 0 when none is selected,
+    // -1 when their types differ.
+    qint32 SelectedControlType() const;
+    // The selected band while it is shown (its section exists and, for a
+    // group band, its grouping level is on); -1 when none.
+    int SelectedBand() const;
 
     // --- The selection's mirror and what the mouse gestures read ----------
     // The engine's preview shows the selection through "HighLighted": a
@@ -233,6 +246,14 @@ public:
     // their common value, "" where they differ (null entries are skipped).
     QVariant ControlProps(const QString& sPropName, const QString& sControlName) const;
     QVariant ControlProps(const QString& sPropName, const std::vector<const engine::ReportControl*>& controls) const;
+    // The door as the property grid and the commands use it: the control
+    // named sControlName, else the selected controls (SelectedControls), of
+    // them only the first with bOnlyFirstControl. The write records its undo
+    // records in the current group and tells that the preview is out of
+    // date (PreviewOutdated), whatever it wrote.
+    QVariant ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) const;
+    void SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
+                         const QVariant& vNewValue);
     // Writes one control's property (told by the control's name).
     void SetControlProperty(engine::ReportControl* control, const QString& PropertyName, QVariant NewValue);
     // The name of the undo record that keeps a control's embedded picture

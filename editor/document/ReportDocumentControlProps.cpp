@@ -119,6 +119,37 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, const std::vecto
     return result;
 }
 
+QVariant ReportDocument::ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName) const
+{
+    if (!m_report)
+        return {};
+    if (!sControlName.isEmpty())
+        return ControlProps(sPropName, sControlName);
+    if (bOnlyFirstControl) {
+        const engine::ReportControl* first = FirstSelectedControl();
+        return first ? ControlProps(sPropName, std::vector<const engine::ReportControl*>{first}) : QVariant();
+    }
+    const std::vector<engine::ReportControl*> selected = SelectedControls();
+    return ControlProps(sPropName, std::vector<const engine::ReportControl*>(selected.begin(), selected.end()));
+}
+
+void ReportDocument::SetControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName,
+                                     const QVariant& vNewValue)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
+    if (m_report && !sControlName.isEmpty()) {
+        goOn([&] { SetControlProperty(m_report->Controls()->Item(sControlName), sPropName, vNewValue); });
+    } else if (m_report && bOnlyFirstControl) {
+        if (engine::ReportControl* first = FirstSelectedControl())
+            goOn([&] { SetControlProperty(first, sPropName, vNewValue); });
+    } else if (m_report) {
+        for (engine::ReportControl* control : SelectedControls())
+            goOn([&] { SetControlProperty(control, sPropName, vNewValue); });
+    }
+    // What the preview shows is repainted after any write through this door.
+    Q_EMIT PreviewOutdated(false);
+}
+
 void ReportDocument::SetControlProperty(engine::ReportControl* control, const QString& PropertyName, QVariant NewValue)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProperty"));

@@ -11,6 +11,8 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
+#include <algorithm>
+
 void ReportDocument::HighlightControl(const QString& name, bool on)
 {
     engine::ReportControl* control = m_report ? m_report->Controls()->Item(name) : nullptr;
@@ -111,4 +113,76 @@ void ReportDocument::drawingOrderChanged(const QStringList& before)
         if (before.value(i) != after.at(i))
             noteControl(after.at(i), QStringLiteral("ZOrder"));
     Q_EMIT PreviewOutdated(true);
+}
+
+std::vector<engine::ReportControl*> ReportDocument::SelectedControls() const
+{
+    std::vector<engine::ReportControl*> selected;
+    if (!m_report)
+        return selected;
+    const engine::ReportControls* controls = m_report->Controls();
+    // The link is read once per control: a selection of thousands is sorted.
+    std::vector<std::pair<qint32, engine::ReportControl*>> linked;
+    std::vector<engine::ReportControl*> unlinked;
+    linked.reserve(size_t(m_selection.Count()));
+    for (const QString& name : m_selection.Controls()) {
+        engine::ReportControl* control = controls ? controls->Item(name) : nullptr;
+        if (!control)
+            continue;
+        if (const qint32 index = control->intProperty("editcontrolindex"); index > 0)
+            linked.emplace_back(index, control);
+        else
+            unlinked.push_back(control);
+    }
+    std::stable_sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    selected.reserve(linked.size() + unlinked.size());
+    for (const auto& entry : linked)
+        selected.push_back(entry.second);
+    selected.insert(selected.end(), unlinked.begin(), unlinked.end());
+    return selected;
+}
+
+engine::ReportControl* ReportDocument::FirstSelectedControl() const
+{
+    if (!m_report)
+        return nullptr;
+    const engine::ReportControls* controls = m_report->Controls();
+    engine::ReportControl* first = nullptr;
+    qint32 firstIndex = 0;
+    for (const QString& name : m_selection.Controls()) {
+        engine::ReportControl* control = controls ? controls->Item(name) : nullptr;
+        if (!control)
+            continue;
+        const qint32 index = control->intProperty("editcontrolindex");
+        // A linked control comes before every unlinked one, the lowest
+        // link first; of the unlinked ones the first that joined.
+        if (!first || (index > 0 && (firstIndex <= 0 || index < firstIndex))) {
+            first = control;
+            firstIndex = index;
+        }
+    }
+    return first;
+}
+
+qint32 ReportDocument::SelectedControlType() const
+{
+    qint32 type = 0;
+    for (const engine::ReportControl* control : SelectedControls()) {
+        if (type == 0)
+            type = control->controlType();
+        else if (control->controlType() != type)
+            return -1;
+    }
+    return type;
+}
+
+int ReportDocument::SelectedBand() const
+{
+    const int band = m_selection.Band();
+    engine::ReportSection* section = band >= 0 && m_report ? m_report->Sections()->Item(band) : nullptr;
+    if (!section)
+        return -1;
+    if (band != LayoutBand && engine::isGroupSection(band) && !vb::CBool(section->GetProperty(QStringLiteral("IsGroup"), false)))
+        return -1;
+    return band;
 }

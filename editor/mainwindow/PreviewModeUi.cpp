@@ -26,10 +26,10 @@ QVariant selectionValueSource(frmReportEditor& editor)
 {
     const QString name = QStringLiteral("ValueSource");
     if (editor.SelCount() > 0)
-        return editor.ControlProps(name, false, QString());
+        return editor.Document().ControlProps(name, false, QString());
     const int band = editor.SelectedSection();
     if (engine::isGroupSection(band))
-        return editor.SectionProps(band, name);
+        return editor.Document().SectionProps(band, name);
     return {};
 }
 

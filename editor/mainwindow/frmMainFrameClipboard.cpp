@@ -199,7 +199,7 @@ void frmMainFrame::DeleteSelection()
         // The selected text goes; the clipboard stays as it was.
         box.removeSelection();
     } else {
-        editor->InitNewUndoGroup();
+        editor->Document().InitNewUndoGroup();
         editor->Document().DeleteControls(selectedControlNames(*editor));
         goOn([&] { m_properties.RefreshProperties(false, -1); });
     }
@@ -233,7 +233,7 @@ void frmMainFrame::PasteClipboard()
         if (single.type != 0 && !single.AddsControl())
             return;
         // Every paste is one undo step of its own.
-        editor->InitNewUndoGroup();
+        editor->Document().InitNewUndoGroup();
         editor->SelectControls(false, -1);
         if (single.type == 0) {
             const int target = editor->SelectedSection() == editor->CopySection() ? -1 : editor->SelectedSection();

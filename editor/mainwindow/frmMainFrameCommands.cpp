@@ -239,7 +239,7 @@ void frmMainFrame::commandPatterns(const QString& key, bool& handled, const QStr
     else if (matches(key, "ZORDER#")) {
         // A step of its own (a paste brings its controls forward within its step).
         if (frmReportEditor* editor = activeEditor())
-            editor->InitNewUndoGroup();
+            editor->Document().InitNewUndoGroup();
         ZOrderSelection(tagNumber(tag));
     }
     else if (matches(key, "RECENT_#*")) {

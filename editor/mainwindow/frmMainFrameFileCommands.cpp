@@ -145,7 +145,7 @@ void frmMainFrame::PageSetup()
     if (!editor)
         return;
     // One step of the report's history.
-    editor->InitNewUndoGroup();
+    editor->Document().InitNewUndoGroup();
     if (!editor->Document().PageSetup())
         return;
     goOn([&] { WindowServices::FillPrinterFontList(m_cboFontName, editor->ReportPrinterName()); });

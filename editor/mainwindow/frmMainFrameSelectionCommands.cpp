@@ -128,7 +128,7 @@ void frmMainFrame::ZOrderSelection(int position)
 void frmMainFrame::ChangeControlType(int controlType)
 {
     if (frmReportEditor* editor = activeEditor())
-        editor->SetControlProps(QStringLiteral("ControlType"), false, QString(), QVariant::fromValue<qint16>(qint16(controlType)));
+        editor->Document().SetControlProps(QStringLiteral("ControlType"), false, QString(), QVariant::fromValue<qint16>(qint16(controlType)));
 }
 
 void frmMainFrame::connectFontBoxes()
@@ -153,7 +153,7 @@ void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& co
     if (m_properties.IsProperty(propertyKey))
         m_properties.SetProperties(propertyKey, value);
     else if (frmReportEditor* editor = activeEditor())
-        editor->SetControlProps(controlProperty, false, QString(), value);
+        editor->Document().SetControlProps(controlProperty, false, QString(), value);
 }
 
 void frmMainFrame::cboFontName_Click()

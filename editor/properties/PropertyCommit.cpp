@@ -3,7 +3,7 @@
 // step; a refusal goes back to the caller with the text that tells why.
 
 #include "editor/properties/PropertyVariant.h"
-#include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/foundation/EditorLog.h"
@@ -24,9 +24,9 @@ namespace {
 
 const char* const CommitProc = "Properties.ChangeProperty";
 
-engine::Report& RequireReport(ReportWindowInterface* editor)
+engine::Report& RequireReport(ReportDocument* document)
 {
-    engine::Report* report = editor ? editor->EngineReport() : nullptr;
+    engine::Report* report = document ? document->Report() : nullptr;
     if (!report)
         throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
     return *report;
@@ -107,7 +107,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         if (record->Name == QLatin1String("NAME") && SelectionCount > 0) {
             // A control's name must stay unique in its report; a change of
             // case only is the control's own name and always allowed.
-            const bool unique = RequireReport(activeEditor()).IsUniqueName(edit.Text);
+            const bool unique = RequireReport(activeDocument()).IsUniqueName(edit.Text);
             const bool ownName = edit.Text.compare(PropertyValueText(record->OldValue), Qt::CaseInsensitive) == 0;
             if (!unique && !ownName)
                 return Refusal("idCtlNameNotUnique", {}, false);

@@ -3,7 +3,7 @@
 
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/PropertyVariant.h"
-#include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/properties/TablProperties.h"
 
 #include "common/vb/Variant.h"
@@ -48,12 +48,12 @@ const TablProperty& RequireRecord(const TablProperties& set, const QString& name
 // The value of a script-like property as the editor shows it: no
 // placeholder, a start text for an empty rich text or script, and for a
 // data field the expression without its "=" or the field name in brackets.
-QString PrepareScriptValue(const ReportWindowInterface* editor, const QString& name, QString value)
+QString PrepareScriptValue(const ReportDocument* document, const QString& name, QString value)
 {
     if (value == ExpressionPlaceholder())
         value.clear();
     if (value.isEmpty()) {
-        if (editor && editor->SelectedControlType() == RichTextControlType)
+        if (document && document->SelectedControlType() == RichTextControlType)
             value = QStringLiteral("{\\rtf1 }");
         else if (name == QLatin1String("pdfactionscript"))
             value = EmptyPdfActionScript();
@@ -101,7 +101,7 @@ void TablProperties::LoadExpressionEditor()
         const QVariant raw = Properties(name);
         if (!vb::isEmpty(raw)) {
             caption = RequireRecord(*this, name).Caption;
-            value = PrepareScriptValue(activeEditor(), name, PropertyValueText(raw));
+            value = PrepareScriptValue(activeDocument(), name, PropertyValueText(raw));
             load = true;
         }
     }

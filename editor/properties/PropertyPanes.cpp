@@ -13,6 +13,7 @@
 #include "common/vb/Variant.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
 namespace {
@@ -45,11 +46,11 @@ void TablProperties::FillGroupList(int SectionIndex)
     MainWindowInterface* main = mainWindow();
     if (!main)
         return;
-    ReportWindowInterface* editor = activeEditor();
+    ReportDocument* document = activeDocument();
     QList<GroupLevel> levels;
     try {
-        if (editor && editor->EngineReport())
-            levels = groupLevels(editor->EngineReport());
+        if (document && document->Report())
+            levels = groupLevels(document->Report());
     } catch (const vb::Error& error) {
         Globals::ShowRuntimeError(error, QStringLiteral("TablProperties.FillGroupList"));
     }
@@ -66,7 +67,7 @@ void TablProperties::FillGroupList(int SectionIndex)
             key = QString();
         else if (engine::isGroupSection(SectionIndex))
             key = QStringLiteral("G%1").arg(engine::groupHeaderOf(SectionIndex));
-        main->ShowGroupSelection(key, editor != nullptr);
+        main->ShowGroupSelection(key, document != nullptr);
     } catch (...) {
         // The selection and the buttons are a convenience.
         vb::ResumeNext(QStringLiteral("TablProperties.FillGroupList")).handleCaught();

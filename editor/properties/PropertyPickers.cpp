@@ -2,7 +2,7 @@
 // objects and files, and the engine's connection dialog.
 
 #include "editor/properties/PropertyVariant.h"
-#include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/foundation/UiTexts.h"
@@ -70,8 +70,8 @@ QString TablProperties::PickFile(const TablProperty& property)
 std::optional<engine::ConnectionChoice> TablProperties::EditConnection(const TablProperty& /*property*/)
 {
     try {
-        ReportWindowInterface* editor = activeEditor();
-        engine::Report* report = editor ? editor->EngineReport() : nullptr;
+        ReportDocument* document = activeDocument();
+        engine::Report* report = document ? document->Report() : nullptr;
         if (!report)
             return std::nullopt;
         return report->ChooseConnection();

@@ -13,6 +13,7 @@
 #include "common/vb/Variant.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
@@ -31,18 +32,18 @@ QString structureKey(ReportWindowInterface* editor)
 {
     if (!editor)
         return QStringLiteral("REPORT");
-    if (editor->SelCount() > 0) {
+    const ReportDocument& document = editor->Document();
+    const ReportSelection& selection = document.Selection();
+    if (selection.Count() > 0) {
         // The tree shows the control clicked last, else the first selected.
-        QString tag;
-        for (const DesignControlState& control : editor->TablCtl())
-            if (control.Selected && (tag.isEmpty() || control.Reference)) {
-                tag = control.Tag;
-                if (control.Reference)
-                    break;
-            }
-        if (editor->SelCount() > 1 && editor->EngineReport()) {
+        QString tag = editor->ReferenceControlName();
+        if (tag.isEmpty() || !selection.Contains(tag)) {
+            const std::vector<engine::ReportControl*> selected = document.SelectedControls();
+            tag = selected.empty() ? QString() : selected.front()->name();
+        }
+        if (selection.Count() > 1 && document.Report()) {
             // Several controls of one group open the tree at the group.
-            if (engine::ReportControl* control = editor->EngineReport()->Controls()->Item(tag)) {
+            if (engine::ReportControl* control = document.Report()->Controls()->Item(tag)) {
                 const qint32 group = vb::CLng(control->GetProperty(QStringLiteral("Group")));
                 if (group > 0)
                     return QStringLiteral("G%1").arg(group);
@@ -50,20 +51,21 @@ QString structureKey(ReportWindowInterface* editor)
         }
         return tag;
     }
-    const int band = editor->SelectedSection();
+    const int band = document.SelectedBand();
     return band != -1 ? QStringLiteral("S%1").arg(band) : QStringLiteral("REPORT");
 }
 
 // What the structure selector shows for the selection of the window, which
 // has count controls selected.
-QObject* structureSelection(ReportWindowInterface* editor, qint16 count)
+QObject* structureSelection(ReportWindowInterface& editor, qint16 count)
 {
     if (count > 0)
-        return count == 1 ? editor->FirstSelectedDesignControl() : nullptr;
-    const int band = editor->SelectedSection();
-    if (band >= 0 && editor->EngineReport())
-        return editor->EngineReport()->Sections()->Item(band);
-    return editor->WindowObject();
+        return count == 1 ? editor.FirstSelectedDesignControl() : nullptr;
+    const ReportDocument& document = editor.Document();
+    const int band = document.SelectedBand();
+    if (band >= 0 && document.Report())
+        return document.Report()->Sections()->Item(band);
+    return editor.WindowObject();
 }
 
 } // namespace
@@ -109,13 +111,13 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
                 main->ApplyPanelPages();
         });
         step([&] {
-            ReportWindowInterface* editor = activeEditor();
-            if (!editor)
+            ReportDocument* document = activeDocument();
+            if (!document)
                 CurrentSection = -1;
             else if (SectionIndex != -1)
                 CurrentSection = qint16(SectionIndex);
             else
-                CurrentSection = editor->SelectedSection();
+                CurrentSection = qint16(document->SelectedBand());
         });
         const int pages = main ? main->GetPanelPages(0) : 0;
         step([&] {
@@ -126,11 +128,10 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             if (main)
                 main->SetPropertyGridBusy(true);
         });
-        // Each look at the selection is a pass over every design control:
-        // what the build saw serves the read and the structure selector.
+        // What the build saw of the selection serves the structure selector.
         SelectionSeen seen;
         step([&] { BuildSet(seen); });
-        step([&] { ReadValues(QString(), seen.Window == activeEditor() ? seen.Tags : std::nullopt); });
+        step([&] { ReadProperties(); });
         step([&] { FillPropertyGrid(); });
         step([&] {
             if (!main)
@@ -138,8 +139,9 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             if (pageOpen(pages, PanelProgramPage))
                 main->SetStructureSelection(nullptr);
             else if (ReportWindowInterface* editor = activeEditor())
-                main->SetStructureSelection(
-                    structureSelection(editor, seen.Window == editor && seen.Count ? *seen.Count : editor->SelCount()));
+                main->SetStructureSelection(structureSelection(
+                    *editor, seen.Document == &editor->Document() && seen.Count ? *seen.Count
+                                                                               : qint16(editor->Document().Selection().Count())));
         });
         step([&] {
             if (main && pageOpen(pages, PanelStructurePage))

@@ -2,7 +2,8 @@
 
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/catalog/PropertyCatalog.h"
-#include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
+#include "common/engine/ReportControl.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/foundation/EditorLog.h"
@@ -72,10 +73,10 @@ void TablProperties::BuildSet(SelectionSeen& seen)
             CurrentSection = -1;
         } else {
             // Without a report window nothing is selected.
-            ReportWindowInterface* editor = activeEditor();
-            SelectionCount = editor ? editor->SelCount() : 0;
-            seen.Window = editor;
-            if (editor)
+            ReportDocument* document = activeDocument();
+            SelectionCount = document ? qint16(document->Selection().Count()) : 0;
+            seen.Document = document;
+            if (document)
                 seen.Count = SelectionCount;
         }
     });
@@ -85,49 +86,46 @@ void TablProperties::BuildSet(SelectionSeen& seen)
     });
     m_currentType.clear();
     QStringList entries;
-    goOn([&] { entries = ChooseEntries(pages, seen); });
+    goOn([&] { entries = ChooseEntries(pages); });
     AddEntries(entries);
 }
 
-QStringList TablProperties::ChooseEntries(int pages, SelectionSeen& seen)
+QStringList TablProperties::ChooseEntries(int pages)
 {
     if (SelectionCount > 0) {
         QString text = Attribute(QStringLiteral("proplist"), QStringLiteral("all"), "props");
         if (SelectionCount == 1)
             text += QStringLiteral(";#Name;Name");
         QStringList entries = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        ReportWindowInterface* editor = activeEditor();
-        if (!editor)
+        ReportDocument* document = activeDocument();
+        if (!document)
             return entries;
         QSet<int> handled;
-        // The kind is named when it changes, not once per control.
+        // The kind is named when it changes, not once per control. The
+        // types are taken in the order the window shows the controls: the
+        // last new type orders the entries.
         int firstType = 0;
         bool mixed = false;
-        QStringList tags;
-        for (const DesignControlState& control : editor->TablCtl()) {
-            if (!control.Selected)
-                continue;
-            if (!control.Tag.isEmpty())
-                tags.append(control.Tag);
+        for (const engine::ReportControl* control : document->SelectedControls()) {
+            const int type = control->controlType();
             if (m_currentType.isEmpty()) {
-                firstType = control.ControlType;
+                firstType = type;
                 m_currentType = QStringLiteral("Control%1").arg(firstType);
-            } else if (!mixed && control.ControlType != firstType) {
+            } else if (!mixed && type != firstType) {
                 m_currentType = QStringLiteral("ControlMix");
                 mixed = true;
             }
-            if (handled.contains(control.ControlType))
+            if (handled.contains(type))
                 continue;
-            handled.insert(control.ControlType);
+            handled.insert(type);
             // Keep the type's entries that the entries so far share, in the type's order.
-            const QStringList typeEntries = ListEntries(QStringLiteral("ctltype_%1").arg(control.ControlType));
+            const QStringList typeEntries = ListEntries(QStringLiteral("ctltype_%1").arg(type));
             QStringList shared;
             for (const QString& entry : typeEntries)
                 if (entries.contains(entry))
                     shared.append(entry);
             entries = shared;
         }
-        seen.Tags = std::move(tags);
         return entries;
     }
     if (pages & PanelProgramPage) {

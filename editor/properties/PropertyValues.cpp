@@ -4,7 +4,7 @@
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/properties/PropertyUnits.h"
 #include "editor/properties/PropertyVariant.h"
-#include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/properties/TablProperties.h"
 
 #include "editor/session/EditorSession.h"
@@ -46,11 +46,11 @@ bool IsListType(const QString& type)
         || type == QLatin1String("SECTIONLIST");
 }
 
-ReportWindowInterface& RequireEditor(ReportWindowInterface* editor)
+ReportDocument& RequireDocument(ReportDocument* document)
 {
-    if (!editor)
+    if (!document)
         throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
-    return *editor;
+    return *document;
 }
 
 // The program page reads and writes the options the session's application
@@ -64,37 +64,29 @@ EditorOptionStore& RequireOptions(const EditorSession& session)
 
 // The selected controls a read compares, each found once for all records:
 // a record reads every control that agrees with the first, so a lookup by
-// name per record and control costs more than the reads. With its engine
-// report the controls are read straight from the engine, as the window's
-// door reads them; a window without one is asked through its door.
+// name per record and control costs more than the reads. The controls are
+// read straight from the engine report, as the document's door reads them.
 class SelectedControlValues {
 public:
-    SelectedControlValues(ReportWindowInterface& editor, const QStringList& tags)
-        : m_editor(editor), m_tags(tags), m_report(editor.EngineReport())
+    SelectedControlValues(const ReportDocument& document, const QStringList& tags)
     {
-        if (!m_report)
-            return;
         m_controls.reserve(size_t(tags.size()));
-        const engine::ReportControls* controls = m_report->Controls();
+        const engine::Report* report = document.Report();
+        const engine::ReportControls* controls = report ? report->Controls() : nullptr;
         for (const QString& tag : tags)
             m_controls.push_back(controls ? controls->Item(tag) : nullptr);
     }
 
-    qsizetype Count() const { return m_tags.size(); }
+    qsizetype Count() const { return qsizetype(m_controls.size()); }
 
     // The property of control i; Empty for a control the report lacks.
     QVariant Value(qsizetype i, const QString& name) const
     {
-        if (!m_report)
-            return m_editor.ControlProps(name, false, m_tags[i]);
         const engine::ReportControl* control = m_controls[size_t(i)];
         return control ? control->GetProperty(name) : QVariant();
     }
 
 private:
-    ReportWindowInterface& m_editor;
-    const QStringList& m_tags;
-    engine::Report* m_report;
     std::vector<const engine::ReportControl*> m_controls;
 };
 
@@ -137,33 +129,28 @@ QVariant TablProperties::ReadRoute(const TablProperty& record)
 {
     if (ProgramPageOpen())
         return RequireOptions(*m_session).GetOption(record.Name);
-    ReportWindowInterface& editor = RequireEditor(activeEditor());
+    ReportDocument& document = RequireDocument(activeDocument());
     if (SelectionCount > 0)
-        return editor.ControlProps(record.Name, true, QString());
+        return document.ControlProps(record.Name, true, QString());
     if (CurrentSection == -1)
-        return editor.Properties(record.Name);
-    return editor.SectionProps(CurrentSection, record.Name);
+        return document.Properties(record.Name);
+    return document.SectionProps(CurrentSection, record.Name);
 }
 
 void TablProperties::WriteRoute(const TablProperty& record, const QVariant& value)
 {
     if (SelectionCount > 0) {
-        RequireEditor(activeEditor()).SetControlProps(record.Name, false, QString(), value);
+        RequireDocument(activeDocument()).SetControlProps(record.Name, false, QString(), value);
     } else if (CurrentSection != -1) {
-        RequireEditor(activeEditor()).SetSectionProps(CurrentSection, record.Name, value);
+        RequireDocument(activeDocument()).SetSectionProps(CurrentSection, record.Name, value);
     } else if (ProgramPageOpen()) {
         RequireOptions(*m_session).SetOption(record.Name, value);
     } else {
-        RequireEditor(activeEditor()).SetProperties(record.Name, value);
+        RequireDocument(activeDocument()).SetProperties(record.Name, value);
     }
 }
 
 void TablProperties::ReadProperties(const QString& sPropName)
-{
-    ReadValues(sPropName, std::nullopt);
-}
-
-void TablProperties::ReadValues(const QString& sPropName, const std::optional<QStringList>& tags)
 {
     const vb::ResumeNext goOn(QStringLiteral("Properties.ReadProperties"));
     // The rules of the records may touch other records, never the set itself.
@@ -189,18 +176,10 @@ void TablProperties::ReadValues(const QString& sPropName, const std::optional<QS
     if (SelectionCount < 2)
         return;
     goOn([&] {
-        ReportWindowInterface& editor = RequireEditor(activeEditor());
-        // The selection is the same for every record: its names are taken
-        // once, or given by the build that just walked it.
-        QStringList selected;
-        if (tags) {
-            selected = *tags;
-        } else {
-            for (const DesignControlState& control : editor.TablCtl())
-                if (control.Selected && !control.Tag.isEmpty())
-                    selected.append(control.Tag);
-        }
-        const SelectedControlValues controls(editor, selected);
+        const ReportDocument& document = RequireDocument(activeDocument());
+        // The selection is the same for every record: its controls are
+        // found once. Their order does not matter to a comparison.
+        const SelectedControlValues controls(document, document.Selection().Controls());
         for (const auto& record : records) {
             if (!sPropName.isEmpty() && record->Name != sPropName)
                 continue;
@@ -219,8 +198,8 @@ void TablProperties::WriteProperties(const QString& sPropName)
     };
     std::optional<Writing> writing(std::in_place, m_writing);
     goOn([&] {
-        if (ReportWindowInterface* editor = activeEditor())
-            editor->InitNewUndoGroup();
+        if (ReportDocument* document = activeDocument())
+            document->InitNewUndoGroup();
     });
     const QString pattern = sPropName.toLower();
     bool patternUsable = true;

@@ -3,6 +3,10 @@
 #include "editor/session/EditorSession.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
+
+#include "common/vb/ResumeNext.h"
+#include "common/vb/Variant.h"
 
 MainWindowInterface* MainFrame()
 {
@@ -34,6 +38,12 @@ ReportWindowInterface* TablProperties::activeEditor() const
     return m_session->ActiveWindow();
 }
 
+ReportDocument* TablProperties::activeDocument() const
+{
+    ReportWindowInterface* editor = activeEditor();
+    return editor ? &editor->Document() : nullptr;
+}
+
 MainWindowInterface* TablProperties::mainWindow() const
 {
     return m_session->MainWindow();
@@ -53,8 +63,18 @@ TablProperties* TablProperty::Owner() const
 
 void TablProperties::ChooseGroupByList(TablProperty& record)
 {
-    if (ReportWindowInterface* editor = activeEditor())
-        editor->SetGroupByListName(record);
+    ReportDocument* document = activeDocument();
+    if (!document)
+        return;
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupByListName"));
+    goOn([&] {
+        // The grouped field is the VALUESOURCE record of the set asking.
+        const TablProperties& set = record.Owner() ? *record.Owner() : TheProperties();
+        const TablProperty* valueSource = set.Item(QStringLiteral("ValueSource"));
+        const QString list = document->GroupByListName(valueSource ? vb::CStr(valueSource->AbsValue()) : QString());
+        if (!list.isEmpty())
+            record.ListName = list;
+    });
 }
 
 TablProperty* TablProperties::Item(const QString& name) const

@@ -15,6 +15,7 @@
 
 class EditorSession;
 class MainWindowInterface;
+class ReportDocument;
 class ReportWindowInterface;
 
 #include <memory>
@@ -113,10 +114,10 @@ public:
     void LoadExpressionEditor();
 
     // Commits the edited value to the record named by EditProp and, through
-    // it, to the session's active window: a control name the report already
-    // uses, a word in a row of numbers and a value outside the limits are
-    // refused; an unchanged value is not written; otherwise one undoable
-    // write. A failure is logged with its number and the property, never
+    // it, to the document of the session's active window: a control name
+    // the report already uses, a word in a row of numbers and a value
+    // outside the limits are refused; an unchanged value is not written;
+    // otherwise one undoable write. A failure is logged with its number and the property, never
     // the value. Nothing is shown: the caller tells the user.
     PropertyCommitResult ChangeProperty(const PropertyEdit& edit);
 
@@ -131,7 +132,8 @@ public:
     QString PickFile(const TablProperty& property);
     std::optional<engine::ConnectionChoice> EditConnection(const TablProperty& property);
 
-    // The GROUPBY record's list, as the session's active window picks it.
+    // The GROUPBY record's list by the type of the grouped field (the
+    // VALUESOURCE record of the record's set) in the active report.
     void ChooseGroupByList(TablProperty& record) override;
 
     // Rebuilds the set from the catalogue for the current selection.
@@ -157,7 +159,8 @@ public:
     bool IsWriteableProperty(const QString& sPropName) const;
 
     // Brings the set in line with the selection: the band of interest, the
-    // set and its values. SectionIndex -1 takes the active window's band.
+    // set and its values. SectionIndex -1 takes the band selected in the
+    // active window's document.
     void RefreshProperties(bool bOnlyProps, int SectionIndex = -1);
 
     // The groups page: one item per grouping level of the active report,
@@ -198,30 +201,25 @@ public:
 
 private:
     ReportWindowInterface* activeEditor() const;
+    // The active window's document; none without an active window.
+    ReportDocument* activeDocument() const;
     MainWindowInterface* mainWindow() const;
 
-    // What one build of the set saw of the active window's selection. Each
-    // look at it walks every design control of the window, so the refresh
-    // that builds the set and reads its values looks once.
+    // What one build of the set saw of the active document's selection.
     struct SelectionSeen {
-        // The window the build looked at.
-        ReportWindowInterface* Window = nullptr;
-        // The window's SelCount, when the build asked it.
+        // The document the build looked at.
+        ReportDocument* Document = nullptr;
+        // The number of selected controls, when the build asked it.
         std::optional<qint16> Count;
-        // The names of the selected controls that have one, in array order,
-        // when the build walked the whole array.
-        std::optional<QStringList> Tags;
     };
 
     // Steps of CheckProperties.
     void BuildSet(SelectionSeen& seen);
-    QStringList ChooseEntries(int pages, SelectionSeen& seen);
+    QStringList ChooseEntries(int pages);
     void AddEntries(const QStringList& entries);
     std::shared_ptr<TablProperty> MakeRecord(const QString& entry) const;
 
-    // Steps of ReadProperties and WriteProperties. The read compares the
-    // selected controls named in tags, else those the window shows now.
-    void ReadValues(const QString& sPropName, const std::optional<QStringList>& tags);
+    // Steps of ReadProperties and WriteProperties.
     QVariant ReadRoute(const TablProperty& record);
     void WriteRoute(const TablProperty& record, const QVariant& value);
     bool ProgramPageOpen() const;

@@ -13,6 +13,8 @@
 #include "common/vb/Variant.h"
 #include "editor/session/EditorSession.h"
 #include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
+#include "common/engine/ReportControl.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
 #include "editor/foundation/EditorLog.h"
@@ -50,9 +52,8 @@ PropertyGridView::ColorTarget PropertyGridView::colorTarget() const
     target.window = m_model.Session().ActiveWindow();
     target.section = m_model.CurrentSection;
     if (target.window)
-        for (const DesignControlState& control : target.window->TablCtl())
-            if (control.Selected)
-                target.controls << control.Tag;
+        for (const engine::ReportControl* control : target.window->Document().SelectedControls())
+            target.controls << control->name();
     return target;
 }
 
@@ -158,15 +159,15 @@ void PropertyGridView::writeBackColorToMixedStyles(qint32 color)
     ReportWindowInterface* editor = m_model.Session().ActiveWindow();
     if (!editor)
         return;
-    editor->InitNewUndoGroup();
-    for (const DesignControlState& control : editor->TablCtl()) {
-        if (!control.Selected)
-            continue;
-        const QVariant style = editor->ControlProps(QStringLiteral("BACKSTYLE"), false, control.Tag);
+    ReportDocument& document = editor->Document();
+    document.InitNewUndoGroup();
+    for (const engine::ReportControl* control : document.SelectedControls()) {
+        const QString name = control->name();
+        const QVariant style = document.ControlProps(QStringLiteral("BACKSTYLE"), false, name);
         if (!UtilityGlobal::IsBlank(style) && vb::CStr(style).toDouble() == 0)
-            editor->SetControlProps(QStringLiteral("BACKSTYLE"), false, control.Tag, QVariant::fromValue<qint16>(1));
+            document.SetControlProps(QStringLiteral("BACKSTYLE"), false, name, QVariant::fromValue<qint16>(1));
     }
-    editor->SetControlProps(QStringLiteral("BACKCOLOR"), false, QString(), color);
+    document.SetControlProps(QStringLiteral("BACKCOLOR"), false, QString(), color);
     m_host.UpdateCommandState();
     m_model.RefreshProperties(true, m_model.CurrentSection);
 }

@@ -4,11 +4,14 @@
 #include "editor/propertygrid/ExpressionEditorLink.h"
 
 #include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/expredit/ExpressionEditor.h"
 #include "common/expredit/ExpressionText.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/properties/TablProperty.h"
@@ -84,9 +87,8 @@ ExpressionEditorLink::Target ExpressionEditorLink::currentTarget() const
     const TablProperty* record = m_model.Item(target.property);
     target.recordName = record ? record->Name : target.property;
     if (m_model.SelectionCount > 0 && target.window) {
-        for (const DesignControlState& control : target.window->TablCtl())
-            if (control.Selected)
-                target.controls << control.Tag;
+        for (const engine::ReportControl* control : target.window->Document().SelectedControls())
+            target.controls << control->name();
     } else {
         target.section = m_model.CurrentSection;
     }
@@ -105,11 +107,9 @@ bool ExpressionEditorLink::writeToRememberedTarget(const QString& value)
     ReportWindowInterface* window = target.window;
     bool exists = window && (window == session.ActiveWindow() || session.Windows().contains(window));
     if (exists && !target.controls.isEmpty()) {
-        QStringList present;
-        for (const DesignControlState& control : window->TablCtl())
-            present << control.Tag;
+        const engine::Report* report = window->Document().Report();
         for (const QString& name : target.controls)
-            exists = exists && present.contains(name);
+            exists = exists && report && report->Controls()->Item(name);
     }
     if (!exists) {
         UtilityGlobal::ShowMessageBox(targetGoneMessage(m_host.Language()),
@@ -118,14 +118,15 @@ bool ExpressionEditorLink::writeToRememberedTarget(const QString& value)
         return false;
     }
     // One user action, one undo step, as a write of the property model.
-    window->InitNewUndoGroup();
+    ReportDocument& document = window->Document();
+    document.InitNewUndoGroup();
     if (!target.controls.isEmpty()) {
         for (const QString& name : target.controls)
-            window->SetControlProps(target.recordName, false, name, value);
+            document.SetControlProps(target.recordName, false, name, value);
     } else if (target.section != -1) {
-        window->SetSectionProps(target.section, target.recordName, value);
+        document.SetSectionProps(target.section, target.recordName, value);
     } else {
-        window->SetProperties(target.recordName, value);
+        document.SetProperties(target.recordName, value);
     }
     m_model.RefreshProperties(true, m_model.CurrentSection);
     return true;

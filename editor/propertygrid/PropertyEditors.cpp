@@ -13,7 +13,6 @@
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
-#include "editor/session/ReportWindowInterface.h"
 #include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridHost.h"
@@ -189,8 +188,7 @@ void PropertyGridView::fillCombo(TablProperty& p)
         }
     } else {
         if (p.Name == QLatin1String("GROUPBY"))
-            if (ReportWindowInterface* editor = m_model.Session().ActiveWindow())
-                editor->SetGroupByListName(p);
+            m_model.ChooseGroupByList(p);
         WindowServices::FillListControl(combo, p.ListName);
     }
     combo->SetColumnWidths(p.Name == QLatin1String("FORMAT") ? QStringLiteral("1800;2400") : QString());

@@ -14,6 +14,7 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/shell/Resources.h"
 
@@ -263,12 +264,13 @@ void EditSubreportLinks(SubreportLinksHost& host)
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.EditSubreportLinks"));
     ReportWindowInterface* editor = host.ActiveReportWindow();
-    engine::Report* mainReport = editor ? editor->EngineReport() : nullptr;
+    ReportDocument* document = editor ? &editor->Document() : nullptr;
+    engine::Report* mainReport = document ? document->Report() : nullptr;
     if (!mainReport)
         return;
     // A relative file name stands beside the main report.
     QString fileName;
-    goOn([&] { fileName = vb::DisplayText(editor->ControlProps(QStringLiteral("SourceObject"), false, QString())); });
+    goOn([&] { fileName = vb::DisplayText(document->ControlProps(QStringLiteral("SourceObject"), false, QString())); });
     if (fileName.isEmpty())
         return;
     fileName = mainReport->ResolvePath(fileName);
@@ -295,17 +297,17 @@ void EditSubreportLinks(SubreportLinksHost& host)
         goOn([&] { host.FillFieldList(dialog.lvwFieldList(0), mainReport); });
         goOn([&] { host.FillFieldList(dialog.lvwFieldList(1), subReport); });
         goOn([&] {
-            dialog.SetLinks(vb::DisplayText(editor->ControlProps(QStringLiteral("LinkMasterFields"), false, QString())),
-                            vb::DisplayText(editor->ControlProps(QStringLiteral("LinkChildFields"), false, QString())));
+            dialog.SetLinks(vb::DisplayText(document->ControlProps(QStringLiteral("LinkMasterFields"), false, QString())),
+                            vb::DisplayText(document->ControlProps(QStringLiteral("LinkChildFields"), false, QString())));
         });
         goOn([&] { dialog.SizeLinkColumns(); });
         dialog.UpdateLinkButtons(true);
         dialog.exec();
         if (dialog.LinkResult() == 1) {
             goOn([&] {
-                editor->InitNewUndoGroup();
-                editor->SetControlProps(QStringLiteral("LinkMasterFields"), false, QString(), dialog.LinkMasterFields());
-                editor->SetControlProps(QStringLiteral("LinkChildFields"), false, QString(), dialog.LinkChildFields());
+                document->InitNewUndoGroup();
+                document->SetControlProps(QStringLiteral("LinkMasterFields"), false, QString(), dialog.LinkMasterFields());
+                document->SetControlProps(QStringLiteral("LinkChildFields"), false, QString(), dialog.LinkChildFields());
             });
         }
     }

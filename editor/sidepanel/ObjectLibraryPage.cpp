@@ -8,6 +8,7 @@
 #include "common/xml/Xml.h"
 #include "editor/session/EditorSession.h"
 #include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
@@ -272,14 +273,9 @@ void ObjectLibraryPage::addSelectedControls()
     ReportWindowInterface* window = m_session ? m_session->ActiveWindow() : nullptr;
     const QString folderName = node ? node->data(0, LibraryFolderRole).toString() : QString();
     pugi::xml_node folder = node && !isEntry(node) ? m_library.Folder(folderName) : pugi::xml_node();
-    engine::Report* report = window ? window->EngineReport() : nullptr;
+    engine::Report* report = window ? window->Document().Report() : nullptr;
     if (folder && report) {
-        for (const DesignControlState& element : window->TablCtl()) {
-            if (!element.Selected)
-                continue;
-            engine::ReportControl* control = report->Controls()->Item(element.Tag);
-            if (!control)
-                continue;
+        for (engine::ReportControl* control : window->Document().SelectedControls()) {
             if (!addEntryNode(node, control->name(), control->controlType(), entryTipOf(*control)))
                 continue;
             ObjectLibraryDocument::NewEntry(folder, *control);

@@ -7,6 +7,7 @@
 #include "common/engine/Report.h"
 #include "common/utility/UtilityWindows.h"
 #include "editor/session/ReportWindowInterface.h"
+#include "editor/document/ReportDocument.h"
 
 #include "common/controls/ListView.h"
 
@@ -16,7 +17,7 @@
 void SidePanel::ShowFieldList(ReportWindowInterface* editor)
 {
     QTreeWidget* list = m_lvwFieldList;
-    engine::Report* report = editor ? editor->EngineReport() : nullptr;
+    engine::Report* report = editor ? editor->Document().Report() : nullptr;
     if (!report) {
         list->clear();
         list->setProperty("Tag", QString());

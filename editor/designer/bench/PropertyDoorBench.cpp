@@ -121,7 +121,7 @@ void BM_ControlPropsWriteFontSize(benchmark::State& state)
     for (auto _ : state) {
         const double started = threadCpuMs();
         editor.InitNewUndoGroup();
-        editor.SetControlProps(QStringLiteral("FontSize"), false, QString(), size);
+        editor.Document().SetControlProps(QStringLiteral("FontSize"), false, QString(), size);
         state.PauseTiming();
         QApplication::processEvents();
         double stepMs = threadCpuMs() - started;
@@ -184,7 +184,7 @@ void BM_ControlPropsReadFontSize(benchmark::State& state)
     frmReportEditor& editor = selectionWindow();
     QVariant value;
     for (auto _ : state)
-        benchmark::DoNotOptimize(value = editor.ControlProps(QStringLiteral("FontSize"), false, QString()));
+        benchmark::DoNotOptimize(value = editor.Document().ControlProps(QStringLiteral("FontSize"), false, QString()));
     // The selection's one size, read from the first selected control with a font.
     QVariant first;
     for (int i = 1; i <= editor.TablCtlUBound() && !first.isValid(); ++i)

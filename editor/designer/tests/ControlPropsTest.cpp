@@ -175,7 +175,7 @@ TEST(ControlDoor, TypeConversions)
         ControlDoor d;
         engine::ReportControl* control = d.add(c.from);
         c.prepare(d, control);
-        d.e->SetControlProps(QStringLiteral("ControlType"), false, control->name(), c.to);
+        d.e->Document().SetControlProps(QStringLiteral("ControlType"), false, control->name(), c.to);
         EXPECT_EQ(control->controlType(), c.to) << c.name;
         EXPECT_EQ(d.design(control)->ControlType(), c.to) << c.name;
         EXPECT_EQ(d.recordNames(), c.records) << c.name;
@@ -195,12 +195,12 @@ TEST(ControlDoor, ACaptionWithQuotesSurvivesTextBoxAndBack)
         ControlDoor d;
         engine::ReportControl* label = d.add(100);
         label->SetProperty(QStringLiteral("Caption"), caption);
-        d.e->SetControlProps(QStringLiteral("ControlType"), false, label->name(), 109);
+        d.e->Document().SetControlProps(QStringLiteral("ControlType"), false, label->name(), 109);
         // The value source is a text literal, never expression code.
         QString error;
         EXPECT_EQ(vb::CStr(d.r->Evaluate(label->GetProperty(QStringLiteral("ValueSource")).toString().mid(1), error)), caption)
             << caption.toStdString() << " " << error.toStdString();
-        d.e->SetControlProps(QStringLiteral("ControlType"), false, label->name(), 100);
+        d.e->Document().SetControlProps(QStringLiteral("ControlType"), false, label->name(), 100);
         EXPECT_EQ(label->GetProperty(QStringLiteral("Caption")).toString(), caption);
     }
 }
@@ -213,7 +213,7 @@ TEST(ControlDoor, MalformedRichTextConvertsWithoutACrashAndKeepsItsText)
         ControlDoor d;
         engine::ReportControl* rich = d.add(161);
         rich->SetProperty(QStringLiteral("ValueSource"), rtf);
-        d.e->SetControlProps(QStringLiteral("ControlType"), false, rich->name(), 100);
+        d.e->Document().SetControlProps(QStringLiteral("ControlType"), false, rich->name(), 100);
         EXPECT_EQ(rich->controlType(), 100);
         EXPECT_TRUE(rich->GetProperty(QStringLiteral("Caption")).toString().contains(QStringLiteral("Hello"))) << rtf.toStdString();
     }
@@ -226,7 +226,7 @@ TEST(ControlDoor, RenameUniqueDuplicateAndUndoRedo)
     d.add(100, 12, QStringLiteral("Label2"));
 
     // A duplicate (ignoring case): warning box, no change, no record.
-    d.e->SetControlProps(QStringLiteral("Name"), false, QStringLiteral("Label1"), QStringLiteral("LABEL2"));
+    d.e->Document().SetControlProps(QStringLiteral("Name"), false, QStringLiteral("Label1"), QStringLiteral("LABEL2"));
     ASSERT_EQ(d.f.dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
     EXPECT_EQ(d.f.dialogs.callsOf(QStringLiteral("MessageBox")).front().args.at(0).toString(),
               Globals::ResText(QStringLiteral("idErrNameNoUnique")));
@@ -235,7 +235,7 @@ TEST(ControlDoor, RenameUniqueDuplicateAndUndoRedo)
     EXPECT_TRUE(d.records().empty());
 
     // Unique: the record names the control by its new name.
-    d.e->SetControlProps(QStringLiteral("Name"), false, QStringLiteral("Label1"), QStringLiteral("Greeting"));
+    d.e->Document().SetControlProps(QStringLiteral("Name"), false, QStringLiteral("Label1"), QStringLiteral("Greeting"));
     EXPECT_EQ(first->name(), QStringLiteral("Greeting"));
     EXPECT_EQ(d.design(first)->Tag(), QStringLiteral("Greeting"));
     ASSERT_EQ(d.records().size(), 1u);
@@ -244,7 +244,7 @@ TEST(ControlDoor, RenameUniqueDuplicateAndUndoRedo)
     EXPECT_EQ(d.records().front().NewValue.toString(), QStringLiteral("Greeting"));
     EXPECT_TRUE(d.e->PreviewRebuildPending());
     // A later record of the same control in the same step.
-    d.e->SetControlProps(QStringLiteral("Caption"), false, QStringLiteral("Greeting"), QStringLiteral("Hello"));
+    d.e->Document().SetControlProps(QStringLiteral("Caption"), false, QStringLiteral("Greeting"), QStringLiteral("Hello"));
 
     d.e->RunUndoAction(UndoActionUndo);
     EXPECT_EQ(first->name(), QStringLiteral("Label1"));
@@ -267,7 +267,7 @@ TEST(ControlDoor, SourceDocumentIsWrittenEvenWhenUnchanged)
     picture.save(path);
     frame->SetProperty(QStringLiteral("SourceDocument"), path);
     ASSERT_TRUE(frame->embeddedImage().isNull());
-    d.e->SetControlProps(QStringLiteral("SourceDocument"), false, frame->name(), path);
+    d.e->Document().SetControlProps(QStringLiteral("SourceDocument"), false, frame->name(), path);
     EXPECT_FALSE(frame->embeddedImage().isNull()) << "the forced write took the document's picture";
     EXPECT_FALSE(d.design(frame)->Image().isNull());
     EXPECT_TRUE(d.records().empty()) << "nothing changed that undo could restore";
@@ -303,12 +303,12 @@ TEST(ControlDoor, ReadOverTheSelection)
     };
     for (const Case& k : cases) {
         d.selectOnly(k.selected);
-        const QVariant value = d.e->ControlProps(QString::fromLatin1(k.property), k.onlyFirst, QString());
+        const QVariant value = d.e->Document().ControlProps(QString::fromLatin1(k.property), k.onlyFirst, QString());
         EXPECT_EQ(vb::varType(value), vb::varType(k.expected)) << k.name;
         EXPECT_EQ(vb::DisplayText(value), vb::DisplayText(k.expected)) << k.name;
     }
-    EXPECT_EQ(d.e->ControlProps(QStringLiteral("Caption"), false, c->name()).toString(), QStringLiteral("y"));
-    EXPECT_FALSE(d.e->ControlProps(QStringLiteral("Caption"), false, QStringLiteral("Nobody")).isValid());
+    EXPECT_EQ(d.e->Document().ControlProps(QStringLiteral("Caption"), false, c->name()).toString(), QStringLiteral("y"));
+    EXPECT_FALSE(d.e->Document().ControlProps(QStringLiteral("Caption"), false, QStringLiteral("Nobody")).isValid());
 }
 
 TEST(ControlDoor, GeometryGrowsTheBandAndAlignmentAsksForNoRebuild)
@@ -317,7 +317,7 @@ TEST(ControlDoor, GeometryGrowsTheBandAndAlignmentAsksForNoRebuild)
     engine::ReportControl* label = d.add(100);
     const qint32 bandHeight = d.e->TablSectionCtrl(12)->SectionHeight();
 
-    d.e->SetControlProps(QStringLiteral("Left"), false, label->name(), 1000);
+    d.e->Document().SetControlProps(QStringLiteral("Left"), false, label->name(), 1000);
     QStringList controlRecords;
     for (const UndoRecord& record : d.records())
         if (!record.ControlName.isEmpty())
@@ -326,14 +326,14 @@ TEST(ControlDoor, GeometryGrowsTheBandAndAlignmentAsksForNoRebuild)
     EXPECT_EQ(d.design(label)->ControlLeft(), 1000);
     EXPECT_TRUE(d.e->PreviewRebuildPending());
 
-    d.e->SetControlProps(QStringLiteral("Top"), false, label->name(), bandHeight + 500);
+    d.e->Document().SetControlProps(QStringLiteral("Top"), false, label->name(), bandHeight + 500);
     const qint32 need = bandHeight + 500 + vb::CLng(label->GetProperty(QStringLiteral("Height")));
     EXPECT_GE(vb::CLng(d.r->Sections()->Item(12)->GetProperty(QStringLiteral("Height"))), need);
     EXPECT_GE(d.e->TablSectionCtrl(12)->SectionHeight(), need - 15) << "the band shows whole pixels";
 
     ControlDoor quiet;
     engine::ReportControl* other = quiet.add(100);
-    quiet.e->SetControlProps(QStringLiteral("Alignment"), false, other->name(), 2);
+    quiet.e->Document().SetControlProps(QStringLiteral("Alignment"), false, other->name(), 2);
     EXPECT_EQ(vb::CLng(other->GetProperty(QStringLiteral("Alignment"))), 2);
     EXPECT_FALSE(quiet.e->PreviewRebuildPending());
     EXPECT_TRUE(quiet.e->timRefresh()->isActive());
@@ -347,7 +347,7 @@ TEST(ControlDoor, SelectedControlsAreWrittenInIndexOrderAndTheTemplateNever)
     engine::ReportControl* c = d.add(101);
     // Selected the other way round: the writes still go in index order.
     d.selectOnly({b, a});
-    d.e->SetControlProps(QStringLiteral("ForeColor"), false, QString(), 255);
+    d.e->Document().SetControlProps(QStringLiteral("ForeColor"), false, QString(), 255);
     EXPECT_EQ(vb::CLng(a->GetProperty(QStringLiteral("ForeColor"))), 255);
     EXPECT_EQ(vb::CLng(b->GetProperty(QStringLiteral("ForeColor"))), 255);
     EXPECT_NE(vb::CLng(c->GetProperty(QStringLiteral("ForeColor"))), 255);
@@ -357,14 +357,14 @@ TEST(ControlDoor, SelectedControlsAreWrittenInIndexOrderAndTheTemplateNever)
     EXPECT_EQ(d.design(a)->ForeColor(), 255);
     // Only the first in index order, however it was selected.
     d.e->InitNewUndoGroup();
-    d.e->SetControlProps(QStringLiteral("BackColor"), true, QString(), 255);
+    d.e->Document().SetControlProps(QStringLiteral("BackColor"), true, QString(), 255);
     EXPECT_EQ(vb::CLng(a->GetProperty(QStringLiteral("BackColor"))), 255);
     EXPECT_NE(vb::CLng(b->GetProperty(QStringLiteral("BackColor"))), 255);
 
     // A control whose link names no design control is written, the template
     // is left alone.
     c->SetProperty(QStringLiteral("EditControlIndex"), 0);
-    d.e->SetControlProps(QStringLiteral("Caption"), false, c->name(), QStringLiteral("z"));
+    d.e->Document().SetControlProps(QStringLiteral("Caption"), false, c->name(), QStringLiteral("z"));
     EXPECT_EQ(c->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("z"));
     EXPECT_TRUE(d.e->TablCtl(0)->Text().isEmpty());
 }

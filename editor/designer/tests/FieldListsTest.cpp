@@ -10,6 +10,9 @@
 #include "editor/design/SectionControl.h"
 #include "editor/designer/FieldListViews.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/session/EditorSession.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/session/EditorSession.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -154,12 +157,12 @@ TEST(FieldLists, TheWindowFillsTheListsOfItsOwnReport)
     EXPECT_TRUE(e->RecordSourceCacheValid());
 
     f.host.listenTo(e->Document());
-    e->SetProperties(QStringLiteral("Connection"), second);
+    e->Document().SetProperties(QStringLiteral("Connection"), second);
     EXPECT_FALSE(e->RecordSourceCacheValid());
     EXPECT_TRUE(f.host.called(QStringLiteral("FieldsChanged")));
     e->FillRecordSourceList(&combo);
     EXPECT_EQ(comboEntries(combo), (QStringList{"customer_orders", "extra"}));
-    e->SetProperties(QStringLiteral("ConnType"), 1);
+    e->Document().SetProperties(QStringLiteral("ConnType"), 1);
     EXPECT_FALSE(e->RecordSourceCacheValid());
     e->FillRecordSourceList(nullptr);
 }
@@ -178,22 +181,26 @@ TEST(FieldLists, GroupByListReadsTheFieldOfTheModelAsking)
         return valueSource;
     };
     TheProperties().Clear();
+    // The model picks the list in the report of its session's window.
+    EditorSession session;
+    session.SetActiveWindow(e);
     TablProperties model;
+    model.SetSession(session);
     auto groupBy = std::make_shared<TablProperty>();
     groupBy->Name = QStringLiteral("GROUPBY");
     groupBy->ListName = QStringLiteral("unchanged");
     ASSERT_TRUE(model.Add(valueSourceOf("customer")));
     ASSERT_TRUE(model.Add(groupBy));
     ASSERT_TRUE(TheProperties().Add(valueSourceOf("ordered")));
-    e->SetGroupByListName(*groupBy);
+    model.ChooseGroupByList(*groupBy);
     EXPECT_EQ(groupBy->ListName, QStringLiteral("grouptextby")) << "its own model";
 
     TablProperty ownerless;
     ownerless.ListName = QStringLiteral("unchanged");
-    e->SetGroupByListName(ownerless);
+    model.ChooseGroupByList(ownerless);
     EXPECT_EQ(ownerless.ListName, QStringLiteral("groupdateby")) << "the program's model";
     TheProperties().Item(QStringLiteral("ValueSource"))->SetValue(QStringLiteral("[amount] * 2"));
-    e->SetGroupByListName(ownerless);
+    model.ChooseGroupByList(ownerless);
     EXPECT_EQ(ownerless.ListName, QStringLiteral("groupdateby")) << "an expression leaves the list";
     TheProperties().Clear();
 }

@@ -162,7 +162,7 @@ TEST(PreviewRefresh, ManyRequestsMakeOneRefreshAndARebuildSurvivesAHiddenPreview
     const int first = e.timRefresh()->remainingTime();
     UtilityGlobal::WaitMilliseconds(30, false);
     for (int i = 0; i < 20; ++i)
-        e.SetControlProps("Caption", false, f.controls[1]->name(), QStringLiteral("Text %1").arg(i));
+        e.Document().SetControlProps("Caption", false, f.controls[1]->name(), QStringLiteral("Text %1").arg(i));
     EXPECT_LE(e.timRefresh()->remainingTime(), first - 20);
     waitForTick(e);
     EXPECT_EQ(ticks, 2);
@@ -178,7 +178,7 @@ TEST(PreviewRefresh, ManyRequestsMakeOneRefreshAndARebuildSurvivesAHiddenPreview
 
     // A writer's request is kept until the tick carries it out.
     e.RequestPreviewRebuild();
-    e.SetControlProps("Caption", false, f.controls[1]->name(), QStringLiteral("again"));
+    e.Document().SetControlProps("Caption", false, f.controls[1]->name(), QStringLiteral("again"));
     EXPECT_TRUE(e.PreviewRebuildPending());
     waitForTick(e);
     EXPECT_NE(&f.report->renderer(), rebuilt);

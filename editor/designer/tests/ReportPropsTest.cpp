@@ -78,8 +78,8 @@ TEST(ReportDoor, WriteTable)
         ASSERT_TRUE(d.e);
         settleRebuild(*d.e);
         d.displaceDetail();
-        const QVariant before = d.e->Properties(QString::fromLatin1(c.name));
-        d.e->SetProperties(QString::fromLatin1(c.name), c.value);
+        const QVariant before = d.e->Document().Properties(QString::fromLatin1(c.name));
+        d.e->Document().SetProperties(QString::fromLatin1(c.name), c.value);
         EXPECT_EQ(d.e->PreviewRebuildPending(), c.rebuild) << c.name;
         EXPECT_EQ(d.restacked(), c.restack) << c.name;
         if (*c.engineName)
@@ -103,7 +103,7 @@ TEST(ReportDoor, AnUnchangedValueLeavesNoRecordButTheWriteStillRuns)
     ReportDoor d;
     ASSERT_TRUE(d.e);
     for (const char* name : {"Filter", "PageColumns", "Description", "Width", "FontWeight", "Name"}) {
-        d.e->SetProperties(QString::fromLatin1(name), d.e->Properties(QString::fromLatin1(name)));
+        d.e->Document().SetProperties(QString::fromLatin1(name), d.e->Document().Properties(QString::fromLatin1(name)));
         EXPECT_TRUE(d.records().empty()) << name;
     }
 }
@@ -113,7 +113,7 @@ TEST(ReportDoor, AWriterNeverClearsAnEarlierRebuildRequest)
     ReportDoor d;
     ASSERT_TRUE(d.e);
     d.e->RequestPreviewRebuild();
-    d.e->SetProperties(QStringLiteral("Tag"), QStringLiteral("x")); // no rebuild of its own
+    d.e->Document().SetProperties(QStringLiteral("Tag"), QStringLiteral("x")); // no rebuild of its own
     EXPECT_TRUE(d.e->PreviewRebuildPending());
 }
 
@@ -150,7 +150,7 @@ TEST(ReportDoor, AMarginThroughAnyBandResizesTheLayoutBandBeforeTheRestackAndIts
     ReportDoor d;
     ASSERT_TRUE(d.e);
     d.displaceDetail();
-    d.e->SetProperties(QStringLiteral("BottomMargin"), 1500);
+    d.e->Document().SetProperties(QStringLiteral("BottomMargin"), 1500);
     EXPECT_TRUE(d.restacked());
     EXPECT_EQ(vb::CLng(d.r->Sections()->Item(25)->GetProperty(QStringLiteral("Height"))),
               d.r->PageHeight() - vb::CLng(d.r->GetProperty(QStringLiteral("TopMargin"))) - 1500)

@@ -261,7 +261,7 @@ TEST(SearchDialog, ClosingThroughTheFrameWhileAFindWaitsEndsTheSearch)
     s.dialog.reset();
     // The editor goes on.
     s.editor->InitNewUndoGroup();
-    s.editor->SetControlProps("Caption", true, "Zweite", "Weiter");
+    s.editor->Document().SetControlProps("Caption", true, "Zweite", "Weiter");
     s.editor->RunUndoAction(UndoActionUndo);
     EXPECT_EQ(s.caption("Zweite"), "Ananas");
     EXPECT_FALSE(s.editor->shpHighlight()->isVisible());

@@ -248,3 +248,122 @@ TEST(ControlDocumentDoor, UndoOfAChosenPictureFileGivesTheEmbeddedPictureBack)
     d.doc.RunUndoAction(UndoActionUndo);
     EXPECT_EQ(image->picture().bytes(), embeddedBytes) << "and again after a redo";
 }
+
+// The selection's controls come in the order their window shows them (by
+// the design control each is linked to), whatever order they joined in;
+// those without a design control follow, a name the report lacks is left out.
+TEST(ControlDocumentDoor, TheSelectedControlsComeInTheOrderOfTheirView)
+{
+    ControlDocument d;
+    const struct {
+        const char* name;
+        int type;
+        int designIndex; // 0: no design control
+    } controls[] = {{"A", 100, 3}, {"B", 100, 1}, {"C", 100, 2}, {"D", 100, 0}};
+    for (const auto& c : controls) {
+        engine::ReportControl* control = d.add(c.type, 12, QString::fromLatin1(c.name));
+        if (c.designIndex > 0)
+            d.doc.LinkDesignControl(*control, c.designIndex);
+    }
+    EXPECT_EQ(d.doc.SelectedControlType(), 0);
+    for (const char* name : {"D", "Gone", "A", "C", "B"})
+        d.doc.Selection().SelectControl(QString::fromLatin1(name), true);
+    QStringList names;
+    for (const engine::ReportControl* control : d.doc.SelectedControls())
+        names << control->name();
+    EXPECT_EQ(names, (QStringList{"B", "C", "A", "D"}));
+    EXPECT_EQ(d.doc.FirstSelectedControl()->name(), QStringLiteral("B"));
+    EXPECT_EQ(d.doc.SelectedControlType(), 100);
+    d.doc.Selection().SelectControl(QStringLiteral("B"), false);
+    d.doc.Selection().SelectControl(QStringLiteral("C"), false);
+    d.doc.Selection().SelectControl(QStringLiteral("A"), false);
+    EXPECT_EQ(d.doc.FirstSelectedControl()->name(), QStringLiteral("D")); // no link: the first that joined
+    for (const char* name : {"A", "C", "B"})
+        d.doc.Selection().SelectControl(QString::fromLatin1(name), true);
+
+    d.add(109, 12, QStringLiteral("E"));
+    d.doc.Selection().SelectControl(QStringLiteral("E"), true);
+    EXPECT_EQ(d.doc.SelectedControlType(), -1);
+    d.doc.Selection().SelectControl(QStringLiteral("E"), false);
+    EXPECT_EQ(d.doc.SelectedControlType(), 100);
+}
+
+// The door over the selection: a read gives the common value (the first
+// control's alone when asked), a write reaches every selected control in
+// the order of their view (the first alone when asked) or the control
+// named, records one undo step that gives the old values back, and tells
+// that the preview is out of date, even when nothing was written.
+TEST(ControlDocumentDoor, TheSelectionDoorReadsAndWritesTheSelectedControls)
+{
+    struct Case {
+        const char* what;
+        bool onlyFirst;
+        const char* controlName;
+        QStringList written; // in record order
+    };
+    const Case cases[] = {
+        {"the whole selection", false, "", {"B", "A"}},
+        {"the first of the selection", true, "", {"B"}},
+        {"a control by name", false, "C", {"C"}},
+        {"a control by name, whatever the flag", true, "a", {"A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ControlDocument d;
+        int index = 0;
+        for (const char* name : {"B", "A", "C"}) {
+            engine::ReportControl* control = d.add(100, 12, QString::fromLatin1(name));
+            d.doc.LinkDesignControl(*control, ++index);
+            control->SetProperty(QStringLiteral("FontSize"), 10);
+        }
+        d.doc.Selection().SelectControl(QStringLiteral("A"), true);
+        d.doc.Selection().SelectControl(QStringLiteral("B"), true);
+        d.report()->Controls()->Item(QStringLiteral("A"))->SetProperty(QStringLiteral("FontSize"), 12);
+        EXPECT_EQ(d.doc.ControlProps(QStringLiteral("FontSize"), false, QString()), QVariant(QString()));
+        EXPECT_EQ(vb::CLng(d.doc.ControlProps(QStringLiteral("FontSize"), true, QString())), 10); // B comes first
+        EXPECT_EQ(vb::CLng(d.doc.ControlProps(QStringLiteral("FontSize"), false, QStringLiteral("a"))), 12);
+        d.view.calls.clear();
+
+        d.doc.SetControlProps(QStringLiteral("FontSize"), c.onlyFirst, QString::fromLatin1(c.controlName), 14);
+
+        QStringList written;
+        for (const UndoRecord& record : d.records())
+            written << record.ControlName;
+        EXPECT_EQ(written, c.written);
+        for (const QString& name : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            const qint32 size = vb::CLng(d.report()->Controls()->Item(name)->GetProperty(QStringLiteral("FontSize")));
+            EXPECT_EQ(size == 14, c.written.contains(name)) << name.toStdString();
+        }
+        EXPECT_EQ(d.view.calls.last(), QStringLiteral("PreviewOutdated 0"));
+        d.doc.RunUndoAction(UndoActionUndo);
+        EXPECT_EQ(vb::CLng(d.report()->Controls()->Item(QStringLiteral("A"))->GetProperty(QStringLiteral("FontSize"))), 12);
+        EXPECT_EQ(vb::CLng(d.report()->Controls()->Item(QStringLiteral("B"))->GetProperty(QStringLiteral("FontSize"))), 10);
+        EXPECT_EQ(vb::CLng(d.report()->Controls()->Item(QStringLiteral("C"))->GetProperty(QStringLiteral("FontSize"))), 10);
+    }
+
+    // Without a selection nothing is read or written; the preview still hears.
+    ControlDocument d;
+    d.add(100, 12, QStringLiteral("A"));
+    EXPECT_FALSE(d.doc.ControlProps(QStringLiteral("FontSize"), true, QString()).isValid());
+    d.doc.SetControlProps(QStringLiteral("FontSize"), false, QString(), 14);
+    EXPECT_TRUE(d.records().empty());
+    EXPECT_EQ(d.view.calls, QStringList{QStringLiteral("PreviewOutdated 0")});
+}
+
+// The selected band counts while its window shows it: a group band only
+// while its grouping level is on.
+TEST(ControlDocumentDoor, TheSelectedBandIsOneThatIsShown)
+{
+    ControlDocument d;
+    EXPECT_EQ(d.doc.SelectedBand(), -1);
+    d.doc.Selection().SelectBand(12, true);
+    EXPECT_EQ(d.doc.SelectedBand(), 12);
+    ASSERT_TRUE(d.doc.AddGroupLevel(2));
+    d.doc.Selection().SelectBand(2, true);
+    EXPECT_EQ(d.doc.SelectedBand(), 2);
+    ASSERT_TRUE(d.doc.RemoveGroupLevel(2));
+    EXPECT_EQ(d.doc.Selection().Band(), 2);
+    EXPECT_EQ(d.doc.SelectedBand(), -1);
+    d.doc.Selection().SelectBand(ReportDocument::LayoutBand, true);
+    EXPECT_EQ(d.doc.SelectedBand(), ReportDocument::LayoutBand);
+}

@@ -228,7 +228,7 @@ TEST(Drops, TheDropAloneIsSelectedAndOneUndoTakesOnlyItAway)
     const int second = d.add(12, 100, 100, 600, 1000, 300);
     d.control(first)->setSelected(true);
     d.editor->InitNewUndoGroup();
-    d.editor->SetControlProps("Caption", true, d.engineControl(first)->name(), "Vorher");
+    d.editor->Document().SetControlProps("Caption", true, d.engineControl(first)->name(), "Vorher");
     d.before = d.editor->TablCtlUBound();
     auto data = text("Neu");
     d.drop(d.at(12, 3000, 300), data.get());
@@ -383,7 +383,7 @@ TEST(PanelDrops, ATakenNameIsReplacedAndAFreeOneKept)
 {
     PanelDrops d;
     const int taken = d.add(12, 100, 0, 0, 500, 300);
-    d.editor->SetControlProps("Name", true, d.name(taken), "Titel");
+    d.editor->Document().SetControlProps("Name", true, d.name(taken), "Titel");
     ASSERT_EQ(d.name(taken), "Titel");
     d.before = d.editor->TablCtlUBound();
     d.useLibrary(Library);

@@ -377,7 +377,7 @@ TEST_F(CommandStateTest, TheRunningWindowFollowsATwoBandSelection)
         TablControl* control = sample->TablCtl(i);
         if (!control)
             continue;
-        const QVariant band = sample->ControlProps(QStringLiteral("SectionType"), false, control->Tag());
+        const QVariant band = sample->Document().ControlProps(QStringLiteral("SectionType"), false, control->Tag());
         if (chosen.isEmpty() || band != firstBand) {
             chosen << i;
             firstBand = chosen.size() == 1 ? band : firstBand;

@@ -63,7 +63,7 @@ TEST_F(DocumentViewsTest, TheDesignControlsShowTheDocumentsSelection)
     EXPECT_TRUE(handlesShow(*control));
 
     // A rename keeps the control selected, in the document and on screen.
-    editor->SetControlProps(QStringLiteral("Name"), false, QString(), QStringLiteral("Renamed"));
+    editor->Document().SetControlProps(QStringLiteral("Name"), false, QString(), QStringLiteral("Renamed"));
     EXPECT_EQ(control->Tag(), QStringLiteral("Renamed"));
     EXPECT_TRUE(selection.Contains(QStringLiteral("Renamed")));
     EXPECT_TRUE(control->Selected());

@@ -561,7 +561,7 @@ TEST_F(FileCommandsTest, PageSetupIsOneUndoStep)
     ASSERT_TRUE(editor);
     settle();
     engine::Report* report = editor->oReport();
-    editor->InitNewUndoGroup();
+    editor->Document().InitNewUndoGroup();
     editor->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("before"));
     const QVariant left = report->GetProperty(QStringLiteral("LeftMargin"));
     const QVariant orientation = report->GetProperty(QStringLiteral("PageOrientation"));

@@ -69,8 +69,8 @@ TEST_F(ReportHostTest, UndoAndRedoFollowTheUndoStoreOfTheWindowShown)
         {"opened", [] {}, {false, false, false, false}},
         {"changed",
          [&] {
-             sample->InitNewUndoGroup();
-             sample->SetProperties(QStringLiteral("Description"), QStringLiteral("Umsatz je Kunde"));
+             sample->Document().InitNewUndoGroup();
+             sample->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("Umsatz je Kunde"));
          },
          {true, false, true, false}},
         {"undone", [&] { sample->RunUndoAction(1); }, {false, true, false, true}},
@@ -194,7 +194,7 @@ TEST_F(ReportHostTest, TheSaveDialogProposesTheReportsNameAndType)
     m_app->NewReportWindow();
     frmReportEditor* named = m_main->ReportHost()->ActiveEditor();
     ASSERT_TRUE(unnamed && named && unnamed != sample && named != unnamed);
-    named->SetProperties(QStringLiteral("Name"), QStringLiteral("Quartal"));
+    named->Document().SetProperties(QStringLiteral("Name"), QStringLiteral("Quartal"));
     const QString folder = m_dir.path() + QLatin1Char('/');
 
     CommonDialogRecorder dialogs;
@@ -253,7 +253,7 @@ TEST_F(ReportHostTest, ANewReportIsSavedWhenTheUserSavesAtQuit)
     m_app->NewReportWindow();
     frmReportEditor* editor = m_main->ReportHost()->ActiveEditor();
     ASSERT_TRUE(editor);
-    editor->SetProperties(QStringLiteral("Description"), QStringLiteral("Quartalsbericht"));
+    editor->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("Quartalsbericht"));
     ASSERT_TRUE(editor->oReport()->Changed());
 
     UtilityGlobal::RecordingDialogProvider dialogs;
@@ -299,18 +299,18 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
              EXPECT_EQ(tabs->tabText(1), Globals::ResText(QStringLiteral("idNewReport")));
              EXPECT_FALSE(tabs->tabText(1).isEmpty());
              for (const int band : {1, 12, 23}) {
-                 EXPECT_GE(fresh->SectionProps(band, QStringLiteral("Height")).toInt(), 567) << band;
+                 EXPECT_GE(fresh->Document().SectionProps(band, QStringLiteral("Height")).toInt(), 567) << band;
                  EXPECT_GE(fresh->TablSectionCtrl(band)->SectionArea()->height(), 30) << band;
              }
              EXPECT_FALSE(fresh->oReport()->Changed());
          }},
-        {"new report named", [&] { fresh->SetProperties(QStringLiteral("Name"), QStringLiteral("Quartal")); }, 2,
+        {"new report named", [&] { fresh->Document().SetProperties(QStringLiteral("Name"), QStringLiteral("Quartal")); }, 2,
          [&] { EXPECT_EQ(tabs->tabText(1), QStringLiteral("Quartal")); }},
         {"the sample's tab chosen", [&] { tabs->setCurrentIndex(0); }, 2,
          [&] { EXPECT_EQ(m_main->ReportHost()->ActiveEditor(), sample); }},
         {"sample renamed and saved",
          [&] {
-             sample->SetProperties(QStringLiteral("Name"), QStringLiteral("Umsatz"));
+             sample->Document().SetProperties(QStringLiteral("Name"), QStringLiteral("Umsatz"));
              sample->SaveReport(m_dir.filePath(QStringLiteral("umsatz.tlp")));
          },
          2,

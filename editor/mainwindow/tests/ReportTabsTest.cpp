@@ -148,8 +148,8 @@ TEST_F(ReportTabsTest, ChoosingATabBringsItsWindowForwardAndTheMainWindowFollows
     frmReportEditor* first = windows[0];
     // Only the first report has something to undo, a name of its own and a
     // band selected.
-    first->InitNewUndoGroup();
-    first->SetProperties(QStringLiteral("Name"), QStringLiteral("Umsatz"));
+    first->Document().InitNewUndoGroup();
+    first->Document().SetProperties(QStringLiteral("Name"), QStringLiteral("Umsatz"));
     first->SelectSectionBand(false, 12);
     bool add = false, force = true, replace = true;
     m_main->SetPanelPages(PanelPropertiesPage, add, force, replace);

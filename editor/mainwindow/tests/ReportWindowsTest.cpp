@@ -500,7 +500,7 @@ TEST_F(RunningMainWindow, AnInPlaceEditWithoutTypingWritesNothing)
     QWindow* window = m_main->windowHandle();
     for (const bool byEnter : {true, false}) {
         SCOPED_TRACE(byEnter ? "Enter" : "click elsewhere");
-        editor->InitNewUndoGroup();
+        editor->Document().InitNewUndoGroup();
         editor->oReport()->SetChanged(false);
         const bool couldUndo = editor->CanUndo();
         const int records = editor->Undo().RecordCount(editor->Undo().CurrentGroup());

@@ -115,7 +115,7 @@ TEST_F(SelectionCommandsTest, StackingOrderIsOneUndoStep)
     const int band = bandWithTwo();
     ASSERT_GE(band, 0);
     const QList<int> controls = ofBand(band);
-    m_editor->InitNewUndoGroup();
+    m_editor->Document().InitNewUndoGroup();
     m_editor->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("before"));
     const QStringList original = engineStack(band);
     ASSERT_EQ(designStack(band).mid(1), original);
@@ -240,8 +240,8 @@ TEST_F(SelectionCommandsTest, TypeChangeRecordsIntoTheCurrentGroup)
     const QString name = m_editor->TablCtl(label)->Tag();
     engine::ReportControl* control = m_editor->oReport()->Controls()->Item(name);
     const QVariant left = control->GetProperty("Left");
-    m_editor->InitNewUndoGroup();
-    m_editor->SetControlProps(QStringLiteral("Left"), false, QString(), left.toInt() + 57);
+    m_editor->Document().InitNewUndoGroup();
+    m_editor->Document().SetControlProps(QStringLiteral("Left"), false, QString(), left.toInt() + 57);
     const int group = m_editor->Undo().CurrentGroup();
     run(QStringLiteral("CHANGETO_109"), QStringLiteral("109"));
     control = m_editor->oReport()->Controls()->Item(name);

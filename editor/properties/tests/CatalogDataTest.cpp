@@ -360,13 +360,13 @@ TEST_F(CatalogDataTest, EverySelectionBuildsItsWholeList)
     ScopedWindows windows(&editor, &main);
     TablProperties set;
     for (int type : {100, 101, 102, 103, 105, 106, 107, 109, 112, 114, 118, 160, 161}) {
-        editor.controls.resize(1);
+        editor.RemoveControlsFrom(1);
         editor.AddControl(type, QStringLiteral("C1"), true);
         set.CheckProperties();
         EXPECT_EQ(set.CurrentType(), QStringLiteral("Control%1").arg(type));
         EXPECT_EQ(set.Count(), propertyCount(QStringLiteral("ctltype_%1").arg(type))) << type;
     }
-    editor.controls.resize(1);
+    editor.RemoveControlsFrom(1);
     for (int band = -1; band <= 25; ++band) {
         set.CurrentSection = qint16(band);
         set.CheckProperties();

@@ -14,6 +14,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
+#include "common/vb/Variant.h"
 
 #include "editor/session/EditorSession.h"
 
@@ -61,29 +62,20 @@ protected:
         EditorLog::instance().SetFolder(logDir.path());
         main.pages = PanelPropertiesPage;
 
-        report = engine::ReportEngine::instance()->OpenReport();
-        ASSERT_TRUE(report);
-        ASSERT_TRUE(report->AddControl(12, 109, QStringLiteral("Text1")));
-        ASSERT_TRUE(report->AddControl(12, 109, QStringLiteral("Text2")));
-        editor.engineReport = report;
-
+        report = &editor.Report();
         FakeControl& c = editor.AddControl(109, QStringLiteral("Text1"), true);
-        c.props[QStringLiteral("NAME")] = QStringLiteral("Text1");
-        c.props[QStringLiteral("CAPTION")] = QStringLiteral("Hello");
-        c.props[QStringLiteral("SIZE")] = QVariant::fromValue<qint16>(10);
-        c.props[QStringLiteral("RATIO")] = 1.0;
-        c.props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(1134);
-        c.props[QStringLiteral("BACKSTYLE")] = QVariant::fromValue<qint16>(1);
-        c.props[QStringLiteral("STEPS")] = QVariant::fromValue<qint16>(20);
-        c.props[QStringLiteral("BACKCOLOR")] = QVariant::fromValue<qint32>(16777215);
-        editor.AddControl(109, QStringLiteral("Text2"), false).props[QStringLiteral("NAME")] = QStringLiteral("Text2");
+        c.Set(QStringLiteral("NAME"), QStringLiteral("Text1"));
+        c.Set(QStringLiteral("CAPTION"), QStringLiteral("Hello"));
+        c.Set(QStringLiteral("SIZE"), QVariant::fromValue<qint16>(10));
+        c.Set(QStringLiteral("RATIO"), 1.0);
+        c.Set(QStringLiteral("WIDTH"), QVariant::fromValue<qint32>(1134));
+        c.Set(QStringLiteral("BACKSTYLE"), QVariant::fromValue<qint16>(1));
+        c.Set(QStringLiteral("STEPS"), QVariant::fromValue<qint16>(20));
+        c.Set(QStringLiteral("BACKCOLOR"), QVariant::fromValue<qint32>(16777215));
+        editor.AddControl(109, QStringLiteral("Text2"), false).Set(QStringLiteral("NAME"), QStringLiteral("Text2"));
         Build();
     }
-    void TearDown() override
-    {
-        engine::ReportEngine::instance()->CloseReport(report);
-        EditorLog::instance().SetFolder(QString());
-    }
+    void TearDown() override { EditorLog::instance().SetFolder(QString()); }
 
     void Build()
     {
@@ -101,12 +93,14 @@ protected:
         record->OldValue = record->IsList ? record->ListText() : record->FormattedValue();
         return *record;
     }
-    QStringList Writes() const
+    QStringList Writes() const { return editor.Writes(); }
+    // The values of the control's properties the commits touch.
+    QVariantList Values(const FakeControl& control) const
     {
-        QStringList all;
-        for (const QStringList& group : editor.undoGroups)
-            all << group;
-        return all;
+        QVariantList values;
+        for (const char* name : {"NAME", "CAPTION", "SIZE", "RATIO", "WIDTH", "BACKSTYLE", "STEPS", "BACKCOLOR"})
+            values << control.Get(QString::fromLatin1(name));
+        return values;
     }
     QString LogText() const
     {
@@ -157,13 +151,13 @@ TEST_F(CommitTest, ValuesAreCommittedAsDataAndRefusalsChangeNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        editor.undoGroups.clear();
+        editor.ForgetUndoGroups();
         dialogs.calls.clear();
-        editor.controls[1].props[QStringLiteral("NAME")] = QStringLiteral("Text1");
+        editor.controls[1].Set(QStringLiteral("NAME"), QStringLiteral("Text1"));
         Build();
         const TablProperty& record = Edit(QString::fromLatin1(c.property));
         const QVariant valueBefore = record.Value();
-        const QMap<QString, QVariant> propsBefore = editor.controls[1].props;
+        const QVariantList valuesBefore = Values(editor.controls[1]);
 
         const PropertyCommitResult result = set.ChangeProperty(c.edit);
 
@@ -174,11 +168,14 @@ TEST_F(CommitTest, ValuesAreCommittedAsDataAndRefusalsChangeNothing)
         EXPECT_TRUE(result.Failure.isEmpty());
         EXPECT_TRUE(dialogs.calls.empty());
         if (c.written) {
-            EXPECT_EQ(Writes(), QStringList{QString::fromLatin1(c.written)});
+            // One step, and its undo gives the old values back.
+            EXPECT_EQ(editor.UndoGroups(), std::vector<QStringList>{QStringList{QString::fromLatin1(c.written)}});
+            EXPECT_NE(Values(editor.controls[1]), valuesBefore);
+            editor.doc.RunUndoAction(UndoActionUndo);
+            EXPECT_EQ(Values(editor.controls[1]), valuesBefore);
         } else {
-            // Not even an empty undo group is opened.
-            EXPECT_TRUE(editor.undoGroups.empty());
-            EXPECT_EQ(editor.controls[1].props, propsBefore);
+            EXPECT_TRUE(editor.UndoGroups().empty());
+            EXPECT_EQ(Values(editor.controls[1]), valuesBefore);
             EXPECT_EQ(set.Item(QString::fromLatin1(c.property))->Value(), valueBefore);
         }
     }
@@ -228,8 +225,8 @@ TEST_F(CommitTest, ControlNameMustStayUniqueExceptForItsOwnCase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        editor.undoGroups.clear();
-        editor.controls[1].props[QStringLiteral("NAME")] = QStringLiteral("Text1");
+        editor.ForgetUndoGroups();
+        editor.controls[1].Set(QStringLiteral("NAME"), QStringLiteral("Text1"));
         Build();
         Edit(QStringLiteral("Name"));
         const PropertyCommitResult result = set.ChangeProperty({QString::fromLatin1(c.typed)});
@@ -238,7 +235,7 @@ TEST_F(CommitTest, ControlNameMustStayUniqueExceptForItsOwnCase)
             EXPECT_TRUE(result.Refused());
             EXPECT_EQ(result.MessageId, QStringLiteral("idCtlNameNotUnique"));
             // Not even an empty undo group is opened.
-            EXPECT_TRUE(editor.undoGroups.empty());
+            EXPECT_TRUE(editor.UndoGroups().empty());
         } else {
             EXPECT_FALSE(result.Refused());
         }
@@ -254,8 +251,8 @@ TEST_F(CommitTest, ReportNameIsNoControlName)
 {
     // The report may carry the name of one of its controls; only control
     // names are checked against the report's controls.
-    editor.controls[1].selected = false;
-    editor.report[QStringLiteral("NAME")] = QStringLiteral("Bericht");
+    editor.controls[1].Select(false);
+    editor.SetReportProperty(QStringLiteral("NAME"), QStringLiteral("Bericht"));
     Build();
     ASSERT_EQ(set.CurrentType(), QStringLiteral("Report"));
     Edit(QStringLiteral("Name"));
@@ -268,7 +265,7 @@ TEST_F(CommitTest, UnchangedTextWritesNothing)
 {
     Edit(QStringLiteral("Caption"));
     EXPECT_EQ(set.ChangeProperty({QStringLiteral("Hello")}).Result, Outcome::Unchanged);
-    EXPECT_TRUE(editor.undoGroups.empty());
+    EXPECT_TRUE(editor.UndoGroups().empty());
     EXPECT_EQ(main.commandStateUpdates, 0);
 
     EXPECT_EQ(set.ChangeProperty({QStringLiteral("Hello ")}).Result, Outcome::Written);
@@ -280,33 +277,39 @@ TEST_F(CommitTest, ListEditorComparesItsPositionWithTheShownText)
 {
     const struct {
         const char* property;
-        int chosen;         // -1: typed
-        const char* text;   // the chosen entry's or the typed text
-        const char* written; // nullptr: nothing written
+        int chosen;          // -1: typed
+        const char* text;    // the chosen entry's or the typed text
+        Outcome outcome;
+        const char* written; // nullptr: the report holds what it held
     } cases[] = {
-        // The same entry chosen again: position 1 is not the text "Normal".
-        {"BackStyle", 1, "Normal", "Text1.BACKSTYLE=1"},
-        {"BackStyle", 0, "Transparent", "Text1.BACKSTYLE=0"},
+        // The same entry chosen again: position 1 is not the text "Normal",
+        // so it is written again (the report keeps its value, no record).
+        {"BackStyle", 1, "Normal", Outcome::Written, nullptr},
+        {"BackStyle", 0, "Transparent", Outcome::Written, "Text1.BACKSTYLE=0"},
         // Here the shown text is the position number itself.
-        {"Steps", 1, "1", nullptr},
-        {"Steps", 0, "0", "Text1.STEPS=10"},
+        {"Steps", 1, "1", Outcome::Unchanged, nullptr},
+        {"Steps", 0, "0", Outcome::Written, "Text1.STEPS=10"},
         // Typed text that names no entry is refused and writes nothing.
-        {"BackStyle", -1, "Halb", nullptr},
-        {"BackStyle", -1, "Normal", nullptr},
+        {"BackStyle", -1, "Halb", Outcome::Refused, nullptr},
+        {"BackStyle", -1, "Normal", Outcome::Unchanged, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.property) + " " + std::to_string(c.chosen));
-        editor.undoGroups.clear();
-        editor.controls[1].props[QStringLiteral("BACKSTYLE")] = QVariant::fromValue<qint16>(1);
-        editor.controls[1].props[QStringLiteral("STEPS")] = QVariant::fromValue<qint16>(20);
+        editor.ForgetUndoGroups();
+        editor.controls[1].Set(QStringLiteral("BACKSTYLE"), QVariant::fromValue<qint16>(1));
+        editor.controls[1].Set(QStringLiteral("STEPS"), QVariant::fromValue<qint16>(20));
         Build();
         TablProperty& record = Edit(QString::fromLatin1(c.property));
         ASSERT_TRUE(record.IsList);
-        set.ChangeProperty({QString::fromLatin1(c.text), c.chosen});
+        EXPECT_EQ(set.ChangeProperty({QString::fromLatin1(c.text), c.chosen}).Result, c.outcome);
         if (c.written)
             EXPECT_EQ(Writes(), QStringList{QString::fromLatin1(c.written)});
         else
-            EXPECT_TRUE(editor.undoGroups.empty());
+            EXPECT_TRUE(editor.UndoGroups().empty());
+        if (!c.written) {
+            EXPECT_EQ(vb::CLng(editor.controls[1].Get(QStringLiteral("BACKSTYLE"))), 1);
+            EXPECT_EQ(vb::CLng(editor.controls[1].Get(QStringLiteral("STEPS"))), 20);
+        }
     }
 }
 
@@ -324,19 +327,19 @@ TEST_F(CommitTest, LimitsRefuseWithTheLowerLimitNamedFirst)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.property) + " " + c.typed);
-        editor.undoGroups.clear();
+        editor.ForgetUndoGroups();
         Build();
         Edit(QString::fromLatin1(c.property));
         const PropertyCommitResult result = set.ChangeProperty({QString::fromLatin1(c.typed)});
         if (c.accepted) {
             EXPECT_EQ(result.Result, Outcome::Written);
-            EXPECT_EQ(editor.undoGroups.size(), 1u);
+            EXPECT_EQ(editor.UndoGroups().size(), 1u);
         } else {
             EXPECT_TRUE(result.Refused());
             EXPECT_EQ(result.MessageId, QStringLiteral("idValueOutsideLimits"));
             EXPECT_EQ(result.Arguments, (QStringList{QStringLiteral("1"), QStringLiteral("100")}));
             EXPECT_FALSE(result.KeepsText);
-            EXPECT_TRUE(editor.undoGroups.empty());
+            EXPECT_TRUE(editor.UndoGroups().empty());
         }
     }
     EXPECT_TRUE(dialogs.calls.empty());
@@ -350,8 +353,8 @@ TEST_F(CommitTest, InterfaceTypeStoredByItsRegistryName)
                                       QStringLiteral("ODBC-Datenquelle"));
     UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_LOCAL_MACHINE, key + QStringLiteral("\\SQLITE"), QString(),
                                       QStringLiteral("SQLite-Datenbank"));
-    editor.controls[1].selected = false;
-    editor.report[QStringLiteral("CONNTYPE")] = QStringLiteral("ODBC");
+    editor.controls[1].Select(false);
+    editor.SetReportProperty(QStringLiteral("CONNTYPE"), QStringLiteral("ODBC"));
     const struct {
         const char* shown;
         const char* written;
@@ -360,7 +363,7 @@ TEST_F(CommitTest, InterfaceTypeStoredByItsRegistryName)
         {"Unbekannt", "CONNTYPE=Unbekannt"}, // no entry shows it: kept as typed
     };
     for (const auto& c : cases) {
-        editor.undoGroups.clear();
+        editor.ForgetUndoGroups();
         Build();
         ASSERT_EQ(set.CurrentType(), QStringLiteral("Report"));
         Edit(QStringLiteral("ConnType"));
@@ -375,14 +378,13 @@ TEST_F(CommitTest, InterfaceTypeStoredByItsRegistryName)
 TEST_F(CommitTest, TheEditReachesTheWindowOfTheSetsSession)
 {
     FakeReportWindow other;
-    other.engineReport = report;
-    FakeControl& c = other.AddControl(109, QStringLiteral("Text1"), true);
-    c.props = editor.controls[1].props;
+    other.AddControl(109, QStringLiteral("Text1"), true).Set(QStringLiteral("CAPTION"), QStringLiteral("Hello"));
+    other.AddControl(109, QStringLiteral("Text2"), false);
     FakeMainWindow otherMain;
     EditorSession session;
     session.SetMainWindow(&otherMain);
     session.SetActiveWindow(&other);
-    const int askedBefore = editor.selCountCalls;
+    const int askedBefore = editor.documentAsked;
     TablProperties own;
     own.SetSession(session);
     own.CheckProperties();
@@ -394,10 +396,12 @@ TEST_F(CommitTest, TheEditReachesTheWindowOfTheSetsSession)
 
     EXPECT_TRUE(own.ChangeProperty({QStringLiteral("Text2")}).Refused());
     EXPECT_EQ(own.ChangeProperty({QStringLiteral("Total")}).Result, Outcome::Written);
-    ASSERT_EQ(other.undoGroups.size(), 1u);
-    EXPECT_EQ(other.undoGroups[0], QStringList{QStringLiteral("Text1.NAME=Total")});
-    EXPECT_TRUE(editor.undoGroups.empty());
-    EXPECT_EQ(editor.selCountCalls, askedBefore);
+    ASSERT_EQ(other.UndoGroups().size(), 1u);
+    EXPECT_EQ(other.UndoGroups()[0], QStringList{QStringLiteral("Text1.NAME=Total")});
+    EXPECT_EQ(other.controls[1].Tag(), QStringLiteral("Total"));
+    EXPECT_TRUE(editor.UndoGroups().empty());
+    EXPECT_EQ(editor.controls[1].Tag(), QStringLiteral("Text1"));
+    EXPECT_EQ(editor.documentAsked, askedBefore);
 }
 
 TEST_F(CommitTest, FailuresEndSilentlyAndLogNoValue)
@@ -423,7 +427,7 @@ TEST_F(CommitTest, FailuresEndSilentlyAndLogNoValue)
         EXPECT_TRUE(result.Failed());
         EXPECT_FALSE(result.Failure.isEmpty());
         EXPECT_TRUE(dialogs.calls.empty());
-        EXPECT_TRUE(editor.undoGroups.empty());
+        EXPECT_TRUE(editor.UndoGroups().empty());
     }
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QLatin1String("Properties.ChangeProperty")));
@@ -449,8 +453,8 @@ TEST_F(PickerTest, CancelGivesEachPickersOwnResult)
     const QString current = QStringLiteral("/data/bilder/logo.png");
     EXPECT_EQ(set.PickImageFile(current), QString());
     EXPECT_EQ(set.PickObjectFile(current), QString());
-    editor.controls[1].selected = false;
-    editor.report[QStringLiteral("SYSTEMDB")] = QStringLiteral("/data/system.mdw");
+    editor.controls[1].Select(false);
+    editor.SetReportProperty(QStringLiteral("SYSTEMDB"), QStringLiteral("/data/system.mdw"));
     Build();
     EXPECT_EQ(set.PickFile(*set.Item(QStringLiteral("SystemDB"))), QStringLiteral("/data/system.mdw"));
 
@@ -479,7 +483,7 @@ TEST_F(PickerTest, ChosenFileIsTheResult)
     EXPECT_EQ(set.PickImageFile(QString()), QStringLiteral("/neu/bild.jpg"));
     dialogs.answer(QStringLiteral("/neu/objekt.odt"));
     EXPECT_EQ(set.PickObjectFile(QStringLiteral("/alt/objekt.odt")), QStringLiteral("/neu/objekt.odt"));
-    editor.controls[1].selected = false;
+    editor.controls[1].Select(false);
     Build();
     dialogs.answer(QStringLiteral("/neu/system.mdw"));
     EXPECT_EQ(set.PickFile(*set.Item(QStringLiteral("SystemDB"))), QStringLiteral("/neu/system.mdw"));
@@ -487,8 +491,8 @@ TEST_F(PickerTest, ChosenFileIsTheResult)
 
 TEST_F(PickerTest, EmptyValueStartsInTheCurrentDirectory)
 {
-    editor.controls[1].selected = false;
-    editor.report[QStringLiteral("SYSTEMDB")] = QString();
+    editor.controls[1].Select(false);
+    editor.SetReportProperty(QStringLiteral("SYSTEMDB"), QString());
     Build();
     EXPECT_EQ(set.PickFile(*set.Item(QStringLiteral("SystemDB"))), QString());
     EXPECT_EQ(set.PickImageFile(QString()), QString());
@@ -524,7 +528,7 @@ TEST_F(PickerTest, ConnectionThroughTheEnginesDialog)
     // The choice is answered, not written: the door writes it.
     EXPECT_EQ(report->GetProperty(QStringLiteral("Connection")).toString(), QStringLiteral("/alt.sqlite"));
 
-    editor.engineReport = nullptr;
+    editor.doc.ReleaseReport(); // no report: no dialog
     EXPECT_FALSE(set.EditConnection(unused).has_value());
     EXPECT_EQ(asked, 2);
     engine::Report::setConnectDialogProvider({});

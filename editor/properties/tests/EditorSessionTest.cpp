@@ -83,8 +83,8 @@ TEST_F(EditorSessionTest, PropertyModelReadsItsOwnSession)
     LoadCatalog(QStringLiteral(R"(<item itemtype="proplist" name="all" props="Width"/>)"
                                R"(<item itemtype="proplist" name="ctltype_109" props="Width"/>)"
                                R"(<item itemtype="property" name="Width" prop="width" type="REAL" format="0.00 cm"/>)"));
-    first.AddControl(109, QStringLiteral("Text1"), true).props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(1134);
-    second.AddControl(109, QStringLiteral("Text1"), true).props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(1417);
+    first.AddControl(109, QStringLiteral("Text1"), true).Set(QStringLiteral("WIDTH"), QVariant::fromValue<qint32>(1134));
+    second.AddControl(109, QStringLiteral("Text1"), true).Set(QStringLiteral("WIDTH"), QVariant::fromValue<qint32>(1417));
     FakeMainWindow programMain;
     FakeMainWindow sessionMain;
     programMain.pages = PanelPropertiesPage;
@@ -102,8 +102,8 @@ TEST_F(EditorSessionTest, PropertyModelReadsItsOwnSession)
     model.RefreshProperties(false, -1);
     EXPECT_DOUBLE_EQ(model.Properties(QStringLiteral("Width")).toDouble(), 2.5);
     model.SetProperties(QStringLiteral("Width"), 3.0);
-    EXPECT_EQ(second.controls[1].props.value(QStringLiteral("WIDTH")).toDouble(), CentimetresToTwips(3.0));
-    EXPECT_EQ(first.controls[1].props.value(QStringLiteral("WIDTH")).toInt(), 1134);
+    EXPECT_EQ(second.controls[1].Get(QStringLiteral("WIDTH")).toDouble(), CentimetresToTwips(3.0));
+    EXPECT_EQ(first.controls[1].Get(QStringLiteral("WIDTH")).toInt(), 1134);
 }
 
 } // namespace

@@ -42,11 +42,10 @@ protected:
     // One selected control of that type with those properties.
     void Select(int type, const QString& name, const QMap<QString, QVariant>& props)
     {
-        editor.controls.resize(1);
+        editor.RemoveControlsFrom(1);
         FakeControl& control = editor.AddControl(type, name, true);
-        control.props = props;
-        control.props[QStringLiteral("NAME")] = name;
-        editor.selectedControlType = type;
+        for (auto it = props.cbegin(); it != props.cend(); ++it)
+            control.Set(it.key(), it.value());
         set.CurrentSection = -1;
         set.CheckProperties();
         set.ReadProperties();

@@ -89,7 +89,7 @@ TEST_F(PropertySetTest, IntersectionTable)
         {"unselected label", {{109, true}, {100, false}}, "Control109", {"Name/NAME", "A/Y", "A/X"}},
     };
     for (const auto& c : cases) {
-        editor.controls.resize(1);
+        editor.RemoveControlsFrom(1);
         int n = 0;
         for (const auto& [type, selected] : c.controls)
             editor.AddControl(type, QStringLiteral("C%1").arg(++n), selected);
@@ -166,7 +166,7 @@ TEST_F(PropertySetTest, ProgramPageWinsOverSelectedControls)
     EXPECT_EQ(set.CurrentType(), "Program");
     EXPECT_EQ(set.SelectionCount, 0);
     EXPECT_EQ(set.CurrentSection, -1);
-    EXPECT_EQ(editor.selCountCalls, 0);
+    EXPECT_EQ(editor.documentAsked, 0);
 }
 
 TEST_F(PropertySetTest, RecordsFromTheCatalogue)

@@ -1,69 +1,111 @@
 #pragma once
-// Fakes of the report window and the main window, and loaders for small
-// catalogues and value lists, shared by the property model's tests.
+// A report window over a real document, a fake main window, and loaders for
+// small catalogues and value lists, shared by the property model's tests.
 
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/session/ReportWindowInterface.h"
+#include "editor/document/tests/DocumentFixture.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <map>
+#include <deque>
+#include <utility>
 #include <vector>
 
 namespace proptest {
 
-// One design control with its engine control's properties.
-struct FakeControl {
-    bool selected = false;
-    int type = 109;
-    QString tag;
-    QMap<QString, QVariant> props; // upper-case names
+class FakeReportWindow;
+
+// One control of the fake window's report, found by its name: what the
+// report held before a test's action is written straight into its engine
+// control, and what the action left is read back from there.
+class FakeControl {
+public:
+    FakeControl(FakeReportWindow& window, QString tag) : m_window(&window), m_tag(std::move(tag)) {}
+
+    const QString& Tag() const { return m_tag; }
+    // Writes into the engine control outside the undo history.
+    FakeControl& Set(const QString& name, const QVariant& value);
+    // The engine control's property; Empty when the report lacks the control.
+    QVariant Get(const QString& name) const;
+    // The control joins or leaves the document's selection.
+    void Select(bool selected);
+    bool Selected() const;
+    engine::ReportControl* Engine() const;
+
+private:
+    friend class FakeReportWindow;
+    FakeReportWindow* m_window;
+    QString m_tag;
 };
 
-// A report window that keeps its properties in maps and records every write
-// in undo groups, as the real window's doors do.
+// A report window over a real document with a new report (a view that
+// records in place of the window's widgets): the tests make controls in it,
+// select them and read the document's values and undo history afterwards.
 class FakeReportWindow : public ReportWindowInterface {
 public:
     FakeReportWindow();
+    ~FakeReportWindow() override;
+    FakeReportWindow(const FakeReportWindow&) = delete;
+    FakeReportWindow& operator=(const FakeReportWindow&) = delete;
 
-    qint16 SelCount() override;
-    qint16 SelectedSection() override { return selectedSection; }
-    QList<DesignControlState> TablCtl() const override;
-    QVariant ControlProps(const QString& name, bool onlyFirst, const QString& controlName) override;
-    void SetControlProps(const QString& name, bool onlyFirst, const QString& controlName, const QVariant& value) override;
-    QVariant Properties(const QString& name) override;
-    void SetProperties(const QString& name, const QVariant& value) override;
-    QVariant SectionProps(int index, const QString& name) override;
-    void SetSectionProps(int index, const QString& name, const QVariant& value) override;
-    void InitNewUndoGroup() override;
-    void SetGroupByListName(TablProperty& property) override;
-    engine::Report* EngineReport() const override { return engineReport; }
+    ReportDocument& Document() override
+    {
+        ++documentAsked;
+        return doc;
+    }
     void FillFieldListControl(QObject*) override {}
-    qint32 SelectedControlType() const override { return selectedControlType; }
     QObject* WindowObject() override { return nullptr; }
     QObject* FirstSelectedDesignControl() override { return nullptr; }
+    QString ReferenceControlName() const override { return referenceControl; }
 
-    // Adds a design control (index = position, element 0 is the template).
-    FakeControl& AddControl(int type, const QString& tag, bool selected);
+    // Makes a control in band (the detail band unless told), shown by the
+    // next design control (index = position, element 0 is the template);
+    // without a tag the report names it.
+    FakeControl& AddControl(int type, const QString& tag, bool selected, int band = 12);
+    // A control like the one at position index, with all its properties,
+    // under another name.
+    FakeControl& AddCopy(size_t index, const QString& tag, bool selected);
+    // Removes the control at position index, or all from position first
+    // on, from the report and the selection (outside the undo history).
+    void RemoveControl(size_t index);
+    void RemoveControlsFrom(size_t first);
+    engine::Report& Report() const;
+    // The report's and a band's properties, written straight into the
+    // engine outside the undo history.
+    void SetReportProperty(const QString& name, const QVariant& value);
+    QVariant ReportProperty(const QString& name) const;
+    void SetBandProperty(int band, const QString& name, const QVariant& value);
+    QVariant BandProperty(int band, const QString& name) const;
+    // Selects the band (-1: none) in the document.
+    void SelectBand(int band);
+    // Connects the report to the sample database's "customer_orders"
+    // ("customer" a text, "ordered" a date); false when it has no fields.
+    bool ConnectSampleData();
 
-    std::vector<FakeControl> controls;
-    QMap<QString, QVariant> report;              // upper-case names
-    std::map<int, QMap<QString, QVariant>> bands; // upper-case names
-    qint16 selectedSection = -1;
-    QString groupByKind; // "date", "text" or "" for SetGroupByListName
-    // Each undo group holds "name=value" lines in write order.
-    std::vector<QStringList> undoGroups;
-    int selCountCalls = 0;
-    mutable int tablCtlCalls = 0; // passes over the design controls
-    int namedControlReads = 0;    // ControlProps of one control by its name
-    engine::Report* engineReport = nullptr; // not owned
-    qint32 selectedControlType = 0;
+    // The document's undo groups since the last ForgetUndoGroups, each
+    // record as "name=value": "Text1.WIDTH=1701" for a control,
+    // "S12.CAPTION=Body" for a band, "NAME=Total" for the report.
+    std::vector<QStringList> UndoGroups() const;
+    // All undo records since the last ForgetUndoGroups, in order.
+    QStringList Writes() const;
+    void ForgetUndoGroups();
+    // Whether a new undo group was asked for since the last record: a
+    // probe record then opens a group of its own. Ask once, last.
+    bool NewGroupAskedFor();
+
+    RecordingDocumentView view;
+    ReportDocument doc{view};
+    std::deque<FakeControl> controls;
+    QString referenceControl;
+    int documentAsked = 0; // calls of Document()
 
 private:
-    void Record(const QString& name, const QVariant& value);
+    int m_baseGroup = -1;
+    int m_baseRecords = 0;
 };
 
 // What the main window's expression editor shows, as the fake keeps it.

@@ -10,6 +10,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/vb/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ const char* const Catalog = R"(
 <item itemtype="property" name="Width" prop="width" type="REAL" format="0.00 cm"/>
 <item itemtype="property" name="BackStyle" prop="backstyle" type="LIST" list="backstyle" operator="=" compare="0" disableprops="BackColor"/>
 <item itemtype="property" name="BackColor" prop="backcolor" type="COLOR"/>
-<item itemtype="property" name="BorderStyle" prop="borderstyle" type="LIST" list="backstyle"/>
+<item itemtype="property" name="BorderStyle" prop="borderstyle" type="LIST" list="backstyle" operator="=" compare="0" disableprops="Ratio"/>
 <item itemtype="property" name="BorderColor" prop="bordercolor" type="COLOR"/>
 <item itemtype="property" name="Ratio" prop="ratio" type="REAL" format="0.00"/>
 <item itemtype="property" name="Caption" prop="caption" type="TEXT"/>
@@ -46,14 +47,14 @@ protected:
     FakeControl& TextBox(const QString& tag, qint32 width, bool selected = true)
     {
         FakeControl& c = editor.AddControl(109, tag, selected);
-        c.props[QStringLiteral("LEFT")] = QVariant::fromValue<qint32>(0);
-        c.props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(width);
-        c.props[QStringLiteral("BACKSTYLE")] = QVariant::fromValue<qint16>(0);
-        c.props[QStringLiteral("BACKCOLOR")] = QVariant::fromValue<qint32>(16777215);
-        c.props[QStringLiteral("BORDERSTYLE")] = QVariant::fromValue<qint16>(1);
-        c.props[QStringLiteral("BORDERCOLOR")] = QVariant::fromValue<qint32>(0);
-        c.props[QStringLiteral("RATIO")] = 1.0;
-        c.props[QStringLiteral("CAPTION")] = QStringLiteral("Text");
+        c.Set(QStringLiteral("LEFT"), QVariant::fromValue<qint32>(0));
+        c.Set(QStringLiteral("WIDTH"), QVariant::fromValue<qint32>(width));
+        c.Set(QStringLiteral("BACKSTYLE"), QVariant::fromValue<qint16>(0));
+        c.Set(QStringLiteral("BACKCOLOR"), QVariant::fromValue<qint32>(16777215));
+        c.Set(QStringLiteral("BORDERSTYLE"), QVariant::fromValue<qint16>(1));
+        c.Set(QStringLiteral("BORDERCOLOR"), QVariant::fromValue<qint32>(0));
+        c.Set(QStringLiteral("RATIO"), 1.0);
+        c.Set(QStringLiteral("CAPTION"), QStringLiteral("Text"));
         return c;
     }
     void Refresh() { set.RefreshProperties(false, -1); }
@@ -95,8 +96,11 @@ TEST_F(PropertyValuesTest, CentimetresReadAndWrittenThroughTheSelection)
     Refresh();
     EXPECT_DOUBLE_EQ(set.Properties(QStringLiteral("Width")).toDouble(), 2.0);
     set.SetProperties(QStringLiteral("width"), 2.5);
-    EXPECT_EQ(editor.controls[1].props.value(QStringLiteral("WIDTH")).toDouble(), 1417.0);
+    EXPECT_EQ(editor.controls[1].Get(QStringLiteral("WIDTH")).toDouble(), 1417.0);
     EXPECT_DOUBLE_EQ(set.Properties(QStringLiteral("WIDTH")).toDouble(), 2.5);
+    EXPECT_EQ(editor.Writes(), QStringList{QStringLiteral("Text1.WIDTH=1417")});
+    editor.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(editor.controls[1].Get(QStringLiteral("WIDTH")).toDouble(), 1134.0);
 }
 
 TEST_F(PropertyValuesTest, SelectedControlsThatDisagree)
@@ -107,108 +111,83 @@ TEST_F(PropertyValuesTest, SelectedControlsThatDisagree)
     Refresh();
     ExpectWidthMixedAndCaptionShared();
 
-    editor.controls[3].props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(1000);
+    editor.controls[3].Set(QStringLiteral("WIDTH"), QVariant::fromValue<qint32>(1000));
     Refresh();
     EXPECT_DOUBLE_EQ(set.Properties(QStringLiteral("WIDTH")).toDouble(), 1.764);
     EXPECT_EQ(set.Item(QStringLiteral("WIDTH"))->IntValue, 0);
 }
 
 // Wherever the one control that differs stands in a selection, the value
-// shows empty; a selected design control without a name is not asked. The
-// selection is looked at once, however many records compare.
+// shows empty; a control outside the selection is not asked.
 TEST_F(PropertyValuesTest, OneDisagreeingControlAnywhereEmptiesTheValue)
 {
     for (int odd = 0; odd <= 4; ++odd) {
-        editor.controls.resize(1);
+        editor.RemoveControlsFrom(1);
         for (int i = 0; i < 4; ++i)
             TextBox(QStringLiteral("Text%1").arg(i), i == odd ? 1200 : 1000);
-        // No name: whatever it holds never counts.
-        TextBox(QString(), 1500);
-        editor.tablCtlCalls = 0;
+        // Not selected: whatever it holds never counts.
+        TextBox(QStringLiteral("Other"), 1500, false);
         Refresh();
         const TablProperty* width = set.Item(QStringLiteral("WIDTH"));
         const bool mixed = odd < 4;
         EXPECT_EQ(width->Value(), mixed ? QVariant(QString()) : QVariant(1.764)) << odd;
         EXPECT_EQ(width->IntValue, mixed ? -1 : 0) << odd;
         EXPECT_EQ(set.Item(QStringLiteral("CAPTION"))->Value(), QVariant(QStringLiteral("Text"))) << odd;
-        EXPECT_LE(editor.tablCtlCalls, 2) << "the entries and the comparison take the selection once each";
     }
 }
 
-// Each look at the selection walks every design control of the window, so
-// one refresh asks for the count and for the controls once each; the read
-// still compares every selected control.
+// One refresh counts the selection and compares every selected control; a
+// read of its own looks at the selection as it is now.
 TEST_F(PropertyValuesTest, ARefreshLooksAtTheSelectionOnce)
 {
     for (int i = 0; i < 3; ++i)
         TextBox(QStringLiteral("Text%1").arg(i), i == 2 ? 1200 : 1000);
-    editor.selCountCalls = 0;
-    editor.tablCtlCalls = 0;
     Refresh();
     EXPECT_EQ(set.SelectionCount, 3);
     ExpectWidthMixedAndCaptionShared();
-    EXPECT_EQ(editor.selCountCalls, 1);
-    EXPECT_EQ(editor.tablCtlCalls, 1);
 
-    // A read of its own looks at the selection as it is now.
-    editor.controls[3].props[QStringLiteral("WIDTH")] = QVariant::fromValue<qint32>(1000);
-    editor.tablCtlCalls = 0;
+    editor.controls[3].Set(QStringLiteral("WIDTH"), QVariant::fromValue<qint32>(1000));
     set.ReadProperties();
     EXPECT_EQ(set.Item(QStringLiteral("WIDTH"))->IntValue, 0);
-    EXPECT_EQ(editor.tablCtlCalls, 1);
 }
 
-// Several selected controls are compared by reading their engine controls,
-// each found once, not through the window's door by name for every record
-// and control; the first control's value still comes through the door.
+// Several selected controls are compared by reading their engine controls:
+// the value the engine holds counts. A selected name the report lacks
+// reads Empty, as the door reads it, and so disagrees with a width.
 TEST_F(PropertyValuesTest, SelectedControlsAreComparedInTheEngineReport)
 {
-    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
-    ASSERT_TRUE(report);
-    editor.engineReport = report;
     const qint32 widths[] = {1000, 1000, 1200};
-    for (int i = 0; i < 3; ++i) {
-        const QString name = QStringLiteral("Text%1").arg(i);
-        const FakeControl& shown = TextBox(name, widths[i]);
-        engine::ReportControl* control = report->AddControl(12, 109, name);
-        ASSERT_TRUE(control);
-        for (auto it = shown.props.cbegin(); it != shown.props.cend(); ++it)
-            control->SetProperty(it.key(), it.value());
-    }
-    editor.namedControlReads = 0;
+    for (int i = 0; i < 3; ++i)
+        TextBox(QStringLiteral("Text%1").arg(i), widths[i]);
     Refresh();
     ExpectWidthMixedAndCaptionShared();
-    EXPECT_EQ(editor.namedControlReads, 0);
 
-    // The engine's value counts, whatever the door would say of the control.
-    report->Controls()->Item(QStringLiteral("Text2"))->SetProperty(QStringLiteral("Width"), 1000);
+    editor.Report().Controls()->Item(QStringLiteral("Text2"))->SetProperty(QStringLiteral("Width"), 1000);
     Refresh();
     EXPECT_DOUBLE_EQ(set.Properties(QStringLiteral("WIDTH")).toDouble(), 1.764);
     EXPECT_EQ(set.Item(QStringLiteral("WIDTH"))->IntValue, 0);
 
-    // A selected control the report lacks reads Empty, as the door reads
-    // it, and so disagrees with a width.
     TextBox(QStringLiteral("Gone"), 1000);
+    ASSERT_TRUE(editor.Report().RemoveControl(QStringLiteral("Gone")));
+    ASSERT_TRUE(editor.doc.Selection().Contains(QStringLiteral("Gone")));
     Refresh();
     EXPECT_EQ(set.Item(QStringLiteral("WIDTH"))->IntValue, -1);
-    EXPECT_EQ(editor.namedControlReads, 0);
-    editor.engineReport = nullptr;
-    engine::ReportEngine::instance()->CloseReport(report);
 }
 
 TEST_F(PropertyValuesTest, MissingPropertyStaysReadOnly)
 {
-    FakeControl& c = TextBox(QStringLiteral("Text1"), 1000);
-    c.props.remove(QStringLiteral("BACKCOLOR"));
-    c.props[QStringLiteral("BACKSTYLE")] = QVariant::fromValue<qint16>(1); // the rule would free BackColor
+    // The control has no Ratio at all; its border style would free it.
+    FakeControl& c = editor.AddControl(109, QStringLiteral("Text1"), true);
+    c.Set(QStringLiteral("BORDERSTYLE"), QVariant::fromValue<qint16>(1));
+    ASSERT_EQ(c.Get(QStringLiteral("RATIO")), QVariant(QStringLiteral("#NAME")));
     Refresh();
-    const TablProperty* color = set.Item(QStringLiteral("BACKCOLOR"));
-    EXPECT_EQ(color->Value(), QVariant(QString()));
-    EXPECT_TRUE(color->ReadOnly);
-    EXPECT_TRUE(set.IsProperty(QStringLiteral("BackColor")));
-    EXPECT_FALSE(set.IsWriteableProperty(QStringLiteral("BackColor")));
-    set.Item(QStringLiteral("BACKSTYLE"))->SetValue(QVariant::fromValue<qint16>(1));
-    EXPECT_TRUE(color->ReadOnly);
+    const TablProperty* ratio = set.Item(QStringLiteral("RATIO"));
+    EXPECT_EQ(ratio->Value(), QVariant(QString()));
+    EXPECT_TRUE(ratio->ReadOnly);
+    EXPECT_TRUE(set.IsProperty(QStringLiteral("Ratio")));
+    EXPECT_FALSE(set.IsWriteableProperty(QStringLiteral("Ratio")));
+    set.Item(QStringLiteral("BORDERSTYLE"))->SetValue(QVariant::fromValue<qint16>(1));
+    EXPECT_TRUE(ratio->ReadOnly);
 }
 
 TEST_F(PropertyValuesTest, RuleMakesDependentReadOnly)
@@ -230,40 +209,67 @@ TEST_F(PropertyValuesTest, WritePatternsAndUndoGroups)
     set.Item(QStringLiteral("BACKSTYLE"))->SetValue(QVariant::fromValue<qint16>(1));
     set.Item(QStringLiteral("BACKCOLOR"))->SetValue(QVariant::fromValue<qint32>(255));
     set.WriteProperties(QStringLiteral("backcolor,backstyle,"));
-    ASSERT_EQ(editor.undoGroups.size(), 1u);
-    EXPECT_EQ(editor.undoGroups[0],
+    ASSERT_EQ(editor.UndoGroups().size(), 1u);
+    EXPECT_EQ(editor.UndoGroups()[0],
               (QStringList{QStringLiteral("Text1.BACKSTYLE=1"), QStringLiteral("Text2.BACKSTYLE=1"),
                            QStringLiteral("Text1.BACKCOLOR=255"), QStringLiteral("Text2.BACKCOLOR=255")}));
     // The write's own update and the one of the refresh that follows it.
     EXPECT_EQ(main.commandStateUpdates, 2);
+    // One step: its undo gives both controls their old values back.
+    editor.doc.RunUndoAction(UndoActionUndo);
+    for (size_t i : {1, 2}) {
+        EXPECT_EQ(vb::CLng(editor.controls[i].Get(QStringLiteral("BACKSTYLE"))), 0) << i;
+        EXPECT_EQ(vb::CLng(editor.controls[i].Get(QStringLiteral("BACKCOLOR"))), 16777215) << i;
+    }
+    editor.doc.RunUndoAction(UndoActionRedo);
 
-    editor.undoGroups.clear();
+    // The report changed under the set: each record written puts its
+    // value back into both controls, one record each.
+    const auto disturb = [&] {
+        for (size_t i : {1, 2}) {
+            FakeControl& c = editor.controls[i];
+            c.Set(QStringLiteral("LEFT"), 100);
+            c.Set(QStringLiteral("WIDTH"), 2000);
+            c.Set(QStringLiteral("BACKSTYLE"), QVariant::fromValue<qint16>(0));
+            c.Set(QStringLiteral("BACKCOLOR"), 1);
+            c.Set(QStringLiteral("BORDERSTYLE"), QVariant::fromValue<qint16>(0));
+            c.Set(QStringLiteral("BORDERCOLOR"), 1);
+            c.Set(QStringLiteral("RATIO"), 9.0);
+            c.Set(QStringLiteral("CAPTION"), QStringLiteral("Other"));
+        }
+    };
+    disturb();
+    editor.ForgetUndoGroups();
     set.WriteProperties(QStringLiteral("*"));
-    ASSERT_EQ(editor.undoGroups.size(), 1u);
-    EXPECT_EQ(editor.undoGroups[0].size(), 2 * set.Count());
+    ASSERT_EQ(editor.UndoGroups().size(), 1u);
+    EXPECT_EQ(editor.UndoGroups()[0].size(), 2 * set.Count());
 
-    editor.undoGroups.clear();
+    disturb();
+    editor.ForgetUndoGroups();
     set.WriteProperties(QStringLiteral("b?ck*"));
-    ASSERT_EQ(editor.undoGroups.size(), 1u);
-    EXPECT_EQ(editor.undoGroups[0].size(), 4);
+    ASSERT_EQ(editor.UndoGroups().size(), 1u);
+    EXPECT_EQ(editor.UndoGroups()[0].size(), 4);
 
-    editor.undoGroups.clear();
+    editor.ForgetUndoGroups();
     set.WriteProperties(QString());
-    ASSERT_EQ(editor.undoGroups.size(), 1u); // opened, nothing in it
-    EXPECT_TRUE(editor.undoGroups[0].isEmpty());
+    EXPECT_TRUE(editor.UndoGroups().empty()); // nothing written
     EXPECT_EQ(main.commandStateUpdates, 8);
     EXPECT_EQ(set.CurrentType(), "Control109"); // refreshed
+    EXPECT_TRUE(editor.NewGroupAskedFor()); // the write opened a group
 }
 
 TEST_F(PropertyValuesTest, MalformedPatternIsReportedOnce)
 {
     TextBox(QStringLiteral("Text1"), 1000);
     Refresh();
+    set.SetProperties(QStringLiteral("Caption"), QStringLiteral("Before")); // a step before
+    editor.ForgetUndoGroups();
     UtilityGlobal::RecordingDialogProvider dialogs;
     UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
     set.WriteProperties(QStringLiteral("[z-a]"));
     EXPECT_EQ(dialogs.callsOf(QStringLiteral("ShowMessage")).size(), 1u);
-    EXPECT_EQ(editor.undoGroups.size(), 1u);
+    EXPECT_TRUE(editor.UndoGroups().empty());
+    EXPECT_TRUE(editor.NewGroupAskedFor());
 }
 
 TEST_F(PropertyValuesTest, BackColorSwitchesBackStyleOnFirst)
@@ -271,43 +277,53 @@ TEST_F(PropertyValuesTest, BackColorSwitchesBackStyleOnFirst)
     TextBox(QStringLiteral("Text1"), 1000);
     Refresh();
     set.SetProperties(QStringLiteral("BackColor"), QVariant::fromValue<qint32>(255));
-    ASSERT_EQ(editor.undoGroups.size(), 2u);
-    EXPECT_EQ(editor.undoGroups[0], QStringList{QStringLiteral("Text1.BACKSTYLE=1")});
-    EXPECT_EQ(editor.undoGroups[1], QStringList{QStringLiteral("Text1.BACKCOLOR=255")});
+    ASSERT_EQ(editor.UndoGroups().size(), 2u);
+    EXPECT_EQ(editor.UndoGroups()[0], QStringList{QStringLiteral("Text1.BACKSTYLE=1")});
+    EXPECT_EQ(editor.UndoGroups()[1], QStringList{QStringLiteral("Text1.BACKCOLOR=255")});
     EXPECT_TRUE(set.IsWriteableProperty(QStringLiteral("BACKCOLOR")));
 
     // An opaque style is left alone; so is a border that already shows.
-    editor.undoGroups.clear();
+    editor.ForgetUndoGroups();
     set.SetProperties(QStringLiteral("backcolor"), QVariant::fromValue<qint32>(0));
     set.SetProperties(QStringLiteral("bordercolor"), QVariant::fromValue<qint32>(0xFF));
-    ASSERT_EQ(editor.undoGroups.size(), 2u);
-    EXPECT_EQ(editor.undoGroups[1], QStringList{QStringLiteral("Text1.BORDERCOLOR=255")});
+    ASSERT_EQ(editor.UndoGroups().size(), 2u);
+    EXPECT_EQ(editor.UndoGroups()[1], QStringList{QStringLiteral("Text1.BORDERCOLOR=255")});
 }
 
 TEST_F(PropertyValuesTest, NumericMaskWritesANumber)
 {
-    editor.report[QStringLiteral("RATIO")] = 1.0;
-    editor.report[QStringLiteral("CAPTION")] = QStringLiteral("R");
-    editor.report[QStringLiteral("BACKSTYLE")] = QVariant::fromValue<qint16>(1);
-    editor.report[QStringLiteral("BACKCOLOR")] = QVariant::fromValue<qint32>(0);
+    editor.SetReportProperty(QStringLiteral("RATIO"), 1.0);
+    editor.SetReportProperty(QStringLiteral("CAPTION"), QStringLiteral("R"));
+    editor.SetReportProperty(QStringLiteral("BACKSTYLE"), QVariant::fromValue<qint16>(1));
+    editor.SetReportProperty(QStringLiteral("BACKCOLOR"), QVariant::fromValue<qint32>(0));
     Refresh();
     EXPECT_EQ(set.CurrentType(), "Report");
     set.SetProperties(QStringLiteral("Ratio"), QStringLiteral("3,5"));
-    EXPECT_EQ(editor.report.value(QStringLiteral("RATIO")), QVariant(3.5));
+    EXPECT_EQ(editor.ReportProperty(QStringLiteral("RATIO")), QVariant(3.5));
     set.SetProperties(QStringLiteral("Caption"), QStringLiteral("3,5"));
-    EXPECT_EQ(editor.report.value(QStringLiteral("CAPTION")), QVariant(QStringLiteral("3,5")));
+    EXPECT_EQ(editor.ReportProperty(QStringLiteral("CAPTION")), QVariant(QStringLiteral("3,5")));
+    // Two steps, each undone on its own.
+    EXPECT_EQ(editor.UndoGroups(), (std::vector<QStringList>{{"RATIO=3.5"}, {"CAPTION=3,5"}}));
+    editor.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(editor.ReportProperty(QStringLiteral("CAPTION")), QVariant(QStringLiteral("R")));
+    EXPECT_EQ(editor.ReportProperty(QStringLiteral("RATIO")), QVariant(3.5));
+    editor.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(editor.ReportProperty(QStringLiteral("RATIO")), QVariant(1.0));
 }
 
 TEST_F(PropertyValuesTest, BandRoute)
 {
-    editor.bands[12][QStringLiteral("CAPTION")] = QStringLiteral("Detail");
-    editor.selectedSection = 12;
+    editor.SetBandProperty(12, QStringLiteral("CAPTION"), QStringLiteral("Detail"));
+    editor.SelectBand(12);
     Refresh();
     EXPECT_EQ(set.CurrentType(), "Section12");
     EXPECT_EQ(set.Properties(QStringLiteral("caption")), QVariant(QStringLiteral("Detail")));
     set.SetProperties(QStringLiteral("caption"), QStringLiteral("Body"));
-    EXPECT_EQ(editor.undoGroups.back(), QStringList{QStringLiteral("S12.CAPTION=Body")});
+    EXPECT_EQ(editor.UndoGroups(), std::vector<QStringList>{QStringList{QStringLiteral("S12.CAPTION=Body")}});
+    EXPECT_EQ(editor.BandProperty(12, QStringLiteral("CAPTION")), QVariant(QStringLiteral("Body")));
     EXPECT_EQ(set.CurrentSection, 12);
+    editor.doc.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(editor.BandProperty(12, QStringLiteral("CAPTION")), QVariant(QStringLiteral("Detail")));
 }
 
 TEST_F(PropertyValuesTest, ProgramRouteUsesTheOptions)
@@ -320,18 +336,22 @@ TEST_F(PropertyValuesTest, ProgramRouteUsesTheOptions)
     EXPECT_DOUBLE_EQ(set.Properties(QStringLiteral("GRIDX")).toDouble(), 0.1);
     set.SetProperties(QStringLiteral("GridX"), 0.2);
     EXPECT_FLOAT_EQ(TheApplication().Options().GridX, 113.0f);
-    EXPECT_TRUE(editor.controls[1].props.value(QStringLiteral("GRIDX")).isNull());
+    EXPECT_TRUE(editor.Writes().isEmpty()); // nothing reached the report
+    EXPECT_EQ(editor.controls[1].Get(QStringLiteral("GRIDX")), QVariant(QStringLiteral("#NAME")));
 }
 
 TEST_F(PropertyValuesTest, UnknownNameStillOpensGroupAndRefreshes)
 {
     TextBox(QStringLiteral("Text1"), 1000);
     Refresh();
+    set.SetProperties(QStringLiteral("Caption"), QStringLiteral("Before")); // a step before
+    editor.ForgetUndoGroups();
     set.SetProperties(QStringLiteral("NoSuchProperty"), 5);
-    EXPECT_EQ(editor.undoGroups.size(), 1u);
-    EXPECT_TRUE(editor.undoGroups[0].isEmpty());
+    EXPECT_TRUE(editor.UndoGroups().empty());
+    EXPECT_TRUE(editor.NewGroupAskedFor());
     EXPECT_FALSE(set.Properties(QStringLiteral("NoSuchProperty")).isValid());
     EXPECT_FALSE(set.IsWriteableProperty(QStringLiteral("NoSuchProperty")));
+    EXPECT_EQ(set.CurrentType(), "Control109"); // refreshed
 }
 
 } // namespace

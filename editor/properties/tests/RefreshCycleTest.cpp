@@ -120,9 +120,9 @@ protected:
     FakeControl& textBox(bool selected = true)
     {
         FakeControl& control = editor.AddControl(109, QStringLiteral("Text1"), selected);
-        control.props[QStringLiteral("NAME")] = QStringLiteral("Text1");
-        control.props[QStringLiteral("CAPTION")] = QStringLiteral("Hello");
-        control.props[QStringLiteral("BACKCOLOR")] = 255;
+        control.Set(QStringLiteral("NAME"), QStringLiteral("Text1"));
+        control.Set(QStringLiteral("CAPTION"), QStringLiteral("Hello"));
+        control.Set(QStringLiteral("BACKCOLOR"), 255);
         return control;
     }
 
@@ -158,7 +158,7 @@ TEST_F(RefreshCycleTest, OnlyPropsLeavesPagesAndGroupsAlone)
 {
     ScopedWindows windows(&editor, &main);
     main.pages = PanelPropertiesPage | PanelGroupsPage;
-    editor.selectedSection = 12;
+    editor.SelectBand(12);
     TheProperties().RefreshProperties(true, -1);
     EXPECT_EQ(main.selectedGroup, QStringLiteral("untouched"));
     EXPECT_EQ(TheProperties().CurrentSection, 12);
@@ -176,7 +176,9 @@ TEST_F(RefreshCycleTest, StructureKeysFollowTheSelection)
     TheProperties().RefreshProperties(true, -1);
     EXPECT_TRUE(main.calls.contains(QStringLiteral("tree REPORT")));
     main.calls.clear();
-    editor.selectedSection = 5;
+    for (int header = 2; header <= 5; ++header) // band 5 is shown: the header of a grouping level
+        ASSERT_TRUE(editor.Report().AddGroup(header, QStringLiteral("[f%1]").arg(header)));
+    editor.SelectBand(5);
     TheProperties().RefreshProperties(true, -1);
     EXPECT_TRUE(main.calls.contains(QStringLiteral("tree S5")));
     main.calls.clear();
@@ -186,21 +188,37 @@ TEST_F(RefreshCycleTest, StructureKeysFollowTheSelection)
 
     // Two controls of group 3: the tree opens at the group; the first of
     // them alone opens at its own name whatever its group.
-    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
-    ASSERT_TRUE(report);
-    for (const char* name : {"Text1", "Text2"})
-        report->AddControl(12, 109, QString::fromLatin1(name))->SetProperty(QStringLiteral("Group"), 3);
-    editor.engineReport = report;
-    editor.AddControl(109, QStringLiteral("Text2"), true);
+    editor.controls[1].Set(QStringLiteral("Group"), 3);
+    editor.AddControl(109, QStringLiteral("Text2"), true).Set(QStringLiteral("Group"), 3);
     main.calls.clear();
     TheProperties().RefreshProperties(true, -1);
     EXPECT_TRUE(main.calls.contains(QStringLiteral("tree G3")));
-    editor.controls.back().selected = false;
+    editor.controls.back().Select(false);
     main.calls.clear();
     TheProperties().RefreshProperties(true, -1);
     EXPECT_TRUE(main.calls.contains(QStringLiteral("tree Text1")));
-    editor.engineReport = nullptr;
-    engine::ReportEngine::instance()->CloseReport(report);
+}
+
+// Of several selected controls the tree shows the one clicked last, else
+// the first in the order the window shows them.
+TEST_F(RefreshCycleTest, TheStructureTreeShowsTheReferenceElseTheFirstShown)
+{
+    ScopedWindows windows(&editor, &main);
+    main.pages = PanelPropertiesPage | PanelStructurePage;
+    for (const char* name : {"Text1", "Text2", "Text3"})
+        editor.AddControl(109, QString::fromLatin1(name), false);
+    for (const size_t i : {3, 2})
+        editor.controls[i].Select(true);
+    const struct {
+        const char* reference;
+        const char* shown;
+    } cases[] = {{"", "Text2"}, {"Text3", "Text3"}, {"Text1", "Text2"}}; // Text1 is not selected
+    for (const auto& c : cases) {
+        editor.referenceControl = QString::fromLatin1(c.reference);
+        main.calls.clear();
+        TheProperties().RefreshProperties(true, -1);
+        EXPECT_TRUE(main.calls.contains(QStringLiteral("tree ") + QLatin1String(c.shown))) << c.reference;
+    }
 }
 
 TEST_F(RefreshCycleTest, AFailingStepShowsOneBoxAndTheGridIsNeverLeftBusy)
@@ -255,13 +273,8 @@ TEST_F(RefreshCycleTest, TheGridShowsTheSetBuiltAndReadForTheSelection)
 
 TEST_F(RefreshCycleTest, GroupAndFieldPanesFollowTheReport)
 {
-    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
-    ASSERT_TRUE(report);
-    struct ReportWindow : FakeReportWindow {
-        engine::Report* report = nullptr;
-        engine::Report* EngineReport() const override { return report; }
-    } window;
-    window.report = report;
+    FakeReportWindow window;
+    engine::Report* report = &window.Report();
     for (int level : {1, 2, 3})
         ASSERT_TRUE(report->AddGroup(level + 1, QStringLiteral("[f%1]").arg(level)));
     report->Sections()->Item(3)->SetProperty(QStringLiteral("SortingDesc"), false, true);
@@ -288,8 +301,7 @@ TEST_F(RefreshCycleTest, GroupAndFieldPanesFollowTheReport)
     TheEditorSession().SetBatchOpening(false);
     EXPECT_EQ(main.fieldLists.size(), 1);
     EXPECT_EQ(main.selectedGroup, QStringLiteral("G4"));
-    engine::ReportEngine::instance()->CloseReport(report);
-}
+    }
 
 TEST_F(RefreshCycleTest, WithoutAReportThePanesAreEmpty)
 {

@@ -97,15 +97,17 @@ TEST_F(TablPropertyListTest, NoListAndBadPosition)
     EXPECT_THROW(p.SetListItem(7), vb::Error);
 }
 
-// The active window of the set's own session is asked, not the program's;
-// a record outside a set asks no window and keeps its list.
+// The report of the active window of the set's own session is asked, not
+// the program's (which has no fields, so it would leave the list); the
+// grouped field is the set's VALUESOURCE. A record outside a set asks no
+// window and keeps its list.
 TEST_F(TablPropertyListTest, GroupByAsksTheWindowOfItsSetForItsList)
 {
     FakeReportWindow editor;
+    ASSERT_TRUE(editor.ConnectSampleData());
     FakeReportWindow programsWindow;
     FakeMainWindow main;
     ScopedWindows windows(&programsWindow, &main);
-    programsWindow.groupByKind = QStringLiteral("text");
     EditorSession session;
     session.SetActiveWindow(&editor);
     TablProperties set;
@@ -113,12 +115,15 @@ TEST_F(TablPropertyListTest, GroupByAsksTheWindowOfItsSetForItsList)
     const auto groupBy = std::make_shared<TablProperty>();
     groupBy->Name = QStringLiteral("GROUPBY");
     groupBy->IsList = true;
+    const auto valueSource = std::make_shared<TablProperty>();
+    valueSource->Name = QStringLiteral("VALUESOURCE");
     ASSERT_TRUE(set.Add(groupBy));
+    ASSERT_TRUE(set.Add(valueSource));
     groupBy->SetValue(QVariant::fromValue<qint16>(0));
-    editor.groupByKind = QStringLiteral("date");
+    valueSource->SetValue(QStringLiteral("ordered"));
     EXPECT_EQ(groupBy->ListItem(), -1);
     EXPECT_EQ(groupBy->ListName, "groupdateby");
-    editor.groupByKind = QStringLiteral("text");
+    valueSource->SetValue(QStringLiteral("customer"));
     EXPECT_EQ(groupBy->ListItem(), 1);
     EXPECT_EQ(groupBy->ListName, "grouptextby");
 
@@ -129,25 +134,29 @@ TEST_F(TablPropertyListTest, GroupByAsksTheWindowOfItsSetForItsList)
 }
 
 // The shown text of a list row comes from one read of its list: each read
-// searches the whole value-list document, and for GROUPBY asks the window.
+// searches the whole value-list document, and for GROUPBY asks the report.
 TEST_F(TablPropertyListTest, TheShownTextReadsTheListOnce)
 {
-    struct CountingWindow : FakeReportWindow {
-        int asked = 0;
-        void SetGroupByListName(TablProperty& property) override
-        {
-            ++asked;
-            FakeReportWindow::SetGroupByListName(property);
-        }
-    } editor;
+    FakeReportWindow editor;
+    ASSERT_TRUE(editor.ConnectSampleData());
     FakeMainWindow main;
     ScopedWindows windows(&editor, &main);
-    editor.groupByKind = QStringLiteral("text");
-    TablProperties set;
+    struct CountingSet : TablProperties {
+        int asked = 0;
+        void ChooseGroupByList(TablProperty& record) override
+        {
+            ++asked;
+            TablProperties::ChooseGroupByList(record);
+        }
+    } set;
     const auto groupBy = std::make_shared<TablProperty>();
     groupBy->Name = QStringLiteral("GROUPBY");
     groupBy->IsList = true;
+    const auto valueSource = std::make_shared<TablProperty>();
+    valueSource->Name = QStringLiteral("VALUESOURCE");
+    valueSource->SetValue(QStringLiteral("customer"));
     ASSERT_TRUE(set.Add(groupBy));
+    ASSERT_TRUE(set.Add(valueSource));
     const struct {
         QVariant value;
         const char* shown;
@@ -158,10 +167,10 @@ TEST_F(TablPropertyListTest, TheShownTextReadsTheListOnce)
     };
     for (const auto& c : cases) {
         groupBy->SetValue(c.value);
-        editor.asked = 0;
+        set.asked = 0;
         EXPECT_EQ(groupBy->ListText(), c.shown) << c.shown;
         EXPECT_EQ(groupBy->FormattedValue(), c.shown) << c.shown;
-        EXPECT_EQ(editor.asked, 2) << "one read for each of the two texts";
+        EXPECT_EQ(set.asked, 2) << "one read for each of the two texts";
         EXPECT_EQ(groupBy->ListCount(), 1) << c.shown;
     }
 }

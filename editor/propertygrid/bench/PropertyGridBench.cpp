@@ -63,7 +63,7 @@ struct Bench {
         proptest::FakeControl& control = editor.AddControl(109, QStringLiteral("Text1"), true);
         for (int c = 0; c < Categories; ++c)
             for (int p = 0; p < PerCategory; ++p)
-                control.props[QStringLiteral("P%1_%2").arg(c).arg(p)] = p;
+                control.Set(QStringLiteral("P%1_%2").arg(c).arg(p), p);
         auto* layout = new QVBoxLayout(&frame);
         grid = new FlexGrid(&frame);
         layout->addWidget(grid);

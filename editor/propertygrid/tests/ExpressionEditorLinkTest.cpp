@@ -64,9 +64,9 @@ protected:
     {
         proptest::LoadCatalog(QString::fromUtf8(LinkCatalog));
         proptest::FakeControl& control = window.AddControl(109, QStringLiteral("Text1"), true);
-        control.props[QStringLiteral("NAME")] = QStringLiteral("Text1");
+        control.Set(QStringLiteral("NAME"), QStringLiteral("Text1"));
         for (const char* name : {"VALUESOURCE", "PRINTCONDITION", "FILTER", "EVENTSECTIONBEFORE", "EVENTSECTIONAFTER"})
-            control.props[QString::fromLatin1(name)] = QStringLiteral("[Old]");
+            control.Set(QString::fromLatin1(name), QStringLiteral("[Old]"));
         set.CheckProperties();
         set.ReadProperties();
         link.Attach(&editor);
@@ -77,7 +77,7 @@ protected:
         if (host.report)
             engine::ReportEngine::instance()->CloseReport(host.report);
     }
-    QVariant written(const char* name) { return window.controls[1].props.value(QString::fromLatin1(name)); }
+    QVariant written(const char* name) { return window.controls[1].Get(QString::fromLatin1(name)); }
     bool editorShown() { return vb::CBool(editor.GetProperty(QStringLiteral("Visible"))); }
 
     proptest::FakeReportWindow window;
@@ -183,10 +183,10 @@ TEST_F(ExpressionEditorLinkTest, ApplyFromTheEditorIsOneUndoGroup)
     editor.Open(nullptr, QString(), QString(), QString(), &host.owner, QString());
     link.ShowExpression(QStringLiteral("Text1 (Source)|=[Old]"), true);
     editor.dialog()->plainEditor()->setPlainText(QStringLiteral("[Total] & \"|=\""));
-    const size_t groups = window.undoGroups.size();
+    const size_t groups = window.UndoGroups().size();
     emit editor.dialog()->applyRequested();
     EXPECT_EQ(written("VALUESOURCE").toString(), QStringLiteral("=[Total] & \"|=\""));
-    EXPECT_EQ(window.undoGroups.size(), groups + 1);
+    EXPECT_EQ(window.UndoGroups().size(), groups + 1);
 }
 
 // The editor got a bare value (no heading names its property); then the
@@ -198,9 +198,9 @@ TEST_F(ExpressionEditorLinkTest, ApplyWritesWhereTheValueCameFrom)
     UtilityGlobal::RecordingDialogProvider dialogs;
     UtilityGlobal::ScopedDialogProvider scope(&dialogs);
     proptest::FakeControl& other = window.AddControl(109, QStringLiteral("Text2"), false);
-    other.props[QStringLiteral("NAME")] = QStringLiteral("Text2");
+    other.Set(QStringLiteral("NAME"), QStringLiteral("Text2"));
     for (const char* name : {"VALUESOURCE", "PRINTCONDITION"})
-        other.props[QString::fromLatin1(name)] = QStringLiteral("[Other]");
+        other.Set(QString::fromLatin1(name), QStringLiteral("[Other]"));
     struct Case {
         const char* name;
         bool otherRow;     // the grid's current row moved to the print condition
@@ -216,39 +216,39 @@ TEST_F(ExpressionEditorLinkTest, ApplyWritesWhereTheValueCameFrom)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window.controls.resize(3);
-        window.controls[1].selected = true;
-        window.controls[2].selected = false;
+        window.RemoveControlsFrom(3);
+        window.controls[1].Select(true);
+        window.controls[2].Select(false);
         for (proptest::FakeControl* control : {&window.controls[1], &window.controls[2]})
             for (const char* name : {"VALUESOURCE", "PRINTCONDITION"})
-                control->props[QString::fromLatin1(name)] = control == &window.controls[1] ? QStringLiteral("[Old]") : QStringLiteral("[Other]");
+                control->Set(QString::fromLatin1(name), control == &window.controls[1] ? QStringLiteral("[Old]") : QStringLiteral("[Other]"));
         set.RefreshProperties(false, -1);
         set.StoreExpressionProperty(QStringLiteral("valuesource"));
         link.InitExprEdit(nullptr, QStringLiteral("[Old]"), false);
         if (c.otherControl) {
-            window.controls[1].selected = false;
-            window.controls[2].selected = true;
+            window.controls[1].Select(false);
+            window.controls[2].Select(true);
             if (c.deleted)
-                window.controls.erase(window.controls.begin() + 1);
+                window.RemoveControl(1);
             set.RefreshProperties(false, -1);
         }
         if (c.otherRow)
             set.StoreExpressionProperty(QStringLiteral("printcondition"));
-        const size_t groups = window.undoGroups.size();
+        const size_t groups = window.UndoGroups().size();
         dialogs.calls.clear();
         link.Apply(QStringLiteral("[New]"));
 
         const auto valueOf = [&](const QString& tag, const char* name) {
             for (const proptest::FakeControl& control : window.controls)
-                if (control.tag == tag)
-                    return control.props.value(QString::fromLatin1(name)).toString();
+                if (control.Tag() == tag)
+                    return control.Get(QString::fromLatin1(name)).toString();
             return QStringLiteral("(gone)");
         };
         EXPECT_EQ(valueOf(QStringLiteral("Text1"), "VALUESOURCE"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("New"));
         EXPECT_EQ(valueOf(QStringLiteral("Text1"), "PRINTCONDITION"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("[Old]"));
         EXPECT_EQ(valueOf(QStringLiteral("Text2"), "VALUESOURCE"), QStringLiteral("[Other]"));
         EXPECT_EQ(valueOf(QStringLiteral("Text2"), "PRINTCONDITION"), QStringLiteral("[Other]"));
-        EXPECT_EQ(window.undoGroups.size(), groups + (c.deleted ? 0 : 1));
+        EXPECT_EQ(window.UndoGroups().size(), groups + (c.deleted ? 0 : 1));
         EXPECT_EQ(dialogs.callsOf(QStringLiteral("MessageBox")).size(), c.deleted ? 1u : 0u);
     }
 }

@@ -195,7 +195,7 @@ inline proptest::FakeControl& GridFixture::selectControl()
         {"NOTES", QStringLiteral("n")},
     };
     for (const auto& [name, value] : values)
-        control.props[QString::fromLatin1(name)] = value;
+        control.Set(QString::fromLatin1(name), value);
     refill();
     return control;
 }

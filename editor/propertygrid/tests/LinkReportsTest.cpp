@@ -129,10 +129,10 @@ public:
     void FillFieldList(QObject* list, engine::Report* report) override
     {
         auto* view = static_cast<ListView*>(list);
-        filled << (report == window->EngineReport() ? QStringLiteral("main") : QStringLiteral("sub"));
-        if (report != window->EngineReport())
+        filled << (report == window->doc.Report() ? QStringLiteral("main") : QStringLiteral("sub"));
+        if (report != window->doc.Report())
             passed = report->GetProperty(QStringLiteral("Description")).toString();
-        fill(view, report == window->EngineReport() ? QList<std::pair<QString, QString>>{{"ID", "Long"}}
+        fill(view, report == window->doc.Report() ? QList<std::pair<QString, QString>>{{"ID", "Long"}}
                                                     : QList<std::pair<QString, QString>>{{"OrderID", "Long"}});
     }
     QWidget* OwnerWindow() override { return nullptr; }
@@ -151,18 +151,16 @@ TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
     engine::Report* sub = engines->OpenReport();
     ASSERT_TRUE(sub->Save(dir.filePath(QStringLiteral("sub.tlp"))));
     engines->CloseReport(sub);
-    engine::Report* main = engines->OpenReport();
+    proptest::FakeReportWindow window;
+    engine::Report* main = &window.Report();
     ASSERT_TRUE(main->Save(dir.filePath(QStringLiteral("main.tlp"))));
     main->SetProperty(QStringLiteral("PassToSubProps"), QStringLiteral("Description"));
     main->SetProperty(QStringLiteral("Description"), QStringLiteral("from main"));
-
-    proptest::FakeReportWindow window;
-    window.engineReport = main;
     for (const char* tag : {"Sub1", "Sub2"}) {
         proptest::FakeControl& control = window.AddControl(112, QString::fromLatin1(tag), true);
-        control.props[QStringLiteral("SOURCEOBJECT")] = QStringLiteral("sub.tlp"); // beside the main report
-        control.props[QStringLiteral("LINKMASTERFIELDS")] = QString();
-        control.props[QStringLiteral("LINKCHILDFIELDS")] = QString();
+        control.Set(QStringLiteral("SOURCEOBJECT"), QStringLiteral("sub.tlp")); // beside the main report
+        control.Set(QStringLiteral("LINKMASTERFIELDS"), QString());
+        control.Set(QStringLiteral("LINKCHILDFIELDS"), QString());
     }
     FieldsHost host;
     host.window = &window;
@@ -188,18 +186,26 @@ TEST(EditSubreportLinks, WritesOnOkOnlyAndClosesTheSubReport)
         EXPECT_EQ(host.passed, QStringLiteral("from main"));
         const bool ok = QLatin1String(how) == QLatin1String("ok");
         for (size_t i = 1; i <= 2; ++i) {
-            EXPECT_EQ(window.controls[i].props.value(QStringLiteral("LINKMASTERFIELDS")).toString(), ok ? "ID" : "");
-            EXPECT_EQ(window.controls[i].props.value(QStringLiteral("LINKCHILDFIELDS")).toString(), ok ? "OrderID" : "");
+            EXPECT_EQ(window.controls[i].Get(QStringLiteral("LINKMASTERFIELDS")).toString(), ok ? "ID" : "");
+            EXPECT_EQ(window.controls[i].Get(QStringLiteral("LINKCHILDFIELDS")).toString(), ok ? "OrderID" : "");
         }
     }
     EXPECT_EQ(host.refreshes, 3);
     EXPECT_EQ(host.filled, (QStringList{"main", "sub", "main", "sub", "main", "sub"}));
+    // The links were written as one step: its undo takes both back.
+    EXPECT_EQ(window.UndoGroups(), (std::vector<QStringList>{{"Sub1.LinkMasterFields=ID", "Sub2.LinkMasterFields=ID",
+                                                              "Sub1.LinkChildFields=OrderID", "Sub2.LinkChildFields=OrderID"}}));
+    window.doc.RunUndoAction(UndoActionUndo);
+    for (size_t i = 1; i <= 2; ++i) {
+        EXPECT_EQ(window.controls[i].Get(QStringLiteral("LINKMASTERFIELDS")).toString(), QString());
+        EXPECT_EQ(window.controls[i].Get(QStringLiteral("LINKCHILDFIELDS")).toString(), QString());
+    }
+    window.doc.RunUndoAction(UndoActionRedo);
     // A file that does not exist opens nothing.
-    window.controls[1].props[QStringLiteral("SOURCEOBJECT")] = QStringLiteral("missing.tlp");
-    window.controls[2].props[QStringLiteral("SOURCEOBJECT")] = QStringLiteral("missing.tlp");
+    window.controls[1].Set(QStringLiteral("SOURCEOBJECT"), QStringLiteral("missing.tlp"));
+    window.controls[2].Set(QStringLiteral("SOURCEOBJECT"), QStringLiteral("missing.tlp"));
     EditSubreportLinks(host);
     EXPECT_EQ(host.refreshes, 3);
-    engines->CloseReport(main);
 }
 
 TEST_F(LinkReportsTest, Picture)

@@ -5,6 +5,8 @@
 
 #include "GridFixture.h"
 
+#include "common/engine/ReportControl.h"
+
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
 #include "common/vb/Variant.h"
@@ -83,7 +85,8 @@ protected:
 TEST_F(PropertyEditorsTest, EachTypeOpensItsEditorWithItsContent)
 {
     FakeControl& control = selectControl();
-    control.props[QStringLiteral("FORECOLOR")] = QVariant::fromValue(vb::Null());
+    // The report holds no colour (the engine would give its default).
+    control.Engine()->properties().set("forecolor", QVariant::fromValue(vb::Null()));
     refill();
     struct Case {
         const char* name;
@@ -137,7 +140,7 @@ TEST_F(PropertyEditorsTest, EachTypeOpensItsEditorWithItsContent)
     EXPECT_EQ(view->cboProperty()->ColumnWidths(), QStringLiteral("1800;2400"));
     open(QStringLiteral("KIND"));
     EXPECT_EQ(view->cboProperty()->ColumnWidths(), QString());
-    control.props[QStringLiteral("SECTION")] = 5;
+    control.Set(QStringLiteral("SECTION"), 5);
     refill();
     open(QStringLiteral("SECTION"));
     EXPECT_EQ(view->cboProperty()->ListIndex(), -1);
@@ -175,7 +178,7 @@ TEST_F(PropertyEditorsTest, EditorsLieOverTheValueCell)
 TEST_F(PropertyEditorsTest, CommitPaths)
 {
     FakeControl& control = selectControl();
-    const auto caption = [&] { return control.props.value(QStringLiteral("CAPTION")).toString(); };
+    const auto caption = [&] { return control.Get(QStringLiteral("CAPTION")).toString(); };
     // Enter commits and hides.
     open(QStringLiteral("CAPTION"));
     QTest::keyClicks(view->txtProperty(), QStringLiteral("World"));
@@ -188,7 +191,7 @@ TEST_F(PropertyEditorsTest, CommitPaths)
 
     // Esc writes nothing, and the design controls show the old text again.
     for (const char* name : {"CAPTION", "KIND", "BACKCOLOR"}) {
-        editor.undoGroups.clear();
+        editor.ForgetUndoGroups();
         open(QString::fromLatin1(name));
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus) << name;
@@ -196,17 +199,17 @@ TEST_F(PropertyEditorsTest, CommitPaths)
         EXPECT_TRUE(view->PropertyEditDirty()) << name;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QApplication::processEvents();
-        EXPECT_TRUE(editor.undoGroups.empty()) << name;
+        EXPECT_TRUE(editor.UndoGroups().empty()) << name;
         EXPECT_EQ(shown(), QString()) << name;
     }
     EXPECT_EQ(host.typed.last(), QStringLiteral("caption:World"));
 
     // Focus loss without a change writes nothing; with one it writes.
-    editor.undoGroups.clear();
+    editor.ForgetUndoGroups();
     open(QStringLiteral("CAPTION"));
     grid->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(editor.undoGroups.empty());
+    EXPECT_TRUE(editor.UndoGroups().empty());
     open(QStringLiteral("CAPTION"));
     QTest::keyClicks(view->txtProperty(), QStringLiteral("Again"));
     grid->setFocus();
@@ -218,12 +221,12 @@ TEST_F(PropertyEditorsTest, CommitPaths)
     open(QStringLiteral("KIND"));
     view->cboProperty()->setCurrentIndex(0);
     emit view->cboProperty()->activated(0);
-    EXPECT_EQ(vb::CLng(control.props.value(QStringLiteral("KIND"))), 1);
+    EXPECT_EQ(vb::CLng(control.Get(QStringLiteral("KIND"))), 1);
     EXPECT_EQ(shown(), QStringLiteral("c"));
-    editor.undoGroups.clear();
+    editor.ForgetUndoGroups();
     grid->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(editor.undoGroups.empty()); // nothing left to write
+    EXPECT_TRUE(editor.UndoGroups().empty()); // nothing left to write
 }
 
 TEST_F(PropertyEditorsTest, AFailedCommitKeepsTheEditorAndTellsOnce)
@@ -265,7 +268,7 @@ TEST_F(PropertyEditorsTest, ARefusedValueIsToldAndWritesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs.calls.clear();
-        editor.undoGroups.clear();
+        editor.ForgetUndoGroups();
         open(QStringLiteral("LEFT"));
         // A row of whole numbers from 0 to 20.
         record(QStringLiteral("LEFT")).Format = QStringLiteral("0");
@@ -281,8 +284,8 @@ TEST_F(PropertyEditorsTest, ARefusedValueIsToldAndWritesNothing)
         const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].args.value(0).toString(), QString::fromUtf8(c.told));
-        EXPECT_TRUE(editor.undoGroups.empty());
-        EXPECT_EQ(control.props.value(QStringLiteral("LEFT")), QVariant(10));
+        EXPECT_TRUE(editor.UndoGroups().empty());
+        EXPECT_EQ(control.Get(QStringLiteral("LEFT")), QVariant(10));
         EXPECT_EQ(shown(), QString());
         view->SetPropertyEditDirty(false);
     }
@@ -323,9 +326,9 @@ TEST_F(PropertyEditorsTest, TabWalksTheWritableRows)
     EXPECT_EQ(currentName(), QStringLiteral("BACKCOLOR"));
 
     // One writable row reopens itself; none ends without an editor.
-    editor.controls.resize(1);
-    editor.report[QStringLiteral("CAPTION")] = QStringLiteral("r");
-    editor.report[QStringLiteral("FIXED")] = QStringLiteral("f");
+    editor.RemoveControlsFrom(1);
+    editor.SetReportProperty(QStringLiteral("CAPTION"), QStringLiteral("r"));
+    editor.SetReportProperty(QStringLiteral("FIXED"), QStringLiteral("f"));
     refill();
     open(QStringLiteral("CAPTION"));
     pressTab(false);
@@ -367,7 +370,7 @@ TEST_F(PropertyEditorsTest, TheLeftEditorsCommitRunsBeforeTheNextOpens)
     // The next opening (by a click on another value) sees the write done.
     QObject::connect(view->cboProperty(), &QComboBox::currentTextChanged, [&] {
         if (order.isEmpty())
-            order << control.props.value(QStringLiteral("CAPTION")).toString();
+            order << control.Get(QStringLiteral("CAPTION")).toString();
     });
     goToRow(rowOf(QStringLiteral("KIND")));
     view->ShowPropertyEditor(false, true);
@@ -386,7 +389,7 @@ TEST_F(PropertyEditorsTest, TypingOnTheGridStartsAnEdit)
     EXPECT_EQ(host.typed.last(), QStringLiteral("source:q"));
     EXPECT_TRUE(view->PropertyEditDirty());
     view->CommitPropertyEdit();
-    EXPECT_EQ(control.props.value(QStringLiteral("VALUESOURCE")).toString(), QStringLiteral("q"));
+    EXPECT_EQ(control.Get(QStringLiteral("VALUESOURCE")).toString(), QStringLiteral("q"));
     // In the combo the caret stands after the character.
     goToRow(rowOf(QStringLiteral("FORMAT")));
     grid->setFocus();

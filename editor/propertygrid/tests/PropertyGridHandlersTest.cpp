@@ -5,6 +5,8 @@
 
 #include "GridFixture.h"
 
+#include "common/engine/ReportControl.h"
+
 #include "common/utility/UtilityInput.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
@@ -66,9 +68,9 @@ TEST_F(GridHandlersTest, CategoriesAreRememberedPerKindOfSelection)
     EXPECT_EQ(openCategories(), QStringList());
     // Another kind with nothing stored shows all open, and stays untouched.
     EXPECT_EQ(stored(QStringLiteral("Report")), QStringLiteral("<missing>"));
-    editor.controls.resize(1);
-    editor.report[QStringLiteral("CAPTION")] = QStringLiteral("r");
-    editor.report[QStringLiteral("FIXED")] = QStringLiteral("f");
+    editor.RemoveControlsFrom(1);
+    editor.SetReportProperty(QStringLiteral("CAPTION"), QStringLiteral("r"));
+    editor.SetReportProperty(QStringLiteral("FIXED"), QStringLiteral("f"));
     refill();
     ASSERT_EQ(set.CurrentType(), QStringLiteral("Report"));
     EXPECT_EQ(openCategories(), QStringList{"Data"});
@@ -86,7 +88,7 @@ TEST_F(GridHandlersTest, DoubleClickCyclesListValues)
         {2, false, 3}, {3, false, 1}, {1, true, 3}, {2, true, 1}, {7, false, 1}, {7, true, 3},
     };
     for (const Case& c : cases) {
-        control.props[QStringLiteral("KIND")] = c.value;
+        control.Set(QStringLiteral("KIND"), c.value);
         refill();
         const int row = rowOf(QStringLiteral("KIND"));
         goToRow(row);
@@ -97,14 +99,14 @@ TEST_F(GridHandlersTest, DoubleClickCyclesListValues)
         view->DblClick();
         if (c.shift)
             QTest::keyRelease(grid, Qt::Key_Shift);
-        EXPECT_EQ(vb::CLng(control.props.value(QStringLiteral("KIND"))), c.expected) << c.value.toInt() << c.shift;
+        EXPECT_EQ(vb::CLng(control.Get(QStringLiteral("KIND"))), c.expected) << c.value.toInt() << c.shift;
     }
 }
 
 TEST_F(GridHandlersTest, TheKeyTable)
 {
     FakeControl& control = selectControl();
-    const auto undoCount = [&] { return editor.undoGroups.size(); };
+    const auto undoCount = [&] { return editor.UndoGroups().size(); };
 
     // Left and Right are swallowed.
     for (int code : {37, 39}) {
@@ -113,8 +115,8 @@ TEST_F(GridHandlersTest, TheKeyTable)
         EXPECT_EQ(k, 0);
     }
     // Shift+Del resets the seven names when writable; nothing else.
-    control.props[QStringLiteral("PICTURE")] = QStringLiteral("a.png");
-    control.props[QStringLiteral("LEFT")] = 10;
+    control.Set(QStringLiteral("PICTURE"), QStringLiteral("a.png"));
+    control.Set(QStringLiteral("LEFT"), 10);
     struct Reset {
         const char* name;
         QVariant expected;
@@ -122,7 +124,7 @@ TEST_F(GridHandlersTest, TheKeyTable)
     for (const Reset& r : resets) {
         goToRow(rowOf(QString::fromLatin1(r.name)));
         key(46, UtilityGlobal::ShiftMask);
-        EXPECT_TRUE(vb::equals(control.props.value(QString::fromLatin1(r.name)), r.expected)) << r.name;
+        EXPECT_TRUE(vb::equals(control.Get(QString::fromLatin1(r.name)), r.expected)) << r.name;
     }
     const size_t before = undoCount();
     for (const char* name : {"FIXED", "CAPTION", "Data"}) {
@@ -132,7 +134,7 @@ TEST_F(GridHandlersTest, TheKeyTable)
         EXPECT_EQ(k, 0);
     }
     EXPECT_EQ(undoCount(), before);
-    EXPECT_EQ(control.props.value(QStringLiteral("FIXED")).toString(), QStringLiteral("f"));
+    EXPECT_EQ(control.Get(QStringLiteral("FIXED")).toString(), QStringLiteral("f"));
 
     // Plus and minus on a category and on a property row.
     const int data = rowOf(QStringLiteral("Data"));
@@ -264,30 +266,27 @@ TEST_F(ColorDropDownTest, BackColourMakesTransparentStylesOpaque)
         {"BACKCOLOR", {1}, {1}, {"Text1.BACKCOLOR=65280"}},
         {"BACKCOLOR", {0, 1}, {1, 1}, {"Text1.BACKSTYLE=1", "Text1.BACKCOLOR=65280", "Text2.BACKCOLOR=65280"}},
         {"FORECOLOR", {0}, {0}, {"Text1.FORECOLOR=65280"}},
-        {"BORDERCOLOR", {0}, {0}, {"Text1.BORDERCOLOR=65280"}},
+        // A border colour shows only with a border: the report switches it on.
+        {"BORDERCOLOR", {0}, {0}, {"Text1.BORDERCOLOR=65280", "Text1.BorderStyle=1"}},
     };
     for (const Case& c : cases) {
-        editor.controls.resize(1);
-        editor.undoGroups.clear();
+        editor.RemoveControlsFrom(1);
+        editor.ForgetUndoGroups();
         FakeControl& first = selectControl();
-        first.props[QStringLiteral("BACKSTYLE")] = c.styles[0];
-        if (c.styles.size() > 1) {
-            FakeControl second = first;
-            second.tag = QStringLiteral("Text2");
-            second.props[QStringLiteral("BACKSTYLE")] = c.styles[1];
-            editor.controls.push_back(second);
-        }
+        first.Set(QStringLiteral("BACKSTYLE"), c.styles[0]);
+        if (c.styles.size() > 1)
+            editor.AddCopy(1, QStringLiteral("Text2"), true).Set(QStringLiteral("BACKSTYLE"), c.styles[1]);
         refill();
-        editor.undoGroups.clear();
+        editor.ForgetUndoGroups();
         QString name = QString::fromLatin1(c.name);
         view->DropColorList(name, grid, 0);
         EXPECT_TRUE(view->PropertyGridBusy());
         dropDown->Choose(0x00FF00);
         EXPECT_FALSE(view->PropertyGridBusy()) << c.name;
         for (size_t i = 0; i < c.styles.size(); ++i)
-            EXPECT_EQ(vb::CLng(editor.controls[i + 1].props.value(QStringLiteral("BACKSTYLE"))), c.stylesAfter[i]) << c.name;
-        ASSERT_EQ(editor.undoGroups.size(), 1u) << c.name << c.styles.size();
-        QStringList group = editor.undoGroups.front();
+            EXPECT_EQ(vb::CLng(editor.controls[i + 1].Get(QStringLiteral("BACKSTYLE"))), c.stylesAfter[i]) << c.name;
+        ASSERT_EQ(editor.UndoGroups().size(), 1u) << c.name << c.styles.size();
+        QStringList group = editor.UndoGroups().front();
         group.sort();
         QStringList expected = c.undo;
         expected.sort();
@@ -298,7 +297,8 @@ TEST_F(ColorDropDownTest, BackColourMakesTransparentStylesOpaque)
 TEST_F(ColorDropDownTest, TheGridIsFreeAgainHoweverTheListCloses)
 {
     FakeControl& control = selectControl();
-    control.props[QStringLiteral("BACKCOLOR")] = QString();
+    // The report holds a blank colour (the engine would give its default).
+    control.Engine()->properties().set("backcolor", QString());
     refill();
     const int row = rowOf(QStringLiteral("BACKCOLOR"));
     // A blank value starts at black.
@@ -330,7 +330,7 @@ TEST_F(ColorDropDownTest, TheGridIsFreeAgainHoweverTheListCloses)
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_FALSE(dropDown->IsDroppedDown());
-    EXPECT_EQ(vb::CLng(control.props.value(QStringLiteral("FORECOLOR"))), ColorCombo::PaletteColors().at(1));
+    EXPECT_EQ(vb::CLng(control.Get(QStringLiteral("FORECOLOR"))), ColorCombo::PaletteColors().at(1));
     EXPECT_FALSE(view->PropertyGridBusy());
 }
 
@@ -341,10 +341,10 @@ TEST_F(ColorDropDownTest, TheGridIsFreeAgainHoweverTheListCloses)
 TEST_F(ColorDropDownTest, AColourGoesOnlyToTheSelectionTheListWasOpenedFor)
 {
     FakeReportWindow other;
-    other.AddControl(109, QStringLiteral("Other1"), true).props[QStringLiteral("FORECOLOR")] = 0;
+    other.AddControl(109, QStringLiteral("Other1"), true).Set(QStringLiteral("FORECOLOR"), 0);
     const auto selectSecond = [&] {
-        editor.controls[1].selected = false;
-        editor.controls[2].selected = true;
+        editor.controls[1].Select(false);
+        editor.controls[2].Select(true);
     };
     struct Case {
         const char* name;
@@ -358,14 +358,11 @@ TEST_F(ColorDropDownTest, AColourGoesOnlyToTheSelectionTheListWasOpenedFor)
     };
     for (const Case& c : cases) {
         SetActiveEditor(&editor);
-        editor.controls.resize(1);
+        editor.RemoveControlsFrom(1);
         selectControl();
-        FakeControl second = editor.controls[1];
-        second.tag = QStringLiteral("Text2");
-        second.selected = false;
-        editor.controls.push_back(second);
-        editor.undoGroups.clear();
-        other.undoGroups.clear();
+        editor.AddCopy(1, QStringLiteral("Text2"), false);
+        editor.ForgetUndoGroups();
+        other.ForgetUndoGroups();
         QSignalSpy closed(dropDown, &ColorCombo::CloseUp);
 
         view->DropColorList(QStringLiteral("FORECOLOR"), grid, 0);
@@ -380,10 +377,10 @@ TEST_F(ColorDropDownTest, AColourGoesOnlyToTheSelectionTheListWasOpenedFor)
         EXPECT_FALSE(dropDown->IsDroppedDown()) << c.name;
         EXPECT_FALSE(view->PropertyGridBusy()) << c.name;
         for (const FakeReportWindow* window : {&editor, &other}) {
-            EXPECT_TRUE(window->undoGroups.empty()) << c.name;
+            EXPECT_TRUE(window->UndoGroups().empty()) << c.name;
             for (size_t i = 1; i < window->controls.size(); ++i)
-                EXPECT_EQ(vb::CLng(window->controls[i].props.value(QStringLiteral("FORECOLOR"))), 0)
-                    << c.name << " " << window->controls[i].tag.toStdString();
+                EXPECT_EQ(vb::CLng(window->controls[i].Get(QStringLiteral("FORECOLOR"))), 0)
+                    << c.name << " " << window->controls[i].Tag().toStdString();
         }
     }
     SetActiveEditor(&editor);

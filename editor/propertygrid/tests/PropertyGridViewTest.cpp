@@ -37,10 +37,16 @@ const char* const Catalog = R"(
 <item itemtype="property" name="GroupBy" prop="groupby" desc="Group by" type="combo" list="groupby"/>
 )";
 
-// A report window whose grouping list can't be read.
-class BrokenListWindow : public FakeReportWindow {
+// A model whose grouping list can't be read once it is broken.
+class BreakableModel : public TablProperties {
 public:
-    void SetGroupByListName(TablProperty&) override { throw vb::Error(5, QStringLiteral("list gone")); }
+    void ChooseGroupByList(TablProperty& record) override
+    {
+        if (broken)
+            throw vb::Error(5, QStringLiteral("list gone"));
+        TablProperties::ChooseGroupByList(record);
+    }
+    bool broken = false;
 };
 
 class PropertyGridViewTest : public ::testing::Test {
@@ -58,12 +64,12 @@ protected:
     void selectTextBox(FakeReportWindow& window)
     {
         FakeControl& control = window.AddControl(109, QStringLiteral("Text1"), true);
-        control.props[QStringLiteral("NAME")] = QStringLiteral("Text1");
-        control.props[QStringLiteral("CAPTION")] = QStringLiteral("Hello");
-        control.props[QStringLiteral("CODE")] = QStringLiteral("secret");
-        control.props[QStringLiteral("BACKCOLOR")] = 255;
-        control.props[QStringLiteral("RTF")] = QStringLiteral("{\\rtf1 x}");
-        control.props[QStringLiteral("FIXED")] = QStringLiteral("f");
+        control.Set(QStringLiteral("NAME"), QStringLiteral("Text1"));
+        control.Set(QStringLiteral("CAPTION"), QStringLiteral("Hello"));
+        control.Set(QStringLiteral("CODE"), QStringLiteral("secret"));
+        control.Set(QStringLiteral("BACKCOLOR"), 255);
+        control.Set(QStringLiteral("RTF"), QStringLiteral("{\\rtf1 x}"));
+        control.Set(QStringLiteral("FIXED"), QStringLiteral("f"));
         set.CheckProperties();
         set.ReadProperties();
     }
@@ -78,7 +84,7 @@ protected:
     FakeReportWindow editor;
     FakeMainWindow main;
     ScopedWindows windows{&editor, &main};
-    TablProperties set;
+    BreakableModel set;
     FlexGrid grid;
     ColorControl strip{&grid};
     ColorCombo dropDown;
@@ -134,8 +140,8 @@ TEST_F(PropertyGridViewTest, RowsShowCategoriesValuesAndHiddenColumns)
     EXPECT_TRUE(grid.Redraw());
 
     // A second fill replaces the rows and squares of the first.
-    editor.controls.resize(1);
-    editor.AddControl(110, QStringLiteral("Text2"), true).props[QStringLiteral("CAPTION")] = QStringLiteral("x");
+    editor.RemoveControlsFrom(1);
+    editor.AddControl(110, QStringLiteral("Text2"), true).Set(QStringLiteral("CAPTION"), QStringLiteral("x"));
     set.CheckProperties();
     set.ReadProperties();
     view.FillPropertyGrid(set);
@@ -202,12 +208,11 @@ TEST_F(PropertyGridViewTest, CurrentRowGoesToTheExpressionPropertyOrRowZero)
 
 TEST_F(PropertyGridViewTest, AFailingFillLeavesTheGridDrawing)
 {
-    BrokenListWindow broken;
-    ScopedWindows own(&broken, &main);
-    broken.AddControl(110, QStringLiteral("Text2"), true).props[QStringLiteral("GROUPBY")] = 1;
+    editor.AddControl(110, QStringLiteral("Text2"), true).Set(QStringLiteral("GROUPBY"), 1);
     set.CheckProperties();
     set.ReadProperties();
     ASSERT_TRUE(set.Item(QStringLiteral("GROUPBY")));
+    set.broken = true;
     EXPECT_THROW(view.FillPropertyGrid(set), vb::Error);
     EXPECT_TRUE(grid.Redraw());
 }

@@ -82,20 +82,25 @@ protected:
             {"REFS", QStringLiteral("Lib.Class|Lib")}, {"RECORDSOURCE", QStringLiteral("Orders")},
         };
         for (const auto& [name, value] : values)
-            control->props[QString::fromLatin1(name)] = value;
+            control->Set(QString::fromLatin1(name), value);
         refill();
         dialogs = std::make_unique<PropertyValueDialogs>(set, *view, dialogHost);
     }
-    // Clicks "..." on the property; the undo groups it wrote.
+    // Clicks "..." on the property; the undo groups it left in the
+    // document. doorWrites: how often it wrote through the control door
+    // (a write of the value the report holds leaves no undo record).
     size_t click(const char* property)
     {
         set.StoreExpressionProperty(QString::fromLatin1(property));
-        const size_t before = editor.undoGroups.size();
+        const size_t before = editor.UndoGroups().size();
+        const qsizetype heardBefore = editor.view.calls.count(QStringLiteral("PreviewOutdated 0"));
         dialogHost.calls.clear();
         dialogs->CmdDialogClick();
-        return editor.undoGroups.size() - before;
+        doorWrites = editor.view.calls.count(QStringLiteral("PreviewOutdated 0")) - heardBefore;
+        return editor.UndoGroups().size() - before;
     }
-    QVariant value(const char* name) { return control->props.value(QString::fromLatin1(name)); }
+    qsizetype doorWrites = 0;
+    QVariant value(const char* name) { return control->Get(QString::fromLatin1(name)); }
 
 public:
     proptest::FakeControl* control = nullptr;
@@ -112,37 +117,39 @@ TEST_F(PropertyValueDialogsTest, WritesBackOnlyAChoice)
         const char* property;
         std::function<void(PropertyValueDialogsTest&)> answer;
         size_t groups;
+        bool writes; // through the door, also when the value stays
         const char* field;
         QVariant expected;
     };
     const Case cases[] = {
-        {"same colour", "forecolor", [](auto& t) { t.dialogHost.colorAnswer = 255; }, 0, "FORECOLOR", 255},
-        {"other colour", "forecolor", [](auto& t) { t.dialogHost.colorAnswer = 65280; }, 1, "FORECOLOR", 65280},
-        {"colour cancelled", "forecolor", [](auto& t) { t.dialogHost.colorAnswer.reset(); }, 0, "FORECOLOR", 65280},
-        {"same font", "font", [](auto& t) { t.dialogHost.fontAnswer = QStringLiteral("FONT;Arial;10;1;0"); }, 1, "FONT",
+        {"same colour", "forecolor", [](auto& t) { t.dialogHost.colorAnswer = 255; }, 0, false, "FORECOLOR", 255},
+        {"other colour", "forecolor", [](auto& t) { t.dialogHost.colorAnswer = 65280; }, 1, true, "FORECOLOR", 65280},
+        {"colour cancelled", "forecolor", [](auto& t) { t.dialogHost.colorAnswer.reset(); }, 0, false, "FORECOLOR", 65280},
+        {"same font", "font", [](auto& t) { t.dialogHost.fontAnswer = QStringLiteral("FONT;Arial;10;1;0"); }, 0, true, "FONT",
          QStringLiteral("FONT;Arial;10;1;0")},
-        {"font cancelled", "font", [](auto& t) { t.dialogHost.fontAnswer.reset(); }, 0, "FONT", QStringLiteral("FONT;Arial;10;1;0")},
-        {"same picture", "picture", [](auto& t) { t.files.answer(QStringLiteral("/p/a.png")); }, 0, "PICTURE", QStringLiteral("/p/a.png")},
-        {"other picture", "picture", [](auto& t) { t.files.answer(QStringLiteral("/p/b.png")); }, 1, "PICTURE", QStringLiteral("/p/b.png")},
-        {"picture cancelled", "picture", [](auto& t) { t.files.answer(QVariant()); }, 0, "PICTURE", QStringLiteral("/p/b.png")},
-        {"same object", "object", [](auto& t) { t.files.answer(QStringLiteral("/o/a.odt")); }, 1, "OBJECT", QStringLiteral("/o/a.odt")},
-        {"object cancelled", "object", [](auto& t) { t.files.answer(QVariant()); }, 0, "OBJECT", QStringLiteral("/o/a.odt")},
-        {"same file", "file", [](auto& t) { t.files.answer(QStringLiteral("/f/a.txt")); }, 0, "FILE", QStringLiteral("/f/a.txt")},
-        {"other file", "file", [](auto& t) { t.files.answer(QStringLiteral("/f/b.txt")); }, 1, "FILE", QStringLiteral("/f/b.txt")},
-        {"file cancelled", "file", [](auto& t) { t.files.answer(QVariant()); }, 0, "FILE", QStringLiteral("/f/b.txt")},
-        {"no connection", "connection", [](auto&) {}, 0, "CONNECTION", QStringLiteral("/d/a.sqlite")},
-        {"references cancelled", "refs", [](auto& t) { t.dialogHost.referencesAnswer.reset(); }, 0, "REFS",
+        {"font cancelled", "font", [](auto& t) { t.dialogHost.fontAnswer.reset(); }, 0, false, "FONT", QStringLiteral("FONT;Arial;10;1;0")},
+        {"same picture", "picture", [](auto& t) { t.files.answer(QStringLiteral("/p/a.png")); }, 0, false, "PICTURE", QStringLiteral("/p/a.png")},
+        {"other picture", "picture", [](auto& t) { t.files.answer(QStringLiteral("/p/b.png")); }, 1, true, "PICTURE", QStringLiteral("/p/b.png")},
+        {"picture cancelled", "picture", [](auto& t) { t.files.answer(QVariant()); }, 0, false, "PICTURE", QStringLiteral("/p/b.png")},
+        {"same object", "object", [](auto& t) { t.files.answer(QStringLiteral("/o/a.odt")); }, 0, true, "OBJECT", QStringLiteral("/o/a.odt")},
+        {"object cancelled", "object", [](auto& t) { t.files.answer(QVariant()); }, 0, false, "OBJECT", QStringLiteral("/o/a.odt")},
+        {"same file", "file", [](auto& t) { t.files.answer(QStringLiteral("/f/a.txt")); }, 0, false, "FILE", QStringLiteral("/f/a.txt")},
+        {"other file", "file", [](auto& t) { t.files.answer(QStringLiteral("/f/b.txt")); }, 1, true, "FILE", QStringLiteral("/f/b.txt")},
+        {"file cancelled", "file", [](auto& t) { t.files.answer(QVariant()); }, 0, false, "FILE", QStringLiteral("/f/b.txt")},
+        {"no connection", "connection", [](auto&) {}, 0, false, "CONNECTION", QStringLiteral("/d/a.sqlite")},
+        {"references cancelled", "refs", [](auto& t) { t.dialogHost.referencesAnswer.reset(); }, 0, false, "REFS",
          QStringLiteral("Lib.Class|Lib")},
-        {"references unchanged", "refs", [](auto& t) { t.dialogHost.referencesAnswer = QStringLiteral("Lib.Class|Lib"); }, 0,
+        {"references unchanged", "refs", [](auto& t) { t.dialogHost.referencesAnswer = QStringLiteral("Lib.Class|Lib"); }, 0, false,
          "REFS", QStringLiteral("Lib.Class|Lib")},
-        {"references chosen", "refs", [](auto& t) { t.dialogHost.referencesAnswer = QStringLiteral("B.C|B"); }, 1, "REFS",
+        {"references chosen", "refs", [](auto& t) { t.dialogHost.referencesAnswer = QStringLiteral("B.C|B"); }, 1, true, "REFS",
          QStringLiteral("B.C|B")},
-        {"links write nothing here", "links", [](auto&) {}, 0, "LINKS", QStringLiteral("A")},
+        {"links write nothing here", "links", [](auto&) {}, 0, false, "LINKS", QStringLiteral("A")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.answer(*this);
         EXPECT_EQ(click(c.property), c.groups);
+        EXPECT_EQ(doorWrites > 0, c.writes);
         EXPECT_EQ(value(c.field), c.expected);
     }
     // The dialogs ran under the property's caption.
@@ -201,7 +208,7 @@ TEST_F(PropertyValueDialogsTest, ExpressionsOpenTheEditorAndWriteNothing)
 
 TEST_F(PropertyValueDialogsTest, PictureOfAnExpressionOpensTheEditor)
 {
-    control->props[QStringLiteral("PICTURETYPE")] = 2;
+    control->Set(QStringLiteral("PICTURETYPE"), 2);
     refill();
     EXPECT_EQ(click("picture"), 0u);
     EXPECT_EQ(dialogHost.calls, QStringList{QStringLiteral("expression:/p/a.png")});
@@ -210,18 +217,17 @@ TEST_F(PropertyValueDialogsTest, PictureOfAnExpressionOpensTheEditor)
 
 TEST_F(PropertyValueDialogsTest, AChosenConnectionWritesItsRecordSourceInTheSameGroup)
 {
-    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
+    engine::Report* report = &editor.Report();
     report->SetProperty(QStringLiteral("Connection"), QStringLiteral("/d/a.sqlite"));
     report->SetProperty(QStringLiteral("RecordSource"), QStringLiteral("Orders"));
-    editor.engineReport = report;
     std::optional<engine::ConnectionChoice> choice = engine::ConnectionChoice{QStringLiteral("/d/b.sqlite"), QStringLiteral("Customers")};
     engine::Report::setConnectDialogProvider([&](engine::Report&) { return choice; });
     EXPECT_EQ(click("connection"), 1u);
     EXPECT_EQ(value("CONNECTION").toString(), QStringLiteral("/d/b.sqlite"));
     EXPECT_EQ(value("RECORDSOURCE").toString(), QStringLiteral("Customers"));
-    EXPECT_EQ(editor.undoGroups.back().size(), 2);
-    // Only the door writes (the fake window keeps its values apart from
-    // the engine): the dialog itself wrote nothing into the report.
+    EXPECT_EQ(editor.UndoGroups().back(), (QStringList{"Text1.CONNECTION=/d/b.sqlite", "Text1.RECORDSOURCE=Customers"}));
+    // Only the door writes, into the selected control: the dialog itself
+    // wrote nothing into the report.
     EXPECT_EQ(report->GetProperty(QStringLiteral("Connection")).toString(), QStringLiteral("/d/a.sqlite"));
     EXPECT_EQ(report->GetProperty(QStringLiteral("RecordSource")).toString(), QStringLiteral("Orders"));
     report->SetProperty(QStringLiteral("Connection"), QStringLiteral("/d/b.sqlite"));
@@ -230,8 +236,6 @@ TEST_F(PropertyValueDialogsTest, AChosenConnectionWritesItsRecordSourceInTheSame
     choice.reset();
     EXPECT_EQ(click("connection"), 0u);
     engine::Report::setConnectDialogProvider({});
-    editor.engineReport = nullptr;
-    engine::ReportEngine::instance()->CloseReport(report);
 }
 
 TEST_F(PropertyValueDialogsTest, NoPropertyOpensNothing)

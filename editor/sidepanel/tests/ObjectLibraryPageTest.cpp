@@ -66,23 +66,13 @@ struct PageFixture {
         library = std::make_unique<ObjectLibraryDocument>(path);
         page = std::make_unique<ObjectLibraryPage>(&tree, &toolbar, *library);
         page->LoadObjectLibrary();
-        report = engine::ReportEngine::instance()->OpenReport();
-        window.engineReport = report;
+        report = &window.Report();
         session.SetActiveWindow(&window);
         page->SetSession(&session);
     }
-    ~PageFixture()
-    {
-        engine::ReportEngine::instance()->CloseReport(report);
-    }
     void selectControl(int type, const QString& name)
     {
-        engine::ReportControl* control = report->AddControl(engine::SectionDetail, type, name);
-        FakeControl element;
-        element.selected = true;
-        element.type = type;
-        element.tag = control->name();
-        window.controls.push_back(element);
+        window.AddControl(type, name, true, engine::SectionDetail);
     }
     void select(QTreeWidgetItem* node)
     {

@@ -113,15 +113,11 @@ TEST(SidePanelLists, MoveButtonsFollowTheSelectedLevel)
 
 TEST(SidePanelLists, TheFieldListFillsOncePerChangeOfTheFields)
 {
-    engine::Report* report = engine::ReportEngine::instance()->OpenReport();
-    ASSERT_TRUE(report);
     struct ReportWindow : proptest::FakeReportWindow {
-        engine::Report* report = nullptr;
         QList<QObject*> filled;
-        engine::Report* EngineReport() const override { return report; }
         void FillFieldListControl(QObject* list) override { filled << list; }
     } window;
-    window.report = report;
+    engine::Report* report = &window.Report();
     SidePanel panel;
     QTreeWidget* list = panel.lvwFieldList();
 
@@ -137,10 +133,9 @@ TEST(SidePanelLists, TheFieldListFillsOncePerChangeOfTheFields)
     panel.ShowFieldList(nullptr);
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(list->property("Tag").toString(), QString());
-    window.report = nullptr;
+    window.doc.ReleaseReport();
     list->setProperty("Tag", QStringLiteral("a|b"));
     panel.ShowFieldList(&window);
     EXPECT_EQ(list->property("Tag").toString(), QString());
     EXPECT_EQ(window.filled.size(), 1);
-    engine::ReportEngine::instance()->CloseReport(report);
 }
