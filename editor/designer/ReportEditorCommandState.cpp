@@ -7,10 +7,12 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 
 bool frmReportEditor::InputBoxShown() const
 {
-    return txtInput() && txtInput()->isVisible();
+    return m_tools->InPlace().txtInput() && m_tools->InPlace().txtInput()->isVisible();
 }
 
 QVariant frmReportEditor::FirstSelectedGroup()

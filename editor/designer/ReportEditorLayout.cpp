@@ -16,6 +16,9 @@
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/foundation/EditorOptions.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -140,16 +143,17 @@ void frmReportEditor::ToggleLayoutView()
 {
     m_layoutView = !m_layoutView;
     m_host->CommitPropertyEdit();
-    SelectControls(false, -1);
+    m_tools->Selection().SelectControls(false, -1);
     QWidget* target = m_layoutView ? static_cast<QWidget*>(m_picPage) : m_picReport;
     m_picPageForm->setVisible(m_layoutView);
     m_picForm->setVisible(!m_layoutView);
-    for (QWidget* shared : {m_picResizeRect, txtInput(), static_cast<QWidget*>(m_movCtrl), m_shpHighlight}) {
+    QWidget* const txtInput = m_tools->InPlace().txtInput();
+    for (QWidget* shared : {m_picResizeRect, txtInput, static_cast<QWidget*>(m_movCtrl), m_shpHighlight}) {
         const bool shown = !shared->isHidden();
         shared->setParent(target);
         shared->setVisible(shown);
     }
-    SelectSectionBand(false, m_layoutView ? LayoutBand : -1);
+    m_tools->Selection().SelectSectionBand(false, m_layoutView ? LayoutBand : -1);
     m_host->RefreshProperties(false, -1);
     m_host->SetToolbarButtonValue(QStringLiteral("LAYOUT"), m_layoutView ? 1 : 0);
     m_host->SetMenuChecked(QStringLiteral("VIEW|LAYOUT"), m_layoutView);

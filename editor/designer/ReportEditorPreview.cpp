@@ -16,6 +16,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/Globals.h"
 
 #include <QElapsedTimer>
@@ -256,10 +258,10 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
         auto* section = qobject_cast<engine::ReportSection*>(oObject);
         auto* collection = qobject_cast<engine::ReportControls*>(oObject);
         m_host->CommitPropertyEdit();
-        SelectSectionBand(false, -1);
+        m_tools->Selection().SelectSectionBand(false, -1);
         const bool shift = UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift);
         if (!shift)
-            SelectControls(false, -1);
+            m_tools->Selection().SelectControls(false, -1);
         if (control) {
             showViewOfSection(vb::CInt(control->GetProperty(QStringLiteral("SectionType"))));
             const int index = designIndexOfPreviewControl(control, true);
@@ -268,14 +270,14 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
                     design->setSelected(!design->Selected());
                     SetLastSelectedControl(design->Selected() ? qint16(index) : FirstSelectedControl());
                 } else {
-                    SelectControls(false, index);
+                    m_tools->Selection().SelectControls(false, index);
                 }
                 EnsureVisible(design);
             }
         } else if (section) {
             const int sectionType = vb::CInt(section->GetProperty(QStringLiteral("SectionType"), false));
             showViewOfSection(sectionType);
-            SelectSectionBand(false, sectionType);
+            m_tools->Selection().SelectSectionBand(false, sectionType);
             if (SectionControl* band = TablSectionCtrl(sectionType))
                 EnsureVisible(band);
         } else if (collection) {
@@ -341,14 +343,14 @@ void frmReportEditor::OnShowDesignControl(QObject* oObject)
         if (auto* control = qobject_cast<engine::ReportControl*>(oObject); control && oReport()) {
             showViewOfSection(vb::CInt(control->GetProperty(QStringLiteral("SectionType"))));
             const int index = designIndexOfPreviewControl(control, false);
-            SelectControls(false, index);
+            m_tools->Selection().SelectControls(false, index);
             if (TablControl* design = index != 0 ? TablCtl(index) : nullptr)
                 EnsureVisible(design);
         } else if (auto* section = qobject_cast<engine::ReportSection*>(oObject)) {
             const int sectionType = vb::CInt(section->GetProperty(QStringLiteral("SectionType"), false));
             showViewOfSection(sectionType);
-            SelectControls(false, -1);
-            SelectSectionBand(false, sectionType);
+            m_tools->Selection().SelectControls(false, -1);
+            m_tools->Selection().SelectSectionBand(false, sectionType);
             if (SectionControl* band = TablSectionCtrl(sectionType))
                 EnsureVisible(band);
         }

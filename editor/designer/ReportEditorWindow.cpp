@@ -18,6 +18,7 @@
 #include "editor/interaction/GestureController.h"
 #include "editor/interaction/HandlerFilter.h"
 #include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/properties/TablProperties.h"
 
 #include <QApplication>
@@ -268,7 +269,7 @@ void frmReportEditor::picTabStopGotFocus()
         goOn([&] { m_host->UpdateCommandState(); });
     }
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkTab)) {
-        SelectControls(false, -1);
+        m_tools->Selection().SelectControls(false, -1);
         if (m_picPageForm->isVisible())
             m_picPageForm->setFocus();
         else

@@ -2,6 +2,8 @@
 // the host they call back through, the application's report-window hooks,
 // and the selection that F1 reads.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/zcCombo.h"
@@ -63,12 +65,12 @@ public:
     void DeselectControls() override
     {
         if (frmReportEditor* editor = m_frame.activeEditor())
-            editor->SelectControls(false, -1);
+            editor->Tools().Selection().SelectControls(false, -1);
     }
     void SelectSectionAndShow(int band) override
     {
         if (frmReportEditor* editor = m_frame.activeEditor())
-            editor->SelectSectionAndShow(band);
+            editor->Tools().Selection().SelectSectionAndShow(band);
     }
     bool AddGroupLevel(int header) override
     {

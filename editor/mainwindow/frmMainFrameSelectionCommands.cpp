@@ -3,6 +3,8 @@
 // edit-in-preview switches, the stacking order, the change of control type
 // and the two font boxes of the second main toolbar.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/shell/FontString.h"
 
@@ -71,7 +73,7 @@ void frmMainFrame::SelectAll()
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return;
-    editor->SelectControls(true, -1);
+    editor->Tools().Selection().SelectControls(true, -1);
     QCoreApplication::processEvents();
     m_properties.RefreshProperties(false, -1);
     if (editor->PreviewVisible())

@@ -3,6 +3,8 @@
 // delete requests and mouse actions; the handlers select in the active
 // report window. The property model's refresh feeds both views.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/mainwindow/MainFrameStructure.h"
 
@@ -49,31 +51,31 @@ void ReportStructureWindow::SetObjListState(const QString& state)
 void ReportStructureWindow::SelectControls(bool invert, int index)
 {
     commitEdit();
-    m_editor->SelectControls(invert, index);
+    m_editor->Tools().Selection().SelectControls(invert, index);
 }
 
 void ReportStructureWindow::SelectSectionBand(bool invert, int index)
 {
     commitEdit();
-    m_editor->SelectSectionBand(invert, index);
+    m_editor->Tools().Selection().SelectSectionBand(invert, index);
 }
 
 void ReportStructureWindow::SelectControlByName(const QString& name)
 {
     commitEdit();
-    m_editor->SelectControlByName(name);
+    m_editor->Tools().Selection().SelectControlByName(name);
 }
 
 void ReportStructureWindow::SelectSectionAndShow(int sectionType)
 {
     commitEdit();
-    m_editor->SelectSectionAndShow(sectionType);
+    m_editor->Tools().Selection().SelectSectionAndShow(sectionType);
 }
 
 void ReportStructureWindow::SelectControlGroup(int group)
 {
     commitEdit();
-    m_editor->SelectControlGroup(group);
+    m_editor->Tools().Selection().SelectControlGroup(group);
 }
 
 void ReportStructureWindow::ToggleControlSelected(const QString& name)
@@ -90,7 +92,7 @@ void ReportStructureWindow::ToggleControlSelected(const QString& name)
     // The control added is the reference, as after a Shift-click on the
     // canvas; one taken away hands it on. The read-out follows it.
     m_editor->SetLastSelectedControl(design->Selected() ? index : m_editor->FirstSelectedControl());
-    m_editor->MarkLastSelectedControl();
+    m_editor->Tools().Selection().MarkLastSelectedControl();
 }
 
 bool ReportStructureWindow::PreviewVisible() const

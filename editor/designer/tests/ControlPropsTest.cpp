@@ -9,6 +9,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/foundation/UiTexts.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QTimer>
 
@@ -44,7 +46,7 @@ struct ControlDoor {
     }
     void selectOnly(const QList<const engine::ReportControl*>& controls)
     {
-        e->SelectControls(false, -1);
+        e->Tools().Selection().SelectControls(false, -1);
         for (const engine::ReportControl* c : controls)
             design(c)->setSelected(true);
     }

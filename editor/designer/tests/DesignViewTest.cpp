@@ -9,6 +9,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +109,7 @@ TEST(DesignView, DesignControlIndicesAreNeverReused)
     EXPECT_EQ(design->Index(), highest + 1);
     EXPECT_EQ(added->GetProperty("EditControlIndex").toInt(), highest + 1);
     EXPECT_EQ(e.CreateDesignControl(added), design); // an existing link is kept
-    e.SelectControls(false, -1);
+    e.Tools().Selection().SelectControls(false, -1);
     design->setSelected(true);
     e.InitNewUndoGroup();
     e.AddUndoCommand(UndoControlAdded, "Extra", 12, "", "", "");

@@ -11,6 +11,8 @@
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityGlobal.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/StatusText.h"
 #include "editor/foundation/UiTexts.h"
 
@@ -419,7 +421,7 @@ TEST(PreviewEvents, ShowDesignControlSelectsAndLeavesThePreview)
     };
     for (const Case& c : cases) {
         f.host.menus["FILE|PREVIEW"] = true;
-        e.SelectControls(false, 1);
+        e.Tools().Selection().SelectControls(false, 1);
         e.SetPreviewVisible(true);
         ASSERT_TRUE(f.report->PreviewVisible()) << c.name;
         f.host.calls.clear();

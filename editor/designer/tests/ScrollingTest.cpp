@@ -6,6 +6,8 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/document/ScrollMath.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/Application.h"
 
 #include <QScrollBar>
@@ -152,7 +154,7 @@ TEST(Layout, ToggleTwiceReturnsToTheReportViewWithNothingSelected)
     EditorFixture f;
     ASSERT_NE(f.openSample(), nullptr);
     frmReportEditor& e = *f.editor;
-    e.SelectControls(false, 1);
+    e.Tools().Selection().SelectControls(false, 1);
     e.ToggleLayoutView();
     EXPECT_TRUE(e.IsLayoutView());
     EXPECT_EQ(e.SelectedSection(), 25);

@@ -18,6 +18,8 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityResources.h"
 #include "common/vb/Units.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/CheckValues.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
@@ -260,7 +262,7 @@ TEST(SearchDialog, AFindIsSelectedAndReplaceAllTellsTheCount)
                 return i;
         return -1;
     };
-    s.editor->SelectControls(false, indexOf(QStringLiteral("Erste")));
+    s.editor->Tools().Selection().SelectControls(false, indexOf(QStringLiteral("Erste")));
     s.editor->TablCtl(indexOf(QStringLiteral("Zweite")))->setSelected(true);
     frmSearchReplace& d = s.load();
     ASSERT_TRUE(Globals::GetCheckValue(d.chkOnlyMarkedControl()));

@@ -20,6 +20,11 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/KeyboardController.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/Application.h"
 #include "common/testsupport/BenchMain.h"
 
@@ -226,9 +231,9 @@ void BM_SelectAll(benchmark::State& state)
     int complete = 0, painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.SelectControls(false, -1);
+        e.Tools().Selection().SelectControls(false, -1);
         const bool cleared = e.SelCount() == 0;
-        painted += timePainted(state, paints, [&] { e.SelectControls(true, -1); });
+        painted += timePainted(state, paints, [&] { e.Tools().Selection().SelectControls(true, -1); });
         complete += cleared && e.SelCount() == AllControls;
         state.ResumeTiming();
     }
@@ -249,9 +254,9 @@ void BM_RubberBandOverAll(benchmark::State& state)
     int complete = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.SelectControls(false, -1);
+        e.Tools().Selection().SelectControls(false, -1);
         state.ResumeTiming();
-        e.SelectInRectangle(TablRect{0, 0, 20000, 30000}, 100, 100, true);
+        e.Tools().Selection().SelectInRectangle(TablRect{0, 0, 20000, 30000}, 100, 100, true);
         complete += e.SelCount() == AllControls;
     }
     state.counters["selected"] = e.SelCount();
@@ -266,16 +271,17 @@ void BM_HoverOverFiftyStacked(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    e.SelectControls(false, -1);
+    e.Tools().Selection().SelectControls(false, -1);
     const QPoint a = windowPoint(e, 12, 2900, 900), b = a + QPoint(1, 0);
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
         QTest::mouseMove(e.windowHandle(), flip ? a : b);
     }
-    state.counters["hits"] = double(e.GetHitList().size());
-    if (e.GetHitList().size() < Stacked)
-        state.SkipWithError(QStringLiteral("the hover found %1 of the stacked controls").arg(e.GetHitList().size()).toStdString().c_str());
+    const qsizetype hits = e.Tools().Selection().GetHitList().size();
+    state.counters["hits"] = double(hits);
+    if (hits < Stacked)
+        state.SkipWithError(QStringLiteral("the hover found %1 of the stacked controls").arg(hits).toStdString().c_str());
 }
 BENCHMARK(BM_HoverOverFiftyStacked)->Unit(benchmark::kMicrosecond);
 
@@ -285,7 +291,7 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    e.SelectControls(true, -1);
+    e.Tools().Selection().SelectControls(true, -1);
     // A press on the right handle of a control of the detail band.
     const TablControl* c = e.TablCtl(e.LastSelectedControl());
     const QRect g = c->geometry();
@@ -294,7 +300,7 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
     QTest::mouseMove(e.windowHandle(), handle);
     QTest::mousePress(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, handle);
     const int band = c->SectionType();
-    const int handleBits = e.HandleBits();
+    const int handleBits = e.Tools().Gestures().HandleBits();
     PaintCounter paints(e.picReport());
     bool flip = false;
     int resized = 0, painted = 0;
@@ -303,7 +309,8 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
         flip = !flip;
         const double before = c->ControlWidth();
         const float x = float(c->ControlLeft() + c->ControlWidth() + (flip ? 15 : -15));
-        painted += timePainted(state, paints, [&] { e.TablSectionCtrl_MouseMove(band, 1, 0, x, 100); });
+        painted += timePainted(state, paints,
+                               [&] { e.Tools().Gestures().TablSectionCtrl_MouseMove(band, 1, 0, x, 100); });
         resized += c->ControlWidth() != before;
         state.ResumeTiming();
     }
@@ -330,7 +337,7 @@ void BM_MoveCommitAllSelected(benchmark::State& state)
     int step = 0, moved = 0, painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.SelectControls(true, -1);
+        e.Tools().Selection().SelectControls(true, -1);
         const QPoint by(++step % 2 ? 8 : -8, 0);
         const QPoint at = dragLastSelected(e, by, false);
         QApplication::processEvents();
@@ -367,7 +374,7 @@ void BM_UndoMoveAllSelected(benchmark::State& state)
     int moved = 0, back = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.SelectControls(true, -1);
+        e.Tools().Selection().SelectControls(true, -1);
         const Places before = places(e);
         dragLastSelected(e, QPoint(20, 0), true);
         moved = changedPlaces(before, places(e));
@@ -394,7 +401,7 @@ constexpr int FirstControl = 1, FirstStacked = 2 * PerBand + 1;
 
 void selectHalf(frmReportEditor& e, int reference)
 {
-    e.SelectControls(false, -1);
+    e.Tools().Selection().SelectControls(false, -1);
     for (int i = 1; i <= e.TablCtlUBound(); i += 2)
         if (TablControl* c = e.TablCtl(i))
             c->setSelected(true);
@@ -403,7 +410,7 @@ void selectHalf(frmReportEditor& e, int reference)
 
 void selectAll(frmReportEditor& e, int reference)
 {
-    e.SelectControls(true, -1);
+    e.Tools().Selection().SelectControls(true, -1);
     e.SetLastSelectedControl(qint16(reference));
 }
 
@@ -457,7 +464,7 @@ constexpr int AlignLeft = 0, SizeWidth = 2;
 
 void alignLeft(frmReportEditor& e)
 {
-    e.AlignControls(AlignLeft);
+    e.Tools().Arrange().AlignControls(AlignLeft);
 }
 
 bool alignedLeft(frmReportEditor& e)
@@ -471,7 +478,7 @@ bool alignedLeft(frmReportEditor& e)
 
 void sizeToWidth(frmReportEditor& e)
 {
-    e.SizeControls(SizeWidth);
+    e.Tools().Arrange().SizeControls(SizeWidth);
 }
 
 // Every control took the stack's width, or as much of it as the report's
@@ -512,9 +519,9 @@ void arrowKey(frmReportEditor& e, bool down, int key)
 {
     int code = key, shift = 0;
     if (down)
-        e.Form_KeyDown(code, shift);
+        e.Tools().Keyboard().Form_KeyDown(code, shift);
     else
-        e.Form_KeyUp(code, shift);
+        e.Tools().Keyboard().Form_KeyUp(code, shift);
 }
 
 constexpr int KeyLeft = 37, KeyRight = 39;
@@ -525,7 +532,7 @@ void BM_ArrowPressThousandSelected(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    e.SelectControls(true, -1);
+    e.Tools().Selection().SelectControls(true, -1);
     PaintCounter paints(e.picReport());
     int n = 0, moved = 0, painted = 0;
     for (auto _ : state) {
@@ -552,7 +559,7 @@ void BM_ArrowReleaseCommitThousandSelected(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    e.SelectControls(true, -1);
+    e.Tools().Selection().SelectControls(true, -1);
     PaintCounter paints(e.picReport());
     int n = 0, written = 0, painted = 0;
     for (auto _ : state) {
@@ -588,7 +595,7 @@ void BM_SpacingFiveHundred(benchmark::State& state)
         state.PauseTiming();
         const Places before = places(e);
         state.ResumeTiming();
-        e.SetSpacing(true, n++ % 2 ? 3 : 2);
+        e.Tools().Arrange().SetSpacing(true, n++ % 2 ? 3 : 2);
         state.PauseTiming();
         changed = changedPlaces(before, places(e));
         spaced += changed > 0;

@@ -12,6 +12,9 @@
 #include "common/utility/UtilityInput.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -46,7 +49,7 @@ struct Arrange : DesignerFixture {
     // Selects exactly these controls, with the reference given (-1 none).
     void select(const QList<int>& indices, int reference)
     {
-        editor->SelectControls(false, -1);
+        editor->Tools().Selection().SelectControls(false, -1);
         for (int i : indices)
             control(i)->setSelected(true);
         editor->SetLastSelectedControl(qint16(reference));
@@ -97,7 +100,7 @@ TEST(Align, EachModeAcrossTwoBands)
             QTest::keyPress(&e, Qt::Key_Alt);
         e.SetSectionProps(24, QStringLiteral("Height"), 1600); // an earlier step
         const qint16 group = e.Undo().CurrentGroup();
-        e.AlignControls(c.mode);
+        e.Tools().Arrange().AlignControls(c.mode);
         if (c.alt)
             QTest::keyRelease(&e, Qt::Key_Alt);
         EXPECT_EQ(f.box(f.x), (Box{c.x.x(), c.x.y(), f.xBox.width, f.xBox.height})) << c.name;
@@ -137,8 +140,8 @@ TEST(Align, OneSelectedControlOrNoReferenceDoesNothing)
                 f.select({f.r, f.x, f.y}, -1);
             const qint16 group = e.Undo().CurrentGroup();
             const bool couldUndo = e.CanUndo();
-            e.AlignControls(mode);
-            e.SizeControls(std::max(mode, 2));
+            e.Tools().Arrange().AlignControls(mode);
+            e.Tools().Arrange().SizeControls(std::max(mode, 2));
             EXPECT_EQ(f.box(f.r), f.rBox) << c.name << " " << mode;
             EXPECT_EQ(f.box(f.x), f.xBox) << c.name << " " << mode;
             EXPECT_EQ(f.box(f.y), f.yBox) << c.name << " " << mode;
@@ -187,7 +190,7 @@ TEST(Size, LinesAndTheReportWidth)
         f.select(indices, r);
         e.SetSectionProps(24, QStringLiteral("Height"), 1600); // an earlier step
         const qint16 group = e.Undo().CurrentGroup();
-        e.SizeControls(mode);
+        e.Tools().Arrange().SizeControls(mode);
         EXPECT_EQ(e.Undo().CurrentGroup(), group + 1) << mode << ": one undo group";
         for (size_t k = 0; k < std::size(subjects); ++k) {
             const Subject& s = subjects[k];
@@ -248,7 +251,7 @@ TEST(Size, ToText)
 
         std::array<qint32, 2> buffer{1234, 5678};
         f.editor->InitNewUndoGroup();
-        f.editor->SizeOneControl(control, 1, buffer);
+        f.editor->Tools().Arrange().SizeOneControl(control, 1, buffer);
         const Box now = f.box(control->Index());
         const int width = std::min((extent.width() + 4) * 15, 9000 - c.left);
         EXPECT_EQ(now.width, c.changesWidth ? width : 700) << c.name;
@@ -266,7 +269,7 @@ TEST(Size, EveryModeNarrowsAControlPastTheReportWidth)
         const int i = f.add(12, ControlTypeRectangle, 8500, 900, 1000, 200);
         std::array<qint32, 2> reference{1000, 200}; // its own size: nothing else changes
         f.editor->InitNewUndoGroup();
-        f.editor->SizeOneControl(f.control(i), mode, reference);
+        f.editor->Tools().Arrange().SizeOneControl(f.control(i), mode, reference);
         EXPECT_EQ(f.box(i), (Box{8500, 900, 500, 200})) << mode;
         EXPECT_EQ(f.recordsOfCurrentGroup(), 1) << mode;
     }
@@ -307,7 +310,7 @@ TEST(PositionReadout, WithAndWithoutAReferenceInTwoLocales)
             f.select({}, -1);
         f.host.position = f.host.size = QStringLiteral("stale");
         QLocale::setDefault(c.locale);
-        f.editor->ShowPositionAndSize();
+        f.editor->Tools().Arrange().ShowPositionAndSize();
         QLocale::setDefault(previous);
         EXPECT_EQ(f.host.position, c.position) << c.name;
         EXPECT_EQ(f.host.size, c.size) << c.name;

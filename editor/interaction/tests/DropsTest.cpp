@@ -13,6 +13,9 @@
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DropHandler.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/interaction/SidePanelDrag.h"
 
@@ -225,7 +228,8 @@ TEST(Drops, ALabelSnapsOnlyWithAlignToGrid)
         const int c = d.made();
         ASSERT_NE(c, 0);
         const auto expect = [&](double twips, int direction) {
-            return grid ? d.editor->GridPosition(twips, direction, true) : qint32(std::nearbyint(twips));
+            return grid ? d.editor->Tools().Arrange().GridPosition(twips, direction, true)
+                        : qint32(std::nearbyint(twips));
         };
         EXPECT_EQ(d.prop(c, "Left"), expect(1005, 0));
         EXPECT_EQ(d.prop(c, "Top"), expect(405, 1));
@@ -398,7 +402,7 @@ TEST(PanelDrops, FieldsStackByTheHorizontalGridStep)
     // only the room its controls need.
     auto data = d.from(&d.fields);
     EXPECT_TRUE(d.over(d.at(12, 510, 300), data.get()).accepted);
-    EXPECT_EQ(d.editor->DragIcon(), 205);
+    EXPECT_EQ(d.editor->Tools().Drops().DragIcon(), 205);
     d.send(QEvent::Drop, d.at(12, 510, 300), data.get());
     const QList<int> made = d.madeAll();
     ASSERT_EQ(made.size(), 3);
@@ -573,7 +577,7 @@ TEST(PanelDrops, ADragOfAnyOtherWidgetChangesNothing)
     auto data = d.from(&other);
     const QPoint p = d.at(12, 500, 500);
     EXPECT_FALSE(d.over(p, data.get()).accepted);
-    EXPECT_EQ(d.editor->DragIcon(), 215);
+    EXPECT_EQ(d.editor->Tools().Drops().DragIcon(), 215);
     EXPECT_FALSE(d.send(QEvent::Drop, p, data.get()).accepted);
     EXPECT_EQ(d.controlCount(), 0);
     EXPECT_FALSE(d.editor->CanUndo());

@@ -5,6 +5,8 @@
 
 #include "common/engine/ReportControl.h"
 #include "editor/designer/DesignSurface.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -35,9 +37,9 @@ TEST(InteractionPictures, InPlaceTextAndInsertRectangle)
     f.move(on);
     f.click(on);
     QTest::mouseDClick(e.windowHandle(), Qt::LeftButton, {}, on, NoDoubleClickWithTheLastPress);
-    QTest::keyClicks(e.txtInput(), "Customer name");
+    QTest::keyClicks(e.Tools().InPlace().txtInput(), "Customer name");
     e.grab().save(folder + "/inplace.png");
-    QTest::keyClick(e.txtInput(), Qt::Key_Return);
+    QTest::keyClick(e.Tools().InPlace().txtInput(), Qt::Key_Return);
 
     f.host.insertControlType = 1;
     e.SetMouseIcon(302); // as the main window does for the chosen tool

@@ -5,6 +5,8 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,7 +54,7 @@ struct InPlace : DesignerFixture {
         arrive(p);
         QTest::mouseDClick(editor->windowHandle(), Qt::LeftButton, mods, p, NoDoubleClickWithTheLastPress);
     }
-    auto* box() const { return static_cast<QPlainTextEdit*>(editor->txtInput()); }
+    auto* box() const { return static_cast<QPlainTextEdit*>(editor->Tools().InPlace().txtInput()); }
     void type(const QString& text) { QTest::keyClicks(box(), text); }
     void key(Qt::Key k) { QTest::keyClick(box(), k); }
     QString prop(int index, const char* name) { return engineControl(index)->GetProperty(name).toString(); }
@@ -166,7 +168,7 @@ TEST(InPlaceEdit, TheCaptionBarFlashesThePartnerBand)
             if (SectionControl* band = f.editor->TablSectionCtrl(i))
                 band->FlashTimer()->Stop();
         }
-        f.editor->TablSectionCtrl_DblClickOnHeader(c.band);
+        f.editor->Tools().InPlace().TablSectionCtrl_DblClickOnHeader(c.band);
         for (int i = 0; i < 26; ++i) {
             if (const SectionControl* band = f.editor->TablSectionCtrl(i)) {
                 EXPECT_EQ(band->FlashTimer()->IsActive(), i == c.partner) << c.band << " band " << i;

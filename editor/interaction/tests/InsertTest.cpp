@@ -8,6 +8,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -83,7 +85,7 @@ TEST(Insert, AClickGivesEachToolItsDefaultSize)
         }
         EXPECT_EQ(f.host.insertControlType, 0) << c.tool << ": the toolbox is back at the pointer";
         EXPECT_FALSE(f.editor->picResizeRect()->isVisible()) << c.tool;
-        EXPECT_EQ(f.editor->txtInput()->isVisible(), inPlace) << c.tool;
+        EXPECT_EQ(f.editor->Tools().InPlace().txtInput()->isVisible(), inPlace) << c.tool;
         if (c.type == 103) {
             EXPECT_TRUE(f.host.calls.contains("PropertyDialogClick Picture"));
         }
@@ -172,7 +174,7 @@ TEST(Insert, ALabelWithItsTypedCaptionUndoesAndRedoesInOneStep)
     f.host.insertControlType = 1;
     f.click(f.at(12, 1500, 450));
     const int index = f.made();
-    auto* box = static_cast<QPlainTextEdit*>(f.editor->txtInput());
+    auto* box = static_cast<QPlainTextEdit*>(f.editor->Tools().InPlace().txtInput());
     ASSERT_TRUE(box->isVisible());
     QTest::keyClicks(box, "Total");
     QTest::keyClick(box, Qt::Key_Return);

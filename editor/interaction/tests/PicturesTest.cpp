@@ -5,6 +5,8 @@
 
 #include "common/vb/Colors.h"
 #include "editor/design/SectionControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/RulerController.h"
 
 #include <QTest>
 
@@ -28,7 +30,7 @@ TEST(InteractionPictures, SelectionRubberBandMoveAndBandBar)
 
     f.click(f.on(a, 700, 300));
     f.click(f.on(b, 700, 300), Qt::ShiftModifier);
-    e.MarkSelectionOnRulers(0, 0);
+    e.Tools().Rulers().MarkSelectionOnRulers(0, 0);
     shot("selection.png");
 
     const QPoint from = f.at(12, 300, 100), to = f.at(12, 4000, 1200);

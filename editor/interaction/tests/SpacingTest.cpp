@@ -3,6 +3,9 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@ struct Spacing : DesignerFixture {
     int top(int index) { return engineControl(index)->GetProperty("Top").toInt(); }
     void select(std::initializer_list<int> indices)
     {
-        editor->SelectControls(false, -1);
+        editor->Tools().Selection().SelectControls(false, -1);
         for (int i : indices)
             control(i)->setSelected(true);
     }
@@ -29,14 +32,14 @@ TEST(Spacing, EqualGapsInOneUndoGroup)
 {
     Spacing f;
     f.select({f.a, f.b, f.c});
-    f.editor->SetSpacing(true, 1);
+    f.editor->Tools().Arrange().SetSpacing(true, 1);
     EXPECT_EQ(f.left(f.b), 1500);
     EXPECT_EQ(f.control(f.b)->ControlLeft(), 1500) << "the design control follows";
     EXPECT_EQ(f.left(f.a), 0);
     EXPECT_EQ(f.left(f.c), 3000);
     ASSERT_EQ(f.records().size(), 1u) << "the first is never written, the last keeps its place";
     EXPECT_EQ(f.records()[0].PropertyName, "Left");
-    f.editor->SetSpacing(false, 2);
+    f.editor->Tools().Arrange().SetSpacing(false, 2);
     EXPECT_EQ(f.top(f.a), 100);
     EXPECT_EQ(f.top(f.b), 557);
     EXPECT_EQ(f.top(f.c), 1014);
@@ -55,8 +58,8 @@ TEST(Spacing, NoneOrOneSelectedChangesNothing)
             f.select({f.b});
         const qint16 group = f.editor->Undo().CurrentGroup();
         for (int type = 1; type <= 4; ++type) {
-            f.editor->SetSpacing(true, type);
-            f.editor->SetSpacing(false, type);
+            f.editor->Tools().Arrange().SetSpacing(true, type);
+            f.editor->Tools().Arrange().SetSpacing(false, type);
         }
         EXPECT_EQ((std::vector<int>{f.left(f.a), f.left(f.b), f.left(f.c)}), (std::vector<int>{0, 1000, 3000})) << count;
         EXPECT_EQ((std::vector<int>{f.top(f.a), f.top(f.b), f.top(f.c)}), (std::vector<int>{100, 500, 900})) << count;
@@ -70,19 +73,19 @@ TEST(Spacing, GroupAndUngroupThroughNewGroup)
     f.engineControl(f.c)->SetProperty("Group", 4);
     f.select({f.a, f.b});
     const bool couldUndo = f.editor->CanUndo();
-    f.editor->SetControlGroup(false);
+    f.editor->Tools().Arrange().SetControlGroup(false);
     EXPECT_EQ(f.engineControl(f.a)->GetProperty("Group").toInt(), 5) << "one new number for the selection";
     EXPECT_EQ(f.engineControl(f.b)->GetProperty("Group").toInt(), 5);
     EXPECT_EQ(f.editor->CanUndo(), couldUndo) << "grouping stays outside undo";
-    f.editor->SelectControls(false, -1);
-    f.editor->SelectControlGroup(5);
+    f.editor->Tools().Selection().SelectControls(false, -1);
+    f.editor->Tools().Selection().SelectControlGroup(5);
     EXPECT_EQ(f.selected(), (QList<int>{f.a, f.b}));
     f.select({f.b});
-    f.editor->SetControlGroup(true);
+    f.editor->Tools().Arrange().SetControlGroup(true);
     EXPECT_EQ(f.engineControl(f.b)->GetProperty("Group").toInt(), 0);
     EXPECT_EQ(f.engineControl(f.a)->GetProperty("Group").toInt(), 5);
-    f.editor->SelectControls(false, -1);
-    f.editor->SelectControlGroup(0);
+    f.editor->Tools().Selection().SelectControls(false, -1);
+    f.editor->Tools().Selection().SelectControlGroup(0);
     EXPECT_TRUE(f.selected().isEmpty()) << "group 0 selects nothing, though ungrouped controls carry 0";
 }
 

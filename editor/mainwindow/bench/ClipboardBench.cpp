@@ -8,6 +8,8 @@
 #include "common/engine/ReportCollections.h"
 #include "common/testsupport/BenchMain.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,8 +44,8 @@ Bench& setUp()
 // Selects the 500 controls by name; false when they are not all there.
 bool selectOriginals(Bench& b)
 {
-    b.editor->SelectSectionBand(false, -1);
-    b.editor->SelectControls(false, -1);
+    b.editor->Tools().Selection().SelectSectionBand(false, -1);
+    b.editor->Tools().Selection().SelectControls(false, -1);
     int selected = 0;
     for (int i = 1; i <= b.editor->TablCtlUBound(); ++i)
         if (TablControl* control = b.editor->TablCtl(i); control && b.names.contains(control->Tag())) {
@@ -84,7 +86,7 @@ void BM_PasteIntoAnotherBand(benchmark::State& state)
     const int before = b.editor->oReport()->Controls()->Count();
     for (auto _ : state) {
         state.PauseTiming();
-        b.editor->SelectSectionBand(false, 5);
+        b.editor->Tools().Selection().SelectSectionBand(false, 5);
         state.ResumeTiming();
         b.main->PasteClipboard();
         state.PauseTiming();

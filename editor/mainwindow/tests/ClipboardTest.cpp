@@ -16,6 +16,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "common/controls/TreeView.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/sidepanel/StructureControl.h"
 
 #include <QApplication>
@@ -47,8 +49,8 @@ protected:
     // Selects the design controls of the indices alone, no band.
     static void select(frmReportEditor& editor, const QList<int>& indices)
     {
-        editor.SelectSectionBand(false, -1);
-        editor.SelectControls(false, -1);
+        editor.Tools().Selection().SelectSectionBand(false, -1);
+        editor.Tools().Selection().SelectControls(false, -1);
         for (int i : indices)
             editor.TablCtl(i)->setSelected(true);
     }
@@ -176,8 +178,8 @@ TEST_F(ClipboardTest, CopyAndPasteInTheSameAndAnotherBand)
         if (TablControl* c = m_editor->TablCtl(i); c && c->SectionType() != band)
             other = c->SectionType();
     ASSERT_GE(other, 0);
-    m_editor->SelectControls(false, -1);
-    m_editor->SelectSectionBand(false, other);
+    m_editor->Tools().Selection().SelectControls(false, -1);
+    m_editor->Tools().Selection().SelectSectionBand(false, other);
     ASSERT_EQ(m_editor->SelectedSection(), other);
     run(QStringLiteral("PASTE"));
     ASSERT_EQ(count(*m_editor), before + 3);
@@ -250,8 +252,8 @@ TEST_F(ClipboardTest, OtherProgramsClipboardBecomesOneControl)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         setClipboard(c.text, c.rtf, c.picture, c.withPicture);
-        m_editor->SelectControls(false, -1);
-        m_editor->SelectSectionBand(false, band);
+        m_editor->Tools().Selection().SelectControls(false, -1);
+        m_editor->Tools().Selection().SelectSectionBand(false, band);
         const int before = count(*m_editor);
         run(QStringLiteral("PASTE"));
         if (c.type == 0) {
@@ -410,7 +412,9 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
     const QPoint global = m_editor->picReport()->mapToGlobal(QPoint(x / 15, y / 15));
     QWidget* frame = QApplication::widgetAt(global);
     ASSERT_TRUE(frame);
-    m_editor->SelectControls(false, vb::CInt(report->Controls()->Item(QStringLiteral("KundeRahmen"))->GetProperty(QStringLiteral("EditControlIndex"))));
+    const int frameIndex =
+        vb::CInt(report->Controls()->Item(QStringLiteral("KundeRahmen"))->GetProperty(QStringLiteral("EditControlIndex")));
+    m_editor->Tools().Selection().SelectControls(false, frameIndex);
     m_editor->picReport()->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(m_editor->SelCount(), 1);

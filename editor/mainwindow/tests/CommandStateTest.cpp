@@ -9,6 +9,8 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/CommandState.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
@@ -383,7 +385,7 @@ TEST_F(CommandStateTest, TheRunningWindowFollowsATwoBandSelection)
         }
     }
     ASSERT_EQ(chosen.size(), 2);
-    sample->SelectControls(false, -1);
+    sample->Tools().Selection().SelectControls(false, -1);
     for (int index : chosen)
         sample->TablCtl(index)->setSelected(true);
     TheProperties().RefreshProperties(false, -1);

@@ -15,6 +15,8 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/catalog/PropertyCatalog.h"
@@ -212,7 +214,7 @@ TEST_F(CommandsTest, FontStyleAlignmentAndVisibilityWriteTheSelection)
     // The first label of the report, alone in the selection.
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
-    editor->SelectControls(false, label);
+    editor->Tools().Selection().SelectControls(false, label);
     BatchOpening = false;
     // The properties page shows the selection's properties.
     bool add = false, force = true, replace = true;
@@ -335,7 +337,7 @@ TEST_F(CommandsTest, ClicksReachTheReadOutAndAlignCommandsAct)
     EXPECT_FALSE(m_main->labShowPos()->text().isEmpty());
     EXPECT_FALSE(m_main->labShowSize()->text().isEmpty());
 
-    editor->SelectControls(true, -1);
+    editor->Tools().Selection().SelectControls(true, -1);
     editor->SetLastSelectedControl(qint16(label));
     run(QStringLiteral("ALIGNLEFT"));
     const qint32 left = qint32(design->ControlLeft());

@@ -14,6 +14,9 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/sidepanel/SidePanel.h"
@@ -100,8 +103,8 @@ protected:
 TEST_F(DesignSessionTest, ANewControlIsTheSelectionTheGridShows)
 {
     // A band chosen first: the grid shows it.
-    m_editor->SelectControls(false, -1);
-    m_editor->SelectSectionBand(false, 23);
+    m_editor->Tools().Selection().SelectControls(false, -1);
+    m_editor->Tools().Selection().SelectSectionBand(false, 23);
     TheProperties().RefreshProperties(false, -1);
     ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Section23"));
 
@@ -113,8 +116,8 @@ TEST_F(DesignSessionTest, ANewControlIsTheSelectionTheGridShows)
     TablControl* added = m_editor->TablCtl(before + 1);
     ASSERT_TRUE(added);
     // The in-place editor is open on it; Esc leaves it selected.
-    if (m_editor->txtInput()->isVisible())
-        QTest::keyClick(m_editor->txtInput(), Qt::Key_Escape);
+    if (m_editor->Tools().InPlace().txtInput()->isVisible())
+        QTest::keyClick(m_editor->Tools().InPlace().txtInput(), Qt::Key_Escape);
     settle();
     EXPECT_TRUE(added->Selected());
     EXPECT_EQ(m_editor->SelCount(), 1);

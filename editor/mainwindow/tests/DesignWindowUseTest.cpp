@@ -25,6 +25,10 @@
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
@@ -85,7 +89,7 @@ TEST_F(DesignWindowUseTest, ANewControlIsTheSelectionWhereverItIsDrawn)
         // the selection and the grid shows it; only its handles give way.
         settle();
         QTest::qWait(300); // "still seconds later": every timer has run
-        ASSERT_TRUE(m_editor->txtInput()->isVisible());
+        ASSERT_TRUE(m_editor->Tools().InPlace().txtInput()->isVisible());
         EXPECT_TRUE(added->Selected());
         EXPECT_FALSE(added->HandlesShown());
         EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
@@ -178,7 +182,7 @@ TEST_F(DesignWindowUseTest, AClickWhereADeletedControlWasRestoredSelectsIt)
             QCoreApplication::processEvents();
             EXPECT_EQ(errorBoxes(), QStringList());
             EXPECT_TRUE(m_editor->TablCtl(restored)->Selected());
-            EXPECT_FALSE(m_editor->LeftButtonDown()) << "the release ended the gesture";
+            EXPECT_FALSE(m_editor->Tools().Gestures().LeftButtonDown()) << "the release ended the gesture";
         }
         const int city = indexOf(*m_editor, QStringLiteral("Ort"));
         clickInWindow(middleOf(*m_editor, city));
@@ -298,7 +302,7 @@ TEST_F(DesignWindowUseTest, ALibraryObjectLandsAsPressedWithItsSizeInCentimetres
     ASSERT_TRUE(library->isVisible());
     // A folder of two of the report's controls, stored through the page's
     // commands.
-    m_editor->SelectControls(false, indexOf(*m_editor, QStringLiteral("Datum")));
+    m_editor->Tools().Selection().SelectControls(false, indexOf(*m_editor, QStringLiteral("Datum")));
     m_editor->TablCtl(indexOf(*m_editor, QStringLiteral("Bezahlt")))->setSelected(true);
     sidepanel::ObjectLibraryPage* page = m_main->sidePanel()->objectLibraryPage();
     page->ButtonClick(QStringLiteral("ADDGRP"));
@@ -384,7 +388,7 @@ TEST_F(DesignWindowUseTest, AClickBesideTheReportEndsTheInPlaceEdit)
     clickInWindow(middleOf(*m_editor, title));
     QTest::mouseDClick(m_main->windowHandle(), Qt::LeftButton, {}, middleOf(*m_editor, title));
     QCoreApplication::processEvents();
-    QWidget* caption = m_editor->txtInput();
+    QWidget* caption = m_editor->Tools().InPlace().txtInput();
     ASSERT_TRUE(caption->isVisible());
     QTest::keyClick(caption, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(caption, QStringLiteral("Neuer Titel"));
@@ -477,8 +481,8 @@ TEST_F(DesignWindowUseTest, EveryRowRefusesABadValueAloudOrStoresIt)
         std::function<void()> select;
         const char* kind; // what the grid shows
     } selections[] = {
-        {"a text box", [&] { m_editor->SelectControls(false, textBox); }, "Control109"},
-        {"a label", [&] { m_editor->SelectControls(false, label); }, "Control100"},
+        {"a text box", [&] { m_editor->Tools().Selection().SelectControls(false, textBox); }, "Control109"},
+        {"a label", [&] { m_editor->Tools().Selection().SelectControls(false, label); }, "Control100"},
         {"a band", [&] { clickInWindow(inBand(*m_editor, engine::SectionDetail, {600, 4})); }, "Section12"},
         {"the report",
          [&] {
@@ -821,7 +825,7 @@ TEST_F(DesignWindowUseTest, UndoFollowsAnInPlaceEditEndedBesideTheReport)
     chooseTool(1);
     drawInWindow(inBand(*m_editor, 0, {700, 4}), inBand(*m_editor, 0, {780, 20}));
     ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
-    QWidget* caption = m_editor->txtInput();
+    QWidget* caption = m_editor->Tools().InPlace().txtInput();
     ASSERT_TRUE(caption->isVisible());
     QTest::keyClicks(caption, QStringLiteral("Kopf2"));
     QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();

@@ -24,6 +24,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/frmSearchReplace.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/foundation/UiTexts.h"
@@ -241,9 +243,9 @@ TEST_F(DesignWindowWalkTest, UndoAndRedoOfAWholeChainReturnEveryValue)
     const auto draw = [&](int tool, int band, QPoint from, QPoint to, const QString& text) {
         chooseTool(tool);
         drawInWindow(inBand(*editor, band, from), inBand(*editor, band, to));
-        if (editor->txtInput()->isVisible()) {
-            QTest::keyClicks(editor->txtInput(), text);
-            QTest::keyClick(editor->txtInput(), Qt::Key_Return);
+        if (editor->Tools().InPlace().txtInput()->isVisible()) {
+            QTest::keyClicks(editor->Tools().InPlace().txtInput(), text);
+            QTest::keyClick(editor->Tools().InPlace().txtInput(), Qt::Key_Return);
         }
         QCoreApplication::processEvents();
         settle();

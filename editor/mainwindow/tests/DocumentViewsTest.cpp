@@ -11,6 +11,8 @@
 #include "common/engine/ReportControl.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/ReportSection.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QLineEdit>
@@ -71,7 +73,7 @@ TEST_F(DocumentViewsTest, TheDesignControlsShowTheDocumentsSelection)
 
     // A click on the empty band takes the selection away in both.
     selection.SelectControl(control->Tag(), true);
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     EXPECT_EQ(selection.Count(), 0);
     EXPECT_FALSE(handlesShow(*control));
 }

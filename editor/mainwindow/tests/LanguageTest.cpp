@@ -4,6 +4,8 @@
 // and a switch of the language re-translates the open report. Every text
 // the shared libraries show has its German.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 
 #include "common/controls/ColorCombo.h"
@@ -237,7 +239,7 @@ protected:
     {
         const int index = firstControlOfType(editor, type);
         ASSERT_GT(index, 0);
-        editor.SelectControls(false, index);
+        editor.Tools().Selection().SelectControls(false, index);
         TheProperties().RefreshProperties(false, -1);
         QApplication::processEvents();
     }

@@ -13,6 +13,8 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/tests/FakeUpdateCheck.h"
 #include "editor/mainwindow/frmMainFrame.h"
@@ -620,7 +622,7 @@ TEST_F(MainWindowTest, PicturesForTheEye)
     // The properties page with one control selected.
     frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
     ASSERT_TRUE(editor);
-    editor->SelectControls(false, 2);
+    editor->Tools().Selection().SelectControls(false, 2);
     BatchOpening = false;
     bool add = false, force = true, replace = true;
     main.SetPanelPages(2, add, force, replace);

@@ -17,6 +17,8 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
 
@@ -105,8 +107,8 @@ protected:
 
     void selectBand(int band)
     {
-        m_editor->SelectControls(false, -1);
-        m_editor->SelectSectionBand(false, band);
+        m_editor->Tools().Selection().SelectControls(false, -1);
+        m_editor->Tools().Selection().SelectSectionBand(false, band);
         TheProperties().RefreshProperties(false, -1);
         settle();
     }

@@ -22,6 +22,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/catalog/PropertyCatalog.h"
@@ -93,7 +95,7 @@ protected:
         label = firstControlOfType(100);
         if (label <= 0)
             return nullptr;
-        m_editor->SelectControls(false, label);
+        m_editor->Tools().Selection().SelectControls(false, label);
         TheProperties().RefreshProperties(false, -1);
         QApplication::setActiveWindow(m_main.get());
         return m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
@@ -155,7 +157,7 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
         const int index = withValueSource(QLatin1String(c.stored));
         ASSERT_GT(index, 0);
         engine::ReportControl* box = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(index)->Tag());
-        m_editor->SelectControls(false, index);
+        m_editor->Tools().Selection().SelectControls(false, index);
         TheProperties().RefreshProperties(false, -1);
         settle();
         ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
@@ -222,7 +224,7 @@ TEST_F(PropertyGridTest, AnAppliedExpressionIsStoredAsOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " over \"" + c.stored + "\" in " + c.row);
         m_editor->Document().SetControlProperty(sum, QLatin1String(c.property), QLatin1String(c.stored));
-        m_editor->SelectControls(false, index);
+        m_editor->Tools().Selection().SelectControls(false, index);
         TheProperties().RefreshProperties(false, -1);
         settle();
         ASSERT_NO_FATAL_FAILURE(openExpressionEditorOn(QLatin1String(c.row)));
@@ -246,15 +248,15 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
     EXPECT_GE(rowOf(QStringLiteral("RECORDSOURCE")), 0);
     EXPECT_FALSE(m_main->PropertyGridBusy());
 
-    m_editor->SelectSectionBand(false, 12);
+    m_editor->Tools().Selection().SelectSectionBand(false, 12);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Section12"));
     EXPECT_GE(rowOf(QStringLiteral("HEIGHT")), 0);
-    m_editor->SelectSectionBand(false, -1);
+    m_editor->Tools().Selection().SelectSectionBand(false, -1);
 
     const int label = firstControlOfType(100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(false, label);
+    m_editor->Tools().Selection().SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Control100"));
     const int caption = rowOf(QStringLiteral("CAPTION"));
@@ -409,8 +411,8 @@ TEST_F(PropertyGridTest, TheStatusBarNamesOneSelectedControl)
     };
     for (const Case& c : cases) {
         ASSERT_GT(firstControlOfType(c.type), 0) << c.type;
-        m_editor->SelectControls(false, -1);
-        m_editor->SelectControls(false, firstControlOfType(c.type));
+        m_editor->Tools().Selection().SelectControls(false, -1);
+        m_editor->Tools().Selection().SelectControls(false, firstControlOfType(c.type));
         m_main->SetStatusText(QStringLiteral("vorher"));
         m_main->ShowSelectionStatus();
         EXPECT_EQ(m_main->StatusText(), c.status) << c.type;
@@ -419,11 +421,11 @@ TEST_F(PropertyGridTest, TheStatusBarNamesOneSelectedControl)
     EXPECT_FALSE(cases[1].status.isEmpty());
 
     // Several controls (all but one), or none, leave the text as it was.
-    m_editor->SelectControls(true, firstControlOfType(100));
+    m_editor->Tools().Selection().SelectControls(true, firstControlOfType(100));
     m_main->SetStatusText(QStringLiteral("vorher"));
     m_main->ShowSelectionStatus();
     EXPECT_EQ(m_main->StatusText(), QStringLiteral("vorher"));
-    m_editor->SelectControls(false, -1);
+    m_editor->Tools().Selection().SelectControls(false, -1);
     m_main->ShowSelectionStatus();
     EXPECT_EQ(m_main->StatusText(), QStringLiteral("vorher"));
 
@@ -458,7 +460,7 @@ TEST_F(PropertyGridTest, TheFormatListHoldsEveryFormat)
 {
     const int textBox = firstControlOfType(109);
     ASSERT_GT(textBox, 0);
-    m_editor->SelectControls(false, textBox);
+    m_editor->Tools().Selection().SelectControls(false, textBox);
     TheProperties().RefreshProperties(false, -1);
     const int format = rowOf(QStringLiteral("FORMAT"));
     ASSERT_GE(format, 0);
@@ -482,7 +484,7 @@ TEST_F(PropertyGridTest, TheExpressionEditorShowsTheCurrentExpression)
     ASSERT_TRUE(exprEdit);
     const int textBox = firstControlOfType(109);
     ASSERT_GT(textBox, 0);
-    m_editor->SelectControls(false, textBox);
+    m_editor->Tools().Selection().SelectControls(false, textBox);
     TheProperties().RefreshProperties(false, -1);
 
     // Hidden, the editor is left as it is.
@@ -507,7 +509,7 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
 {
     const int label = firstControlOfType(100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(false, label);
+    m_editor->Tools().Selection().SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
     engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     ASSERT_TRUE(control);
@@ -641,7 +643,7 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
     ASSERT_TRUE(second);
     const int textBox = MainWindowFixture::firstControlOfType(*second, 109);
     ASSERT_GT(textBox, 0);
-    second->SelectControls(false, textBox);
+    second->Tools().Selection().SelectControls(false, textBox);
     engine::ReportControl* otherControl = second->oReport()->Controls()->Item(second->TablCtl(textBox)->Tag());
     ASSERT_TRUE(otherControl);
     const qint32 otherBefore = vb::CLng(otherControl->GetProperty(QStringLiteral("ForeColor")));
@@ -706,7 +708,7 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     // OK writes the link, Undo takes it back.
     const int subReport = firstControlOfType(112);
     ASSERT_GT(subReport, 0);
-    m_editor->SelectControls(false, subReport);
+    m_editor->Tools().Selection().SelectControls(false, subReport);
     TheProperties().RefreshProperties(false, -1);
     engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(subReport)->Tag());
     ASSERT_TRUE(control);
@@ -754,7 +756,7 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     // report's fields; a check shows the value, Apply writes the text.
     const int textBox = firstControlOfType(109);
     ASSERT_GT(textBox, 0);
-    m_editor->SelectControls(false, textBox);
+    m_editor->Tools().Selection().SelectControls(false, textBox);
     TheProperties().RefreshProperties(false, -1);
     ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
     ASSERT_GE(rowOf(QStringLiteral("VALUESOURCE")), 0) << grid->Rows();
@@ -944,7 +946,7 @@ TEST_F(PropertyGridTest, ALinkedSubReportInTheFooterShowsTheCurrentRecord)
 {
     const int subReport = firstControlOfType(112);
     ASSERT_GT(subReport, 0);
-    m_editor->SelectControls(false, subReport);
+    m_editor->Tools().Selection().SelectControls(false, subReport);
     TheProperties().RefreshProperties(false, -1);
     TheProperties().SetProperties(QStringLiteral("LinkMasterFields"), QStringLiteral("customer"));
     TheProperties().SetProperties(QStringLiteral("LinkChildFields"), QStringLiteral("name"));

@@ -15,6 +15,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,24 +92,24 @@ TEST_F(ReadsLeaveReportsTest, ShowingEveryBandAndControlChangesNoReport)
 
         // The report, each band, each control, as a user clicks through them.
         QStringList visited{QStringLiteral("report")};
-        editor->SelectControls(false, -1);
+        editor->Tools().Selection().SelectControls(false, -1);
         TheProperties().RefreshProperties(false, -1);
         m_main->UpdateCommandState();
         for (int band = 0; band < engine::SectionCount; ++band) {
             if (!editor->TablSectionCtrl(band))
                 continue;
-            editor->SelectSectionBand(false, band);
+            editor->Tools().Selection().SelectSectionBand(false, band);
             TheProperties().RefreshProperties(false, -1);
             m_main->UpdateCommandState();
             visited << QStringLiteral("band %1").arg(band);
             EXPECT_FALSE(report->Changed()) << visited.last().toStdString();
         }
-        editor->SelectSectionBand(false, -1);
+        editor->Tools().Selection().SelectSectionBand(false, -1);
         for (int i = 1; i <= editor->TablCtlUBound(); ++i) {
             const TablControl* control = editor->TablCtl(i);
             if (!control)
                 continue;
-            editor->SelectControls(false, i);
+            editor->Tools().Selection().SelectControls(false, i);
             TheProperties().RefreshProperties(false, -1);
             m_main->UpdateCommandState();
             visited << control->Tag();
@@ -179,7 +181,7 @@ TEST_F(ReadsLeaveReportsTest, ValuesThatDoNotFitOpenAsTheirDefaultsAndAreNamed)
     for (int i = 1; i <= editor->TablCtlUBound(); ++i) {
         if (!editor->TablCtl(i))
             continue;
-        editor->SelectControls(false, i);
+        editor->Tools().Selection().SelectControls(false, i);
         TheProperties().RefreshProperties(false, -1);
     }
     EXPECT_EQ(dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);

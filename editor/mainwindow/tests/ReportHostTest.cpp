@@ -17,6 +17,8 @@
 #include "common/utility/UtilityDialogs.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
 #include "editor/foundation/UiTexts.h"
@@ -151,7 +153,7 @@ TEST_F(ReportHostTest, ClicksInThePreviewReachTheDesignViewWhenEditInPreviewIsOn
     };
 
     for (const bool editInPreview : {false, true}) {
-        editor->SelectControls(false, -1);
+        editor->Tools().Selection().SelectControls(false, -1);
         item("EDIT|EDITPREVIEW").SetChecked(editInPreview);
         const int picked = clickFirstControl(false);
         ASSERT_GT(picked, 0);
@@ -164,7 +166,7 @@ TEST_F(ReportHostTest, ClicksInThePreviewReachTheDesignViewWhenEditInPreviewIsOn
     }
 
     // A double click leaves the preview for the design view of the control.
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     const int shown = clickFirstControl(true);
     EXPECT_FALSE(editor->PreviewVisible());
     EXPECT_EQ(editor->FirstSelectedControl(), shown);
@@ -340,12 +342,12 @@ TEST_F(ReportHostTest, OneSelectedControlNamesItselfInTheStatusBar)
     ASSERT_TRUE(editor);
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
-    editor->SelectControls(false, label);
+    editor->Tools().Selection().SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(m_main->StatusText(), editor->TablCtl(label)->Text());
 
     // With nothing selected the name goes: no control is selected.
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(m_main->StatusText(), QString());
 }

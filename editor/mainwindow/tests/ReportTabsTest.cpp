@@ -11,6 +11,8 @@
 #include "common/engine/Report.h"
 #include "common/vb/Units.h"
 #include "editor/design/RectMarker.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
 
@@ -149,7 +151,7 @@ TEST_F(ReportTabsTest, ChoosingATabBringsItsWindowForwardAndTheMainWindowFollows
     // band selected.
     first->InitNewUndoGroup();
     first->SetProperties(QStringLiteral("Name"), QStringLiteral("Umsatz"));
-    first->SelectSectionBand(false, 12);
+    first->Tools().Selection().SelectSectionBand(false, 12);
     bool add = false, force = true, replace = true;
     m_main->SetPanelPages(PanelPropertiesPage, add, force, replace);
     ASSERT_EQ(m_main->ActiveReportEditor(), windows[2]);

@@ -24,6 +24,10 @@
 #include "editor/document/UndoStore.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/designer/frmSearchReplace.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/KeyboardController.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/designer/tests/DesignerTestSupport.h"
@@ -270,7 +274,7 @@ TEST_F(RunningMainWindow, TheExpressionEditorFollowsTheActiveWindowsSelection)
     for (frmReportEditor* window : {first, second}) {
         const int textBox = firstControlOfType(*window, 109);
         ASSERT_GT(textBox, 0);
-        window->SelectControls(false, textBox);
+        window->Tools().Selection().SelectControls(false, textBox);
         const QString valueSource = window->oReport()
                                         ->Controls()
                                         ->Item(window->TablCtl(textBox)->Tag())
@@ -404,9 +408,9 @@ TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
     QTest::mouseClick(window, Qt::LeftButton, {}, free, 1000);
     ASSERT_EQ(editor->TablCtlUBound(), before + 1);
     EXPECT_EQ(m_main->InsertControlType(), 0) << "the toolbox is back at the pointer";
-    ASSERT_TRUE(editor->txtInput()->isVisible());
-    QTest::keyClicks(editor->txtInput(), "Total");
-    QTest::keyClick(editor->txtInput(), Qt::Key_Return);
+    ASSERT_TRUE(editor->Tools().InPlace().txtInput()->isVisible());
+    QTest::keyClicks(editor->Tools().InPlace().txtInput(), "Total");
+    QTest::keyClick(editor->Tools().InPlace().txtInput(), Qt::Key_Return);
     const QString label = editor->TablCtl(before + 1)->Tag();
     EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Total");
 
@@ -417,21 +421,21 @@ TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
 
     // The keys: an arrow moves the selection and writes it before a command.
     const int title = editor->ControlCount() > 0 ? firstControlOfType(*editor, 100) : -1;
-    editor->SelectControls(false, title);
+    editor->Tools().Selection().SelectControls(false, title);
     const QString titleName = editor->TablCtl(title)->Tag();
     const int left = report->Controls()->Item(titleName)->GetProperty("Left").toInt();
     // The expression editor keeps the focus: the key reaches the window itself.
     QTest::keyPress(editor, Qt::Key_Right);
-    EXPECT_TRUE(editor->KeyMovesPending());
+    EXPECT_TRUE(editor->Tools().Keyboard().KeyMovesPending());
     bool checked = false, cancel = false;
     QString tag;
     m_main->ExecuteCommand("GROUPDEL", checked, cancel, tag);
-    EXPECT_FALSE(editor->KeyMovesPending());
+    EXPECT_FALSE(editor->Tools().Keyboard().KeyMovesPending());
     EXPECT_EQ(report->Controls()->Item(titleName)->GetProperty("Left").toInt(), left + 57);
     QTest::keyRelease(editor, Qt::Key_Right);
 
     // Spacing and grouping through their command keys.
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     const QStringList heads{"KopfDatum", "KopfArtikel", "KopfMenge"};
     for (int i = 1; i <= editor->TablCtlUBound(); ++i)
         if (TablControl* c = editor->TablCtl(i); c && heads.contains(c->Tag()))
@@ -508,16 +512,16 @@ TEST_F(RunningMainWindow, AnInPlaceEditWithoutTypingWritesNothing)
         QTest::mouseMove(window, middle + QPoint(1, 0));
         QTest::mouseMove(window, middle);
         QTest::mouseDClick(window, Qt::LeftButton, {}, middle, 1000);
-        ASSERT_TRUE(editor->txtInput()->isVisible());
+        ASSERT_TRUE(editor->Tools().InPlace().txtInput()->isVisible());
         if (byEnter) {
-            QTest::keyClick(editor->txtInput(), Qt::Key_Return);
+            QTest::keyClick(editor->Tools().InPlace().txtInput(), Qt::Key_Return);
         } else {
             const QPoint free = editor->TablSectionCtrl(24)->SectionArea()->mapTo(m_main.get(), QPoint(545, 45));
             QTest::mouseMove(window, free);
             QTest::mouseClick(window, Qt::LeftButton, {}, free, 1000);
         }
         QCoreApplication::processEvents();
-        EXPECT_FALSE(editor->txtInput()->isVisible());
+        EXPECT_FALSE(editor->Tools().InPlace().txtInput()->isVisible());
         EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), caption);
         EXPECT_FALSE(editor->oReport()->Changed());
         EXPECT_EQ(editor->CanUndo(), couldUndo);
@@ -561,7 +565,7 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
 
     // A library folder holding three of the report's controls, stored
     // through the library page's commands.
-    editor->SelectControls(false, 1);
+    editor->Tools().Selection().SelectControls(false, 1);
     editor->TablCtl(2)->setSelected(true);
     editor->TablCtl(3)->setSelected(true);
     sidepanel::ObjectLibraryPage* page = panel->objectLibraryPage();
@@ -598,7 +602,7 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
     ASSERT_EQ(m_main->ReportHost()->ActiveEditor(), editor);
 
     // SEARCH: "betrag" replaced everywhere, undone in one step.
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     ASSERT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtbetrag");
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -644,8 +648,8 @@ TEST_F(RunningMainWindow, ReportsSwitchAndControlsTravelBetweenThem)
 
     // Copy a label there, paste it into the new report through the tabs.
     const int label = firstControlOfType(*sample, 100);
-    sample->SelectSectionBand(false, -1);
-    sample->SelectControls(false, label);
+    sample->Tools().Selection().SelectSectionBand(false, -1);
+    sample->Tools().Selection().SelectControls(false, label);
     m_main->ExecuteCommand("COPY", checked, cancel, tag);
     m_main->tbsReports()->SetSelectedItem(tabOf(fresh));
     QCoreApplication::processEvents();

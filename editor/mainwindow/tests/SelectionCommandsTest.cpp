@@ -13,6 +13,8 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "editor/design/SectionControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/properties/TablProperties.h"
 
 #include <QApplication>
@@ -52,7 +54,7 @@ protected:
     }
     void select(const QList<int>& indices)
     {
-        m_editor->SelectControls(false, -1);
+        m_editor->Tools().Selection().SelectControls(false, -1);
         for (int i : indices)
             m_editor->TablCtl(i)->setSelected(true);
     }
@@ -158,7 +160,7 @@ TEST_F(SelectionCommandsTest, FontBoxesWriteOnceThroughTheSelection)
     m_main->PropertyModel().Clear();
     const int label = firstControlOfType(*m_editor, 100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(false, label);
+    m_editor->Tools().Selection().SelectControls(false, label);
     m_main->UpdateCommandState();
     engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     zcCombo* names = m_main->cboFontName();
@@ -236,7 +238,7 @@ TEST_F(SelectionCommandsTest, TypeChangeRecordsIntoTheCurrentGroup)
 {
     const int label = firstControlOfType(*m_editor, 100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(false, label);
+    m_editor->Tools().Selection().SelectControls(false, label);
     const QString name = m_editor->TablCtl(label)->Tag();
     engine::ReportControl* control = m_editor->oReport()->Controls()->Item(name);
     const QVariant left = control->GetProperty("Left");
@@ -256,7 +258,7 @@ TEST_F(SelectionCommandsTest, TypeChangeRecordsIntoTheCurrentGroup)
 
 TEST_F(SelectionCommandsTest, SelectAllSelectsEveryControlOfTheView)
 {
-    m_editor->SelectControls(false, -1);
+    m_editor->Tools().Selection().SelectControls(false, -1);
     run(QStringLiteral("SELECTALL"));
     EXPECT_EQ(m_editor->SelCount(), m_editor->ControlCount());
 }

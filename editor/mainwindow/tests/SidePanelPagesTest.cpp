@@ -1,6 +1,8 @@
 // The groups and object library pages in the running main window: their
 // toolbars reach the active report window and the program's library.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 
 #include "common/controls/zcToolbar.h"
@@ -97,7 +99,7 @@ TEST_F(SidePanelPagesTest, LibraryToolbarStoresTheSelectedControlOfTheActiveWind
     settle();
     const int index = firstControlOfType(*editor, 109);
     ASSERT_GT(index, 0);
-    editor->SelectControls(false, index);
+    editor->Tools().Selection().SelectControls(false, index);
     const QString name = editor->TablCtl(index)->Tag();
 
     SidePanel* panel = m_main->sidePanel();

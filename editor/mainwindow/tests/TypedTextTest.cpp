@@ -17,6 +17,8 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/sidepanel/StructureSelection.h"
 
 #include <QApplication>
@@ -67,7 +69,7 @@ protected:
     // The label alone selected and shown in the grid.
     void selectLabel()
     {
-        m_editor->SelectControls(false, m_label);
+        m_editor->Tools().Selection().SelectControls(false, m_label);
         m_main->PropertyModel().RefreshProperties(false, -1);
         m_main->UpdateCommandState();
         QApplication::setActiveWindow(m_main.get());
