@@ -18,7 +18,7 @@ bool frmReportEditor::InputBoxShown() const
 QVariant frmReportEditor::FirstSelectedGroup()
 {
     const TablControl* first = TablCtl(FirstSelectedControl());
-    engine::Report* report = oReport();
+    engine::Report* report = m_document.Report();
     if (!first || !report || !report->Controls())
         return {};
     const engine::ReportControl* control = report->Controls()->Item(first->Tag());
@@ -27,6 +27,6 @@ QVariant frmReportEditor::FirstSelectedGroup()
 
 QVariant frmReportEditor::ReportAlignToGrid()
 {
-    engine::Report* report = oReport();
+    engine::Report* report = m_document.Report();
     return report ? report->GetProperty(QStringLiteral("AlignToGrid")) : QVariant();
 }

@@ -61,7 +61,7 @@ const QHash<QString, Mirror>& mirrorRows()
 
 QVariant frmReportEditor::ControlProps(const QString& sPropName, bool bOnlyFirstControl, const QString& sControlName)
 {
-    if (!oReport())
+    if (!m_document.Report())
         return {};
     if (!sControlName.isEmpty())
         return m_document.ControlProps(sPropName, sControlName);
@@ -84,16 +84,18 @@ void frmReportEditor::SetControlProps(const QString& sPropName, bool bOnlyFirstC
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlProps"));
     const bool filterWasActive = m_msgFilterActive;
     m_msgFilterActive = false;
-    if (oReport() && !sControlName.isEmpty()) {
-        goOn([&] { m_document.SetControlProperty(oReport()->Controls()->Item(sControlName), sPropName, vNewValue); });
-    } else if (oReport()) {
+    if (m_document.Report() && !sControlName.isEmpty()) {
+        goOn([&] {
+            m_document.SetControlProperty(m_document.Report()->Controls()->Item(sControlName), sPropName, vNewValue);
+        });
+    } else if (m_document.Report()) {
         // The selected design controls in the order of their indices, found
         // from the selection's names: asking each of thousands of design
         // controls whether it is selected costs more than a write to a few.
         std::vector<TablControl*> selected;
         for (const QString& name : m_document.Selection().Controls()) {
             goOn([&] {
-                if (const engine::ReportControl* control = oReport()->Controls()->Item(name))
+                if (const engine::ReportControl* control = m_document.Report()->Controls()->Item(name))
                     if (TablControl* design = TablCtl(DesignIndexOf(*control)); design && design->Selected())
                         selected.push_back(design);
             });
@@ -125,7 +127,7 @@ int frmReportEditor::DesignIndexOf(const engine::ReportControl& control)
 
 TablControl* frmReportEditor::designControlOf(const QString& name)
 {
-    const engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    const engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
     // Index 0 is the hidden template, which shows no control.
     const int index = control ? DesignIndexOf(*control) : 0;
     return index > 0 ? TablCtl(index) : nullptr;
@@ -143,13 +145,13 @@ void frmReportEditor::ControlPropertyChanging(const QString& name, const QString
 void frmReportEditor::ControlPropertyChanged(const QString& name)
 {
     if (TablControl* design = designControlOf(name))
-        design->ApplyProperties(oReport()->Controls()->Item(name), -1);
+        design->ApplyProperties(m_document.Report()->Controls()->Item(name), -1);
 }
 
 void frmReportEditor::ControlsGeometryChanged(const QStringList& names)
 {
     for (const QString& name : names) {
-        engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+        engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
         const int index = control ? DesignIndexOf(*control) : 0;
         TablControl* design = index > 0 ? TablCtl(index) : nullptr;
         if (!design)
@@ -164,7 +166,7 @@ void frmReportEditor::ControlsGeometryChanged(const QStringList& names)
 void frmReportEditor::ControlRenamed(const QString& oldName, const QString& name)
 {
     // The design control still bears the old name.
-    const engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    const engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
     TablControl* design = control ? TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))) : nullptr;
     if (design && design->Index() > 0 && design->Tag().compare(oldName, Qt::CaseInsensitive) == 0)
         design->setTag(name);

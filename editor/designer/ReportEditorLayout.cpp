@@ -116,8 +116,8 @@ void frmReportEditor::RelayoutEditor()
     m_zcResize->SetMaxVert(toMillimetres(m_picReport->Height() - m_picForm->Height()));
     m_zcPageResize->SetMaxHorz(m_zcResize->MaxHorz());
     m_zcPageResize->SetMaxVert(m_zcResize->MaxVert());
-    if (oReport() && isVisible())
-        oReport()->ResizePreview();
+    if (m_document.Report() && isVisible())
+        m_document.Report()->ResizePreview();
     m_inLayoutPass = false;
 }
 
@@ -183,15 +183,15 @@ void frmReportEditor::SetMouseIcon(int ResourceId)
 
 void frmReportEditor::UpdateCaption()
 {
-    if (!oReport())
+    if (!m_document.Report())
         return;
     QString caption;
     UtilityGlobal::PathParts parts;
-    if (UtilityGlobal::SplitPath(oReport()->FileName(), parts))
+    if (UtilityGlobal::SplitPath(m_document.Report()->FileName(), parts))
         caption = parts.BaseName;
     if (caption.isEmpty()) {
         try {
-            caption = vb::CStr(oReport()->GetProperty(QStringLiteral("Description")));
+            caption = vb::CStr(m_document.Report()->GetProperty(QStringLiteral("Description")));
         } catch (const vb::Error&) {
         }
     }

@@ -82,7 +82,7 @@ frmReportEditor::frmReportEditor(ReportEditorHost* host)
 frmReportEditor::~frmReportEditor()
 {
     // The engine report outlives no window that still holds it.
-    if (oReport() && !m_unloaded)
+    if (m_document.Report() && !m_unloaded)
         Unload();
     // The design controls go with the widget, after the document they read.
     for (TablControl* control : m_tablCtl)
@@ -223,7 +223,7 @@ bool frmReportEditor::QueryUnload()
 {
     m_msgFilterActive = false;
     m_host->HidePropertyEditors(true);
-    if (!oReport()) {
+    if (!m_document.Report()) {
         Unload();
         return true;
     }

@@ -31,7 +31,6 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/DocumentDesignSelection.h"
 #include "editor/document/ReportDocument.h"
-#include "editor/document/UndoStore.h"
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/ReportWindowState.h"
@@ -93,7 +92,6 @@ public:
     // released it and unloaded itself.
     bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport) override;
     void NewReport() override;
-    bool HasParentReport() const { return m_document.HasParentReport(); }
     // "" the current file (a name is asked when there is none or the report
     // is new), "!" always ask, else that file name. True only when saved.
     bool SaveReport(const QString& sSaveAs);
@@ -102,9 +100,6 @@ public:
     bool CheckForSave();
     bool CloseReport(bool bUnloading);
     bool IsNewReport() const override { return m_document.IsNewReport(); }
-    void SetIsNewReport(bool value) { m_document.SetIsNewReport(value); }
-    qint16 ParentReportID() const { return m_document.ParentReportID(); }
-    engine::Report* oReport() const { return m_document.Report(); }
     // The report and its history without the window.
     ReportDocument& Document() override { return m_document; }
     const ReportDocument& Document() const { return m_document; }
@@ -125,7 +120,6 @@ public:
     void SetShowGrid(bool bShow);
     bool IsGridShown() const;
     qint16 MaxVisibleGroupHeader() const;
-    bool CheckSizeRunning() const { return m_document.FittingSections(); }
 
     SectionControl* TablSectionCtrl(int index) const override;
     Ruler* rlrSection(int index) const override;
@@ -196,8 +190,6 @@ public:
                         const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue) override;
     bool CanUndo();
     bool CanRedo();
-    void RunUndoAction(qint32 Action);
-    UndoStore& Undo() { return m_document.Undo(); }
 
     // --- State queries ----------------------------------------------------------
     QString ObjListState() const { return m_objListState; }
@@ -258,16 +250,7 @@ public:
         m_document.SetSectionProps(Index, sPropName, vNewValue);
     }
 
-    // The report's name cut to 30 characters for messages ("..." ends a cut).
-    QString NameOfReport() const { return m_document.NameOfReport(); }
-    QString ReportName() const { return m_document.ReportName(); }
-    void SetReportName(const QString& name) { m_document.SetReportName(name); }
     qint32 GetReportWidth() const override { return m_document.GetReportWidth(); }
-    // Clamped between what the controls need and what the page allows.
-    void SetReportWidth(qint32 Width) { m_document.SetReportWidth(Width); }
-    // The paper bin of the first page; -1 when the printer lacks the bin.
-    qint16 FirstPagePaperTray() { return m_document.FirstPagePaperTray(); }
-    void SetFirstPagePaperTray(qint16 value) { m_document.SetFirstPagePaperTray(value); }
 
     // --- Field lists and grouping levels (ReportEditorFieldLists.cpp) -----
     // Fills a list box, combo box, "VKCombo", "zcCombo" or list view with
@@ -278,10 +261,6 @@ public:
     QObject* WindowObject() override { return this; }
     QObject* FirstSelectedDesignControl() override;
     void FillRecordSourceList(zcCombo* combo);
-    bool RecordSourceCacheValid() const { return m_document.RecordSourcesValid(); }
-    // Moves the grouping level at header band Level one place, as one undo
-    // step of its own.
-    void MoveGroupLevel(qint16 Level, bool Up) { m_document.MoveGroupLevel(Level, Up); }
     void SetGroupByListName(TablProperty& property) override;
 
     // --- Embedded preview and engine events (ReportEditorPreview.cpp) -----

@@ -274,7 +274,7 @@ void frmSearchReplace::RunSearch()
         b->setEnabled(false);
 
     frmReportEditor* editor = m_editor;
-    engine::Report* report = editor ? editor->oReport() : nullptr;
+    engine::Report* report = editor ? editor->Document().Report() : nullptr;
     std::vector<engine::ReportControl*> controls;
     goOn([&] {
         report->SetProperty(QStringLiteral("GetFriendObject"),

@@ -304,7 +304,7 @@ void MainFrameReportHost::followDocumentLists(frmReportEditor& editor)
     // connected when the window was made.
     ReportDocument& document = editor.Document();
     connect(&document, &ReportDocument::ReportNameChanged, this, [this, window = &editor](const QString& name) {
-        if (const engine::Report* report = window->oReport())
+        if (const engine::Report* report = window->Document().Report())
             m_frame->SetReportTabCaption(report->ReportID(), name);
     });
     connect(&document, &ReportDocument::FieldsChanged, this, [this] {

@@ -161,7 +161,7 @@ void frmMainFrame::copyControls(frmReportEditor& editor)
     auto* data = new QMimeData;
     data->setText(editor.Document().ControlClipboardText(names));
     if (names.size() == 1)
-        if (engine::ReportControl* control = editor.oReport()->Controls()->Item(names.first()))
+        if (engine::ReportControl* control = editor.Document().Report()->Controls()->Item(names.first()))
             if (const QImage picture = clipboardPicture(*control); !picture.isNull())
                 data->setImageData(picture);
     UpdateCommandState();

@@ -55,7 +55,7 @@ public:
     engine::Report* ActiveReport() override
     {
         frmReportEditor* editor = m_frame.activeEditor();
-        return editor ? editor->oReport() : nullptr;
+        return editor ? editor->Document().Report() : nullptr;
     }
     int SelectedSection() override
     {
@@ -85,7 +85,7 @@ public:
     void MoveGroupLevel(int level, bool up) override
     {
         if (frmReportEditor* editor = m_frame.activeEditor())
-            editor->MoveGroupLevel(qint16(level), up);
+            editor->Document().MoveGroupLevel(qint16(level), up);
     }
     void CommitPropertyEdit() override { m_frame.CommitPropertyEdit(); }
     void SetBusy(bool busy) override { m_frame.SetBusy(busy); }

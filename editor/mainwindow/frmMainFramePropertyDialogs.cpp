@@ -43,7 +43,7 @@ public:
     engine::Report* ActiveReport() override
     {
         frmReportEditor* editor = m_activeEditor();
-        return editor ? editor->oReport() : nullptr;
+        return editor ? editor->Document().Report() : nullptr;
     }
     QVariant Evaluate(engine::Report& report, const QString& text, QString& error) override
     {

@@ -28,7 +28,7 @@
 
 engine::Report* ReportStructureWindow::StructureReport() const
 {
-    return m_editor ? m_editor->oReport() : nullptr;
+    return m_editor ? m_editor->Document().Report() : nullptr;
 }
 
 bool ReportStructureWindow::BandShown(int sectionType) const
@@ -81,7 +81,8 @@ void ReportStructureWindow::SelectControlGroup(int group)
 void ReportStructureWindow::ToggleControlSelected(const QString& name)
 {
     commitEdit();
-    engine::ReportControl* control = m_editor->oReport() ? m_editor->oReport()->Controls()->Item(name) : nullptr;
+    engine::ReportControl* control =
+        m_editor->Document().Report() ? m_editor->Document().Report()->Controls()->Item(name) : nullptr;
     if (!control)
         return;
     const qint16 index = qint16(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))));
@@ -102,7 +103,7 @@ bool ReportStructureWindow::PreviewVisible() const
 
 void ReportStructureWindow::RepaintPreview()
 {
-    if (engine::Report* report = m_editor->oReport())
+    if (engine::Report* report = m_editor->Document().Report())
         report->RepaintPreview();
 }
 

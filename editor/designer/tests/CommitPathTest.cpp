@@ -36,7 +36,7 @@ struct CommitPath {
         e = f.openSample();
         if (!e)
             return;
-        r = e->oReport();
+        r = e->Document().Report();
         ::SetActiveEditor(e);
         SetMainFrame(&main);
     }
@@ -71,9 +71,9 @@ struct CommitPath {
     void undoRedo(Shown shown, const QVariant& before, const QVariant& after, const char* what)
     {
         EXPECT_TRUE(vb::equals(shown(), after)) << what << " after the write: " << vb::DisplayText(shown()).toStdString();
-        e->RunUndoAction(UndoActionUndo);
+        e->Document().RunUndoAction(UndoActionUndo);
         EXPECT_TRUE(vb::equals(shown(), before)) << what << " after undo: " << vb::DisplayText(shown()).toStdString();
-        e->RunUndoAction(UndoActionRedo);
+        e->Document().RunUndoAction(UndoActionRedo);
         EXPECT_TRUE(vb::equals(shown(), after)) << what << " after redo: " << vb::DisplayText(shown()).toStdString();
     }
 };

@@ -31,7 +31,7 @@ struct ControlDoor {
         f.editor->resize(800, 600);
         f.editor->NewReport();
         e = f.editor;
-        r = e->oReport();
+        r = e->Document().Report();
         e->InitNewUndoGroup();
     }
     engine::ReportControl* add(int type, int band = 12, const QString& name = QString())
@@ -50,7 +50,10 @@ struct ControlDoor {
         for (const engine::ReportControl* c : controls)
             design(c)->setSelected(true);
     }
-    const std::vector<UndoRecord>& records() const { return e->Undo().Records(e->Undo().CurrentGroup()); }
+    const std::vector<UndoRecord>& records() const
+    {
+        return e->Document().Undo().Records(e->Document().Undo().CurrentGroup());
+    }
     QStringList recordNames() const
     {
         QStringList names;
@@ -183,9 +186,9 @@ TEST(ControlDoor, TypeConversions)
         EXPECT_EQ(d.recordNames(), c.records) << c.name;
         c.check(d, control);
         // The whole conversion undoes in one step.
-        d.e->RunUndoAction(UndoActionUndo);
+        d.e->Document().RunUndoAction(UndoActionUndo);
         EXPECT_EQ(control->controlType(), c.from) << c.name;
-        d.e->RunUndoAction(UndoActionRedo);
+        d.e->Document().RunUndoAction(UndoActionRedo);
         EXPECT_EQ(control->controlType(), c.to) << c.name;
     }
 }
@@ -248,14 +251,14 @@ TEST(ControlDoor, RenameUniqueDuplicateAndUndoRedo)
     // A later record of the same control in the same step.
     d.e->SetControlProps(QStringLiteral("Caption"), false, QStringLiteral("Greeting"), QStringLiteral("Hello"));
 
-    d.e->RunUndoAction(UndoActionUndo);
+    d.e->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(first->name(), QStringLiteral("Label1"));
     EXPECT_EQ(d.design(first)->Tag(), QStringLiteral("Label1"));
     EXPECT_EQ(first->GetProperty(QStringLiteral("Caption")).toString(), QString());
-    d.e->RunUndoAction(UndoActionRedo);
+    d.e->Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(first->name(), QStringLiteral("Greeting")) << "redo finds the control under its old name";
     EXPECT_EQ(first->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Hello"));
-    d.e->RunUndoAction(UndoActionUndo);
+    d.e->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(first->name(), QStringLiteral("Label1"));
 }
 

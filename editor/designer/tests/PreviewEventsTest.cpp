@@ -87,7 +87,7 @@ struct PreviewFixture {
         editor = new frmReportEditor(&host);
         editor->resize(800, 600);
         editor->NewReport();
-        report = editor->oReport();
+        report = editor->Document().Report();
         const struct {
             int band, type;
         } made[] = {{12, 100}, {12, 109}, {25, 100}, {12, 112}};
@@ -99,8 +99,8 @@ struct PreviewFixture {
     }
     ~PreviewFixture()
     {
-        if (editor->oReport()) {
-            editor->oReport()->SetChanged(false);
+        if (editor->Document().Report()) {
+            editor->Document().Report()->SetChanged(false);
             editor->CloseReport(false);
         }
         delete editor;
@@ -324,8 +324,8 @@ TEST(PreviewEvents, EngineErrorsWhileOpeningStayQuiet)
     EXPECT_TRUE(f.dialogs.callsOf("MessageBox").empty());
     EXPECT_EQ(f.editor->LastEngineErrorNumber(), 0);
     // Once open, the same failure is shown.
-    f.editor->oReport()->ResetConnection();
-    f.editor->oReport()->Data();
+    f.editor->Document().Report()->ResetConnection();
+    f.editor->Document().Report()->Data();
     EXPECT_NE(f.editor->LastEngineErrorNumber(), 0);
 }
 

@@ -78,7 +78,7 @@ TEST(Scrolling, ResizerEventsAndTheWheelMoveTheInnerSurface)
     const double before = e.picReport()->Top();
     e.MouseWheel(120);
     EXPECT_EQ(e.picReport()->Top(), before);
-    EXPECT_EQ(e.oReport()->GetProperty("PreviewMessage").toInt(), 522);
+    EXPECT_EQ(e.Document().Report()->GetProperty("PreviewMessage").toInt(), 522);
     e.SetPreviewVisible(false);
 }
 
@@ -172,7 +172,7 @@ TEST(Layout, ACaptionFromTheFileNameElseTheDescription)
     EXPECT_EQ(f.editor->windowTitle(), "sample");
     frmReportEditor fresh(&f.host);
     fresh.NewReport();
-    fresh.oReport()->SetProperty("Description", "Invoices");
+    fresh.Document().Report()->SetProperty("Description", "Invoices");
     fresh.UpdateCaption();
     EXPECT_EQ(fresh.windowTitle(), "Invoices");
     fresh.CloseReport(false);

@@ -118,7 +118,7 @@ struct Search {
     ~Search() { dialog.reset(); }
     int add(int type, const QString& name, int top, const QList<std::pair<const char*, QString>>& props)
     {
-        engine::ReportControl* c = editor->oReport()->AddControl(12, type, name);
+        engine::ReportControl* c = editor->Document().Report()->AddControl(12, type, name);
         c->SetProperty("Left", 100);
         c->SetProperty("Top", top);
         c->SetProperty("Width", 2000);
@@ -127,7 +127,7 @@ struct Search {
             c->SetProperty(key, value);
         return editor->CreateDesignControl(c)->Index();
     }
-    engine::ReportControl* control(const QString& name) { return editor->oReport()->Controls()->Item(name); }
+    engine::ReportControl* control(const QString& name) { return editor->Document().Report()->Controls()->Item(name); }
     QString caption(const QString& name) { return control(name)->GetProperty("Caption").toString(); }
     frmSearchReplace& load()
     {
@@ -244,7 +244,7 @@ TEST(SearchDialog, ReplaceAndReplaceAllUndoInOneStep)
     s.run("as", "AS");
     EXPECT_EQ(s.caption("Zweite"), "AnanAS");
     s.dialog->close();
-    s.editor->RunUndoAction(UndoActionUndo);
+    s.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(s.caption("Erste"), "Banana");
     EXPECT_EQ(s.caption("Zweite"), "Ananas");
 }
@@ -325,7 +325,7 @@ TEST(SearchDialog, ClosingThroughTheFrameWhileAFindWaitsEndsTheSearch)
     // The editor goes on.
     s.editor->InitNewUndoGroup();
     s.editor->SetControlProps("Caption", true, "Zweite", "Weiter");
-    s.editor->RunUndoAction(UndoActionUndo);
+    s.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(s.caption("Zweite"), "Ananas");
     EXPECT_FALSE(s.editor->shpHighlight()->isVisible());
 }

@@ -16,7 +16,7 @@ TEST(StateQueries, SelectionsAgainstEveryQuery)
     f.editor = new frmReportEditor(&f.host);
     f.editor->NewReport();
     frmReportEditor& e = *f.editor;
-    engine::Report* r = e.oReport();
+    engine::Report* r = e.Document().Report();
     // index: 1 label in 12, 2 text box in 12, 3 label in 1, 4 rectangle in 12
     const struct {
         int band, type;

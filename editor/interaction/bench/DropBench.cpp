@@ -64,7 +64,7 @@ void BM_LibraryFolderOfTwoHundredDropped(benchmark::State& state)
         state.PauseTiming();
         const int dropped = editor->ControlCount() - before;
         state.counters["controls"] = dropped;
-        editor->RunUndoAction(UndoActionUndo);
+        editor->Document().RunUndoAction(UndoActionUndo);
         QApplication::processEvents();
         const bool undone = editor->ControlCount() == before;
         state.ResumeTiming();
@@ -73,7 +73,7 @@ void BM_LibraryFolderOfTwoHundredDropped(benchmark::State& state)
             break;
         }
     }
-    editor->oReport()->SetChanged(false);
+    editor->Document().Report()->SetChanged(false);
     editor->CloseReport(false);
     delete editor;
 }

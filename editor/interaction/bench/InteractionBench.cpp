@@ -88,8 +88,8 @@ public:
     }
     ~RunWindow()
     {
-        if (m_editor->oReport()) {
-            m_editor->oReport()->SetChanged(false);
+        if (m_editor->Document().Report()) {
+            m_editor->Document().Report()->SetChanged(false);
             m_editor->CloseReport(false);
         }
         delete m_editor;
@@ -151,7 +151,7 @@ QPoint dragLastSelected(frmReportEditor& e, QPoint by, bool release)
 // The undo group the last action wrote.
 int lastRecords(frmReportEditor& e)
 {
-    return e.Undo().RecordCount(e.Undo().CurrentGroup());
+    return e.Document().Undo().RecordCount(e.Document().Undo().CurrentGroup());
 }
 
 // The newest undo step is the one just written: a record for every control,
@@ -160,11 +160,11 @@ int lastRecords(frmReportEditor& e)
 // its number, so the number alone cannot tell.
 bool newestStepMovedEveryControl(frmReportEditor& e, double sign)
 {
-    const std::vector<UndoRecord>& records = e.Undo().Records(e.Undo().CurrentGroup());
+    const std::vector<UndoRecord>& records = e.Document().Undo().Records(e.Document().Undo().CurrentGroup());
     if (int(records.size()) != AllControls)
         return false;
     for (const UndoRecord& record : records) {
-        const engine::ReportControl* control = e.oReport()->Controls()->Item(record.ControlName);
+        const engine::ReportControl* control = e.Document().Report()->Controls()->Item(record.ControlName);
         const double now = control ? control->GetProperty(record.PropertyName).toDouble() : -1;
         if (!control || now != record.NewValue.toDouble() || sign * (now - record.OldValue.toDouble()) <= 0)
             return false;
@@ -355,7 +355,7 @@ void BM_MoveCommitAllSelected(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["records"] = lastRecords(e);
-    state.counters["groups"] = double(e.Undo().CurrentGroup());
+    state.counters["groups"] = double(e.Document().Undo().CurrentGroup());
     if (moved != int(state.iterations()))
         state.SkipWithError(QStringLiteral("a release moved %1 controls and recorded %2").arg(state.counters["changed"].value).arg(lastRecords(e)).toStdString().c_str());
     else if (painted != int(state.iterations()))
@@ -378,7 +378,7 @@ void BM_UndoMoveAllSelected(benchmark::State& state)
         const Places before = places(e);
         dragLastSelected(e, QPoint(20, 0), true);
         moved = changedPlaces(before, places(e));
-        const bool painted = timePainted(state, paints, [&] { e.RunUndoAction(UndoActionUndo); });
+        const bool painted = timePainted(state, paints, [&] { e.Document().RunUndoAction(UndoActionUndo); });
         back = AllControls - changedPlaces(before, places(e));
         if (moved != AllControls || back != AllControls) {
             state.SkipWithError("the drag did not move every control or one Undo did not put them back");
@@ -444,7 +444,7 @@ void arrange(benchmark::State& state, void (*select)(frmReportEditor&, int), int
         state.PauseTiming();
         changed = changedPlaces(before, places(e));
         const bool arranged = changed > 0 && done(e);
-        e.RunUndoAction(UndoActionUndo);
+        e.Document().RunUndoAction(UndoActionUndo);
         if (!arranged || changedPlaces(before, places(e)) != 0) {
             state.SkipWithError(QStringLiteral("%1 controls changed, %2 arranged, %3 not put back by the Undo")
                                     .arg(changed)

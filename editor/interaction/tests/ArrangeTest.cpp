@@ -56,9 +56,12 @@ struct Arrange : DesignerFixture {
     }
     int sectionHeight(int band) const
     {
-        return editor->oReport()->Sections()->Item(band)->GetProperty("Height", false).toInt();
+        return editor->Document().Report()->Sections()->Item(band)->GetProperty("Height", false).toInt();
     }
-    int recordsOfCurrentGroup() { return editor->Undo().RecordCount(editor->Undo().CurrentGroup()); }
+    int recordsOfCurrentGroup()
+    {
+        return editor->Document().Undo().RecordCount(editor->Document().Undo().CurrentGroup());
+    }
 };
 
 // --- Align ---------------------------------------------------------------------------
@@ -99,7 +102,7 @@ TEST(Align, EachModeAcrossTwoBands)
         if (c.alt)
             QTest::keyPress(&e, Qt::Key_Alt);
         e.SetSectionProps(24, QStringLiteral("Height"), 1600); // an earlier step
-        const qint16 group = e.Undo().CurrentGroup();
+        const qint16 group = e.Document().Undo().CurrentGroup();
         e.Tools().Arrange().AlignControls(c.mode);
         if (c.alt)
             QTest::keyRelease(&e, Qt::Key_Alt);
@@ -112,13 +115,13 @@ TEST(Align, EachModeAcrossTwoBands)
         EXPECT_EQ(f.control(f.x)->ControlTop(), e.TablSectionCtrl(0)->ExternalTopOfSection() + c.x.y()) << c.name;
         if (c.records == 0)
             continue;
-        EXPECT_EQ(e.Undo().CurrentGroup(), group + 1) << c.name << ": one undo group";
+        EXPECT_EQ(e.Document().Undo().CurrentGroup(), group + 1) << c.name << ": one undo group";
         EXPECT_EQ(f.recordsOfCurrentGroup(), c.records) << c.name;
-        e.RunUndoAction(UndoActionUndo);
+        e.Document().RunUndoAction(UndoActionUndo);
         EXPECT_EQ(f.box(f.x), f.xBox) << c.name << ": one Undo takes it all back";
         EXPECT_EQ(f.box(f.y), f.yBox) << c.name;
         EXPECT_EQ(f.sectionHeight(24), 1600) << c.name << ": the earlier step stays";
-        e.RunUndoAction(UndoActionRedo);
+        e.Document().RunUndoAction(UndoActionRedo);
         EXPECT_EQ(f.box(f.y).left, c.y.x()) << c.name;
         EXPECT_EQ(f.box(f.y).top, c.y.y()) << c.name;
     }
@@ -138,7 +141,7 @@ TEST(Align, OneSelectedControlOrNoReferenceDoesNothing)
                 f.select({f.r}, f.r);
             else
                 f.select({f.r, f.x, f.y}, -1);
-            const qint16 group = e.Undo().CurrentGroup();
+            const qint16 group = e.Document().Undo().CurrentGroup();
             const bool couldUndo = e.CanUndo();
             e.Tools().Arrange().AlignControls(mode);
             e.Tools().Arrange().SizeControls(std::max(mode, 2));
@@ -147,7 +150,7 @@ TEST(Align, OneSelectedControlOrNoReferenceDoesNothing)
             EXPECT_EQ(f.box(f.y), f.yBox) << c.name << " " << mode;
             EXPECT_EQ(e.CanUndo(), couldUndo) << c.name << " " << mode << ": nothing to undo";
             if (!c.onlyReference) {
-                EXPECT_EQ(e.Undo().CurrentGroup(), group) << c.name << " " << mode << ": no group opened";
+                EXPECT_EQ(e.Document().Undo().CurrentGroup(), group) << c.name << " " << mode << ": no group opened";
             }
         }
     }
@@ -189,9 +192,9 @@ TEST(Size, LinesAndTheReportWidth)
             ASSERT_EQ(f.box(indices[qsizetype(k) + 1]), subjects[k].box) << subjects[k].name << ": as placed";
         f.select(indices, r);
         e.SetSectionProps(24, QStringLiteral("Height"), 1600); // an earlier step
-        const qint16 group = e.Undo().CurrentGroup();
+        const qint16 group = e.Document().Undo().CurrentGroup();
         e.Tools().Arrange().SizeControls(mode);
-        EXPECT_EQ(e.Undo().CurrentGroup(), group + 1) << mode << ": one undo group";
+        EXPECT_EQ(e.Document().Undo().CurrentGroup(), group + 1) << mode << ": one undo group";
         for (size_t k = 0; k < std::size(subjects); ++k) {
             const Subject& s = subjects[k];
             const QSize want = s.expected.at(mode);
@@ -200,7 +203,7 @@ TEST(Size, LinesAndTheReportWidth)
         }
         EXPECT_EQ(f.box(r), (Box{1200, 300, 1500, 600})) << mode;
         EXPECT_FALSE(e.picForm()->isHidden()) << mode << ": the surface shows again";
-        e.RunUndoAction(UndoActionUndo);
+        e.Document().RunUndoAction(UndoActionUndo);
         for (size_t k = 0; k < std::size(subjects); ++k)
             EXPECT_EQ(f.box(indices[qsizetype(k) + 1]), subjects[k].box) << subjects[k].name << ", mode " << mode << ": undone";
         EXPECT_EQ(f.sectionHeight(24), 1600) << mode << ": the earlier step stays";
@@ -237,7 +240,7 @@ TEST(Size, ToText)
     };
     for (const Case& c : cases) {
         Arrange f;
-        engine::ReportControl* engineControl = f.editor->oReport()->AddControl(12, c.type);
+        engine::ReportControl* engineControl = f.editor->Document().Report()->AddControl(12, c.type);
         engineControl->SetProperty("Left", c.left);
         engineControl->SetProperty("Top", 300);
         engineControl->SetProperty("Width", 700);

@@ -80,7 +80,7 @@ struct Drops : DesignerFixture {
     int made() const { return editor->TablCtlUBound() > before ? editor->TablCtlUBound() : 0; }
     int before = editor->TablCtlUBound();
     int prop(int index, const char* name) { return engineControl(index)->GetProperty(name).toInt(); }
-    engine::ReportSection* section(int band) { return editor->oReport()->Sections()->Item(band); }
+    engine::ReportSection* section(int band) { return editor->Document().Report()->Sections()->Item(band); }
     int controlCount() const { return editor->ControlCount(); }
 };
 
@@ -187,7 +187,7 @@ TEST(Drops, WhatTheDroppedDataSets)
     Drops d;
     d.section(12)->SetProperty("CanGrow", false, true);
     d.section(12)->SetProperty("CanShrink", false, false);
-    const int reportWidth = d.editor->oReport()->ReportWidth();
+    const int reportWidth = d.editor->Document().Report()->ReportWidth();
 
     auto label = text("Hallo");
     d.drop(d.at(12, 600, 300), label.get());
@@ -245,7 +245,7 @@ TEST(Drops, APictureEndsAtTheReportsEdgeKeepingItsShape)
     Drops d;
     // A 10 cm picture dropped 15 cm from the left of a 20 cm report.
     const int reportWidth = int(std::nearbyint(20 * 1440 / 2.54));
-    d.editor->oReport()->SetProperty("ReportWidth", reportWidth);
+    d.editor->Document().Report()->SetProperty("ReportWidth", reportWidth);
     auto data = std::make_unique<QMimeData>();
     data->setImageData(picture(378, 200)); // 5670 x 3000 twips
     d.drop(d.at(12, 15 * 1440 / 2.54, 0), data.get());
@@ -291,7 +291,7 @@ TEST(Drops, TheDropAloneIsSelectedAndOneUndoTakesOnlyItAway)
     EXPECT_EQ(d.selected(), QList<int>{c});
     EXPECT_EQ(d.editor->LastSelectedControl(), c);
     EXPECT_EQ(d.controlCount(), 3);
-    d.editor->RunUndoAction(UndoActionUndo);
+    d.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(d.controlCount(), 2);
     EXPECT_EQ(d.engineControl(first)->GetProperty("Caption").toString(), "Vorher");
     Q_UNUSED(second);
@@ -424,10 +424,10 @@ TEST(PanelDrops, FieldsStackByTheHorizontalGridStep)
     for (int index : made)
         places.push_back({d.prop(index, "Left"), d.prop(index, "Top"), d.prop(index, "Width"), d.prop(index, "Height")});
 
-    d.editor->RunUndoAction(UndoActionUndo);
+    d.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(d.controlCount(), 0);
     EXPECT_EQ(band->SectionHeight(), heightBefore);
-    d.editor->RunUndoAction(UndoActionRedo);
+    d.editor->Document().RunUndoAction(UndoActionRedo);
     ASSERT_EQ(d.controlCount(), 3);
     EXPECT_EQ(band->SectionHeight(), grown);
     std::vector<std::vector<int>> redone;
@@ -468,7 +468,7 @@ TEST(PanelDrops, ALibraryFolderKeepsItsLayoutAndMovesLeftAsAWhole)
     EXPECT_EQ(d.engineControl(made[0])->GetProperty("Caption").toString(), "Titel");
     EXPECT_DOUBLE_EQ(d.engineControl(made[0])->GetProperty("FontSize").toDouble(), 14.5);
     EXPECT_EQ(d.selected(), made);
-    d.editor->RunUndoAction(UndoActionUndo);
+    d.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(d.controlCount(), 0);
 }
 

@@ -232,7 +232,7 @@ TEST(Gestures, TheBandBarSetsTheHeightAndAnUnmovedPressChangesNothing)
     ASSERT_EQ(band->ResizeMode(), 2);
     f.press(f.at(12, 6000, edge));
     f.release(f.at(12, 6000, edge));
-    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
     f.move(f.at(12, 6000, edge + 15));
     f.move(f.at(12, 6000, edge));
     f.press(f.at(12, 6000, edge));
@@ -244,9 +244,9 @@ TEST(Gestures, TheBandBarSetsTheHeightAndAnUnmovedPressChangesNothing)
     EXPECT_EQ(f.host.size, QStringLiteral("15.88 x ") + QLocale().toString(y / (1440 / 2.54), 'f', 2));
     f.release(f.at(12, 6000, 2100));
     EXPECT_FALSE(e.picResizeHorz(0)->isVisible());
-    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), y);
-    e.RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), y);
+    e.Document().RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
 }
 
 TEST(Gestures, RulerStripsSelectWhatCrossesThem)
@@ -309,7 +309,7 @@ TEST(MoveResize, AMoveIntoAnotherBandUndoesInOneStep)
         EXPECT_EQ(f.prop(i, "Top"), 0) << i;
     }
     EXPECT_EQ(f.prop(f.b, "Left") - f.prop(f.a, "Left"), 2400);
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     for (int i : {f.a, f.b}) {
         EXPECT_EQ(f.prop(i, "SectionType"), 12) << i;
         EXPECT_EQ(f.control(i)->SectionType(), 12) << i;
@@ -320,7 +320,7 @@ TEST(MoveResize, AMoveIntoAnotherBandUndoesInOneStep)
     EXPECT_EQ(f.control(f.a)->ControlLeft(), 600);
     EXPECT_EQ(f.control(f.a)->RelativeTop(), 300);
     EXPECT_EQ(f.control(f.b)->ControlLeft(), 3000);
-    e.RunUndoAction(UndoActionRedo);
+    e.Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(f.prop(f.a, "SectionType"), 24);
 }
 
@@ -387,7 +387,7 @@ TEST(MoveResize, HandlesStopAtTheLimitsAndTheLeftEdgeAtZero)
     };
     for (const Case& c : cases) {
         DesignerFixture f;
-        f.editor->oReport()->SetProperty("ColumnWidth", 7000);
+        f.editor->Document().Report()->SetProperty("ColumnWidth", 7000);
         const int i = f.add(c.band, Label, 600, 300, 1500, 600);
         f.editor->Tools().Selection().SelectControls(false, i);
         const QRect g = f.control(i)->geometry();
@@ -411,7 +411,7 @@ TEST(MoveResize, AClickOnAHandleSnapsItsEdgesOnly)
     EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 1531);
     EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 610);
     EXPECT_EQ(f.engineControl(i)->GetProperty("Height").toInt(), 610);
-    const auto& records = f.editor->Undo().Records(f.editor->Undo().CurrentGroup());
+    const auto& records = f.editor->Document().Undo().Records(f.editor->Document().Undo().CurrentGroup());
     ASSERT_EQ(records.size(), 1u) << "no records for unchanged values";
     EXPECT_EQ(records[0].PropertyName, "Width");
 }
@@ -439,14 +439,14 @@ TEST(MoveResize, AnEdgeSnappedBackShowsTheSizeTheReportHolds)
         {"a pixel wider snaps back", {1, 0}, snapped},
         {"a pixel narrower snaps back", {-1, 0}, snapped},
     };
-    const qint16 group = f.editor->Undo().CurrentGroup();
+    const qint16 group = f.editor->Document().Undo().CurrentGroup();
     for (const Case& c : cases) {
         f.editor->InitNewUndoGroup();
         const QPoint from = rightHandle();
         f.drag(from, from + c.by);
         EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), c.width) << c.name;
         EXPECT_EQ(f.control(i)->ControlWidth(), c.width) << c.name;
-        EXPECT_EQ(f.editor->Undo().CurrentGroup(), group) << c.name << ": nothing to undo";
+        EXPECT_EQ(f.editor->Document().Undo().CurrentGroup(), group) << c.name << ": nothing to undo";
     }
     // A drag the grid keeps: the design control and the report agree.
     const QPoint from = rightHandle();
@@ -467,7 +467,7 @@ TEST(MoveResize, ALineDraggedPastItsOtherEndFlips)
     f.drag(end, end + QPoint(-160, 0));
     EXPECT_TRUE(f.engineControl(i)->GetProperty("SlantUp").toBool());
     EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 3000 - 900);
-    const auto& records = f.editor->Undo().Records(f.editor->Undo().CurrentGroup());
+    const auto& records = f.editor->Document().Undo().Records(f.editor->Document().Undo().CurrentGroup());
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].PropertyName, "SlantUp");
     EXPECT_EQ(records[0].OldValue.toBool(), false);
@@ -498,7 +498,8 @@ struct UndoState {
 
 UndoState undoState(frmReportEditor& e)
 {
-    return {e.Undo().CurrentGroup(), e.Undo().RedoTop(), e.CanUndo(), e.Undo().CanRedo()};
+    return {e.Document().Undo().CurrentGroup(), e.Document().Undo().RedoTop(), e.CanUndo(),
+            e.Document().Undo().CanRedo()};
 }
 
 TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
@@ -511,7 +512,7 @@ TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
     e.SetLastSelectedControl(qint16(i));
     e.Tools().Arrange().AlignControls(0);
     e.Tools().Arrange().AlignControls(1);
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     const UndoState before = undoState(e);
     ASSERT_TRUE(before.canRedo);
     e.Tools().Selection().SelectControls(false, i);
@@ -519,7 +520,7 @@ TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
     f.click(e.picReport()->mapTo(&e, QPoint(g.right() - 3, g.top() + g.height() / 2)));
     EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 1500);
     EXPECT_TRUE(undoState(e) == before) << "no empty group, redo kept";
-    e.RunUndoAction(UndoActionRedo);
+    e.Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(f.engineControl(j)->GetProperty("Top").toInt(), 300) << "the redo still repeats the top alignment";
 }
 
@@ -535,28 +536,28 @@ TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
     for (int k = 0; k < 1000; ++k)
         controls << f.add(12, Label, 150 + (k % 40) * 210, 150 + (k / 40) * 210, 150, 150);
     e.Tools().Selection().SelectControls(true, -1);
-    const int height = e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt();
+    const int height = e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt();
     const QPoint from = f.on(controls.first(), 75, 75);
     f.drag(from, from + QPoint(4, 4));
     ASSERT_EQ(f.engineControl(controls.first())->GetProperty("Left").toInt(), 210);
-    ASSERT_GT(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
-    const qint16 last = e.Undo().CurrentGroup();
-    EXPECT_EQ(e.Undo().RecordCount(last - 2), 1000);
-    EXPECT_EQ(e.Undo().RecordCount(last - 1), 1000);
-    EXPECT_EQ(e.Undo().RecordCount(last), 1);
+    ASSERT_GT(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
+    const qint16 last = e.Document().Undo().CurrentGroup();
+    EXPECT_EQ(e.Document().Undo().RecordCount(last - 2), 1000);
+    EXPECT_EQ(e.Document().Undo().RecordCount(last - 1), 1000);
+    EXPECT_EQ(e.Document().Undo().RecordCount(last), 1);
     const auto back = [&] {
         int n = 0;
         for (int k = 0; k < 1000; ++k)
             n += f.engineControl(controls[k])->GetProperty("Left").toInt() == 150 + (k % 40) * 210;
         return n;
     };
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(back(), 0) << "the first Undo takes back only the band's height";
-    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
-    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
+    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(back(), 500) << "the second the later 500 controls";
     EXPECT_EQ(f.engineControl(controls.last())->GetProperty("Left").toInt(), 150 + 39 * 210);
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(back(), 1000);
 }
 

@@ -92,7 +92,9 @@ TEST(Insert, AClickGivesEachToolItsDefaultSize)
         if (c.type == 161) {
             EXPECT_TRUE(f.host.called("InitExprEdit"));
         }
-        EXPECT_EQ(f.editor->Undo().Records(f.editor->Undo().CurrentGroup()).front().CommandType, 2) << c.tool;
+        EXPECT_EQ(f.editor->Document().Undo().Records(f.editor->Document().Undo().CurrentGroup()).front().CommandType,
+                  2)
+            << c.tool;
     }
 }
 
@@ -181,12 +183,12 @@ TEST(Insert, ALabelWithItsTypedCaptionUndoesAndRedoesInOneStep)
     const QString name = f.control(index)->Tag();
     EXPECT_EQ(f.engineControl(index)->GetProperty("Caption").toString(), "Total");
     const int count = f.editor->ControlCount();
-    f.editor->RunUndoAction(UndoActionUndo);
+    f.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(f.editor->ControlCount(), count - 1);
-    EXPECT_FALSE(f.editor->oReport()->Controls()->Item(name));
-    f.editor->RunUndoAction(UndoActionRedo);
+    EXPECT_FALSE(f.editor->Document().Report()->Controls()->Item(name));
+    f.editor->Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(f.editor->ControlCount(), count);
-    engine::ReportControl* back = f.editor->oReport()->Controls()->Item(name);
+    engine::ReportControl* back = f.editor->Document().Report()->Controls()->Item(name);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetProperty("Caption").toString(), "Total");
 }

@@ -69,7 +69,10 @@ struct Keys : DesignerFixture {
         return {int(c->ControlLeft()), int(c->RelativeTop()), int(c->ControlWidth()), int(c->ControlHeight())};
     }
     int engine(int i, const char* name) { return engineControl(i)->GetProperty(name).toInt(); }
-    const std::vector<UndoRecord>& records() { return editor->Undo().Records(editor->Undo().CurrentGroup()); }
+    const std::vector<UndoRecord>& records()
+    {
+        return editor->Document().Undo().Records(editor->Document().Undo().CurrentGroup());
+    }
 };
 
 TEST(Keyboard, ArrowStepsAndTheirGuardOverTheWholeSelection)
@@ -124,7 +127,7 @@ TEST(Keyboard, TheReleaseWritesOneRecordPerChangedPropertyWithTheFirstOldValue)
     EXPECT_EQ(f.records()[0].OldValue.toInt(), 600);
     EXPECT_EQ(f.records()[0].NewValue.toInt(), 771);
     EXPECT_FALSE(f.control(f.a)->HideContent());
-    f.editor->RunUndoAction(UndoActionUndo);
+    f.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(f.engine(f.a, "Left"), 600) << "one undo step";
 }
 
@@ -159,7 +162,7 @@ TEST(Keyboard, KeyMovesAreWrittenWhateverEndsThem)
         c.end(f);
         EXPECT_EQ(f.engine(f.a, "Left"), 714) << c.name;
         EXPECT_FALSE(f.editor->Tools().Keyboard().KeyMovesPending()) << c.name;
-        f.editor->RunUndoAction(UndoActionUndo);
+        f.editor->Document().RunUndoAction(UndoActionUndo);
         EXPECT_EQ(f.engine(f.a, "Left"), 600) << c.name << ": undoable";
     }
 }

@@ -98,7 +98,7 @@ bool highlighted(const DesignerFixture& f, int index)
 
 bool bandHighlighted(const DesignerFixture& f, int band)
 {
-    return f.editor->oReport()->Sections()->Item(band)->GetProperty("HighLighted", false).toBool();
+    return f.editor->Document().Report()->Sections()->Item(band)->GetProperty("HighLighted", false).toBool();
 }
 
 TEST(Selection, CallsAgainstFlagsReferenceMirrorAndMainWindow)

@@ -25,7 +25,10 @@ struct Spacing : DesignerFixture {
         for (int i : indices)
             control(i)->setSelected(true);
     }
-    const std::vector<UndoRecord>& records() { return editor->Undo().Records(editor->Undo().CurrentGroup()); }
+    const std::vector<UndoRecord>& records()
+    {
+        return editor->Document().Undo().Records(editor->Document().Undo().CurrentGroup());
+    }
 };
 
 TEST(Spacing, EqualGapsInOneUndoGroup)
@@ -43,10 +46,10 @@ TEST(Spacing, EqualGapsInOneUndoGroup)
     EXPECT_EQ(f.top(f.a), 100);
     EXPECT_EQ(f.top(f.b), 557);
     EXPECT_EQ(f.top(f.c), 1014);
-    f.editor->RunUndoAction(UndoActionUndo);
+    f.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ((std::vector<int>{f.top(f.a), f.top(f.b), f.top(f.c)}), (std::vector<int>{100, 500, 900}))
         << "one undo restores all";
-    f.editor->RunUndoAction(UndoActionUndo);
+    f.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(f.left(f.b), 1000);
 }
 
@@ -56,14 +59,14 @@ TEST(Spacing, NoneOrOneSelectedChangesNothing)
         Spacing f;
         if (count == 1)
             f.select({f.b});
-        const qint16 group = f.editor->Undo().CurrentGroup();
+        const qint16 group = f.editor->Document().Undo().CurrentGroup();
         for (int type = 1; type <= 4; ++type) {
             f.editor->Tools().Arrange().SetSpacing(true, type);
             f.editor->Tools().Arrange().SetSpacing(false, type);
         }
         EXPECT_EQ((std::vector<int>{f.left(f.a), f.left(f.b), f.left(f.c)}), (std::vector<int>{0, 1000, 3000})) << count;
         EXPECT_EQ((std::vector<int>{f.top(f.a), f.top(f.b), f.top(f.c)}), (std::vector<int>{100, 500, 900})) << count;
-        EXPECT_EQ(f.editor->Undo().CurrentGroup(), group) << count;
+        EXPECT_EQ(f.editor->Document().Undo().CurrentGroup(), group) << count;
     }
 }
 

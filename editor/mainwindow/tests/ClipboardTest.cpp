@@ -64,9 +64,9 @@ protected:
     }
     static engine::ReportControl* engineOf(frmReportEditor& editor, int index)
     {
-        return editor.oReport()->Controls()->Item(editor.TablCtl(index)->Tag());
+        return editor.Document().Report()->Controls()->Item(editor.TablCtl(index)->Tag());
     }
-    static int count(frmReportEditor& editor) { return editor.oReport()->Controls()->Count(); }
+    static int count(frmReportEditor& editor) { return editor.Document().Report()->Controls()->Count(); }
     // Three controls of one band.
     QList<int> threeOfOneBand()
     {
@@ -198,7 +198,7 @@ TEST_F(ClipboardTest, PasteIntoAnotherReportKeepsFreeNamesAndFitsTheWidth)
     const QList<int> three = threeOfOneBand();
     ASSERT_EQ(three.size(), 3);
     engine::ReportControl* wide = engineOf(*m_editor, three[1]);
-    wide->SetProperty("Width", m_editor->oReport()->ReportWidth() + 500);
+    wide->SetProperty("Width", m_editor->Document().Report()->ReportWidth() + 500);
     select(*m_editor, three);
     run(QStringLiteral("COPY"));
     QStringList names;
@@ -215,20 +215,20 @@ TEST_F(ClipboardTest, PasteIntoAnotherReportKeepsFreeNamesAndFitsTheWidth)
     ASSERT_EQ(pasted.size(), 3);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(engineOf(*target, pasted[k])->GetProperty("Name").toString(), names[k]);
-    EXPECT_EQ(target->oReport()->Controls()->Item(names[1])->GetProperty("Left").toInt(), 0);
+    EXPECT_EQ(target->Document().Report()->Controls()->Item(names[1])->GetProperty("Left").toInt(), 0);
     // Undone and redone as one step.
     run(QStringLiteral("UNDO"));
     EXPECT_EQ(count(*target), before);
     run(QStringLiteral("REDO"));
     EXPECT_EQ(count(*target), before + 3);
     for (const QString& name : names)
-        EXPECT_TRUE(target->oReport()->Controls()->Item(name)) << name.toStdString();
+        EXPECT_TRUE(target->Document().Report()->Controls()->Item(name)) << name.toStdString();
 }
 
 TEST_F(ClipboardTest, OtherProgramsClipboardBecomesOneControl)
 {
     const int band = m_editor->TablCtl(firstControlOfType(*m_editor, 100))->SectionType();
-    const qint32 reportWidth = m_editor->oReport()->ReportWidth();
+    const qint32 reportWidth = m_editor->Document().Report()->ReportWidth();
     // Twice the report width at 96 dpi, 200 pixels high.
     QImage wide(int(reportWidth * 2 * 96 / 1440), 200, QImage::Format_RGB32);
     wide.fill(Qt::red);
@@ -377,7 +377,7 @@ TEST_F(ClipboardTest, DeleteRemovesTheSelectionAsOneUndoStep)
     run(QStringLiteral("UNDO"));
     EXPECT_EQ(count(*m_editor), before);
     for (const QString& name : names)
-        EXPECT_TRUE(m_editor->oReport()->Controls()->Item(name));
+        EXPECT_TRUE(m_editor->Document().Report()->Controls()->Item(name));
 }
 
 // Undoing a delete puts every control back at its place in the drawing
@@ -388,7 +388,7 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
 {
     m_main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
-    engine::Report* report = m_editor->oReport();
+    engine::Report* report = m_editor->Document().Report();
     const auto order = [&] {
         QStringList names;
         for (const engine::ReportControl* c : *report->Controls())
@@ -531,24 +531,28 @@ TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
     EXPECT_FALSE(m_main->tlbMain(0)->Buttons().Item(QStringLiteral("CUT")).Enabled());
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu(QStringLiteral("EDIT"), QStringLiteral("DELETE")));
     EXPECT_EQ(count(*m_editor), before - 1);
-    EXPECT_FALSE(m_editor->oReport()->Controls()->Item(first));
-    m_editor->RunUndoAction(1);
-    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(first));
-    EXPECT_EQ(vb::CLng(m_editor->oReport()->Controls()->Item(first)->GetProperty(QStringLiteral("ForeColor"))), colour);
+    EXPECT_FALSE(m_editor->Document().Report()->Controls()->Item(first));
+    m_editor->Document().RunUndoAction(1);
+    ASSERT_TRUE(m_editor->Document().Report()->Controls()->Item(first));
+    EXPECT_EQ(
+        vb::CLng(m_editor->Document().Report()->Controls()->Item(first)->GetProperty(QStringLiteral("ForeColor"))),
+        colour);
 
     const QString second = m_editor->TablCtl(coloured[1])->Tag();
     const qint32 secondColour = vb::CLng(engineOf(*m_editor, coloured[1])->GetProperty(QStringLiteral("ForeColor")));
     ASSERT_NO_FATAL_FAILURE(openColour(coloured[1]));
     setClipboard(QStringLiteral("kept"));
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu(QStringLiteral("EDIT"), QStringLiteral("CUT")));
-    EXPECT_FALSE(m_editor->oReport()->Controls()->Item(second));
+    EXPECT_FALSE(m_editor->Document().Report()->Controls()->Item(second));
     EXPECT_EQ(count(*m_editor), before - 1);
     // The clipboard holds the cut control, ready to be pasted back.
     EXPECT_TRUE(ReportDocument::IsControlClipboardText(QApplication::clipboard()->text()));
     EXPECT_TRUE(QApplication::clipboard()->text().contains(second));
-    m_editor->RunUndoAction(1);
-    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(second));
-    EXPECT_EQ(vb::CLng(m_editor->oReport()->Controls()->Item(second)->GetProperty(QStringLiteral("ForeColor"))), secondColour);
+    m_editor->Document().RunUndoAction(1);
+    ASSERT_TRUE(m_editor->Document().Report()->Controls()->Item(second));
+    EXPECT_EQ(
+        vb::CLng(m_editor->Document().Report()->Controls()->Item(second)->GetProperty(QStringLiteral("ForeColor"))),
+        secondColour);
 }
 
 } // namespace

@@ -410,7 +410,7 @@ TEST_F(CommandStateTest, TheRunningWindowFollowsATwoBandSelection)
 
     // The last report closed: the window's commands are off.
     for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows()) {
-        editor->oReport()->SetChanged(false);
+        editor->Document().Report()->SetChanged(false);
         editor->QueryUnload();
     }
     m_main->UpdateCommandState();

@@ -220,7 +220,7 @@ TEST_F(CommandsTest, FontStyleAlignmentAndVisibilityWriteTheSelection)
     bool add = false, force = true, replace = true;
     m_main->SetPanelPages(2, add, force, replace);
     TheProperties().RefreshProperties(false, -1);
-    engine::ReportControl* control = editor->oReport()->Controls()->Item(editor->TablCtl(label)->Tag());
+    engine::ReportControl* control = editor->Document().Report()->Controls()->Item(editor->TablCtl(label)->Tag());
     ASSERT_TRUE(control);
 
     ASSERT_EQ(editor->SelCount(), 1);
@@ -344,5 +344,5 @@ TEST_F(CommandsTest, ClicksReachTheReadOutAndAlignCommandsAct)
     for (int i = 1; i <= editor->TablCtlUBound(); ++i)
         if (const TablControl* c = editor->TablCtl(i); c && c->Selected())
             EXPECT_EQ(qint32(c->ControlLeft()), left) << i;
-    editor->RunUndoAction(1);
+    editor->Document().RunUndoAction(1);
 }

@@ -65,13 +65,13 @@ protected:
     }
     QString shownPlace(const QString& name) const
     {
-        const engine::ReportControl* control = m_editor->oReport()->Controls()->Item(name);
+        const engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(name);
         return readout(vb::CDbl(control->GetProperty(QStringLiteral("Left"))),
                        vb::CDbl(control->GetProperty(QStringLiteral("Top"))));
     }
     QString shownSize(const QString& name) const
     {
-        const engine::ReportControl* control = m_editor->oReport()->Controls()->Item(name);
+        const engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(name);
         return readout(vb::CDbl(control->GetProperty(QStringLiteral("Width"))),
                        vb::CDbl(control->GetProperty(QStringLiteral("Height"))));
     }
@@ -132,7 +132,7 @@ TEST_F(DesignSessionTest, ANewControlIsTheSelectionTheGridShows)
 
 TEST_F(DesignSessionTest, TheReadOutFollowsEveryChangeOfTheSelection)
 {
-    engine::Report* report = m_editor->oReport();
+    engine::Report* report = m_editor->Document().Report();
     const int title = firstControlOfType(*m_editor, 100);
     ASSERT_GT(title, 0);
     const QString name = m_editor->TablCtl(title)->Tag();
@@ -173,11 +173,11 @@ TEST_F(DesignSessionTest, TheReadOutFollowsEveryChangeOfTheSelection)
     EXPECT_EQ(m_main->labShowPos()->text(), shownPlace(name)) << "grid edit";
 
     // Undo and redo.
-    m_editor->RunUndoAction(UndoActionUndo);
+    m_editor->Document().RunUndoAction(UndoActionUndo);
     QCoreApplication::processEvents();
     EXPECT_EQ(shownPlace(name), beforeGrid);
     EXPECT_EQ(m_main->labShowPos()->text(), beforeGrid) << "undo";
-    m_editor->RunUndoAction(UndoActionRedo);
+    m_editor->Document().RunUndoAction(UndoActionRedo);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_main->labShowPos()->text(), shownPlace(name)) << "redo";
 
@@ -256,7 +256,7 @@ TEST_F(DesignSessionTest, AClickOnTheDesignSurfaceTakesTheKeyboard)
         QTest::keyClick(focus, Qt::Key_Right);
         QCoreApplication::processEvents();
         EXPECT_NE(shownPlace(name), start) << "the arrow key moved the clicked control";
-        m_editor->RunUndoAction(UndoActionUndo);
+        m_editor->Document().RunUndoAction(UndoActionUndo);
         EXPECT_EQ(shownPlace(name), start);
 
         // A click on a band's empty spot: the keys stay with the surface.

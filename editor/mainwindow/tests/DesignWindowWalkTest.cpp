@@ -163,7 +163,7 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         clickAndSettle(m_main->sidePanel()->tlbGroups(), QStringLiteral("ADD"));
         ASSERT_EQ(list->topLevelItemCount(), levels + 1);
         const int header = engine::SectionFirstGroupHeader + levels;
-        const engine::ReportSection* section = m_editor->oReport()->Sections()->Item(header);
+        const engine::ReportSection* section = m_editor->Document().Report()->Sections()->Item(header);
         ASSERT_TRUE(section);
         const auto stored = [&] { return section->GetProperty(QStringLiteral("ValueSource"), false).toString(); };
         EXPECT_EQ(stored(), QString());
@@ -211,7 +211,7 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         EXPECT_EQ(gridValue(QStringLiteral("VALUESOURCE")), placeholder);
         EXPECT_EQ(list->topLevelItem(levels)->text(0), placeholder);
 
-        engine::ReportRenderer& renderer = m_editor->oReport()->renderer(true);
+        engine::ReportRenderer& renderer = m_editor->Document().Report()->renderer(true);
         EXPECT_GE(renderer.pageCount(), 1);
         EXPECT_EQ(renderer.errors(), QStringList());
     }
@@ -538,11 +538,11 @@ TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
     for (frmReportEditor* window : windows) {
         window->ShowReportWindow();
         settle();
-        panelsOf[window->NameOfReport()] = {gridValue(QStringLiteral("NAME")), fields()};
+        panelsOf[window->Document().NameOfReport()] = {gridValue(QStringLiteral("NAME")), fields()};
     }
     ASSERT_NE(panelsOf.begin()->second, panelsOf.rbegin()->second);
     for (frmReportEditor* window : windows)
-        window->oReport()->SetChanged(true);
+        window->Document().Report()->SetChanged(true);
     // The second report is shown; the first is asked about first.
     windows[1]->ShowReportWindow();
     settle();
@@ -568,12 +568,13 @@ TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
         frmReportEditor* active = m_main->ActiveReportEditor();
         const auto tab = m_main->tbsReports()->SelectedItem();
         asked.push_back({title, tab ? tab->Key() : QString(),
-                         active ? QStringLiteral("R%1").arg(active->oReport()->ReportID()) : QString(),
+                         active ? QStringLiteral("R%1").arg(active->Document().Report()->ReportID()) : QString(),
                          gridValue(QStringLiteral("NAME")), fields()});
     };
     std::map<QString, QString> keyOfName;
     for (frmReportEditor* window : windows)
-        keyOfName[window->NameOfReport()] = QStringLiteral("R%1").arg(window->oReport()->ReportID());
+        keyOfName[window->Document().NameOfReport()] =
+            QStringLiteral("R%1").arg(window->Document().Report()->ReportID());
     ASSERT_EQ(keyOfName.size(), 2u);
     UtilityGlobal::ScopedDialogProvider scoped(&watching);
     ASSERT_TRUE(m_main->QueryUnload());

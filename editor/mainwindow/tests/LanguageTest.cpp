@@ -283,7 +283,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
             {"the data-connection dialog", [&] {
                  const Modal shown = readModal([&] {
                      bool chosen = false;
-                     editor->oReport()->Connect(true, chosen);
+                     editor->Document().Report()->Connect(true, chosen);
                  });
                  EXPECT_GE(shown.windows, 1);
                  EXPECT_TRUE(shown.ampersands.isEmpty()) << shown.ampersands.join(u'\n').toStdString();
@@ -344,7 +344,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
              }},
             {"the engine's message in the status bar", [&] {
                  m_main->SetStatusText(QString());
-                 editor->oReport()->SetChanged(false);
+                 editor->Document().Report()->SetChanged(false);
                  item(QStringLiteral("FILE|PREVIEW")).Action()->trigger();
                  for (int i = 0; i < 200 && m_main->StatusText().isEmpty(); ++i)
                      QTest::qWait(10);
@@ -365,7 +365,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                      texts << panel->lvwGroups()->topLevelItem(i)->text(0);
                  EXPECT_EQ(texts.size(), before + 1);
                  texts << bandCaptions(*editor);
-                 editor->RunUndoAction(1);
+                 editor->Document().RunUndoAction(1);
                  return texts;
              }},
             {"a new collection of the object library", [&] {

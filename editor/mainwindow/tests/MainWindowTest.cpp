@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, ACancelledCloseUnloadsNothingAndWritesNothing)
     ASSERT_TRUE(m_app->OpenReport(fileName, false, false));
     frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
     ASSERT_TRUE(editor);
-    editor->oReport()->SetChanged(true);
+    editor->Document().Report()->SetChanged(true);
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editorKey(), QStringLiteral("LastReport"), QStringLiteral("/old.tlp"));
 
     // Changes that a close would write.
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, ClosingMakesNothingAndClosesEveryReport)
     }
     ASSERT_EQ(main.ReportHost()->ReportWindows().size(), 2);
     for (frmReportEditor* editor : main.ReportHost()->ReportWindows())
-        editor->oReport()->SetChanged(false);
+        editor->Document().Report()->SetChanged(false);
     ASSERT_GT(engine::ReportEngine::instance()->Reports().Count(), before);
 
     main.close();
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, NeverSavedReportsKeepTheRememberedReport)
     frmMainFrame& main = start();
     m_app->NewReportWindow();
     ASSERT_EQ(main.ReportHost()->ReportWindows().size(), 1);
-    main.ReportHost()->ReportWindows().front()->oReport()->SetChanged(false);
+    main.ReportHost()->ReportWindows().front()->Document().Report()->SetChanged(false);
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editorKey(), QStringLiteral("LastReport"), QStringLiteral("/kept.tlp"));
     EXPECT_TRUE(main.QueryUnload());
     EXPECT_EQ(stored(editorKey(), QStringLiteral("LastReport")).toString(), QStringLiteral("/kept.tlp"));

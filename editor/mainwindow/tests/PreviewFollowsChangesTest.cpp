@@ -42,7 +42,7 @@ protected:
     QStringList printedOf(const QString& name)
     {
         QStringList shown;
-        engine::ReportRenderer& pages = m_editor->oReport()->renderer();
+        engine::ReportRenderer& pages = m_editor->Document().Report()->renderer();
         for (int p = 1; p <= pages.pageCount(); ++p)
             for (const engine::DrawItem& item : pages.page(p).items) {
                 if (!item.control || item.control->name() != name)

@@ -98,7 +98,7 @@ protected:
         m_editor->Tools().Selection().SelectControls(false, label);
         TheProperties().RefreshProperties(false, -1);
         QApplication::setActiveWindow(m_main.get());
-        return m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+        return m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     }
 
     // A click of a row's value and of its "..." button: the expression
@@ -133,15 +133,17 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
     const auto withValueSource = [&](const QString& value) {
         for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
             if (TablControl* c = m_editor->TablCtl(i); c && c->ControlType() == 109
-                && m_editor->oReport()->Controls()->Item(c->Tag())->GetProperty(QStringLiteral("ValueSource")).toString() == value)
+                && m_editor->Document().Report()->Controls()->Item(c->Tag())
+                           ->GetProperty(QStringLiteral("ValueSource")).toString() == value)
                 return i;
         return -1;
     };
     // A text box of the sample bound to a plain field name.
     const int plain = withValueSource(QStringLiteral("=[city]"));
     ASSERT_GT(plain, 0);
-    m_editor->Document().SetControlProperty(m_editor->oReport()->Controls()->Item(m_editor->TablCtl(plain)->Tag()),
-                                            QStringLiteral("ValueSource"), QStringLiteral("city"));
+    m_editor->Document().SetControlProperty(
+        m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(plain)->Tag()), QStringLiteral("ValueSource"),
+        QStringLiteral("city"));
     const struct {
         const char* stored;
         const char* shown;
@@ -156,7 +158,7 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
         SCOPED_TRACE(c.typed + std::string(" on ") + c.stored);
         const int index = withValueSource(QLatin1String(c.stored));
         ASSERT_GT(index, 0);
-        engine::ReportControl* box = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(index)->Tag());
+        engine::ReportControl* box = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(index)->Tag());
         m_editor->Tools().Selection().SelectControls(false, index);
         TheProperties().RefreshProperties(false, -1);
         settle();
@@ -197,7 +199,7 @@ TEST_F(PropertyGridTest, AnAppliedExpressionIsStoredAsOne)
     (void)QTest::qWaitForWindowActive(m_main.get());
     ExpressionEditor* exprEdit = m_main->oExprEdit();
     ASSERT_TRUE(exprEdit);
-    engine::ReportControl* sum = m_editor->oReport()->Controls()->Item(QStringLiteral("Summe"));
+    engine::ReportControl* sum = m_editor->Document().Report()->Controls()->Item(QStringLiteral("Summe"));
     ASSERT_TRUE(sum);
     int index = -1;
     for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
@@ -261,7 +263,7 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
     EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Control100"));
     const int caption = rowOf(QStringLiteral("CAPTION"));
     ASSERT_GE(caption, 0);
-    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+    engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     ASSERT_TRUE(control);
     EXPECT_EQ(grid->TextMatrix(caption, 3), control->GetProperty(QStringLiteral("Caption")).toString());
     // The colour rows have their squares.
@@ -305,7 +307,7 @@ TEST_F(PropertyGridTest, EveryControlSelectedShowsWhatTheyShare)
     std::vector<const engine::ReportControl*> selected;
     for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
         if (TablControl* c = m_editor->TablCtl(i); c && c->Selected())
-            selected.push_back(m_editor->oReport()->Controls()->Item(c->Tag()));
+            selected.push_back(m_editor->Document().Report()->Controls()->Item(c->Tag()));
     ASSERT_GE(selected.size(), 3u);
     const TablProperties& model = TheProperties();
     ASSERT_EQ(model.CurrentType(), QStringLiteral("ControlMix"));
@@ -366,7 +368,7 @@ TEST_F(PropertyGridTest, ClickingAValueCellAgainKeepsTheNamesInView)
     QTest::keyClicks(m_main->txtProperty(), QStringLiteral("2"));
     QTest::keyClick(m_main->txtProperty(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(m_editor->oReport()->GetProperty(QStringLiteral("RepeatCount")).toInt(), 2);
+    EXPECT_EQ(m_editor->Document().Report()->GetProperty(QStringLiteral("RepeatCount")).toInt(), 2);
     EXPECT_EQ(grid->LeftCol(), 0);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell());
     QApplication::processEvents();
@@ -511,7 +513,7 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
     ASSERT_GT(label, 0);
     m_editor->Tools().Selection().SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
-    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+    engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     ASSERT_TRUE(control);
     const QString before = control->GetProperty(QStringLiteral("Caption")).toString();
 
@@ -530,7 +532,7 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
     TheProperties().Item(QStringLiteral("CAPTION"))->OldValue = QStringLiteral("Umsatz gesamt");
     EXPECT_EQ(TheProperties().ChangeProperty(edit).Result, PropertyCommitResult::Outcome::Unchanged);
 
-    m_editor->RunUndoAction(1);
+    m_editor->Document().RunUndoAction(1);
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), before);
     EXPECT_FALSE(m_editor->CanUndo());
 }
@@ -644,7 +646,8 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
     const int textBox = MainWindowFixture::firstControlOfType(*second, 109);
     ASSERT_GT(textBox, 0);
     second->Tools().Selection().SelectControls(false, textBox);
-    engine::ReportControl* otherControl = second->oReport()->Controls()->Item(second->TablCtl(textBox)->Tag());
+    engine::ReportControl* otherControl =
+        second->Document().Report()->Controls()->Item(second->TablCtl(textBox)->Tag());
     ASSERT_TRUE(otherControl);
     const qint32 otherBefore = vb::CLng(otherControl->GetProperty(QStringLiteral("ForeColor")));
 
@@ -695,7 +698,7 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
     QApplication::setActiveWindow(m_main.get());
     ASSERT_NO_FATAL_FAILURE(dropForLabel());
     choose(chosen, true);
-    m_editor->RunUndoAction(1);
+    m_editor->Document().RunUndoAction(1);
     EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))), before);
     EXPECT_FALSE(m_editor->CanUndo());
 }
@@ -710,7 +713,8 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     ASSERT_GT(subReport, 0);
     m_editor->Tools().Selection().SelectControls(false, subReport);
     TheProperties().RefreshProperties(false, -1);
-    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(subReport)->Tag());
+    engine::ReportControl* control =
+        m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(subReport)->Tag());
     ASSERT_TRUE(control);
     const QString before = control->GetProperty(QStringLiteral("LinkMasterFields")).toString();
     FlexGrid* grid = m_main->flxProperties();
@@ -749,7 +753,7 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     const QString linked = control->GetProperty(QStringLiteral("LinkMasterFields")).toString();
     EXPECT_FALSE(linked.isEmpty());
     EXPECT_NE(linked, before);
-    m_editor->RunUndoAction(1);
+    m_editor->Document().RunUndoAction(1);
     EXPECT_EQ(control->GetProperty(QStringLiteral("LinkMasterFields")).toString(), before);
 
     // A text box's value source: "..." opens the expression editor with the
@@ -773,7 +777,7 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     if (const QString folder = qEnvironmentVariable("TABULON_PICTURES"); !folder.isEmpty())
         exprEdit->dialog()->grab().save(folder + QStringLiteral("/expression-editor.png"));
     emit exprEdit->dialog()->applyRequested();
-    engine::ReportControl* box = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(textBox)->Tag());
+    engine::ReportControl* box = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(textBox)->Tag());
     EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QStringLiteral("=1+2"));
     exprEdit->Hide();
 }
@@ -952,7 +956,7 @@ TEST_F(PropertyGridTest, ALinkedSubReportInTheFooterShowsTheCurrentRecord)
     TheProperties().SetProperties(QStringLiteral("LinkChildFields"), QStringLiteral("name"));
     m_editor->SetPreviewVisible(true);
     QTest::qWait(300);
-    engine::ReportRenderer& pages = m_editor->oReport()->renderer();
+    engine::ReportRenderer& pages = m_editor->Document().Report()->renderer();
     QStringList names;
     for (int p = 1; p <= pages.pageCount(); ++p)
         for (const engine::DrawItem& item : pages.page(p).items)

@@ -85,7 +85,7 @@ TEST_F(ReadsLeaveReportsTest, ShowingEveryBandAndControlChangesNoReport)
         frmReportEditor* editor = m_main->ReportHost()->ActiveEditor();
         ASSERT_TRUE(editor);
         settle();
-        engine::Report* report = editor->oReport();
+        engine::Report* report = editor->Document().Report();
         ASSERT_TRUE(report);
         EXPECT_FALSE(report->Changed()) << "opened";
         const QByteArray asOpened = saved(*report, QStringLiteral("opened_") + name);
@@ -170,7 +170,7 @@ TEST_F(ReadsLeaveReportsTest, ValuesThatDoNotFitOpenAsTheirDefaultsAndAreNamed)
     EXPECT_FALSE(message.contains(QStringLiteral("13"))) << "no type mismatch";
 
     // The rest of the report is there; the spoilt values read their defaults.
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
     EXPECT_GT(editor->ControlCount(), 20);
     EXPECT_EQ(report->Controls()->Item(QStringLiteral("Titel"))->GetProperty(QStringLiteral("Caption")).toString(),
               QStringLiteral("Bestellungen je Kunde"));

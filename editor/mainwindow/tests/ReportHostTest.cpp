@@ -74,14 +74,14 @@ TEST_F(ReportHostTest, UndoAndRedoFollowTheUndoStoreOfTheWindowShown)
              sample->SetProperties(QStringLiteral("Description"), QStringLiteral("Umsatz je Kunde"));
          },
          {true, false, true, false}},
-        {"undone", [&] { sample->RunUndoAction(1); }, {false, true, false, true}},
-        {"redone", [&] { sample->RunUndoAction(2); }, {true, false, true, false}},
+        {"undone", [&] { sample->Document().RunUndoAction(1); }, {false, true, false, true}},
+        {"redone", [&] { sample->Document().RunUndoAction(2); }, {true, false, true, false}},
         {"a new report shown", [&] { m_app->NewReportWindow(); }, {false, false, false, false}},
         {"the sample shown again", [&] { sample->ShowReportWindow(); }, {true, false, true, false}},
         {"every report closed",
          [&] {
              for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows()) {
-                 editor->oReport()->SetChanged(false);
+                 editor->Document().Report()->SetChanged(false);
                  editor->Unload();
              }
          },
@@ -126,7 +126,7 @@ TEST_F(ReportHostTest, ClicksInThePreviewReachTheDesignViewWhenEditInPreviewIsOn
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
     settle();
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
 
     // Shows the preview and clicks (or double-clicks) the first control of
     // the report on its page; the control's design index, 0 when none.
@@ -227,7 +227,7 @@ TEST_F(ReportHostTest, TheSaveDialogProposesTheReportsNameAndType)
         QString fileName;
         bool zipped = c.zipped;
         EXPECT_EQ(m_main->ReportHost()->AskSaveFileName(c.editor, fileName, zipped), c.result) << c.name;
-        EXPECT_EQ(fileName, c.editor == sample ? c.editor->oReport()->FileName() : c.proposed) << c.name;
+        EXPECT_EQ(fileName, c.editor == sample ? c.editor->Document().Report()->FileName() : c.proposed) << c.name;
         EXPECT_EQ(zipped, c.zipped) << c.name;
         ASSERT_EQ(dialogs.calls.size(), 1u) << c.name;
         const CommonDialogRecorder::Call& request = dialogs.calls.front();
@@ -255,7 +255,7 @@ TEST_F(ReportHostTest, ANewReportIsSavedWhenTheUserSavesAtQuit)
     frmReportEditor* editor = m_main->ReportHost()->ActiveEditor();
     ASSERT_TRUE(editor);
     editor->SetProperties(QStringLiteral("Description"), QStringLiteral("Quartalsbericht"));
-    ASSERT_TRUE(editor->oReport()->Changed());
+    ASSERT_TRUE(editor->Document().Report()->Changed());
 
     UtilityGlobal::RecordingDialogProvider dialogs;
     UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
@@ -275,7 +275,9 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
     QTabBar* tabs = m_main->tbsReports();
     frmReportEditor* sample = nullptr;
     frmReportEditor* fresh = nullptr;
-    const auto key = [](frmReportEditor* editor) { return QStringLiteral("R%1").arg(editor->oReport()->ReportID()); };
+    const auto key = [](frmReportEditor* editor) {
+        return QStringLiteral("R%1").arg(editor->Document().Report()->ReportID());
+    };
     const struct {
         const char* step;
         std::function<void()> act;
@@ -286,7 +288,7 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
          [&] {
              EXPECT_EQ(tabs->tabData(0).toString(), key(sample));
              EXPECT_EQ(tabs->tabText(0), QStringLiteral("Bestellungen"));
-             EXPECT_EQ(tabs->tabToolTip(0), sample->oReport()->FileName());
+             EXPECT_EQ(tabs->tabToolTip(0), sample->Document().Report()->FileName());
          }},
         {"new report", [&] {
              m_app->NewReportWindow();
@@ -303,7 +305,7 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
                  EXPECT_GE(fresh->SectionProps(band, QStringLiteral("Height")).toInt(), 567) << band;
                  EXPECT_GE(fresh->TablSectionCtrl(band)->SectionArea()->height(), 30) << band;
              }
-             EXPECT_FALSE(fresh->oReport()->Changed());
+             EXPECT_FALSE(fresh->Document().Report()->Changed());
          }},
         {"new report named", [&] { fresh->SetProperties(QStringLiteral("Name"), QStringLiteral("Quartal")); }, 2,
          [&] { EXPECT_EQ(tabs->tabText(1), QStringLiteral("Quartal")); }},
@@ -323,7 +325,7 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
          [&] { EXPECT_EQ(tabs->tabData(0).toString(), key(fresh)); }},
         {"new report closed",
          [&] {
-             fresh->oReport()->SetChanged(false);
+             fresh->Document().Report()->SetChanged(false);
              EXPECT_TRUE(fresh->QueryUnload());
          },
          0, [] {}},

@@ -275,7 +275,7 @@ TEST_F(RunningMainWindow, TheExpressionEditorFollowsTheActiveWindowsSelection)
         const int textBox = firstControlOfType(*window, 109);
         ASSERT_GT(textBox, 0);
         window->Tools().Selection().SelectControls(false, textBox);
-        const QString valueSource = window->oReport()
+        const QString valueSource = window->Document().Report()
                                         ->Controls()
                                         ->Item(window->TablCtl(textBox)->Tag())
                                         ->GetProperty(QStringLiteral("ValueSource"))
@@ -291,7 +291,7 @@ TEST_F(RunningMainWindow, TheExpressionEditorFollowsTheActiveWindowsSelection)
 
     exprEdit->SetEnabled(true);
     for (frmReportEditor* window : {first, second}) {
-        window->oReport()->SetChanged(false);
+        window->Document().Report()->SetChanged(false);
         ASSERT_TRUE(window->QueryUnload());
     }
     m_main->timChangeForm_Timer();
@@ -312,7 +312,7 @@ TEST_F(RunningMainWindow, TheChangeTimerWaitsForTheTabOfAnOpeningReport)
     const vb::ErrorSink previous = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
         logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
     });
-    const qint32 id = second->oReport()->ReportID();
+    const qint32 id = second->Document().Report()->ReportID();
     m_main->RemoveReportTab(id);
     m_main->ReportHost()->SetActiveEditor(first);
     m_main->timChangeForm_Timer();
@@ -321,7 +321,7 @@ TEST_F(RunningMainWindow, TheChangeTimerWaitsForTheTabOfAnOpeningReport)
     vb::setErrorSink(previous);
     EXPECT_EQ(logged, QStringList());
 
-    m_main->InsertReportTab(second->oReport());
+    m_main->InsertReportTab(second->Document().Report());
     m_main->timChangeForm_Timer();
     ASSERT_TRUE(m_main->tbsReports()->SelectedItem());
     EXPECT_EQ(m_main->tbsReports()->SelectedItem()->Key(), QStringLiteral("R%1").arg(id));
@@ -398,7 +398,7 @@ TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
         arrive(p);
         QTest::mouseDClick(window, Qt::LeftButton, {}, p, 1000);
     };
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
 
     // A label from the toolbox, its caption typed in place.
     m_main->SetInsertControlType(1);
@@ -457,7 +457,7 @@ TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
     doubleClick(middleOf(sub));
     ASSERT_EQ(m_main->ReportHost()->ReportWindows().size(), 2);
     frmReportEditor* child = m_main->ReportHost()->ReportWindows().value(1);
-    EXPECT_EQ(child->ParentReportID(), report->GetProperty("ReportID").toInt());
+    EXPECT_EQ(child->Document().ParentReportID(), report->GetProperty("ReportID").toInt());
     EXPECT_TRUE(child->ReportFileName().endsWith("sample_customers.tlp"));
     editor->ShowReportWindow();
     doubleClick(middleOf(sub));
@@ -497,16 +497,16 @@ TEST_F(RunningMainWindow, AnInPlaceEditWithoutTypingWritesNothing)
     QCoreApplication::processEvents();
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
-    engine::ReportControl* control = editor->oReport()->Controls()->Item(editor->TablCtl(label)->Tag());
+    engine::ReportControl* control = editor->Document().Report()->Controls()->Item(editor->TablCtl(label)->Tag());
     const QString caption = QStringLiteral("first line\r\nsecond line");
     editor->Document().SetControlProperty(control, QStringLiteral("Caption"), caption);
     QWindow* window = m_main->windowHandle();
     for (const bool byEnter : {true, false}) {
         SCOPED_TRACE(byEnter ? "Enter" : "click elsewhere");
         editor->InitNewUndoGroup();
-        editor->oReport()->SetChanged(false);
+        editor->Document().Report()->SetChanged(false);
         const bool couldUndo = editor->CanUndo();
-        const int records = editor->Undo().RecordCount(editor->Undo().CurrentGroup());
+        const int records = editor->Document().Undo().RecordCount(editor->Document().Undo().CurrentGroup());
         const TablControl* design = editor->TablCtl(label);
         const QPoint middle = design->mapTo(m_main.get(), QPoint(design->width() / 2, design->height() / 2));
         QTest::mouseMove(window, middle + QPoint(1, 0));
@@ -523,9 +523,9 @@ TEST_F(RunningMainWindow, AnInPlaceEditWithoutTypingWritesNothing)
         QCoreApplication::processEvents();
         EXPECT_FALSE(editor->Tools().InPlace().txtInput()->isVisible());
         EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), caption);
-        EXPECT_FALSE(editor->oReport()->Changed());
+        EXPECT_FALSE(editor->Document().Report()->Changed());
         EXPECT_EQ(editor->CanUndo(), couldUndo);
-        EXPECT_EQ(editor->Undo().RecordCount(editor->Undo().CurrentGroup()), records);
+        EXPECT_EQ(editor->Document().Undo().RecordCount(editor->Document().Undo().CurrentGroup()), records);
     }
 }
 
@@ -537,7 +537,7 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
     ASSERT_TRUE(editor);
     m_main->show();
     QCoreApplication::processEvents();
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
     auto count = [&] { return report->Controls()->Count(); };
 
     // Text from another program.
@@ -620,7 +620,7 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
     m_main->ExecuteCommand("SEARCH", checked, cancel, tag);
     EXPECT_TRUE(shown);
     EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtsumme");
-    editor->RunUndoAction(UndoActionUndo);
+    editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtbetrag");
 }
 
@@ -638,7 +638,7 @@ TEST_F(RunningMainWindow, ReportsSwitchAndControlsTravelBetweenThem)
 
     // Back to the sample through its tab: it shows, the other hides.
     const auto tabOf = [&](frmReportEditor* editor) {
-        return m_main->tbsReports()->Tabs().Item(QStringLiteral("R%1").arg(editor->oReport()->ReportID()));
+        return m_main->tbsReports()->Tabs().Item(QStringLiteral("R%1").arg(editor->Document().Report()->ReportID()));
     };
     m_main->tbsReports()->SetSelectedItem(tabOf(sample));
     QCoreApplication::processEvents();
@@ -655,11 +655,11 @@ TEST_F(RunningMainWindow, ReportsSwitchAndControlsTravelBetweenThem)
     QCoreApplication::processEvents();
     ASSERT_EQ(m_main->ActiveReportEditor(), fresh);
     EXPECT_TRUE(fresh->isVisible());
-    const int before = fresh->oReport()->Controls()->Count();
+    const int before = fresh->Document().Report()->Controls()->Count();
     m_main->ExecuteCommand("PASTE", checked, cancel, tag);
-    EXPECT_EQ(fresh->oReport()->Controls()->Count(), before + 1);
+    EXPECT_EQ(fresh->Document().Report()->Controls()->Count(), before + 1);
     m_main->UpdateEditMenu();
     EXPECT_TRUE(m_main->mnuMain()->Item("EDIT|UNDO").Enabled());
     m_main->ExecuteCommand("UNDO", checked, cancel, tag);
-    EXPECT_EQ(fresh->oReport()->Controls()->Count(), before);
+    EXPECT_EQ(fresh->Document().Report()->Controls()->Count(), before);
 }

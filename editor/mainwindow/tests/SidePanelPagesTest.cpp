@@ -81,11 +81,11 @@ TEST_F(SidePanelPagesTest, GroupToolbarAddsAndRemovesLevelsOfTheActiveReport)
     m_main->PropertyModel().FillGroupList(-1);
     const int levels = panel->lvwGroups()->topLevelItemCount();
     ASSERT_LT(levels, 10);
-    editor->oReport()->SetChanged(false);
+    editor->Document().Report()->SetChanged(false);
 
     click(panel->tlbGroups(), "ADD");
     EXPECT_EQ(panel->lvwGroups()->topLevelItemCount(), levels + 1);
-    EXPECT_TRUE(editor->oReport()->Changed());
+    EXPECT_TRUE(editor->Document().Report()->Changed());
     EXPECT_EQ(editor->SelectedSection(), levels + 2);
 
     click(panel->tlbGroups(), "REMOVE");

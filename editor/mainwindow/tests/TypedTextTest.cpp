@@ -57,7 +57,7 @@ protected:
         settle();
         m_label = firstControlOfType(*m_editor, 100);
         ASSERT_GT(m_label, 0);
-        m_control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(m_label)->Tag());
+        m_control = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(m_label)->Tag());
         ASSERT_TRUE(m_control);
     }
     void TearDown() override
@@ -149,7 +149,7 @@ protected:
                 }
                 m_main->HidePropertyEditors(false);
                 if (m_control->GetProperty(QLatin1String("XMLStream")).toString() != xmlBefore)
-                    m_editor->RunUndoAction(1);
+                    m_editor->Document().RunUndoAction(1);
             }
         }
     }
@@ -242,7 +242,7 @@ TEST_F(TypedTextTest, ADecimalCommaIsTakenByRowsWithAndWithoutLimits)
             EXPECT_EQ(vb::CLng(m_control->GetProperty(QLatin1String(c.property))), c.twips);
             // Written without a word to the user.
             EXPECT_EQ(m_dialogs.calls.size(), boxes);
-            m_editor->RunUndoAction(1);
+            m_editor->Document().RunUndoAction(1);
         } else {
             EXPECT_EQ(m_control->GetProperty(QLatin1String(c.property)), old);
             EXPECT_GT(m_dialogs.calls.size(), boxes);
