@@ -99,7 +99,6 @@ public:
     // save failed.
     bool CheckForSave();
     bool CloseReport(bool bUnloading);
-    bool IsNewReport() const override { return m_document.IsNewReport(); }
     // The report and its history without the window.
     ReportDocument& Document() override { return m_document; }
     const ReportDocument& Document() const { return m_document; }

@@ -79,14 +79,14 @@ TEST(OpenReportFile, ATemplateIsNewAndChangedAndAsksForANameOnSave)
 {
     EditorFixture f;
     ASSERT_NE(f.open(f.copyExample("sample.tlp"), true), nullptr);
-    EXPECT_TRUE(f.editor->IsNewReport());
+    EXPECT_TRUE(f.editor->Document().IsNewReport());
     EXPECT_TRUE(f.editor->Document().Report()->Changed());
     EXPECT_EQ(f.editor->Document().Report()->GetProperty("Description").toString(), Globals::ResText("idNewReport"));
     EXPECT_FALSE(Globals::ResText("idNewReport").isEmpty());
     f.host.saveAnswer.clear();
     EXPECT_FALSE(f.editor->SaveReport(""));
     EXPECT_TRUE(f.host.called("AskSaveFileName"));
-    EXPECT_TRUE(f.editor->IsNewReport());
+    EXPECT_TRUE(f.editor->Document().IsNewReport());
     EXPECT_TRUE(f.editor->Document().Report()->Changed());
 }
 
@@ -198,7 +198,7 @@ TEST(SaveReport, Matrix)
         EXPECT_EQ(f.editor->SaveReport(saveAs), c.expected) << c.name;
         EXPECT_EQ(f.host.called("AskSaveFileName"), c.asked) << c.name;
         EXPECT_EQ(f.editor->Document().Report()->Changed(), !c.expected) << c.name;
-        EXPECT_EQ(f.editor->IsNewReport(), c.isNew && !c.expected) << c.name;
+        EXPECT_EQ(f.editor->Document().IsNewReport(), c.isNew && !c.expected) << c.name;
         EXPECT_EQ(f.host.called("AddRecentFile"), c.expected) << c.name;
         EXPECT_EQ(f.host.called("ReportSaved"), c.expected) << c.name;
         EXPECT_FALSE(QApplication::overrideCursor()) << c.name;

@@ -171,7 +171,7 @@ TEST_F(FileCommandsTest, OpenDialogOpensEveryChosenFileAsAReport)
         names << QFileInfo(editor->Document().Report()->FileName()).fileName();
     EXPECT_EQ(names, (QStringList{"sample.tlp", "b.tlp", "c.tlt"}));
     // The template was opened as itself, not as a new report from it.
-    EXPECT_FALSE(open[2]->IsNewReport());
+    EXPECT_FALSE(open[2]->Document().IsNewReport());
 
     // One file: its full name; an open one comes to the front.
     m_files.answers = {m_dir.filePath(QStringLiteral("sample.tlp"))};
