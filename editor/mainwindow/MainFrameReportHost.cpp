@@ -172,8 +172,8 @@ void MainFrameReportHost::SetMenuChecked(const QString& path, bool checked)
 void MainFrameReportHost::showUndoState(frmReportEditor* editor)
 {
     const bool live = editor && !editor->IsUnloaded();
-    SetToolbarButtonEnabled(QStringLiteral("UNDO"), live && editor->CanUndo());
-    SetToolbarButtonEnabled(QStringLiteral("REDO"), live && editor->CanRedo());
+    SetToolbarButtonEnabled(QStringLiteral("UNDO"), live && editor->Document().CanUndo());
+    SetToolbarButtonEnabled(QStringLiteral("REDO"), live && editor->Document().CanRedo());
 }
 
 void MainFrameReportHost::SetPositionReadout(const QString& position, const QString& size)

@@ -119,11 +119,11 @@ TEST(OpenShowSave, TheReportStaysAsItsFile)
         }
         ASSERT_NE(f.open(original), nullptr);
         frmReportEditor& e = *f.editor;
-        EXPECT_FALSE(e.CanUndo()) << "opening records nothing";
+        EXPECT_FALSE(e.Document().CanUndo()) << "opening records nothing";
 
         showScrollAndZoom(e);
         EXPECT_FALSE(e.Document().Report()->Changed());
-        EXPECT_FALSE(e.CanUndo());
+        EXPECT_FALSE(e.Document().CanUndo());
 
         const QString saved = f.dir.filePath(QStringLiteral("saved.tlp"));
         ASSERT_TRUE(e.SaveReport(saved));
@@ -164,7 +164,7 @@ TEST(OpenShowSave, ABandTooLowForItsControlsIsShownAsTallAsTheyReach)
     e.CheckSize(engine::SectionDetail, false);
     EXPECT_EQ(detail->GetProperty("Height").toInt(), need);
     EXPECT_TRUE(e.Document().Report()->Changed());
-    EXPECT_TRUE(e.CanUndo());
+    EXPECT_TRUE(e.Document().CanUndo());
 }
 
 } // namespace

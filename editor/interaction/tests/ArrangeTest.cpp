@@ -142,13 +142,13 @@ TEST(Align, OneSelectedControlOrNoReferenceDoesNothing)
             else
                 f.select({f.r, f.x, f.y}, -1);
             const qint16 group = e.Document().Undo().CurrentGroup();
-            const bool couldUndo = e.CanUndo();
+            const bool couldUndo = e.Document().CanUndo();
             e.Tools().Arrange().AlignControls(mode);
             e.Tools().Arrange().SizeControls(std::max(mode, 2));
             EXPECT_EQ(f.box(f.r), f.rBox) << c.name << " " << mode;
             EXPECT_EQ(f.box(f.x), f.xBox) << c.name << " " << mode;
             EXPECT_EQ(f.box(f.y), f.yBox) << c.name << " " << mode;
-            EXPECT_EQ(e.CanUndo(), couldUndo) << c.name << " " << mode << ": nothing to undo";
+            EXPECT_EQ(e.Document().CanUndo(), couldUndo) << c.name << " " << mode << ": nothing to undo";
             if (!c.onlyReference) {
                 EXPECT_EQ(e.Document().Undo().CurrentGroup(), group) << c.name << " " << mode << ": no group opened";
             }

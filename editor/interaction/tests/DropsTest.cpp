@@ -580,7 +580,7 @@ TEST(PanelDrops, ADragOfAnyOtherWidgetChangesNothing)
     EXPECT_EQ(d.editor->Tools().Drops().DragIcon(), 215);
     EXPECT_FALSE(d.send(QEvent::Drop, p, data.get()).accepted);
     EXPECT_EQ(d.controlCount(), 0);
-    EXPECT_FALSE(d.editor->CanUndo());
+    EXPECT_FALSE(d.editor->Document().CanUndo());
 }
 
 } // namespace

@@ -498,7 +498,7 @@ struct UndoState {
 
 UndoState undoState(frmReportEditor& e)
 {
-    return {e.Document().Undo().CurrentGroup(), e.Document().Undo().RedoTop(), e.CanUndo(),
+    return {e.Document().Undo().CurrentGroup(), e.Document().Undo().RedoTop(), e.Document().CanUndo(),
             e.Document().Undo().CanRedo()};
 }
 

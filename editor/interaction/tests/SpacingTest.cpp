@@ -75,11 +75,11 @@ TEST(Spacing, GroupAndUngroupThroughNewGroup)
     Spacing f;
     f.engineControl(f.c)->SetProperty("Group", 4);
     f.select({f.a, f.b});
-    const bool couldUndo = f.editor->CanUndo();
+    const bool couldUndo = f.editor->Document().CanUndo();
     f.editor->Tools().Arrange().SetControlGroup(false);
     EXPECT_EQ(f.engineControl(f.a)->GetProperty("Group").toInt(), 5) << "one new number for the selection";
     EXPECT_EQ(f.engineControl(f.b)->GetProperty("Group").toInt(), 5);
-    EXPECT_EQ(f.editor->CanUndo(), couldUndo) << "grouping stays outside undo";
+    EXPECT_EQ(f.editor->Document().CanUndo(), couldUndo) << "grouping stays outside undo";
     f.editor->Tools().Selection().SelectControls(false, -1);
     f.editor->Tools().Selection().SelectControlGroup(5);
     EXPECT_EQ(f.selected(), (QList<int>{f.a, f.b}));

@@ -294,7 +294,7 @@ TEST_F(DesignWindowWalkTest, UndoAndRedoOfAWholeChainReturnEveryValue)
     editor->picReport()->setFocus();
     QCoreApplication::processEvents();
     int steps = 0;
-    while (editor->CanUndo() && steps < 100) {
+    while (editor->Document().CanUndo() && steps < 100) {
         key(Qt::Key_Z, Qt::ControlModifier);
         ++steps;
     }
@@ -304,7 +304,7 @@ TEST_F(DesignWindowWalkTest, UndoAndRedoOfAWholeChainReturnEveryValue)
     for (int i = 0; i < steps; ++i)
         key(Qt::Key_Y, Qt::ControlModifier);
     settle();
-    EXPECT_FALSE(editor->CanRedo());
+    EXPECT_FALSE(editor->Document().CanRedo());
     EXPECT_EQ(saved(), built) << "all redone";
     EXPECT_EQ(errorBoxes(), QStringList());
     EXPECT_EQ(m_logged, QStringList());

@@ -163,7 +163,7 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
         TheProperties().RefreshProperties(false, -1);
         settle();
         ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
-        const bool couldUndo = m_editor->CanUndo();
+        const bool couldUndo = m_editor->Document().CanUndo();
         const int undoGroup = m_editor->Document().Undo().CurrentGroup();
         const int undoRecords = m_editor->Document().Undo().RecordCount(undoGroup);
 
@@ -181,7 +181,7 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
 
         EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QLatin1String(c.written));
         if (!*c.typed) {
-            EXPECT_EQ(m_editor->CanUndo(), couldUndo);
+            EXPECT_EQ(m_editor->Document().CanUndo(), couldUndo);
             EXPECT_EQ(m_editor->Document().Undo().CurrentGroup(), undoGroup);
             EXPECT_EQ(m_editor->Document().Undo().RecordCount(undoGroup), undoRecords);
         }
@@ -525,7 +525,7 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
     EXPECT_EQ(TheProperties().ChangeProperty(edit).Result, PropertyCommitResult::Outcome::Written);
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Umsatz gesamt"));
     EXPECT_EQ(m_main->flxProperties()->TextMatrix(rowOf(QStringLiteral("CAPTION")), 3), QStringLiteral("Umsatz gesamt"));
-    ASSERT_TRUE(m_editor->CanUndo());
+    ASSERT_TRUE(m_editor->Document().CanUndo());
 
     // The same text again writes nothing and opens no undo step.
     TheProperties().SetEditProp(QStringLiteral("CAPTION"));
@@ -534,7 +534,7 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
 
     m_editor->Document().RunUndoAction(1);
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), before);
-    EXPECT_FALSE(m_editor->CanUndo());
+    EXPECT_FALSE(m_editor->Document().CanUndo());
 }
 
 TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
@@ -687,8 +687,8 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
         QApplication::processEvents();
         EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))), labelAfter);
         EXPECT_EQ(vb::CLng(otherControl->GetProperty(QStringLiteral("ForeColor"))), otherBefore);
-        EXPECT_FALSE(second->CanUndo());
-        EXPECT_EQ(m_editor->CanUndo(), labelUndoes);
+        EXPECT_FALSE(second->Document().CanUndo());
+        EXPECT_EQ(m_editor->Document().CanUndo(), labelUndoes);
         EXPECT_FALSE(m_main->PropertyGridBusy());
     };
     choose(before, false);
@@ -700,7 +700,7 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
     choose(chosen, true);
     m_editor->Document().RunUndoAction(1);
     EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))), before);
-    EXPECT_FALSE(m_editor->CanUndo());
+    EXPECT_FALSE(m_editor->Document().CanUndo());
 }
 
 } // namespace
@@ -825,7 +825,7 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
             selectFirstLabel(label);
             const QVariant before = control->GetProperty(QLatin1String(c.property));
             const QString xmlBefore = control->GetProperty(QStringLiteral("XMLStream")).toString();
-            const bool couldUndo = m_editor->CanUndo();
+            const bool couldUndo = m_editor->Document().CanUndo();
             const int row = rowOf(QLatin1String(c.row));
             ASSERT_GE(row, 0);
             const QString shownBefore = m_main->flxProperties()->TextMatrix(row, 3);
@@ -860,7 +860,7 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
             // The report, its undo history and the grid's row as they were.
             EXPECT_EQ(control->GetProperty(QLatin1String(c.property)), before);
             EXPECT_EQ(control->GetProperty(QStringLiteral("XMLStream")).toString(), xmlBefore);
-            EXPECT_EQ(m_editor->CanUndo(), couldUndo);
+            EXPECT_EQ(m_editor->Document().CanUndo(), couldUndo);
             EXPECT_EQ(m_main->flxProperties()->TextMatrix(row, 3), shownBefore);
             if (c.keepsText) {
                 EXPECT_TRUE(box->isVisible());

@@ -118,7 +118,7 @@ TEST_F(ReadsLeaveReportsTest, ShowingEveryBandAndControlChangesNoReport)
         settle();
         EXPECT_GT(visited.size(), 3);
         EXPECT_FALSE(report->Changed());
-        EXPECT_FALSE(editor->CanUndo());
+        EXPECT_FALSE(editor->Document().CanUndo());
         // A save writes what it would have written right after the opening.
         EXPECT_EQ(QString::fromUtf8(saved(*report, name)), QString::fromUtf8(asOpened));
 

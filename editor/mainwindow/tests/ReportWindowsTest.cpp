@@ -505,7 +505,7 @@ TEST_F(RunningMainWindow, AnInPlaceEditWithoutTypingWritesNothing)
         SCOPED_TRACE(byEnter ? "Enter" : "click elsewhere");
         editor->InitNewUndoGroup();
         editor->Document().Report()->SetChanged(false);
-        const bool couldUndo = editor->CanUndo();
+        const bool couldUndo = editor->Document().CanUndo();
         const int records = editor->Document().Undo().RecordCount(editor->Document().Undo().CurrentGroup());
         const TablControl* design = editor->TablCtl(label);
         const QPoint middle = design->mapTo(m_main.get(), QPoint(design->width() / 2, design->height() / 2));
@@ -524,7 +524,7 @@ TEST_F(RunningMainWindow, AnInPlaceEditWithoutTypingWritesNothing)
         EXPECT_FALSE(editor->Tools().InPlace().txtInput()->isVisible());
         EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), caption);
         EXPECT_FALSE(editor->Document().Report()->Changed());
-        EXPECT_EQ(editor->CanUndo(), couldUndo);
+        EXPECT_EQ(editor->Document().CanUndo(), couldUndo);
         EXPECT_EQ(editor->Document().Undo().RecordCount(editor->Document().Undo().CurrentGroup()), records);
     }
 }
