@@ -5,7 +5,7 @@
 //
 // frmReportEditor implements it with one line per member:
 //   TablSectionCtrl(i) -> the element i of its band array (nullptr if none);
-//   GridPosition(p, d) -> its own GridPosition(p, d) without bForce.
+//   GridPosition(p, d) -> its tools' grid snapping without bForce.
 
 class SectionControl;
 

@@ -15,15 +15,15 @@
 
 QString frmReportEditor::ReportFileName() const
 {
-    return oReport() ? oReport()->FileName() : QString();
+    return m_document.Report() ? m_document.Report()->FileName() : QString();
 }
 
 QString frmReportEditor::ReportPrinterName() const
 {
-    if (!oReport())
+    if (!m_document.Report())
         return {};
     try {
-        return vb::CStr(oReport()->GetProperty(QStringLiteral("PrinterName")));
+        return vb::CStr(m_document.Report()->GetProperty(QStringLiteral("PrinterName")));
     } catch (const vb::Error&) {
         return {};
     }
@@ -31,15 +31,15 @@ QString frmReportEditor::ReportPrinterName() const
 
 QStringList frmReportEditor::ReportBadValues() const
 {
-    return oReport() ? oReport()->badValues() : QStringList();
+    return m_document.Report() ? m_document.Report()->badValues() : QStringList();
 }
 
 int frmReportEditor::ReportPicturesNotShown() const
 {
-    if (!oReport())
+    if (!m_document.Report())
         return 0;
     try {
-        return vb::CLng(oReport()->GetProperty(QStringLiteral("PicturesNotShown")));
+        return vb::CLng(m_document.Report()->GetProperty(QStringLiteral("PicturesNotShown")));
     } catch (const vb::Error&) {
         return 0;
     }
@@ -81,7 +81,7 @@ void frmReportEditor::ApplyOptionsToWindow()
     });
     goOn([this] { ApplyGridSettings(); });
     goOn([this] {
-        if (PreviewVisible() && oReport())
-            oReport()->RepaintPreview();
+        if (PreviewVisible() && m_document.Report())
+            m_document.Report()->RepaintPreview();
     });
 }

@@ -7,16 +7,18 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 
 bool frmReportEditor::InputBoxShown() const
 {
-    return txtInput() && txtInput()->isVisible();
+    return m_tools->InPlace().txtInput() && m_tools->InPlace().txtInput()->isVisible();
 }
 
 QVariant frmReportEditor::FirstSelectedGroup()
 {
     const TablControl* first = TablCtl(FirstSelectedControl());
-    engine::Report* report = oReport();
+    engine::Report* report = m_document.Report();
     if (!first || !report || !report->Controls())
         return {};
     const engine::ReportControl* control = report->Controls()->Item(first->Tag());
@@ -25,6 +27,6 @@ QVariant frmReportEditor::FirstSelectedGroup()
 
 QVariant frmReportEditor::ReportAlignToGrid()
 {
-    engine::Report* report = oReport();
+    engine::Report* report = m_document.Report();
     return report ? report->GetProperty(QStringLiteral("AlignToGrid")) : QVariant();
 }

@@ -71,7 +71,7 @@ int frmReportEditor::DesignIndexOf(const engine::ReportControl& control)
 
 TablControl* frmReportEditor::designControlOf(const QString& name)
 {
-    const engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    const engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
     // Index 0 is the hidden template, which shows no control.
     const int index = control ? DesignIndexOf(*control) : 0;
     return index > 0 ? TablCtl(index) : nullptr;
@@ -89,13 +89,13 @@ void frmReportEditor::ControlPropertyChanging(const QString& name, const QString
 void frmReportEditor::ControlPropertyChanged(const QString& name)
 {
     if (TablControl* design = designControlOf(name))
-        design->ApplyProperties(oReport()->Controls()->Item(name), -1);
+        design->ApplyProperties(m_document.Report()->Controls()->Item(name), -1);
 }
 
 void frmReportEditor::ControlsGeometryChanged(const QStringList& names)
 {
     for (const QString& name : names) {
-        engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+        engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
         const int index = control ? DesignIndexOf(*control) : 0;
         TablControl* design = index > 0 ? TablCtl(index) : nullptr;
         if (!design)
@@ -110,7 +110,7 @@ void frmReportEditor::ControlsGeometryChanged(const QStringList& names)
 void frmReportEditor::ControlRenamed(const QString& oldName, const QString& name)
 {
     // The design control still bears the old name.
-    const engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    const engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
     TablControl* design = control ? TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))) : nullptr;
     if (design && design->Index() > 0 && design->Tag().compare(oldName, Qt::CaseInsensitive) == 0)
         design->setTag(name);

@@ -113,9 +113,9 @@ void frmReportEditor::createBands()
 bool frmReportEditor::RefreshReport()
 {
     try {
-        if (!oReport())
+        if (!m_document.Report())
             throw vb::Error(91);
-        const qint32 rw = oReport()->ReportWidth();
+        const qint32 rw = m_document.Report()->ReportWidth();
         if (!m_bands[1]) {
             const EditorOptions& options = m_host->Options();
             SectionControl* band0 = m_bands[0];
@@ -127,7 +127,7 @@ bool frmReportEditor::RefreshReport()
             createBands();
         }
         qint32 y = 0;
-        for (const engine::ReportSection* section : *oReport()->Sections()) {
+        for (const engine::ReportSection* section : *m_document.Report()->Sections()) {
             const int st = vb::CInt(sectionValue(section, "SectionType"));
             SectionControl* band = TablSectionCtrl(st);
             if (!band)
@@ -150,7 +150,7 @@ bool frmReportEditor::RefreshReport()
         const EditorOptions& options = m_host->Options();
         m_tablCtl[0]->setMarkPointBack(options.ControlSelectionColor);
         m_tablCtl[0]->setMarkPointBorder(options.SectionSelectionTextColor);
-        for (engine::ReportControl* control : *oReport()->Controls())
+        for (engine::ReportControl* control : *m_document.Report()->Controls())
             CreateDesignControl(control);
         return true;
     } catch (const vb::Error& error) {
@@ -236,13 +236,13 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
 void frmReportEditor::ReorgSections(qint16 iMinSection)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ReorgSections"));
-    if (!oReport() || !m_bands[1])
+    if (!m_document.Report() || !m_bands[1])
         return;
     const bool wasVisible = IsDrawingVisible(true);
     if (wasVisible)
         SetDrawingVisible(true, false);
     qint32 rw = 0;
-    goOn([&] { rw = oReport()->ReportWidth(); });
+    goOn([&] { rw = m_document.Report()->ReportWidth(); });
     qint32 top = 0;
     qint32 bottom = 0;
     if (iMinSection == -1)
@@ -252,17 +252,17 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     // shown as tall as they reach, as the report prints it; its stored
     // height grows with the user's next change in it (CheckSize).
     std::array<qint32, BandCount> needed{};
-    goOn([&] { needed = controlBottoms(*oReport()); });
+    goOn([&] { needed = controlBottoms(*m_document.Report()); });
     qint32 columnCount = 1;
     qint32 columnWidth = rw;
     goOn([&] {
-        columnCount = vb::CLng(oReport()->GetProperty(QStringLiteral("ColumnCount")));
-        columnWidth = vb::CLng(oReport()->GetProperty(QStringLiteral("ColumnWidth")));
+        columnCount = vb::CLng(m_document.Report()->GetProperty(QStringLiteral("ColumnCount")));
+        columnWidth = vb::CLng(m_document.Report()->GetProperty(QStringLiteral("ColumnWidth")));
     });
 
     for (int i = 0; i <= engine::SectionReportFooter; ++i) {
         SectionControl* band = m_bands[size_t(i)];
-        engine::ReportSection* section = oReport()->Sections()->Item(i);
+        engine::ReportSection* section = m_document.Report()->Sections()->Item(i);
         bool shown = false;
         if (section) {
             shown = true;
@@ -307,8 +307,9 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
     goOn([&] {
         if (layout->SectionWidth() != rw)
             layout->SetSectionWidth(rw);
-        const qint32 height = engine::roomBetween(oReport()->PageHeight(), vb::CLng(oReport()->GetProperty(QStringLiteral("TopMargin"))),
-                                                  vb::CLng(oReport()->GetProperty(QStringLiteral("BottomMargin"))));
+        const qint32 height = engine::roomBetween(
+            m_document.Report()->PageHeight(), vb::CLng(m_document.Report()->GetProperty(QStringLiteral("TopMargin"))),
+            vb::CLng(m_document.Report()->GetProperty(QStringLiteral("BottomMargin"))));
         if (layout->SectionHeight() != height)
             layout->SetSectionHeight(height);
         layout->SetIsVisible(true);
@@ -331,9 +332,9 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
 
 engine::ReportControl* frmReportEditor::engineControlOf(const TablControl* control) const
 {
-    if (!oReport() || !control)
+    if (!m_document.Report() || !control)
         return nullptr;
-    return oReport()->Controls()->Item(control->Tag());
+    return m_document.Report()->Controls()->Item(control->Tag());
 }
 
 void frmReportEditor::SyncControlTops(qint16 iMinSection, bool withBandTops)
@@ -388,7 +389,7 @@ void frmReportEditor::ApplyGridSettings()
 
 void frmReportEditor::SetShowGrid(bool bShow)
 {
-    if (!oReport() || bShow == IsGridShown())
+    if (!m_document.Report() || bShow == IsGridShown())
         return;
     // The document tells the grid's change, which the window follows.
     m_document.SetEditorSetting(QStringLiteral("ShowGrid"), bShow);
@@ -397,7 +398,7 @@ void frmReportEditor::SetShowGrid(bool bShow)
 bool frmReportEditor::IsGridShown() const
 {
     try {
-        return oReport() && vb::CBool(oReport()->GetProperty(QStringLiteral("ShowGrid")));
+        return m_document.Report() && vb::CBool(m_document.Report()->GetProperty(QStringLiteral("ShowGrid")));
     } catch (const vb::Error&) {
         return false;
     }

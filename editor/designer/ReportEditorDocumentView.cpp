@@ -68,7 +68,7 @@ void frmReportEditor::listenToDocument()
 
 void frmReportEditor::ControlSelectionChanged(const QString& name)
 {
-    engine::ReportControl* control = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
     if (TablControl* design = control ? TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))) : nullptr)
         design->ShowSelection();
 }
@@ -82,8 +82,8 @@ void frmReportEditor::UndoStateChanged()
 void frmReportEditor::ReportSaved(const QString& fileName)
 {
     m_host->AddRecentFile(fileName);
-    m_host->ReportSaved(oReport()->FileName());
-    m_host->SetReportTabToolTip(oReport()->ReportID(), oReport()->FileName());
+    m_host->ReportSaved(m_document.Report()->FileName());
+    m_host->SetReportTabToolTip(m_document.Report()->ReportID(), m_document.Report()->FileName());
 }
 
 void frmReportEditor::CaptionChanged()
@@ -115,7 +115,7 @@ void frmReportEditor::SectionPropertyChanged(int Index, const QString& sPropName
         return;
     }
     SectionControl* band = TablSectionCtrl(Index);
-    const engine::ReportSection* section = oReport() ? oReport()->Sections()->Item(Index) : nullptr;
+    const engine::ReportSection* section = m_document.Report() ? m_document.Report()->Sections()->Item(Index) : nullptr;
     if (!band || !section)
         return;
     if (upper == QLatin1String("BACKCOLOR") || upper == QLatin1String("BACKSTYLE")) {
@@ -147,9 +147,9 @@ void frmReportEditor::GroupLevelChanged(int /*header*/, const QString& sPropName
 // The design controls lie above the bands, stacked as the report draws them.
 void frmReportEditor::DrawingOrderChanged()
 {
-    if (!oReport())
+    if (!m_document.Report())
         return;
-    for (const engine::ReportControl* control : *oReport()->Controls())
+    for (const engine::ReportControl* control : *m_document.Report()->Controls())
         if (TablControl* design = TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))))
             design->raise();
 }

@@ -9,7 +9,7 @@
 
 void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
 {
-    document::FillFieldList(list, report ? report : oReport());
+    document::FillFieldList(list, report ? report : m_document.Report());
 }
 
 void frmReportEditor::FillRecordSourceList(zcCombo* combo)

@@ -16,6 +16,9 @@
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/foundation/EditorOptions.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -111,8 +114,8 @@ void frmReportEditor::RelayoutEditor()
         qint32(std::nearbyint(vb::twipsToMillimetres(m_picReport->Height() - m_picForm->Height()))));
     m_zcPageResize->SetMaxHorz(m_zcResize->MaxHorz());
     m_zcPageResize->SetMaxVert(m_zcResize->MaxVert());
-    if (oReport() && isVisible())
-        oReport()->ResizePreview();
+    if (m_document.Report() && isVisible())
+        m_document.Report()->ResizePreview();
     m_inLayoutPass = false;
 }
 
@@ -138,16 +141,17 @@ void frmReportEditor::ToggleLayoutView()
 {
     m_layoutView = !m_layoutView;
     m_host->CommitPropertyEdit();
-    SelectControls(false, -1);
+    m_tools->Selection().SelectControls(false, -1);
     QWidget* target = m_layoutView ? static_cast<QWidget*>(m_picPage) : m_picReport;
     m_picPageForm->setVisible(m_layoutView);
     m_picForm->setVisible(!m_layoutView);
-    for (QWidget* shared : {m_picResizeRect, txtInput(), static_cast<QWidget*>(m_movCtrl), m_shpHighlight}) {
+    QWidget* const txtInput = m_tools->InPlace().txtInput();
+    for (QWidget* shared : {m_picResizeRect, txtInput, static_cast<QWidget*>(m_movCtrl), m_shpHighlight}) {
         const bool shown = !shared->isHidden();
         shared->setParent(target);
         shared->setVisible(shown);
     }
-    SelectSectionBand(false, m_layoutView ? LayoutBand : -1);
+    m_tools->Selection().SelectSectionBand(false, m_layoutView ? LayoutBand : -1);
     m_host->RefreshProperties(false, -1);
     m_host->SetToolbarButtonValue(QStringLiteral("LAYOUT"), m_layoutView ? 1 : 0);
     m_host->SetMenuChecked(QStringLiteral("VIEW|LAYOUT"), m_layoutView);
@@ -177,15 +181,15 @@ void frmReportEditor::SetMouseIcon(int ResourceId)
 
 void frmReportEditor::UpdateCaption()
 {
-    if (!oReport())
+    if (!m_document.Report())
         return;
     QString caption;
     UtilityGlobal::PathParts parts;
-    if (UtilityGlobal::SplitPath(oReport()->FileName(), parts))
+    if (UtilityGlobal::SplitPath(m_document.Report()->FileName(), parts))
         caption = parts.BaseName;
     if (caption.isEmpty()) {
         try {
-            caption = vb::CStr(oReport()->GetProperty(QStringLiteral("Description")));
+            caption = vb::CStr(m_document.Report()->GetProperty(QStringLiteral("Description")));
         } catch (const vb::Error&) {
         }
     }

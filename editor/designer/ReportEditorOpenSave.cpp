@@ -52,9 +52,9 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
 
     bool tookDocument = false;
     goOn([&] {
-        if (!vb::CBool(oReport()->GetProperty(QStringLiteral("OLEImagesLoaded"))))
+        if (!vb::CBool(m_document.Report()->GetProperty(QStringLiteral("OLEImagesLoaded"))))
             return;
-        for (engine::ReportControl* control : *oReport()->Controls()) {
+        for (engine::ReportControl* control : *m_document.Report()->Controls()) {
             goOn([&] {
                 if (vb::CLng(control->GetProperty(QStringLiteral("ControlType"))) != ControlTypeObjectFrame ||
                     vb::CLng(control->GetProperty(QStringLiteral("OLEType"))) != 0)
@@ -71,7 +71,7 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
     });
 
     CheckSize(-1, true);
-    goOn([&] { oReport()->Data(); });
+    goOn([&] { m_document.Report()->Data(); });
     m_document.SetChanged(IsNew || tookDocument);
     update();
     SetDrawingVisible(false, false);
@@ -80,13 +80,14 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
         m_host->SetToolbarButtonValue(QStringLiteral("EDITPREVIEW"), 1);
         m_host->UpdateEditMenu();
         m_host->UpdateFileMenu();
-        oReport()->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("FILE|PREVIEW")));
+        m_document.Report()->SetProperty(QStringLiteral("EditInPreview"),
+                                         m_host->MenuChecked(QStringLiteral("FILE|PREVIEW")));
         SetPreviewVisible(true);
     }
     SetDrawingVisible(false, true);
     if (ShowPreview) {
         QCoreApplication::processEvents();
-        oReport()->SetProperty(QStringLiteral("EditInPreview"), true);
+        m_document.Report()->SetProperty(QStringLiteral("EditInPreview"), true);
     } else {
         m_msgFilterActive = true;
     }
@@ -94,10 +95,10 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
 
     if (m_host->GetPanelPages() == 1)
         m_host->SetPanelPages(2, true, false, false);
-    m_host->InsertReportTab(oReport());
+    m_host->InsertReportTab(m_document.Report());
     goOn([&] {
-        const int count = oReport()->Controls()->Count();
-        const engine::ReportSection* layout = oReport()->Sections()->Item(LayoutBand);
+        const int count = m_document.Report()->Controls()->Count();
+        const engine::ReportSection* layout = m_document.Report()->Sections()->Item(LayoutBand);
         if (count >= 1 && layout && vb::CLng(layout->GetProperty(QStringLiteral("ControlCount"), false)) == count)
             ToggleLayoutView();
     });
@@ -116,7 +117,7 @@ void frmReportEditor::NewReport()
     if (!m_document.CreateReport())
         return;
     connectEngineEvents();
-    m_host->InsertReportTab(oReport());
+    m_host->InsertReportTab(m_document.Report());
     m_document.PrepareNewReport();
     RefreshReport();
     m_document.RememberConnection();
@@ -133,13 +134,13 @@ void frmReportEditor::NewReport()
 
 bool frmReportEditor::SaveReport(const QString& sSaveAs)
 {
-    if (!oReport())
+    if (!m_document.Report())
         return false;
     QString fileName;
     bool ask = false;
     const bool saveAs = sSaveAs == QLatin1String("!");
     if (sSaveAs.isEmpty()) {
-        fileName = oReport()->FileName();
+        fileName = m_document.Report()->FileName();
         ask = fileName.isEmpty() || m_document.IsNewReport();
     } else if (saveAs) {
         ask = true;
@@ -149,7 +150,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
     if (ask) {
         bool zipped = false;
         const vb::ResumeNext goOn(SaveProcName);
-        goOn([&] { zipped = vb::CBool(oReport()->GetProperty(QStringLiteral("ZippedFile"))); });
+        goOn([&] { zipped = vb::CBool(m_document.Report()->GetProperty(QStringLiteral("ZippedFile"))); });
         QString suggested;
         fileName = m_host->AskSaveFileName(this, suggested, zipped);
     }
@@ -160,8 +161,10 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
     // leaves both as they are; Save As keeps both.
     if (!ask && sSaveAs.isEmpty() && m_document.FileChangedOnDisk()) {
         const int answer = UtilityGlobal::ShowMessageBox(
-            UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idAskOverwriteChangedFile")), QStringList{fileName}),
-            UtilityGlobal::mbYesNo | UtilityGlobal::mbExclamation | UtilityGlobal::mbDefaultButton2, NameOfReport());
+            UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idAskOverwriteChangedFile")),
+                                      QStringList{fileName}),
+            UtilityGlobal::mbYesNo | UtilityGlobal::mbExclamation | UtilityGlobal::mbDefaultButton2,
+            m_document.NameOfReport());
         if (answer != UtilityGlobal::idYes)
             return false;
     }
@@ -181,13 +184,13 @@ bool frmReportEditor::CheckForSave()
         // tab, while the user answers (quitting asks each in turn).
         ShowReportWindow();
         // Reports of the same name are told apart by their files.
-        const QString file = oReport() ? oReport()->FileName() : QString();
+        const QString file = m_document.Report() ? m_document.Report()->FileName() : QString();
         const QString question = file.isEmpty() || m_document.IsNewReport()
             ? Globals::ResText(QStringLiteral("idAskSaveReport"))
             : UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idAskSaveReportFile")), QStringList{file});
         const int answer = UtilityGlobal::ShowMessageBox(question,
                                                          67, // Yes, No, Cancel with the question icon
-                                                         NameOfReport());
+                                                         m_document.NameOfReport());
         if (answer == UtilityGlobal::idYes) {
             if (!SaveReport(QString()))
                 result = false;
@@ -206,11 +209,11 @@ bool frmReportEditor::CloseReport(bool bUnloading)
     if (!CheckForSave())
         return false;
     qint32 reportId = 0;
-    if (oReport())
-        reportId = oReport()->ReportID();
+    if (m_document.Report())
+        reportId = m_document.Report()->ReportID();
     hide();
-    if (oReport()) {
-        disconnect(oReport(), nullptr, this, nullptr);
+    if (m_document.Report()) {
+        disconnect(m_document.Report(), nullptr, this, nullptr);
         m_timRefresh->stop();
         m_previewVisible = false;
         m_document.ReleaseReport();

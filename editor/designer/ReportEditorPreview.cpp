@@ -16,6 +16,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/Globals.h"
 
 #include <QElapsedTimer>
@@ -78,16 +80,19 @@ void frmReportEditor::buildRefreshTimer()
 
 void frmReportEditor::connectEngineEvents()
 {
-    if (!oReport())
+    if (!m_document.Report())
         return;
     // Direct: the out-arguments are references the engine reads back.
-    connect(oReport(), &engine::Report::AskForConfirm, this, &frmReportEditor::OnAskForConfirm, Qt::DirectConnection);
-    connect(oReport(), &engine::Report::Error, this, &frmReportEditor::OnError, Qt::DirectConnection);
-    connect(oReport(), &engine::Report::MouseOverPreviewControl, this, &frmReportEditor::OnMouseOverPreviewControl,
+    connect(m_document.Report(), &engine::Report::AskForConfirm, this, &frmReportEditor::OnAskForConfirm,
             Qt::DirectConnection);
-    connect(oReport(), &engine::Report::PreviewClosed, this, &frmReportEditor::OnPreviewClosed, Qt::DirectConnection);
-    connect(oReport(), &engine::Report::SectionDropped, this, &frmReportEditor::OnSectionDropped, Qt::DirectConnection);
-    connect(oReport(), &engine::Report::ShowDesignControl, this, &frmReportEditor::OnShowDesignControl,
+    connect(m_document.Report(), &engine::Report::Error, this, &frmReportEditor::OnError, Qt::DirectConnection);
+    connect(m_document.Report(), &engine::Report::MouseOverPreviewControl, this,
+            &frmReportEditor::OnMouseOverPreviewControl, Qt::DirectConnection);
+    connect(m_document.Report(), &engine::Report::PreviewClosed, this, &frmReportEditor::OnPreviewClosed,
+            Qt::DirectConnection);
+    connect(m_document.Report(), &engine::Report::SectionDropped, this, &frmReportEditor::OnSectionDropped,
+            Qt::DirectConnection);
+    connect(m_document.Report(), &engine::Report::ShowDesignControl, this, &frmReportEditor::OnShowDesignControl,
             Qt::DirectConnection);
 }
 
@@ -98,19 +103,20 @@ void frmReportEditor::SetPreviewVisible(bool value)
         return;
     if (m_previewVisible) {
         goOn([&] {
-            if (oReport())
-                oReport()->ClosePreview(false);
+            if (m_document.Report())
+                m_document.Report()->ClosePreview(false);
         });
     } else {
         goOn([&] { m_host->CommitPropertyEdit(); });
         goOn([&] { m_host->RefreshProperties(false, -1); });
         goOn([&] {
-            if (oReport())
-                oReport()->ShowPreview(this, true);
+            if (m_document.Report())
+                m_document.Report()->ShowPreview(this, true);
         });
         goOn([&] {
-            if (oReport())
-                oReport()->SetProperty(QStringLiteral("EditInPreview"), m_host->MenuChecked(QStringLiteral("EDIT|EDITPREVIEW")));
+            if (m_document.Report())
+                m_document.Report()->SetProperty(QStringLiteral("EditInPreview"),
+                                                 m_host->MenuChecked(QStringLiteral("EDIT|EDITPREVIEW")));
         });
     }
     m_previewVisible = value;
@@ -120,12 +126,13 @@ void frmReportEditor::RefreshPreview(bool bForceRefresh, bool bForceReset)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.RefreshPreview"));
     goOn([&] {
-        if (!oReport())
+        if (!m_document.Report())
             return;
         // The refreshed preview stays on the page shown.
-        oReport()->SetProperty(QStringLiteral("PageAfterRefresh"), oReport()->GetProperty(QStringLiteral("PreviewPage")));
+        m_document.Report()->SetProperty(QStringLiteral("PageAfterRefresh"),
+                                         m_document.Report()->GetProperty(QStringLiteral("PreviewPage")));
         if (bForceReset)
-            oReport()->SetProperty(QStringLiteral("PageAfterRefresh"), 1);
+            m_document.Report()->SetProperty(QStringLiteral("PageAfterRefresh"), 1);
     });
     if (bForceRefresh)
         m_previewRebuildPending = true;
@@ -141,15 +148,15 @@ void frmReportEditor::timRefresh_Timer()
     m_timRefresh->stop();
     // A hidden preview keeps a pending rebuild for the first tick that
     // finds it shown.
-    if (!m_previewVisible || !oReport() || m_unloaded)
+    if (!m_previewVisible || !m_document.Report() || m_unloaded)
         return;
     if (m_previewRebuildPending) {
         QWidget* mainWindow = m_host->DesignerArea() ? m_host->DesignerArea()->window() : window();
         UtilityGlobal::SetBusyPointer(mainWindow, true);
-        goOn([&] { oReport()->RebuildPreview(); });
+        goOn([&] { m_document.Report()->RebuildPreview(); });
         UtilityGlobal::SetBusyPointer(mainWindow, false);
     } else {
-        goOn([&] { oReport()->RepaintPreview(); });
+        goOn([&] { m_document.Report()->RepaintPreview(); });
     }
     m_previewRebuildPending = false;
 }
@@ -240,9 +247,9 @@ int frmReportEditor::designIndexOfPreviewControl(engine::ReportControl* control,
         control->SetProperty(QStringLiteral("HighLighted"), true);
     }
     const QString fileName = vb::CStr(parent->GetProperty(QStringLiteral("FileName")));
-    for (engine::ReportControl* candidate : *oReport()->Controls()) {
+    for (engine::ReportControl* candidate : *m_document.Report()->Controls()) {
         if (vb::CLng(candidate->GetProperty(QStringLiteral("ControlType"))) == engine::ControlTypeSubReport &&
-            namesFile(*oReport(), vb::CStr(candidate->GetProperty(QStringLiteral("SourceObject"))), fileName))
+            namesFile(*m_document.Report(), vb::CStr(candidate->GetProperty(QStringLiteral("SourceObject"))), fileName))
             return editControlIndex(candidate);
     }
     return index;
@@ -256,10 +263,10 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
         auto* section = qobject_cast<engine::ReportSection*>(oObject);
         auto* collection = qobject_cast<engine::ReportControls*>(oObject);
         m_host->CommitPropertyEdit();
-        SelectSectionBand(false, -1);
+        m_tools->Selection().SelectSectionBand(false, -1);
         const bool shift = UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift);
         if (!shift)
-            SelectControls(false, -1);
+            m_tools->Selection().SelectControls(false, -1);
         if (control) {
             showViewOfSection(vb::CInt(control->GetProperty(QStringLiteral("SectionType"))));
             const int index = designIndexOfPreviewControl(control, true);
@@ -268,14 +275,14 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
                     design->setSelected(!design->Selected());
                     SetLastSelectedControl(design->Selected() ? qint16(index) : FirstSelectedControl());
                 } else {
-                    SelectControls(false, index);
+                    m_tools->Selection().SelectControls(false, index);
                 }
                 EnsureVisible(design);
             }
         } else if (section) {
             const int sectionType = vb::CInt(section->GetProperty(QStringLiteral("SectionType"), false));
             showViewOfSection(sectionType);
-            SelectSectionBand(false, sectionType);
+            m_tools->Selection().SelectSectionBand(false, sectionType);
             if (SectionControl* band = TablSectionCtrl(sectionType))
                 EnsureVisible(band);
         } else if (collection) {
@@ -338,17 +345,17 @@ void frmReportEditor::OnShowDesignControl(QObject* oObject)
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ShowDesignControl"));
     goOn([&] { m_host->CommitPropertyEdit(); });
     goOn([&] {
-        if (auto* control = qobject_cast<engine::ReportControl*>(oObject); control && oReport()) {
+        if (auto* control = qobject_cast<engine::ReportControl*>(oObject); control && m_document.Report()) {
             showViewOfSection(vb::CInt(control->GetProperty(QStringLiteral("SectionType"))));
             const int index = designIndexOfPreviewControl(control, false);
-            SelectControls(false, index);
+            m_tools->Selection().SelectControls(false, index);
             if (TablControl* design = index != 0 ? TablCtl(index) : nullptr)
                 EnsureVisible(design);
         } else if (auto* section = qobject_cast<engine::ReportSection*>(oObject)) {
             const int sectionType = vb::CInt(section->GetProperty(QStringLiteral("SectionType"), false));
             showViewOfSection(sectionType);
-            SelectControls(false, -1);
-            SelectSectionBand(false, sectionType);
+            m_tools->Selection().SelectControls(false, -1);
+            m_tools->Selection().SelectSectionBand(false, sectionType);
             if (SectionControl* band = TablSectionCtrl(sectionType))
                 EnsureVisible(band);
         }

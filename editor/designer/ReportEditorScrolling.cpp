@@ -68,9 +68,9 @@ void frmReportEditor::MouseWheel(qint64 wParam)
 {
     try {
         if (PreviewVisible()) {
-            if (oReport()) {
+            if (m_document.Report()) {
                 const qint32 v = wParam > 0 ? WheelMessage : (wParam < 0 ? -WheelMessage : 0);
-                oReport()->SetProperty(QStringLiteral("PreviewMessage"), v);
+                m_document.Report()->SetProperty(QStringLiteral("PreviewMessage"), v);
             }
             return;
         }

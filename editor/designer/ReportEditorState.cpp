@@ -28,7 +28,7 @@ qint16 frmReportEditor::ControlCount() const
 
 bool frmReportEditor::SelMoreSections() const
 {
-    if (!oReport())
+    if (!m_document.Report())
         return false;
     int first = -1;
     for (size_t i = 1; i < m_tablCtl.size(); ++i) {

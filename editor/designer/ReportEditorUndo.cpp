@@ -35,11 +35,6 @@ bool frmReportEditor::CanRedo()
     return m_document.CanRedo();
 }
 
-void frmReportEditor::RunUndoAction(qint32 Action)
-{
-    m_document.RunUndoAction(Action);
-}
-
 void frmReportEditor::ReplayStarted()
 {
     m_host->SetBusy(true);
@@ -48,7 +43,7 @@ void frmReportEditor::ReplayStarted()
 
 void frmReportEditor::ControlAdded(const QString& name)
 {
-    engine::ReportControl* added = oReport() ? oReport()->Controls()->Item(name) : nullptr;
+    engine::ReportControl* added = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
     if (!added)
         return;
     engine::ReportControl& control = *added;
@@ -57,8 +52,8 @@ void frmReportEditor::ControlAdded(const QString& name)
         return;
     // The design view stacks its controls as the report draws them: one
     // that comes back below others lies below them here too.
-    if (oReport()) {
-        const auto& order = oReport()->Controls()->items();
+    if (m_document.Report()) {
+        const auto& order = m_document.Report()->Controls()->items();
         auto next = std::find(order.begin(), order.end(), &control);
         if (next != order.end())
             ++next;

@@ -18,6 +18,7 @@
 #include "editor/interaction/GestureController.h"
 #include "editor/interaction/HandlerFilter.h"
 #include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/properties/TablProperties.h"
 
 #include <QApplication>
@@ -81,7 +82,7 @@ frmReportEditor::frmReportEditor(ReportEditorHost* host)
 frmReportEditor::~frmReportEditor()
 {
     // The engine report outlives no window that still holds it.
-    if (oReport() && !m_unloaded)
+    if (m_document.Report() && !m_unloaded)
         Unload();
     // The design controls go with the widget, after the document they read.
     for (TablControl* control : m_tablCtl)
@@ -222,7 +223,7 @@ bool frmReportEditor::QueryUnload()
 {
     m_msgFilterActive = false;
     m_host->HidePropertyEditors(true);
-    if (!oReport()) {
+    if (!m_document.Report()) {
         Unload();
         return true;
     }
@@ -268,7 +269,7 @@ void frmReportEditor::picTabStopGotFocus()
         goOn([&] { m_host->UpdateCommandState(); });
     }
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkTab)) {
-        SelectControls(false, -1);
+        m_tools->Selection().SelectControls(false, -1);
         if (m_picPageForm->isVisible())
             m_picPageForm->setFocus();
         else

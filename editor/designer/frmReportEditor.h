@@ -19,11 +19,10 @@
 //   ReportEditorFieldLists.cpp   field and record-source lists
 //   ReportEditorPreview.cpp     embedded preview, its refresh, engine events
 //   ReportEditorInteraction.cpp the window's side of its mouse and key
-//                               handling: the tools' view of the window and
-//                               the members that hand over to the tools
+//                               handling: the tools' view of the window
 // The mouse and key handling itself is the interaction library's
 // DesignerTools (editor/interaction), which the window creates and hands its
-// events to.
+// events to; callers reach the tools through Tools().
 
 #include <QtGlobal>
 
@@ -32,7 +31,6 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/DocumentDesignSelection.h"
 #include "editor/document/ReportDocument.h"
-#include "editor/document/UndoStore.h"
 #include "editor/interaction/DesignerWindow.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/ReportWindowState.h"
@@ -94,7 +92,6 @@ public:
     // released it and unloaded itself.
     bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report* ParentReport) override;
     void NewReport() override;
-    bool HasParentReport() const { return m_document.HasParentReport(); }
     // "" the current file (a name is asked when there is none or the report
     // is new), "!" always ask, else that file name. True only when saved.
     bool SaveReport(const QString& sSaveAs);
@@ -102,10 +99,6 @@ public:
     // save failed.
     bool CheckForSave();
     bool CloseReport(bool bUnloading);
-    bool IsNewReport() const override { return m_document.IsNewReport(); }
-    void SetIsNewReport(bool value) { m_document.SetIsNewReport(value); }
-    qint16 ParentReportID() const { return m_document.ParentReportID(); }
-    engine::Report* oReport() const { return m_document.Report(); }
     // The report and its history without the window.
     ReportDocument& Document() override { return m_document; }
     const ReportDocument& Document() const { return m_document; }
@@ -126,7 +119,6 @@ public:
     void SetShowGrid(bool bShow);
     bool IsGridShown() const;
     qint16 MaxVisibleGroupHeader() const;
-    bool CheckSizeRunning() const { return m_document.FittingSections(); }
 
     SectionControl* TablSectionCtrl(int index) const override;
     Ruler* rlrSection(int index) const override;
@@ -136,7 +128,6 @@ public:
     // Highest element index loaded (0: only the template).
     int TablCtlUBound() const override { return int(m_tablCtl.size()) - 1; }
     qint32 GridPosition(double orgPos, int direction) const override;
-    qint32 GridPosition(double orgPos, int direction, bool bForce) const;
     void PlaceSectionRulers() override;
 
     // --- What the application asks of the window (ReportEditorApi.cpp) ----
@@ -197,8 +188,6 @@ public:
                         const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue) override;
     bool CanUndo();
     bool CanRedo();
-    void RunUndoAction(qint32 Action);
-    UndoStore& Undo() { return m_document.Undo(); }
 
     // --- State queries ----------------------------------------------------------
     QString ObjListState() const { return m_objListState; }
@@ -216,53 +205,12 @@ public:
     // The reference control of the selection (kept by the selection code).
     void SetLastSelectedControl(qint16 index) override { m_lastSelectedControl = index; }
 
-    // --- Selection and hit testing (the interaction library's tools) ------
-    // Forwards to interaction::SelectionTool, which says what each does.
-    void SelectControls(bool bInvert, int iIndex);
-    void SelectSectionBand(bool bInvert, int iIndex);
-    void MarkLastSelectedControl();
-    void SelectInRectangle(const TablRect& rect, qint32 X, qint32 Y, bool bSelect);
-    void SelectControlByName(const QString& Name);
-    void SelectSectionAndShow(int Index);
-    void SelectControlGroup(int Group);
-    void FormClick();
-    // The design control the pointer is over by the recorded hit tests (0:
-    // none), and the recorded indices in their order.
-    qint16 GetHitControl() const;
-    QList<qint16> GetHitList() const;
-    qint16 ControlUnderMouse() const;
-
-    // --- Snapping and arrangement ---------------------------------------------
-    // 0 left, 1 top, 2 right, 3 bottom edges like the reference; 4 to grid.
-    void AlignControls(int mode);
-    // 2 width, 3 height, 4 both like the reference.
-    void SizeControls(int mode);
-    // 1 to its text, 2 width, 3 height, 4 both of refSize (twips); mode 1
-    // leaves the measured size in refSize.
-    void SizeOneControl(TablControl* control, int mode, std::array<qint32, 2>& refSize);
-    // The reference control's place and size in centimetres on the main window.
-    void ShowPositionAndSize();
-
-    // --- Rulers ------------------------------------------------------------------
-    void ClearRulers();
-    // Marks the selection's extent, shifted by the deltas (twips).
-    void MarkSelectionOnRulers(qint32 DeltaX, qint32 DeltaY);
-    // The strip last dragged on a ruler, twips of the shown surface.
-    TablRect RulerSelectionRect() const;
-    QWidget* picResizeVert(int index) const override { return m_picResizeVert[size_t(index)]; }
-    QWidget* picResizeHorz(int index) const override { return m_picResizeHorz[size_t(index)]; }
-
-    // --- Mouse gestures on bands ------------------------------------------------
-    // X, Y in twips of band Index's section area (Y < 0 on its caption bar).
-    void TablSectionCtrl_MouseDown(int Index, int Button, int Shift, float X, float Y);
-    void TablSectionCtrl_MouseMove(int Index, int Button, int Shift, float X, float Y);
-    void TablSectionCtrl_MouseUp(int Index, int Button, int Shift, float X, float Y);
-    void TablSectionCtrl_MouseFreeDown(int Index, int Button, int Shift, float X, float Y);
-    bool LeftButtonDown() const;
-    qint32 HandleBits() const;
-    bool RubberBandActive() const;
-    // The rubber band's frame (pixels of the surface) while it is drawn.
-    QRect RubberBandRect() const;
+    // --- The designer's tools (editor/interaction) ---------------------------
+    // Selection and hit tests, arrangement, rulers, mouse gestures, in-place
+    // editing, inserting, keys and drops: callers ask the tool itself, e.g.
+    // Tools().Selection().SelectControls(...). The window hands them its
+    // events.
+    interaction::DesignerTools& Tools() const { return *m_tools; }
 
     // --- Command state (ReportEditorCommandState.cpp) ----------------------
     bool InputBoxShown() const override;
@@ -273,54 +221,12 @@ public:
     // A key's release (virtual-key code, Shift bits).
     void KeyUp(int KeyCode, int Shift) override;
 
-    // --- In-place editing and editing a control --------------------------------
-    // The one in-place text box (Tag: the engine name of the edited control).
-    QWidget* txtInput() const;
-    qint16 InPlaceEditIndex() const;
-    // Brings an expression into the form the expression editor expects and
-    // shows it there for this window's report.
-    void EditExpression(const QString& Text);
-    // Double-clicks on a band and on its caption bar.
-    void TablSectionCtrl_DblClick(int Index);
-    void TablSectionCtrl_DblClickOnHeader(int Index);
-
-    // --- Inserting from the toolbox ------------------------------------------
+    // --- Marks on the surfaces the tools share -------------------------------
+    // Guide bars 0 to 3 (0 and 1 on the report surface, 2 and 3 on the page's).
+    QWidget* picResizeVert(int index) const override { return m_picResizeVert[size_t(index)]; }
+    QWidget* picResizeHorz(int index) const override { return m_picResizeHorz[size_t(index)]; }
     // The white rectangle of an insert, surface twips; shown while drawn.
     QWidget* picResizeRect() const override { return m_picResizeRect; }
-
-    // --- Keyboard --------------------------------------------------------------
-    // The window sees every key before its children: key codes of the
-    // platform's virtual keys, Shift bits 1 Shift, 2 Ctrl, 4 Alt. A handler
-    // that sets KeyCode (KeyAscii) to 0 consumes the key.
-    void Form_KeyDown(int& KeyCode, int& Shift);
-    void Form_KeyPress(int& KeyAscii);
-    void Form_KeyUp(int& KeyCode, int& Shift);
-    qint16 LastKeyDown() const;
-    // Writes the moves made by arrow keys to the report as one undo group;
-    // nothing when no key move is pending.
-    void CommitKeyMoves();
-    bool KeyMovesPending() const;
-
-    // --- Spacing and control groups --------------------------------------------
-    // type 1 equal, 2 increase, 3 decrease, 4 remove; one undo group.
-    void SetSpacing(bool Horizontal, int Type);
-    // A new group for the selection, or none with bUngroup; not undoable.
-    void SetControlGroup(bool bUngroup);
-
-    // --- Drops on bands ------------------------------------------------------------
-    // Data dragged over band Index and dropped on it: X, Y in twips of the
-    // band's surface (the report view's), Shift bits as the keys; Effect
-    // (0 none, 1 copy, 2 move) and State (0 entering, 1 leaving, 2 over)
-    // are written back. Data from other programs becomes a control of the
-    // band; a drag out of the side panel's field list or library tree
-    // creates its text boxes or library controls.
-    void TablSectionCtrl_OLEDragOver(int Index, const QMimeData* Data, int& Effect, int Button, int Shift, float X,
-                                     float Y, int& State);
-    void TablSectionCtrl_OLEDragDrop(int Index, const QMimeData* Data, int& Effect, int Button, int Shift, float X,
-                                     float Y);
-    // The drag pointer the last drag over the window asked for: 205 a band
-    // takes the side-panel drag, 215 nothing takes it (0: none yet).
-    int DragIcon() const;
     // The frame that marks a control (the search's find), on the surface.
     QWidget* shpHighlight() const { return m_shpHighlight; }
 
@@ -331,16 +237,7 @@ public:
         m_document.SetSectionProps(Index, sPropName, vNewValue);
     }
 
-    // The report's name cut to 30 characters for messages ("..." ends a cut).
-    QString NameOfReport() const { return m_document.NameOfReport(); }
-    QString ReportName() const { return m_document.ReportName(); }
-    void SetReportName(const QString& name) { m_document.SetReportName(name); }
     qint32 GetReportWidth() const override { return m_document.GetReportWidth(); }
-    // Clamped between what the controls need and what the page allows.
-    void SetReportWidth(qint32 Width) { m_document.SetReportWidth(Width); }
-    // The paper bin of the first page; -1 when the printer lacks the bin.
-    qint16 FirstPagePaperTray() { return m_document.FirstPagePaperTray(); }
-    void SetFirstPagePaperTray(qint16 value) { m_document.SetFirstPagePaperTray(value); }
 
     // --- Field lists and grouping levels (ReportEditorFieldLists.cpp) -----
     // Fills a list box, combo box, "VKCombo", "zcCombo" or list view with
@@ -351,10 +248,6 @@ public:
     QObject* FirstSelectedDesignControl() override;
     QString ReferenceControlName() const override;
     void FillRecordSourceList(zcCombo* combo);
-    bool RecordSourceCacheValid() const { return m_document.RecordSourcesValid(); }
-    // Moves the grouping level at header band Level one place, as one undo
-    // step of its own.
-    void MoveGroupLevel(qint16 Level, bool Up) { m_document.MoveGroupLevel(Level, Up); }
 
     // --- Embedded preview and engine events (ReportEditorPreview.cpp) -----
     bool PreviewVisible() const override { return m_previewVisible; }

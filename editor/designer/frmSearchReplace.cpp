@@ -22,6 +22,8 @@
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/catalog/PropertyCatalog.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/CheckValues.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/shell/Resources.h"
@@ -271,7 +273,7 @@ void frmSearchReplace::RunSearch()
         b->setEnabled(false);
 
     frmReportEditor* editor = m_editor;
-    engine::Report* report = editor ? editor->oReport() : nullptr;
+    engine::Report* report = editor ? editor->Document().Report() : nullptr;
     std::vector<engine::ReportControl*> controls;
     goOn([&] {
         report->SetProperty(QStringLiteral("GetFriendObject"),
@@ -338,7 +340,7 @@ void frmSearchReplace::RunSearch()
                     // The find is the selection: the grid and the read-out
                     // show the control the dialog names.
                     if (!design->Selected() || editor->SelCount() != 1)
-                        goOn([&] { editor->SelectControls(false, design->Index()); });
+                        goOn([&] { editor->Tools().Selection().SelectControls(false, design->Index()); });
                     goOn([&] { editor->EnsureVisible(design); });
                     // The panels follow as after a click on the control: the
                     // grid, the structure views and the status text name it.

@@ -37,7 +37,6 @@ public:
     virtual DesignerServices& Services() = 0;
     virtual ReportDocument& Document() = 0;
     virtual bool IsUnloaded() const = 0;
-    virtual bool IsNewReport() const = 0;
     // This window is the one the editor session holds as active.
     virtual bool IsActiveEditor() = 0;
 

@@ -223,7 +223,7 @@ void InPlaceEditor::EditControl(int Index)
     goOn([&] {
         const QString resolved = report->ResolvePath(engineControl->GetProperty(QStringLiteral("SourceObject")).toString());
         // A report never saved has no folder of its own to look in.
-        const QString ownFile = m_window.IsNewReport() ? QString() : report->FileName();
+        const QString ownFile = m_window.Document().IsNewReport() ? QString() : report->FileName();
         const QStringList candidates =
             interaction::SubReportCandidates(resolved, ownFile, QCoreApplication::applicationDirPath());
         for (const QString& candidate : candidates) {

@@ -86,7 +86,7 @@ std::optional<qint32> TrackDesigner(frmReportEditor& editor, int x, int y)
         return std::nullopt;
     qint32 id = BandHelpId(band);
     if (const QString name = editor.ControlAtPoint(x, y, band); !name.isEmpty()) {
-        const engine::Report* report = editor.oReport();
+        const engine::Report* report = editor.Document().Report();
         if (const engine::ReportControl* control = report ? report->Controls()->Item(name) : nullptr)
             id = ControlHelpId(control->controlType());
     }

@@ -172,8 +172,8 @@ void MainFrameReportHost::SetMenuChecked(const QString& path, bool checked)
 void MainFrameReportHost::showUndoState(frmReportEditor* editor)
 {
     const bool live = editor && !editor->IsUnloaded();
-    SetToolbarButtonEnabled(QStringLiteral("UNDO"), live && editor->CanUndo());
-    SetToolbarButtonEnabled(QStringLiteral("REDO"), live && editor->CanRedo());
+    SetToolbarButtonEnabled(QStringLiteral("UNDO"), live && editor->Document().CanUndo());
+    SetToolbarButtonEnabled(QStringLiteral("REDO"), live && editor->Document().CanRedo());
 }
 
 void MainFrameReportHost::SetPositionReadout(const QString& position, const QString& size)
@@ -304,7 +304,7 @@ void MainFrameReportHost::followDocumentLists(frmReportEditor& editor)
     // connected when the window was made.
     ReportDocument& document = editor.Document();
     connect(&document, &ReportDocument::ReportNameChanged, this, [this, window = &editor](const QString& name) {
-        if (const engine::Report* report = window->oReport())
+        if (const engine::Report* report = window->Document().Report())
             m_frame->SetReportTabCaption(report->ReportID(), name);
     });
     connect(&document, &ReportDocument::FieldsChanged, this, [this] {

@@ -44,7 +44,7 @@ void syncActiveWindow(ReportEditorHost& host, ViewState& state)
     editor->update();
     state.preview = editor->PreviewVisible();
     state.layout = editor->IsLayoutView();
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
     if (report)
         report->SetProperty(QStringLiteral("EditInPreview"), host.MenuChecked(QStringLiteral("EDIT|EDITPREVIEW")));
     // The window just became active, so the selection is read from it; the

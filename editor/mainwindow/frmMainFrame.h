@@ -79,6 +79,9 @@ class zcCombo;
 namespace engine {
 class Report;
 }
+namespace interaction {
+class ArrangeCommands;
+}
 class zcToolbar;
 
 class frmMainFrame : public QMainWindow, public MainWindowInterface, public MainWindowStartup {
@@ -468,7 +471,7 @@ private:
     void commandTextAlignment(int alignment, bool checked);
     void commandToggleVisibleInEditor();
     // An align or size command of the active report window.
-    void arrangeSelection(void (frmReportEditor::*command)(int), int mode);
+    void arrangeSelection(void (interaction::ArrangeCommands::*command)(int), int mode);
     void commandToggleLayout();
     void commandDockPanel(int edge);
     void commandPanes(int mode);

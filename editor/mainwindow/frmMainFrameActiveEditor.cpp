@@ -3,6 +3,8 @@
 // change timer, whose single firing brings the main window in line with the
 // window then active. The command-handled flag lives here too.
 
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/vb/ResumeNext.h"
@@ -83,7 +85,7 @@ void frmMainFrame::followEdits()
     frmReportEditor* editor = activeEditor();
     if (m_unloaded || !editor)
         return;
-    goOn([&] { editor->ShowPositionAndSize(); });
+    goOn([&] { editor->Tools().Arrange().ShowPositionAndSize(); });
     if (grid)
         goOn([&] { m_properties.RefreshProperties(false, -1); });
     goOn([&] { UpdateCommandState(); });
@@ -101,7 +103,7 @@ void frmMainFrame::timChangeForm_Timer()
     goOn([&] { Globals::UpdatePreviewModeUi(*m_reportHost, m_session); });
     // The read-out tells of the window now active, or of none.
     if (frmReportEditor* editor = ActiveReportEditor())
-        goOn([&] { editor->ShowPositionAndSize(); });
+        goOn([&] { editor->Tools().Arrange().ShowPositionAndSize(); });
     else
         goOn([&] { m_reportHost->SetPositionReadout(QString(), QString()); });
     if (ActiveReportEditor()) {

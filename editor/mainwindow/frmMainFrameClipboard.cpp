@@ -5,6 +5,10 @@
 // copy takes the focused box's text and paste does nothing; cut and delete
 // work on the text of a focused text box or combo box only.
 
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/ColorInput.h"
@@ -117,7 +121,7 @@ QImage clipboardPicture(const engine::ReportControl& control)
 bool frmMainFrame::InPlaceEditorShown() const
 {
     frmReportEditor* editor = activeEditor();
-    if (editor && editor->txtInput() && editor->txtInput()->isVisible())
+    if (editor && editor->Tools().InPlace().txtInput() && editor->Tools().InPlace().txtInput()->isVisible())
         return true;
     const QWidget* editors[] = {txtProperty(), cboProperty(), cliProperty(), cmdDialog()};
     for (const QWidget* widget : editors)
@@ -157,7 +161,7 @@ void frmMainFrame::copyControls(frmReportEditor& editor)
     auto* data = new QMimeData;
     data->setText(editor.Document().ControlClipboardText(names));
     if (names.size() == 1)
-        if (engine::ReportControl* control = editor.oReport()->Controls()->Item(names.first()))
+        if (engine::ReportControl* control = editor.Document().Report()->Controls()->Item(names.first()))
             if (const QImage picture = clipboardPicture(*control); !picture.isNull())
                 data->setImageData(picture);
     UpdateCommandState();
@@ -234,7 +238,7 @@ void frmMainFrame::PasteClipboard()
             return;
         // Every paste is one undo step of its own.
         editor->Document().InitNewUndoGroup();
-        editor->SelectControls(false, -1);
+        editor->Tools().Selection().SelectControls(false, -1);
         if (single.type == 0) {
             const int target = editor->SelectedSection() == editor->CopySection() ? -1 : editor->SelectedSection();
             if (!editor->Document().PasteControls(text, target).isEmpty()) {
@@ -245,7 +249,7 @@ void frmMainFrame::PasteClipboard()
             const auto snap = [editor](double twips, int direction) { return editor->GridPosition(twips, direction); };
             if (editor->Document().PasteSingleControl(single, snap)) {
                 goOn([&] { editor->CheckSize(qint16(single.band), true); });
-                goOn([&] { editor->ShowPositionAndSize(); });
+                goOn([&] { editor->Tools().Arrange().ShowPositionAndSize(); });
             }
         }
     });

@@ -3,6 +3,10 @@
 // the active report window or on the main window. The toolbox choice
 // (InsertControlType) lives here too.
 
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/KeyboardController.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 
 
@@ -137,7 +141,7 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
         frmReportEditor* editor = activeEditor();
         // Moves made with the arrow keys are in the report before any command.
         if (editor)
-            editor->CommitKeyMoves();
+            editor->Tools().Keyboard().CommitKeyMoves();
         // Commands in the order the dispatcher tests them; the first key
         // that matches runs.
         const std::pair<const char*, std::function<void()>> commands[] = {
@@ -183,27 +187,27 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
             {"TEXTALIGNJUSTIFY", [&] { commandTextAlignment(4, Checked); }},
             // Aligning and sizing the selected controls against the reference
             // control of the active report window.
-            {"ALIGNLEFT", [&] { arrangeSelection(&frmReportEditor::AlignControls, 0); }},
-            {"ALIGNRIGHT", [&] { arrangeSelection(&frmReportEditor::AlignControls, 2); }},
-            {"ALIGNTOP", [&] { arrangeSelection(&frmReportEditor::AlignControls, 1); }},
-            {"ALIGNBOTTOM", [&] { arrangeSelection(&frmReportEditor::AlignControls, 3); }},
-            {"ALIGNGRID", [&] { arrangeSelection(&frmReportEditor::AlignControls, 4); }},
+            {"ALIGNLEFT", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 0); }},
+            {"ALIGNRIGHT", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 2); }},
+            {"ALIGNTOP", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 1); }},
+            {"ALIGNBOTTOM", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 3); }},
+            {"ALIGNGRID", [&] { arrangeSelection(&interaction::ArrangeCommands::AlignControls, 4); }},
             {"GROUPADD", [&] {
                  if (editor) {
-                     editor->SetControlGroup(false);
+                     editor->Tools().Arrange().SetControlGroup(false);
                      m_properties.RefreshProperties(false, -1);
                  }
              }},
             {"GROUPDEL", [&] {
                  if (editor) {
-                     editor->SetControlGroup(true);
+                     editor->Tools().Arrange().SetControlGroup(true);
                      m_properties.RefreshProperties(false, -1);
                  }
              }},
             {"VISIBLEINEDITOR", [&] { commandToggleVisibleInEditor(); }},
-            {"SIZEHEIGHT", [&] { arrangeSelection(&frmReportEditor::SizeControls, 3); }},
-            {"SIZEWIDTH", [&] { arrangeSelection(&frmReportEditor::SizeControls, 2); }},
-            {"SIZEBOTH", [&] { arrangeSelection(&frmReportEditor::SizeControls, 4); }},
+            {"SIZEHEIGHT", [&] { arrangeSelection(&interaction::ArrangeCommands::SizeControls, 3); }},
+            {"SIZEWIDTH", [&] { arrangeSelection(&interaction::ArrangeCommands::SizeControls, 2); }},
+            {"SIZEBOTH", [&] { arrangeSelection(&interaction::ArrangeCommands::SizeControls, 4); }},
             {"HELP_INFO", [&] { ShowAboutBox(); }},
             {"HELP_CONTEXT", [&] { RunWhatsThisMode(); }},
             {"HELP_START", [&] { ShowHelp(); }},
@@ -278,22 +282,22 @@ void frmMainFrame::commandToggleVisibleInEditor()
                              !vb::CBool(properties.Properties(QStringLiteral("VisibleInEditor"))));
 }
 
-void frmMainFrame::arrangeSelection(void (frmReportEditor::*command)(int), int mode)
+void frmMainFrame::arrangeSelection(void (interaction::ArrangeCommands::*command)(int), int mode)
 {
     if (frmReportEditor* editor = activeEditor())
-        (editor->*command)(mode);
+        (editor->Tools().Arrange().*command)(mode);
 }
 
 void frmMainFrame::SetHorizontalSpacing(int type)
 {
     if (frmReportEditor* editor = activeEditor())
-        editor->SetSpacing(true, type);
+        editor->Tools().Arrange().SetSpacing(true, type);
 }
 
 void frmMainFrame::SetVerticalSpacing(int type)
 {
     if (frmReportEditor* editor = activeEditor())
-        editor->SetSpacing(false, type);
+        editor->Tools().Arrange().SetSpacing(false, type);
 }
 
 void frmMainFrame::commandToggleLayout()
@@ -301,7 +305,7 @@ void frmMainFrame::commandToggleLayout()
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return;
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     editor->ToggleLayoutView();
 }
 

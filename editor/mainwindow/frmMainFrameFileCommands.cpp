@@ -80,7 +80,7 @@ void frmMainFrame::SaveActiveReport()
         return;
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkControl) && UtilityGlobal::IsKeyDown(UtilityGlobal::vkMenu)) {
         // A name first; Cancel saves nothing.
-        bool zipped = vb::CBool(editor->oReport()->GetProperty(QStringLiteral("ZippedFile")));
+        bool zipped = vb::CBool(editor->Document().Report()->GetProperty(QStringLiteral("ZippedFile")));
         QString proposed;
         const QString fileName = AskSaveFileName(editor, proposed, zipped);
         if (!fileName.isEmpty())
@@ -101,7 +101,7 @@ void frmMainFrame::SaveAllChanged()
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SaveAllChanged"));
     for (frmReportEditor* editor : reportWindows())
         goOn([&] {
-            if (!editor->IsUnloaded() && editor->oReport() && editor->oReport()->Changed())
+            if (!editor->IsUnloaded() && editor->Document().Report() && editor->Document().Report()->Changed())
                 editor->SaveReport(QString());
         });
 }
@@ -125,7 +125,7 @@ void frmMainFrame::PrintReport()
 {
     if (frmReportEditor* editor = activeEditor()) {
         editor->BeginUserAction();
-        editor->oReport()->PrintOut(0, true, 0, 1, true, 1);
+        editor->Document().Report()->PrintOut(0, true, 0, 1, true, 1);
     }
 }
 
@@ -133,7 +133,7 @@ void frmMainFrame::ExportReport()
 {
     if (frmReportEditor* editor = activeEditor()) {
         editor->BeginUserAction();
-        editor->oReport()->Export(QString(), QString(), QString(), true, 1, true, 0, true, true);
+        editor->Document().Report()->Export(QString(), QString(), QString(), true, 1, true, 0, true, true);
     }
 }
 

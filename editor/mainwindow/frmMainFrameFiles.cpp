@@ -35,7 +35,7 @@ constexpr int SaveDialogFlags = CommonDialog::cdlOFNOverwritePrompt | CommonDial
 QString frmMainFrame::AskSaveFileName(frmReportEditor* Editor, QString& FileName, bool& Zipped)
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.AskSaveFileName"));
-    engine::Report* report = Editor ? Editor->oReport() : nullptr;
+    engine::Report* report = Editor ? Editor->Document().Report() : nullptr;
     goOn([&] {
         if (FileName.isEmpty() && report)
             FileName = report->FileName();

@@ -2,6 +2,8 @@
 // the host they call back through, the application's report-window hooks,
 // and the selection that F1 reads.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/zcCombo.h"
@@ -53,7 +55,7 @@ public:
     engine::Report* ActiveReport() override
     {
         frmReportEditor* editor = m_frame.activeEditor();
-        return editor ? editor->oReport() : nullptr;
+        return editor ? editor->Document().Report() : nullptr;
     }
     int SelectedSection() override
     {
@@ -63,12 +65,12 @@ public:
     void DeselectControls() override
     {
         if (frmReportEditor* editor = m_frame.activeEditor())
-            editor->SelectControls(false, -1);
+            editor->Tools().Selection().SelectControls(false, -1);
     }
     void SelectSectionAndShow(int band) override
     {
         if (frmReportEditor* editor = m_frame.activeEditor())
-            editor->SelectSectionAndShow(band);
+            editor->Tools().Selection().SelectSectionAndShow(band);
     }
     bool AddGroupLevel(int header) override
     {
@@ -83,7 +85,7 @@ public:
     void MoveGroupLevel(int level, bool up) override
     {
         if (frmReportEditor* editor = m_frame.activeEditor())
-            editor->MoveGroupLevel(qint16(level), up);
+            editor->Document().MoveGroupLevel(qint16(level), up);
     }
     void CommitPropertyEdit() override { m_frame.CommitPropertyEdit(); }
     void SetBusy(bool busy) override { m_frame.SetBusy(busy); }

@@ -79,13 +79,13 @@ void frmMainFrame::SetLanguage(int LanguageId)
     goOn([&] { captionReportTabs(); });
     for (frmReportEditor* editor : reportWindows())
         goOn([&] {
-            if (editor->oReport())
-                editor->oReport()->SetProperty(QStringLiteral("Language"), LanguageId);
+            if (editor->Document().Report())
+                editor->Document().Report()->SetProperty(QStringLiteral("Language"), LanguageId);
         });
     // The band captions come from the texts of the language.
     for (frmReportEditor* editor : reportWindows())
         goOn([&] {
-            if (!editor->oReport())
+            if (!editor->Document().Report())
                 return;
             for (int band = 0; band < engine::SectionCount; ++band)
                 if (engine::isGroupSection(band))

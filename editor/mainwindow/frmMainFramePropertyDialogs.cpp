@@ -3,6 +3,8 @@
 // dialogs with the common dialog, the references dialog and the sub-report
 // links.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 #include "editor/mainwindow/frmMainFrame.h"
 
 #include "common/controls/CommonDialog.h"
@@ -41,7 +43,7 @@ public:
     engine::Report* ActiveReport() override
     {
         frmReportEditor* editor = m_activeEditor();
-        return editor ? editor->oReport() : nullptr;
+        return editor ? editor->Document().Report() : nullptr;
     }
     QVariant Evaluate(engine::Report& report, const QString& text, QString& error) override
     {
@@ -92,7 +94,7 @@ public:
     void EditExpression(const QString& text) override
     {
         if (frmReportEditor* editor = m_activeEditor())
-            editor->EditExpression(text);
+            editor->Tools().InPlace().EditExpression(text);
     }
     void FocusExpressionEditor() override
     {

@@ -45,7 +45,7 @@ public:
     void FillRecordSourceList(zcCombo* combo) override { requireEditor().FillRecordSourceList(combo); }
     void FillPaperBins(zcCombo* combo) override
     {
-        engine::Report* report = requireEditor().oReport();
+        engine::Report* report = requireEditor().Document().Report();
         if (!report)
             throw vb::Error(91, QStringLiteral("Object variable or With block variable not set"));
         engine::FillPaperBins(*report, combo, QString(), 0, true);

@@ -26,7 +26,8 @@ void frmMainFrame::UpdateRecentFilesMenu()
     goOn([&] { files = TheApplication().GetRecentFiles(); });
     goOn([&] {
         frmReportEditor* editor = activeEditor();
-        const QString active = editor && editor->oReport() ? editor->oReport()->FileName() : QString();
+        const QString active =
+            editor && editor->Document().Report() ? editor->Document().Report()->FileName() : QString();
         QStringList stored{active};
         for (const QString& file : std::as_const(files))
             if (file != active)

@@ -3,6 +3,8 @@
 // edit-in-preview switches, the stacking order, the change of control type
 // and the two font boxes of the second main toolbar.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/shell/FontString.h"
 
@@ -56,13 +58,13 @@ bool isFontName(const QString& text)
 void frmMainFrame::Undo()
 {
     if (frmReportEditor* editor = activeEditor())
-        editor->RunUndoAction(1);
+        editor->Document().RunUndoAction(1);
 }
 
 void frmMainFrame::Redo()
 {
     if (frmReportEditor* editor = activeEditor())
-        editor->RunUndoAction(2);
+        editor->Document().RunUndoAction(2);
 }
 
 void frmMainFrame::SelectAll()
@@ -71,11 +73,11 @@ void frmMainFrame::SelectAll()
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return;
-    editor->SelectControls(true, -1);
+    editor->Tools().Selection().SelectControls(true, -1);
     QCoreApplication::processEvents();
     m_properties.RefreshProperties(false, -1);
     if (editor->PreviewVisible())
-        editor->oReport()->RepaintPreview();
+        editor->Document().Report()->RepaintPreview();
 }
 
 void frmMainFrame::ToggleGrid()
@@ -92,7 +94,7 @@ void frmMainFrame::ToggleAlignToGrid()
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return;
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
     editor->Document().SetEditorSetting(QStringLiteral("AlignToGrid"), !vb::CBool(report->GetProperty(QStringLiteral("AlignToGrid"))));
 }
 
@@ -101,7 +103,7 @@ void frmMainFrame::ToggleEditInPreview()
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return;
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
     const bool on = !vb::CBool(report->GetProperty(QStringLiteral("EditInPreview")));
     report->SetProperty(QStringLiteral("EditInPreview"), on);
     MenuItem& item = m_mnuMain->Item(QStringLiteral("EDIT|EDITPREVIEW"));

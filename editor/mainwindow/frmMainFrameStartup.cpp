@@ -266,8 +266,9 @@ bool frmMainFrame::QueryUnload()
     if (!cancel) {
         for (frmReportEditor* editor : windows) {
             closeStep([&] {
-                if (!editor->HasParentReport()) {
-                    const QString fileName = editor->oReport() ? editor->oReport()->FileName() : QString();
+                if (!editor->Document().HasParentReport()) {
+                    const QString fileName =
+                        editor->Document().Report() ? editor->Document().Report()->FileName() : QString();
                     // A never-saved report has no name to remember; the
                     // report remembered before stays.
                     if (!fileName.isEmpty())

@@ -3,6 +3,8 @@
 // delete requests and mouse actions; the handlers select in the active
 // report window. The property model's refresh feeds both views.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/mainwindow/MainFrameStructure.h"
 
@@ -26,7 +28,7 @@
 
 engine::Report* ReportStructureWindow::StructureReport() const
 {
-    return m_editor ? m_editor->oReport() : nullptr;
+    return m_editor ? m_editor->Document().Report() : nullptr;
 }
 
 bool ReportStructureWindow::BandShown(int sectionType) const
@@ -49,37 +51,38 @@ void ReportStructureWindow::SetObjListState(const QString& state)
 void ReportStructureWindow::SelectControls(bool invert, int index)
 {
     commitEdit();
-    m_editor->SelectControls(invert, index);
+    m_editor->Tools().Selection().SelectControls(invert, index);
 }
 
 void ReportStructureWindow::SelectSectionBand(bool invert, int index)
 {
     commitEdit();
-    m_editor->SelectSectionBand(invert, index);
+    m_editor->Tools().Selection().SelectSectionBand(invert, index);
 }
 
 void ReportStructureWindow::SelectControlByName(const QString& name)
 {
     commitEdit();
-    m_editor->SelectControlByName(name);
+    m_editor->Tools().Selection().SelectControlByName(name);
 }
 
 void ReportStructureWindow::SelectSectionAndShow(int sectionType)
 {
     commitEdit();
-    m_editor->SelectSectionAndShow(sectionType);
+    m_editor->Tools().Selection().SelectSectionAndShow(sectionType);
 }
 
 void ReportStructureWindow::SelectControlGroup(int group)
 {
     commitEdit();
-    m_editor->SelectControlGroup(group);
+    m_editor->Tools().Selection().SelectControlGroup(group);
 }
 
 void ReportStructureWindow::ToggleControlSelected(const QString& name)
 {
     commitEdit();
-    engine::ReportControl* control = m_editor->oReport() ? m_editor->oReport()->Controls()->Item(name) : nullptr;
+    engine::ReportControl* control =
+        m_editor->Document().Report() ? m_editor->Document().Report()->Controls()->Item(name) : nullptr;
     if (!control)
         return;
     const qint16 index = qint16(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))));
@@ -90,7 +93,7 @@ void ReportStructureWindow::ToggleControlSelected(const QString& name)
     // The control added is the reference, as after a Shift-click on the
     // canvas; one taken away hands it on. The read-out follows it.
     m_editor->SetLastSelectedControl(design->Selected() ? index : m_editor->FirstSelectedControl());
-    m_editor->MarkLastSelectedControl();
+    m_editor->Tools().Selection().MarkLastSelectedControl();
 }
 
 bool ReportStructureWindow::PreviewVisible() const
@@ -100,7 +103,7 @@ bool ReportStructureWindow::PreviewVisible() const
 
 void ReportStructureWindow::RepaintPreview()
 {
-    if (engine::Report* report = m_editor->oReport())
+    if (engine::Report* report = m_editor->Document().Report())
         report->RepaintPreview();
 }
 

@@ -202,9 +202,9 @@ void frmMainFrame::captionReportTabs()
 void frmMainFrame::SelectActiveReportTab()
 {
     frmReportEditor* editor = ActiveReportEditor();
-    if (!editor || !editor->oReport())
+    if (!editor || !editor->Document().Report())
         return;
-    const QString key = tabKey(editor->oReport()->ReportID());
+    const QString key = tabKey(editor->Document().Report()->ReportID());
     const auto selected = m_tbsReports->SelectedItem();
     if (selected && selected->Key() == key)
         return;
@@ -231,7 +231,7 @@ void frmMainFrame::tbsReports_Click()
             return;
         frmReportEditor* active = ActiveReportEditor();
         for (frmReportEditor* editor : reportWindows()) {
-            if (editor == active || !editor->oReport() || editor->oReport()->ReportID() != reportId)
+            if (editor == active || !editor->Document().Report() || editor->Document().Report()->ReportID() != reportId)
                 continue;
             editor->ShowReportWindow();
             return;

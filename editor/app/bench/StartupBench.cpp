@@ -89,7 +89,7 @@ int designControls(int& stored)
     Application* app = TheApplicationIfAny();
     auto* main = app ? dynamic_cast<frmMainFrame*>(app->MainWindow()) : nullptr;
     frmReportEditor* editor = main && main->ReportHost() ? main->ReportHost()->ReportWindows().value(0) : nullptr;
-    stored = editor && editor->oReport() ? editor->oReport()->Controls()->Count() : -1;
+    stored = editor && editor->Document().Report() ? editor->Document().Report()->Controls()->Count() : -1;
     return editor ? editor->ControlCount() : -1;
 }
 

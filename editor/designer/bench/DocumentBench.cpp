@@ -55,8 +55,8 @@ void BM_OpenIntoDesignView(benchmark::State& state)
         const char* error = !ok || editor->ControlCount() != ControlCount ? "the report did not open completely"
             : !painted                                                   ? "the design view was never painted"
                                                                          : nullptr;
-        if (editor->oReport()) {
-            editor->oReport()->SetChanged(false);
+        if (editor->Document().Report()) {
+            editor->Document().Report()->SetChanged(false);
             editor->CloseReport(false);
         }
         delete editor;

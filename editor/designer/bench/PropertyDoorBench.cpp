@@ -126,8 +126,8 @@ void BM_ControlPropsWriteFontSize(benchmark::State& state)
         QApplication::processEvents();
         double stepMs = threadCpuMs() - started;
         // As many records as controls showing the new size, the same every time.
-        const int writtenGroup = editor.Undo().CurrentGroup();
-        const int recorded = editor.Undo().RecordCount(writtenGroup);
+        const int writtenGroup = editor.Document().Undo().CurrentGroup();
+        const int recorded = editor.Document().Undo().RecordCount(writtenGroup);
         if (records < 0) {
             records = recorded;
             group = writtenGroup;
@@ -135,11 +135,12 @@ void BM_ControlPropsWriteFontSize(benchmark::State& state)
         written = written && recorded > 0 && recorded == records && showing(size) == recorded;
         // Every write fills the same group: none piles up on the others.
         const double undoStarted = threadCpuMs();
-        editor.RunUndoAction(UndoActionUndo);
+        editor.Document().RunUndoAction(UndoActionUndo);
         QApplication::processEvents();
         stepMs += threadCpuMs() - undoStarted;
         steps.push_back(stepMs);
-        undone = undone && writtenGroup == group && showing(size) == 0 && editor.Undo().CurrentGroup() == group - 1;
+        undone = undone && writtenGroup == group && showing(size) == 0 &&
+                 editor.Document().Undo().CurrentGroup() == group - 1;
         if (steps.size() == WarmUp)
             heapAfterWarmUp = heapInUseMb();
         state.ResumeTiming();

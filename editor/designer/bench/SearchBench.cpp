@@ -66,7 +66,7 @@ void BM_ReplaceAllThousandAmongFiveThousand(benchmark::State& state)
     frmReportEditor& e = searchWindow();
     const auto count = [&e](const char* text) {
         int found = 0;
-        for (engine::ReportControl* c : e.oReport()->Controls()->items())
+        for (engine::ReportControl* c : e.Document().Report()->Controls()->items())
             found += (c->GetProperty("Caption").toString() == text || c->GetProperty("ValueSource").toString() == text);
         return found;
     };
@@ -82,7 +82,7 @@ void BM_ReplaceAllThousandAmongFiveThousand(benchmark::State& state)
         replaced = count("Fund");
         // More than a thousand records fill more than one undo group.
         for (int undo = 0; undo < 3 && count("Treffer") != hits; ++undo) {
-            e.RunUndoAction(UndoActionUndo);
+            e.Document().RunUndoAction(UndoActionUndo);
             QApplication::processEvents();
         }
         const bool restored = count("Treffer") == hits;

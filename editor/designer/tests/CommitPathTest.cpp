@@ -10,6 +10,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
@@ -34,7 +36,7 @@ struct CommitPath {
         e = f.openSample();
         if (!e)
             return;
-        r = e->oReport();
+        r = e->Document().Report();
         ::SetActiveEditor(e);
         SetMainFrame(&main);
     }
@@ -46,21 +48,22 @@ struct CommitPath {
     }
     void selectControl(const QString& name)
     {
-        e->SelectSectionBand(false, -1);
-        e->SelectControls(false, -1);
-        e->SelectControls(false, vb::CInt(r->Controls()->Item(name)->GetProperty(QStringLiteral("EditControlIndex"))));
+        interaction::SelectionTool& selection = e->Tools().Selection();
+        selection.SelectSectionBand(false, -1);
+        selection.SelectControls(false, -1);
+        selection.SelectControls(false, vb::CInt(r->Controls()->Item(name)->GetProperty(QStringLiteral("EditControlIndex"))));
         TheProperties().RefreshProperties(false, -1);
     }
     void selectBand(int band)
     {
-        e->SelectControls(false, -1);
-        e->SelectSectionBand(false, band);
+        e->Tools().Selection().SelectControls(false, -1);
+        e->Tools().Selection().SelectSectionBand(false, band);
         TheProperties().RefreshProperties(false, -1);
     }
     void selectReport()
     {
-        e->SelectControls(false, -1);
-        e->SelectSectionBand(false, -1);
+        e->Tools().Selection().SelectControls(false, -1);
+        e->Tools().Selection().SelectSectionBand(false, -1);
         TheProperties().RefreshProperties(false, -1);
     }
     // One step undone and redone; `shown` reads what the surface shows.
@@ -68,9 +71,9 @@ struct CommitPath {
     void undoRedo(Shown shown, const QVariant& before, const QVariant& after, const char* what)
     {
         EXPECT_TRUE(vb::equals(shown(), after)) << what << " after the write: " << vb::DisplayText(shown()).toStdString();
-        e->RunUndoAction(UndoActionUndo);
+        e->Document().RunUndoAction(UndoActionUndo);
         EXPECT_TRUE(vb::equals(shown(), before)) << what << " after undo: " << vb::DisplayText(shown()).toStdString();
-        e->RunUndoAction(UndoActionRedo);
+        e->Document().RunUndoAction(UndoActionRedo);
         EXPECT_TRUE(vb::equals(shown(), after)) << what << " after redo: " << vb::DisplayText(shown()).toStdString();
     }
 };

@@ -9,6 +9,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/foundation/UiTexts.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QTimer>
 
@@ -29,7 +31,7 @@ struct ControlDoor {
         f.editor->resize(800, 600);
         f.editor->NewReport();
         e = f.editor;
-        r = e->oReport();
+        r = e->Document().Report();
         e->InitNewUndoGroup();
     }
     engine::ReportControl* add(int type, int band = 12, const QString& name = QString())
@@ -44,11 +46,14 @@ struct ControlDoor {
     }
     void selectOnly(const QList<const engine::ReportControl*>& controls)
     {
-        e->SelectControls(false, -1);
+        e->Tools().Selection().SelectControls(false, -1);
         for (const engine::ReportControl* c : controls)
             design(c)->setSelected(true);
     }
-    const std::vector<UndoRecord>& records() const { return e->Undo().Records(e->Undo().CurrentGroup()); }
+    const std::vector<UndoRecord>& records() const
+    {
+        return e->Document().Undo().Records(e->Document().Undo().CurrentGroup());
+    }
     QStringList recordNames() const
     {
         QStringList names;
@@ -181,9 +186,9 @@ TEST(ControlDoor, TypeConversions)
         EXPECT_EQ(d.recordNames(), c.records) << c.name;
         c.check(d, control);
         // The whole conversion undoes in one step.
-        d.e->RunUndoAction(UndoActionUndo);
+        d.e->Document().RunUndoAction(UndoActionUndo);
         EXPECT_EQ(control->controlType(), c.from) << c.name;
-        d.e->RunUndoAction(UndoActionRedo);
+        d.e->Document().RunUndoAction(UndoActionRedo);
         EXPECT_EQ(control->controlType(), c.to) << c.name;
     }
 }
@@ -246,14 +251,14 @@ TEST(ControlDoor, RenameUniqueDuplicateAndUndoRedo)
     // A later record of the same control in the same step.
     d.e->Document().SetControlProps(QStringLiteral("Caption"), false, QStringLiteral("Greeting"), QStringLiteral("Hello"));
 
-    d.e->RunUndoAction(UndoActionUndo);
+    d.e->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(first->name(), QStringLiteral("Label1"));
     EXPECT_EQ(d.design(first)->Tag(), QStringLiteral("Label1"));
     EXPECT_EQ(first->GetProperty(QStringLiteral("Caption")).toString(), QString());
-    d.e->RunUndoAction(UndoActionRedo);
+    d.e->Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(first->name(), QStringLiteral("Greeting")) << "redo finds the control under its old name";
     EXPECT_EQ(first->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Hello"));
-    d.e->RunUndoAction(UndoActionUndo);
+    d.e->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(first->name(), QStringLiteral("Label1"));
 }
 

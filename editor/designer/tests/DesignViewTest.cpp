@@ -9,6 +9,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +26,10 @@ TEST(DesignView, BandsStackWithOnePixelOverlapAndNoGapForHiddenGroups)
     for (int i = 0; i <= 24; ++i) {
         const SectionControl* band = e.TablSectionCtrl(i);
         ASSERT_NE(band, nullptr);
-        const bool exists = e.oReport()->Sections()->Item(i) != nullptr;
-        EXPECT_EQ(band->IsVisible(), exists && (i < 2 || i == 12 || i > 22 ||
-                                                e.oReport()->Sections()->Item(i)->GetProperty("IsGroup").toBool()))
+        const bool exists = e.Document().Report()->Sections()->Item(i) != nullptr;
+        EXPECT_EQ(band->IsVisible(),
+                  exists && (i < 2 || i == 12 || i > 22 ||
+                             e.Document().Report()->Sections()->Item(i)->GetProperty("IsGroup").toBool()))
             << i;
         if (!band->IsVisible())
             continue;
@@ -36,15 +39,19 @@ TEST(DesignView, BandsStackWithOnePixelOverlapAndNoGapForHiddenGroups)
                 << i << " prev " << previous->Index() << " h " << previous->Height() << " sh " << previous->SectionHeight();
         else
             EXPECT_EQ(band->Top(), 0);
-        EXPECT_NEAR(band->SectionHeight(), e.oReport()->Sections()->Item(i)->GetProperty("Height").toInt(), 7.5) << i;
+        EXPECT_NEAR(band->SectionHeight(), e.Document().Report()->Sections()->Item(i)->GetProperty("Height").toInt(),
+                    7.5)
+            << i;
         previous = band;
     }
     EXPECT_GE(shown, 3);
     const SectionControl* layout = e.TablSectionCtrl(25);
-    const qint32 expected = e.oReport()->PageHeight() - e.oReport()->GetProperty("TopMargin").toInt() -
-                            e.oReport()->GetProperty("BottomMargin").toInt();
+    const qint32 expected = e.Document().Report()->PageHeight() -
+                            e.Document().Report()->GetProperty("TopMargin").toInt() -
+                            e.Document().Report()->GetProperty("BottomMargin").toInt();
     EXPECT_NEAR(layout->SectionHeight(), expected, 15);
-    EXPECT_EQ(e.oReport()->Sections()->Item(25)->GetProperty("Height").toInt(), 0) << "the file's value stays";
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(25)->GetProperty("Height").toInt(), 0)
+        << "the file's value stays";
     EXPECT_GE(e.picReport()->Height(), 2 * e.picForm()->Height());
 }
 
@@ -60,15 +67,16 @@ TEST(DesignView, ColumnWidthsFollowTheColumnCount)
         EditorFixture f;
         ASSERT_NE(f.openSample(), nullptr);
         frmReportEditor& e = *f.editor;
-        e.oReport()->SetProperty("PageColumns", c.columns);
-        e.oReport()->SetProperty("ColumnWidth", c.columnWidth);
+        e.Document().Report()->SetProperty("PageColumns", c.columns);
+        e.Document().Report()->SetProperty("ColumnWidth", c.columnWidth);
         e.ReorgSections(-1);
         for (int i : {0, 1, 12, 24}) {
             const SectionControl* band = e.TablSectionCtrl(i);
             if (!band->IsVisible())
                 continue;
-            const int expected = engine::isColumnBand(i) && c.expectedColumnBand > 0 ? c.expectedColumnBand
-                                                                                     : e.oReport()->ReportWidth();
+            const int expected = engine::isColumnBand(i) && c.expectedColumnBand > 0
+                                     ? c.expectedColumnBand
+                                     : e.Document().Report()->ReportWidth();
             EXPECT_NEAR(band->SectionWidth(), expected, 15) << i;
         }
     }
@@ -86,7 +94,7 @@ TEST(DesignView, DefaultGroupNamesFollowTheirLevelAndOwnNamesStay)
     ASSERT_TRUE(report->Save(path));
     engine::ReportEngine::instance()->CloseReport(report);
     ASSERT_NE(f.open(path), nullptr);
-    engine::Report* r = f.editor->oReport();
+    engine::Report* r = f.editor->Document().Report();
     ASSERT_TRUE(r->MoveGroup(2, false)); // level 1 becomes level 2
     f.editor->ReorgSections(-1);
     EXPECT_EQ(r->Sections()->Item(3)->GetProperty("Name", false).toString(), "Group header 2");
@@ -102,18 +110,18 @@ TEST(DesignView, DesignControlIndicesAreNeverReused)
     ASSERT_GT(highest, 1);
     EXPECT_EQ(e.TablCtl(0)->Tag().toInt(), highest);
     EXPECT_FALSE(e.TablCtl(0)->isVisible());
-    engine::ReportControl* added = e.oReport()->AddControl(12, 100, "Extra");
+    engine::ReportControl* added = e.Document().Report()->AddControl(12, 100, "Extra");
     TablControl* design = e.CreateDesignControl(added);
     EXPECT_EQ(design->Index(), highest + 1);
     EXPECT_EQ(added->GetProperty("EditControlIndex").toInt(), highest + 1);
     EXPECT_EQ(e.CreateDesignControl(added), design); // an existing link is kept
-    e.SelectControls(false, -1);
+    e.Tools().Selection().SelectControls(false, -1);
     design->setSelected(true);
     e.InitNewUndoGroup();
     e.AddUndoCommand(UndoControlAdded, "Extra", 12, "", "", "");
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(e.TablCtl(highest + 1), nullptr);
-    e.RunUndoAction(UndoActionRedo);
+    e.Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(e.TablCtl(highest + 2)->Tag(), "Extra");
 }
 
@@ -122,8 +130,8 @@ TEST(DesignView, CheckSizeGrowsOneBandAndMovesOnlyTheLaterBands)
     EditorFixture f;
     ASSERT_NE(f.openSample(), nullptr);
     frmReportEditor& e = *f.editor;
-    engine::ReportSection* detail = e.oReport()->Sections()->Item(12);
-    engine::ReportControl* tall = e.oReport()->AddControl(12, 101, "Tall");
+    engine::ReportSection* detail = e.Document().Report()->Sections()->Item(12);
+    engine::ReportControl* tall = e.Document().Report()->AddControl(12, 101, "Tall");
     tall->SetProperty("Top", 0);
     tall->SetProperty("Height", detail->GetProperty("Height").toInt() + 3000);
     TablControl* tallDesign = e.CreateDesignControl(tall);
@@ -135,8 +143,9 @@ TEST(DesignView, CheckSizeGrowsOneBandAndMovesOnlyTheLaterBands)
     EXPECT_GE(detail->GetProperty("Height").toInt(), tall->GetProperty("Height").toInt());
     EXPECT_GT(footer->Top(), footerTop);
     EXPECT_EQ(tallDesign->ControlTop(), tallTop);
-    EXPECT_FALSE(e.CheckSizeRunning());
-    EXPECT_EQ(e.Undo().RecordCount(e.Undo().CurrentGroup()), 1); // the height, with its undo record
+    EXPECT_FALSE(e.Document().FittingSections());
+    EXPECT_EQ(e.Document().Undo().RecordCount(e.Document().Undo().CurrentGroup()),
+              1); // the height, with its undo record
 }
 
 TEST(DesignView, ReplayOfAddedAndDeletedControlsKeepsNameBandAndProperties)
@@ -145,7 +154,7 @@ TEST(DesignView, ReplayOfAddedAndDeletedControlsKeepsNameBandAndProperties)
     ASSERT_NE(f.openSample(), nullptr);
     frmReportEditor& e = *f.editor;
     engine::ReportControl* victim = nullptr;
-    for (engine::ReportControl* c : *e.oReport()->Controls())
+    for (engine::ReportControl* c : *e.Document().Report()->Controls())
         if (c->sectionType() == 12) {
             victim = c;
             break;
@@ -157,12 +166,12 @@ TEST(DesignView, ReplayOfAddedAndDeletedControlsKeepsNameBandAndProperties)
     // Undo of "added" removes the control, redo builds it again from its stream.
     e.InitNewUndoGroup();
     e.AddUndoCommand(UndoControlAdded, name, 12, "", "", "");
-    e.RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(e.oReport()->Controls()->Item(name), nullptr);
+    e.Document().RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(e.Document().Report()->Controls()->Item(name), nullptr);
     EXPECT_EQ(e.ControlCount(), count - 1);
-    EXPECT_EQ(e.Undo().Records(0).front().OldValue.toString(), stream);
-    e.RunUndoAction(UndoActionRedo);
-    engine::ReportControl* back = e.oReport()->Controls()->Item(name);
+    EXPECT_EQ(e.Document().Undo().Records(0).front().OldValue.toString(), stream);
+    e.Document().RunUndoAction(UndoActionRedo);
+    engine::ReportControl* back = e.Document().Report()->Controls()->Item(name);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->sectionType(), 12);
     EXPECT_EQ(e.ControlCount(), count);
@@ -180,7 +189,7 @@ TEST(DesignView, ARemovedControlTakesItsOwnDesignControlWithIt)
     ASSERT_NE(f.openSample(), nullptr);
     frmReportEditor& e = *f.editor;
     std::vector<engine::ReportControl*> detail;
-    for (engine::ReportControl* c : *e.oReport()->Controls())
+    for (engine::ReportControl* c : *e.Document().Report()->Controls())
         if (c->sectionType() == 12)
             detail.push_back(c);
     ASSERT_GE(detail.size(), 2u);
@@ -189,7 +198,7 @@ TEST(DesignView, ARemovedControlTakesItsOwnDesignControlWithIt)
     const QString keptName = detail[1]->name();
     e.InitNewUndoGroup();
     e.Document().SetControlProperty(detail[0], QStringLiteral("Name"), QStringLiteral("Renamed"));
-    engine::ReportControl* added = e.oReport()->AddControl(12, 100, "Latest");
+    engine::ReportControl* added = e.Document().Report()->AddControl(12, 100, "Latest");
     const int addedIndex = e.CreateDesignControl(added)->Index();
     const int count = e.ControlCount();
 
@@ -202,13 +211,13 @@ TEST(DesignView, ARemovedControlTakesItsOwnDesignControlWithIt)
     EXPECT_EQ(e.ControlCount(), count - 2);
 
     // Back by undo, and gone again by redo: each time by its name.
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(e.ControlCount(), count);
-    engine::ReportControl* back = e.oReport()->Controls()->Item(QStringLiteral("Renamed"));
+    engine::ReportControl* back = e.Document().Report()->Controls()->Item(QStringLiteral("Renamed"));
     ASSERT_NE(back, nullptr);
     const int backIndex = back->GetProperty("EditControlIndex").toInt();
     ASSERT_NE(e.TablCtl(backIndex), nullptr);
-    e.RunUndoAction(UndoActionRedo);
+    e.Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(e.TablCtl(backIndex), nullptr);
     EXPECT_NE(e.TablCtl(keptIndex), nullptr);
     EXPECT_EQ(e.ControlCount(), count - 2);

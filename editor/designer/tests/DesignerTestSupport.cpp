@@ -22,8 +22,8 @@ EditorFixture::EditorFixture()
 
 EditorFixture::~EditorFixture()
 {
-    if (editor && editor->oReport()) {
-        editor->oReport()->SetChanged(false);
+    if (editor && editor->Document().Report()) {
+        editor->Document().Report()->SetChanged(false);
         editor->CloseReport(false);
     }
     delete editor;

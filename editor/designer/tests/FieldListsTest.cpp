@@ -154,16 +154,16 @@ TEST(FieldLists, TheWindowFillsTheListsOfItsOwnReport)
     zcCombo combo;
     e->FillRecordSourceList(&combo);
     EXPECT_TRUE(comboEntries(combo).contains(QStringLiteral("customers")));
-    EXPECT_TRUE(e->RecordSourceCacheValid());
+    EXPECT_TRUE(e->Document().RecordSourcesValid());
 
     f.host.listenTo(e->Document());
     e->Document().SetProperties(QStringLiteral("Connection"), second);
-    EXPECT_FALSE(e->RecordSourceCacheValid());
+    EXPECT_FALSE(e->Document().RecordSourcesValid());
     EXPECT_TRUE(f.host.called(QStringLiteral("FieldsChanged")));
     e->FillRecordSourceList(&combo);
     EXPECT_EQ(comboEntries(combo), (QStringList{"customer_orders", "extra"}));
     e->Document().SetProperties(QStringLiteral("ConnType"), 1);
-    EXPECT_FALSE(e->RecordSourceCacheValid());
+    EXPECT_FALSE(e->Document().RecordSourcesValid());
     e->FillRecordSourceList(nullptr);
 }
 
@@ -214,7 +214,7 @@ TEST(FieldLists, MovingALevelRestacksTheBandsAndSelectsItInTheGroupsList)
     f.editor->resize(800, 600);
     f.editor->NewReport();
     frmReportEditor& e = *f.editor;
-    engine::Report* r = e.oReport();
+    engine::Report* r = e.Document().Report();
     for (int level = 2; level <= 6; ++level)
         r->AddGroup(level, QStringLiteral("g%1").arg(level));
     e.ReorgSections(-1);
@@ -223,10 +223,10 @@ TEST(FieldLists, MovingALevelRestacksTheBandsAndSelectsItInTheGroupsList)
 
     f.host.listenTo(e.Document());
     f.host.calls.clear();
-    e.MoveGroupLevel(5, true);
+    e.Document().MoveGroupLevel(5, true);
     EXPECT_TRUE(f.host.called(QStringLiteral("GroupLevelMoved 4")));
     EXPECT_TRUE(e.PreviewRebuildPending());
     EXPECT_EQ(e.TablSectionCtrl(4)->Caption().left(7), QStringLiteral("changed"));
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(e.TablSectionCtrl(5)->Caption().left(7), QStringLiteral("changed"));
 }

@@ -34,7 +34,7 @@ TEST(OpenReportFile, AFailedOpenUnloadsTheWindowAndShowsNothing)
     const int before = engine::ReportEngine::instance()->Reports().Count();
     EXPECT_EQ(f.open(broken), nullptr);
     EXPECT_TRUE(f.editor->IsUnloaded());
-    EXPECT_EQ(f.editor->oReport(), nullptr);
+    EXPECT_EQ(f.editor->Document().Report(), nullptr);
     EXPECT_EQ(engine::ReportEngine::instance()->Reports().Count(), before);
     EXPECT_TRUE(f.dialogs.calls.empty());
 }
@@ -79,15 +79,15 @@ TEST(OpenReportFile, ATemplateIsNewAndChangedAndAsksForANameOnSave)
 {
     EditorFixture f;
     ASSERT_NE(f.open(f.copyExample("sample.tlp"), true), nullptr);
-    EXPECT_TRUE(f.editor->IsNewReport());
-    EXPECT_TRUE(f.editor->oReport()->Changed());
-    EXPECT_EQ(f.editor->oReport()->GetProperty("Description").toString(), Globals::ResText("idNewReport"));
+    EXPECT_TRUE(f.editor->Document().IsNewReport());
+    EXPECT_TRUE(f.editor->Document().Report()->Changed());
+    EXPECT_EQ(f.editor->Document().Report()->GetProperty("Description").toString(), Globals::ResText("idNewReport"));
     EXPECT_FALSE(Globals::ResText("idNewReport").isEmpty());
     f.host.saveAnswer.clear();
     EXPECT_FALSE(f.editor->SaveReport(""));
     EXPECT_TRUE(f.host.called("AskSaveFileName"));
-    EXPECT_TRUE(f.editor->IsNewReport());
-    EXPECT_TRUE(f.editor->oReport()->Changed());
+    EXPECT_TRUE(f.editor->Document().IsNewReport());
+    EXPECT_TRUE(f.editor->Document().Report()->Changed());
 }
 
 TEST(OpenReportFile, EveryControlInTheLayoutBandOpensTheLayoutView)
@@ -154,11 +154,11 @@ TEST(OpenReportFile, LinkedObjectFramesHandTheirDocumentToTheDesignView)
             side.write(record + png);
         }
         ASSERT_NE(f.open(path), nullptr) << c.name;
-        engine::ReportControl* frame = f.editor->oReport()->Controls()->Item("Objekt");
+        engine::ReportControl* frame = f.editor->Document().Report()->Controls()->Item("Objekt");
         TablControl* design = f.editor->TablCtl(vb::CInt(frame->GetProperty("EditControlIndex")));
         ASSERT_NE(design, nullptr) << c.name;
         EXPECT_EQ(design->SourceDoc(), c.takesDocument ? document : QString()) << c.name;
-        EXPECT_EQ(f.editor->oReport()->Changed(), c.takesDocument) << c.name;
+        EXPECT_EQ(f.editor->Document().Report()->Changed(), c.takesDocument) << c.name;
         QFile log(EditorLog::instance().Path());
         const QByteArray logged = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
         EXPECT_FALSE(logged.contains("ERR")) << c.name << "\n" << logged.toStdString();
@@ -188,7 +188,7 @@ TEST(SaveReport, Matrix)
     for (const Case& c : cases) {
         EditorFixture f;
         ASSERT_NE(f.open(f.copyExample("sample.tlp"), c.isNew), nullptr) << c.name;
-        f.editor->oReport()->SetChanged(true);
+        f.editor->Document().Report()->SetChanged(true);
         QString target = f.dir.filePath("out.tlp");
         if (c.makeReadOnlyTarget) {
             target = f.dir.filePath("missing-folder/out.tlp");
@@ -197,12 +197,12 @@ TEST(SaveReport, Matrix)
         const QString saveAs = QString(c.saveAs) == "@" ? target : QString(c.saveAs);
         EXPECT_EQ(f.editor->SaveReport(saveAs), c.expected) << c.name;
         EXPECT_EQ(f.host.called("AskSaveFileName"), c.asked) << c.name;
-        EXPECT_EQ(f.editor->oReport()->Changed(), !c.expected) << c.name;
-        EXPECT_EQ(f.editor->IsNewReport(), c.isNew && !c.expected) << c.name;
+        EXPECT_EQ(f.editor->Document().Report()->Changed(), !c.expected) << c.name;
+        EXPECT_EQ(f.editor->Document().IsNewReport(), c.isNew && !c.expected) << c.name;
         EXPECT_EQ(f.host.called("AddRecentFile"), c.expected) << c.name;
         EXPECT_EQ(f.host.called("ReportSaved"), c.expected) << c.name;
         EXPECT_FALSE(QApplication::overrideCursor()) << c.name;
-        f.editor->oReport()->SetChanged(false);
+        f.editor->Document().Report()->SetChanged(false);
     }
 }
 
@@ -223,15 +223,15 @@ TEST(SaveReport, EveryFailedSaveIsShown)
         return shown;
     };
     for (size_t save = 1; save <= 3; ++save) {
-        f.editor->oReport()->SetChanged(true);
+        f.editor->Document().Report()->SetChanged(true);
         EXPECT_FALSE(f.editor->SaveReport(target));
         EXPECT_EQ(failures(), save) << "save " << save;
-        EXPECT_TRUE(f.editor->oReport()->Changed());
+        EXPECT_TRUE(f.editor->Document().Report()->Changed());
         now += 100;
     }
     // Errors of one action are still merged: the engine's same error again
     // within the pause, raised by no new action, shows nothing.
-    Q_EMIT f.editor->oReport()->Error(engine::errSaveFailed, "again");
+    Q_EMIT f.editor->Document().Report()->Error(engine::errSaveFailed, "again");
     EXPECT_EQ(f.dialogs.callsOf("ShowMessage").size(), 3u);
 }
 
@@ -253,11 +253,11 @@ TEST(CheckForSave, Answers)
     for (const Case& c : cases) {
         EditorFixture f;
         ASSERT_NE(f.openSample(), nullptr);
-        f.editor->oReport()->SetChanged(c.changed);
+        f.editor->Document().Report()->SetChanged(c.changed);
         if (c.answer)
             f.dialogs.answer(c.answer);
         EXPECT_EQ(f.editor->CheckForSave(), c.expected) << c.name;
-        EXPECT_EQ(f.editor->oReport()->Changed(), c.changedAfter) << c.name;
+        EXPECT_EQ(f.editor->Document().Report()->Changed(), c.changedAfter) << c.name;
         EXPECT_EQ(f.dialogs.callsOf("MessageBox").size(), c.questions) << c.name;
         if (c.questions) {
             EXPECT_EQ(f.dialogs.callsOf("MessageBox")[0].args[1].toInt(), 67) << c.name;
@@ -269,16 +269,16 @@ TEST(CloseReport, ACancelledQuestionKeepsTheWindowAndTheFilterOn)
 {
     EditorFixture f;
     ASSERT_NE(f.openSample(), nullptr);
-    f.editor->oReport()->SetChanged(true);
+    f.editor->Document().Report()->SetChanged(true);
     f.dialogs.answer(2);
     EXPECT_FALSE(f.editor->QueryUnload());
     EXPECT_FALSE(f.editor->IsUnloaded());
-    EXPECT_NE(f.editor->oReport(), nullptr);
+    EXPECT_NE(f.editor->Document().Report(), nullptr);
     EXPECT_TRUE(f.editor->MessageFilterActive());
     f.dialogs.answer(7);
     EXPECT_TRUE(f.editor->QueryUnload());
     EXPECT_TRUE(f.editor->IsUnloaded());
-    EXPECT_EQ(f.editor->oReport(), nullptr);
+    EXPECT_EQ(f.editor->Document().Report(), nullptr);
     EXPECT_TRUE(f.host.called("RemoveReportTab"));
 }
 

@@ -119,11 +119,11 @@ TEST(OpenShowSave, TheReportStaysAsItsFile)
         }
         ASSERT_NE(f.open(original), nullptr);
         frmReportEditor& e = *f.editor;
-        EXPECT_FALSE(e.CanUndo()) << "opening records nothing";
+        EXPECT_FALSE(e.Document().CanUndo()) << "opening records nothing";
 
         showScrollAndZoom(e);
-        EXPECT_FALSE(e.oReport()->Changed());
-        EXPECT_FALSE(e.CanUndo());
+        EXPECT_FALSE(e.Document().Report()->Changed());
+        EXPECT_FALSE(e.Document().CanUndo());
 
         const QString saved = f.dir.filePath(QStringLiteral("saved.tlp"));
         ASSERT_TRUE(e.SaveReport(saved));
@@ -145,7 +145,7 @@ TEST(OpenShowSave, ABandTooLowForItsControlsIsShownAsTallAsTheyReach)
     ASSERT_TRUE(testsupport::writeFile(path, enginetest::convertedInvoiceReport()));
     ASSERT_NE(f.open(path), nullptr);
     frmReportEditor& e = *f.editor;
-    engine::ReportSection* detail = e.oReport()->Sections()->Item(engine::SectionDetail);
+    engine::ReportSection* detail = e.Document().Report()->Sections()->Item(engine::SectionDetail);
     const qint32 stored = detail->GetProperty("Height").toInt();
     const qint32 need = detail->MinHeight();
     ASSERT_LT(stored, need);
@@ -163,8 +163,8 @@ TEST(OpenShowSave, ABandTooLowForItsControlsIsShownAsTallAsTheyReach)
     e.InitNewUndoGroup();
     e.CheckSize(engine::SectionDetail, false);
     EXPECT_EQ(detail->GetProperty("Height").toInt(), need);
-    EXPECT_TRUE(e.oReport()->Changed());
-    EXPECT_TRUE(e.CanUndo());
+    EXPECT_TRUE(e.Document().Report()->Changed());
+    EXPECT_TRUE(e.Document().CanUndo());
 }
 
 } // namespace

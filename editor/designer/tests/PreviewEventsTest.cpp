@@ -11,6 +11,8 @@
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityGlobal.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/StatusText.h"
 #include "editor/foundation/UiTexts.h"
 
@@ -85,7 +87,7 @@ struct PreviewFixture {
         editor = new frmReportEditor(&host);
         editor->resize(800, 600);
         editor->NewReport();
-        report = editor->oReport();
+        report = editor->Document().Report();
         const struct {
             int band, type;
         } made[] = {{12, 100}, {12, 109}, {25, 100}, {12, 112}};
@@ -97,8 +99,8 @@ struct PreviewFixture {
     }
     ~PreviewFixture()
     {
-        if (editor->oReport()) {
-            editor->oReport()->SetChanged(false);
+        if (editor->Document().Report()) {
+            editor->Document().Report()->SetChanged(false);
             editor->CloseReport(false);
         }
         delete editor;
@@ -322,8 +324,8 @@ TEST(PreviewEvents, EngineErrorsWhileOpeningStayQuiet)
     EXPECT_TRUE(f.dialogs.callsOf("MessageBox").empty());
     EXPECT_EQ(f.editor->LastEngineErrorNumber(), 0);
     // Once open, the same failure is shown.
-    f.editor->oReport()->ResetConnection();
-    f.editor->oReport()->Data();
+    f.editor->Document().Report()->ResetConnection();
+    f.editor->Document().Report()->Data();
     EXPECT_NE(f.editor->LastEngineErrorNumber(), 0);
 }
 
@@ -419,7 +421,7 @@ TEST(PreviewEvents, ShowDesignControlSelectsAndLeavesThePreview)
     };
     for (const Case& c : cases) {
         f.host.menus["FILE|PREVIEW"] = true;
-        e.SelectControls(false, 1);
+        e.Tools().Selection().SelectControls(false, 1);
         e.SetPreviewVisible(true);
         ASSERT_TRUE(f.report->PreviewVisible()) << c.name;
         f.host.calls.clear();

@@ -21,14 +21,17 @@ struct ReportDoor {
     ReportDoor()
     {
         e = f.openSample();
-        r = e ? e->oReport() : nullptr;
+        r = e ? e->Document().Report() : nullptr;
         if (e) {
             f.host.listenTo(e->Document());
             e->InitNewUndoGroup();
             f.host.calls.clear();
         }
     }
-    const std::vector<UndoRecord>& records() const { return e->Undo().Records(e->Undo().CurrentGroup()); }
+    const std::vector<UndoRecord>& records() const
+    {
+        return e->Document().Undo().Records(e->Document().Undo().CurrentGroup());
+    }
     // A band put out of place shows whether the bands were stacked again.
     void displaceDetail() { e->TablSectionCtrl(12)->SetTop(50000); }
     bool restacked() const { return e->TablSectionCtrl(12)->Top() < 40000; }
@@ -122,9 +125,9 @@ TEST(ReportDoor, TheCurrentWidthDoesNotRestack)
     ReportDoor d;
     ASSERT_TRUE(d.e);
     d.displaceDetail();
-    d.e->SetReportWidth(d.e->GetReportWidth());
+    d.e->Document().SetReportWidth(d.e->GetReportWidth());
     EXPECT_FALSE(d.restacked());
-    d.e->SetReportWidth(d.e->GetReportWidth() - 100);
+    d.e->Document().SetReportWidth(d.e->GetReportWidth() - 100);
     EXPECT_TRUE(d.restacked());
 }
 

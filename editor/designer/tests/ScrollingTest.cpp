@@ -6,6 +6,8 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/document/ScrollMath.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/Application.h"
 
 #include <QScrollBar>
@@ -76,7 +78,7 @@ TEST(Scrolling, ResizerEventsAndTheWheelMoveTheInnerSurface)
     const double before = e.picReport()->Top();
     e.MouseWheel(120);
     EXPECT_EQ(e.picReport()->Top(), before);
-    EXPECT_EQ(e.oReport()->GetProperty("PreviewMessage").toInt(), 522);
+    EXPECT_EQ(e.Document().Report()->GetProperty("PreviewMessage").toInt(), 522);
     e.SetPreviewVisible(false);
 }
 
@@ -152,7 +154,7 @@ TEST(Layout, ToggleTwiceReturnsToTheReportViewWithNothingSelected)
     EditorFixture f;
     ASSERT_NE(f.openSample(), nullptr);
     frmReportEditor& e = *f.editor;
-    e.SelectControls(false, 1);
+    e.Tools().Selection().SelectControls(false, 1);
     e.ToggleLayoutView();
     EXPECT_TRUE(e.IsLayoutView());
     EXPECT_EQ(e.SelectedSection(), 25);
@@ -170,7 +172,7 @@ TEST(Layout, ACaptionFromTheFileNameElseTheDescription)
     EXPECT_EQ(f.editor->windowTitle(), "sample");
     frmReportEditor fresh(&f.host);
     fresh.NewReport();
-    fresh.oReport()->SetProperty("Description", "Invoices");
+    fresh.Document().Report()->SetProperty("Description", "Invoices");
     fresh.UpdateCaption();
     EXPECT_EQ(fresh.windowTitle(), "Invoices");
     fresh.CloseReport(false);

@@ -47,7 +47,7 @@ struct Search {
     ~Search() { dialog.reset(); }
     int add(int type, const QString& name, int top, const QList<std::pair<const char*, QString>>& props)
     {
-        engine::ReportControl* c = editor->oReport()->AddControl(12, type, name);
+        engine::ReportControl* c = editor->Document().Report()->AddControl(12, type, name);
         c->SetProperty("Left", 100);
         c->SetProperty("Top", top);
         c->SetProperty("Width", 2000);
@@ -56,7 +56,7 @@ struct Search {
             c->SetProperty(key, value);
         return editor->CreateDesignControl(c)->Index();
     }
-    engine::ReportControl* control(const QString& name) { return editor->oReport()->Controls()->Item(name); }
+    engine::ReportControl* control(const QString& name) { return editor->Document().Report()->Controls()->Item(name); }
     QString caption(const QString& name) { return control(name)->GetProperty("Caption").toString(); }
     frmSearchReplace& load()
     {

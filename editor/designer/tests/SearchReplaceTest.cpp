@@ -19,6 +19,8 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityResources.h"
 #include "common/vb/Units.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/CheckValues.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
@@ -181,7 +183,7 @@ TEST(SearchDialog, ReplaceAndReplaceAllUndoInOneStep)
     s.run("as", "AS");
     EXPECT_EQ(s.caption("Zweite"), "AnanAS");
     s.dialog->close();
-    s.editor->RunUndoAction(UndoActionUndo);
+    s.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(s.caption("Erste"), "Banana");
     EXPECT_EQ(s.caption("Zweite"), "Ananas");
 }
@@ -199,7 +201,7 @@ TEST(SearchDialog, AFindIsSelectedAndReplaceAllTellsTheCount)
                 return i;
         return -1;
     };
-    s.editor->SelectControls(false, indexOf(QStringLiteral("Erste")));
+    s.editor->Tools().Selection().SelectControls(false, indexOf(QStringLiteral("Erste")));
     s.editor->TablCtl(indexOf(QStringLiteral("Zweite")))->setSelected(true);
     frmSearchReplace& d = s.load();
     ASSERT_TRUE(Globals::GetCheckValue(d.chkOnlyMarkedControl()));
@@ -262,7 +264,7 @@ TEST(SearchDialog, ClosingThroughTheFrameWhileAFindWaitsEndsTheSearch)
     // The editor goes on.
     s.editor->InitNewUndoGroup();
     s.editor->Document().SetControlProps("Caption", true, "Zweite", "Weiter");
-    s.editor->RunUndoAction(UndoActionUndo);
+    s.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(s.caption("Zweite"), "Ananas");
     EXPECT_FALSE(s.editor->shpHighlight()->isVisible());
 }

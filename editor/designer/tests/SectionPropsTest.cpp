@@ -32,7 +32,7 @@ struct SectionDoor {
         f.editor->resize(800, 600);
         f.editor->NewReport();
         e = f.editor;
-        r = e->oReport();
+        r = e->Document().Report();
         for (int i = 0; i < levels; ++i)
             r->AddGroup(2 + i, QStringLiteral("level%1").arg(i + 2));
         e->ReorgSections(-1);
@@ -48,7 +48,10 @@ struct SectionDoor {
         e->CreateDesignControl(control);
         return control;
     }
-    const std::vector<UndoRecord>& records() const { return e->Undo().Records(e->Undo().CurrentGroup()); }
+    const std::vector<UndoRecord>& records() const
+    {
+        return e->Document().Undo().Records(e->Document().Undo().CurrentGroup());
+    }
     int designControlsIn(int band) const
     {
         int count = 0;
@@ -128,7 +131,7 @@ TEST(SectionDoor, SwitchingAGroupOnRenamesBothBands)
     EXPECT_EQ(d.value(21, "Name").toString(), description(21));
     EXPECT_EQ(d.e->TablSectionCtrl(21)->SectionName(), description(21));
     EXPECT_TRUE(d.e->TablSectionCtrl(3)->IsVisible());
-    d.e->RunUndoAction(UndoActionUndo);
+    d.e->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(d.value(3, "Name").toString(), QStringLiteral("Mine"));
     EXPECT_FALSE(vb::CBool(d.value(21, "IsGroup")));
 }
@@ -220,7 +223,7 @@ TEST(SectionDoor, UndoOfAGroupSwitchedOffBringsItsControlsBackWhole)
     EditorFixture f;
     frmReportEditor* e = f.openSample();
     ASSERT_TRUE(e);
-    engine::Report* r = e->oReport();
+    engine::Report* r = e->Document().Report();
     QMap<QString, QString> streams;
     for (const engine::ReportControl* c : *r->Controls())
         if (c->sectionType() == 2 || c->sectionType() == 22)
@@ -234,7 +237,7 @@ TEST(SectionDoor, UndoOfAGroupSwitchedOffBringsItsControlsBackWhole)
         EXPECT_EQ(r->Controls()->Item(name), nullptr) << name.toStdString();
     EXPECT_FALSE(e->TablSectionCtrl(2)->IsVisible());
 
-    e->RunUndoAction(UndoActionUndo);
+    e->Document().RunUndoAction(UndoActionUndo);
     EXPECT_TRUE(vb::CBool(r->Sections()->Item(2)->GetProperty(QStringLiteral("IsGroup"))));
     EXPECT_TRUE(e->TablSectionCtrl(2)->IsVisible());
     for (auto it = streams.begin(); it != streams.end(); ++it) {
@@ -246,7 +249,7 @@ TEST(SectionDoor, UndoOfAGroupSwitchedOffBringsItsControlsBackWhole)
         EXPECT_EQ(design->Tag(), it.key());
     }
 
-    e->RunUndoAction(UndoActionRedo);
+    e->Document().RunUndoAction(UndoActionRedo);
     for (const QString& name : streams.keys())
         EXPECT_EQ(r->Controls()->Item(name), nullptr) << name.toStdString();
     EXPECT_FALSE(vb::CBool(r->Sections()->Item(22)->GetProperty(QStringLiteral("IsGroup"))));

@@ -36,7 +36,7 @@ TEST(StandaloneHost, KeepsActivationAndMenuChecks)
     // The preview follows the editing switch the window set.
     host.SetMenuChecked(QStringLiteral("EDIT|EDITPREVIEW"), true);
     e.SetPreviewVisible(true);
-    EXPECT_TRUE(e.oReport()->GetProperty(QStringLiteral("EditInPreview")).toBool());
+    EXPECT_TRUE(e.Document().Report()->GetProperty(QStringLiteral("EditInPreview")).toBool());
     e.SetPreviewVisible(false);
 
     QString fileName;

@@ -3,6 +3,8 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ TEST(StateQueries, SelectionsAgainstEveryQuery)
     f.editor = new frmReportEditor(&f.host);
     f.editor->NewReport();
     frmReportEditor& e = *f.editor;
-    engine::Report* r = e.oReport();
+    engine::Report* r = e.Document().Report();
     // index: 1 label in 12, 2 text box in 12, 3 label in 1, 4 rectangle in 12
     const struct {
         int band, type;
@@ -35,7 +37,7 @@ TEST(StateQueries, SelectionsAgainstEveryQuery)
     };
     EXPECT_EQ(e.ControlCount(), 4);
     for (const Case& c : cases) {
-        e.SelectControls(false, -1);
+        e.Tools().Selection().SelectControls(false, -1);
         for (int i : c.selected) {
             e.TablCtl(i)->setSelected(true);
             e.SetLastSelectedControl(qint16(i));
@@ -48,7 +50,7 @@ TEST(StateQueries, SelectionsAgainstEveryQuery)
         EXPECT_EQ(e.LastSelectedControl(), c.selected.isEmpty() ? -1 : c.selected.last()) << c.name;
     }
     EXPECT_EQ(e.SelectedSection(), -1);
-    e.SelectSectionBand(false, 12);
+    e.Tools().Selection().SelectSectionBand(false, 12);
     EXPECT_EQ(e.SelectedSection(), 12);
     e.SetCopySection(-1);
     EXPECT_EQ(e.CopySection(), -1);

@@ -9,6 +9,8 @@
 #include "editor/document/UndoStore.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/designer/tests/DesignerTestSupport.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DropHandler.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/interaction/SidePanelDrag.h"
 
@@ -57,11 +59,12 @@ void BM_LibraryFolderOfTwoHundredDropped(benchmark::State& state)
     const int before = editor->ControlCount();
     for (auto _ : state) {
         int effect = 1;
-        editor->TablSectionCtrl_OLEDragDrop(12, data.get(), effect, 1, 0, 300, float(editor->TablSectionCtrl(12)->ExternalTopOfSection() + 100));
+        editor->Tools().Drops().TablSectionCtrl_OLEDragDrop(12, data.get(), effect, 1, 0, 300,
+                                                            float(editor->TablSectionCtrl(12)->ExternalTopOfSection() + 100));
         state.PauseTiming();
         const int dropped = editor->ControlCount() - before;
         state.counters["controls"] = dropped;
-        editor->RunUndoAction(UndoActionUndo);
+        editor->Document().RunUndoAction(UndoActionUndo);
         QApplication::processEvents();
         const bool undone = editor->ControlCount() == before;
         state.ResumeTiming();
@@ -70,7 +73,7 @@ void BM_LibraryFolderOfTwoHundredDropped(benchmark::State& state)
             break;
         }
     }
-    editor->oReport()->SetChanged(false);
+    editor->Document().Report()->SetChanged(false);
     editor->CloseReport(false);
     delete editor;
 }

@@ -21,6 +21,11 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/KeyboardController.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/shell/Application.h"
 #include "common/testsupport/BenchMain.h"
 
@@ -84,8 +89,8 @@ public:
     }
     ~RunWindow()
     {
-        if (m_editor->oReport()) {
-            m_editor->oReport()->SetChanged(false);
+        if (m_editor->Document().Report()) {
+            m_editor->Document().Report()->SetChanged(false);
             m_editor->CloseReport(false);
         }
         delete m_editor;
@@ -149,7 +154,7 @@ QPoint dragLastSelected(frmReportEditor& e, QPoint by, bool release)
 // The undo group the last action wrote.
 int lastRecords(frmReportEditor& e)
 {
-    return e.Undo().RecordCount(e.Undo().CurrentGroup());
+    return e.Document().Undo().RecordCount(e.Document().Undo().CurrentGroup());
 }
 
 // The newest undo step is the one just written: a record for every control,
@@ -158,11 +163,11 @@ int lastRecords(frmReportEditor& e)
 // its number, so the number alone cannot tell.
 bool newestStepMovedEveryControl(frmReportEditor& e, double sign)
 {
-    const std::vector<UndoRecord>& records = e.Undo().Records(e.Undo().CurrentGroup());
+    const std::vector<UndoRecord>& records = e.Document().Undo().Records(e.Document().Undo().CurrentGroup());
     if (int(records.size()) != AllControls)
         return false;
     for (const UndoRecord& record : records) {
-        const engine::ReportControl* control = e.oReport()->Controls()->Item(record.ControlName);
+        const engine::ReportControl* control = e.Document().Report()->Controls()->Item(record.ControlName);
         const double now = control ? control->GetProperty(record.PropertyName).toDouble() : -1;
         if (!control || now != record.NewValue.toDouble() || sign * (now - record.OldValue.toDouble()) <= 0)
             return false;
@@ -229,9 +234,9 @@ void BM_SelectAll(benchmark::State& state)
     int complete = 0, painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.SelectControls(false, -1);
+        e.Tools().Selection().SelectControls(false, -1);
         const bool cleared = e.SelCount() == 0;
-        painted += timePainted(state, paints, [&] { e.SelectControls(true, -1); });
+        painted += timePainted(state, paints, [&] { e.Tools().Selection().SelectControls(true, -1); });
         complete += cleared && e.SelCount() == AllControls;
         state.ResumeTiming();
     }
@@ -252,9 +257,9 @@ void BM_RubberBandOverAll(benchmark::State& state)
     int complete = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.SelectControls(false, -1);
+        e.Tools().Selection().SelectControls(false, -1);
         state.ResumeTiming();
-        e.SelectInRectangle(TablRect{0, 0, 20000, 30000}, 100, 100, true);
+        e.Tools().Selection().SelectInRectangle(TablRect{0, 0, 20000, 30000}, 100, 100, true);
         complete += e.SelCount() == AllControls;
     }
     state.counters["selected"] = e.SelCount();
@@ -269,16 +274,17 @@ void BM_HoverOverFiftyStacked(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    e.SelectControls(false, -1);
+    e.Tools().Selection().SelectControls(false, -1);
     const QPoint a = windowPoint(e, 12, 2900, 900), b = a + QPoint(1, 0);
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
         QTest::mouseMove(e.windowHandle(), flip ? a : b);
     }
-    state.counters["hits"] = double(e.GetHitList().size());
-    if (e.GetHitList().size() < Stacked)
-        state.SkipWithError(QStringLiteral("the hover found %1 of the stacked controls").arg(e.GetHitList().size()).toStdString().c_str());
+    const qsizetype hits = e.Tools().Selection().GetHitList().size();
+    state.counters["hits"] = double(hits);
+    if (hits < Stacked)
+        state.SkipWithError(QStringLiteral("the hover found %1 of the stacked controls").arg(hits).toStdString().c_str());
 }
 BENCHMARK(BM_HoverOverFiftyStacked)->Unit(benchmark::kMicrosecond);
 
@@ -288,7 +294,7 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    e.SelectControls(true, -1);
+    e.Tools().Selection().SelectControls(true, -1);
     // A press on the right handle of a control of the detail band.
     const TablControl* c = e.TablCtl(e.LastSelectedControl());
     const QRect g = c->geometry();
@@ -297,7 +303,7 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
     QTest::mouseMove(e.windowHandle(), handle);
     QTest::mousePress(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, handle);
     const int band = c->SectionType();
-    const int handleBits = e.HandleBits();
+    const int handleBits = e.Tools().Gestures().HandleBits();
     PaintCounter paints(e.picReport());
     bool flip = false;
     int resized = 0, painted = 0;
@@ -306,7 +312,8 @@ void BM_ResizeTrackingStepAllSelected(benchmark::State& state)
         flip = !flip;
         const double before = c->ControlWidth();
         const float x = float(c->ControlLeft() + c->ControlWidth() + (flip ? 15 : -15));
-        painted += timePainted(state, paints, [&] { e.TablSectionCtrl_MouseMove(band, 1, 0, x, 100); });
+        painted += timePainted(state, paints,
+                               [&] { e.Tools().Gestures().TablSectionCtrl_MouseMove(band, 1, 0, x, 100); });
         resized += c->ControlWidth() != before;
         state.ResumeTiming();
     }
@@ -333,7 +340,7 @@ void BM_MoveCommitAllSelected(benchmark::State& state)
     int step = 0, moved = 0, painted = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.SelectControls(true, -1);
+        e.Tools().Selection().SelectControls(true, -1);
         const QPoint by(++step % 2 ? 8 : -8, 0);
         const QPoint at = dragLastSelected(e, by, false);
         QApplication::processEvents();
@@ -351,7 +358,7 @@ void BM_MoveCommitAllSelected(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["records"] = lastRecords(e);
-    state.counters["groups"] = double(e.Undo().CurrentGroup());
+    state.counters["groups"] = double(e.Document().Undo().CurrentGroup());
     if (moved != int(state.iterations()))
         state.SkipWithError(QStringLiteral("a release moved %1 controls and recorded %2").arg(state.counters["changed"].value).arg(lastRecords(e)).toStdString().c_str());
     else if (painted != int(state.iterations()))
@@ -370,11 +377,11 @@ void BM_UndoMoveAllSelected(benchmark::State& state)
     int moved = 0, back = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        e.SelectControls(true, -1);
+        e.Tools().Selection().SelectControls(true, -1);
         const Places before = places(e);
         dragLastSelected(e, QPoint(20, 0), true);
         moved = changedPlaces(before, places(e));
-        const bool painted = timePainted(state, paints, [&] { e.RunUndoAction(UndoActionUndo); });
+        const bool painted = timePainted(state, paints, [&] { e.Document().RunUndoAction(UndoActionUndo); });
         back = AllControls - changedPlaces(before, places(e));
         if (moved != AllControls || back != AllControls) {
             state.SkipWithError("the drag did not move every control or one Undo did not put them back");
@@ -397,7 +404,7 @@ constexpr int FirstControl = 1, FirstStacked = 2 * PerBand + 1;
 
 void selectHalf(frmReportEditor& e, int reference)
 {
-    e.SelectControls(false, -1);
+    e.Tools().Selection().SelectControls(false, -1);
     for (int i = 1; i <= e.TablCtlUBound(); i += 2)
         if (TablControl* c = e.TablCtl(i))
             c->setSelected(true);
@@ -406,7 +413,7 @@ void selectHalf(frmReportEditor& e, int reference)
 
 void selectAll(frmReportEditor& e, int reference)
 {
-    e.SelectControls(true, -1);
+    e.Tools().Selection().SelectControls(true, -1);
     e.SetLastSelectedControl(qint16(reference));
 }
 
@@ -440,7 +447,7 @@ void arrange(benchmark::State& state, void (*select)(frmReportEditor&, int), int
         state.PauseTiming();
         changed = changedPlaces(before, places(e));
         const bool arranged = changed > 0 && done(e);
-        e.RunUndoAction(UndoActionUndo);
+        e.Document().RunUndoAction(UndoActionUndo);
         if (!arranged || changedPlaces(before, places(e)) != 0) {
             state.SkipWithError(QStringLiteral("%1 controls changed, %2 arranged, %3 not put back by the Undo")
                                     .arg(changed)
@@ -460,7 +467,7 @@ constexpr int AlignLeft = 0, SizeWidth = 2;
 
 void alignLeft(frmReportEditor& e)
 {
-    e.AlignControls(AlignLeft);
+    e.Tools().Arrange().AlignControls(AlignLeft);
 }
 
 bool alignedLeft(frmReportEditor& e)
@@ -474,7 +481,7 @@ bool alignedLeft(frmReportEditor& e)
 
 void sizeToWidth(frmReportEditor& e)
 {
-    e.SizeControls(SizeWidth);
+    e.Tools().Arrange().SizeControls(SizeWidth);
 }
 
 // Every control took the stack's width, or as much of it as the report's
@@ -515,9 +522,9 @@ void arrowKey(frmReportEditor& e, bool down, int key)
 {
     int code = key, shift = 0;
     if (down)
-        e.Form_KeyDown(code, shift);
+        e.Tools().Keyboard().Form_KeyDown(code, shift);
     else
-        e.Form_KeyUp(code, shift);
+        e.Tools().Keyboard().Form_KeyUp(code, shift);
 }
 
 constexpr int KeyLeft = 37, KeyRight = 39;
@@ -528,7 +535,7 @@ void BM_ArrowPressThousandSelected(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    e.SelectControls(true, -1);
+    e.Tools().Selection().SelectControls(true, -1);
     PaintCounter paints(e.picReport());
     int n = 0, moved = 0, painted = 0;
     for (auto _ : state) {
@@ -555,7 +562,7 @@ void BM_ArrowReleaseCommitThousandSelected(benchmark::State& state)
     if (!window.Opened())
         return;
     frmReportEditor& e = *window;
-    e.SelectControls(true, -1);
+    e.Tools().Selection().SelectControls(true, -1);
     PaintCounter paints(e.picReport());
     int n = 0, written = 0, painted = 0;
     for (auto _ : state) {
@@ -591,7 +598,7 @@ void BM_SpacingFiveHundred(benchmark::State& state)
         state.PauseTiming();
         const Places before = places(e);
         state.ResumeTiming();
-        e.SetSpacing(true, n++ % 2 ? 3 : 2);
+        e.Tools().Arrange().SetSpacing(true, n++ % 2 ? 3 : 2);
         state.PauseTiming();
         changed = changedPlaces(before, places(e));
         spaced += changed > 0;

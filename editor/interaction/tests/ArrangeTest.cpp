@@ -12,6 +12,9 @@
 #include "common/utility/UtilityInput.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -46,16 +49,19 @@ struct Arrange : DesignerFixture {
     // Selects exactly these controls, with the reference given (-1 none).
     void select(const QList<int>& indices, int reference)
     {
-        editor->SelectControls(false, -1);
+        editor->Tools().Selection().SelectControls(false, -1);
         for (int i : indices)
             control(i)->setSelected(true);
         editor->SetLastSelectedControl(qint16(reference));
     }
     int sectionHeight(int band) const
     {
-        return editor->oReport()->Sections()->Item(band)->GetProperty("Height", false).toInt();
+        return editor->Document().Report()->Sections()->Item(band)->GetProperty("Height", false).toInt();
     }
-    int recordsOfCurrentGroup() { return editor->Undo().RecordCount(editor->Undo().CurrentGroup()); }
+    int recordsOfCurrentGroup()
+    {
+        return editor->Document().Undo().RecordCount(editor->Document().Undo().CurrentGroup());
+    }
 };
 
 // --- Align ---------------------------------------------------------------------------
@@ -96,8 +102,8 @@ TEST(Align, EachModeAcrossTwoBands)
         if (c.alt)
             QTest::keyPress(&e, Qt::Key_Alt);
         e.SetSectionProps(24, QStringLiteral("Height"), 1600); // an earlier step
-        const qint16 group = e.Undo().CurrentGroup();
-        e.AlignControls(c.mode);
+        const qint16 group = e.Document().Undo().CurrentGroup();
+        e.Tools().Arrange().AlignControls(c.mode);
         if (c.alt)
             QTest::keyRelease(&e, Qt::Key_Alt);
         EXPECT_EQ(f.box(f.x), (Box{c.x.x(), c.x.y(), f.xBox.width, f.xBox.height})) << c.name;
@@ -109,13 +115,13 @@ TEST(Align, EachModeAcrossTwoBands)
         EXPECT_EQ(f.control(f.x)->ControlTop(), e.TablSectionCtrl(0)->ExternalTopOfSection() + c.x.y()) << c.name;
         if (c.records == 0)
             continue;
-        EXPECT_EQ(e.Undo().CurrentGroup(), group + 1) << c.name << ": one undo group";
+        EXPECT_EQ(e.Document().Undo().CurrentGroup(), group + 1) << c.name << ": one undo group";
         EXPECT_EQ(f.recordsOfCurrentGroup(), c.records) << c.name;
-        e.RunUndoAction(UndoActionUndo);
+        e.Document().RunUndoAction(UndoActionUndo);
         EXPECT_EQ(f.box(f.x), f.xBox) << c.name << ": one Undo takes it all back";
         EXPECT_EQ(f.box(f.y), f.yBox) << c.name;
         EXPECT_EQ(f.sectionHeight(24), 1600) << c.name << ": the earlier step stays";
-        e.RunUndoAction(UndoActionRedo);
+        e.Document().RunUndoAction(UndoActionRedo);
         EXPECT_EQ(f.box(f.y).left, c.y.x()) << c.name;
         EXPECT_EQ(f.box(f.y).top, c.y.y()) << c.name;
     }
@@ -135,16 +141,16 @@ TEST(Align, OneSelectedControlOrNoReferenceDoesNothing)
                 f.select({f.r}, f.r);
             else
                 f.select({f.r, f.x, f.y}, -1);
-            const qint16 group = e.Undo().CurrentGroup();
-            const bool couldUndo = e.CanUndo();
-            e.AlignControls(mode);
-            e.SizeControls(std::max(mode, 2));
+            const qint16 group = e.Document().Undo().CurrentGroup();
+            const bool couldUndo = e.Document().CanUndo();
+            e.Tools().Arrange().AlignControls(mode);
+            e.Tools().Arrange().SizeControls(std::max(mode, 2));
             EXPECT_EQ(f.box(f.r), f.rBox) << c.name << " " << mode;
             EXPECT_EQ(f.box(f.x), f.xBox) << c.name << " " << mode;
             EXPECT_EQ(f.box(f.y), f.yBox) << c.name << " " << mode;
-            EXPECT_EQ(e.CanUndo(), couldUndo) << c.name << " " << mode << ": nothing to undo";
+            EXPECT_EQ(e.Document().CanUndo(), couldUndo) << c.name << " " << mode << ": nothing to undo";
             if (!c.onlyReference) {
-                EXPECT_EQ(e.Undo().CurrentGroup(), group) << c.name << " " << mode << ": no group opened";
+                EXPECT_EQ(e.Document().Undo().CurrentGroup(), group) << c.name << " " << mode << ": no group opened";
             }
         }
     }
@@ -186,9 +192,9 @@ TEST(Size, LinesAndTheReportWidth)
             ASSERT_EQ(f.box(indices[qsizetype(k) + 1]), subjects[k].box) << subjects[k].name << ": as placed";
         f.select(indices, r);
         e.SetSectionProps(24, QStringLiteral("Height"), 1600); // an earlier step
-        const qint16 group = e.Undo().CurrentGroup();
-        e.SizeControls(mode);
-        EXPECT_EQ(e.Undo().CurrentGroup(), group + 1) << mode << ": one undo group";
+        const qint16 group = e.Document().Undo().CurrentGroup();
+        e.Tools().Arrange().SizeControls(mode);
+        EXPECT_EQ(e.Document().Undo().CurrentGroup(), group + 1) << mode << ": one undo group";
         for (size_t k = 0; k < std::size(subjects); ++k) {
             const Subject& s = subjects[k];
             const QSize want = s.expected.at(mode);
@@ -197,7 +203,7 @@ TEST(Size, LinesAndTheReportWidth)
         }
         EXPECT_EQ(f.box(r), (Box{1200, 300, 1500, 600})) << mode;
         EXPECT_FALSE(e.picForm()->isHidden()) << mode << ": the surface shows again";
-        e.RunUndoAction(UndoActionUndo);
+        e.Document().RunUndoAction(UndoActionUndo);
         for (size_t k = 0; k < std::size(subjects); ++k)
             EXPECT_EQ(f.box(indices[qsizetype(k) + 1]), subjects[k].box) << subjects[k].name << ", mode " << mode << ": undone";
         EXPECT_EQ(f.sectionHeight(24), 1600) << mode << ": the earlier step stays";
@@ -234,7 +240,7 @@ TEST(Size, ToText)
     };
     for (const Case& c : cases) {
         Arrange f;
-        engine::ReportControl* engineControl = f.editor->oReport()->AddControl(12, c.type);
+        engine::ReportControl* engineControl = f.editor->Document().Report()->AddControl(12, c.type);
         engineControl->SetProperty("Left", c.left);
         engineControl->SetProperty("Top", 300);
         engineControl->SetProperty("Width", 700);
@@ -248,7 +254,7 @@ TEST(Size, ToText)
 
         std::array<qint32, 2> buffer{1234, 5678};
         f.editor->InitNewUndoGroup();
-        f.editor->SizeOneControl(control, 1, buffer);
+        f.editor->Tools().Arrange().SizeOneControl(control, 1, buffer);
         const Box now = f.box(control->Index());
         const int width = std::min((extent.width() + 4) * 15, 9000 - c.left);
         EXPECT_EQ(now.width, c.changesWidth ? width : 700) << c.name;
@@ -266,7 +272,7 @@ TEST(Size, EveryModeNarrowsAControlPastTheReportWidth)
         const int i = f.add(12, ControlTypeRectangle, 8500, 900, 1000, 200);
         std::array<qint32, 2> reference{1000, 200}; // its own size: nothing else changes
         f.editor->InitNewUndoGroup();
-        f.editor->SizeOneControl(f.control(i), mode, reference);
+        f.editor->Tools().Arrange().SizeOneControl(f.control(i), mode, reference);
         EXPECT_EQ(f.box(i), (Box{8500, 900, 500, 200})) << mode;
         EXPECT_EQ(f.recordsOfCurrentGroup(), 1) << mode;
     }
@@ -307,7 +313,7 @@ TEST(PositionReadout, WithAndWithoutAReferenceInTwoLocales)
             f.select({}, -1);
         f.host.position = f.host.size = QStringLiteral("stale");
         QLocale::setDefault(c.locale);
-        f.editor->ShowPositionAndSize();
+        f.editor->Tools().Arrange().ShowPositionAndSize();
         QLocale::setDefault(previous);
         EXPECT_EQ(f.host.position, c.position) << c.name;
         EXPECT_EQ(f.host.size, c.size) << c.name;

@@ -40,8 +40,8 @@ DesignerFixture::DesignerFixture()
 
 DesignerFixture::~DesignerFixture()
 {
-    if (editor && editor->oReport()) {
-        editor->oReport()->SetChanged(false);
+    if (editor && editor->Document().Report()) {
+        editor->Document().Report()->SetChanged(false);
         editor->CloseReport(false);
     }
     delete editor;
@@ -49,7 +49,7 @@ DesignerFixture::~DesignerFixture()
 
 int DesignerFixture::add(int band, int type, int left, int top, int width, int height, int backStyle)
 {
-    engine::ReportControl* c = editor->oReport()->AddControl(band, type);
+    engine::ReportControl* c = editor->Document().Report()->AddControl(band, type);
     c->SetProperty("Left", left);
     c->SetProperty("Top", top);
     c->SetProperty("Width", width);
@@ -60,7 +60,7 @@ int DesignerFixture::add(int band, int type, int left, int top, int width, int h
 
 engine::ReportControl* DesignerFixture::engineControl(int index) const
 {
-    return editor->oReport()->Controls()->Item(control(index)->Tag());
+    return editor->Document().Report()->Controls()->Item(control(index)->Tag());
 }
 
 QPoint DesignerFixture::at(int band, double x, double y) const
@@ -125,5 +125,5 @@ QList<int> DesignerFixture::selected() const
 
 void DesignerFixture::setAlignToGrid(bool on)
 {
-    editor->oReport()->SetProperty("AlignToGrid", on);
+    editor->Document().Report()->SetProperty("AlignToGrid", on);
 }

@@ -67,7 +67,7 @@ struct Drops : DesignerFixture {
     int made() const { return editor->TablCtlUBound() > before ? editor->TablCtlUBound() : 0; }
     int before = editor->TablCtlUBound();
     int prop(int index, const char* name) { return engineControl(index)->GetProperty(name).toInt(); }
-    engine::ReportSection* section(int band) { return editor->oReport()->Sections()->Item(band); }
+    engine::ReportSection* section(int band) { return editor->Document().Report()->Sections()->Item(band); }
     int controlCount() const { return editor->ControlCount(); }
 };
 

@@ -13,6 +13,9 @@
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/DropHandler.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/interaction/SidePanelDrag.h"
 
@@ -134,7 +137,7 @@ TEST(Drops, WhatTheDroppedDataSets)
     Drops d;
     d.section(12)->SetProperty("CanGrow", false, true);
     d.section(12)->SetProperty("CanShrink", false, false);
-    const int reportWidth = d.editor->oReport()->ReportWidth();
+    const int reportWidth = d.editor->Document().Report()->ReportWidth();
 
     auto label = text("Hallo");
     d.drop(d.at(12, 600, 300), label.get());
@@ -175,7 +178,8 @@ TEST(Drops, ALabelSnapsOnlyWithAlignToGrid)
         const int c = d.made();
         ASSERT_NE(c, 0);
         const auto expect = [&](double twips, int direction) {
-            return grid ? d.editor->GridPosition(twips, direction, true) : qint32(std::nearbyint(twips));
+            return grid ? d.editor->Tools().Arrange().GridPosition(twips, direction, true)
+                        : qint32(std::nearbyint(twips));
         };
         EXPECT_EQ(d.prop(c, "Left"), expect(1005, 0));
         EXPECT_EQ(d.prop(c, "Top"), expect(405, 1));
@@ -191,7 +195,7 @@ TEST(Drops, APictureEndsAtTheReportsEdgeKeepingItsShape)
     Drops d;
     // A 10 cm picture dropped 15 cm from the left of a 20 cm report.
     const int reportWidth = int(std::nearbyint(20 * 1440 / 2.54));
-    d.editor->oReport()->SetProperty("ReportWidth", reportWidth);
+    d.editor->Document().Report()->SetProperty("ReportWidth", reportWidth);
     auto data = std::make_unique<QMimeData>();
     data->setImageData(picture(378, 200)); // 5670 x 3000 twips
     d.drop(d.at(12, 15 * 1440 / 2.54, 0), data.get());
@@ -237,7 +241,7 @@ TEST(Drops, TheDropAloneIsSelectedAndOneUndoTakesOnlyItAway)
     EXPECT_EQ(d.selected(), QList<int>{c});
     EXPECT_EQ(d.editor->LastSelectedControl(), c);
     EXPECT_EQ(d.controlCount(), 3);
-    d.editor->RunUndoAction(UndoActionUndo);
+    d.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(d.controlCount(), 2);
     EXPECT_EQ(d.engineControl(first)->GetProperty("Caption").toString(), "Vorher");
     Q_UNUSED(second);
@@ -289,7 +293,7 @@ TEST(PanelDrops, FieldsStackByTheHorizontalGridStep)
     // only the room its controls need.
     auto data = d.from(&d.fields);
     EXPECT_TRUE(d.over(d.at(12, 510, 300), data.get()).accepted);
-    EXPECT_EQ(d.editor->DragIcon(), 205);
+    EXPECT_EQ(d.editor->Tools().Drops().DragIcon(), 205);
     d.send(QEvent::Drop, d.at(12, 510, 300), data.get());
     const QList<int> made = d.madeAll();
     ASSERT_EQ(made.size(), 3);
@@ -311,10 +315,10 @@ TEST(PanelDrops, FieldsStackByTheHorizontalGridStep)
     for (int index : made)
         places.push_back({d.prop(index, "Left"), d.prop(index, "Top"), d.prop(index, "Width"), d.prop(index, "Height")});
 
-    d.editor->RunUndoAction(UndoActionUndo);
+    d.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(d.controlCount(), 0);
     EXPECT_EQ(band->SectionHeight(), heightBefore);
-    d.editor->RunUndoAction(UndoActionRedo);
+    d.editor->Document().RunUndoAction(UndoActionRedo);
     ASSERT_EQ(d.controlCount(), 3);
     EXPECT_EQ(band->SectionHeight(), grown);
     std::vector<std::vector<int>> redone;
@@ -355,7 +359,7 @@ TEST(PanelDrops, ALibraryFolderKeepsItsLayoutAndMovesLeftAsAWhole)
     EXPECT_EQ(d.engineControl(made[0])->GetProperty("Caption").toString(), "Titel");
     EXPECT_DOUBLE_EQ(d.engineControl(made[0])->GetProperty("FontSize").toDouble(), 14.5);
     EXPECT_EQ(d.selected(), made);
-    d.editor->RunUndoAction(UndoActionUndo);
+    d.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(d.controlCount(), 0);
 }
 
@@ -464,10 +468,10 @@ TEST(PanelDrops, ADragOfAnyOtherWidgetChangesNothing)
     auto data = d.from(&other);
     const QPoint p = d.at(12, 500, 500);
     EXPECT_FALSE(d.over(p, data.get()).accepted);
-    EXPECT_EQ(d.editor->DragIcon(), 215);
+    EXPECT_EQ(d.editor->Tools().Drops().DragIcon(), 215);
     EXPECT_FALSE(d.send(QEvent::Drop, p, data.get()).accepted);
     EXPECT_EQ(d.controlCount(), 0);
-    EXPECT_FALSE(d.editor->CanUndo());
+    EXPECT_FALSE(d.editor->Document().CanUndo());
 }
 
 } // namespace

@@ -8,6 +8,11 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/movControl.h"
 #include "editor/designer/DesignSurface.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/RulerController.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QLocale>
 #include <QTest>
@@ -67,7 +72,7 @@ TEST(Gestures, CtrlAltClickSelectsTheGroup)
 TEST(Gestures, RightPressPopsTheEditMenuAndSelectsNothing)
 {
     Gestures f;
-    f.editor->SelectControls(false, f.b);
+    f.editor->Tools().Selection().SelectControls(false, f.b);
     f.host.calls.clear();
     f.move(f.middle(f.a));
     f.press(f.middle(f.a), Qt::NoModifier, Qt::RightButton);
@@ -83,7 +88,7 @@ TEST(Gestures, AToolPressOnTheCaptionBarCreatesNothing)
     const int count = f.editor->ControlCount();
     f.click(f.at(12, 4000, -100));
     EXPECT_EQ(f.editor->ControlCount(), count);
-    EXPECT_FALSE(f.editor->LeftButtonDown());
+    EXPECT_FALSE(f.editor->Tools().Gestures().LeftButtonDown());
 }
 
 TEST(Gestures, AfterAnAltPanTheNextPressBehavesNormally)
@@ -92,20 +97,20 @@ TEST(Gestures, AfterAnAltPanTheNextPressBehavesNormally)
     const double top = f.editor->picReport()->Top();
     f.move(f.at(12, 5000, 1000));
     f.press(f.at(12, 5000, 1000), Qt::AltModifier);
-    EXPECT_FALSE(f.editor->LeftButtonDown());
+    EXPECT_FALSE(f.editor->Tools().Gestures().LeftButtonDown());
     f.move(f.at(12, 5000, 1000) + QPoint(0, -40));
     f.release(f.at(12, 5000, 1000) + QPoint(0, -40), Qt::AltModifier);
     EXPECT_NE(f.editor->picReport()->Top(), top) << "the surface was dragged";
     f.click(f.middle(f.a));
     EXPECT_EQ(f.selected(), QList<int>{f.a});
-    EXPECT_FALSE(f.editor->LeftButtonDown());
+    EXPECT_FALSE(f.editor->Tools().Gestures().LeftButtonDown());
 }
 
 TEST(Gestures, FreeAreaPressClearsControlsAndBand)
 {
     Gestures f;
-    f.editor->SelectSectionBand(false, 12);
-    f.editor->SelectControls(false, f.a);
+    f.editor->Tools().Selection().SelectSectionBand(false, 12);
+    f.editor->Tools().Selection().SelectControls(false, f.a);
     const SectionControl* last = f.editor->TablSectionCtrl(24);
     const QPoint below = f.editor->picReport()->mapTo(f.editor, QPoint(100, last->geometry().bottom() + 30));
     f.click(below);
@@ -118,7 +123,7 @@ TEST(Gestures, HoverPointersOverTheHandlesOfABoxAndALine)
     DesignerFixture f;
     const int box = f.add(12, Label, 600, 300, 1500, 600);
     const int line = f.add(12, Line, 3000, 300, 1500, 600);
-    f.editor->SelectControls(true, -1);
+    f.editor->Tools().Selection().SelectControls(true, -1);
     struct Case {
         int control;
         double x, y; // fractions of the extender
@@ -135,7 +140,7 @@ TEST(Gestures, HoverPointersOverTheHandlesOfABoxAndALine)
         const QRect g = t->geometry();
         const QPoint handle(g.left() + 3 + int(c.x * (g.width() - 7)), g.top() + 3 + int(c.y * (g.height() - 7)));
         f.move(f.editor->picReport()->mapTo(f.editor, handle));
-        EXPECT_EQ(f.editor->HandleBits(), c.handle) << c.control << " " << c.x << "," << c.y;
+        EXPECT_EQ(f.editor->Tools().Gestures().HandleBits(), c.handle) << c.control << " " << c.x << "," << c.y;
         const Qt::CursorShape shown = f.editor->picReport()->testAttribute(Qt::WA_SetCursor)
                                           ? f.editor->picReport()->cursor().shape()
                                           : Qt::ArrowCursor;
@@ -150,7 +155,7 @@ TEST(Gestures, RubberBandBothWaysWithAndWithoutShiftAndTheUnmovedClick)
     const QPoint topLeft = f.at(12, 300, 100), bottomRight = f.at(12, 2500, 1200);
     f.drag(topLeft, bottomRight);
     EXPECT_EQ(f.selected(), QList<int>{f.a});
-    EXPECT_FALSE(e.RubberBandActive());
+    EXPECT_FALSE(e.Tools().Gestures().RubberBandActive());
     f.drag(bottomRight, topLeft);
     EXPECT_EQ(f.selected(), QList<int>{f.a}) << "drawn the other way";
     f.drag(f.at(12, 2800, 100), f.at(12, 5000, 1200), Qt::ShiftModifier);
@@ -204,11 +209,11 @@ TEST(Gestures, OneMoveAwayFromAClickedControlStartsARubberBand)
     // A single move off the control, as a quick flick of the mouse gives.
     const QPoint from = f.at(12, 5000, 100), to = f.at(12, 7000, 1200);
     QTest::mouseMove(e.windowHandle(), from);
-    EXPECT_EQ(e.ControlUnderMouse(), 0);
+    EXPECT_EQ(e.Tools().Gestures().ControlUnderMouse(), 0);
     f.press(from);
     f.move((from + to) / 2);
     f.move(to);
-    EXPECT_TRUE(e.RubberBandActive()) << "a press on the empty band draws a rubber band";
+    EXPECT_TRUE(e.Tools().Gestures().RubberBandActive()) << "a press on the empty band draws a rubber band";
     EXPECT_FALSE(e.movCtrl()->HasControls()) << "and no outlines of a moved selection";
     EXPECT_TRUE(f.selected().isEmpty()) << "the old selection is cleared at the press";
     f.release(to);
@@ -227,7 +232,7 @@ TEST(Gestures, TheBandBarSetsTheHeightAndAnUnmovedPressChangesNothing)
     ASSERT_EQ(band->ResizeMode(), 2);
     f.press(f.at(12, 6000, edge));
     f.release(f.at(12, 6000, edge));
-    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
     f.move(f.at(12, 6000, edge + 15));
     f.move(f.at(12, 6000, edge));
     f.press(f.at(12, 6000, edge));
@@ -239,9 +244,9 @@ TEST(Gestures, TheBandBarSetsTheHeightAndAnUnmovedPressChangesNothing)
     EXPECT_EQ(f.host.size, QStringLiteral("15.88 x ") + QLocale().toString(y / (1440 / 2.54), 'f', 2));
     f.release(f.at(12, 6000, 2100));
     EXPECT_FALSE(e.picResizeHorz(0)->isVisible());
-    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), y);
-    e.RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), y);
+    e.Document().RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), 1500);
 }
 
 TEST(Gestures, RulerStripsSelectWhatCrossesThem)
@@ -270,8 +275,8 @@ TEST(Gestures, RulerStripsSelectWhatCrossesThem)
     QTest::mouseRelease(ruler, Qt::LeftButton, Qt::ShiftModifier, mm(1000));
     EXPECT_EQ(f.selected(), QList<int>{f.b});
     // Marks: the horizontal extent and each band's own.
-    e.SelectControls(true, -1);
-    e.MarkSelectionOnRulers(0, 0);
+    e.Tools().Selection().SelectControls(true, -1);
+    e.Tools().Rulers().MarkSelectionOnRulers(0, 0);
     EXPECT_EQ(ruler->MarkRect().left, 40);
     EXPECT_EQ(ruler->MarkRect().right, 300);
     EXPECT_EQ(e.rlrSection(12)->MarkRect().top, 20);
@@ -286,7 +291,7 @@ TEST(MoveResize, AMoveIntoAnotherBandUndoesInOneStep)
 {
     Gestures f;
     frmReportEditor& e = *f.editor;
-    f.editor->SelectControls(false, f.a);
+    f.editor->Tools().Selection().SelectControls(false, f.a);
     f.click(f.middle(f.b), Qt::ShiftModifier);
     const QPoint from = f.middle(f.a);
     // Released in the report footer, above the controls' new tops: they
@@ -304,7 +309,7 @@ TEST(MoveResize, AMoveIntoAnotherBandUndoesInOneStep)
         EXPECT_EQ(f.prop(i, "Top"), 0) << i;
     }
     EXPECT_EQ(f.prop(f.b, "Left") - f.prop(f.a, "Left"), 2400);
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     for (int i : {f.a, f.b}) {
         EXPECT_EQ(f.prop(i, "SectionType"), 12) << i;
         EXPECT_EQ(f.control(i)->SectionType(), 12) << i;
@@ -315,7 +320,7 @@ TEST(MoveResize, AMoveIntoAnotherBandUndoesInOneStep)
     EXPECT_EQ(f.control(f.a)->ControlLeft(), 600);
     EXPECT_EQ(f.control(f.a)->RelativeTop(), 300);
     EXPECT_EQ(f.control(f.b)->ControlLeft(), 3000);
-    e.RunUndoAction(UndoActionRedo);
+    e.Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(f.prop(f.a, "SectionType"), 24);
 }
 
@@ -336,7 +341,7 @@ TEST(MoveResize, AMovedSelectionComesToTheFrontInItsOrder)
     const int d = f.add(12, Label, 6000, 300, 1500, 600);
     ASSERT_EQ(stacking(f, f.a), (QList<int>{f.a, f.b, d}));
     // a and b moved: they come before d, a under b.
-    f.editor->SelectControls(false, f.a);
+    f.editor->Tools().Selection().SelectControls(false, f.a);
     f.click(f.middle(f.b), Qt::ShiftModifier);
     f.drag(f.middle(f.a), f.middle(f.a) + QPoint(0, 20));
     EXPECT_EQ(stacking(f, f.a), (QList<int>{d, f.a, f.b}));
@@ -344,7 +349,7 @@ TEST(MoveResize, AMovedSelectionComesToTheFrontInItsOrder)
     f.drag(f.middle(f.a), f.middle(f.a) + QPoint(0, -20));
     EXPECT_EQ(stacking(f, f.a), (QList<int>{d, f.a, f.b}));
     // d and a moved: a comes before b again, under d, which was added last.
-    f.editor->SelectControls(false, d);
+    f.editor->Tools().Selection().SelectControls(false, d);
     f.click(f.middle(f.a), Qt::ShiftModifier);
     f.drag(f.middle(d), f.middle(d) + QPoint(0, 20));
     EXPECT_EQ(stacking(f, f.a), (QList<int>{f.b, f.a, d}));
@@ -353,7 +358,7 @@ TEST(MoveResize, AMovedSelectionComesToTheFrontInItsOrder)
 TEST(MoveResize, ASelectionOverTwoBandsMovesHorizontallyOnly)
 {
     Gestures f;
-    f.editor->SelectControls(false, f.a);
+    f.editor->Tools().Selection().SelectControls(false, f.a);
     f.click(f.middle(f.c), Qt::ShiftModifier);
     const QPoint from = f.middle(f.a);
     f.drag(from, from + QPoint(40, 60));
@@ -382,9 +387,9 @@ TEST(MoveResize, HandlesStopAtTheLimitsAndTheLeftEdgeAtZero)
     };
     for (const Case& c : cases) {
         DesignerFixture f;
-        f.editor->oReport()->SetProperty("ColumnWidth", 7000);
+        f.editor->Document().Report()->SetProperty("ColumnWidth", 7000);
         const int i = f.add(c.band, Label, 600, 300, 1500, 600);
-        f.editor->SelectControls(false, i);
+        f.editor->Tools().Selection().SelectControls(false, i);
         const QRect g = f.control(i)->geometry();
         const QPoint handle = f.editor->picReport()->mapTo(
             f.editor, QPoint(g.left() + 3 + int(c.handleX * (g.width() - 7)), g.top() + 3 + int(c.handleY * (g.height() - 7))));
@@ -398,7 +403,7 @@ TEST(MoveResize, AClickOnAHandleSnapsItsEdgesOnly)
     DesignerFixture f;
     f.setAlignToGrid(true);
     const int i = f.add(12, Label, 610, 310, 1510, 610);
-    f.editor->SelectControls(false, i);
+    f.editor->Tools().Selection().SelectControls(false, i);
     const QRect g = f.control(i)->geometry();
     const QPoint right = f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.top() + g.height() / 2));
     f.editor->InitNewUndoGroup();
@@ -406,7 +411,7 @@ TEST(MoveResize, AClickOnAHandleSnapsItsEdgesOnly)
     EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 1531);
     EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 610);
     EXPECT_EQ(f.engineControl(i)->GetProperty("Height").toInt(), 610);
-    const auto& records = f.editor->Undo().Records(f.editor->Undo().CurrentGroup());
+    const auto& records = f.editor->Document().Undo().Records(f.editor->Document().Undo().CurrentGroup());
     ASSERT_EQ(records.size(), 1u) << "no records for unchanged values";
     EXPECT_EQ(records[0].PropertyName, "Width");
 }
@@ -418,7 +423,7 @@ TEST(MoveResize, AnEdgeSnappedBackShowsTheSizeTheReportHolds)
     DesignerFixture f;
     f.setAlignToGrid(true);
     const int i = f.add(12, Label, 610, 310, 1510, 610);
-    f.editor->SelectControls(false, i);
+    f.editor->Tools().Selection().SelectControls(false, i);
     const auto rightHandle = [&] {
         const QRect g = f.control(i)->geometry();
         return f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.top() + g.height() / 2));
@@ -434,14 +439,14 @@ TEST(MoveResize, AnEdgeSnappedBackShowsTheSizeTheReportHolds)
         {"a pixel wider snaps back", {1, 0}, snapped},
         {"a pixel narrower snaps back", {-1, 0}, snapped},
     };
-    const qint16 group = f.editor->Undo().CurrentGroup();
+    const qint16 group = f.editor->Document().Undo().CurrentGroup();
     for (const Case& c : cases) {
         f.editor->InitNewUndoGroup();
         const QPoint from = rightHandle();
         f.drag(from, from + c.by);
         EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), c.width) << c.name;
         EXPECT_EQ(f.control(i)->ControlWidth(), c.width) << c.name;
-        EXPECT_EQ(f.editor->Undo().CurrentGroup(), group) << c.name << ": nothing to undo";
+        EXPECT_EQ(f.editor->Document().Undo().CurrentGroup(), group) << c.name << ": nothing to undo";
     }
     // A drag the grid keeps: the design control and the report agree.
     const QPoint from = rightHandle();
@@ -454,7 +459,7 @@ TEST(MoveResize, ALineDraggedPastItsOtherEndFlips)
 {
     DesignerFixture f;
     const int i = f.add(12, Line, 3000, 300, 1500, 600);
-    f.editor->SelectControls(false, i);
+    f.editor->Tools().Selection().SelectControls(false, i);
     ASSERT_FALSE(f.control(i)->SlantUp());
     const QRect g = f.control(i)->geometry();
     const QPoint end = f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.bottom() - 3));
@@ -462,7 +467,7 @@ TEST(MoveResize, ALineDraggedPastItsOtherEndFlips)
     f.drag(end, end + QPoint(-160, 0));
     EXPECT_TRUE(f.engineControl(i)->GetProperty("SlantUp").toBool());
     EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 3000 - 900);
-    const auto& records = f.editor->Undo().Records(f.editor->Undo().CurrentGroup());
+    const auto& records = f.editor->Document().Undo().Records(f.editor->Document().Undo().CurrentGroup());
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].PropertyName, "SlantUp");
     EXPECT_EQ(records[0].OldValue.toBool(), false);
@@ -473,7 +478,7 @@ TEST(MoveResize, TheLayoutViewKeepsEveryBand)
     DesignerFixture f;
     const int i = f.add(25, Label, 600, 300, 1500, 600);
     f.editor->ToggleLayoutView();
-    f.editor->SelectControls(false, i);
+    f.editor->Tools().Selection().SelectControls(false, i);
     const QPoint from = f.on(i, 700, 300);
     f.drag(from, from + QPoint(60, 60));
     EXPECT_EQ(f.engineControl(i)->GetProperty("SectionType").toInt(), 25);
@@ -493,7 +498,8 @@ struct UndoState {
 
 UndoState undoState(frmReportEditor& e)
 {
-    return {e.Undo().CurrentGroup(), e.Undo().RedoTop(), e.CanUndo(), e.Undo().CanRedo()};
+    return {e.Document().Undo().CurrentGroup(), e.Document().Undo().RedoTop(), e.Document().CanUndo(),
+            e.Document().Undo().CanRedo()};
 }
 
 TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
@@ -502,19 +508,19 @@ TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
     frmReportEditor& e = *f.editor;
     const int i = f.add(12, Label, 600, 300, 1500, 600);
     const int j = f.add(12, Label, 3000, 900, 1500, 600);
-    e.SelectControls(true, -1);
+    e.Tools().Selection().SelectControls(true, -1);
     e.SetLastSelectedControl(qint16(i));
-    e.AlignControls(0);
-    e.AlignControls(1);
-    e.RunUndoAction(UndoActionUndo);
+    e.Tools().Arrange().AlignControls(0);
+    e.Tools().Arrange().AlignControls(1);
+    e.Document().RunUndoAction(UndoActionUndo);
     const UndoState before = undoState(e);
     ASSERT_TRUE(before.canRedo);
-    e.SelectControls(false, i);
+    e.Tools().Selection().SelectControls(false, i);
     const QRect g = f.control(i)->geometry();
     f.click(e.picReport()->mapTo(&e, QPoint(g.right() - 3, g.top() + g.height() / 2)));
     EXPECT_EQ(f.engineControl(i)->GetProperty("Width").toInt(), 1500);
     EXPECT_TRUE(undoState(e) == before) << "no empty group, redo kept";
-    e.RunUndoAction(UndoActionRedo);
+    e.Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(f.engineControl(j)->GetProperty("Top").toInt(), 300) << "the redo still repeats the top alignment";
 }
 
@@ -529,29 +535,29 @@ TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
     QList<int> controls;
     for (int k = 0; k < 1000; ++k)
         controls << f.add(12, Label, 150 + (k % 40) * 210, 150 + (k / 40) * 210, 150, 150);
-    e.SelectControls(true, -1);
-    const int height = e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt();
+    e.Tools().Selection().SelectControls(true, -1);
+    const int height = e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt();
     const QPoint from = f.on(controls.first(), 75, 75);
     f.drag(from, from + QPoint(4, 4));
     ASSERT_EQ(f.engineControl(controls.first())->GetProperty("Left").toInt(), 210);
-    ASSERT_GT(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
-    const qint16 last = e.Undo().CurrentGroup();
-    EXPECT_EQ(e.Undo().RecordCount(last - 2), 1000);
-    EXPECT_EQ(e.Undo().RecordCount(last - 1), 1000);
-    EXPECT_EQ(e.Undo().RecordCount(last), 1);
+    ASSERT_GT(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
+    const qint16 last = e.Document().Undo().CurrentGroup();
+    EXPECT_EQ(e.Document().Undo().RecordCount(last - 2), 1000);
+    EXPECT_EQ(e.Document().Undo().RecordCount(last - 1), 1000);
+    EXPECT_EQ(e.Document().Undo().RecordCount(last), 1);
     const auto back = [&] {
         int n = 0;
         for (int k = 0; k < 1000; ++k)
             n += f.engineControl(controls[k])->GetProperty("Left").toInt() == 150 + (k % 40) * 210;
         return n;
     };
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(back(), 0) << "the first Undo takes back only the band's height";
-    EXPECT_EQ(e.oReport()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
-    e.RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
+    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(back(), 500) << "the second the later 500 controls";
     EXPECT_EQ(f.engineControl(controls.last())->GetProperty("Left").toInt(), 150 + 39 * 210);
-    e.RunUndoAction(UndoActionUndo);
+    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(back(), 1000);
 }
 

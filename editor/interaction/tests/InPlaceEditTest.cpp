@@ -5,6 +5,8 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,11 +54,14 @@ struct InPlace : DesignerFixture {
         arrive(p);
         QTest::mouseDClick(editor->windowHandle(), Qt::LeftButton, mods, p, NoDoubleClickWithTheLastPress);
     }
-    auto* box() const { return static_cast<QPlainTextEdit*>(editor->txtInput()); }
+    auto* box() const { return static_cast<QPlainTextEdit*>(editor->Tools().InPlace().txtInput()); }
     void type(const QString& text) { QTest::keyClicks(box(), text); }
     void key(Qt::Key k) { QTest::keyClick(box(), k); }
     QString prop(int index, const char* name) { return engineControl(index)->GetProperty(name).toString(); }
-    const std::vector<UndoRecord>& records() { return editor->Undo().Records(editor->Undo().CurrentGroup()); }
+    const std::vector<UndoRecord>& records()
+    {
+        return editor->Document().Undo().Records(editor->Document().Undo().CurrentGroup());
+    }
 };
 
 TEST(InPlaceEdit, DoubleClickWithShiftOrOffAControlDoesNothing)
@@ -91,7 +96,7 @@ TEST(InPlaceEdit, TypedTextIsCommittedOnEnterAndOnAClickElsewhere)
         EXPECT_EQ(f.box()->toPlainText(), f.control(index)->Text()) << c.name;
         EXPECT_FALSE(f.control(index)->HandlesShown()) << c.name << ": no handles beside the box";
         EXPECT_TRUE(f.control(index)->Selected()) << c.name << ": the grid shows what is edited";
-        const qint16 group = f.editor->Undo().CurrentGroup();
+        const qint16 group = f.editor->Document().Undo().CurrentGroup();
         const size_t before = f.records().size();
         f.type("New");
         EXPECT_EQ(f.prop(index, c.property), c.onLabel ? "Old" : "=[Amount]") << c.name << ": nothing written while typing";
@@ -104,14 +109,14 @@ TEST(InPlaceEdit, TypedTextIsCommittedOnEnterAndOnAClickElsewhere)
         if (c.byEnter) {
             // One record: into the current group, or into the group a step
             // before asked for (a group opens with its first record).
-            const bool sameGroup = f.editor->Undo().CurrentGroup() == group;
-            EXPECT_TRUE(sameGroup || f.editor->Undo().CurrentGroup() == group + 1) << c.name;
+            const bool sameGroup = f.editor->Document().Undo().CurrentGroup() == group;
+            EXPECT_TRUE(sameGroup || f.editor->Document().Undo().CurrentGroup() == group + 1) << c.name;
             EXPECT_EQ(f.records().size(), sameGroup ? before + 1 : 1) << c.name;
         }
         EXPECT_EQ(f.control(index)->Selected(), c.byEnter)
             << c.name << ": reselected only while the pointer is still over it";
         EXPECT_EQ(f.control(index)->HandlesShown(), c.byEnter) << c.name;
-        f.editor->RunUndoAction(UndoActionUndo);
+        f.editor->Document().RunUndoAction(UndoActionUndo);
         EXPECT_EQ(f.prop(index, c.property), c.onLabel ? "Old" : "=[Amount]") << c.name;
     }
 }
@@ -166,7 +171,7 @@ TEST(InPlaceEdit, TheCaptionBarFlashesThePartnerBand)
             if (SectionControl* band = f.editor->TablSectionCtrl(i))
                 band->FlashTimer()->Stop();
         }
-        f.editor->TablSectionCtrl_DblClickOnHeader(c.band);
+        f.editor->Tools().InPlace().TablSectionCtrl_DblClickOnHeader(c.band);
         for (int i = 0; i < 26; ++i) {
             if (const SectionControl* band = f.editor->TablSectionCtrl(i)) {
                 EXPECT_EQ(band->FlashTimer()->IsActive(), i == c.partner) << c.band << " band " << i;
@@ -238,7 +243,7 @@ TEST(InPlaceEdit, ANeverSavedReportLooksInNoWorkingDirectory)
         InPlace f;
         const int sub = f.add(24, SubReport, 600, 100, 3000, 700);
         f.engineControl(sub)->SetProperty("SourceObject", "/nonexistent/folder/Part.tlp");
-        f.editor->SetIsNewReport(true);
+        f.editor->Document().SetIsNewReport(true);
         f.host.calls.clear();
         f.doubleClick(f.middle(sub));
         EXPECT_TRUE(f.host.calls.filter("OpenSubReport").isEmpty());

@@ -8,6 +8,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -83,14 +85,16 @@ TEST(Insert, AClickGivesEachToolItsDefaultSize)
         }
         EXPECT_EQ(f.host.insertControlType, 0) << c.tool << ": the toolbox is back at the pointer";
         EXPECT_FALSE(f.editor->picResizeRect()->isVisible()) << c.tool;
-        EXPECT_EQ(f.editor->txtInput()->isVisible(), inPlace) << c.tool;
+        EXPECT_EQ(f.editor->Tools().InPlace().txtInput()->isVisible(), inPlace) << c.tool;
         if (c.type == 103) {
             EXPECT_TRUE(f.host.calls.contains("PropertyDialogClick Picture"));
         }
         if (c.type == 161) {
             EXPECT_TRUE(f.host.called("InitExprEdit"));
         }
-        EXPECT_EQ(f.editor->Undo().Records(f.editor->Undo().CurrentGroup()).front().CommandType, 2) << c.tool;
+        EXPECT_EQ(f.editor->Document().Undo().Records(f.editor->Document().Undo().CurrentGroup()).front().CommandType,
+                  2)
+            << c.tool;
     }
 }
 
@@ -172,19 +176,19 @@ TEST(Insert, ALabelWithItsTypedCaptionUndoesAndRedoesInOneStep)
     f.host.insertControlType = 1;
     f.click(f.at(12, 1500, 450));
     const int index = f.made();
-    auto* box = static_cast<QPlainTextEdit*>(f.editor->txtInput());
+    auto* box = static_cast<QPlainTextEdit*>(f.editor->Tools().InPlace().txtInput());
     ASSERT_TRUE(box->isVisible());
     QTest::keyClicks(box, "Total");
     QTest::keyClick(box, Qt::Key_Return);
     const QString name = f.control(index)->Tag();
     EXPECT_EQ(f.engineControl(index)->GetProperty("Caption").toString(), "Total");
     const int count = f.editor->ControlCount();
-    f.editor->RunUndoAction(UndoActionUndo);
+    f.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(f.editor->ControlCount(), count - 1);
-    EXPECT_FALSE(f.editor->oReport()->Controls()->Item(name));
-    f.editor->RunUndoAction(UndoActionRedo);
+    EXPECT_FALSE(f.editor->Document().Report()->Controls()->Item(name));
+    f.editor->Document().RunUndoAction(UndoActionRedo);
     EXPECT_EQ(f.editor->ControlCount(), count);
-    engine::ReportControl* back = f.editor->oReport()->Controls()->Item(name);
+    engine::ReportControl* back = f.editor->Document().Report()->Controls()->Item(name);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetProperty("Caption").toString(), "Total");
 }

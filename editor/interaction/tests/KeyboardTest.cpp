@@ -5,6 +5,10 @@
 #include "common/engine/ReportControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/KeyboardController.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -55,7 +59,7 @@ struct Keys : DesignerFixture {
     }
     void select(std::initializer_list<int> indices)
     {
-        editor->SelectControls(false, -1);
+        editor->Tools().Selection().SelectControls(false, -1);
         for (int i : indices)
             control(i)->setSelected(true);
     }
@@ -65,7 +69,10 @@ struct Keys : DesignerFixture {
         return {int(c->ControlLeft()), int(c->RelativeTop()), int(c->ControlWidth()), int(c->ControlHeight())};
     }
     int engine(int i, const char* name) { return engineControl(i)->GetProperty(name).toInt(); }
-    const std::vector<UndoRecord>& records() { return editor->Undo().Records(editor->Undo().CurrentGroup()); }
+    const std::vector<UndoRecord>& records()
+    {
+        return editor->Document().Undo().Records(editor->Document().Undo().CurrentGroup());
+    }
 };
 
 TEST(Keyboard, ArrowStepsAndTheirGuardOverTheWholeSelection)
@@ -120,7 +127,7 @@ TEST(Keyboard, TheReleaseWritesOneRecordPerChangedPropertyWithTheFirstOldValue)
     EXPECT_EQ(f.records()[0].OldValue.toInt(), 600);
     EXPECT_EQ(f.records()[0].NewValue.toInt(), 771);
     EXPECT_FALSE(f.control(f.a)->HideContent());
-    f.editor->RunUndoAction(UndoActionUndo);
+    f.editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(f.engine(f.a, "Left"), 600) << "one undo step";
 }
 
@@ -154,8 +161,8 @@ TEST(Keyboard, KeyMovesAreWrittenWhateverEndsThem)
         f.down(Qt::Key_Right, {}, true);
         c.end(f);
         EXPECT_EQ(f.engine(f.a, "Left"), 714) << c.name;
-        EXPECT_FALSE(f.editor->KeyMovesPending()) << c.name;
-        f.editor->RunUndoAction(UndoActionUndo);
+        EXPECT_FALSE(f.editor->Tools().Keyboard().KeyMovesPending()) << c.name;
+        f.editor->Document().RunUndoAction(UndoActionUndo);
         EXPECT_EQ(f.engine(f.a, "Left"), 600) << c.name << ": undoable";
     }
 }
@@ -163,7 +170,7 @@ TEST(Keyboard, KeyMovesAreWrittenWhateverEndsThem)
 TEST(Keyboard, NothingSelectedStillOpensAGroupAndRefreshes)
 {
     Keys f;
-    f.editor->SelectControls(false, -1);
+    f.editor->Tools().Selection().SelectControls(false, -1);
     f.host.calls.clear();
     f.tap(Qt::Key_Left);
     EXPECT_EQ(f.place(f.a), (std::vector<int>{600, 300, 1500, 600}));
@@ -197,7 +204,7 @@ TEST(Keyboard, DeleteAndClipboardKeysAndTheShortcutFilter)
             f.tap(Qt::Key_Delete);
             EXPECT_EQ(f.host.count("DeleteSelection"), !preview || !commandRuns ? 1 : 0) << preview << commandRuns;
             f.down(Qt::Key_C, Qt::ControlModifier);
-            EXPECT_EQ(f.editor->LastKeyDown(), commandRuns ? 67 : 0) << preview << commandRuns;
+            EXPECT_EQ(f.editor->Tools().Keyboard().LastKeyDown(), commandRuns ? 67 : 0) << preview << commandRuns;
             f.up(Qt::Key_C, Qt::ControlModifier);
             f.editor->SetPreviewVisible(false);
         }
@@ -259,14 +266,14 @@ TEST(Keyboard, WithTheInPlaceTextBoxShownOnlyShiftF1Acts)
     f.move(f.on(f.a, 700, 310));
     f.move(f.on(f.a, 700, 300));
     QTest::mouseDClick(f.editor->windowHandle(), Qt::LeftButton, {}, f.on(f.a, 700, 300), NoDoubleClickWithTheLastPress);
-    ASSERT_TRUE(f.editor->txtInput()->isVisible());
+    ASSERT_TRUE(f.editor->Tools().InPlace().txtInput()->isVisible());
     f.control(f.b)->setSelected(true);
     f.host.calls.clear();
     f.tap(Qt::Key_Delete);
     f.tap(Qt::Key_Left);
     EXPECT_EQ(f.host.count("DeleteSelection"), 0);
     EXPECT_EQ(f.place(f.b), (std::vector<int>{3000, 300, 1500, 600}));
-    EXPECT_TRUE(f.editor->txtInput()->isVisible());
+    EXPECT_TRUE(f.editor->Tools().InPlace().txtInput()->isVisible());
     f.down(Qt::Key_F1, Qt::ShiftModifier);
     QCoreApplication::processEvents();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());

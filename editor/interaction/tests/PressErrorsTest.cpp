@@ -7,6 +7,9 @@
 #include "editor/design/TablControlTypes.h"
 
 #include "editor/design/SectionControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QTest>
 
@@ -59,10 +62,10 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
          }},
         {"a press on the empty band whose commit and toolbox fail", {"CommitPropertyEdit", "InsertControlType"},
          [](Press& f) {
-             f.editor->SelectControls(false, f.b);
+             f.editor->Tools().Selection().SelectControls(false, f.b);
              f.move(f.at(12, 6000, 1000));
              f.press(f.at(12, 6000, 1000));
-             EXPECT_TRUE(f.editor->RubberBandActive()) << "a rubber band starts";
+             EXPECT_TRUE(f.editor->Tools().Gestures().RubberBandActive()) << "a rubber band starts";
              f.release(f.at(12, 6000, 1000));
          },
          1,
@@ -72,7 +75,7 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
          }},
         {"a Shift press on a control whose commit and toolbox fail", {"CommitPropertyEdit", "InsertControlType"},
          [](Press& f) {
-             f.editor->SelectControls(false, f.b);
+             f.editor->Tools().Selection().SelectControls(false, f.b);
              f.click(f.middle(f.a), Qt::ShiftModifier);
          },
          1,
@@ -93,7 +96,7 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
          [](Press& f) { EXPECT_EQ(f.selected(), QList<int>{f.a}); }},
         {"a press on the free area reports nothing", {"CommitPropertyEdit", "RefreshProperties"},
          [](Press& f) {
-             f.editor->SelectControls(false, f.a);
+             f.editor->Tools().Selection().SelectControls(false, f.a);
              f.click(f.at(24, 6000, 2500));
          },
          0, [](Press& f) { EXPECT_TRUE(f.selected().isEmpty()); }},
@@ -108,7 +111,7 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
             SCOPED_TRACE(c.name);
             c.check(f);
         }
-        EXPECT_FALSE(f.editor->LeftButtonDown()) << c.name;
+        EXPECT_FALSE(f.editor->Tools().Gestures().LeftButtonDown()) << c.name;
         f.host.failing.clear();
     }
 }

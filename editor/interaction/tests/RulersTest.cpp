@@ -11,6 +11,10 @@
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
+#include "editor/interaction/ArrangeCommands.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/RulerController.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QTest>
 
@@ -92,7 +96,7 @@ TEST(RulerStrips, ClicksAndDragsSelectWhatCrossesThem)
         frmReportEditor& e = *f.editor;
         if (c.layout)
             e.ToggleLayoutView();
-        e.SelectControls(false, c.layout ? f.page : f.footer);
+        e.Tools().Selection().SelectControls(false, c.layout ? f.page : f.footer);
         const std::map<QString, int> names{
             {"header", f.header}, {"upper", f.upper}, {"lower", f.lower}, {"footer", f.footer}, {"page", f.page}};
         QList<int> expected;
@@ -107,13 +111,13 @@ TEST(RulerStrips, ClicksAndDragsSelectWhatCrossesThem)
         }
         EXPECT_EQ(f.selected(), expected) << c.name;
         EXPECT_TRUE(f.visibleBars().isEmpty()) << c.name << ": the guide bars hide at the release";
-        const TablRect strip = e.RulerSelectionRect();
+        const TablRect strip = e.Tools().Rulers().RulerSelectionRect();
         EXPECT_LT(strip.Left, strip.Right) << c.name;
         EXPECT_LT(strip.Top, strip.Bottom) << c.name;
         EXPECT_EQ(e.LastSelectedControl(), c.reference ? names.at(QString::fromLatin1(c.reference)) : -1) << c.name;
         // Aligned on their left edges, the strip's controls line up with it.
         if (expected.size() > 1 && c.reference) {
-            e.AlignControls(0);
+            e.Tools().Arrange().AlignControls(0);
             for (int i : expected)
                 EXPECT_EQ(f.control(i)->ControlLeft(), f.control(e.LastSelectedControl())->ControlLeft()) << c.name;
         }
@@ -136,8 +140,8 @@ TEST(RulerStrips, OtherButtonsAndModifiersDoNothing)
         for (int ruler : {-1, 12}) {
             Rulers f;
             frmReportEditor& e = *f.editor;
-            e.SelectControls(false, f.footer);
-            const TablRect before = e.RulerSelectionRect();
+            e.Tools().Selection().SelectControls(false, f.footer);
+            const TablRect before = e.Tools().Rulers().RulerSelectionRect();
             Ruler* target = ruler < 0 ? e.rlrReport() : e.rlrSection(ruler);
             const QPoint from = ruler < 0 ? f.onTop(1000) : f.onSide(12, 12, 100);
             const QPoint to = ruler < 0 ? f.onTop(5000) : f.onSide(12, 12, 1400);
@@ -147,7 +151,7 @@ TEST(RulerStrips, OtherButtonsAndModifiersDoNothing)
             EXPECT_TRUE(f.visibleBars().isEmpty()) << c.name << " " << ruler;
             QTest::mouseRelease(target, c.button, c.modifiers, to);
             EXPECT_EQ(f.selected(), QList<int>{f.footer}) << c.name << " " << ruler << ": the selection stays";
-            const TablRect after = e.RulerSelectionRect();
+            const TablRect after = e.Tools().Rulers().RulerSelectionRect();
             EXPECT_TRUE(after.Left == before.Left && after.Top == before.Top && after.Right == before.Right &&
                         after.Bottom == before.Bottom)
                 << c.name << " " << ruler;
@@ -210,7 +214,7 @@ TEST(RulerMarks, EachBandRulerShowsItsOwnControls)
     frmReportEditor& e = *f.editor;
     for (int i : {f.header, f.upper, f.lower, f.footer, f.page})
         f.control(i)->setSelected(true);
-    e.MarkSelectionOnRulers(0, 0);
+    e.Tools().Rulers().MarkSelectionOnRulers(0, 0);
     struct Mark {
         int band;
         int top, bottom; // pixels of the band ruler
@@ -238,18 +242,18 @@ TEST(RulerMarks, EachBandRulerShowsItsOwnControls)
     for (int i : {f.header, f.upper, f.lower, f.footer, f.page})
         f.control(i)->setSelected(false);
     const Ruler::MarkRectangle before = e.rlrSection(0)->MarkRect();
-    e.MarkSelectionOnRulers(0, 0);
+    e.Tools().Rulers().MarkSelectionOnRulers(0, 0);
     EXPECT_TRUE(e.rlrSection(0)->Marked());
     EXPECT_EQ(e.rlrSection(0)->MarkRect(), before);
 
     // One band's controls: the others' rulers keep their marks until cleared.
     f.control(f.lower)->setSelected(true);
-    e.MarkSelectionOnRulers(150, -300);
+    e.Tools().Rulers().MarkSelectionOnRulers(150, -300);
     EXPECT_EQ(e.rlrSection(12)->MarkRect().top, 40);
     EXPECT_EQ(e.rlrSection(12)->MarkRect().bottom, 67);
     EXPECT_EQ(e.rlrSection(0)->MarkRect(), before);
     EXPECT_EQ(e.rlrReport()->MarkRect().left, 277);
-    e.ClearRulers();
+    e.Tools().Rulers().ClearRulers();
     EXPECT_FALSE(e.rlrReport()->Marked());
     for (int band = 0; band < 26; ++band)
         EXPECT_FALSE(e.rlrSection(band)->Marked()) << band;
@@ -261,8 +265,8 @@ TEST(RulerMarks, TheHorizontalMarkFollowsTheScrolledSurface)
     frmReportEditor& e = *f.editor;
     qint32 value = 20; // millimetres
     e.OnHorizontalScroll(value);
-    e.SelectControls(false, f.lower);
-    e.MarkSelectionOnRulers(0, 0);
+    e.Tools().Selection().SelectControls(false, f.lower);
+    e.Tools().Rulers().MarkSelectionOnRulers(0, 0);
     const Ruler* ruler = e.rlrReport();
     EXPECT_EQ(ruler->mapToGlobal(QPoint(ruler->MarkRect().left, 0)).x(), f.global(4000, 0).x());
     EXPECT_EQ(ruler->mapToGlobal(QPoint(ruler->MarkRect().right, 0)).x(), f.global(5500, 0).x());

@@ -6,6 +6,9 @@
 #include "common/engine/ReportSection.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +54,9 @@ TEST(HitList, OverlappingControlsUnderThePointer)
             expected << qint16(indices[position]);
         if (expected.isEmpty())
             expected << 0;
-        EXPECT_EQ(f.editor->GetHitList(), expected) << c.name;
-        EXPECT_EQ(f.editor->GetHitControl(), c.winner < 0 ? 0 : indices[c.winner]) << c.name;
-        EXPECT_EQ(f.editor->ControlUnderMouse(), c.winner < 0 ? 0 : indices[c.winner]) << c.name;
+        EXPECT_EQ(f.editor->Tools().Selection().GetHitList(), expected) << c.name;
+        EXPECT_EQ(f.editor->Tools().Selection().GetHitControl(), c.winner < 0 ? 0 : indices[c.winner]) << c.name;
+        EXPECT_EQ(f.editor->Tools().Gestures().ControlUnderMouse(), c.winner < 0 ? 0 : indices[c.winner]) << c.name;
     }
 }
 
@@ -65,25 +68,25 @@ TEST(HitList, RepeatsNewPositionsAndMovesWithoutHits)
     const int apart = f.add(12, Label, 6000, 150, 1000, 500, Opaque);
     const QPoint p = f.at(12, 1800, 705);
     f.move(p);
-    ASSERT_EQ(f.editor->GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
+    ASSERT_EQ(f.editor->Tools().Selection().GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
 
     // A repeat at the same pointer position keeps its place; its result changes.
     f.control(upper)->HitTestPoint(30, 30); // close to its edge
-    EXPECT_EQ(f.editor->GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
-    EXPECT_EQ(f.editor->GetHitControl(), upper);
+    EXPECT_EQ(f.editor->Tools().Selection().GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
+    EXPECT_EQ(f.editor->Tools().Selection().GetHitControl(), upper);
 
     // Another control reporting at the same pointer position is added ...
     f.control(apart)->HitTestPoint(300, 300);
-    EXPECT_EQ(f.editor->GetHitList().size(), 3);
+    EXPECT_EQ(f.editor->Tools().Selection().GetHitList().size(), 3);
     // ... and a pointer moved by one pixel starts new lists.
     f.move(p + QPoint(1, 0));
-    EXPECT_EQ(f.editor->GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
-    EXPECT_EQ(f.editor->GetHitControl(), lower);
+    EXPECT_EQ(f.editor->Tools().Selection().GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
+    EXPECT_EQ(f.editor->Tools().Selection().GetHitControl(), lower);
 
     // A move on which no control reports empties them.
     f.move(f.at(12, 4500, 1300));
-    EXPECT_EQ(f.editor->GetHitList(), QList<qint16>{0});
-    EXPECT_EQ(f.editor->GetHitControl(), 0);
+    EXPECT_EQ(f.editor->Tools().Selection().GetHitList(), QList<qint16>{0});
+    EXPECT_EQ(f.editor->Tools().Selection().GetHitControl(), 0);
 }
 
 // --- Selection -------------------------------------------------------------------------
@@ -95,13 +98,14 @@ bool highlighted(const DesignerFixture& f, int index)
 
 bool bandHighlighted(const DesignerFixture& f, int band)
 {
-    return f.editor->oReport()->Sections()->Item(band)->GetProperty("HighLighted", false).toBool();
+    return f.editor->Document().Report()->Sections()->Item(band)->GetProperty("HighLighted", false).toBool();
 }
 
 TEST(Selection, CallsAgainstFlagsReferenceMirrorAndMainWindow)
 {
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
+    interaction::SelectionTool& sel = e.Tools().Selection();
     const int a = f.add(12, Label, 600, 150, 1500, 400);
     const int b = f.add(12, Label, 3000, 600, 1500, 400);
     const int page = f.add(25, Label, 600, 150, 1500, 400);
@@ -116,21 +120,21 @@ TEST(Selection, CallsAgainstFlagsReferenceMirrorAndMainWindow)
         QStringList calls; // in order, among the recorded ones
     };
     const Case cases[] = {
-        {"a control of the other view selects nothing", [&] { e.SelectControls(false, page); }, false, {}, -1, -1,
+        {"a control of the other view selects nothing", [&] { sel.SelectControls(false, page); }, false, {}, -1, -1,
          {"UpdateEditMenu"}},
-        {"one control alone", [&] { e.SelectControls(false, b); }, false, {b}, b, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
-        {"all but one", [&] { e.SelectControls(true, b); }, false, {a, header}, a, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
-        {"band 25 in the report view switches the view", [&] { e.SelectSectionBand(false, 25); }, true, {}, -1, 25,
+        {"one control alone", [&] { sel.SelectControls(false, b); }, false, {b}, b, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
+        {"all but one", [&] { sel.SelectControls(true, b); }, false, {a, header}, a, -1, {"SetPanelPages 2", "UpdateEditMenu"}},
+        {"band 25 in the report view switches the view", [&] { sel.SelectSectionBand(false, 25); }, true, {}, -1, 25,
          {"UpdateEditMenu", "RefreshProperties"}},
-        {"all in the layout view: only band 25's", [&] { e.SelectControls(true, -1); }, true, {page}, page, 25,
+        {"all in the layout view: only band 25's", [&] { sel.SelectControls(true, -1); }, true, {page}, page, 25,
          {"SetPanelPages 2", "UpdateEditMenu"}},
-        {"a hidden band in the layout view switches back, selects none", [&] { e.SelectSectionBand(false, 3); }, false, {}, -1, -1,
+        {"a hidden band in the layout view switches back, selects none", [&] { sel.SelectSectionBand(false, 3); }, false, {}, -1, -1,
          {"UpdateEditMenu", "RefreshProperties"}},
-        {"rectangle with the point in a control", [&] { e.SelectInRectangle(TablRect{0, 0, 9000, 8000}, 3500, int(f.control(b)->ControlTop()) + 100, true); },
+        {"rectangle with the point in a control", [&] { sel.SelectInRectangle(TablRect{0, 0, 9000, 8000}, 3500, int(f.control(b)->ControlTop()) + 100, true); },
          false, {a, b, header}, b, -1, {"SetPanelPages 2", "UpdateCommandState", "UpdateEditMenu", "RefreshProperties"}},
-        {"rectangle with the point in no control", [&] { e.SelectControls(false, -1); f.host.calls.clear(); e.SelectInRectangle(TablRect{0, 0, 9000, 8000}, 3500, 1, true); },
+        {"rectangle with the point in no control", [&] { sel.SelectControls(false, -1); f.host.calls.clear(); sel.SelectInRectangle(TablRect{0, 0, 9000, 8000}, 3500, 1, true); },
          false, {a, b, header}, b, -1, {"SetPanelPages 2", "UpdateCommandState", "UpdateEditMenu", "RefreshProperties"}},
-        {"rectangle that touches nothing", [&] { e.SelectControls(false, -1); f.host.calls.clear(); e.SelectInRectangle(TablRect{8000, 0, 8500, 50}, 8100, 10, true); },
+        {"rectangle that touches nothing", [&] { sel.SelectControls(false, -1); f.host.calls.clear(); sel.SelectInRectangle(TablRect{8000, 0, 8500, 50}, 8100, 10, true); },
          false, {}, -1, -1, {"UpdateCommandState", "UpdateEditMenu", "RefreshProperties"}},
     };
     for (const Case& c : cases) {
@@ -158,13 +162,13 @@ TEST(Selection, ControlsAndBandsMirrorIntoTheEngine)
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
     const int a = f.add(12, Label, 600, 150, 1500, 400);
-    e.SelectSectionBand(false, 12);
+    e.Tools().Selection().SelectSectionBand(false, 12);
     EXPECT_TRUE(bandHighlighted(f, 12));
-    e.SelectControls(false, a);
+    e.Tools().Selection().SelectControls(false, a);
     EXPECT_TRUE(highlighted(f, a));
     EXPECT_FALSE(bandHighlighted(f, 12)) << "selecting a control takes the highlight off its band";
     EXPECT_TRUE(e.TablSectionCtrl(12)->Selected()) << "though the band stays selected in the design view";
-    e.SelectControls(false, -1);
+    e.Tools().Selection().SelectControls(false, -1);
     EXPECT_FALSE(highlighted(f, a));
 }
 
@@ -176,7 +180,7 @@ TEST(Selection, ReferenceHandlesAreFilledInTheOptionColour)
     const int b = f.add(12, Label, 3000, 150, 1500, 400);
     const int c = f.add(12, Label, 6000, 150, 1500, 400);
     f.control(c)->setMarkPointBack(7);
-    e.SelectControls(true, c);
+    e.Tools().Selection().SelectControls(true, c);
     EXPECT_EQ(e.LastSelectedControl(), a);
     EXPECT_EQ(f.control(a)->MarkPointBack(), f.options.ControlSelectionColor);
     EXPECT_EQ(f.control(a)->MarkPointBorder(), 0);
@@ -191,16 +195,16 @@ TEST(Selection, ByNameBandAndShowAndTheFormClick)
     frmReportEditor& e = *f.editor;
     const int a = f.add(12, Label, 600, 150, 1500, 400);
     const int page = f.add(25, Label, 600, 150, 1500, 400);
-    e.SelectControls(false, a);
-    e.SelectControlByName(f.control(page)->Tag().toUpper());
+    e.Tools().Selection().SelectControls(false, a);
+    e.Tools().Selection().SelectControlByName(f.control(page)->Tag().toUpper());
     EXPECT_TRUE(e.IsLayoutView());
     EXPECT_EQ(f.selected(), QList<int>{page});
     EXPECT_EQ(e.LastSelectedControl(), page);
-    e.SelectSectionAndShow(12);
+    e.Tools().Selection().SelectSectionAndShow(12);
     EXPECT_FALSE(e.IsLayoutView());
     EXPECT_EQ(e.SelectedSection(), 12) << "the view switch does not take the band back";
-    e.SelectControls(false, a);
-    e.FormClick();
+    e.Tools().Selection().SelectControls(false, a);
+    e.Tools().Selection().FormClick();
     EXPECT_TRUE(f.selected().isEmpty());
     EXPECT_EQ(e.SelectedSection(), -1);
     EXPECT_FALSE(e.rlrReport()->Marked());
@@ -215,11 +219,11 @@ TEST(Selection, GroupsSelectTogetherAndGroupZeroSelectsNothing)
     const int c = f.add(12, Label, 3000, 150, 1500, 400);
     f.engineControl(a)->SetProperty("Group", 4);
     f.engineControl(b)->SetProperty("Group", 4);
-    e.SelectControlGroup(0);
+    e.Tools().Selection().SelectControlGroup(0);
     EXPECT_TRUE(f.selected().isEmpty());
-    e.SelectControls(false, a); // a was the reference once
-    e.SelectControls(false, c);
-    e.SelectControlGroup(4);
+    e.Tools().Selection().SelectControls(false, a); // a was the reference once
+    e.Tools().Selection().SelectControls(false, c);
+    e.Tools().Selection().SelectControlGroup(4);
     EXPECT_EQ(f.selected(), (QList<int>{a, b, c}));
     EXPECT_EQ(e.LastSelectedControl(), c);
     // The controls that joined show that they are not the reference.

@@ -12,6 +12,10 @@
 #include "common/engine/ui/ReportUi.h"
 #include "common/utility/GuardedApplication.h"
 #include "common/vb/Colors.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/RulerController.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 
@@ -44,7 +48,7 @@ void selectionRubberBandMoveAndBandBar(const Save& save)
 
     f.click(f.on(a, 700, 300));
     f.click(f.on(b, 700, 300), Qt::ShiftModifier);
-    e.MarkSelectionOnRulers(0, 0);
+    e.Tools().Rulers().MarkSelectionOnRulers(0, 0);
     save(e.grab(), "selection.png");
 
     const QPoint from = f.at(12, 300, 100), to = f.at(12, 4000, 1200);
@@ -88,9 +92,9 @@ void inPlaceTextAndInsertRectangle(const Save& save)
     f.move(on);
     f.click(on);
     QTest::mouseDClick(e.windowHandle(), Qt::LeftButton, {}, on, NoDoubleClickWithTheLastPress);
-    QTest::keyClicks(e.txtInput(), "Customer name");
+    QTest::keyClicks(e.Tools().InPlace().txtInput(), "Customer name");
     save(e.grab(), "inplace.png");
-    QTest::keyClick(e.txtInput(), Qt::Key_Return);
+    QTest::keyClick(e.Tools().InPlace().txtInput(), Qt::Key_Return);
 
     f.host.insertControlType = 1;
     e.SetMouseIcon(302); // as the main window does for the chosen tool

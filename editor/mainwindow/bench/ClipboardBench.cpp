@@ -8,6 +8,8 @@
 #include "common/engine/ReportCollections.h"
 #include "common/testsupport/BenchMain.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,8 +44,8 @@ Bench& setUp()
 // Selects the 500 controls by name; false when they are not all there.
 bool selectOriginals(Bench& b)
 {
-    b.editor->SelectSectionBand(false, -1);
-    b.editor->SelectControls(false, -1);
+    b.editor->Tools().Selection().SelectSectionBand(false, -1);
+    b.editor->Tools().Selection().SelectControls(false, -1);
     int selected = 0;
     for (int i = 1; i <= b.editor->TablCtlUBound(); ++i)
         if (TablControl* control = b.editor->TablCtl(i); control && b.names.contains(control->Tag())) {
@@ -81,16 +83,16 @@ void BM_PasteIntoAnotherBand(benchmark::State& state)
         return;
     }
     b.main->CopySelection();
-    const int before = b.editor->oReport()->Controls()->Count();
+    const int before = b.editor->Document().Report()->Controls()->Count();
     for (auto _ : state) {
         state.PauseTiming();
-        b.editor->SelectSectionBand(false, 5);
+        b.editor->Tools().Selection().SelectSectionBand(false, 5);
         state.ResumeTiming();
         b.main->PasteClipboard();
         state.PauseTiming();
-        const bool complete = b.editor->oReport()->Controls()->Count() == before + SelectedControls;
+        const bool complete = b.editor->Document().Report()->Controls()->Count() == before + SelectedControls;
         b.main->Undo();
-        const bool undone = b.editor->oReport()->Controls()->Count() == before;
+        const bool undone = b.editor->Document().Report()->Controls()->Count() == before;
         state.ResumeTiming();
         if (!complete || !undone) {
             state.SkipWithError("the paste is not complete or its Undo left controls behind");
@@ -117,7 +119,7 @@ void BM_Delete(benchmark::State& state)
         state.SkipWithError("the report did not open");
         return;
     }
-    const int before = b.editor->oReport()->Controls()->Count();
+    const int before = b.editor->Document().Report()->Controls()->Count();
     int deleted = 0, restored = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -129,10 +131,10 @@ void BM_Delete(benchmark::State& state)
         b.main->DeleteSelection();
         state.PauseTiming();
         // Every selected control gone, and one Undo brings them all back.
-        deleted = before - b.editor->oReport()->Controls()->Count();
+        deleted = before - b.editor->Document().Report()->Controls()->Count();
         const bool gone = deleted == SelectedControls && originalsPresent(b) == 0;
         b.main->Undo();
-        restored = b.editor->oReport()->Controls()->Count() == before ? originalsPresent(b) : 0;
+        restored = b.editor->Document().Report()->Controls()->Count() == before ? originalsPresent(b) : 0;
         state.ResumeTiming();
         if (!gone || restored != SelectedControls) {
             state.SkipWithError(QStringLiteral("the delete took %1 controls, the Undo brought %2 of %3 back")

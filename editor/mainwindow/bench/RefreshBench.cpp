@@ -4,6 +4,8 @@
 // and Edit menu, as every selection change computes them) with 1,000
 // selected.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/bench/LargeMainWindow.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/controls/FlexGrid.h"
@@ -43,7 +45,7 @@ bool selectControls(frmReportEditor* editor, int first, int step, int count)
 {
     if (!editor)
         return false;
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     // Counted here: a count by the window walks all its design controls.
     int selected = 0;
     for (int i = first; i <= editor->TablCtlUBound() && selected < count; i += step)

@@ -16,6 +16,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "common/controls/TreeView.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/sidepanel/StructureControl.h"
 
 #include <QApplication>
@@ -47,8 +49,8 @@ protected:
     // Selects the design controls of the indices alone, no band.
     static void select(frmReportEditor& editor, const QList<int>& indices)
     {
-        editor.SelectSectionBand(false, -1);
-        editor.SelectControls(false, -1);
+        editor.Tools().Selection().SelectSectionBand(false, -1);
+        editor.Tools().Selection().SelectControls(false, -1);
         for (int i : indices)
             editor.TablCtl(i)->setSelected(true);
     }
@@ -62,9 +64,9 @@ protected:
     }
     static engine::ReportControl* engineOf(frmReportEditor& editor, int index)
     {
-        return editor.oReport()->Controls()->Item(editor.TablCtl(index)->Tag());
+        return editor.Document().Report()->Controls()->Item(editor.TablCtl(index)->Tag());
     }
-    static int count(frmReportEditor& editor) { return editor.oReport()->Controls()->Count(); }
+    static int count(frmReportEditor& editor) { return editor.Document().Report()->Controls()->Count(); }
     // Three controls of one band.
     QList<int> threeOfOneBand()
     {
@@ -176,8 +178,8 @@ TEST_F(ClipboardTest, CopyAndPasteInTheSameAndAnotherBand)
         if (TablControl* c = m_editor->TablCtl(i); c && c->SectionType() != band)
             other = c->SectionType();
     ASSERT_GE(other, 0);
-    m_editor->SelectControls(false, -1);
-    m_editor->SelectSectionBand(false, other);
+    m_editor->Tools().Selection().SelectControls(false, -1);
+    m_editor->Tools().Selection().SelectSectionBand(false, other);
     ASSERT_EQ(m_editor->SelectedSection(), other);
     run(QStringLiteral("PASTE"));
     ASSERT_EQ(count(*m_editor), before + 3);
@@ -196,7 +198,7 @@ TEST_F(ClipboardTest, PasteIntoAnotherReportKeepsFreeNamesAndFitsTheWidth)
     const QList<int> three = threeOfOneBand();
     ASSERT_EQ(three.size(), 3);
     engine::ReportControl* wide = engineOf(*m_editor, three[1]);
-    wide->SetProperty("Width", m_editor->oReport()->ReportWidth() + 500);
+    wide->SetProperty("Width", m_editor->Document().Report()->ReportWidth() + 500);
     select(*m_editor, three);
     run(QStringLiteral("COPY"));
     QStringList names;
@@ -213,20 +215,20 @@ TEST_F(ClipboardTest, PasteIntoAnotherReportKeepsFreeNamesAndFitsTheWidth)
     ASSERT_EQ(pasted.size(), 3);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(engineOf(*target, pasted[k])->GetProperty("Name").toString(), names[k]);
-    EXPECT_EQ(target->oReport()->Controls()->Item(names[1])->GetProperty("Left").toInt(), 0);
+    EXPECT_EQ(target->Document().Report()->Controls()->Item(names[1])->GetProperty("Left").toInt(), 0);
     // Undone and redone as one step.
     run(QStringLiteral("UNDO"));
     EXPECT_EQ(count(*target), before);
     run(QStringLiteral("REDO"));
     EXPECT_EQ(count(*target), before + 3);
     for (const QString& name : names)
-        EXPECT_TRUE(target->oReport()->Controls()->Item(name)) << name.toStdString();
+        EXPECT_TRUE(target->Document().Report()->Controls()->Item(name)) << name.toStdString();
 }
 
 TEST_F(ClipboardTest, OtherProgramsClipboardBecomesOneControl)
 {
     const int band = m_editor->TablCtl(firstControlOfType(*m_editor, 100))->SectionType();
-    const qint32 reportWidth = m_editor->oReport()->ReportWidth();
+    const qint32 reportWidth = m_editor->Document().Report()->ReportWidth();
     // Twice the report width at 96 dpi, 200 pixels high.
     QImage wide(int(reportWidth * 2 * 96 / 1440), 200, QImage::Format_RGB32);
     wide.fill(Qt::red);
@@ -250,8 +252,8 @@ TEST_F(ClipboardTest, OtherProgramsClipboardBecomesOneControl)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         setClipboard(c.text, c.rtf, c.picture, c.withPicture);
-        m_editor->SelectControls(false, -1);
-        m_editor->SelectSectionBand(false, band);
+        m_editor->Tools().Selection().SelectControls(false, -1);
+        m_editor->Tools().Selection().SelectSectionBand(false, band);
         const int before = count(*m_editor);
         run(QStringLiteral("PASTE"));
         if (c.type == 0) {
@@ -375,7 +377,7 @@ TEST_F(ClipboardTest, DeleteRemovesTheSelectionAsOneUndoStep)
     run(QStringLiteral("UNDO"));
     EXPECT_EQ(count(*m_editor), before);
     for (const QString& name : names)
-        EXPECT_TRUE(m_editor->oReport()->Controls()->Item(name));
+        EXPECT_TRUE(m_editor->Document().Report()->Controls()->Item(name));
 }
 
 // Undoing a delete puts every control back at its place in the drawing
@@ -386,7 +388,7 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
 {
     m_main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
-    engine::Report* report = m_editor->oReport();
+    engine::Report* report = m_editor->Document().Report();
     const auto order = [&] {
         QStringList names;
         for (const engine::ReportControl* c : *report->Controls())
@@ -410,7 +412,9 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
     const QPoint global = m_editor->picReport()->mapToGlobal(QPoint(x / 15, y / 15));
     QWidget* frame = QApplication::widgetAt(global);
     ASSERT_TRUE(frame);
-    m_editor->SelectControls(false, vb::CInt(report->Controls()->Item(QStringLiteral("KundeRahmen"))->GetProperty(QStringLiteral("EditControlIndex"))));
+    const int frameIndex =
+        vb::CInt(report->Controls()->Item(QStringLiteral("KundeRahmen"))->GetProperty(QStringLiteral("EditControlIndex")));
+    m_editor->Tools().Selection().SelectControls(false, frameIndex);
     m_editor->picReport()->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(m_editor->SelCount(), 1);
@@ -527,24 +531,28 @@ TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
     EXPECT_FALSE(m_main->tlbMain(0)->Buttons().Item(QStringLiteral("CUT")).Enabled());
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu(QStringLiteral("EDIT"), QStringLiteral("DELETE")));
     EXPECT_EQ(count(*m_editor), before - 1);
-    EXPECT_FALSE(m_editor->oReport()->Controls()->Item(first));
-    m_editor->RunUndoAction(1);
-    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(first));
-    EXPECT_EQ(vb::CLng(m_editor->oReport()->Controls()->Item(first)->GetProperty(QStringLiteral("ForeColor"))), colour);
+    EXPECT_FALSE(m_editor->Document().Report()->Controls()->Item(first));
+    m_editor->Document().RunUndoAction(1);
+    ASSERT_TRUE(m_editor->Document().Report()->Controls()->Item(first));
+    EXPECT_EQ(
+        vb::CLng(m_editor->Document().Report()->Controls()->Item(first)->GetProperty(QStringLiteral("ForeColor"))),
+        colour);
 
     const QString second = m_editor->TablCtl(coloured[1])->Tag();
     const qint32 secondColour = vb::CLng(engineOf(*m_editor, coloured[1])->GetProperty(QStringLiteral("ForeColor")));
     ASSERT_NO_FATAL_FAILURE(openColour(coloured[1]));
     setClipboard(QStringLiteral("kept"));
     ASSERT_NO_FATAL_FAILURE(chooseFromMenu(QStringLiteral("EDIT"), QStringLiteral("CUT")));
-    EXPECT_FALSE(m_editor->oReport()->Controls()->Item(second));
+    EXPECT_FALSE(m_editor->Document().Report()->Controls()->Item(second));
     EXPECT_EQ(count(*m_editor), before - 1);
     // The clipboard holds the cut control, ready to be pasted back.
     EXPECT_TRUE(ReportDocument::IsControlClipboardText(QApplication::clipboard()->text()));
     EXPECT_TRUE(QApplication::clipboard()->text().contains(second));
-    m_editor->RunUndoAction(1);
-    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(second));
-    EXPECT_EQ(vb::CLng(m_editor->oReport()->Controls()->Item(second)->GetProperty(QStringLiteral("ForeColor"))), secondColour);
+    m_editor->Document().RunUndoAction(1);
+    ASSERT_TRUE(m_editor->Document().Report()->Controls()->Item(second));
+    EXPECT_EQ(
+        vb::CLng(m_editor->Document().Report()->Controls()->Item(second)->GetProperty(QStringLiteral("ForeColor"))),
+        secondColour);
 }
 
 } // namespace

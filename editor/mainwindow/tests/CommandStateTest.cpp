@@ -10,6 +10,8 @@
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/CommandState.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
@@ -384,7 +386,7 @@ TEST_F(CommandStateTest, TheRunningWindowFollowsATwoBandSelection)
         }
     }
     ASSERT_EQ(chosen.size(), 2);
-    sample->SelectControls(false, -1);
+    sample->Tools().Selection().SelectControls(false, -1);
     for (int index : chosen)
         sample->TablCtl(index)->setSelected(true);
     TheProperties().RefreshProperties(false, -1);
@@ -409,7 +411,7 @@ TEST_F(CommandStateTest, TheRunningWindowFollowsATwoBandSelection)
 
     // The last report closed: the window's commands are off.
     for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows()) {
-        editor->oReport()->SetChanged(false);
+        editor->Document().Report()->SetChanged(false);
         editor->QueryUnload();
     }
     m_main->UpdateCommandState();

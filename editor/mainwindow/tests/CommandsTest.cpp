@@ -16,6 +16,8 @@
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/catalog/PropertyCatalog.h"
@@ -213,13 +215,13 @@ TEST_F(CommandsTest, FontStyleAlignmentAndVisibilityWriteTheSelection)
     // The first label of the report, alone in the selection.
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
-    editor->SelectControls(false, label);
+    editor->Tools().Selection().SelectControls(false, label);
     TheEditorSession().SetBatchOpening(false);
     // The properties page shows the selection's properties.
     bool add = false, force = true, replace = true;
     m_main->SetPanelPages(2, add, force, replace);
     TheProperties().RefreshProperties(false, -1);
-    engine::ReportControl* control = editor->oReport()->Controls()->Item(editor->TablCtl(label)->Tag());
+    engine::ReportControl* control = editor->Document().Report()->Controls()->Item(editor->TablCtl(label)->Tag());
     ASSERT_TRUE(control);
 
     ASSERT_EQ(editor->SelCount(), 1);
@@ -336,12 +338,12 @@ TEST_F(CommandsTest, ClicksReachTheReadOutAndAlignCommandsAct)
     EXPECT_FALSE(m_main->labShowPos()->text().isEmpty());
     EXPECT_FALSE(m_main->labShowSize()->text().isEmpty());
 
-    editor->SelectControls(true, -1);
+    editor->Tools().Selection().SelectControls(true, -1);
     editor->SetLastSelectedControl(qint16(label));
     run(QStringLiteral("ALIGNLEFT"));
     const qint32 left = qint32(design->ControlLeft());
     for (int i = 1; i <= editor->TablCtlUBound(); ++i)
         if (const TablControl* c = editor->TablCtl(i); c && c->Selected())
             EXPECT_EQ(qint32(c->ControlLeft()), left) << i;
-    editor->RunUndoAction(1);
+    editor->Document().RunUndoAction(1);
 }

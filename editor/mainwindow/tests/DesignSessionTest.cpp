@@ -14,6 +14,9 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/sidepanel/SidePanel.h"
@@ -62,13 +65,13 @@ protected:
     }
     QString shownPlace(const QString& name) const
     {
-        const engine::ReportControl* control = m_editor->oReport()->Controls()->Item(name);
+        const engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(name);
         return readout(vb::CDbl(control->GetProperty(QStringLiteral("Left"))),
                        vb::CDbl(control->GetProperty(QStringLiteral("Top"))));
     }
     QString shownSize(const QString& name) const
     {
-        const engine::ReportControl* control = m_editor->oReport()->Controls()->Item(name);
+        const engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(name);
         return readout(vb::CDbl(control->GetProperty(QStringLiteral("Width"))),
                        vb::CDbl(control->GetProperty(QStringLiteral("Height"))));
     }
@@ -100,8 +103,8 @@ protected:
 TEST_F(DesignSessionTest, ANewControlIsTheSelectionTheGridShows)
 {
     // A band chosen first: the grid shows it.
-    m_editor->SelectControls(false, -1);
-    m_editor->SelectSectionBand(false, 23);
+    m_editor->Tools().Selection().SelectControls(false, -1);
+    m_editor->Tools().Selection().SelectSectionBand(false, 23);
     TheProperties().RefreshProperties(false, -1);
     ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Section23"));
 
@@ -113,8 +116,8 @@ TEST_F(DesignSessionTest, ANewControlIsTheSelectionTheGridShows)
     TablControl* added = m_editor->TablCtl(before + 1);
     ASSERT_TRUE(added);
     // The in-place editor is open on it; Esc leaves it selected.
-    if (m_editor->txtInput()->isVisible())
-        QTest::keyClick(m_editor->txtInput(), Qt::Key_Escape);
+    if (m_editor->Tools().InPlace().txtInput()->isVisible())
+        QTest::keyClick(m_editor->Tools().InPlace().txtInput(), Qt::Key_Escape);
     settle();
     EXPECT_TRUE(added->Selected());
     EXPECT_EQ(m_editor->SelCount(), 1);
@@ -129,7 +132,7 @@ TEST_F(DesignSessionTest, ANewControlIsTheSelectionTheGridShows)
 
 TEST_F(DesignSessionTest, TheReadOutFollowsEveryChangeOfTheSelection)
 {
-    engine::Report* report = m_editor->oReport();
+    engine::Report* report = m_editor->Document().Report();
     const int title = firstControlOfType(*m_editor, 100);
     ASSERT_GT(title, 0);
     const QString name = m_editor->TablCtl(title)->Tag();
@@ -170,11 +173,11 @@ TEST_F(DesignSessionTest, TheReadOutFollowsEveryChangeOfTheSelection)
     EXPECT_EQ(m_main->labShowPos()->text(), shownPlace(name)) << "grid edit";
 
     // Undo and redo.
-    m_editor->RunUndoAction(UndoActionUndo);
+    m_editor->Document().RunUndoAction(UndoActionUndo);
     QCoreApplication::processEvents();
     EXPECT_EQ(shownPlace(name), beforeGrid);
     EXPECT_EQ(m_main->labShowPos()->text(), beforeGrid) << "undo";
-    m_editor->RunUndoAction(UndoActionRedo);
+    m_editor->Document().RunUndoAction(UndoActionRedo);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_main->labShowPos()->text(), shownPlace(name)) << "redo";
 
@@ -253,7 +256,7 @@ TEST_F(DesignSessionTest, AClickOnTheDesignSurfaceTakesTheKeyboard)
         QTest::keyClick(focus, Qt::Key_Right);
         QCoreApplication::processEvents();
         EXPECT_NE(shownPlace(name), start) << "the arrow key moved the clicked control";
-        m_editor->RunUndoAction(UndoActionUndo);
+        m_editor->Document().RunUndoAction(UndoActionUndo);
         EXPECT_EQ(shownPlace(name), start);
 
         // A click on a band's empty spot: the keys stay with the surface.

@@ -10,6 +10,8 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "editor/design/SectionControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -75,8 +77,8 @@ protected:
     // The in-place editor that a new control opens ends with Esc.
     void endInPlaceEdit(frmReportEditor& editor)
     {
-        if (editor.txtInput()->isVisible())
-            QTest::keyClick(editor.txtInput(), Qt::Key_Escape);
+        if (editor.Tools().InPlace().txtInput()->isVisible())
+            QTest::keyClick(editor.Tools().InPlace().txtInput(), Qt::Key_Escape);
         QCoreApplication::processEvents();
     }
     QString gridValue(const QString& name)

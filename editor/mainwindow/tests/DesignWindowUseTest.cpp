@@ -25,6 +25,10 @@
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/GestureController.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
@@ -85,7 +89,7 @@ TEST_F(DesignWindowUseTest, ANewControlIsTheSelectionWhereverItIsDrawn)
         // the selection and the grid shows it; only its handles give way.
         settle();
         QTest::qWait(300); // "still seconds later": every timer has run
-        ASSERT_TRUE(m_editor->txtInput()->isVisible());
+        ASSERT_TRUE(m_editor->Tools().InPlace().txtInput()->isVisible());
         EXPECT_TRUE(added->Selected());
         EXPECT_FALSE(added->HandlesShown());
         EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
@@ -118,7 +122,7 @@ TEST_F(DesignWindowUseTest, ANewGroupLevelTakesControls)
     const int header = 3, footer = 24 - header;
     for (const int band : {header, footer}) {
         SCOPED_TRACE(band);
-        const engine::ReportSection* section = m_editor->oReport()->Sections()->Item(band);
+        const engine::ReportSection* section = m_editor->Document().Report()->Sections()->Item(band);
         ASSERT_TRUE(section);
         EXPECT_GE(vb::CLng(section->GetProperty(QStringLiteral("Height"))), 567);
         EXPECT_FALSE(vb::CStr(section->GetProperty(QStringLiteral("Name"))).isEmpty());
@@ -178,7 +182,7 @@ TEST_F(DesignWindowUseTest, AClickWhereADeletedControlWasRestoredSelectsIt)
             QCoreApplication::processEvents();
             EXPECT_EQ(errorBoxes(), QStringList());
             EXPECT_TRUE(m_editor->TablCtl(restored)->Selected());
-            EXPECT_FALSE(m_editor->LeftButtonDown()) << "the release ended the gesture";
+            EXPECT_FALSE(m_editor->Tools().Gestures().LeftButtonDown()) << "the release ended the gesture";
         }
         const int city = indexOf(*m_editor, QStringLiteral("Ort"));
         clickInWindow(middleOf(*m_editor, city));
@@ -298,7 +302,7 @@ TEST_F(DesignWindowUseTest, ALibraryObjectLandsAsPressedWithItsSizeInCentimetres
     ASSERT_TRUE(library->isVisible());
     // A folder of two of the report's controls, stored through the page's
     // commands.
-    m_editor->SelectControls(false, indexOf(*m_editor, QStringLiteral("Datum")));
+    m_editor->Tools().Selection().SelectControls(false, indexOf(*m_editor, QStringLiteral("Datum")));
     m_editor->TablCtl(indexOf(*m_editor, QStringLiteral("Bezahlt")))->setSelected(true);
     sidepanel::ObjectLibraryPage* page = m_main->sidePanel()->objectLibraryPage();
     page->ButtonClick(QStringLiteral("ADDGRP"));
@@ -313,12 +317,13 @@ TEST_F(DesignWindowUseTest, ALibraryObjectLandsAsPressedWithItsSizeInCentimetres
     QCoreApplication::processEvents();
     QTreeWidgetItem* firm = folder->child(1);
     QTreeWidgetItem* logo = folder->child(0);
-    const engine::ReportControl* source = m_editor->oReport()->Controls()->Item(firm->text(0));
+    const engine::ReportControl* source = m_editor->Document().Report()->Controls()->Item(firm->text(0));
     ASSERT_TRUE(source) << firm->text(0).toStdString();
     const double width = vb::CDbl(source->GetProperty(QStringLiteral("Width")));
     const double height = vb::CDbl(source->GetProperty(QStringLiteral("Height")));
     const int type = vb::CLng(source->GetProperty(QStringLiteral("ControlType")));
-    ASSERT_NE(type, vb::CLng(m_editor->oReport()->Controls()->Item(logo->text(0))->GetProperty(QStringLiteral("ControlType"))))
+    ASSERT_NE(type, vb::CLng(m_editor->Document().Report()->Controls()->Item(logo->text(0))
+                                 ->GetProperty(QStringLiteral("ControlType"))))
         << "the two entries tell apart by their type";
     QWidget* rows = library->viewport();
     const QPoint pressed = library->visualItemRect(firm).center();
@@ -371,7 +376,8 @@ TEST_F(DesignWindowUseTest, ALibraryObjectLandsAsPressedWithItsSizeInCentimetres
     QTest::keyClicks(box, QStringLiteral("7"));
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_NEAR(vb::CDbl(m_editor->oReport()->Controls()->Item(m_editor->TablCtl(made)->Tag())->GetProperty(QStringLiteral("Width"))),
+    EXPECT_NEAR(vb::CDbl(m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(made)->Tag())
+                             ->GetProperty(QStringLiteral("Width"))),
                 7 * 1440 / 2.54, 1.0);
     EXPECT_EQ(errorBoxes(), QStringList());
 }
@@ -384,7 +390,7 @@ TEST_F(DesignWindowUseTest, AClickBesideTheReportEndsTheInPlaceEdit)
     clickInWindow(middleOf(*m_editor, title));
     QTest::mouseDClick(m_main->windowHandle(), Qt::LeftButton, {}, middleOf(*m_editor, title));
     QCoreApplication::processEvents();
-    QWidget* caption = m_editor->txtInput();
+    QWidget* caption = m_editor->Tools().InPlace().txtInput();
     ASSERT_TRUE(caption->isVisible());
     QTest::keyClick(caption, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(caption, QStringLiteral("Neuer Titel"));
@@ -398,7 +404,8 @@ TEST_F(DesignWindowUseTest, AClickBesideTheReportEndsTheInPlaceEdit)
     clickInWindow(surface->mapTo(m_main.get(), grey));
     settle();
     EXPECT_FALSE(caption->isVisible());
-    EXPECT_EQ(m_editor->oReport()->Controls()->Item(QStringLiteral("Titel"))->GetProperty(QStringLiteral("Caption")).toString(),
+    EXPECT_EQ(m_editor->Document().Report()->Controls()->Item(QStringLiteral("Titel"))
+                  ->GetProperty(QStringLiteral("Caption")).toString(),
               QStringLiteral("Neuer Titel"));
     EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Report"));
 }
@@ -440,7 +447,7 @@ TEST_F(DesignWindowUseTest, ANewReportsBandsHaveNames)
         frmReportEditor* fresh = m_main->ActiveReportEditor();
         ASSERT_TRUE(fresh && fresh != m_editor);
         QStringList names;
-        for (const engine::ReportSection* section : fresh->oReport()->Sections()->items()) {
+        for (const engine::ReportSection* section : fresh->Document().Report()->Sections()->items()) {
             const QString name = vb::CStr(section->GetProperty(QStringLiteral("Name")));
             EXPECT_FALSE(name.isEmpty()) << section->index();
             names << name;
@@ -453,7 +460,7 @@ TEST_F(DesignWindowUseTest, ANewReportsBandsHaveNames)
             if (kind.value == QString::number(engine::SectionDetail))
                 EXPECT_TRUE(names.contains(kind.text)) << "the detail band is named in the user's language";
         }
-        EXPECT_FALSE(fresh->oReport()->Changed()) << "a new report is unchanged";
+        EXPECT_FALSE(fresh->Document().Report()->Changed()) << "a new report is unchanged";
     }
 }
 
@@ -477,8 +484,8 @@ TEST_F(DesignWindowUseTest, EveryRowRefusesABadValueAloudOrStoresIt)
         std::function<void()> select;
         const char* kind; // what the grid shows
     } selections[] = {
-        {"a text box", [&] { m_editor->SelectControls(false, textBox); }, "Control109"},
-        {"a label", [&] { m_editor->SelectControls(false, label); }, "Control100"},
+        {"a text box", [&] { m_editor->Tools().Selection().SelectControls(false, textBox); }, "Control109"},
+        {"a label", [&] { m_editor->Tools().Selection().SelectControls(false, label); }, "Control100"},
         {"a band", [&] { clickInWindow(inBand(*m_editor, engine::SectionDetail, {600, 4})); }, "Section12"},
         {"the report",
          [&] {
@@ -577,7 +584,7 @@ TEST_F(DesignWindowUseTest, ARefusedFontSizeIsToldInEveryPlaceItIsTyped)
 {
     const int textBox = indexOf(*m_editor, QStringLiteral("Summe"));
     ASSERT_GT(textBox, 0);
-    engine::ReportControl* box = m_editor->oReport()->Controls()->Item(QStringLiteral("Summe"));
+    engine::ReportControl* box = m_editor->Document().Report()->Controls()->Item(QStringLiteral("Summe"));
     const QVariant before = box->GetProperty(QStringLiteral("FontSize"));
     for (const QString& typed : {QStringLiteral("0,6"), QStringLiteral("0.6"), QStringLiteral("10.5"), QStringLiteral("0")}) {
         SCOPED_TRACE(typed.toStdString());
@@ -641,7 +648,7 @@ TEST_F(DesignWindowUseTest, AChoiceInAListRowIsOneUndoStep)
     UndoStore& undo = m_editor->Document().Undo();
     // A step in the history already, so that each choice opens one of its own.
     m_editor->Document().InitNewUndoGroup();
-    m_editor->Document().SetControlProperty(m_editor->oReport()->Controls()->Item(QStringLiteral("Titel")),
+    m_editor->Document().SetControlProperty(m_editor->Document().Report()->Controls()->Item(QStringLiteral("Titel")),
                                             QStringLiteral("Tag"), QStringLiteral("first step"));
     ASSERT_EQ(undo.RecordCount(undo.CurrentGroup()), 1);
     for (const auto& c : cases) {
@@ -692,7 +699,7 @@ TEST_F(DesignWindowUseTest, AWholeFontSizeIsTakenInEveryPlaceItIsTyped)
     for (const char* name : {"Summe", "Titel"}) {
         const int textBox = indexOf(*m_editor, QLatin1String(name));
         ASSERT_GT(textBox, 0);
-        engine::ReportControl* box = m_editor->oReport()->Controls()->Item(QLatin1String(name));
+        engine::ReportControl* box = m_editor->Document().Report()->Controls()->Item(QLatin1String(name));
         for (const auto& c : cases) {
             for (const bool grid : {true, false}) {
                 SCOPED_TRACE(std::string(name) + ", " + c.typed + (grid ? " in the grid" : " in the toolbar"));
@@ -731,7 +738,7 @@ TEST_F(DesignWindowUseTest, BoldIsOneFactForTheButtonTheGridThePageAndUndo)
     m_main->SetLanguage(1); // the row's entries are typed in German
     const int label = indexOf(*m_editor, QStringLiteral("Titel"));
     ASSERT_GT(label, 0);
-    engine::ReportControl* title = m_editor->oReport()->Controls()->Item(QStringLiteral("Titel"));
+    engine::ReportControl* title = m_editor->Document().Report()->Controls()->Item(QStringLiteral("Titel"));
     m_editor->Document().SetControlProperty(title, QStringLiteral("FontBold"), true);
     m_editor->Document().SetControlProperty(title, QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(400));
     m_editor->Document().SetControlProperty(title, QStringLiteral("FontBold"), true);
@@ -821,7 +828,7 @@ TEST_F(DesignWindowUseTest, UndoFollowsAnInPlaceEditEndedBesideTheReport)
     chooseTool(1);
     drawInWindow(inBand(*m_editor, 0, {700, 4}), inBand(*m_editor, 0, {780, 20}));
     ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
-    QWidget* caption = m_editor->txtInput();
+    QWidget* caption = m_editor->Tools().InPlace().txtInput();
     ASSERT_TRUE(caption->isVisible());
     QTest::keyClicks(caption, QStringLiteral("Kopf2"));
     QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
@@ -831,21 +838,22 @@ TEST_F(DesignWindowUseTest, UndoFollowsAnInPlaceEditEndedBesideTheReport)
     ASSERT_FALSE(caption->isVisible());
     const QString name = m_editor->TablCtl(before + 1)->Tag();
     EXPECT_FALSE(caption->hasFocus()) << "the hidden box keeps no keys";
-    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(name));
+    ASSERT_TRUE(m_editor->Document().Report()->Controls()->Item(name));
     MenuItem* undo = m_main->mnuMain()->Find(QStringLiteral("EDIT|UNDO"));
     ASSERT_TRUE(undo);
     EXPECT_TRUE(undo->Enabled());
     EXPECT_TRUE(m_main->tlbMain(0)->Buttons().Item(QStringLiteral("UNDO")).Enabled());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(), Qt::Key_Z, Qt::ControlModifier);
     settle();
-    EXPECT_FALSE(m_editor->oReport()->Controls()->Item(name)) << "Ctrl+Z took the new label away";
+    EXPECT_FALSE(m_editor->Document().Report()->Controls()->Item(name)) << "Ctrl+Z took the new label away";
     MenuItem* redo = m_main->mnuMain()->Find(QStringLiteral("EDIT|REDO"));
     ASSERT_TRUE(redo);
     EXPECT_TRUE(redo->Enabled());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(), Qt::Key_Y, Qt::ControlModifier);
     settle();
-    ASSERT_TRUE(m_editor->oReport()->Controls()->Item(name));
-    EXPECT_EQ(m_editor->oReport()->Controls()->Item(name)->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Kopf2"));
+    ASSERT_TRUE(m_editor->Document().Report()->Controls()->Item(name));
+    EXPECT_EQ(m_editor->Document().Report()->Controls()->Item(name)->GetProperty(QStringLiteral("Caption")).toString(),
+              QStringLiteral("Kopf2"));
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
@@ -942,7 +950,8 @@ TEST_F(DesignWindowUseTest, AClickOnTheDesignWindowEndsTheGridEditAndTakesTheKey
         for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
             if (const TablControl* c = m_editor->TablCtl(i))
                 all << c->Tag() + QLatin1Char('=')
-                           + m_editor->oReport()->Controls()->Item(c->Tag())->GetProperty(QLatin1String(property)).toString();
+                           + m_editor->Document().Report()->Controls()->Item(c->Tag())
+                                 ->GetProperty(QLatin1String(property)).toString();
         return all;
     };
     for (const auto& edit : edits) {

@@ -24,6 +24,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/frmSearchReplace.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/properties/MainWindowInterface.h"
 #include "editor/foundation/UiTexts.h"
@@ -161,7 +163,7 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         clickAndSettle(m_main->sidePanel()->tlbGroups(), QStringLiteral("ADD"));
         ASSERT_EQ(list->topLevelItemCount(), levels + 1);
         const int header = engine::SectionFirstGroupHeader + levels;
-        const engine::ReportSection* section = m_editor->oReport()->Sections()->Item(header);
+        const engine::ReportSection* section = m_editor->Document().Report()->Sections()->Item(header);
         ASSERT_TRUE(section);
         const auto stored = [&] { return section->GetProperty(QStringLiteral("ValueSource"), false).toString(); };
         EXPECT_EQ(stored(), QString());
@@ -209,7 +211,7 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         EXPECT_EQ(gridValue(QStringLiteral("VALUESOURCE")), placeholder);
         EXPECT_EQ(list->topLevelItem(levels)->text(0), placeholder);
 
-        engine::ReportRenderer& renderer = m_editor->oReport()->renderer(true);
+        engine::ReportRenderer& renderer = m_editor->Document().Report()->renderer(true);
         EXPECT_GE(renderer.pageCount(), 1);
         EXPECT_EQ(renderer.errors(), QStringList());
     }
@@ -241,9 +243,9 @@ TEST_F(DesignWindowWalkTest, UndoAndRedoOfAWholeChainReturnEveryValue)
     const auto draw = [&](int tool, int band, QPoint from, QPoint to, const QString& text) {
         chooseTool(tool);
         drawInWindow(inBand(*editor, band, from), inBand(*editor, band, to));
-        if (editor->txtInput()->isVisible()) {
-            QTest::keyClicks(editor->txtInput(), text);
-            QTest::keyClick(editor->txtInput(), Qt::Key_Return);
+        if (editor->Tools().InPlace().txtInput()->isVisible()) {
+            QTest::keyClicks(editor->Tools().InPlace().txtInput(), text);
+            QTest::keyClick(editor->Tools().InPlace().txtInput(), Qt::Key_Return);
         }
         QCoreApplication::processEvents();
         settle();
@@ -292,7 +294,7 @@ TEST_F(DesignWindowWalkTest, UndoAndRedoOfAWholeChainReturnEveryValue)
     editor->picReport()->setFocus();
     QCoreApplication::processEvents();
     int steps = 0;
-    while (editor->CanUndo() && steps < 100) {
+    while (editor->Document().CanUndo() && steps < 100) {
         key(Qt::Key_Z, Qt::ControlModifier);
         ++steps;
     }
@@ -302,7 +304,7 @@ TEST_F(DesignWindowWalkTest, UndoAndRedoOfAWholeChainReturnEveryValue)
     for (int i = 0; i < steps; ++i)
         key(Qt::Key_Y, Qt::ControlModifier);
     settle();
-    EXPECT_FALSE(editor->CanRedo());
+    EXPECT_FALSE(editor->Document().CanRedo());
     EXPECT_EQ(saved(), built) << "all redone";
     EXPECT_EQ(errorBoxes(), QStringList());
     EXPECT_EQ(m_logged, QStringList());
@@ -536,11 +538,11 @@ TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
     for (frmReportEditor* window : windows) {
         window->ShowReportWindow();
         settle();
-        panelsOf[window->NameOfReport()] = {gridValue(QStringLiteral("NAME")), fields()};
+        panelsOf[window->Document().NameOfReport()] = {gridValue(QStringLiteral("NAME")), fields()};
     }
     ASSERT_NE(panelsOf.begin()->second, panelsOf.rbegin()->second);
     for (frmReportEditor* window : windows)
-        window->oReport()->SetChanged(true);
+        window->Document().Report()->SetChanged(true);
     // The second report is shown; the first is asked about first.
     windows[1]->ShowReportWindow();
     settle();
@@ -566,12 +568,13 @@ TEST_F(DesignWindowWalkTest, QuittingShowsTheReportItAsksAbout)
         frmReportEditor* active = m_main->ActiveReportEditor();
         const auto tab = m_main->tbsReports()->SelectedItem();
         asked.push_back({title, tab ? tab->Key() : QString(),
-                         active ? QStringLiteral("R%1").arg(active->oReport()->ReportID()) : QString(),
+                         active ? QStringLiteral("R%1").arg(active->Document().Report()->ReportID()) : QString(),
                          gridValue(QStringLiteral("NAME")), fields()});
     };
     std::map<QString, QString> keyOfName;
     for (frmReportEditor* window : windows)
-        keyOfName[window->NameOfReport()] = QStringLiteral("R%1").arg(window->oReport()->ReportID());
+        keyOfName[window->Document().NameOfReport()] =
+            QStringLiteral("R%1").arg(window->Document().Report()->ReportID());
     ASSERT_EQ(keyOfName.size(), 2u);
     UtilityGlobal::ScopedDialogProvider scoped(&watching);
     ASSERT_TRUE(m_main->QueryUnload());

@@ -11,6 +11,8 @@
 #include "common/engine/ReportControl.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/ReportSection.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QLineEdit>
@@ -71,7 +73,7 @@ TEST_F(DocumentViewsTest, TheDesignControlsShowTheDocumentsSelection)
 
     // A click on the empty band takes the selection away in both.
     selection.SelectControl(control->Tag(), true);
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     EXPECT_EQ(selection.Count(), 0);
     EXPECT_FALSE(handlesShow(*control));
 }
@@ -105,7 +107,7 @@ TEST_F(DocumentViewsTest, TheGroupsAndFieldListsFollowTheDocument)
     ASSERT_EQ(two.size(), 2);
     ASSERT_EQ(two.first(), QStringLiteral("city"));
     groups->clearSelection();
-    editor->MoveGroupLevel(qint16(header + 1), true);
+    editor->Document().MoveGroupLevel(qint16(header + 1), true);
     EXPECT_EQ(itemTexts(*groups), (QStringList{two.last(), two.first()}));
     ASSERT_NE(groups->currentItem(), nullptr);
     EXPECT_TRUE(groups->currentItem()->isSelected());
@@ -167,7 +169,7 @@ TEST_F(DocumentViewsTest, UndoAfterARemovedGroupLevelReachesTheLevelItWasMadeOn)
         QApplication::processEvents();
     };
     const auto valueSource = [&](int header) {
-        const engine::ReportSection* section = editor->oReport()->Sections()->Item(header);
+        const engine::ReportSection* section = editor->Document().Report()->Sections()->Item(header);
         return section ? section->GetProperty(QStringLiteral("ValueSource"), false).toString() : QStringLiteral("(none)");
     };
 
@@ -201,7 +203,7 @@ TEST_F(DocumentViewsTest, UndoAfterARemovedGroupLevelReachesTheLevelItWasMadeOn)
     undo();
     EXPECT_EQ(valueSource(2), QStringLiteral("customer"));
     EXPECT_EQ(valueSource(3), added) << "a step of the removed level reached another";
-    EXPECT_EQ(editor->oReport()->GroupLevelCount(), 2);
+    EXPECT_EQ(editor->Document().Report()->GroupLevelCount(), 2);
 
     const QString target = m_dir.filePath(QStringLiteral("groups.tlp"));
     ASSERT_TRUE(editor->SaveReport(target));

@@ -127,7 +127,7 @@ TEST_F(FileCommandsTest, NewReportProposesItsName)
     frmReportEditor* editor = m_main->ActiveReportEditor();
     ASSERT_TRUE(editor);
     const QString name = QStringLiteral("Umsatz");
-    editor->oReport()->SetProperty(QStringLiteral("Name"), name);
+    editor->Document().Report()->SetProperty(QStringLiteral("Name"), name);
     QString proposed;
     bool zipped = false;
     m_main->AskSaveFileName(editor, proposed, zipped);
@@ -169,10 +169,10 @@ TEST_F(FileCommandsTest, OpenDialogOpensEveryChosenFileAsAReport)
     ASSERT_EQ(open.size(), 3);
     QStringList names;
     for (frmReportEditor* editor : open)
-        names << QFileInfo(editor->oReport()->FileName()).fileName();
+        names << QFileInfo(editor->Document().Report()->FileName()).fileName();
     EXPECT_EQ(names, (QStringList{"sample.tlp", "b.tlp", "c.tlt"}));
     // The template was opened as itself, not as a new report from it.
-    EXPECT_FALSE(open[2]->IsNewReport());
+    EXPECT_FALSE(open[2]->Document().IsNewReport());
 
     // One file: its full name; an open one comes to the front.
     m_files.answers = {m_dir.filePath(QStringLiteral("sample.tlp"))};
@@ -188,20 +188,20 @@ TEST_F(FileCommandsTest, CtrlAltSaveAsksAndCancelSavesNothing)
 {
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
-    editor->oReport()->SetChanged(true);
+    editor->Document().Report()->SetChanged(true);
     UtilityGlobal::ResetKeyTracker();
     UtilityGlobal::InstallKeyTracker();
     QTest::keyPress(m_main.get(), Qt::Key_Control);
     QTest::keyPress(m_main.get(), Qt::Key_Alt, Qt::ControlModifier);
     run(QStringLiteral("SAVE"));
     EXPECT_EQ(m_files.calls.size(), 1u);
-    EXPECT_TRUE(editor->oReport()->Changed());
+    EXPECT_TRUE(editor->Document().Report()->Changed());
     // A chosen name is saved to.
     m_files.answers = {m_dir.filePath(QStringLiteral("copy.tlp"))};
     run(QStringLiteral("SAVE"));
     QTest::keyRelease(m_main.get(), Qt::Key_Alt, Qt::ControlModifier);
     QTest::keyRelease(m_main.get(), Qt::Key_Control);
-    EXPECT_FALSE(editor->oReport()->Changed());
+    EXPECT_FALSE(editor->Document().Report()->Changed());
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("copy.tlp"))));
 }
 
@@ -214,10 +214,10 @@ TEST_F(FileCommandsTest, SaveAllSavesOnlyChangedReports)
     const QList<frmReportEditor*> open = windows();
     ASSERT_EQ(open.size(), 3);
     for (frmReportEditor* editor : open)
-        editor->oReport()->SetChanged(editor == sample);
+        editor->Document().Report()->SetChanged(editor == sample);
     run(QStringLiteral("SAVEALL"));
     for (frmReportEditor* editor : open)
-        EXPECT_FALSE(editor->oReport()->Changed());
+        EXPECT_FALSE(editor->Document().Report()->Changed());
     // The new reports were not saved: they would have asked for a name.
     EXPECT_TRUE(m_files.calls.empty());
 }
@@ -229,7 +229,7 @@ TEST_F(FileCommandsTest, CloseAllGoesOnAfterACancel)
     const QList<frmReportEditor*> open = windows();
     ASSERT_EQ(open.size(), 2);
     for (frmReportEditor* editor : open)
-        editor->oReport()->SetChanged(true);
+        editor->Document().Report()->SetChanged(true);
     m_dialogs.answer(UtilityGlobal::idCancel);
     m_dialogs.answer(UtilityGlobal::idNo);
     run(QStringLiteral("CLOSEALL"));
@@ -252,7 +252,7 @@ TEST_F(FileCommandsTest, QuittingAsksAboutEachChangedReportByItsFile)
     const QList<frmReportEditor*> open = windows();
     ASSERT_EQ(open.size(), 3);
     for (frmReportEditor* editor : open)
-        editor->oReport()->SetChanged(true);
+        editor->Document().Report()->SetChanged(true);
     for (int i = 0; i < 3; ++i)
         m_dialogs.answer(UtilityGlobal::idNo);
 
@@ -297,12 +297,12 @@ TEST_F(FileCommandsTest, FailedSaveIsShownOnceAndKeepsTheChanges)
 {
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
-    editor->oReport()->SetChanged(true);
+    editor->Document().Report()->SetChanged(true);
     // A folder that cannot be: a file stands in its place.
     const QString target = touch(QStringLiteral("plain")) + QStringLiteral("/report.tlp");
     m_files.answers = {target};
     run(QStringLiteral("SAVEAS"));
-    EXPECT_TRUE(editor->oReport()->Changed());
+    EXPECT_TRUE(editor->Document().Report()->Changed());
     int shown = 0;
     for (const auto& call : m_dialogs.calls)
         if (call.kind == QLatin1String("ShowMessage") || call.kind == QLatin1String("MessageBox") || call.kind == QLatin1String("ShowError")) {
@@ -447,7 +447,7 @@ TEST_F(FileCommandsTest, RecentFilesMenu)
     m_app->SetOption(QStringLiteral("maxrecentfiles"), 30);
     const QStringList stored = m_app->GetRecentFiles();
     EXPECT_LE(stored.size(), 9);
-    EXPECT_EQ(stored.value(0), editor->oReport()->FileName());
+    EXPECT_EQ(stored.value(0), editor->Document().Report()->FileName());
 
     // No entries: separator and submenu hidden.
     m_app->SetRecentFiles({});
@@ -475,7 +475,7 @@ TEST_F(FileCommandsTest, SaveAsIntoAnotherFolderKeepsRelativePathsPointingAtTheS
     EXPECT_TRUE(text.contains(QStringLiteral("connection=\"../sample.sqlite\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("sourceobject=\"../sample_customers.tlp\"")));
     // Saved again in the same folder, the paths stay.
-    editor->oReport()->SetChanged(true);
+    editor->Document().Report()->SetChanged(true);
     run(QStringLiteral("SAVE"));
     saved.close();
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -500,13 +500,13 @@ TEST_F(FileCommandsTest, OnlySaveAsStampsTheVersion)
         SCOPED_TRACE(c.command);
         frmReportEditor* editor = openSample();
         ASSERT_TRUE(editor);
-        editor->oReport()->SetProperty(QStringLiteral("Version"), 123);
-        editor->oReport()->SetChanged(true);
-        const QString target = editor->oReport()->FileName();
+        editor->Document().Report()->SetProperty(QStringLiteral("Version"), 123);
+        editor->Document().Report()->SetChanged(true);
+        const QString target = editor->Document().Report()->FileName();
         m_files.answers = {target};
         run(QLatin1String(c.command));
-        EXPECT_FALSE(editor->oReport()->Changed());
-        EXPECT_EQ(vb::CLng(editor->oReport()->GetProperty(QStringLiteral("Version"))), c.version);
+        EXPECT_FALSE(editor->Document().Report()->Changed());
+        EXPECT_EQ(vb::CLng(editor->Document().Report()->GetProperty(QStringLiteral("Version"))), c.version);
         QFile saved(target);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("version=\"%1\"").arg(c.version)));
@@ -538,9 +538,9 @@ TEST_F(FileCommandsTest, SaveAsIntoAnotherFolderKeepsRelativePicturesPointingAtT
     const QString target = m_dir.filePath(QStringLiteral("sub/moved.tlp"));
     m_files.answers = {target};
     run(QStringLiteral("SAVEAS"));
-    ASSERT_EQ(editor->oReport()->FileName(), target);
+    ASSERT_EQ(editor->Document().Report()->FileName(), target);
     const QString moved = QStringLiteral("../logo.png");
-    EXPECT_EQ(editor->oReport()->GetProperty(QStringLiteral("Picture")).toString(), moved);
+    EXPECT_EQ(editor->Document().Report()->GetProperty(QStringLiteral("Picture")).toString(), moved);
     for (engine::ReportControl* control : images) {
         EXPECT_EQ(control->GetProperty(QStringLiteral("Picture")).toString(), moved);
         EXPECT_FALSE(control->Image().isNull()) << control->name().toStdString();
@@ -560,7 +560,7 @@ TEST_F(FileCommandsTest, PageSetupIsOneUndoStep)
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
     settle();
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
     editor->Document().InitNewUndoGroup();
     editor->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("before"));
     const QVariant left = report->GetProperty(QStringLiteral("LeftMargin"));
@@ -608,7 +608,7 @@ TEST_F(FileCommandsTest, CtrlSaveAsksBeforeOverwritingAFileChangedOnDisk)
 {
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
-    const QString path = editor->oReport()->FileName();
+    const QString path = editor->Document().Report()->FileName();
     const auto outsideEdit = [&](const char* how) {
         QByteArray text = testsupport::readFile(path);
         if (QLatin1String(how) == QLatin1String("grows"))
@@ -652,8 +652,8 @@ TEST_F(FileCommandsTest, CtrlSaveAsksBeforeOverwritingAFileChangedOnDisk)
         m_dialogs.calls.clear();
         if (c.answer)
             m_dialogs.answer(*c.answer);
-        editor->oReport()->SetProperty("Description", QString::fromLatin1(c.name));
-        editor->oReport()->SetChanged(true);
+        editor->Document().Report()->SetProperty("Description", QString::fromLatin1(c.name));
+        editor->Document().Report()->SetChanged(true);
         QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier);
         const auto asked = m_dialogs.callsOf(QStringLiteral("MessageBox"));
         ASSERT_EQ(asked.size(), c.answer ? 1u : 0u);
@@ -661,7 +661,7 @@ TEST_F(FileCommandsTest, CtrlSaveAsksBeforeOverwritingAFileChangedOnDisk)
             EXPECT_TRUE(asked[0].args[0].toString().contains(path)) << asked[0].args[0].toString().toStdString();
             EXPECT_EQ(asked[0].args[1].toInt(), UtilityGlobal::mbYesNo | UtilityGlobal::mbExclamation | UtilityGlobal::mbDefaultButton2);
         }
-        EXPECT_EQ(editor->oReport()->Changed(), !c.saved);
+        EXPECT_EQ(editor->Document().Report()->Changed(), !c.saved);
         if (c.saved)
             EXPECT_TRUE(testsupport::readFile(path).contains(c.name));
         else
@@ -671,10 +671,10 @@ TEST_F(FileCommandsTest, CtrlSaveAsksBeforeOverwritingAFileChangedOnDisk)
     outsideEdit("grows");
     m_dialogs.calls.clear();
     m_files.answers = {m_dir.filePath(QStringLiteral("kept.tlp"))};
-    editor->oReport()->SetChanged(true);
+    editor->Document().Report()->SetChanged(true);
     QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty());
-    EXPECT_FALSE(editor->oReport()->Changed());
+    EXPECT_FALSE(editor->Document().Report()->Changed());
     EXPECT_TRUE(testsupport::readFile(path).contains("a control added outside"));
 }
 
@@ -691,13 +691,13 @@ TEST_F(FileCommandsTest, AFailedSaveIsToldInTheUsersLanguageWithAWarning)
         m_main->SetLanguage(1);
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
-    const QString path = editor->oReport()->FileName();
+    const QString path = editor->Document().Report()->FileName();
     const QByteArray before = testsupport::readFile(path);
     QString noise;
     for (int i = 0; noise.size() < 8000; ++i)
         noise += QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512).toBase64());
-    editor->oReport()->SetProperty("Description", noise);
-    editor->oReport()->SetChanged(true);
+    editor->Document().Report()->SetProperty("Description", noise);
+    editor->Document().Report()->SetChanged(true);
     m_dialogs.calls.clear();
     {
         rlimit old{};
@@ -711,7 +711,7 @@ TEST_F(FileCommandsTest, AFailedSaveIsToldInTheUsersLanguageWithAWarning)
         std::signal(SIGXFSZ, oldHandler);
     }
     EXPECT_EQ(testsupport::readFile(path), before);
-    EXPECT_TRUE(editor->oReport()->Changed());
+    EXPECT_TRUE(editor->Document().Report()->Changed());
     const auto shown = m_dialogs.callsOf(QStringLiteral("ShowMessage"));
     ASSERT_EQ(shown.size(), 1u);
     const QString text = shown[0].args[1].toString();

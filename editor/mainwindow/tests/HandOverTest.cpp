@@ -289,7 +289,7 @@ TEST_F(HandOverTest, ADropForwardedByADesignSurfaceOpensATemplateAsANewReport)
     EXPECT_EQ(drop(editor->Host(), data), 1);
     ASSERT_EQ(windows().size(), 2);
     frmReportEditor* created = windows().at(1);
-    EXPECT_TRUE(created->IsNewReport());
+    EXPECT_TRUE(created->Document().IsNewReport());
 
     QMimeData remote;
     remote.setUrls({QUrl(QStringLiteral("https://example.org/x.tlp"))});

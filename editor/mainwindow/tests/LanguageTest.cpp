@@ -4,6 +4,8 @@
 // and a switch of the language re-translates the open report. Every text
 // the shared libraries show has its German.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 
 #include "common/controls/ColorCombo.h"
@@ -237,7 +239,7 @@ protected:
     {
         const int index = firstControlOfType(editor, type);
         ASSERT_GT(index, 0);
-        editor.SelectControls(false, index);
+        editor.Tools().Selection().SelectControls(false, index);
         TheProperties().RefreshProperties(false, -1);
         QApplication::processEvents();
     }
@@ -281,7 +283,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
             {"the data-connection dialog", [&] {
                  const Modal shown = readModal([&] {
                      bool chosen = false;
-                     editor->oReport()->Connect(true, chosen);
+                     editor->Document().Report()->Connect(true, chosen);
                  });
                  EXPECT_GE(shown.windows, 1);
                  EXPECT_TRUE(shown.ampersands.isEmpty()) << shown.ampersands.join(u'\n').toStdString();
@@ -342,7 +344,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
              }},
             {"the engine's message in the status bar", [&] {
                  m_main->SetStatusText(QString());
-                 editor->oReport()->SetChanged(false);
+                 editor->Document().Report()->SetChanged(false);
                  item(QStringLiteral("FILE|PREVIEW")).Action()->trigger();
                  for (int i = 0; i < 200 && m_main->StatusText().isEmpty(); ++i)
                      QTest::qWait(10);
@@ -363,7 +365,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                      texts << panel->lvwGroups()->topLevelItem(i)->text(0);
                  EXPECT_EQ(texts.size(), before + 1);
                  texts << bandCaptions(*editor);
-                 editor->RunUndoAction(1);
+                 editor->Document().RunUndoAction(1);
                  return texts;
              }},
             {"a new collection of the object library", [&] {

@@ -14,6 +14,8 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/tests/FakeUpdateCheck.h"
 #include "editor/mainwindow/frmMainFrame.h"
@@ -197,7 +199,7 @@ TEST_F(MainWindowTest, ACancelledCloseUnloadsNothingAndWritesNothing)
     ASSERT_TRUE(m_app->OpenReport(fileName, false, false));
     frmReportEditor* editor = main.ReportHost()->ReportWindows().value(0);
     ASSERT_TRUE(editor);
-    editor->oReport()->SetChanged(true);
+    editor->Document().Report()->SetChanged(true);
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editorKey(), QStringLiteral("LastReport"), QStringLiteral("/old.tlp"));
 
     // Changes that a close would write.
@@ -245,7 +247,7 @@ TEST_F(MainWindowTest, ClosingMakesNothingAndClosesEveryReport)
     }
     ASSERT_EQ(main.ReportHost()->ReportWindows().size(), 2);
     for (frmReportEditor* editor : main.ReportHost()->ReportWindows())
-        editor->oReport()->SetChanged(false);
+        editor->Document().Report()->SetChanged(false);
     ASSERT_GT(engine::ReportEngine::instance()->Reports().Count(), before);
 
     main.close();
@@ -263,7 +265,7 @@ TEST_F(MainWindowTest, NeverSavedReportsKeepTheRememberedReport)
     frmMainFrame& main = start();
     m_app->NewReportWindow();
     ASSERT_EQ(main.ReportHost()->ReportWindows().size(), 1);
-    main.ReportHost()->ReportWindows().front()->oReport()->SetChanged(false);
+    main.ReportHost()->ReportWindows().front()->Document().Report()->SetChanged(false);
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editorKey(), QStringLiteral("LastReport"), QStringLiteral("/kept.tlp"));
     EXPECT_TRUE(main.QueryUnload());
     EXPECT_EQ(stored(editorKey(), QStringLiteral("LastReport")).toString(), QStringLiteral("/kept.tlp"));

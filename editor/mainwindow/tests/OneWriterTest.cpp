@@ -57,7 +57,7 @@ protected:
         // a pixel is 15 twips everywhere), saved as the start file and, at
         // the target place, as the target file.
         ReportDocument& document = editor->Document();
-        engine::ReportControl* control = editor->oReport()->Controls()->Item(m_name);
+        engine::ReportControl* control = editor->Document().Report()->Controls()->Item(m_name);
         document.SetEditorSetting(QStringLiteral("AlignToGrid"), false);
         document.SetSectionProps(control->sectionType(), QStringLiteral("Height"), 2880);
         document.SetControlsGeometry({{m_name, double(StartLeft), double(StartTop), 1200.0, 300.0}});
@@ -147,7 +147,7 @@ protected:
     // What each view shows once the way is done, and the saved file.
     QByteArray finish(frmReportEditor& editor, const char* way)
     {
-        const engine::ReportControl* control = editor.oReport()->Controls()->Item(m_name);
+        const engine::ReportControl* control = editor.Document().Report()->Controls()->Item(m_name);
         EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("Left"))), TargetLeft) << way;
         EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("Top"))), TargetTop) << way;
         EXPECT_EQ(m_main->labShowPos()->text(), cm(TargetLeft) + QStringLiteral(" x ") + cm(TargetTop)) << way;
@@ -211,7 +211,8 @@ TEST_F(OneWriterTest, OneChangeFourWaysSavesTheSameDocument)
         ASSERT_TRUE(editor);
         click(middle(*editor));
         drag(*editor, QPoint(-StepsRight, -StepsDown));
-        ASSERT_EQ(vb::CLng(editor->oReport()->Controls()->Item(m_name)->GetProperty(QStringLiteral("Left"))), StartLeft);
+        ASSERT_EQ(vb::CLng(editor->Document().Report()->Controls()->Item(m_name)->GetProperty(QStringLiteral("Left"))),
+                  StartLeft);
         key(Qt::Key_Z, Qt::ControlModifier);
         saved.insert(QStringLiteral("undo"), finish(*editor, "undo"));
     }
@@ -243,10 +244,10 @@ TEST_F(OneWriterTest, NewControlsAreTheSelectionTheGridShows)
     ASSERT_GE(fields->topLevelItemCount(), 1);
     fields->clearSelection();
     fields->topLevelItem(0)->setSelected(true);
-    const QStringList before = editor->oReport()->Controls()->Count() ? selectedNames() : QStringList();
+    const QStringList before = editor->Document().Report()->Controls()->Count() ? selectedNames() : QStringList();
     std::unique_ptr<QMimeData> data(interaction::SidePanelDragData(fields));
     // The label's tall band: free room at its bottom.
-    const int band = editor->oReport()->Controls()->Item(m_name)->sectionType();
+    const int band = editor->Document().Report()->Controls()->Item(m_name)->sectionType();
     QWidget* area = editor->TablSectionCtrl(band)->SectionArea();
     QDragEnterEvent enter(QPoint(300, 5), Qt::CopyAction, data.get(), Qt::LeftButton, {});
     QCoreApplication::sendEvent(area, &enter);

@@ -17,6 +17,8 @@
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
 
@@ -40,7 +42,7 @@ protected:
     QStringList printedOf(const QString& name)
     {
         QStringList shown;
-        engine::ReportRenderer& pages = m_editor->oReport()->renderer();
+        engine::ReportRenderer& pages = m_editor->Document().Report()->renderer();
         for (int p = 1; p <= pages.pageCount(); ++p)
             for (const engine::DrawItem& item : pages.page(p).items) {
                 if (!item.control || item.control->name() != name)
@@ -105,8 +107,8 @@ protected:
 
     void selectBand(int band)
     {
-        m_editor->SelectControls(false, -1);
-        m_editor->SelectSectionBand(false, band);
+        m_editor->Tools().Selection().SelectControls(false, -1);
+        m_editor->Tools().Selection().SelectSectionBand(false, band);
         TheProperties().RefreshProperties(false, -1);
         settle();
     }

@@ -23,6 +23,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/catalog/PropertyCatalog.h"
@@ -94,10 +96,10 @@ protected:
         label = firstControlOfType(100);
         if (label <= 0)
             return nullptr;
-        m_editor->SelectControls(false, label);
+        m_editor->Tools().Selection().SelectControls(false, label);
         TheProperties().RefreshProperties(false, -1);
         QApplication::setActiveWindow(m_main.get());
-        return m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+        return m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     }
 
     // A click of a row's value and of its "..." button: the expression
@@ -132,15 +134,17 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
     const auto withValueSource = [&](const QString& value) {
         for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
             if (TablControl* c = m_editor->TablCtl(i); c && c->ControlType() == 109
-                && m_editor->oReport()->Controls()->Item(c->Tag())->GetProperty(QStringLiteral("ValueSource")).toString() == value)
+                && m_editor->Document().Report()->Controls()->Item(c->Tag())
+                           ->GetProperty(QStringLiteral("ValueSource")).toString() == value)
                 return i;
         return -1;
     };
     // A text box of the sample bound to a plain field name.
     const int plain = withValueSource(QStringLiteral("=[city]"));
     ASSERT_GT(plain, 0);
-    m_editor->Document().SetControlProperty(m_editor->oReport()->Controls()->Item(m_editor->TablCtl(plain)->Tag()),
-                                            QStringLiteral("ValueSource"), QStringLiteral("city"));
+    m_editor->Document().SetControlProperty(
+        m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(plain)->Tag()), QStringLiteral("ValueSource"),
+        QStringLiteral("city"));
     const struct {
         const char* stored;
         const char* shown;
@@ -155,12 +159,12 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
         SCOPED_TRACE(c.typed + std::string(" on ") + c.stored);
         const int index = withValueSource(QLatin1String(c.stored));
         ASSERT_GT(index, 0);
-        engine::ReportControl* box = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(index)->Tag());
-        m_editor->SelectControls(false, index);
+        engine::ReportControl* box = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(index)->Tag());
+        m_editor->Tools().Selection().SelectControls(false, index);
         TheProperties().RefreshProperties(false, -1);
         settle();
         ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
-        const bool couldUndo = m_editor->CanUndo();
+        const bool couldUndo = m_editor->Document().CanUndo();
         const int undoGroup = m_editor->Document().Undo().CurrentGroup();
         const int undoRecords = m_editor->Document().Undo().RecordCount(undoGroup);
 
@@ -178,7 +182,7 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
 
         EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QLatin1String(c.written));
         if (!*c.typed) {
-            EXPECT_EQ(m_editor->CanUndo(), couldUndo);
+            EXPECT_EQ(m_editor->Document().CanUndo(), couldUndo);
             EXPECT_EQ(m_editor->Document().Undo().CurrentGroup(), undoGroup);
             EXPECT_EQ(m_editor->Document().Undo().RecordCount(undoGroup), undoRecords);
         }
@@ -196,7 +200,7 @@ TEST_F(PropertyGridTest, AnAppliedExpressionIsStoredAsOne)
     (void)QTest::qWaitForWindowActive(m_main.get());
     ExpressionEditor* exprEdit = m_main->oExprEdit();
     ASSERT_TRUE(exprEdit);
-    engine::ReportControl* sum = m_editor->oReport()->Controls()->Item(QStringLiteral("Summe"));
+    engine::ReportControl* sum = m_editor->Document().Report()->Controls()->Item(QStringLiteral("Summe"));
     ASSERT_TRUE(sum);
     int index = -1;
     for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
@@ -223,7 +227,7 @@ TEST_F(PropertyGridTest, AnAppliedExpressionIsStoredAsOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " over \"" + c.stored + "\" in " + c.row);
         m_editor->Document().SetControlProperty(sum, QLatin1String(c.property), QLatin1String(c.stored));
-        m_editor->SelectControls(false, index);
+        m_editor->Tools().Selection().SelectControls(false, index);
         TheProperties().RefreshProperties(false, -1);
         settle();
         ASSERT_NO_FATAL_FAILURE(openExpressionEditorOn(QLatin1String(c.row)));
@@ -247,20 +251,20 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
     EXPECT_GE(rowOf(QStringLiteral("RECORDSOURCE")), 0);
     EXPECT_FALSE(m_main->PropertyGridBusy());
 
-    m_editor->SelectSectionBand(false, 12);
+    m_editor->Tools().Selection().SelectSectionBand(false, 12);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Section12"));
     EXPECT_GE(rowOf(QStringLiteral("HEIGHT")), 0);
-    m_editor->SelectSectionBand(false, -1);
+    m_editor->Tools().Selection().SelectSectionBand(false, -1);
 
     const int label = firstControlOfType(100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(false, label);
+    m_editor->Tools().Selection().SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(TheProperties().CurrentType(), QStringLiteral("Control100"));
     const int caption = rowOf(QStringLiteral("CAPTION"));
     ASSERT_GE(caption, 0);
-    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+    engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     ASSERT_TRUE(control);
     EXPECT_EQ(grid->TextMatrix(caption, 3), control->GetProperty(QStringLiteral("Caption")).toString());
     // The colour rows have their squares.
@@ -304,7 +308,7 @@ TEST_F(PropertyGridTest, EveryControlSelectedShowsWhatTheyShare)
     std::vector<const engine::ReportControl*> selected;
     for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
         if (TablControl* c = m_editor->TablCtl(i); c && c->Selected())
-            selected.push_back(m_editor->oReport()->Controls()->Item(c->Tag()));
+            selected.push_back(m_editor->Document().Report()->Controls()->Item(c->Tag()));
     ASSERT_GE(selected.size(), 3u);
     const TablProperties& model = TheProperties();
     ASSERT_EQ(model.CurrentType(), QStringLiteral("ControlMix"));
@@ -365,7 +369,7 @@ TEST_F(PropertyGridTest, ClickingAValueCellAgainKeepsTheNamesInView)
     QTest::keyClicks(m_main->txtProperty(), QStringLiteral("2"));
     QTest::keyClick(m_main->txtProperty(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(m_editor->oReport()->GetProperty(QStringLiteral("RepeatCount")).toInt(), 2);
+    EXPECT_EQ(m_editor->Document().Report()->GetProperty(QStringLiteral("RepeatCount")).toInt(), 2);
     EXPECT_EQ(grid->LeftCol(), 0);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell());
     QApplication::processEvents();
@@ -410,8 +414,8 @@ TEST_F(PropertyGridTest, TheStatusBarNamesOneSelectedControl)
     };
     for (const Case& c : cases) {
         ASSERT_GT(firstControlOfType(c.type), 0) << c.type;
-        m_editor->SelectControls(false, -1);
-        m_editor->SelectControls(false, firstControlOfType(c.type));
+        m_editor->Tools().Selection().SelectControls(false, -1);
+        m_editor->Tools().Selection().SelectControls(false, firstControlOfType(c.type));
         m_main->SetStatusText(QStringLiteral("vorher"));
         m_main->ShowSelectionStatus();
         EXPECT_EQ(m_main->StatusText(), c.status) << c.type;
@@ -420,11 +424,11 @@ TEST_F(PropertyGridTest, TheStatusBarNamesOneSelectedControl)
     EXPECT_FALSE(cases[1].status.isEmpty());
 
     // Several controls (all but one), or none, leave the text as it was.
-    m_editor->SelectControls(true, firstControlOfType(100));
+    m_editor->Tools().Selection().SelectControls(true, firstControlOfType(100));
     m_main->SetStatusText(QStringLiteral("vorher"));
     m_main->ShowSelectionStatus();
     EXPECT_EQ(m_main->StatusText(), QStringLiteral("vorher"));
-    m_editor->SelectControls(false, -1);
+    m_editor->Tools().Selection().SelectControls(false, -1);
     m_main->ShowSelectionStatus();
     EXPECT_EQ(m_main->StatusText(), QStringLiteral("vorher"));
 
@@ -459,7 +463,7 @@ TEST_F(PropertyGridTest, TheFormatListHoldsEveryFormat)
 {
     const int textBox = firstControlOfType(109);
     ASSERT_GT(textBox, 0);
-    m_editor->SelectControls(false, textBox);
+    m_editor->Tools().Selection().SelectControls(false, textBox);
     TheProperties().RefreshProperties(false, -1);
     const int format = rowOf(QStringLiteral("FORMAT"));
     ASSERT_GE(format, 0);
@@ -483,7 +487,7 @@ TEST_F(PropertyGridTest, TheExpressionEditorShowsTheCurrentExpression)
     ASSERT_TRUE(exprEdit);
     const int textBox = firstControlOfType(109);
     ASSERT_GT(textBox, 0);
-    m_editor->SelectControls(false, textBox);
+    m_editor->Tools().Selection().SelectControls(false, textBox);
     TheProperties().RefreshProperties(false, -1);
 
     // Hidden, the editor is left as it is.
@@ -508,9 +512,9 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
 {
     const int label = firstControlOfType(100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(false, label);
+    m_editor->Tools().Selection().SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
-    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+    engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     ASSERT_TRUE(control);
     const QString before = control->GetProperty(QStringLiteral("Caption")).toString();
 
@@ -522,16 +526,16 @@ TEST_F(PropertyGridTest, ACommittedEditReachesTheReportAndUndoes)
     EXPECT_EQ(TheProperties().ChangeProperty(edit).Result, PropertyCommitResult::Outcome::Written);
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Umsatz gesamt"));
     EXPECT_EQ(m_main->flxProperties()->TextMatrix(rowOf(QStringLiteral("CAPTION")), 3), QStringLiteral("Umsatz gesamt"));
-    ASSERT_TRUE(m_editor->CanUndo());
+    ASSERT_TRUE(m_editor->Document().CanUndo());
 
     // The same text again writes nothing and opens no undo step.
     TheProperties().SetEditProp(QStringLiteral("CAPTION"));
     TheProperties().Item(QStringLiteral("CAPTION"))->OldValue = QStringLiteral("Umsatz gesamt");
     EXPECT_EQ(TheProperties().ChangeProperty(edit).Result, PropertyCommitResult::Outcome::Unchanged);
 
-    m_editor->RunUndoAction(1);
+    m_editor->Document().RunUndoAction(1);
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), before);
-    EXPECT_FALSE(m_editor->CanUndo());
+    EXPECT_FALSE(m_editor->Document().CanUndo());
 }
 
 TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
@@ -642,8 +646,9 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
     ASSERT_TRUE(second);
     const int textBox = MainWindowFixture::firstControlOfType(*second, 109);
     ASSERT_GT(textBox, 0);
-    second->SelectControls(false, textBox);
-    engine::ReportControl* otherControl = second->oReport()->Controls()->Item(second->TablCtl(textBox)->Tag());
+    second->Tools().Selection().SelectControls(false, textBox);
+    engine::ReportControl* otherControl =
+        second->Document().Report()->Controls()->Item(second->TablCtl(textBox)->Tag());
     ASSERT_TRUE(otherControl);
     const qint32 otherBefore = vb::CLng(otherControl->GetProperty(QStringLiteral("ForeColor")));
 
@@ -683,8 +688,8 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
         QApplication::processEvents();
         EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))), labelAfter);
         EXPECT_EQ(vb::CLng(otherControl->GetProperty(QStringLiteral("ForeColor"))), otherBefore);
-        EXPECT_FALSE(second->CanUndo());
-        EXPECT_EQ(m_editor->CanUndo(), labelUndoes);
+        EXPECT_FALSE(second->Document().CanUndo());
+        EXPECT_EQ(m_editor->Document().CanUndo(), labelUndoes);
         EXPECT_FALSE(m_main->PropertyGridBusy());
     };
     choose(before, false);
@@ -694,9 +699,9 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
     QApplication::setActiveWindow(m_main.get());
     ASSERT_NO_FATAL_FAILURE(dropForLabel());
     choose(chosen, true);
-    m_editor->RunUndoAction(1);
+    m_editor->Document().RunUndoAction(1);
     EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))), before);
-    EXPECT_FALSE(m_editor->CanUndo());
+    EXPECT_FALSE(m_editor->Document().CanUndo());
 }
 
 } // namespace
@@ -707,9 +712,10 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     // OK writes the link, Undo takes it back.
     const int subReport = firstControlOfType(112);
     ASSERT_GT(subReport, 0);
-    m_editor->SelectControls(false, subReport);
+    m_editor->Tools().Selection().SelectControls(false, subReport);
     TheProperties().RefreshProperties(false, -1);
-    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(subReport)->Tag());
+    engine::ReportControl* control =
+        m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(subReport)->Tag());
     ASSERT_TRUE(control);
     const QString before = control->GetProperty(QStringLiteral("LinkMasterFields")).toString();
     FlexGrid* grid = m_main->flxProperties();
@@ -748,14 +754,14 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     const QString linked = control->GetProperty(QStringLiteral("LinkMasterFields")).toString();
     EXPECT_FALSE(linked.isEmpty());
     EXPECT_NE(linked, before);
-    m_editor->RunUndoAction(1);
+    m_editor->Document().RunUndoAction(1);
     EXPECT_EQ(control->GetProperty(QStringLiteral("LinkMasterFields")).toString(), before);
 
     // A text box's value source: "..." opens the expression editor with the
     // report's fields; a check shows the value, Apply writes the text.
     const int textBox = firstControlOfType(109);
     ASSERT_GT(textBox, 0);
-    m_editor->SelectControls(false, textBox);
+    m_editor->Tools().Selection().SelectControls(false, textBox);
     TheProperties().RefreshProperties(false, -1);
     ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
     ASSERT_GE(rowOf(QStringLiteral("VALUESOURCE")), 0) << grid->Rows();
@@ -772,7 +778,7 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     if (const QString folder = qEnvironmentVariable("TABULON_PICTURES"); !folder.isEmpty())
         exprEdit->dialog()->grab().save(folder + QStringLiteral("/expression-editor.png"));
     emit exprEdit->dialog()->applyRequested();
-    engine::ReportControl* box = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(textBox)->Tag());
+    engine::ReportControl* box = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(textBox)->Tag());
     EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QStringLiteral("=1+2"));
     exprEdit->Hide();
 }
@@ -820,7 +826,7 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
             selectFirstLabel(label);
             const QVariant before = control->GetProperty(QLatin1String(c.property));
             const QString xmlBefore = control->GetProperty(QStringLiteral("XMLStream")).toString();
-            const bool couldUndo = m_editor->CanUndo();
+            const bool couldUndo = m_editor->Document().CanUndo();
             const int row = rowOf(QLatin1String(c.row));
             ASSERT_GE(row, 0);
             const QString shownBefore = m_main->flxProperties()->TextMatrix(row, 3);
@@ -855,7 +861,7 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
             // The report, its undo history and the grid's row as they were.
             EXPECT_EQ(control->GetProperty(QLatin1String(c.property)), before);
             EXPECT_EQ(control->GetProperty(QStringLiteral("XMLStream")).toString(), xmlBefore);
-            EXPECT_EQ(m_editor->CanUndo(), couldUndo);
+            EXPECT_EQ(m_editor->Document().CanUndo(), couldUndo);
             EXPECT_EQ(m_main->flxProperties()->TextMatrix(row, 3), shownBefore);
             if (c.keepsText) {
                 EXPECT_TRUE(box->isVisible());
@@ -945,13 +951,13 @@ TEST_F(PropertyGridTest, ALinkedSubReportInTheFooterShowsTheCurrentRecord)
 {
     const int subReport = firstControlOfType(112);
     ASSERT_GT(subReport, 0);
-    m_editor->SelectControls(false, subReport);
+    m_editor->Tools().Selection().SelectControls(false, subReport);
     TheProperties().RefreshProperties(false, -1);
     TheProperties().SetProperties(QStringLiteral("LinkMasterFields"), QStringLiteral("customer"));
     TheProperties().SetProperties(QStringLiteral("LinkChildFields"), QStringLiteral("name"));
     m_editor->SetPreviewVisible(true);
     QTest::qWait(300);
-    engine::ReportRenderer& pages = m_editor->oReport()->renderer();
+    engine::ReportRenderer& pages = m_editor->Document().Report()->renderer();
     QStringList names;
     for (int p = 1; p <= pages.pageCount(); ++p)
         for (const engine::DrawItem& item : pages.page(p).items)

@@ -15,6 +15,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,31 +85,31 @@ TEST_F(ReadsLeaveReportsTest, ShowingEveryBandAndControlChangesNoReport)
         frmReportEditor* editor = m_main->ReportHost()->ActiveEditor();
         ASSERT_TRUE(editor);
         settle();
-        engine::Report* report = editor->oReport();
+        engine::Report* report = editor->Document().Report();
         ASSERT_TRUE(report);
         EXPECT_FALSE(report->Changed()) << "opened";
         const QByteArray asOpened = saved(*report, QStringLiteral("opened_") + name);
 
         // The report, each band, each control, as a user clicks through them.
         QStringList visited{QStringLiteral("report")};
-        editor->SelectControls(false, -1);
+        editor->Tools().Selection().SelectControls(false, -1);
         TheProperties().RefreshProperties(false, -1);
         m_main->UpdateCommandState();
         for (int band = 0; band < engine::SectionCount; ++band) {
             if (!editor->TablSectionCtrl(band))
                 continue;
-            editor->SelectSectionBand(false, band);
+            editor->Tools().Selection().SelectSectionBand(false, band);
             TheProperties().RefreshProperties(false, -1);
             m_main->UpdateCommandState();
             visited << QStringLiteral("band %1").arg(band);
             EXPECT_FALSE(report->Changed()) << visited.last().toStdString();
         }
-        editor->SelectSectionBand(false, -1);
+        editor->Tools().Selection().SelectSectionBand(false, -1);
         for (int i = 1; i <= editor->TablCtlUBound(); ++i) {
             const TablControl* control = editor->TablCtl(i);
             if (!control)
                 continue;
-            editor->SelectControls(false, i);
+            editor->Tools().Selection().SelectControls(false, i);
             TheProperties().RefreshProperties(false, -1);
             m_main->UpdateCommandState();
             visited << control->Tag();
@@ -116,7 +118,7 @@ TEST_F(ReadsLeaveReportsTest, ShowingEveryBandAndControlChangesNoReport)
         settle();
         EXPECT_GT(visited.size(), 3);
         EXPECT_FALSE(report->Changed());
-        EXPECT_FALSE(editor->CanUndo());
+        EXPECT_FALSE(editor->Document().CanUndo());
         // A save writes what it would have written right after the opening.
         EXPECT_EQ(QString::fromUtf8(saved(*report, name)), QString::fromUtf8(asOpened));
 
@@ -168,7 +170,7 @@ TEST_F(ReadsLeaveReportsTest, ValuesThatDoNotFitOpenAsTheirDefaultsAndAreNamed)
     EXPECT_FALSE(message.contains(QStringLiteral("13"))) << "no type mismatch";
 
     // The rest of the report is there; the spoilt values read their defaults.
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
     EXPECT_GT(editor->ControlCount(), 20);
     EXPECT_EQ(report->Controls()->Item(QStringLiteral("Titel"))->GetProperty(QStringLiteral("Caption")).toString(),
               QStringLiteral("Bestellungen je Kunde"));
@@ -179,7 +181,7 @@ TEST_F(ReadsLeaveReportsTest, ValuesThatDoNotFitOpenAsTheirDefaultsAndAreNamed)
     for (int i = 1; i <= editor->TablCtlUBound(); ++i) {
         if (!editor->TablCtl(i))
             continue;
-        editor->SelectControls(false, i);
+        editor->Tools().Selection().SelectControls(false, i);
         TheProperties().RefreshProperties(false, -1);
     }
     EXPECT_EQ(dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);

@@ -18,6 +18,8 @@
 #include "common/utility/UtilityDialogs.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
 #include "editor/foundation/UiTexts.h"
@@ -73,14 +75,14 @@ TEST_F(ReportHostTest, UndoAndRedoFollowTheUndoStoreOfTheWindowShown)
              sample->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("Umsatz je Kunde"));
          },
          {true, false, true, false}},
-        {"undone", [&] { sample->RunUndoAction(1); }, {false, true, false, true}},
-        {"redone", [&] { sample->RunUndoAction(2); }, {true, false, true, false}},
+        {"undone", [&] { sample->Document().RunUndoAction(1); }, {false, true, false, true}},
+        {"redone", [&] { sample->Document().RunUndoAction(2); }, {true, false, true, false}},
         {"a new report shown", [&] { m_app->NewReportWindow(); }, {false, false, false, false}},
         {"the sample shown again", [&] { sample->ShowReportWindow(); }, {true, false, true, false}},
         {"every report closed",
          [&] {
              for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows()) {
-                 editor->oReport()->SetChanged(false);
+                 editor->Document().Report()->SetChanged(false);
                  editor->Unload();
              }
          },
@@ -125,7 +127,7 @@ TEST_F(ReportHostTest, ClicksInThePreviewReachTheDesignViewWhenEditInPreviewIsOn
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
     settle();
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
 
     // Shows the preview and clicks (or double-clicks) the first control of
     // the report on its page; the control's design index, 0 when none.
@@ -152,7 +154,7 @@ TEST_F(ReportHostTest, ClicksInThePreviewReachTheDesignViewWhenEditInPreviewIsOn
     };
 
     for (const bool editInPreview : {false, true}) {
-        editor->SelectControls(false, -1);
+        editor->Tools().Selection().SelectControls(false, -1);
         item("EDIT|EDITPREVIEW").SetChecked(editInPreview);
         const int picked = clickFirstControl(false);
         ASSERT_GT(picked, 0);
@@ -165,7 +167,7 @@ TEST_F(ReportHostTest, ClicksInThePreviewReachTheDesignViewWhenEditInPreviewIsOn
     }
 
     // A double click leaves the preview for the design view of the control.
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     const int shown = clickFirstControl(true);
     EXPECT_FALSE(editor->PreviewVisible());
     EXPECT_EQ(editor->FirstSelectedControl(), shown);
@@ -226,7 +228,7 @@ TEST_F(ReportHostTest, TheSaveDialogProposesTheReportsNameAndType)
         QString fileName;
         bool zipped = c.zipped;
         EXPECT_EQ(m_main->ReportHost()->AskSaveFileName(c.editor, fileName, zipped), c.result) << c.name;
-        EXPECT_EQ(fileName, c.editor == sample ? c.editor->oReport()->FileName() : c.proposed) << c.name;
+        EXPECT_EQ(fileName, c.editor == sample ? c.editor->Document().Report()->FileName() : c.proposed) << c.name;
         EXPECT_EQ(zipped, c.zipped) << c.name;
         ASSERT_EQ(dialogs.calls.size(), 1u) << c.name;
         const CommonDialogRecorder::Call& request = dialogs.calls.front();
@@ -254,7 +256,7 @@ TEST_F(ReportHostTest, ANewReportIsSavedWhenTheUserSavesAtQuit)
     frmReportEditor* editor = m_main->ReportHost()->ActiveEditor();
     ASSERT_TRUE(editor);
     editor->Document().SetProperties(QStringLiteral("Description"), QStringLiteral("Quartalsbericht"));
-    ASSERT_TRUE(editor->oReport()->Changed());
+    ASSERT_TRUE(editor->Document().Report()->Changed());
 
     UtilityGlobal::RecordingDialogProvider dialogs;
     UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
@@ -274,7 +276,9 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
     QTabBar* tabs = m_main->tbsReports();
     frmReportEditor* sample = nullptr;
     frmReportEditor* fresh = nullptr;
-    const auto key = [](frmReportEditor* editor) { return QStringLiteral("R%1").arg(editor->oReport()->ReportID()); };
+    const auto key = [](frmReportEditor* editor) {
+        return QStringLiteral("R%1").arg(editor->Document().Report()->ReportID());
+    };
     const struct {
         const char* step;
         std::function<void()> act;
@@ -285,7 +289,7 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
          [&] {
              EXPECT_EQ(tabs->tabData(0).toString(), key(sample));
              EXPECT_EQ(tabs->tabText(0), QStringLiteral("Bestellungen"));
-             EXPECT_EQ(tabs->tabToolTip(0), sample->oReport()->FileName());
+             EXPECT_EQ(tabs->tabToolTip(0), sample->Document().Report()->FileName());
          }},
         {"new report", [&] {
              m_app->NewReportWindow();
@@ -302,7 +306,7 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
                  EXPECT_GE(fresh->Document().SectionProps(band, QStringLiteral("Height")).toInt(), 567) << band;
                  EXPECT_GE(fresh->TablSectionCtrl(band)->SectionArea()->height(), 30) << band;
              }
-             EXPECT_FALSE(fresh->oReport()->Changed());
+             EXPECT_FALSE(fresh->Document().Report()->Changed());
          }},
         {"new report named", [&] { fresh->Document().SetProperties(QStringLiteral("Name"), QStringLiteral("Quartal")); }, 2,
          [&] { EXPECT_EQ(tabs->tabText(1), QStringLiteral("Quartal")); }},
@@ -322,7 +326,7 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
          [&] { EXPECT_EQ(tabs->tabData(0).toString(), key(fresh)); }},
         {"new report closed",
          [&] {
-             fresh->oReport()->SetChanged(false);
+             fresh->Document().Report()->SetChanged(false);
              EXPECT_TRUE(fresh->QueryUnload());
          },
          0, [] {}},
@@ -341,12 +345,12 @@ TEST_F(ReportHostTest, OneSelectedControlNamesItselfInTheStatusBar)
     ASSERT_TRUE(editor);
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
-    editor->SelectControls(false, label);
+    editor->Tools().Selection().SelectControls(false, label);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(m_main->StatusText(), editor->TablCtl(label)->Text());
 
     // With nothing selected the name goes: no control is selected.
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     TheProperties().RefreshProperties(false, -1);
     EXPECT_EQ(m_main->StatusText(), QString());
 }

@@ -12,6 +12,8 @@
 #include "common/engine/Report.h"
 #include "common/vb/Units.h"
 #include "editor/design/RectMarker.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
 
@@ -55,10 +57,13 @@ protected:
         settle();
         return windows;
     }
-    static QString key(frmReportEditor* editor) { return QStringLiteral("R%1").arg(editor->oReport()->ReportID()); }
+    static QString key(frmReportEditor* editor)
+    {
+        return QStringLiteral("R%1").arg(editor->Document().Report()->ReportID());
+    }
     static void close(frmReportEditor* editor)
     {
-        editor->oReport()->SetChanged(false);
+        editor->Document().Report()->SetChanged(false);
         EXPECT_TRUE(editor->QueryUnload());
     }
     // The menu popped up, or nullptr.
@@ -125,7 +130,7 @@ TEST_F(ReportTabsTest, TabsOfTheSameReportNameShowTheirFileNames)
 {
     frmReportEditor* first = openSample();
     ASSERT_TRUE(first);
-    const QString name = first->oReport()->GetProperty(QStringLiteral("Name")).toString();
+    const QString name = first->Document().Report()->GetProperty(QStringLiteral("Name")).toString();
     ASSERT_FALSE(name.isEmpty());
     QString copy = m_dir.filePath(QStringLiteral("kopie.tlp"));
     ASSERT_TRUE(QFile::copy(m_dir.filePath(QStringLiteral("sample.tlp")), copy));
@@ -150,7 +155,7 @@ TEST_F(ReportTabsTest, ChoosingATabBringsItsWindowForwardAndTheMainWindowFollows
     // band selected.
     first->Document().InitNewUndoGroup();
     first->Document().SetProperties(QStringLiteral("Name"), QStringLiteral("Umsatz"));
-    first->SelectSectionBand(false, 12);
+    first->Tools().Selection().SelectSectionBand(false, 12);
     bool add = false, force = true, replace = true;
     m_main->SetPanelPages(PanelPropertiesPage, add, force, replace);
     ASSERT_EQ(m_main->ActiveReportEditor(), windows[2]);
@@ -185,7 +190,7 @@ TEST_F(ReportTabsTest, ANewReportsTabSpeaksTheChosenLanguage)
     m_main->SetLanguage(1);
     EXPECT_EQ(tabs()->Tabs().Item(1).Caption(), QStringLiteral("Neuer Bericht"));
     for (frmReportEditor* editor : m_main->ReportHost()->ReportWindows())
-        editor->oReport()->SetChanged(false);
+        editor->Document().Report()->SetChanged(false);
 }
 
 // A report without a name of its own goes by its file once it has one: after
@@ -252,7 +257,7 @@ TEST_F(ReportTabsTest, TheTabMenuActsOnTheRightClickedReport)
     }
     // The second report is active now; CLOSE closes exactly that one.
     EXPECT_EQ(m_main->ActiveReportEditor(), windows[1]);
-    windows[1]->oReport()->SetChanged(false);
+    windows[1]->Document().Report()->SetChanged(false);
     closeItem.Action()->trigger();
     settle();
     EXPECT_EQ(m_main->ReportHost()->ReportWindows(), (QList<frmReportEditor*>{windows[0], windows[2]}));

@@ -24,6 +24,10 @@
 #include "editor/document/UndoStore.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/designer/frmSearchReplace.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/InPlaceEditor.h"
+#include "editor/interaction/KeyboardController.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/designer/tests/DesignerTestSupport.h"
@@ -271,8 +275,8 @@ TEST_F(RunningMainWindow, TheExpressionEditorFollowsTheActiveWindowsSelection)
     for (frmReportEditor* window : {first, second}) {
         const int textBox = firstControlOfType(*window, 109);
         ASSERT_GT(textBox, 0);
-        window->SelectControls(false, textBox);
-        const QString valueSource = window->oReport()
+        window->Tools().Selection().SelectControls(false, textBox);
+        const QString valueSource = window->Document().Report()
                                         ->Controls()
                                         ->Item(window->TablCtl(textBox)->Tag())
                                         ->GetProperty(QStringLiteral("ValueSource"))
@@ -288,7 +292,7 @@ TEST_F(RunningMainWindow, TheExpressionEditorFollowsTheActiveWindowsSelection)
 
     exprEdit->SetEnabled(true);
     for (frmReportEditor* window : {first, second}) {
-        window->oReport()->SetChanged(false);
+        window->Document().Report()->SetChanged(false);
         ASSERT_TRUE(window->QueryUnload());
     }
     m_main->timChangeForm_Timer();
@@ -309,7 +313,7 @@ TEST_F(RunningMainWindow, TheChangeTimerWaitsForTheTabOfAnOpeningReport)
     const vb::ErrorSink previous = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
         logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
     });
-    const qint32 id = second->oReport()->ReportID();
+    const qint32 id = second->Document().Report()->ReportID();
     m_main->RemoveReportTab(id);
     m_main->ReportHost()->SetActiveEditor(first);
     m_main->timChangeForm_Timer();
@@ -318,7 +322,7 @@ TEST_F(RunningMainWindow, TheChangeTimerWaitsForTheTabOfAnOpeningReport)
     vb::setErrorSink(previous);
     EXPECT_EQ(logged, QStringList());
 
-    m_main->InsertReportTab(second->oReport());
+    m_main->InsertReportTab(second->Document().Report());
     m_main->timChangeForm_Timer();
     ASSERT_TRUE(m_main->tbsReports()->SelectedItem());
     EXPECT_EQ(m_main->tbsReports()->SelectedItem()->Key(), QStringLiteral("R%1").arg(id));
@@ -395,7 +399,7 @@ TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
         arrive(p);
         QTest::mouseDClick(window, Qt::LeftButton, {}, p, 1000);
     };
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
 
     // A label from the toolbox, its caption typed in place.
     m_main->SetInsertControlType(1);
@@ -405,9 +409,9 @@ TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
     QTest::mouseClick(window, Qt::LeftButton, {}, free, 1000);
     ASSERT_EQ(editor->TablCtlUBound(), before + 1);
     EXPECT_EQ(m_main->InsertControlType(), 0) << "the toolbox is back at the pointer";
-    ASSERT_TRUE(editor->txtInput()->isVisible());
-    QTest::keyClicks(editor->txtInput(), "Total");
-    QTest::keyClick(editor->txtInput(), Qt::Key_Return);
+    ASSERT_TRUE(editor->Tools().InPlace().txtInput()->isVisible());
+    QTest::keyClicks(editor->Tools().InPlace().txtInput(), "Total");
+    QTest::keyClick(editor->Tools().InPlace().txtInput(), Qt::Key_Return);
     const QString label = editor->TablCtl(before + 1)->Tag();
     EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Total");
 
@@ -418,21 +422,21 @@ TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
 
     // The keys: an arrow moves the selection and writes it before a command.
     const int title = editor->ControlCount() > 0 ? firstControlOfType(*editor, 100) : -1;
-    editor->SelectControls(false, title);
+    editor->Tools().Selection().SelectControls(false, title);
     const QString titleName = editor->TablCtl(title)->Tag();
     const int left = report->Controls()->Item(titleName)->GetProperty("Left").toInt();
     // The expression editor keeps the focus: the key reaches the window itself.
     QTest::keyPress(editor, Qt::Key_Right);
-    EXPECT_TRUE(editor->KeyMovesPending());
+    EXPECT_TRUE(editor->Tools().Keyboard().KeyMovesPending());
     bool checked = false, cancel = false;
     QString tag;
     m_main->ExecuteCommand("GROUPDEL", checked, cancel, tag);
-    EXPECT_FALSE(editor->KeyMovesPending());
+    EXPECT_FALSE(editor->Tools().Keyboard().KeyMovesPending());
     EXPECT_EQ(report->Controls()->Item(titleName)->GetProperty("Left").toInt(), left + 57);
     QTest::keyRelease(editor, Qt::Key_Right);
 
     // Spacing and grouping through their command keys.
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     const QStringList heads{"KopfDatum", "KopfArtikel", "KopfMenge"};
     for (int i = 1; i <= editor->TablCtlUBound(); ++i)
         if (TablControl* c = editor->TablCtl(i); c && heads.contains(c->Tag()))
@@ -454,7 +458,7 @@ TEST_F(RunningMainWindow, DesignerEditingReachesTheMainWindow)
     doubleClick(middleOf(sub));
     ASSERT_EQ(m_main->ReportHost()->ReportWindows().size(), 2);
     frmReportEditor* child = m_main->ReportHost()->ReportWindows().value(1);
-    EXPECT_EQ(child->ParentReportID(), report->GetProperty("ReportID").toInt());
+    EXPECT_EQ(child->Document().ParentReportID(), report->GetProperty("ReportID").toInt());
     EXPECT_TRUE(child->ReportFileName().endsWith("sample_customers.tlp"));
     editor->ShowReportWindow();
     doubleClick(middleOf(sub));
@@ -494,35 +498,35 @@ TEST_F(RunningMainWindow, AnInPlaceEditWithoutTypingWritesNothing)
     QCoreApplication::processEvents();
     const int label = firstControlOfType(*editor, 100);
     ASSERT_GT(label, 0);
-    engine::ReportControl* control = editor->oReport()->Controls()->Item(editor->TablCtl(label)->Tag());
+    engine::ReportControl* control = editor->Document().Report()->Controls()->Item(editor->TablCtl(label)->Tag());
     const QString caption = QStringLiteral("first line\r\nsecond line");
     editor->Document().SetControlProperty(control, QStringLiteral("Caption"), caption);
     QWindow* window = m_main->windowHandle();
     for (const bool byEnter : {true, false}) {
         SCOPED_TRACE(byEnter ? "Enter" : "click elsewhere");
         editor->Document().InitNewUndoGroup();
-        editor->oReport()->SetChanged(false);
-        const bool couldUndo = editor->CanUndo();
-        const int records = editor->Undo().RecordCount(editor->Undo().CurrentGroup());
+        editor->Document().Report()->SetChanged(false);
+        const bool couldUndo = editor->Document().CanUndo();
+        const int records = editor->Document().Undo().RecordCount(editor->Document().Undo().CurrentGroup());
         const TablControl* design = editor->TablCtl(label);
         const QPoint middle = design->mapTo(m_main.get(), QPoint(design->width() / 2, design->height() / 2));
         QTest::mouseMove(window, middle + QPoint(1, 0));
         QTest::mouseMove(window, middle);
         QTest::mouseDClick(window, Qt::LeftButton, {}, middle, 1000);
-        ASSERT_TRUE(editor->txtInput()->isVisible());
+        ASSERT_TRUE(editor->Tools().InPlace().txtInput()->isVisible());
         if (byEnter) {
-            QTest::keyClick(editor->txtInput(), Qt::Key_Return);
+            QTest::keyClick(editor->Tools().InPlace().txtInput(), Qt::Key_Return);
         } else {
             const QPoint free = editor->TablSectionCtrl(24)->SectionArea()->mapTo(m_main.get(), QPoint(545, 45));
             QTest::mouseMove(window, free);
             QTest::mouseClick(window, Qt::LeftButton, {}, free, 1000);
         }
         QCoreApplication::processEvents();
-        EXPECT_FALSE(editor->txtInput()->isVisible());
+        EXPECT_FALSE(editor->Tools().InPlace().txtInput()->isVisible());
         EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), caption);
-        EXPECT_FALSE(editor->oReport()->Changed());
-        EXPECT_EQ(editor->CanUndo(), couldUndo);
-        EXPECT_EQ(editor->Undo().RecordCount(editor->Undo().CurrentGroup()), records);
+        EXPECT_FALSE(editor->Document().Report()->Changed());
+        EXPECT_EQ(editor->Document().CanUndo(), couldUndo);
+        EXPECT_EQ(editor->Document().Undo().RecordCount(editor->Document().Undo().CurrentGroup()), records);
     }
 }
 
@@ -534,7 +538,7 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
     ASSERT_TRUE(editor);
     m_main->show();
     QCoreApplication::processEvents();
-    engine::Report* report = editor->oReport();
+    engine::Report* report = editor->Document().Report();
     auto count = [&] { return report->Controls()->Count(); };
 
     // Text from another program.
@@ -562,7 +566,7 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
 
     // A library folder holding three of the report's controls, stored
     // through the library page's commands.
-    editor->SelectControls(false, 1);
+    editor->Tools().Selection().SelectControls(false, 1);
     editor->TablCtl(2)->setSelected(true);
     editor->TablCtl(3)->setSelected(true);
     sidepanel::ObjectLibraryPage* page = panel->objectLibraryPage();
@@ -599,7 +603,7 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
     ASSERT_EQ(m_main->ReportHost()->ActiveEditor(), editor);
 
     // SEARCH: "betrag" replaced everywhere, undone in one step.
-    editor->SelectControls(false, -1);
+    editor->Tools().Selection().SelectControls(false, -1);
     ASSERT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtbetrag");
     bool shown = false;
     QTimer::singleShot(0, [&] {
@@ -617,7 +621,7 @@ TEST_F(RunningMainWindow, DropsAndSearchReachTheMainWindow)
     m_main->ExecuteCommand("SEARCH", checked, cancel, tag);
     EXPECT_TRUE(shown);
     EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtsumme");
-    editor->RunUndoAction(UndoActionUndo);
+    editor->Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(report->Controls()->Item(label)->GetProperty("Caption").toString(), "Gesamtbetrag");
 }
 
@@ -635,7 +639,7 @@ TEST_F(RunningMainWindow, ReportsSwitchAndControlsTravelBetweenThem)
 
     // Back to the sample through its tab: it shows, the other hides.
     const auto tabOf = [&](frmReportEditor* editor) {
-        return m_main->tbsReports()->Tabs().Item(QStringLiteral("R%1").arg(editor->oReport()->ReportID()));
+        return m_main->tbsReports()->Tabs().Item(QStringLiteral("R%1").arg(editor->Document().Report()->ReportID()));
     };
     m_main->tbsReports()->SetSelectedItem(tabOf(sample));
     QCoreApplication::processEvents();
@@ -645,18 +649,18 @@ TEST_F(RunningMainWindow, ReportsSwitchAndControlsTravelBetweenThem)
 
     // Copy a label there, paste it into the new report through the tabs.
     const int label = firstControlOfType(*sample, 100);
-    sample->SelectSectionBand(false, -1);
-    sample->SelectControls(false, label);
+    sample->Tools().Selection().SelectSectionBand(false, -1);
+    sample->Tools().Selection().SelectControls(false, label);
     m_main->ExecuteCommand("COPY", checked, cancel, tag);
     m_main->tbsReports()->SetSelectedItem(tabOf(fresh));
     QCoreApplication::processEvents();
     ASSERT_EQ(m_main->ActiveReportEditor(), fresh);
     EXPECT_TRUE(fresh->isVisible());
-    const int before = fresh->oReport()->Controls()->Count();
+    const int before = fresh->Document().Report()->Controls()->Count();
     m_main->ExecuteCommand("PASTE", checked, cancel, tag);
-    EXPECT_EQ(fresh->oReport()->Controls()->Count(), before + 1);
+    EXPECT_EQ(fresh->Document().Report()->Controls()->Count(), before + 1);
     m_main->UpdateEditMenu();
     EXPECT_TRUE(m_main->mnuMain()->Item("EDIT|UNDO").Enabled());
     m_main->ExecuteCommand("UNDO", checked, cancel, tag);
-    EXPECT_EQ(fresh->oReport()->Controls()->Count(), before);
+    EXPECT_EQ(fresh->Document().Report()->Controls()->Count(), before);
 }

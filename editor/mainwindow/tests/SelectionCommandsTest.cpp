@@ -13,6 +13,8 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "editor/design/SectionControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/properties/TablProperties.h"
 
 #include <QApplication>
@@ -52,7 +54,7 @@ protected:
     }
     void select(const QList<int>& indices)
     {
-        m_editor->SelectControls(false, -1);
+        m_editor->Tools().Selection().SelectControls(false, -1);
         for (int i : indices)
             m_editor->TablCtl(i)->setSelected(true);
     }
@@ -74,7 +76,7 @@ protected:
     QStringList engineStack(int band) const
     {
         QStringList stack;
-        for (engine::ReportControl* c : *m_editor->oReport()->Controls())
+        for (engine::ReportControl* c : *m_editor->Document().Report()->Controls())
             if (c->GetProperty("SectionType").toInt() == band)
                 stack << c->GetProperty("Name").toString();
         return stack;
@@ -141,7 +143,8 @@ TEST_F(SelectionCommandsTest, StackingOrderIsOneUndoStep)
         key(Qt::Key_Z);
         EXPECT_EQ(engineStack(band), original);
         EXPECT_EQ(designStack(band).mid(1), original);
-        EXPECT_EQ(m_editor->oReport()->GetProperty(QStringLiteral("Description")).toString(), QStringLiteral("before"));
+        EXPECT_EQ(m_editor->Document().Report()->GetProperty(QStringLiteral("Description")).toString(),
+                  QStringLiteral("before"));
         key(Qt::Key_Y);
         EXPECT_EQ(engineStack(band), moved);
         EXPECT_EQ(designStack(band).mid(1), moved);
@@ -158,9 +161,9 @@ TEST_F(SelectionCommandsTest, FontBoxesWriteOnceThroughTheSelection)
     m_main->PropertyModel().Clear();
     const int label = firstControlOfType(*m_editor, 100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(false, label);
+    m_editor->Tools().Selection().SelectControls(false, label);
     m_main->UpdateCommandState();
-    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(label)->Tag());
+    engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(label)->Tag());
     zcCombo* names = m_main->cboFontName();
     ASSERT_GE(names->count(), 2);
     const QString chosen = names->itemText(0);
@@ -172,12 +175,12 @@ TEST_F(SelectionCommandsTest, FontBoxesWriteOnceThroughTheSelection)
     names->setCurrentText(chosen);
     emit names->Click();
     EXPECT_EQ(control->GetProperty("FontName").toString(), chosen);
-    const int group = m_editor->Undo().CurrentGroup();
-    const int records = m_editor->Undo().RecordCount(group);
+    const int group = m_editor->Document().Undo().CurrentGroup();
+    const int records = m_editor->Document().Undo().RecordCount(group);
     EXPECT_EQ(records, 1);
     emit names->LostFocus();
-    EXPECT_EQ(m_editor->Undo().CurrentGroup(), group);
-    EXPECT_EQ(m_editor->Undo().RecordCount(group), records);
+    EXPECT_EQ(m_editor->Document().Undo().CurrentGroup(), group);
+    EXPECT_EQ(m_editor->Document().Undo().RecordCount(group), records);
     EXPECT_EQ(m_main->SavedFontName(), chosen);
 
     // Without FONTNAME in the property model a typed name is not written;
@@ -204,7 +207,7 @@ TEST_F(SelectionCommandsTest, FontBoxesWriteOnceThroughTheSelection)
 
 TEST_F(SelectionCommandsTest, EditInPreviewTwiceRestoresReportCheckAndButton)
 {
-    engine::Report* report = m_editor->oReport();
+    engine::Report* report = m_editor->Document().Report();
     const bool report0 = report->GetProperty("EditInPreview").toBool();
     MenuItem& item = m_main->mnuMain()->Item(QStringLiteral("EDIT|EDITPREVIEW"));
     ToolbarButton& button = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("EDITPREVIEW"));
@@ -227,36 +230,36 @@ TEST_F(SelectionCommandsTest, GridSwitchAndAlignToGrid)
     EXPECT_EQ(m_editor->IsGridShown(), !shown);
     run(QStringLiteral("SHOWGRID"));
     EXPECT_EQ(m_editor->IsGridShown(), shown);
-    const bool align = m_editor->oReport()->GetProperty("AlignToGrid").toBool();
+    const bool align = m_editor->Document().Report()->GetProperty("AlignToGrid").toBool();
     run(QStringLiteral("ALIGNTOGRID"));
-    EXPECT_EQ(m_editor->oReport()->GetProperty("AlignToGrid").toBool(), !align);
+    EXPECT_EQ(m_editor->Document().Report()->GetProperty("AlignToGrid").toBool(), !align);
 }
 
 TEST_F(SelectionCommandsTest, TypeChangeRecordsIntoTheCurrentGroup)
 {
     const int label = firstControlOfType(*m_editor, 100);
     ASSERT_GT(label, 0);
-    m_editor->SelectControls(false, label);
+    m_editor->Tools().Selection().SelectControls(false, label);
     const QString name = m_editor->TablCtl(label)->Tag();
-    engine::ReportControl* control = m_editor->oReport()->Controls()->Item(name);
+    engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(name);
     const QVariant left = control->GetProperty("Left");
     m_editor->Document().InitNewUndoGroup();
     m_editor->Document().SetControlProps(QStringLiteral("Left"), false, QString(), left.toInt() + 57);
-    const int group = m_editor->Undo().CurrentGroup();
+    const int group = m_editor->Document().Undo().CurrentGroup();
     run(QStringLiteral("CHANGETO_109"), QStringLiteral("109"));
-    control = m_editor->oReport()->Controls()->Item(name);
+    control = m_editor->Document().Report()->Controls()->Item(name);
     EXPECT_EQ(control->GetProperty("ControlType").toInt(), 109);
-    EXPECT_EQ(m_editor->Undo().CurrentGroup(), group);
+    EXPECT_EQ(m_editor->Document().Undo().CurrentGroup(), group);
     // One undo takes back the move and the change together.
     run(QStringLiteral("UNDO"));
-    control = m_editor->oReport()->Controls()->Item(name);
+    control = m_editor->Document().Report()->Controls()->Item(name);
     EXPECT_EQ(control->GetProperty("ControlType").toInt(), 100);
     EXPECT_EQ(control->GetProperty("Left"), left);
 }
 
 TEST_F(SelectionCommandsTest, SelectAllSelectsEveryControlOfTheView)
 {
-    m_editor->SelectControls(false, -1);
+    m_editor->Tools().Selection().SelectControls(false, -1);
     run(QStringLiteral("SELECTALL"));
     EXPECT_EQ(m_editor->SelCount(), m_editor->ControlCount());
 }

@@ -32,8 +32,11 @@ protected:
     }
     // The report window's first page after its preview refresh, and whether
     // a rebuild waits.
-    QVariant pageAfterRefresh() const { return m_editor->oReport()->GetProperty(QStringLiteral("PageAfterRefresh")); }
-    void markPage() const { m_editor->oReport()->SetProperty(QStringLiteral("PageAfterRefresh"), 5); }
+    QVariant pageAfterRefresh() const
+    {
+        return m_editor->Document().Report()->GetProperty(QStringLiteral("PageAfterRefresh"));
+    }
+    void markPage() const { m_editor->Document().Report()->SetProperty(QStringLiteral("PageAfterRefresh"), 5); }
 
     frmReportEditor* m_editor = nullptr;
     QStringList m_commands;

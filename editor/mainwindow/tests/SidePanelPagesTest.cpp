@@ -1,6 +1,8 @@
 // The groups and object library pages in the running main window: their
 // toolbars reach the active report window and the program's library.
 
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 
 #include "common/controls/zcToolbar.h"
@@ -79,11 +81,11 @@ TEST_F(SidePanelPagesTest, GroupToolbarAddsAndRemovesLevelsOfTheActiveReport)
     m_main->PropertyModel().FillGroupList(-1);
     const int levels = panel->lvwGroups()->topLevelItemCount();
     ASSERT_LT(levels, 10);
-    editor->oReport()->SetChanged(false);
+    editor->Document().Report()->SetChanged(false);
 
     click(panel->tlbGroups(), "ADD");
     EXPECT_EQ(panel->lvwGroups()->topLevelItemCount(), levels + 1);
-    EXPECT_TRUE(editor->oReport()->Changed());
+    EXPECT_TRUE(editor->Document().Report()->Changed());
     EXPECT_EQ(editor->SelectedSection(), levels + 2);
 
     click(panel->tlbGroups(), "REMOVE");
@@ -97,7 +99,7 @@ TEST_F(SidePanelPagesTest, LibraryToolbarStoresTheSelectedControlOfTheActiveWind
     settle();
     const int index = firstControlOfType(*editor, 109);
     ASSERT_GT(index, 0);
-    editor->SelectControls(false, index);
+    editor->Tools().Selection().SelectControls(false, index);
     const QString name = editor->TablCtl(index)->Tag();
 
     SidePanel* panel = m_main->sidePanel();

@@ -161,7 +161,7 @@ TEST_F(StructureViewsTest, DraggedSplitSurvivesPaneSwitchesAndARestart)
     EXPECT_EQ(m_main->tlbMain(0)->Buttons().Item(QStringLiteral("TBALIGNRIGHT")).Value(), 1);
 
     // Selecting bands marks them in the report: nothing to save here.
-    m_editor->oReport()->SetChanged(false);
+    m_editor->Document().Report()->SetChanged(false);
     ASSERT_TRUE(m_main->QueryUnload());
     m_main.reset();
     m_main = std::make_unique<frmMainFrame>();

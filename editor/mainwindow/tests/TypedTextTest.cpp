@@ -17,6 +17,8 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/sidepanel/StructureSelection.h"
 
 #include <QApplication>
@@ -55,7 +57,7 @@ protected:
         settle();
         m_label = firstControlOfType(*m_editor, 100);
         ASSERT_GT(m_label, 0);
-        m_control = m_editor->oReport()->Controls()->Item(m_editor->TablCtl(m_label)->Tag());
+        m_control = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(m_label)->Tag());
         ASSERT_TRUE(m_control);
     }
     void TearDown() override
@@ -67,7 +69,7 @@ protected:
     // The label alone selected and shown in the grid.
     void selectLabel()
     {
-        m_editor->SelectControls(false, m_label);
+        m_editor->Tools().Selection().SelectControls(false, m_label);
         m_main->PropertyModel().RefreshProperties(false, -1);
         m_main->UpdateCommandState();
         QApplication::setActiveWindow(m_main.get());
@@ -147,7 +149,7 @@ protected:
                 }
                 m_main->HidePropertyEditors(false);
                 if (m_control->GetProperty(QLatin1String("XMLStream")).toString() != xmlBefore)
-                    m_editor->RunUndoAction(1);
+                    m_editor->Document().RunUndoAction(1);
             }
         }
     }
@@ -240,7 +242,7 @@ TEST_F(TypedTextTest, ADecimalCommaIsTakenByRowsWithAndWithoutLimits)
             EXPECT_EQ(vb::CLng(m_control->GetProperty(QLatin1String(c.property))), c.twips);
             // Written without a word to the user.
             EXPECT_EQ(m_dialogs.calls.size(), boxes);
-            m_editor->RunUndoAction(1);
+            m_editor->Document().RunUndoAction(1);
         } else {
             EXPECT_EQ(m_control->GetProperty(QLatin1String(c.property)), old);
             EXPECT_GT(m_dialogs.calls.size(), boxes);

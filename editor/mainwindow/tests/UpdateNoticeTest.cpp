@@ -98,7 +98,7 @@ TEST_F(UpdateNoticeTest, AStartedInstallationClosesTheEditorUnlessASaveQuestionI
 {
     frmReportEditor* editor = openSample();
     ASSERT_TRUE(editor);
-    editor->oReport()->SetChanged(true);
+    editor->Document().Report()->SetChanged(true);
     m_checker->runResult = true;
 
     m_dialogs.answer(2); // Cancel at the save question

@@ -8,6 +8,8 @@
 #include "editor/app/EditorProgram.h"
 #include "common/utility/GuardedApplication.h"
 #include "common/utility/UtilityRegistry.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
@@ -75,7 +77,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no report window\n");
         return 1;
     }
-    editor->SelectControls(false, 2);
+    editor->Tools().Selection().SelectControls(false, 2);
     main.Session().SetBatchOpening(false);
     bool add = false, force = true, replace = true;
     main.SetPanelPages(2, add, force, replace);
