@@ -198,11 +198,11 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
         const QString text = pdfText(pdf);
         if (text.isEmpty())
             continue; // no pdftotext here
-        const QStringList pdfPages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-        ASSERT_EQ(pdfPages.size(), pages);
+        const QStringList printedPages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(printedPages.size(), pages);
         QStringList printed;
         for (int p = firstTextPage; p <= pages; ++p) {
-            const QStringList onPage = markers(pdfPages[p - 1]);
+            const QStringList onPage = markers(printedPages[p - 1]);
             EXPECT_FALSE(onPage.isEmpty()) << "page " << p << " shows nothing of the text";
             printed << onPage;
         }
