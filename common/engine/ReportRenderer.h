@@ -315,9 +315,10 @@ private:
     };
     std::unordered_map<const ReportControl*, LongTextMeasure> m_longTexts;
     // The grown texts of the band instance last cut between pages: their
-    // tops in the band and their lines, for its further slices.
+    // tops in the band and their lines, for its further slices (a copy: the
+    // measures keep only each control's last text).
     int m_cutInstance = -1;
-    std::vector<std::pair<qint32, const std::vector<WrappedLine>*>> m_cutTexts;
+    std::vector<std::pair<qint32, std::vector<WrappedLine>>> m_cutTexts;
     void applyFilter();
 
     std::vector<SectionInfo> m_sections;

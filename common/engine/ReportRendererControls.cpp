@@ -188,7 +188,7 @@ qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end
                 continue;
             qint32 textTop = 0;
             if (const std::vector<WrappedLine>* lines = spanLines(box, textTop); lines && !lines->empty())
-                m_cutTexts.push_back({box.rect.top() + textTop, lines});
+                m_cutTexts.push_back({box.rect.top() + textTop, *lines});
         }
     }
     // Up to the top of each line the cut would cross, until it crosses none.
@@ -198,8 +198,8 @@ qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end
         qint32 next = cut;
         for (const auto& [top, lines] : m_cutTexts) {
             const qreal y = cut - top;
-            const auto after = std::partition_point(lines->begin(), lines->end(), [y](const WrappedLine& l) { return l.top < y; });
-            if (after == lines->begin())
+            const auto after = std::partition_point(lines.begin(), lines.end(), [y](const WrappedLine& l) { return l.top < y; });
+            if (after == lines.begin())
                 continue;
             const WrappedLine& line = *(after - 1);
             if (line.top + line.height > y)
