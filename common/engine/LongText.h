@@ -1,8 +1,12 @@
 // A long plain text laid out a piece at a time.
 #pragma once
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -34,5 +38,29 @@ private:
     qreal m_top = 0;
     qreal m_height = 0;
 };
+
+// A line of a word-wrapped text as QPainter::drawText lays it out: where
+// it starts in the text, and its top and height from the text's top.
+struct WrappedLine {
+    qsizetype start = 0;
+    qreal top = 0;
+    qreal height = 0;
+};
+
+// Lays out the lines of a text word-wrapped `width` wide in `font` as
+// drawText(rect, Qt::TextWordWrap, text) places them, a paragraph piece at a
+// time with `stop` asked between the pieces; false (lines incomplete) once
+// it said so. The last line's bottom is the height boundingRect gives.
+bool wrapLines(const QFont& font, qreal width, const QString& text, std::vector<WrappedLine>& lines,
+               const std::function<bool()>& stop = nullptr);
+
+// The height of wrapped lines in whole twips, as the text's measure.
+qint32 wrappedHeight(const std::vector<WrappedLine>& lines);
+
+// The part of a wrapped text whose lines are lines [first, last) of
+// `lines`: drawn with its first line's top where that line is, it shows
+// those lines as the whole text shows them. The line break or the spaces
+// that end it at a line end are left out.
+QString linesText(const QString& text, const std::vector<WrappedLine>& lines, size_t first, size_t last);
 
 } // namespace engine

@@ -24,6 +24,11 @@ struct DrawItem {
     enum class Kind { Fill, Frame, Ellipse, Line, Text, Picture, RichText };
     Kind kind = Kind::Text;
     QRect rect;         // twips on the page
+    // Where the item may paint, when only a part of its box is on the page
+    // (a grown control whose band goes on over pages); empty: all of it.
+    QRect clip;
+    // What the item covers on its page: its box, within its clip.
+    QRect shownRect() const { return clip.isEmpty() ? rect : rect & clip; }
     QString text;       // Text: the text; RichText: its plain text
     QString rtf;        // RichText: the rich text itself
     QString fontName;

@@ -81,18 +81,27 @@ std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::fun
 // grew over many pages is laid out and drawn only as far as this page needs.
 void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
 {
-    const QRectF shown = shownPart(p, item.rect);
+    // A text that goes on over pages paints on each only its part.
+    const QRect area = item.shownRect();
+    const QRectF shown = shownPart(p, area);
     if (shown.isEmpty())
         return;
     p.save();
-    p.setClipRect(item.rect, Qt::IntersectClip);
+    p.setClipRect(area, Qt::IntersectClip);
     p.translate(item.rect.topLeft());
     p.scale(vb::TwipsPerPixel, vb::TwipsPerPixel);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    context.clip = shown.translated(-QPointF(item.rect.topLeft()))
-                       .adjusted(-vb::TwipsPerPixel, -vb::TwipsPerPixel, vb::TwipsPerPixel, vb::TwipsPerPixel);
-    context.clip = QRectF(context.clip.topLeft() / vb::TwipsPerPixel, context.clip.size() / vb::TwipsPerPixel);
+    QRectF clip = shown.translated(-QPointF(item.rect.topLeft())).adjusted(-vb::TwipsPerPixel, -vb::TwipsPerPixel, vb::TwipsPerPixel, vb::TwipsPerPixel);
+    if (!item.clip.isEmpty()) {
+        // The part ends at line tops: the lines of the parts above and below,
+        // which touch it, are drawn on their own pages only.
+        const qreal top = area.top() - item.rect.top();
+        const qreal bottom = top + area.height();
+        clip.setTop(std::max(clip.top(), top + 1));
+        clip.setBottom(std::min(clip.bottom(), bottom - 1));
+    }
+    context.clip = QRectF(clip.topLeft() / vb::TwipsPerPixel, clip.size() / vb::TwipsPerPixel);
     doc.documentLayout()->draw(&p, context);
     p.restore();
 }

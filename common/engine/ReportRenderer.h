@@ -10,6 +10,7 @@
 // are made when the page is asked for (page()) and kept in a small cache.
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/LongText.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportPages.h"
 #include "common/engine/ReportRendererData.h"
@@ -169,6 +170,9 @@ public:
         QVariant value;
         bool failed = false;
         int shift = 0; // how far growth above it moved it down
+        // The lines its text was measured by, when they were laid out then
+        // (a long plain text): kept by the renderer for the control.
+        const std::vector<WrappedLine>* lines = nullptr;
     };
     QVariant valueOf(const ReportControl& control, const QString& source, const Scope& scope, bool& failed);
     bool conditionHolds(const QString& condition, const Scope& scope, const QString& owner);
@@ -179,10 +183,11 @@ public:
     // a text that grew over many pages is read and measured once.
     qint32 richTextHeight(const ReportControl& control, const QString& text, qint32 width);
     bool richPlainText(const ReportControl& control, const QString& text, QString& plain);
-    // A long plain text's height word-wrapped `width` twips wide in `font`,
-    // -1 when the layout or run was cancelled meanwhile; kept for the
-    // control's last text, so a text that grew over many pages is measured once.
-    qint32 longTextHeight(const ReportControl& control, const QString& text, const QFont& font, qint32 width);
+    // The lines of a long plain text word-wrapped `width` twips wide in
+    // `font`, null when the layout or run was cancelled meanwhile; kept for
+    // the control's last text, so a text that grew over many pages is
+    // measured and laid out once for all of them.
+    const std::vector<WrappedLine>* wrappedLines(const ReportControl& control, const QString& text, const QFont& font, qint32 width);
     // "RunningSum" 1 (over the group) or 2 (over the report) up to the scope's record.
     double runningSum(const ReportControl& control, const Scope& scope);
     Report& report() const { return m_report; }
@@ -234,7 +239,19 @@ private:
     std::vector<ControlBox> bandBoxes(int section, const Scope& scope, qint32& height);
     void itemsForPlacement(const Placement& placement, std::vector<DrawItem>& out);
     QVariant groupValue(const QString& source, const Scope& scope);
-    void controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out);
+    // `part`, when given, is the band's slice on this page (band twips, from
+    // its top to its end) of a text control that goes on over more slices
+    // than this one: it then leaves only what that slice shows of it.
+    void controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out,
+                      const std::pair<qint32, qint32>* part = nullptr);
+    // Whether the control's text may go on over the slices of its band.
+    bool spansSlices(const ControlBox& box);
+    // The text lines of a control that spans slices: band twips from the
+    // text's top, and how far the text's top is from the box's.
+    const std::vector<WrappedLine>* spanLines(const ControlBox& box, qint32& textTop);
+    // A slice of the band ending `end` twips from its top, moved up to the
+    // top of a line of its grown texts that it would cut in half.
+    qint32 cutBetweenLines(int instance, qint32 sliceTop, qint32 end);
     std::shared_ptr<const expr::Expression> parsed(const QString& text, QString& error);
     // An expression (cached by its text) for the scope; error text when it fails.
     QVariant evaluateFor(const QString& text, const Scope& scope, QString& error);
@@ -281,16 +298,27 @@ private:
         qint32 height = -1; // -1 not measured
         QString plain;
         bool hasPlain = false;
+        // Its lines as a page paints them (twips from its top), laid out
+        // only for a text that goes on over pages.
+        std::vector<WrappedLine> lines;
+        qint32 linesWidth = -1;
     };
+    const std::vector<WrappedLine>* richLines(const ReportControl& control, const QString& text, qint32 width);
     RichTextMeasure& richMeasure(const ReportControl& control, const QString& text);
     std::unordered_map<const ReportControl*, RichTextMeasure> m_richTexts;
     struct LongTextMeasure {
         QString text;
         QFont font;
         qint32 width = -1;
-        qint32 height = -1;
+        std::vector<WrappedLine> lines;
+        bool hasLines = false;
     };
     std::unordered_map<const ReportControl*, LongTextMeasure> m_longTexts;
+    // The grown texts of the band instance last cut between pages: their
+    // tops in the band and their lines, for its further slices (a copy: the
+    // measures keep only each control's last text).
+    int m_cutInstance = -1;
+    std::vector<std::pair<qint32, std::vector<WrappedLine>>> m_cutTexts;
     void applyFilter();
 
     std::vector<SectionInfo> m_sections;

@@ -20,7 +20,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -131,24 +133,124 @@ qint32 ReportRenderer::richTextHeight(const ReportControl& control, const QStrin
     return height;
 }
 
-qint32 ReportRenderer::longTextHeight(const ReportControl& control, const QString& text, const QFont& font, qint32 width)
+const std::vector<WrappedLine>* ReportRenderer::wrappedLines(const ReportControl& control, const QString& text, const QFont& font,
+                                                              qint32 width)
 {
     LongTextMeasure& measure = m_longTexts[&control];
-    if (measure.height >= 0 && measure.width == width && measure.text == text && measure.font == font)
-        return measure.height;
-    const QFontMetricsF metrics(font);
-    TextPieces pieces(metrics, width, Qt::TextWordWrap, text);
-    qreal bottom = 0;
-    while (pieces.next()) {
-        if (workStopped())
-            return -1; // what a cancel cut short is no height
-        bottom = pieces.top() + pieces.height();
-    }
+    // A text read again for each page is most often the very same string.
+    const bool same = measure.text.constData() == text.constData() ? measure.text.size() == text.size() : measure.text == text;
+    if (measure.hasLines && measure.width == width && same && measure.font == font)
+        return &measure.lines;
+    std::vector<WrappedLine> lines;
+    if (!wrapLines(font, width, text, lines, [this] { return workStopped(); }))
+        return nullptr;
     measure.text = text;
     measure.font = font;
     measure.width = width;
-    measure.height = qint32(std::ceil(bottom));
-    return measure.height;
+    measure.lines = std::move(lines);
+    measure.hasLines = true;
+    return &measure.lines;
+}
+
+bool ReportRenderer::spansSlices(const ControlBox& box)
+{
+    const int type = box.control->controlType();
+    if (type != ControlTypeTextBox && type != ControlTypeLabel && type != ControlTypeRichText)
+        return false;
+    const ControlStyle& style = box.style ? *box.style : styleOf(*box.control);
+    return style.canGrow && !box.text.isEmpty();
+}
+
+const std::vector<WrappedLine>* ReportRenderer::spanLines(const ControlBox& box, qint32& textTop)
+{
+    if (box.control->controlType() == ControlTypeRichText) {
+        textTop = 0;
+        return richLines(*box.control, box.text, box.rect.width());
+    }
+    textTop = TextInset / 2;
+    if (box.lines)
+        return box.lines;
+    const ControlStyle& style = box.style ? *box.style : styleOf(*box.control);
+    return wrappedLines(*box.control, box.text, style.font, std::max(1, box.rect.width() - 2 * TextInset));
+}
+
+qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end)
+{
+    const Instance& inst = m_instances[size_t(instance)];
+    if (!m_sections[size_t(inst.section)].measure)
+        return end;
+    if (m_cutInstance != instance) {
+        m_cutInstance = instance;
+        m_cutTexts.clear();
+        qint32 height = 0;
+        for (const ControlBox& box : bandBoxes(inst.section, inst.scope, height)) {
+            if (!spansSlices(box))
+                continue;
+            qint32 textTop = 0;
+            if (const std::vector<WrappedLine>* lines = spanLines(box, textTop); lines && !lines->empty())
+                m_cutTexts.push_back({box.rect.top() + textTop, *lines});
+        }
+    }
+    // Up to the top of each line the cut would cross, until it crosses none.
+    qint32 cut = end;
+    qint32 firstCut = -1;
+    for (int round = 0; round < 64; ++round) {
+        qint32 next = cut;
+        for (const auto& [top, lines] : m_cutTexts) {
+            const qreal y = cut - top;
+            const auto after = std::partition_point(lines.begin(), lines.end(), [y](const WrappedLine& l) { return l.top < y; });
+            if (after == lines.begin())
+                continue;
+            const WrappedLine& line = *(after - 1);
+            if (line.top + line.height > y)
+                next = std::min(next, top + qint32(std::floor(line.top)));
+        }
+        if (next == cut)
+            break;
+        if (firstCut < 0)
+            firstCut = next;
+        cut = next;
+    }
+    // Texts whose lines never meet would leave much of the page empty: the
+    // first line met goes on the next page, and a line of another may be cut.
+    if (cut > sliceTop + (end - sliceTop) / 2)
+        return cut;
+    // A line taller than the room is cut wherever the page ends.
+    return firstCut > sliceTop ? firstCut : end;
+}
+
+const std::vector<WrappedLine>* ReportRenderer::richLines(const ReportControl& control, const QString& text, qint32 width)
+{
+    RichTextMeasure& measure = richMeasure(control, text);
+    if (measure.linesWidth == width)
+        return &measure.lines;
+    // Laid out as the page painter lays it out (no document margin), which
+    // is not how its height was measured: only a text that goes on over
+    // pages needs it.
+    QTextDocument doc;
+    if (!loadRich(*this, doc, text))
+        return nullptr;
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(vb::twipsToFractionalPixels(width));
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    std::vector<WrappedLine> lines;
+    constexpr int AskEvery = 256; // paragraphs
+    int count = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (++count % AskEvery == 0 && workStopped())
+            return nullptr;
+        const QRectF place = layout->blockBoundingRect(block);
+        const QTextLayout* blockLayout = block.layout();
+        for (int i = 0; blockLayout && i < blockLayout->lineCount(); ++i) {
+            const QTextLine line = blockLayout->lineAt(i);
+            lines.push_back({block.position() + line.textStart(), vb::pixelsToTwips(place.top() + line.y()), vb::pixelsToTwips(line.height())});
+        }
+    }
+    // Lines of table cells side by side come in cell order.
+    std::stable_sort(lines.begin(), lines.end(), [](const WrappedLine& a, const WrappedLine& b) { return a.top < b.top; });
+    measure.lines = std::move(lines);
+    measure.linesWidth = width;
+    return &measure.lines;
 }
 
 bool ReportRenderer::richPlainText(const ReportControl& control, const QString& text, QString& plain)
@@ -273,8 +375,9 @@ qint32 measureControl(ReportRenderer& renderer, ReportRenderer::ControlBox& box,
             return 0;
         const QFont& font = box.style ? box.style->font : renderer.styleOf(c).font;
         if (box.text.size() >= LongTextLength) {
-            const qint32 height = renderer.longTextHeight(c, box.text, font, width);
-            return height < 0 ? box.rect.height() : height + 2 * TextInset;
+            // What a cancel cut short is no height.
+            box.lines = renderer.wrappedLines(c, box.text, font, width);
+            return box.lines ? wrappedHeight(*box.lines) + 2 * TextInset : box.rect.height();
         }
         const QFontMetricsF metrics(font);
         const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, box.text);
@@ -323,23 +426,41 @@ void ReportRenderer::itemsForPlacement(const Placement& placement, std::vector<D
     qint32 height = 0;
     const std::vector<ControlBox> boxes = bandBoxes(inst.section, scope, height);
     const QPoint origin = placement.origin - QPoint(0, placement.sliceTop);
+    const qint32 sliceEnd = placement.sliceTop + placement.sliceHeight;
+    const bool cutAbove = placement.sliceTop > 0;
+    const bool cutBelow = sliceEnd < inst.height;
     for (const ControlBox& box : boxes) {
         if (cancelDue())
             break;
         const int top = box.rect.top();
-        const bool inSlice = top >= placement.sliceTop && (top < placement.sliceTop + placement.sliceHeight || (placement.sliceTop == 0 && placement.sliceHeight == 0));
+        const int bottom = top + box.rect.height();
+        // A text that goes on past a page end shows on each page the lines that are on it.
+        if (((cutBelow && top < sliceEnd && bottom > sliceEnd) || (cutAbove && top < placement.sliceTop && bottom > placement.sliceTop))
+            && spansSlices(box)) {
+            const std::pair<qint32, qint32> part(placement.sliceTop, cutBelow ? sliceEnd : std::numeric_limits<qint32>::max());
+            controlItems(box, origin, scope, out, &part);
+            continue;
+        }
+        const bool inSlice = top >= placement.sliceTop && (top < sliceEnd || (placement.sliceTop == 0 && placement.sliceHeight == 0));
         if (inSlice)
             controlItems(box, origin, scope, out);
     }
 }
 
-void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out)
+void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out,
+                                  const std::pair<qint32, qint32>* part)
 {
     const ReportControl& c = *box.control;
     const int type = c.controlType();
     const QRect rect = box.rect.translated(origin);
     DrawItem base;
     base.rect = rect;
+    if (part) {
+        // Its fill and border are drawn round the part on this page.
+        const qint64 from = std::max<qint64>(rect.top(), qint64(origin.y()) + part->first);
+        const qint64 to = std::min<qint64>(qint64(rect.top()) + rect.height(), qint64(origin.y()) + part->second);
+        base.rect = QRect(rect.left(), int(from), rect.width(), int(std::max<qint64>(0, to - from)));
+    }
     base.control = &c;
     base.report = &m_report;
     base.section = c.sectionType();
@@ -363,6 +484,29 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         item.alignment = alignment | Qt::AlignTop;
         applyFont(item, style.font);
         out.push_back(std::move(item));
+    };
+    // A text box or label: the whole text, or the lines of the part.
+    const auto boxText = [&](int alignment) {
+        const QRect whole = rect.adjusted(TextInset, TextInset / 2, -TextInset, 0);
+        if (!part) {
+            text(whole, box.text, alignment);
+            return;
+        }
+        qint32 textTop = 0;
+        const std::vector<WrappedLine>* lines = spanLines(box, textTop);
+        if (!lines)
+            return; // cancelled while it was laid out
+        // The lines whose tops are in the part, from the text's top.
+        const qreal from = part->first - box.rect.top() - textTop;
+        const qreal to = qreal(part->second) - box.rect.top() - textTop;
+        const auto topBefore = [](const WrappedLine& l, qreal y) { return l.top < y; };
+        const size_t first = size_t(std::lower_bound(lines->begin(), lines->end(), from, topBefore) - lines->begin());
+        const size_t last = size_t(std::lower_bound(lines->begin(), lines->end(), to, topBefore) - lines->begin());
+        if (first >= last)
+            return;
+        const int top = whole.top() + int(std::floor((*lines)[first].top));
+        const int bottom = base.rect.top() + base.rect.height();
+        text(QRect(whole.left(), top, whole.width(), std::max(0, bottom - top)), linesText(box.text, *lines, first, last), alignment);
     };
     const auto picture = [&](const QImage& image, int sizeMode) {
         if (image.isNull())
@@ -465,6 +609,11 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         DrawItem item = base;
         item.kind = DrawItem::Kind::RichText;
         item.rtf = box.text;
+        // The whole text laid out in its box, painted where the part on this page is.
+        if (part) {
+            item.rect = rect;
+            item.clip = base.rect;
+        }
         if (!richPlainText(c, box.text, item.text))
             break; // cancelled while it was read
         out.push_back(std::move(item));
@@ -497,11 +646,11 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
             if (previous.text == box.text)
                 break;
         }
-        text(rect.adjusted(TextInset, TextInset / 2, -TextInset, 0), box.text, textAlignment(style, box.value));
+        boxText(textAlignment(style, box.value));
         break;
     case ControlTypeLabel:
     default:
-        text(rect.adjusted(TextInset, TextInset / 2, -TextInset, 0), box.text, textAlignment(style, box.value));
+        boxText(textAlignment(style, box.value));
         break;
     }
     if (style.borderStyle != 0) {

@@ -23,6 +23,8 @@ bool ReportRenderer::paginate(QString& error)
     const qint32 footerHeight = hasFooter ? pageFooter.height : 0;
     const qint32 pageTop = m_printable.top();
     const qint32 pageBottom = m_printable.bottom() + 1 - footerHeight;
+    m_cutInstance = -1;
+    m_cutTexts.clear();
     // The room a page leaves between its header and footer: less than one
     // line of text is no room.
     constexpr qint32 MinimumBodyRoom = MinimumRoom;
@@ -254,7 +256,10 @@ bool ReportRenderer::paginate(QString& error)
                                 .arg(bodyRoom);
                     return false;
                 }
-                const qint32 slice = std::min(breakAt - sliceTop, room);
+                qint32 slice = std::min(breakAt - sliceTop, room);
+                // The band goes on over the next page: no line of its texts is cut in half.
+                if (sliceTop + slice < breakAt)
+                    slice = cutBetweenLines(i, sliceTop, sliceTop + slice) - sliceTop;
                 m_pages.back().placements.push_back({i, sliceTop, slice, QPoint(x, y), width});
                 y += slice;
                 sliceTop += slice;

@@ -309,7 +309,7 @@ QObject* ReportPreviewWidget::objectAt(QPoint twips) const
         return nullptr;
     const ReportPage& page = m_report->renderer().page(m_page);
     for (auto it = page.items.rbegin(); it != page.items.rend(); ++it) {
-        if (it->control && it->rect.contains(twips))
+        if (it->control && it->shownRect().contains(twips))
             return const_cast<ReportControl*>(it->control);
     }
     for (const ReportPage::BandArea& band : page.bands) {
@@ -340,7 +340,7 @@ void ReportPreviewWidget::pickArea(QRect twips)
     std::vector<ReportControl*> controls;
     for (const DrawItem& item : m_report->renderer().page(m_page).items) {
         auto* control = const_cast<ReportControl*>(item.control);
-        if (control && item.report == m_report && item.rect.intersects(twips)
+        if (control && item.report == m_report && item.shownRect().intersects(twips)
             && std::find(controls.begin(), controls.end(), control) == controls.end())
             controls.push_back(control);
     }

@@ -1,0 +1,281 @@
+// A can-grow text taller than the room left on its page goes on where its
+// band goes on: every line of it is printed once, in order, on the pages the
+// band spans, none cut in half at a page end, and the band's other controls
+// print as they would without it.
+
+#include "common/engine/tests/EngineTestSupport.h"
+#include "common/engine/tests/RenderFixtures.h"
+
+#include "common/engine/EngineTypes.h"
+#include "common/engine/LongText.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportRenderer.h"
+#include "common/engine/ReportSection.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace enginetest;
+
+namespace {
+
+constexpr int Lines = 200;
+
+// Numbered lines; every seventh runs on long enough to wrap in its box, and
+// ends with a marker of its own so that its wrapped part is found too.
+QStringList numberedLines()
+{
+    QStringList lines;
+    for (int i = 0; i < Lines; ++i) {
+        QString line = QStringLiteral("Line %1").arg(i);
+        if (i % 7 == 0)
+            line += QStringLiteral(" goes on with many more words than its box holds in one line, up to end%1").arg(i);
+        lines << line;
+    }
+    return lines;
+}
+
+// The markers of a text in the order they appear: "L12" for "Line 12", "E14" for "end14".
+QStringList markers(const QString& text)
+{
+    static const QRegularExpression marker(QStringLiteral("\\b(Line |end)(\\d+)\\b"));
+    QStringList out;
+    for (auto it = marker.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out << (m.captured(1) == QLatin1String("end") ? QStringLiteral("E") : QStringLiteral("L")) + m.captured(2);
+    }
+    return out;
+}
+
+QString databaseWith(const QString& path, const QString& body)
+{
+    const QString name = QStringLiteral("grown-%1").arg(qHash(path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("CREATE TABLE docs (body TEXT)"));
+        q.prepare("INSERT INTO docs VALUES (?)");
+        q.addBindValue(body);
+        EXPECT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return path;
+}
+
+struct Case {
+    const char* name;
+    int type;
+    bool rich;   // the field holds rich text
+    Props props; // of the grown control
+    bool beside; // a fixed control beside it, and one below it
+};
+
+} // namespace
+
+TEST(GrownText, GoesOnOverThePagesItsBandSpans)
+{
+    const QStringList lines = numberedLines();
+    const QString plain = lines.join(QLatin1Char('\n'));
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
+    for (const QString& line : lines)
+        rtf += line + QStringLiteral("\\par ");
+    rtf += QLatin1Char('}');
+    const QStringList expected = markers(plain);
+    ASSERT_EQ(expected.size(), Lines + (Lines + 6) / 7);
+
+    const Case cases[] = {
+        {"text box", ControlTypeTextBox, false, {{"ValueSource", "body"}}, false},
+        {"label", ControlTypeLabel, false, {{"Caption", plain}}, false},
+        {"rich text", ControlTypeRichText, true, {{"ValueSource", "body"}}, false},
+        {"right-aligned underlined text box", ControlTypeTextBox, false,
+         {{"ValueSource", "body"}, {"Alignment", 3}, {"FontUnderline", true}}, false},
+        {"text box beside fixed controls", ControlTypeTextBox, false, {{"ValueSource", "body"}}, true},
+        {"framed and filled text box in a large font", ControlTypeTextBox, false,
+         {{"ValueSource", "body"}, {"BorderStyle", 1}, {"BackStyle", 1}, {"BackColor", 0xCCFFFF}, {"FontSize", 13}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ScopedReport report(ReportEngine::instance()->OpenReport());
+        Report& r = *report.report;
+        r.SetProperty("Connection", databaseWith(dir.filePath("docs.sqlite"), c.rich ? rtf : plain));
+        r.SetProperty("RecordSource", "docs");
+        setSection(r, SectionReportHeader, {{"Height", 700}});
+        setSection(r, SectionPageHeader, {{"Height", 300}});
+        setSection(r, SectionDetail, {{"Height", 900}});
+        setSection(r, SectionPageFooter, {{"Height", 300}});
+        addControl(r, SectionReportHeader, ControlTypeLabel, "Title", {0, 0, 4000, 500}, {{"Caption", "Grown"}});
+        addControl(r, SectionPageHeader, ControlTypeLabel, "Head", {0, 0, 4000, 285}, {{"Caption", "Head"}});
+        addControl(r, SectionPageFooter, ControlTypeLabel, "Foot", {0, 0, 4000, 285}, {{"Caption", "Foot"}});
+        Props props = c.props;
+        props.push_back({"CanGrow", true});
+        addControl(r, SectionDetail, c.type, "Body", {0, 0, 4000, 400}, props);
+        if (c.beside) {
+            addControl(r, SectionDetail, ControlTypeLabel, "Beside", {4500, 0, 2000, 285}, {{"Caption", "beside"}});
+            addControl(r, SectionDetail, ControlTypeLabel, "Below", {0, 500, 2000, 285}, {{"Caption", "below"}});
+        }
+
+        ReportRenderer& renderer = r.renderer(true);
+        const int pages = renderer.pageCount();
+        const bool framed = std::any_of(c.props.begin(), c.props.end(), [](const auto& p) { return QLatin1String(p.first) == "BorderStyle"; });
+        int firstTextPage = 0;
+        QStringList shown; // of the page model, for plain texts
+        int besides = 0;
+        int belowPage = 0;
+        for (int p = 1; p <= pages; ++p) {
+            SCOPED_TRACE(p);
+            const ReportPage& page = renderer.page(p);
+            int footTop = -1;
+            int headBottom = -1;
+            for (const DrawItem& item : page.items) {
+                if (item.control && item.control->name() == QLatin1String("Foot"))
+                    footTop = item.rect.top();
+                if (item.control && item.control->name() == QLatin1String("Head"))
+                    headBottom = item.rect.bottom();
+            }
+            ASSERT_GT(footTop, 0);
+            bool hasText = false;
+            bool hasFrame = false;
+            for (const DrawItem& item : page.items) {
+                if (!item.control)
+                    continue;
+                const QString name = item.control->name();
+                besides += name == QLatin1String("Beside") ? 1 : 0;
+                if (name == QLatin1String("Below"))
+                    belowPage = p;
+                if (name != QLatin1String("Body"))
+                    continue;
+                const QRect painted = item.shownRect();
+                EXPECT_LT(painted.bottom(), footTop) << "part of the text is painted over the page footer or past the page";
+                if (p > 1) {
+                    EXPECT_GT(painted.top(), headBottom) << "part of the text is painted over the page header";
+                }
+                hasFrame = hasFrame || item.kind == DrawItem::Kind::Frame;
+                if (item.kind == DrawItem::Kind::Text) {
+                    hasText = true;
+                    shown << item.text;
+                    // Every line of the item fits its box: the painter cuts none.
+                    const QFont font = reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline);
+                    const qreal needed =
+                        QFontMetricsF(font).boundingRect(QRectF(0, 0, item.rect.width(), 1e7), Qt::TextWordWrap, item.text).height();
+                    EXPECT_LE(needed, item.rect.height()) << "a line is cut at the end of its box";
+                }
+                hasText = hasText || item.kind == DrawItem::Kind::RichText;
+            }
+            // The report header takes the first page: the band starts on the next.
+            if (firstTextPage == 0 && hasText)
+                firstTextPage = p;
+            if (firstTextPage == 0)
+                continue;
+            EXPECT_TRUE(hasText) << "the page shows nothing of the text";
+            if (framed) {
+                EXPECT_TRUE(hasFrame) << "the border is missing on a page the box spans";
+            }
+        }
+        ASSERT_GT(firstTextPage, 0);
+        EXPECT_GE(pages - firstTextPage + 1, 3) << "the text no longer spans pages";
+        if (c.beside) {
+            EXPECT_EQ(besides, 1) << "the fixed control beside the text prints once";
+            EXPECT_EQ(belowPage, pages) << "the control below the text follows it";
+        }
+        if (!c.rich) {
+            EXPECT_EQ(markers(shown.join(QLatin1Char('\n'))), expected);
+        }
+
+        // What the pages show as printed.
+        const QString pdf = dir.filePath("grown.pdf");
+        ASSERT_TRUE(r.Export("PDF", pdf, "", false, 1, false));
+        const QString text = pdfText(pdf);
+        if (text.isEmpty())
+            continue; // no pdftotext here
+        const QStringList printedPages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_EQ(printedPages.size(), pages);
+        QStringList printed;
+        for (int p = firstTextPage; p <= pages; ++p) {
+            const QStringList onPage = markers(printedPages[p - 1]);
+            EXPECT_FALSE(onPage.isEmpty()) << "page " << p << " shows nothing of the text";
+            printed << onPage;
+        }
+        EXPECT_EQ(printed, expected) << "lines lost, doubled or out of order";
+    }
+}
+
+// The lines of a wrapped text are where drawText puts them: together as tall
+// as the whole text, and any run of them drawn from its first line's top
+// wraps and looks as the whole text drawn with a clip round those lines.
+TEST(GrownText, ItsLinesAreWhereDrawTextPutsThem)
+{
+    const QString numbered = numberedLines().join(QLatin1Char('\n'));
+    QString varied;
+    for (int i = 0; i < 300; ++i) {
+        varied += QStringLiteral("Row %1").arg(i);
+        for (int w = 0; w < i % 9; ++w)
+            varied += QStringLiteral(" word%1\tand more").arg(w);
+        varied += i % 13 == 0 ? QStringLiteral("\n\n") : i % 17 == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    }
+    const QString paragraph = QStringLiteral("one long paragraph with no line break ").repeated(300);
+    const QString texts[] = {numbered, varied, paragraph + QLatin1Char('\n') + numbered, QStringLiteral("\n\n") + varied + paragraph};
+    const struct {
+        const char* name;
+        double size;
+        bool bold, italic, underline;
+        int alignment;
+    } styles[] = {{"Tahoma", 10, false, false, false, Qt::AlignLeft}, {"Arial", 8, true, false, true, Qt::AlignRight},
+                  {"Times New Roman", 14, false, true, false, Qt::AlignHCenter}};
+    for (const auto& style : styles) {
+        const QFont font = reportFont(QString::fromLatin1(style.name), style.size, style.bold, style.italic, style.underline);
+        const QFontMetricsF metrics(font);
+        for (const int width : {1500, 4011}) {
+            for (const QString& text : texts) {
+                SCOPED_TRACE(testing::Message() << style.name << " " << width << " " << text.size());
+                std::vector<WrappedLine> lines;
+                ASSERT_TRUE(wrapLines(font, width, text, lines));
+                ASSERT_GT(lines.size(), 100u);
+                const qreal whole = metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, text).height();
+                EXPECT_DOUBLE_EQ(lines.back().top + lines.back().height, whole);
+                EXPECT_EQ(wrappedHeight(lines), qint32(std::ceil(whole)));
+                const size_t n = lines.size();
+                const std::pair<size_t, size_t> runs[] = {{0, n / 3}, {n / 3, n / 2}, {n / 2, n}, {7, 8}, {n - 1, n}, {n / 5, n / 5 + 23}};
+                for (const auto& [first, last] : runs) {
+                    const QString part = linesText(text, lines, first, last);
+                    const qreal tall = lines[last - 1].top + lines[last - 1].height - lines[first].top;
+                    EXPECT_DOUBLE_EQ(metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, part).height(), tall)
+                        << "lines " << first << " to " << last << " wrap otherwise on their own";
+                }
+            }
+            // Drawn, on a scale where twips fall inside device pixels.
+            const std::vector<WrappedLine> lines = [&] {
+                std::vector<WrappedLine> all;
+                wrapLines(font, width, varied, all);
+                return all;
+            }();
+            const size_t first = lines.size() / 3;
+            const size_t last = first + 20;
+            const QRectF band(0, lines[first].top, width, lines[last].top - lines[first].top);
+            const double scale = 0.25;
+            const auto draw = [&](const QString& text, qreal top) {
+                QImage image(int(width * scale) + 2, int(band.height() * scale) + 2, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter p(&image);
+                p.scale(scale, scale);
+                p.translate(0, -band.top());
+                p.setFont(reportFont(QString::fromLatin1(style.name), style.size, style.bold, style.italic, style.underline));
+                p.setClipRect(band);
+                p.drawText(QRectF(0, top, width, 1e7), style.alignment | Qt::AlignTop | Qt::TextWordWrap, text);
+                return image;
+            };
+            EXPECT_EQ(draw(linesText(varied, lines, first, last), lines[first].top), draw(varied, 0))
+                << style.name << " " << width;
+        }
+    }
+}
