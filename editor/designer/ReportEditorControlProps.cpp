@@ -66,12 +66,8 @@ QVariant frmReportEditor::ControlProps(const QString& sPropName, bool bOnlyFirst
     if (!sControlName.isEmpty())
         return m_document.ControlProps(sPropName, sControlName);
     std::vector<const engine::ReportControl*> selected;
-    selected.reserve(m_tablCtl.size());
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        const TablControl* design = m_tablCtl[i];
-        if (!design || !design->Selected() || design->Tag().isEmpty())
-            continue;
-        selected.push_back(engineControlOf(design));
+    for (const int index : SelectedDesignIndices()) {
+        selected.push_back(engineControlOf(m_tablCtl[size_t(index)]));
         if (bOnlyFirstControl)
             break;
     }
