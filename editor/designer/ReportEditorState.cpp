@@ -85,11 +85,8 @@ QObject* frmReportEditor::FirstSelectedDesignControl()
 
 qint16 frmReportEditor::FirstSelectedControl() const
 {
-    int first = 0;
-    for (const QString& name : m_document.Selection().Controls())
-        if (const int index = designIndexNamed(name); index > 0 && (first == 0 || index < first))
-            first = index;
-    return first > 0 ? qint16(first) : qint16(-1);
+    const std::vector<int> selected = SelectedDesignIndices();
+    return selected.empty() ? qint16(-1) : qint16(selected.front());
 }
 
 qint16 frmReportEditor::LastSelectedControl() const
@@ -101,12 +98,27 @@ qint16 frmReportEditor::LastSelectedControl() const
 std::vector<int> frmReportEditor::SelectedDesignIndices() const
 {
     const QStringList& names = m_document.Selection().Controls();
+    const auto bears = [this](const std::pair<int, QString>& entry) {
+        const TablControl* control = TablCtl(entry.first);
+        return control && control->Tag().compare(entry.second, Qt::CaseInsensitive) == 0;
+    };
+    // The last answer holds while the selection names the same controls
+    // and each of their design controls still bears its name.
+    if (names != m_selectionRead || m_selectedByIndex.size() != size_t(names.size()) ||
+        !std::all_of(m_selectedByIndex.begin(), m_selectedByIndex.end(), bears)) {
+        m_selectedByIndex.clear();
+        m_selectedByIndex.reserve(size_t(names.size()));
+        for (const QString& name : names)
+            if (const int index = designIndexNamed(name); index > 0)
+                m_selectedByIndex.emplace_back(index, name);
+        std::sort(m_selectedByIndex.begin(), m_selectedByIndex.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_selectionRead = names;
+    }
     std::vector<int> indices;
-    indices.reserve(size_t(names.size()));
-    for (const QString& name : names)
-        if (const int index = designIndexNamed(name); index > 0)
-            indices.push_back(index);
-    std::sort(indices.begin(), indices.end());
+    indices.reserve(m_selectedByIndex.size());
+    for (const auto& entry : m_selectedByIndex)
+        indices.push_back(entry.first);
     return indices;
 }
 

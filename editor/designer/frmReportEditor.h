@@ -48,6 +48,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DesignSurface;
@@ -522,6 +523,11 @@ private:
     // Folded name -> element index: a cache, checked against the design
     // control's name at each look-up and built again when it misses.
     mutable QHash<QString, int> m_designIndexByName;
+    // SelectedDesignIndices' last answer, each index with the name it was
+    // found by, and the selection's names it was read from: the command
+    // state asks several times of one selection.
+    mutable QStringList m_selectionRead;
+    mutable std::vector<std::pair<int, QString>> m_selectedByIndex;
 
     QString m_objListState;
     qint16 m_copySection = 0;
