@@ -164,7 +164,7 @@ void frmReportEditor::ControlRemoved(const QString& name)
     unloadDesignControl(designIndexNamed(name));
 }
 
-int frmReportEditor::designIndexNamed(const QString& name)
+int frmReportEditor::designIndexNamed(const QString& name) const
 {
     const QString folded = name.toCaseFolded();
     const auto bears = [&](int index) {

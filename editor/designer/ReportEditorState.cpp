@@ -8,6 +8,8 @@
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isTextType(qint32 type)
@@ -31,11 +33,8 @@ bool frmReportEditor::SelMoreSections() const
     if (!m_document.Report())
         return false;
     int first = -1;
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        const TablControl* control = m_tablCtl[i];
-        if (!control || !control->Selected())
-            continue;
-        const engine::ReportControl* engineControl = engineControlOf(control);
+    for (const int index : SelectedDesignIndices()) {
+        const engine::ReportControl* engineControl = engineControlOf(m_tablCtl[size_t(index)]);
         if (!engineControl)
             continue;
         if (first == -1)
@@ -49,37 +48,34 @@ bool frmReportEditor::SelMoreSections() const
 qint16 frmReportEditor::SelCount()
 {
     m_selectedControlType = 0;
-    qint16 count = 0;
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        const TablControl* control = m_tablCtl[i];
-        if (!control || !control->Selected())
-            continue;
-        ++count;
+    const std::vector<int> selected = SelectedDesignIndices();
+    // In index order: a first control of type 0 leaves the type open.
+    for (const int index : selected) {
+        const qint32 type = m_tablCtl[size_t(index)]->ControlType();
         if (m_selectedControlType == 0)
-            m_selectedControlType = control->ControlType();
-        else if (control->ControlType() != m_selectedControlType)
+            m_selectedControlType = type;
+        else if (type != m_selectedControlType)
             m_selectedControlType = -1;
     }
-    return count;
+    return qint16(selected.size());
 }
 
 qint16 frmReportEditor::SelCountText() const
 {
     qint16 count = 0;
-    for (size_t i = 1; i < m_tablCtl.size(); ++i) {
-        const TablControl* control = m_tablCtl[i];
-        if (control && control->Selected() && isTextType(control->ControlType()))
+    for (const int index : SelectedDesignIndices())
+        if (isTextType(m_tablCtl[size_t(index)]->ControlType()))
             ++count;
-    }
     return count;
 }
 
 qint16 frmReportEditor::SelectedSection()
 {
-    for (const SectionControl* band : m_bands)
-        if (band && band->Selected())
-            return qint16(band->Index());
-    return -1;
+    // A band hidden since it was selected (its group header switched off)
+    // is no band of the selection for the commands.
+    const int band = m_document.Selection().Band();
+    const SectionControl* control = TablSectionCtrl(band);
+    return control && control->Selected() ? qint16(band) : qint16(-1);
 }
 
 QObject* frmReportEditor::FirstSelectedDesignControl()
@@ -89,16 +85,49 @@ QObject* frmReportEditor::FirstSelectedDesignControl()
 
 qint16 frmReportEditor::FirstSelectedControl() const
 {
-    for (size_t i = 1; i < m_tablCtl.size(); ++i)
-        if (m_tablCtl[i] && m_tablCtl[i]->Selected())
-            return qint16(i);
-    return -1;
+    const std::vector<int> selected = SelectedDesignIndices();
+    return selected.empty() ? qint16(-1) : qint16(selected.front());
 }
 
 qint16 frmReportEditor::LastSelectedControl() const
 {
     const TablControl* control = TablCtl(m_lastSelectedControl);
     return control && control->Selected() ? m_lastSelectedControl : qint16(-1);
+}
+
+std::vector<int> frmReportEditor::SelectedDesignIndices() const
+{
+    const QStringList& names = m_document.Selection().Controls();
+    const auto bears = [this](const std::pair<int, QString>& entry) {
+        const TablControl* control = TablCtl(entry.first);
+        return control && control->Tag().compare(entry.second, Qt::CaseInsensitive) == 0;
+    };
+    // The last answer holds while the selection names the same controls
+    // and each of their design controls still bears its name.
+    if (names != m_selectionRead || m_selectedByIndex.size() != size_t(names.size()) ||
+        !std::all_of(m_selectedByIndex.begin(), m_selectedByIndex.end(), bears)) {
+        m_selectedByIndex.clear();
+        m_selectedByIndex.reserve(size_t(names.size()));
+        for (const QString& name : names)
+            if (const int index = designIndexNamed(name); index > 0)
+                m_selectedByIndex.emplace_back(index, name);
+        std::sort(m_selectedByIndex.begin(), m_selectedByIndex.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_selectionRead = names;
+    }
+    std::vector<int> indices;
+    indices.reserve(m_selectedByIndex.size());
+    for (const auto& entry : m_selectedByIndex)
+        indices.push_back(entry.first);
+    return indices;
+}
+
+QStringList frmReportEditor::SelectedControlNames() const
+{
+    QStringList names;
+    for (const int index : SelectedDesignIndices())
+        names.append(m_tablCtl[size_t(index)]->Tag());
+    return names;
 }
 
 QString frmReportEditor::ReferenceControlName() const

@@ -46,6 +46,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DesignSurface;
@@ -202,6 +203,13 @@ public:
     qint16 SelectedSection() override;
     qint16 FirstSelectedControl() const override;
     qint16 LastSelectedControl() const;
+    // The selected controls by design index, ascending (the order the
+    // window made their design controls in): the order lists of the
+    // selection keep and the one "first" refers to. Read from the
+    // document's selection; a name without a design control is left out.
+    std::vector<int> SelectedDesignIndices() const;
+    // The names of those controls, in that order.
+    QStringList SelectedControlNames() const;
     // The reference control of the selection (kept by the selection code).
     void SetLastSelectedControl(qint16 index) override { m_lastSelectedControl = index; }
 
@@ -352,7 +360,7 @@ private:
     // found by the name it bears.
     void ControlRemoved(const QString& name);
     // The element index of the design control bearing that name (0: none).
-    int designIndexNamed(const QString& name);
+    int designIndexNamed(const QString& name) const;
     // The selection of a control changed: its design control shows it.
     void ControlSelectionChanged(const QString& name);
     bool ConfirmClearingBands() override;
@@ -393,7 +401,12 @@ private:
     std::vector<TablControl*> m_tablCtl;
     // Folded name -> element index: a cache, checked against the design
     // control's name at each look-up and built again when it misses.
-    QHash<QString, int> m_designIndexByName;
+    mutable QHash<QString, int> m_designIndexByName;
+    // SelectedDesignIndices' last answer, each index with the name it was
+    // found by, and the selection's names it was read from: the command
+    // state asks several times of one selection.
+    mutable QStringList m_selectionRead;
+    mutable std::vector<std::pair<int, QString>> m_selectedByIndex;
 
     QString m_objListState;
     qint16 m_copySection = 0;

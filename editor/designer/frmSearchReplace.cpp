@@ -300,9 +300,9 @@ void frmSearchReplace::RunSearch()
         // The controls marked when the search starts: each find is selected
         // as it is shown, which must not take the others out of the search.
         QSet<const TablControl*> marked;
-        for (int i = 1; onlyMarked && i <= editor->TablCtlUBound(); ++i)
-            if (const TablControl* c = editor->TablCtl(i); c && c->Selected())
-                marked.insert(c);
+        if (onlyMarked)
+            for (const int index : editor->SelectedDesignIndices())
+                marked.insert(editor->TablCtl(index));
         int visited = 0;
         for (engine::ReportControl* control : controls) {
             m_pgbSearch->setValue(++visited);

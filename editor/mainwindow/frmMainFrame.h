@@ -460,8 +460,6 @@ private:
     QList<frmReportEditor*> reportWindows() const;
     void commandFontStyle(const QString& key, bool checked);
     void connectFontBoxes();
-    // The names of the selected controls in index order.
-    static QStringList selectedControlNames(frmReportEditor& editor);
     // The selected controls onto the clipboard, as the editor's clipboard text.
     void copyControls(frmReportEditor& editor);
     void writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value);

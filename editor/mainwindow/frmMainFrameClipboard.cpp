@@ -18,7 +18,6 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/vb/ResumeNext.h"
-#include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/CommandState.h"
 #include "editor/properties/TablProperties.h"
@@ -130,15 +129,6 @@ bool frmMainFrame::InPlaceEditorShown() const
     return false;
 }
 
-QStringList frmMainFrame::selectedControlNames(frmReportEditor& editor)
-{
-    QStringList names;
-    for (int i = 1; i <= editor.TablCtlUBound(); ++i)
-        if (TablControl* control = editor.TablCtl(i); control && control->Selected())
-            names.append(control->Tag());
-    return names;
-}
-
 void frmMainFrame::CopySelection()
 {
     SetCommandHandled(true);
@@ -157,7 +147,7 @@ void frmMainFrame::CopySelection()
 
 void frmMainFrame::copyControls(frmReportEditor& editor)
 {
-    const QStringList names = selectedControlNames(editor);
+    const QStringList names = editor.SelectedControlNames();
     auto* data = new QMimeData;
     data->setText(editor.Document().ControlClipboardText(names));
     if (names.size() == 1)
@@ -204,7 +194,7 @@ void frmMainFrame::DeleteSelection()
         box.removeSelection();
     } else {
         editor->Document().InitNewUndoGroup();
-        editor->Document().DeleteControls(selectedControlNames(*editor));
+        editor->Document().DeleteControls(editor->SelectedControlNames());
         goOn([&] { m_properties.RefreshProperties(false, -1); });
     }
     if (editor->PreviewVisible())

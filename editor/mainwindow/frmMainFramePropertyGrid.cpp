@@ -60,10 +60,8 @@ public:
         frmReportEditor* editor = m_activeEditor();
         if (!editor)
             return;
-        for (int i = 1; i <= editor->TablCtlUBound(); ++i) {
-            TablControl* control = editor->TablCtl(i);
-            if (!control || !control->Selected())
-                continue;
+        for (const int index : editor->SelectedDesignIndices()) {
+            TablControl* control = editor->TablCtl(index);
             // Check boxes and option buttons show their caption, not their source.
             if (valueSource && (control->ControlType() == 106 || control->ControlType() == 105))
                 continue;

@@ -18,8 +18,6 @@
 #include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/design/SectionControl.h"
-#include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/foundation/ProgramInfo.h"
@@ -120,11 +118,7 @@ void frmMainFrame::ZOrderSelection(int position)
         return;
     // One after the other in index order: brought forward the last is
     // foremost, sent back the last is rearmost.
-    QStringList names;
-    for (int i = 1; i <= editor->TablCtlUBound(); ++i)
-        if (TablControl* control = editor->TablCtl(i); control && control->Selected())
-            names << control->Tag();
-    editor->Document().ReorderControls(names, position != 1);
+    editor->Document().ReorderControls(editor->SelectedControlNames(), position != 1);
 }
 
 void frmMainFrame::ChangeControlType(int controlType)

@@ -304,6 +304,7 @@ TEST(ControlDoor, ReadOverTheSelection)
         {"two equal", {a, b}, "Caption", false, QStringLiteral("x")},
         {"two different", {a, c}, "Caption", false, QString()},
         {"two different, only the first", {a, c}, "Caption", true, QStringLiteral("x")},
+        {"only the first by index, not by joining", {c, a}, "Caption", true, QStringLiteral("x")},
         {"a Null compares equal", {a, b}, "!Note", false, vb::Null()},
     };
     for (const Case& k : cases) {

@@ -118,6 +118,20 @@ TEST(SectionDoor, SwitchingAGroupOffAsksOnlyWhenItsBandsHoldControls)
     }
 }
 
+// A selected header band whose group is switched off stays the selection's
+// band in the document, but the window names no hidden band as the
+// selected one.
+TEST(SectionDoor, AGroupSwitchedOffTakesItsHeaderOutOfTheSelectedBand)
+{
+    SectionDoor d(1);
+    d.e->SelectSectionBand(false, 2);
+    ASSERT_EQ(d.e->SelectedSection(), 2);
+    d.e->SetSectionProps(2, QStringLiteral("IsGroup"), false);
+    ASSERT_FALSE(d.e->TablSectionCtrl(2)->Visible());
+    EXPECT_EQ(d.e->Document().Selection().Band(), 2);
+    EXPECT_EQ(d.e->SelectedSection(), -1);
+}
+
 TEST(SectionDoor, SwitchingAGroupOnRenamesBothBands)
 {
     SectionDoor d(2);

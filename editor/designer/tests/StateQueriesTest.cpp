@@ -34,6 +34,7 @@ TEST(StateQueries, SelectionsAgainstEveryQuery)
         {"two labels in two bands", {1, 3}, 2, 100, 2, 1, true},
         {"one rectangle", {4}, 1, 101, 0, 4, false},
         {"all in band 12", {1, 2, 4}, 3, -1, 2, 1, false},
+        {"the first by index, not by joining", {4, 3}, 2, -1, 1, 3, true},
     };
     EXPECT_EQ(e.ControlCount(), 4);
     for (const Case& c : cases) {

@@ -92,18 +92,22 @@ TEST_F(SelectionCommandsTest, StackingOrderInDesignAndEngine)
     const QList<int> controls = ofBand(band);
     const QString first = m_editor->TablCtl(controls[0])->Tag();
     const QString second = m_editor->TablCtl(controls[1])->Tag();
-    select({controls[0], controls[1]});
-    run(QStringLiteral("ZORDER1"), QStringLiteral("1"));
-    QStringList stack = designStack(band);
-    ASSERT_GE(stack.size(), 4);
-    EXPECT_EQ(stack.mid(0, 3), (QStringList{QStringLiteral("band"), second, first}));
-    EXPECT_EQ(stack.mid(1), engineStack(band));
+    // The controls move in index order, whichever joined the selection first.
+    for (const QList<int>& joined : {QList<int>{controls[0], controls[1]}, QList<int>{controls[1], controls[0]}}) {
+        SCOPED_TRACE(joined.first() == controls[0] ? "joined in index order" : "joined the other way round");
+        select(joined);
+        run(QStringLiteral("ZORDER1"), QStringLiteral("1"));
+        QStringList stack = designStack(band);
+        ASSERT_GE(stack.size(), 4);
+        EXPECT_EQ(stack.mid(0, 3), (QStringList{QStringLiteral("band"), second, first}));
+        EXPECT_EQ(stack.mid(1), engineStack(band));
 
-    run(QStringLiteral("ZORDER0"), QStringLiteral("0"));
-    stack = designStack(band);
-    EXPECT_EQ(stack.first(), QStringLiteral("band"));
-    EXPECT_EQ(stack.mid(stack.size() - 2), (QStringList{first, second}));
-    EXPECT_EQ(stack.mid(1), engineStack(band));
+        run(QStringLiteral("ZORDER0"), QStringLiteral("0"));
+        stack = designStack(band);
+        EXPECT_EQ(stack.first(), QStringLiteral("band"));
+        EXPECT_EQ(stack.mid(stack.size() - 2), (QStringList{first, second}));
+        EXPECT_EQ(stack.mid(1), engineStack(band));
+    }
 }
 
 // Bring to front and send to back are each one step of the report's
