@@ -7,6 +7,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportSection.h"
 #include "common/controls/zcXPButton.h"
+#include "common/utility/UtilityDialogs.h"
 #include "editor/document/UndoStore.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/designer/frmSearchReplace.h"
@@ -72,7 +73,12 @@ void BM_ReplaceAllThousandAmongFiveThousand(benchmark::State& state)
     };
     const int hits = count("Treffer");
     int replaced = 0;
+    // Replace all tells the count in a message box: answered here, so that
+    // the run never waits for a person.
+    UtilityGlobal::RecordingDialogProvider dialogs;
+    const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
     for (auto _ : state) {
+        dialogs.calls.clear();
         frmSearchReplace dialog(&e);
         QObject::connect(&dialog, &frmSearchReplace::FindShown, &dialog, [&] { dialog.cmdReplaceAll()->click(); });
         dialog.txtSearch()->setText("Treffer");
@@ -87,8 +93,10 @@ void BM_ReplaceAllThousandAmongFiveThousand(benchmark::State& state)
         }
         const bool restored = count("Treffer") == hits;
         state.ResumeTiming();
-        if (replaced != hits || hits < 1000 || !restored) {
-            state.SkipWithError("Replace all did not replace every hit, or its Undo did not bring them back");
+        const bool told = !dialogs.calls.empty();
+        if (replaced != hits || hits < 1000 || !restored || !told) {
+            state.SkipWithError("Replace all did not replace every hit, did not tell the count, or its Undo did not "
+                                "bring them back");
             break;
         }
     }

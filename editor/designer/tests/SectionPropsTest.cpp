@@ -8,6 +8,8 @@
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/catalog/PropertyCatalog.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
@@ -124,7 +126,7 @@ TEST(SectionDoor, SwitchingAGroupOffAsksOnlyWhenItsBandsHoldControls)
 TEST(SectionDoor, AGroupSwitchedOffTakesItsHeaderOutOfTheSelectedBand)
 {
     SectionDoor d(1);
-    d.e->SelectSectionBand(false, 2);
+    d.e->Tools().Selection().SelectSectionBand(false, 2);
     ASSERT_EQ(d.e->SelectedSection(), 2);
     d.e->SetSectionProps(2, QStringLiteral("IsGroup"), false);
     ASSERT_FALSE(d.e->TablSectionCtrl(2)->Visible());

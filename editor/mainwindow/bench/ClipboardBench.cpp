@@ -100,7 +100,9 @@ void BM_PasteIntoAnotherBand(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_PasteIntoAnotherBand)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// A fixed count of runs: each paste makes 500 design controls, and a window
+// hands out at most 32,767 design indices in its life (it never reuses one).
+BENCHMARK(BM_PasteIntoAnotherBand)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The names of the selected originals still in the report.
 int originalsPresent(const Bench& b)
