@@ -32,6 +32,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QTabBar>
 #include <QApplication>
 #include <QClipboard>
@@ -204,13 +205,38 @@ void frmMainFrame::createToolbarFrames()
             frame->hide();
 }
 
+namespace {
+
+// The status text: plain text on one line, cut with an ellipsis where the
+// bar ends; a long text never widens the window.
+class StatusTextPanel : public QLabel {
+public:
+    explicit StatusTextPanel(QWidget* parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, int(Qt::AlignVCenter | Qt::AlignLeading) | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
+} // namespace
+
 void frmMainFrame::createStatusBar()
 {
     auto* bar = statusBar();
     bar->setObjectName(QStringLiteral("stbMain"));
     bar->setSizeGripEnabled(true);
     for (int i = 0; i < 5; ++i) {
-        auto* panel = new QLabel(bar);
+        QLabel* panel = i == 0 ? new StatusTextPanel(bar) : new QLabel(bar);
         panel->setObjectName(QStringLiteral("stbPanel%1").arg(i + 1));
         panel->setContentsMargins(4, 0, 4, 0);
         m_statusPanels[size_t(i)] = panel;

@@ -44,11 +44,17 @@ QString frmMainFrame::StatusText() const
 
 void frmMainFrame::SetStatusText(const QString& text)
 {
+    // One line: a caption of many lines would make the bar, and with it the
+    // window, as tall as its text.
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar breakChar : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        line.replace(breakChar, QLatin1Char(' '));
     const QString shown = StatusText();
-    if (text == shown)
+    if (line == shown)
         return;
     m_previousStatusText = shown;
-    StatusPanel(1)->setText(text);
+    StatusPanel(1)->setText(line);
     statusBar()->repaint();
 }
 
@@ -108,7 +114,7 @@ void frmMainFrame::ShowSelectionStatus()
         break;
     }
     SetStatusText(text);
-    m_selectionStatusText = text;
+    m_selectionStatusText = StatusText();
 }
 
 void frmMainFrame::SetHourglassTimer(std::unique_ptr<DesignTimer> timer)

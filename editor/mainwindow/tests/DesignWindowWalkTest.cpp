@@ -41,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -629,3 +630,45 @@ TEST_F(DesignWindowWalkTest, AMovedGroupLevelStaysSelected)
 }
 
 } // namespace
+
+// A caption of many lines (pasted into a label) names the clicked control
+// in the status bar on one line, as plain text: the bar, and with it the
+// window, keeps its size, and the window still takes clicks.
+TEST_F(DesignWindowWalkTest, AStatusTextOfManyLinesStaysOneLineAndKeepsTheWindowsSize)
+{
+    QStringList lines;
+    for (int i = 1; i <= 230; ++i)
+        lines << QStringLiteral("Zeile %1").arg(i);
+    const struct {
+        const char* what;
+        QString separator;
+    } breaks[] = {{"CR LF", QStringLiteral("\r\n")}, {"LF", QStringLiteral("\n")}, {"paragraph mark", QString(QChar(QChar::ParagraphSeparator))}};
+    const struct {
+        const char* control;
+        const char* property;
+    } texts[] = {{"KopfArtikel", "Caption"}, {"Artikel", "ValueSource"}};
+    for (const auto& b : breaks)
+        for (const auto& text : texts) {
+        SCOPED_TRACE(b.what);
+        SCOPED_TRACE(text.control);
+        const QString caption = QStringLiteral("<b>fett</b>") + b.separator + lines.join(b.separator);
+        m_editor->Document().InitNewUndoGroup();
+        m_editor->Document().SetControlProps(QString::fromLatin1(text.property), true, QString::fromLatin1(text.control), caption);
+        clickBesideReport();
+        const QSize before = m_main->size();
+        const int barHeight = m_main->statusBar()->height();
+        clickControl(QString::fromLatin1(text.control));
+        settle();
+        const QString status = m_main->StatusText();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("<b>fett</b> Zeile 1 Zeile 2 "))) << status.left(80).toStdString();
+        EXPECT_FALSE(status.contains(QLatin1Char('\n')) || status.contains(QLatin1Char('\r')) ||
+                     status.contains(QChar(QChar::ParagraphSeparator)));
+        EXPECT_EQ(m_main->StatusPanel(1)->textFormat(), Qt::PlainText);
+        EXPECT_EQ(m_main->size(), before);
+        EXPECT_EQ(m_main->statusBar()->height(), barHeight);
+        // The window still takes a click where the status text would have
+        // spread: the band beside the control selects the band.
+        clickBesideReport();
+        EXPECT_EQ(m_editor->SelCount(), 0);
+    }
+}
