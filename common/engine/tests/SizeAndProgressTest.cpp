@@ -567,7 +567,11 @@ TEST(ControlProgress, ALongPlainTextHearsTheHandlerAndIsMeasuredOnce)
         const int pages = report->renderer().pageCount();
         std::cout << "[ info ] " << c.name << ": " << pages << " pages exported in " << exported << " ms CPU\n";
         EXPECT_GT(pages, 20);
-        EXPECT_LT(exported, 4 * full.whole) << "each page measured or drew the whole text again";
+        // The export lays each page's lines out once more to draw them and
+        // writes every glyph: two to four times the layout, depending on the
+        // machine. Measured again, or drawn whole, for each of its 1,600
+        // pages, the text would take hundreds of times the layout.
+        EXPECT_LT(exported, 8 * full.whole) << "each page measured or drew the whole text again";
     }
 }
 
