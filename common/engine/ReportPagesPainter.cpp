@@ -95,11 +95,12 @@ void paintRichDocument(QPainter& p, const DrawItem& item, QTextDocument& doc)
     QRectF clip = shown.translated(-QPointF(item.rect.topLeft())).adjusted(-vb::TwipsPerPixel, -vb::TwipsPerPixel, vb::TwipsPerPixel, vb::TwipsPerPixel);
     if (!item.clip.isEmpty()) {
         // The part ends at line tops: the lines of the parts above and below,
-        // which touch it, are drawn on their own pages only.
+        // which touch it, are drawn on their own pages only. Half a pixel in,
+        // as the layout rounds the lines' places finer than a twip.
         const qreal top = area.top() - item.rect.top();
         const qreal bottom = top + area.height();
-        clip.setTop(std::max(clip.top(), top + 1));
-        clip.setBottom(std::min(clip.bottom(), bottom - 1));
+        clip.setTop(std::max(clip.top(), top + vb::TwipsPerPixel / 2.0));
+        clip.setBottom(std::min(clip.bottom(), bottom - vb::TwipsPerPixel / 2.0));
     }
     context.clip = QRectF(clip.topLeft() / vb::TwipsPerPixel, clip.size() / vb::TwipsPerPixel);
     doc.documentLayout()->draw(&p, context);

@@ -242,8 +242,10 @@ private:
     // `part`, when given, is the band's slice on this page (band twips, from
     // its top to its end) of a text control that goes on over more slices
     // than this one: it then leaves only what that slice shows of it.
+    // `moved` is how far above the part's end the text's own cut there is:
+    // its lines stop there, and go on on the next part.
     void controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out,
-                      const std::pair<qint32, qint32>* part = nullptr);
+                      const std::pair<qint32, qint32>* part = nullptr, qint32 moved = 0);
     // Whether the control's text may go on over the slices of its band.
     bool spansSlices(const ControlBox& box);
     // The text lines of a control that spans slices: band twips from the
@@ -251,7 +253,13 @@ private:
     const std::vector<WrappedLine>* spanLines(const ControlBox& box, qint32& textTop);
     // A slice of the band ending `end` twips from its top, moved up to the
     // top of a line of its grown texts that it would cut in half.
-    qint32 cutBetweenLines(int instance, qint32 sliceTop, qint32 end);
+    // With `carry`, where no cut leaves the texts' lines whole, each text
+    // cut at `end` goes on from the top of its cut line on the next slice.
+    qint32 cutBetweenLines(int instance, qint32 sliceTop, qint32 end, bool carry);
+    // How far a text of a band goes on below where the band puts it, from
+    // band position `y` on: what its own cuts at the slice ends up to `y`
+    // moved on to the next slices.
+    qint32 carriedBy(int instance, const ReportControl* control, qint32 y) const;
     std::shared_ptr<const expr::Expression> parsed(const QString& text, QString& error);
     // An expression (cached by its text) for the scope; error text when it fails.
     QVariant evaluateFor(const QString& text, const Scope& scope, QString& error);
@@ -318,7 +326,21 @@ private:
     // tops in the band and their lines, for its further slices (a copy: the
     // measures keep only each control's last text).
     int m_cutInstance = -1;
-    std::vector<std::pair<qint32, std::vector<WrappedLine>>> m_cutTexts;
+    struct CutText {
+        const ReportControl* control;
+        qint32 top;
+        std::vector<WrappedLine> lines;
+        qint32 carried = 0; // how far its own cuts moved it on so far
+    };
+    std::vector<CutText> m_cutTexts;
+    // The texts of a band that go on from their own cuts: where the band's
+    // slice ended, and how far the text is moved on from there.
+    struct Carry {
+        qint32 at;
+        const ReportControl* control;
+        qint32 by;
+    };
+    std::unordered_map<int, std::vector<Carry>> m_carries; // by instance
     void applyFilter();
 
     std::vector<SectionInfo> m_sections;

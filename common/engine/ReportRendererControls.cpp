@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace engine {
 
@@ -174,7 +175,23 @@ const std::vector<WrappedLine>* ReportRenderer::spanLines(const ControlBox& box,
     return wrappedLines(*box.control, box.text, style.font, std::max(1, box.rect.width() - 2 * TextInset));
 }
 
-qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end)
+qint32 ReportRenderer::carriedBy(int instance, const ReportControl* control, qint32 y) const
+{
+    const auto found = m_carries.find(instance);
+    if (found == m_carries.end())
+        return 0;
+    // In the order of the cuts: the last of the control's up to `y`.
+    const std::vector<Carry>& carries = found->second;
+    auto it = std::partition_point(carries.begin(), carries.end(), [y](const Carry& c) { return c.at <= y; });
+    while (it != carries.begin()) {
+        --it;
+        if (it->control == control)
+            return it->by;
+    }
+    return 0;
+}
+
+qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end, bool carry)
 {
     const Instance& inst = m_instances[size_t(instance)];
     if (!m_sections[size_t(inst.section)].measure)
@@ -188,7 +205,7 @@ qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end
                 continue;
             qint32 textTop = 0;
             if (const std::vector<WrappedLine>* lines = spanLines(box, textTop); lines && !lines->empty())
-                m_cutTexts.push_back({box.rect.top() + textTop, *lines});
+                m_cutTexts.push_back({box.control, box.rect.top() + textTop, *lines});
         }
     }
     // Up to the top of each line the cut would cross, until it crosses none.
@@ -196,7 +213,9 @@ qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end
     qint32 firstCut = -1;
     for (int round = 0; round < 64; ++round) {
         qint32 next = cut;
-        for (const auto& [top, lines] : m_cutTexts) {
+        for (const CutText& text : m_cutTexts) {
+            const qint32 top = text.top + text.carried;
+            const std::vector<WrappedLine>& lines = text.lines;
             const qreal y = cut - top;
             const auto after = std::partition_point(lines.begin(), lines.end(), [y](const WrappedLine& l) { return l.top < y; });
             if (after == lines.begin())
@@ -211,10 +230,29 @@ qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end
             firstCut = next;
         cut = next;
     }
-    // Texts whose lines never meet would leave much of the page empty: the
-    // first line met goes on the next page, and a line of another may be cut.
     if (cut > sliceTop + (end - sliceTop) / 2)
         return cut;
+    // Texts whose lines never meet would leave much of the page empty: each
+    // text the end cuts goes on from its own cut line on the next slice.
+    if (carry && m_cutTexts.size() > 1) {
+        for (CutText& text : m_cutTexts) {
+            const qint32 top = text.top + text.carried;
+            const qreal y = end - top;
+            const auto after = std::partition_point(text.lines.begin(), text.lines.end(), [y](const WrappedLine& l) { return l.top < y; });
+            if (after == text.lines.begin())
+                continue;
+            const WrappedLine& line = *(after - 1);
+            const qint32 lineTop = top + qint32(std::floor(line.top));
+            // A line taller than the room is cut wherever the page ends.
+            if (line.top + line.height <= y || lineTop <= sliceTop)
+                continue;
+            text.carried += end - lineTop;
+            m_carries[instance].push_back({end, text.control, text.carried});
+        }
+        return end;
+    }
+    // A band that cannot carry them: the first line met goes on the next
+    // page, and a line of another may be cut.
     // A line taller than the room is cut wherever the page ends.
     return firstCut > sliceTop ? firstCut : end;
 }
@@ -429,16 +467,35 @@ void ReportRenderer::itemsForPlacement(const Placement& placement, std::vector<D
     const qint32 sliceEnd = placement.sliceTop + placement.sliceHeight;
     const bool cutAbove = placement.sliceTop > 0;
     const bool cutBelow = sliceEnd < inst.height;
-    for (const ControlBox& box : boxes) {
+    // Texts that went on from their own cuts move down by what they carried,
+    // and so do the controls below them.
+    const bool carried = m_carries.count(placement.instance) > 0;
+    for (const ControlBox& band : boxes) {
         if (cancelDue())
             break;
+        std::optional<ControlBox> moved;
+        qint32 carriedEnd = 0;
+        if (carried) {
+            qint32 by = carriedBy(placement.instance, band.control, placement.sliceTop);
+            carriedEnd = carriedBy(placement.instance, band.control, sliceEnd) - by;
+            if (by == 0 && carriedEnd == 0) {
+                const QRect& designed = band.style->rect;
+                for (const ControlBox& other : boxes) {
+                    if (other.style->rect.top() + other.style->rect.height() <= designed.top())
+                        by = std::max(by, carriedBy(placement.instance, other.control, std::numeric_limits<qint32>::max()));
+                }
+            }
+            moved = band;
+            moved->rect.translate(0, by);
+        }
+        const ControlBox& box = moved ? *moved : band;
         const int top = box.rect.top();
         const int bottom = top + box.rect.height();
         // A text that goes on past a page end shows on each page the lines that are on it.
         if (((cutBelow && top < sliceEnd && bottom > sliceEnd) || (cutAbove && top < placement.sliceTop && bottom > placement.sliceTop))
             && spansSlices(box)) {
             const std::pair<qint32, qint32> part(placement.sliceTop, cutBelow ? sliceEnd : std::numeric_limits<qint32>::max());
-            controlItems(box, origin, scope, out, &part);
+            controlItems(box, origin, scope, out, &part, carriedEnd);
             continue;
         }
         const bool inSlice = top >= placement.sliceTop && (top < sliceEnd || (placement.sliceTop == 0 && placement.sliceHeight == 0));
@@ -448,7 +505,7 @@ void ReportRenderer::itemsForPlacement(const Placement& placement, std::vector<D
 }
 
 void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out,
-                                  const std::pair<qint32, qint32>* part)
+                                  const std::pair<qint32, qint32>* part, qint32 moved)
 {
     const ReportControl& c = *box.control;
     const int type = c.controlType();
@@ -498,7 +555,7 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
             return; // cancelled while it was laid out
         // The lines whose tops are in the part, from the text's top.
         const qreal from = part->first - box.rect.top() - textTop;
-        const qreal to = qreal(part->second) - box.rect.top() - textTop;
+        const qreal to = qreal(part->second) - moved - box.rect.top() - textTop;
         const auto topBefore = [](const WrappedLine& l, qreal y) { return l.top < y; };
         const size_t first = size_t(std::lower_bound(lines->begin(), lines->end(), from, topBefore) - lines->begin());
         const size_t last = size_t(std::lower_bound(lines->begin(), lines->end(), to, topBefore) - lines->begin());
@@ -613,6 +670,27 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         if (part) {
             item.rect = rect;
             item.clip = base.rect;
+            qint32 textTop = 0;
+            const std::vector<WrappedLine>* lines = spanLines(box, textTop);
+            if (!lines)
+                break; // cancelled while it was laid out
+            // Only the lines whose tops are in the part: a line a cut crosses
+            // is printed (and is text of the page) on the page it starts on.
+            const qreal from = part->first - box.rect.top() - textTop;
+            const qreal to = qreal(part->second) - moved - box.rect.top() - textTop;
+            const auto topBefore = [](const WrappedLine& l, qreal y) { return l.top < y; };
+            const auto first = std::lower_bound(lines->begin(), lines->end(), from, topBefore);
+            const auto last = std::lower_bound(first, lines->end(), to, topBefore);
+            if (first == last)
+                break;
+            const qint64 top = qint64(rect.top()) + textTop + qint64(std::floor(first->top));
+            const qint64 bottom = last == lines->end() ? qint64(item.clip.top()) + item.clip.height()
+                                                        : qint64(rect.top()) + textTop + qint64(std::floor(last->top));
+            const qint64 clipTop = std::max<qint64>(item.clip.top(), top);
+            const qint64 clipBottom = std::min<qint64>(qint64(item.clip.top()) + item.clip.height(), bottom);
+            if (clipBottom <= clipTop)
+                break;
+            item.clip = QRect(item.clip.left(), int(clipTop), item.clip.width(), int(clipBottom - clipTop));
         }
         if (!richPlainText(c, box.text, item.text))
             break; // cancelled while it was read

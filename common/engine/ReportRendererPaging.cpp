@@ -9,6 +9,7 @@
 #include "common/engine/Report.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -25,6 +26,7 @@ bool ReportRenderer::paginate(QString& error)
     const qint32 pageBottom = m_printable.bottom() + 1 - footerHeight;
     m_cutInstance = -1;
     m_cutTexts.clear();
+    m_carries.clear();
     // The room a page leaves between its header and footer: less than one
     // line of text is no room.
     constexpr qint32 MinimumBodyRoom = MinimumRoom;
@@ -258,8 +260,18 @@ bool ReportRenderer::paginate(QString& error)
                 }
                 qint32 slice = std::min(breakAt - sliceTop, room);
                 // The band goes on over the next page: no line of its texts is cut in half.
-                if (sliceTop + slice < breakAt)
-                    slice = cutBetweenLines(i, sliceTop, sliceTop + slice) - sliceTop;
+                if (sliceTop + slice < breakAt) {
+                    // Only a band that ends here may grow by what its texts carry on.
+                    const bool carry = inst.breaks.empty();
+                    slice = cutBetweenLines(i, sliceTop, sliceTop + slice, carry) - sliceTop;
+                    if (carry && m_cutInstance == i) {
+                        qint32 carried = 0;
+                        for (const CutText& text : m_cutTexts)
+                            carried = std::max(carried, text.carried);
+                        breakAt = qint32(std::min<qint64>(qint64(inst.height) + carried, std::numeric_limits<qint32>::max()));
+                        m_instances[size_t(i)].height = breakAt;
+                    }
+                }
                 m_pages.back().placements.push_back({i, sliceTop, slice, QPoint(x, y), width});
                 y += slice;
                 sliceTop += slice;
@@ -359,6 +371,7 @@ std::vector<DrawItem> ReportRenderer::flow(qint32& height)
     constexpr qint32 MaxFlowHeight = 1 << 28;
     m_printable = QRect(0, 0, m_report.ReportWidth(), MaxFlowHeight);
     buildInstances();
+    m_carries.clear(); // of the pages an earlier layout made
     std::vector<DrawItem> items;
     qint32 y = 0;
     for (int i = 0; i < int(m_instances.size()); ++i) {

@@ -13,6 +13,7 @@
 #include "common/engine/ReportSection.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -54,6 +55,27 @@ QStringList markers(const QString& text)
     return out;
 }
 
+// The lines of a second grown text beside the first, in a font whose lines
+// are of another height, and their markers: "S42" for "Side 42".
+constexpr int SideLines = 120;
+
+QString sideText()
+{
+    QStringList lines;
+    for (int i = 0; i < SideLines; ++i)
+        lines << QStringLiteral("Side %1").arg(i, 3, 10, QLatin1Char('0'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList sideMarkers(const QString& text)
+{
+    static const QRegularExpression marker(QStringLiteral("\\bSide (\\d+)\\b"));
+    QStringList out;
+    for (auto it = marker.globalMatch(text); it.hasNext();)
+        out << QStringLiteral("S") + it.next().captured(1);
+    return out;
+}
+
 QString databaseWith(const QString& path, const QString& body)
 {
     const QString name = QStringLiteral("grown-%1").arg(qHash(path));
@@ -78,6 +100,8 @@ struct Case {
     bool rich;   // the field holds rich text
     Props props; // of the grown control
     bool beside; // a fixed control beside it, and one below it
+    bool side = false; // a second grown text beside it, right-aligned, framed and filled in a large font
+    int richHalfPoints = 20; // the rich text's font size
 };
 
 } // namespace
@@ -86,11 +110,16 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
 {
     const QStringList lines = numberedLines();
     const QString plain = lines.join(QLatin1Char('\n'));
-    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
-    for (const QString& line : lines)
-        rtf += line + QStringLiteral("\\par ");
-    rtf += QLatin1Char('}');
+    const auto rtfOf = [&lines](int halfPoints) {
+        QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs%1 ").arg(halfPoints);
+        for (const QString& line : lines)
+            rtf += line + QStringLiteral("\\par ");
+        return rtf + QLatin1Char('}');
+    };
     const QStringList expected = markers(plain);
+    const QString side = sideText();
+    const QStringList expectedSide = sideMarkers(side);
+    ASSERT_EQ(expectedSide.size(), SideLines);
     ASSERT_EQ(expected.size(), Lines + (Lines + 6) / 7);
 
     const Case cases[] = {
@@ -102,13 +131,16 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
         {"text box beside fixed controls", ControlTypeTextBox, false, {{"ValueSource", "body"}}, true},
         {"framed and filled text box in a large font", ControlTypeTextBox, false,
          {{"ValueSource", "body"}, {"BorderStyle", 1}, {"BackStyle", 1}, {"BackColor", 0xCCFFFF}, {"FontSize", 13}}, false},
+        {"two labels side by side whose lines do not line up", ControlTypeLabel, false, {{"Caption", plain}, {"FontSize", 10}}, false, true},
+        {"rich text in a large font", ControlTypeRichText, true, {{"ValueSource", "body"}}, false, false, 48},
+        {"rich text beside a label", ControlTypeRichText, true, {{"ValueSource", "body"}}, false, true, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         ScopedReport report(ReportEngine::instance()->OpenReport());
         Report& r = *report.report;
-        r.SetProperty("Connection", databaseWith(dir.filePath("docs.sqlite"), c.rich ? rtf : plain));
+        r.SetProperty("Connection", databaseWith(dir.filePath("docs.sqlite"), c.rich ? rtfOf(c.richHalfPoints) : plain));
         r.SetProperty("RecordSource", "docs");
         setSection(r, SectionReportHeader, {{"Height", 700}});
         setSection(r, SectionPageHeader, {{"Height", 300}});
@@ -124,12 +156,18 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
             addControl(r, SectionDetail, ControlTypeLabel, "Beside", {4500, 0, 2000, 285}, {{"Caption", "beside"}});
             addControl(r, SectionDetail, ControlTypeLabel, "Below", {0, 500, 2000, 285}, {{"Caption", "below"}});
         }
+        if (c.side) {
+            addControl(r, SectionDetail, ControlTypeLabel, "Side", {4500, 0, 5000, 400},
+                       {{"Caption", side}, {"CanGrow", true}, {"FontSize", 24}, {"Alignment", 3}, {"BorderStyle", 1}, {"BackStyle", 1},
+                        {"BackColor", 0xCCFFFF}});
+        }
 
         ReportRenderer& renderer = r.renderer(true);
         const int pages = renderer.pageCount();
         const bool framed = std::any_of(c.props.begin(), c.props.end(), [](const auto& p) { return QLatin1String(p.first) == "BorderStyle"; });
         int firstTextPage = 0;
         QStringList shown; // of the page model, for plain texts
+        QStringList shownSide;
         int besides = 0;
         int belowPage = 0;
         for (int p = 1; p <= pages; ++p) {
@@ -153,17 +191,18 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
                 besides += name == QLatin1String("Beside") ? 1 : 0;
                 if (name == QLatin1String("Below"))
                     belowPage = p;
-                if (name != QLatin1String("Body"))
+                const bool isSide = name == QLatin1String("Side");
+                if (name != QLatin1String("Body") && !isSide)
                     continue;
                 const QRect painted = item.shownRect();
                 EXPECT_LT(painted.bottom(), footTop) << "part of the text is painted over the page footer or past the page";
                 if (p > 1) {
                     EXPECT_GT(painted.top(), headBottom) << "part of the text is painted over the page header";
                 }
-                hasFrame = hasFrame || item.kind == DrawItem::Kind::Frame;
+                hasFrame = hasFrame || (!isSide && item.kind == DrawItem::Kind::Frame);
                 if (item.kind == DrawItem::Kind::Text) {
                     hasText = true;
-                    shown << item.text;
+                    (isSide ? shownSide : shown) << item.text;
                     // Every line of the item fits its box: the painter cuts none.
                     const QFont font = reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline);
                     const qreal needed =
@@ -191,6 +230,9 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
         if (!c.rich) {
             EXPECT_EQ(markers(shown.join(QLatin1Char('\n'))), expected);
         }
+        if (c.side) {
+            EXPECT_EQ(sideMarkers(shownSide.join(QLatin1Char('\n'))), expectedSide);
+        }
 
         // What the pages show as printed.
         const QString pdf = dir.filePath("grown.pdf");
@@ -201,12 +243,24 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
         const QStringList printedPages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         ASSERT_EQ(printedPages.size(), pages);
         QStringList printed;
+        QStringList printedSide;
+        QHash<QString, int> printedOn; // the page a marker was first printed on
         for (int p = firstTextPage; p <= pages; ++p) {
             const QStringList onPage = markers(printedPages[p - 1]);
-            EXPECT_FALSE(onPage.isEmpty()) << "page " << p << " shows nothing of the text";
+            const QStringList sideOnPage = sideMarkers(printedPages[p - 1]);
+            EXPECT_FALSE(onPage.isEmpty() && sideOnPage.isEmpty()) << "page " << p << " shows nothing of the text";
             printed << onPage;
+            printedSide << sideOnPage;
+            for (const QString& m : onPage + sideOnPage) {
+                const int first = printedOn.value(m, p);
+                EXPECT_EQ(first, p) << qPrintable(m) << " is printed on page " << first << " and again on page " << p;
+                printedOn.insert(m, first);
+            }
         }
         EXPECT_EQ(printed, expected) << "lines lost, doubled or out of order";
+        if (c.side) {
+            EXPECT_EQ(printedSide, expectedSide) << "lines of the second text lost, doubled or out of order";
+        }
     }
 }
 
