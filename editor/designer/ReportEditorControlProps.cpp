@@ -92,6 +92,12 @@ void frmReportEditor::ControlPropertyChanged(const QString& name)
         design->ApplyProperties(m_document.Report()->Controls()->Item(name), -1);
 }
 
+void frmReportEditor::ShowStoredLooks(const QStringList& names)
+{
+    for (const QString& name : names)
+        ControlPropertyChanged(name);
+}
+
 void frmReportEditor::ControlsGeometryChanged(const QStringList& names)
 {
     for (const QString& name : names) {

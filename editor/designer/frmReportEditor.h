@@ -210,6 +210,9 @@ public:
     std::vector<int> SelectedDesignIndices() const;
     // The names of those controls, in that order.
     QStringList SelectedControlNames() const;
+    // The design controls of the named controls show what the report holds
+    // for them again (a text shown while it was typed is gone).
+    void ShowStoredLooks(const QStringList& names);
     // The reference control of the selection (kept by the selection code).
     void SetLastSelectedControl(qint16 index) override { m_lastSelectedControl = index; }
 

@@ -17,7 +17,14 @@ namespace {
 class ModelSelection : public SelectionProperties {
 public:
     explicit ModelSelection(const TablProperties& model) : m_model(model) {}
-    bool IsProperty(const QString& name) const override { return m_model.IsProperty(name); }
+    bool IsProperty(const QString& name) const override
+    {
+        // Several controls of which some carry no font share no font: the
+        // toolbar's font boxes read blank then, not the last font shown.
+        const bool fontBox = name.compare(QLatin1String("FontName"), Qt::CaseInsensitive) == 0
+                             || name.compare(QLatin1String("FontSize"), Qt::CaseInsensitive) == 0;
+        return m_model.IsProperty(name) || (fontBox && m_model.SelectionCount > 1);
+    }
     QVariant Value(const QString& name) const override { return m_model.Properties(name); }
 
 private:

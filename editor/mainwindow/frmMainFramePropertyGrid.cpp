@@ -28,6 +28,7 @@
 
 #include <QDockWidget>
 #include <QFrame>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,7 +67,19 @@ public:
             if (valueSource && (control->ControlType() == 106 || control->ControlType() == 105))
                 continue;
             control->setText(text);
+            if (!m_typedInto.contains(control->Tag()))
+                m_typedInto << control->Tag();
         }
+        m_typedWindow = editor;
+    }
+    void DropTypedText() override
+    {
+        // The controls typed into, not the selection of now: a click may
+        // have moved it before the editor closed.
+        if (m_typedWindow)
+            m_typedWindow->ShowStoredLooks(m_typedInto);
+        m_typedWindow = nullptr;
+        m_typedInto.clear();
     }
     void ResetPanelPointer() override
     {
@@ -85,6 +98,9 @@ private:
 
     frmMainFrame& m_frame;
     std::function<frmReportEditor*()> m_activeEditor;
+    // Where typed text shows that the report does not hold yet.
+    QPointer<frmReportEditor> m_typedWindow;
+    QStringList m_typedInto;
 };
 
 } // namespace

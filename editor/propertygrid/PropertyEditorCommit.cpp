@@ -107,10 +107,12 @@ void PropertyGridView::textBoxKeyDown(int& keyCode, int shift)
     if (keyCode != KeyEscape)
         return;
     keyCode = 0;
-    // The opened text comes back (on the design controls too); the focus
-    // loss then finds nothing to write.
+    // The opened text comes back and the focus loss finds nothing to write.
+    // With several controls selected that text is blank: the design
+    // controls take their own values back from the report as the editor
+    // closes, never the editor's text.
     m_txtProperty->setText(m_openedText);
-    textChanged();
+    m_propertyEditDirty = false;
     UtilityGlobal::SetFocusTo(&m_grid);
     HidePropertyEditors(false);
 }
@@ -177,6 +179,9 @@ void PropertyGridView::textChanged()
         m_host.ShowTypedText(m_txtProperty->text(), true);
     else if (name == QLatin1String("CAPTION"))
         m_host.ShowTypedText(m_txtProperty->text(), false);
+    else
+        return;
+    m_typedTextShown = true;
 }
 
 void PropertyGridView::comboClick()
@@ -278,6 +283,10 @@ void PropertyGridView::HidePropertyEditors(bool focusGrid)
         if (focus && (focus == editor || editor->isAncestorOf(focus)))
             UtilityGlobal::SetFocusTo(&m_grid);
         editor->hide();
+    }
+    if (m_typedTextShown) {
+        m_typedTextShown = false;
+        m_host.DropTypedText();
     }
 }
 

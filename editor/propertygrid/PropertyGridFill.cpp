@@ -120,6 +120,10 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
             // A code value never shows in the clear, not even in a hidden
             // column; its editor reads it from the record.
             grid->SetTextMatrix(r, 3, QString(10, QLatin1Char('*')));
+        } else if (type == QLatin1String("COLOR") && record.IntValue == -1) {
+            // Controls that disagree: no colour (a blank value would read
+            // as black) and no square.
+            grid->SetTextMatrix(r, 3, QString());
         } else if (type == QLatin1String("COLOR")) {
             if (!vb::isNull(record.Value()))
                 m_strip.SetColor(r + 1, qint32(record.Value().toLongLong()));

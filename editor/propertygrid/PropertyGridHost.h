@@ -29,6 +29,9 @@ public:
     // every one for a caption, all but check boxes and option buttons for a
     // value source. Only their shown text changes.
     virtual void ShowTypedText(const QString& text, bool valueSource) = 0;
+    // The design controls that showed typed text show again what the
+    // report holds for each of them (the typed text was dropped or written).
+    virtual void DropTypedText() = 0;
     // The side panel's mouse pointer goes back to the default.
     virtual void ResetPanelPointer() = 0;
 };

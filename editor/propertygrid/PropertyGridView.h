@@ -232,4 +232,6 @@ private:
     int m_connTypeIndex = -1;
     // The text the text box opened with (Esc puts it back).
     QString m_openedText;
+    // The design controls show text typed in the text box.
+    bool m_typedTextShown = false;
 };

@@ -67,6 +67,21 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, to);
         QCoreApplication::processEvents();
     }
+    // A click on a design control, with Shift held down as a user holds it.
+    void clickControl(int index, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWindow* window = m_main->windowHandle();
+        const QPoint at = middleOf(*m_editor, index);
+        QTest::mouseMove(window, at + QPoint(1, 0));
+        QTest::mouseMove(window, at);
+        if (modifiers & Qt::ShiftModifier)
+            QTest::keyPress(window, Qt::Key_Shift);
+        QTest::mouseClick(window, Qt::LeftButton, modifiers, at);
+        if (modifiers & Qt::ShiftModifier)
+            QTest::keyRelease(window, Qt::Key_Shift);
+        QCoreApplication::processEvents();
+        settle();
+    }
     int indexOf(frmReportEditor& editor, const QString& name) const
     {
         for (int i = 1; i <= editor.TablCtlUBound(); ++i)

@@ -23,7 +23,9 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/Ruler.h"
+#include "editor/propertygrid/ColorControl.h"
 #include "editor/design/SectionControl.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/document/UndoStore.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/GestureController.h"
@@ -992,4 +994,95 @@ TEST_F(DesignWindowUseTest, AClickOnTheDesignWindowEndsTheGridEditAndTakesTheKey
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
+// Esc in a row whose text the design controls show while it is typed: each
+// control edited shows again what the report holds for it, whether one
+// control was selected or several that disagree, and nothing is written.
+TEST_F(DesignWindowUseTest, EscShowsEachControlItsStoredTextAgain)
+{
+    m_main->SetLanguage(1);
+    const struct {
+        const char* row;
+        const char* property;
+        std::vector<const char*> controls;
+    } cases[] = {
+        {"CAPTION", "Caption", {"KopfMenge", "KopfBetrag"}},
+        {"CAPTION", "Caption", {"KopfMenge"}},
+        {"VALUESOURCE", "ValueSource", {"Menge", "Betrag"}},
+        {"VALUESOURCE", "ValueSource", {"Artikel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " of " + std::to_string(c.controls.size()) + " control(s)");
+        std::vector<int> indices;
+        for (const char* name : c.controls) {
+            indices.push_back(indexOf(*m_editor, QLatin1String(name)));
+            ASSERT_GT(indices.back(), 0) << name;
+        }
+        for (size_t i = 0; i < indices.size(); ++i)
+            clickControl(indices[i], i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+        ASSERT_EQ(m_editor->SelCount(), qint16(indices.size()));
+        ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
+        QLineEdit* box = m_main->txtProperty();
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("Anz"));
+        for (const int index : indices)
+            EXPECT_EQ(m_editor->TablCtl(index)->Text(), QStringLiteral("Anz")) << "shown while it is typed";
+
+        QTest::keyClick(box, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(box->isVisible());
+        for (const int index : indices) {
+            const TablControl* design = m_editor->TablCtl(index);
+            const QString stored =
+                m_editor->Document().Report()->Controls()->Item(design->Tag())->GetProperty(QLatin1String(c.property)).toString();
+            EXPECT_NE(stored, QStringLiteral("Anz"));
+            EXPECT_EQ(design->Text(), stored) << design->Tag().toStdString();
+        }
+        if (indices.size() > 1)
+            EXPECT_EQ(gridValue(QLatin1String(c.row)), QString()) << "the grid shows the values differ";
+        EXPECT_FALSE(m_editor->Document().CanUndo()) << "nothing was written";
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// Values the selected controls disagree on show blank: the colour row
+// without a colour square, and the toolbar's font size after Select all
+// followed one control's size.
+TEST_F(DesignWindowUseTest, ValuesTheSelectionDisagreesOnShowBlank)
+{
+    m_main->SetLanguage(1);
+    const char* const names[] = {"KopfMenge", "KopfBetrag", "Menge", "Betrag", "Artikel"};
+    std::vector<int> indices;
+    qint32 color = 0x102030;
+    ReportDocument& document = m_editor->Document();
+    for (const char* name : names) {
+        indices.push_back(indexOf(*m_editor, QLatin1String(name)));
+        ASSERT_GT(indices.back(), 0) << name;
+        document.SetControlProperty(document.Report()->Controls()->Item(QLatin1String(name)), QStringLiteral("BackColor"),
+                                    color);
+        color += 0x010101;
+    }
+    for (size_t i = 0; i < indices.size(); ++i)
+        clickControl(indices[i], i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+    ASSERT_EQ(m_editor->SelCount(), qint16(indices.size()));
+    const int row = gridRowOf(QStringLiteral("BACKCOLOR"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(gridValue(QStringLiteral("BACKCOLOR")).trimmed(), QString());
+    EXPECT_EQ(m_main->cctProps()->Color(row + 1), -1) << "no colour square";
+
+    // One control's size, then every control: the sizes differ.
+    const int title = indexOf(*m_editor, QStringLiteral("Titel"));
+    ASSERT_GT(title, 0);
+    clickControl(title);
+    QComboBox* size = m_main->cboFontSize();
+    ASSERT_EQ(size->currentText(), QStringLiteral("16"));
+    m_editor->picReport()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    settle();
+    ASSERT_GT(m_editor->SelCount(), 5);
+    EXPECT_EQ(size->currentText(), QString());
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 } // namespace
+

@@ -34,6 +34,7 @@ public:
     void FillPaperBins(zcCombo*) override {}
     void FillPrinterFontList(zcCombo*) override {}
     void ShowTypedText(const QString&, bool) override {}
+    void DropTypedText() override {}
     void ResetPanelPointer() override {}
 };
 

@@ -90,6 +90,7 @@ public:
     {
         typed << (valueSource ? QStringLiteral("source:") : QStringLiteral("caption:")) + text;
     }
+    void DropTypedText() override { typed << QStringLiteral("stored"); }
     void ResetPanelPointer() override { ++pointerResets; }
 
     QWidget* owner = nullptr;

@@ -202,7 +202,7 @@ TEST_F(PropertyEditorsTest, CommitPaths)
         EXPECT_TRUE(editor.UndoGroups().empty()) << name;
         EXPECT_EQ(shown(), QString()) << name;
     }
-    EXPECT_EQ(host.typed.last(), QStringLiteral("caption:World"));
+    EXPECT_EQ(host.typed.last(), QStringLiteral("stored"));
 
     // Focus loss without a change writes nothing; with one it writes.
     editor.ForgetUndoGroups();
