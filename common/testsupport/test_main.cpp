@@ -3,6 +3,7 @@
 // private folder for registry hives, settings and logs so no test ever
 // touches the user's real configuration.
 
+#include "common/testsupport/PrivateSettings.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/GuardedApplication.h"
 
@@ -14,7 +15,7 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<QTemporaryDir> g_configDir;
+std::unique_ptr<testsupport::PrivateSettings> g_configDir;
 }
 
 namespace testsupport {
@@ -29,15 +30,9 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    g_configDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tabulon-test-XXXXXX");
-    const QByteArray dir = g_configDir->path().toUtf8();
-    qputenv("TABULON_REGISTRY_DIR", dir + "/registry");
-    qputenv("XDG_CONFIG_HOME", dir + "/config");
-    qputenv("XDG_DATA_HOME", dir + "/data");
-    qputenv("XDG_CACHE_HOME", dir + "/cache");
-    qputenv("XDG_STATE_HOME", dir + "/state");
+    g_configDir = std::make_unique<testsupport::PrivateSettings>(QStringLiteral("tabulon-test"));
     // No test mode: it sends every process to one shared ~/.qttest, while
-    // the XDG folders above are this process's own.
+    // the private settings' XDG folders are this process's own.
 
     GuardedApplication app(argc, argv);
     QApplication::setOrganizationName("VORLENK");

@@ -3,6 +3,7 @@
 //   QT_QPA_PLATFORM=offscreen converter_pictures <output folder>
 // Exits with 1 when a picture could not be written.
 
+#include "common/testsupport/PrivateSettings.h"
 #include "converter/tests/RunTestSupport.h"
 
 #include "common/controls/zcXPButton.h"
@@ -33,14 +34,7 @@ void setLanguage(int language)
 
 int main(int argc, char** argv)
 {
-    // Settings, registry and caches of this run only, never the user's.
-    QTemporaryDir settings;
-    const QByteArray own = settings.path().toUtf8();
-    qputenv("TABULON_REGISTRY_DIR", own + "/registry");
-    qputenv("XDG_CONFIG_HOME", own + "/config");
-    qputenv("XDG_DATA_HOME", own + "/data");
-    qputenv("XDG_CACHE_HOME", own + "/cache");
-    qputenv("XDG_STATE_HOME", own + "/state");
+    const testsupport::PrivateSettings settings;
     QApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     QTemporaryDir target;

@@ -4,6 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen mainwindow_pictures <output folder>
 // Exits with 1 when the sample did not open or a picture was not written.
 
+#include "common/testsupport/PrivateSettings.h"
 #include "common/controls/cZCMenuBar.h"
 #include "editor/app/EditorProgram.h"
 #include "common/utility/GuardedApplication.h"
@@ -29,8 +30,7 @@
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir settings;
-    qputenv("TABULON_REGISTRY_DIR", settings.path().toUtf8());
+    const testsupport::PrivateSettings settings;
     GuardedApplication qtApp(argc, argv);
     EditorProgram::Install();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));

@@ -4,6 +4,7 @@
 // With --screen <file> it grabs the whole (virtual) screen instead, to see
 // a running editor under xvfb-run.
 
+#include "common/testsupport/PrivateSettings.h"
 #include "common/registry/Registry.h"
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorOptions.h"
@@ -24,8 +25,7 @@ int main(int argc, char** argv)
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen && screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
-    QTemporaryDir settings;
-    qputenv("TABULON_REGISTRY_DIR", settings.path().toUtf8());
+    const testsupport::PrivateSettings settings;
     QApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     out.mkpath(QStringLiteral("."));
