@@ -80,6 +80,9 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
 
 frmMainFrame::~frmMainFrame()
 {
+    // The report windows that go with the window no longer hand a grid
+    // edit over to each other.
+    m_unloaded = true;
     if (m_session.MainWindow() == this)
         m_session.SetMainWindow(nullptr);
 }

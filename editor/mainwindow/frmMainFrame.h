@@ -463,6 +463,10 @@ private:
     // The selected controls onto the clipboard, as the editor's clipboard text.
     void copyControls(frmReportEditor& editor);
     void writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value);
+    // The font boxes' texts as the selection shows them are what leaving
+    // a box compares with: unchanged, nothing is written or refused. The
+    // texts before the command state's update tell what it changed.
+    void keepShownFonts(const QString& nameBefore, const QString& sizeBefore);
     // Typed text that is no font size: the box shows the saved size again.
     void refuseFontSize();
     void refuseFontName();

@@ -38,6 +38,12 @@ frmReportEditor* frmMainFrame::ActiveReportEditor() const
 void frmMainFrame::SetActiveEditor(frmReportEditor* editor)
 {
     m_timChangeForm->stop();
+    // An open grid edit goes to the window it was editing before another
+    // one becomes active (a report tab, the window list, a new report).
+    if (!m_unloaded && m_session.ActiveWindow() && m_session.ActiveWindow() != static_cast<ReportWindowInterface*>(editor)) {
+        const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SetActiveEditor"));
+        goOn([&] { CommitPropertyEdit(); });
+    }
     m_session.SetActiveWindow(editor);
     listenToActiveDocument(editor);
     m_timChangeForm->start();

@@ -5,6 +5,8 @@
 
 #include "editor/mainwindow/frmMainFrame.h"
 
+#include "common/controls/zcCombo.h"
+
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
@@ -67,7 +69,10 @@ CommandStateTargets frmMainFrame::CommandTargets()
 
 void frmMainFrame::UpdateCommandState()
 {
+    const QString name = m_cboFontName ? m_cboFontName->currentText() : QString();
+    const QString size = m_cboFontSize ? m_cboFontSize->currentText() : QString();
     CommandState::UpdateCommandState(CommandSources(), CommandTargets());
+    keepShownFonts(name, size);
 }
 
 void frmMainFrame::UpdateEditMenu()

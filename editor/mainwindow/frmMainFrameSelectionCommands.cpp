@@ -200,6 +200,19 @@ void frmMainFrame::cboFontSize_LostFocus()
     m_savedFontSize = *size;
 }
 
+void frmMainFrame::keepShownFonts(const QString& nameBefore, const QString& sizeBefore)
+{
+    // A box being typed into keeps what it had when it took the keyboard,
+    // unless the selection put another text into it.
+    const auto typing = [](zcCombo* box) {
+        return box->hasFocus() || (box->lineEdit() && box->lineEdit()->hasFocus());
+    };
+    if (m_cboFontName && (!typing(m_cboFontName) || m_cboFontName->currentText() != nameBefore))
+        m_savedFontName = m_cboFontName->currentText();
+    if (m_cboFontSize && (!typing(m_cboFontSize) || m_cboFontSize->currentText() != sizeBefore))
+        m_savedFontSize = fontSizeOf(m_cboFontSize->currentText()).value_or(0);
+}
+
 void frmMainFrame::refuseFontSize()
 {
     // The box shows the current size again and the user learns why.

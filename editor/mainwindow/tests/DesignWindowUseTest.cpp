@@ -20,6 +20,7 @@
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
+#include "common/controls/TabStrip.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 #include "editor/design/Ruler.h"
@@ -1082,6 +1083,138 @@ TEST_F(DesignWindowUseTest, ValuesTheSelectionDisagreesOnShowBlank)
     ASSERT_GT(m_editor->SelCount(), 5);
     EXPECT_EQ(size->currentText(), QString());
     EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// The toolbar's font boxes over a selection that disagrees (Ctrl+A takes in
+// controls without a font) read blank; a box clicked into and left blank
+// writes and refuses nothing, also after a size chosen for one control was
+// undone while the box kept the keyboard.
+TEST_F(DesignWindowUseTest, AFontBoxLeftBlankOverAMixedSelectionWritesAndRefusesNothing)
+{
+    m_main->SetLanguage(1);
+    ReportDocument& document = m_editor->Document();
+    const int title = indexOf(*m_editor, QStringLiteral("Titel"));
+    ASSERT_GT(title, 0);
+    const auto leaveBox = [&] {
+        QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+        const QRect last = m_editor->TablSectionCtrl(24)->geometry();
+        clickInWindow(surface->mapTo(m_main.get(), QPoint(40, last.bottom() + 12)));
+        settle();
+    };
+    for (QComboBox* box : {static_cast<QComboBox*>(m_main->cboFontSize()), static_cast<QComboBox*>(m_main->cboFontName())}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        // A single control first, so that the size box showed a value before
+        // (the title takes its font name from the report: that box is blank).
+        clickControl(title);
+        if (box == m_main->cboFontSize())
+            ASSERT_FALSE(box->currentText().isEmpty());
+        m_editor->picReport()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        settle();
+        ASSERT_GT(m_editor->SelCount(), 5);
+        ASSERT_EQ(box->currentText(), QString());
+        m_dialogs.calls.clear();
+        const bool couldUndo = document.CanUndo();
+        const int group = document.Undo().CurrentGroup();
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(box->lineEdit()->hasFocus());
+        leaveBox();
+        EXPECT_FALSE(box->lineEdit()->hasFocus());
+        EXPECT_EQ(m_dialogs.calls.size(), 0u) << "leaving the blank box refused something";
+        EXPECT_EQ(document.CanUndo(), couldUndo);
+        EXPECT_EQ(document.Undo().CurrentGroup(), group);
+    }
+    // A size chosen for one control and undone while the box keeps the
+    // keyboard: the box shows the size the control has again, and leaving it
+    // writes nothing.
+    clickControl(title);
+    QComboBox* size = m_main->cboFontSize();
+    const QString before = size->currentText();
+    QTest::mouseClick(size->lineEdit(), Qt::LeftButton);
+    size->setCurrentText(QStringLiteral("22"));
+    emit static_cast<zcCombo*>(m_main->cboFontSize())->Click();
+    settle();
+    ASSERT_EQ(document.Report()->Controls()->Item(QStringLiteral("Titel"))->GetProperty(QStringLiteral("FontSize")).toInt(), 22);
+    m_dialogs.calls.clear();
+    m_main->Undo();
+    settle();
+    EXPECT_EQ(size->currentText(), before);
+    const int group = document.Undo().CurrentGroup();
+    leaveBox();
+    EXPECT_EQ(m_dialogs.calls.size(), 0u);
+    EXPECT_EQ(document.Report()->Controls()->Item(QStringLiteral("Titel"))->GetProperty(QStringLiteral("FontSize")).toString(), before);
+    EXPECT_EQ(document.Undo().CurrentGroup(), group);
+}
+
+// Typing in the grid and then turning to another report by its tab: the
+// typed text goes to the controls it was typed for, in one undo step of
+// their report, and no editor is left open over the other report's grid.
+TEST_F(DesignWindowUseTest, ATypedValueGoesToItsReportWhenAnotherTabIsChosen)
+{
+    m_main->SetLanguage(1);
+    frmReportEditor* first = m_editor;
+    QString other = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
+    ASSERT_TRUE(m_app->OpenReport(other, false, false));
+    settle();
+    ASSERT_EQ(m_main->ReportHost()->ReportWindows().size(), 2);
+    frmReportEditor* second = m_main->ReportHost()->ReportWindows().value(1);
+    ASSERT_NE(second, first);
+    TabStrip* tabs = m_main->tbsReports();
+    const auto clickTab = [&](int number) {
+        const TabStripTab tab = tabs->Tabs().Item(number);
+        const QPoint at(vb::twipsToPixels(tab.Left() + tab.Width() / 2), vb::twipsToPixels(tab.Top() + tab.Height() / 2));
+        clickInWindow(tabs->mapTo(m_main.get(), at));
+        settle();
+    };
+    clickTab(1);
+    ASSERT_EQ(m_main->ActiveReportEditor(), first);
+    m_editor = first;
+    const int a = indexOf(*first, QStringLiteral("KopfMenge")), b = indexOf(*first, QStringLiteral("KopfBetrag"));
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    const struct {
+        const char* what;
+        std::vector<int> controls;
+        QString typed;
+    } selections[] = {{"one label", {a}, QStringLiteral("Eins")}, {"two labels", {a, b}, QStringLiteral("TabSw")}};
+    for (const auto& sel : selections) {
+        SCOPED_TRACE(sel.what);
+        for (size_t i = 0; i < sel.controls.size(); ++i)
+            clickControl(sel.controls[i], i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
+        ASSERT_EQ(first->SelCount(), qint16(sel.controls.size()));
+        m_dialogs.calls.clear();
+        const auto captions = [&] {
+            QStringList shown;
+            for (const int index : sel.controls)
+                shown << first->Document().Report()->Controls()->Item(first->TablCtl(index)->Tag())->GetProperty(
+                    QStringLiteral("Caption")).toString();
+            return shown;
+        };
+        const QStringList before = captions();
+        ASSERT_TRUE(clickGridValue(QStringLiteral("CAPTION")));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, sel.typed);
+        clickTab(2);
+        EXPECT_EQ(m_main->ActiveReportEditor(), second);
+        for (const int index : sel.controls)
+            EXPECT_EQ(first->Document().Report()->Controls()->Item(first->TablCtl(index)->Tag())->GetProperty(
+                          QStringLiteral("Caption")).toString(),
+                      sel.typed);
+        EXPECT_EQ(m_dialogs.calls.size(), 0u);
+        EXPECT_TRUE(errorBoxes().isEmpty()) << errorBoxes().join(QLatin1Char('\n')).toStdString();
+        // The other report's grid has no editor left open.
+        EXPECT_FALSE(QApplication::focusWidget() && m_main->isAncestorOf(QApplication::focusWidget())
+                     && QApplication::focusWidget()->inherits("QLineEdit")
+                     && QApplication::focusWidget()->isVisible()
+                     && qobject_cast<QLineEdit*>(QApplication::focusWidget())->text() == sel.typed);
+        clickTab(1);
+        ASSERT_EQ(m_main->ActiveReportEditor(), first);
+        // One undo step gives each control its own caption back.
+        first->Document().RunUndoAction(UndoActionUndo);
+        EXPECT_EQ(captions(), before);
+    }
 }
 
 } // namespace
