@@ -542,6 +542,29 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         applyFont(item, style.font);
         out.push_back(std::move(item));
     };
+    // The text's lines whose tops are in the part, [first, last) of lines,
+    // the lines laid out from textTop below the box's top; lines is null
+    // when the layout was cancelled. A line a cut crosses is printed (and is
+    // text of the page) on the page it starts on.
+    struct PartLines {
+        const std::vector<WrappedLine>* lines = nullptr;
+        qint32 textTop = 0;
+        size_t first = 0, last = 0;
+    };
+    const auto partLines = [&]() {
+        PartLines span;
+        span.lines = spanLines(box, span.textTop);
+        if (!span.lines)
+            return span;
+        const qreal from = part->first - box.rect.top() - span.textTop;
+        const qreal to = qreal(part->second) - moved - box.rect.top() - span.textTop;
+        const auto topBefore = [](const WrappedLine& l, qreal y) { return l.top < y; };
+        const auto begin = span.lines->begin();
+        const auto first = std::lower_bound(begin, span.lines->end(), from, topBefore);
+        span.first = size_t(first - begin);
+        span.last = size_t(std::lower_bound(first, span.lines->end(), to, topBefore) - begin);
+        return span;
+    };
     // A text box or label: the whole text, or the lines of the part.
     const auto boxText = [&](int alignment) {
         const QRect whole = rect.adjusted(TextInset, TextInset / 2, -TextInset, 0);
@@ -549,16 +572,11 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
             text(whole, box.text, alignment);
             return;
         }
-        qint32 textTop = 0;
-        const std::vector<WrappedLine>* lines = spanLines(box, textTop);
-        if (!lines)
+        const PartLines span = partLines();
+        if (!span.lines)
             return; // cancelled while it was laid out
-        // The lines whose tops are in the part, from the text's top.
-        const qreal from = part->first - box.rect.top() - textTop;
-        const qreal to = qreal(part->second) - moved - box.rect.top() - textTop;
-        const auto topBefore = [](const WrappedLine& l, qreal y) { return l.top < y; };
-        const size_t first = size_t(std::lower_bound(lines->begin(), lines->end(), from, topBefore) - lines->begin());
-        const size_t last = size_t(std::lower_bound(lines->begin(), lines->end(), to, topBefore) - lines->begin());
+        const std::vector<WrappedLine>* lines = span.lines;
+        const size_t first = span.first, last = span.last;
         if (first >= last)
             return;
         const int top = whole.top() + int(std::floor((*lines)[first].top));
@@ -670,22 +688,16 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         if (part) {
             item.rect = rect;
             item.clip = base.rect;
-            qint32 textTop = 0;
-            const std::vector<WrappedLine>* lines = spanLines(box, textTop);
-            if (!lines)
+            const PartLines span = partLines();
+            if (!span.lines)
                 break; // cancelled while it was laid out
-            // Only the lines whose tops are in the part: a line a cut crosses
-            // is printed (and is text of the page) on the page it starts on.
-            const qreal from = part->first - box.rect.top() - textTop;
-            const qreal to = qreal(part->second) - moved - box.rect.top() - textTop;
-            const auto topBefore = [](const WrappedLine& l, qreal y) { return l.top < y; };
-            const auto first = std::lower_bound(lines->begin(), lines->end(), from, topBefore);
-            const auto last = std::lower_bound(first, lines->end(), to, topBefore);
-            if (first == last)
+            if (span.first >= span.last)
                 break;
-            const qint64 top = qint64(rect.top()) + textTop + qint64(std::floor(first->top));
-            const qint64 bottom = last == lines->end() ? qint64(item.clip.top()) + item.clip.height()
-                                                        : qint64(rect.top()) + textTop + qint64(std::floor(last->top));
+            const std::vector<WrappedLine>& lines = *span.lines;
+            const qint64 top = qint64(rect.top()) + span.textTop + qint64(std::floor(lines[span.first].top));
+            const qint64 bottom = span.last == lines.size()
+                                      ? qint64(item.clip.top()) + item.clip.height()
+                                      : qint64(rect.top()) + span.textTop + qint64(std::floor(lines[span.last].top));
             const qint64 clipTop = std::max<qint64>(item.clip.top(), top);
             const qint64 clipBottom = std::min<qint64>(qint64(item.clip.top()) + item.clip.height(), bottom);
             if (clipBottom <= clipTop)

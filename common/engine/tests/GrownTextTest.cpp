@@ -76,24 +76,6 @@ QStringList sideMarkers(const QString& text)
     return out;
 }
 
-QString databaseWith(const QString& path, const QString& body)
-{
-    const QString name = QStringLiteral("grown-%1").arg(qHash(path));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec("CREATE TABLE docs (body TEXT)"));
-        q.prepare("INSERT INTO docs VALUES (?)");
-        q.addBindValue(body);
-        EXPECT_TRUE(q.exec());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return path;
-}
-
 struct Case {
     const char* name;
     int type;
@@ -140,7 +122,7 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
         QTemporaryDir dir;
         ScopedReport report(ReportEngine::instance()->OpenReport());
         Report& r = *report.report;
-        r.SetProperty("Connection", databaseWith(dir.filePath("docs.sqlite"), c.rich ? rtfOf(c.richHalfPoints) : plain));
+        r.SetProperty("Connection", enginetest::oneBodyDatabase(dir.filePath("docs.sqlite"), c.rich ? rtfOf(c.richHalfPoints) : plain));
         r.SetProperty("RecordSource", "docs");
         setSection(r, SectionReportHeader, {{"Height", 700}});
         setSection(r, SectionPageHeader, {{"Height", 300}});

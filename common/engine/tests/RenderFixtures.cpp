@@ -204,4 +204,22 @@ Report* salesReport(const QString& database)
     return r;
 }
 
+QString oneBodyDatabase(const QString& path, const QString& body)
+{
+    const QString name = QStringLiteral("body-%1").arg(qHash(path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("CREATE TABLE docs (body TEXT)"));
+        q.prepare("INSERT INTO docs VALUES (?)");
+        q.addBindValue(body);
+        EXPECT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return path;
+}
+
 } // namespace enginetest

@@ -82,6 +82,9 @@ int pdfPages(const QString& path);
 // A table "sales" (region, city, amount, n) with `rows` records: regions
 // "North"/"South"/"West" in turn, two cities each, amount = n % 10 + 0.5.
 QString makeSalesDatabase(const QString& path, int rows);
+// A database at path of one record whose field "body" of table "docs"
+// holds body; answers path.
+QString oneBodyDatabase(const QString& path, const QString& body);
 
 using Props = std::vector<std::pair<const char*, QVariant>>;
 engine::ReportControl* addControl(engine::Report& report, int section, int type, const QString& name, QRect twips,

@@ -386,25 +386,6 @@ TEST(DrawingProgress, ACancelWhileAPageOfVeryManyControlsIsMadeEndsTheRunAtOnce)
 
 namespace {
 
-// A database of one record whose field "body" holds `body`.
-QString oneBodyDatabase(const QString& path, const QString& body)
-{
-    const QString name = QStringLiteral("body-%1").arg(qHash(path));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec("CREATE TABLE docs (body TEXT)"));
-        q.prepare("INSERT INTO docs VALUES (?)");
-        q.addBindValue(body);
-        EXPECT_TRUE(q.exec());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return path;
-}
-
 // A detail band of `controls` controls of one type over the field "body".
 QString bodyReport(const QString& folder, const QString& database, int type, int controls, bool canGrow,
                    const QString& more = QString(), const QString& source = QStringLiteral("body"))
@@ -494,7 +475,7 @@ TEST(ControlProgress, WorkInsideOneControlHearsTheHandlerAndStopsOnCancel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString file = bodyReport(dir.path(), oneBodyDatabase(dir.filePath("body.sqlite"), c.body), ControlTypeRichText, 1, true);
+        const QString file = bodyReport(dir.path(), enginetest::oneBodyDatabase(dir.filePath("body.sqlite"), c.body), ControlTypeRichText, 1, true);
         ScopedReport report(ReportEngine::instance()->OpenReport(file));
         ASSERT_TRUE(report);
         const Heard full = layOut(*report.report, -1);
@@ -543,7 +524,7 @@ TEST(ControlProgress, ALongPlainTextHearsTheHandlerAndIsMeasuredOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString file = bodyReport(dir.path(), oneBodyDatabase(dir.filePath("body.sqlite"), body), c.type, 1, true, c.more, c.source);
+        const QString file = bodyReport(dir.path(), enginetest::oneBodyDatabase(dir.filePath("body.sqlite"), body), c.type, 1, true, c.more, c.source);
         ScopedReport report(ReportEngine::instance()->OpenReport(file));
         ASSERT_TRUE(report);
         const Heard full = layOut(*report.report, -1);
@@ -579,7 +560,7 @@ TEST(ControlProgress, BarcodesOfHugeDataAreRefusedAtOnce)
 {
     const QString huge(1 << 20, QLatin1Char('7'));
     QTemporaryDir dir;
-    const QString database = oneBodyDatabase(dir.filePath("body.sqlite"), huge);
+    const QString database = enginetest::oneBodyDatabase(dir.filePath("body.sqlite"), huge);
     for (const int type : {0, 58, 55, 71, 92}) {
         SCOPED_TRACE(type);
         const QString file = bodyReport(dir.path(), database, ControlTypeBarcode, 17, false, QStringLiteral("barcodetype=\"%1\"").arg(type));

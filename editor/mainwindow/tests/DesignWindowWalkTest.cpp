@@ -85,19 +85,10 @@ protected:
         QCoreApplication::processEvents();
         settle();
     }
+    using DesignWindowFixture::clickControl;
     void clickControl(const QString& name, Qt::KeyboardModifiers modifiers = {})
     {
-        QWindow* window = m_main->windowHandle();
-        const QPoint at = middleOf(*m_editor, indexOf(name));
-        QTest::mouseMove(window, at + QPoint(1, 0));
-        QTest::mouseMove(window, at);
-        if (modifiers & Qt::ShiftModifier)
-            QTest::keyPress(window, Qt::Key_Shift);
-        QTest::mouseClick(window, Qt::LeftButton, modifiers, at);
-        if (modifiers & Qt::ShiftModifier)
-            QTest::keyRelease(window, Qt::Key_Shift);
-        QCoreApplication::processEvents();
-        settle();
+        DesignWindowFixture::clickControl(indexOf(name), modifiers);
     }
     void clickNode(const QString& key, Qt::KeyboardModifiers modifiers = {})
     {
