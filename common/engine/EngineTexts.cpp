@@ -47,7 +47,15 @@ const vb::GermanText texts[] = {
      "Die Datei \"%1\" ist keine Berichtsdatei: sie ist eine benannte Pipe."},
     {"The file \"%1\" is not a report file: it is a socket.", "Die Datei \"%1\" ist keine Berichtsdatei: sie ist ein Socket."},
     {"The report definition is not well-formed XML (%1).", "Die Berichtsdefinition ist kein wohlgeformtes XML (%1)."},
-    {"The report file \"%1\" cannot be read: %2", "Die Berichtsdatei \"%1\" kann nicht gelesen werden: %2"},
+    {"The file \"%1\" is not read: it is a folder.", "Die Datei \"%1\" wird nicht gelesen: sie ist ein Ordner."},
+    {"The file \"%1\" is not read: it is a named pipe.", "Die Datei \"%1\" wird nicht gelesen: sie ist eine benannte Pipe."},
+    {"The file \"%1\" is not read: it is a socket.", "Die Datei \"%1\" wird nicht gelesen: sie ist ein Socket."},
+    {"The file \"%1\" is not read: it is a device.", "Die Datei \"%1\" wird nicht gelesen: sie ist ein Gerät."},
+    {"The file \"%1\" is not read: it is no regular file.", "Die Datei \"%1\" wird nicht gelesen: sie ist keine gewöhnliche Datei."},
+    {"The file \"%1\" is larger than %2 MB; it is not read.", "Die Datei \"%1\" ist größer als %2 MB; sie wird nicht gelesen."},
+    {"The file \"%1\" does not exist.", "Die Datei \"%1\" gibt es nicht."},
+    {"The file \"%1\" cannot be read: %2", "Die Datei \"%1\" kann nicht gelesen werden: %2"},
+    {"The pictures beside the report \"%1\" are left out: %2", "Die Bilder neben dem Bericht \"%1\" bleiben weg: %2"},
     {"The report file \"%1\" does not exist.", "Die Berichtsdatei \"%1\" gibt es nicht."},
     {"The report file \"%1\" is too large.", "Die Berichtsdatei \"%1\" ist zu groß."},
     {"A control has no name.", "Ein Steuerelement hat keinen Namen."},
@@ -96,6 +104,14 @@ const vb::GermanText texts[] = {
      "Die Datensätze können nicht gelesen werden: die ersten %1 Datensätze der Datenherkunft belegen mehr als %2 MB."},
     // Export and printing
     {"Page %1 is too large for a picture at %2 dpi.", "Seite %1 ist für ein Bild mit %2 dpi zu groß."},
+    {"The control is left out: it starts %1 twips right of the left margin, beyond the paper, which ends %2 twips right "
+     "of it.",
+     "Das Steuerelement bleibt weg: es beginnt %1 Twips rechts vom linken Rand, jenseits des Papiers, das %2 Twips rechts "
+     "davon endet."},
+    {"A page at %1 dpi would be a picture of %2 x %3 pixels, more than the %4 million pixels a picture export makes of "
+     "a page. Choose %5 dpi or less.",
+     "Eine Seite mit %1 dpi gäbe ein Bild von %2 x %3 Pixeln, mehr als die %4 Millionen Pixel, die eine Bildausgabe aus "
+     "einer Seite macht. Wählen Sie %5 dpi oder weniger."},
     {"The PDF file \"%1\" cannot be completed.", "Die PDF-Datei \"%1\" kann nicht fertiggestellt werden."},
     {"The PDF file \"%1\" cannot be started.", "Die PDF-Datei \"%1\" kann nicht begonnen werden."},
     {"The export format \"%1\" is unknown; PDF and PNG are offered.",

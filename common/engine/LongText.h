@@ -14,27 +14,48 @@ namespace engine {
 // time; shorter ones in one go, as they always were.
 constexpr qsizetype LongTextLength = 8192;
 
-// Walks a word-wrapped text in pieces of some thousands of characters, each
-// ending at a line break, and places each where the whole text laid out at
-// once would put its first line: the pieces together are the same lines as
-// the whole text, so a caller may ask for a cancel between them, or lay out
-// and draw only the pieces a page shows.
+// A piece of a long text: text[start, shown) is laid out and drawn, and
+// the next piece starts at `next` (after the line break that ends this one,
+// or the blanks that end an overlong line).
+struct TextPiece {
+    qsizetype start = 0;
+    qsizetype shown = 0;
+    qsizetype next = 0;
+};
+// Where the piece from `start` (the start of a line) ends: at a line break
+// some thousand characters on; in a line without breaks where one of its
+// wrapped lines starts, so that the pieces are the lines of the whole text
+// laid out `width` wide in `font`. A line of one word wider than the box
+// shows only its first part, the rest lying beyond the box's right edge.
+// False when `stop` said so while an overlong line was looked through.
+bool cutPiece(const QString& text, qsizetype start, const QFont& font, qreal width, TextPiece& cut,
+              const std::function<bool()>& stop = nullptr);
+
+// Walks a word-wrapped text in pieces of some thousands of characters (see
+// cutPiece) and places each where the whole text laid out at once would put
+// its first line: the pieces together are the same lines as the whole
+// text, so a caller may ask for a cancel between them, or lay out and draw
+// only the pieces a page shows.
 class TextPieces {
 public:
-    TextPieces(const QFontMetricsF& metrics, qreal width, int flags, const QString& text);
-    // The next piece laid out; false after the last.
+    TextPieces(const QFont& font, qreal width, int flags, const QString& text, const std::function<bool()>& stop = nullptr);
+    // The next piece laid out; false after the last, or once `stop` said so.
     bool next();
+    bool stopped() const { return m_stopped; }
     const QString& piece() const { return m_piece; }
     qreal top() const { return m_top; } // from the text's top
     qreal height() const { return m_height; }
 
 private:
-    const QFontMetricsF& m_metrics;
+    const QFont m_font;
+    const QFontMetricsF m_metrics;
     const qreal m_width;
     const int m_flags;
     const QString& m_text;
+    const std::function<bool()> m_stop;
     QString m_piece;
-    qsizetype m_end = -1; // the line break after the current piece
+    qsizetype m_next = 0; // where the next piece starts
+    bool m_stopped = false;
     qreal m_top = 0;
     qreal m_height = 0;
 };
@@ -48,8 +69,8 @@ struct WrappedLine {
 };
 
 // Lays out the lines of a text word-wrapped `width` wide in `font` as
-// drawText(rect, Qt::TextWordWrap, text) places them, a paragraph piece at a
-// time with `stop` asked between the pieces; false (lines incomplete) once
+// drawText(rect, Qt::TextWordWrap, text) places them, a piece at a time
+// with `stop` asked between the pieces; false (lines incomplete) once
 // it said so. The last line's bottom is the height boundingRect gives.
 bool wrapLines(const QFont& font, qreal width, const QString& text, std::vector<WrappedLine>& lines,
                const std::function<bool()>& stop = nullptr);

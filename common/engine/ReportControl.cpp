@@ -4,12 +4,11 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/LowerName.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportFile.h"
 #include "common/engine/ReportXml.h"
 #include "common/vb/Colors.h"
 #include "common/xml/Xml.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QMetaObject>
 
 namespace engine {
@@ -138,11 +137,12 @@ void ReportControl::embedChosenPicture()
     const QString chosen = m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString();
     if (chosen.isEmpty() || !m_report || m_props.read(ObjectKind::Control, QStringLiteral("PictureType")).toInt() != 0)
         return;
-    QFile file(m_report->ResolvePath(chosen));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    LoadFailure failure;
+    if (!readNamedFile(m_report->ResolvePath(chosen), MaxReportFileBytes, bytes, failure))
         return;
     ReportPicture picture;
-    if (m_report->pictureDecoder().decode(file.readAll(), picture, pictureFit()) == PictureDecoder::Result::Unreadable)
+    if (m_report->pictureDecoder().decode(bytes, picture, pictureFit()) == PictureDecoder::Result::Unreadable)
         return;
     m_picture = picture;
     if (m_picture.isPlaceholder())
@@ -183,7 +183,7 @@ QImage ReportControl::Image() const
     if (picture.isEmpty() || !m_report)
         return QImage();
     const QString path = m_report->ResolvePath(picture);
-    return QFileInfo(path).isFile() ? PictureDecoder::readFile(path) : QImage();
+    return PictureDecoder::readFile(path);
 }
 
 void ReportControl::SetImage(const QImage& image)

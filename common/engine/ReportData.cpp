@@ -1,6 +1,7 @@
 #include "common/engine/ReportData.h"
 
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportFile.h"
 #include "common/engine/ReportFrontEnd.h"
 #include "common/vb/Variant.h"
 
@@ -67,6 +68,11 @@ bool ReportData::open(const QString& databasePath, QString& error)
     close();
     m_path = databasePath;
     const QFileInfo info(databasePath);
+    // SQLite opens whatever it is given, and a pipe would keep it waiting.
+    if (const QString notAFile = notAFileText(databasePath); !notAFile.isEmpty()) {
+        error = notAFile;
+        return false;
+    }
     if (databasePath.isEmpty() || !info.isFile()) {
         error = tr("The database \"%1\" does not exist.").arg(databasePath);
         return false;

@@ -107,6 +107,7 @@ void ReportEngine::reportError(qint32 number, const QString& description)
 Report* ReportEngine::OpenReport(const QString& fileName)
 {
     auto* report = new Report(m_nextId++, this);
+    QString leftOut;
     if (fileName.isEmpty()) {
         report->createFixedSections();
     } else {
@@ -117,7 +118,7 @@ Report* ReportEngine::OpenReport(const QString& fileName)
         {
             // Its pictures may take long: the opening shows progress and may be cancelled.
             const Report::RenderRun run(*report);
-            loaded = loadReportFile(*report, path, failure);
+            loaded = loadReportFile(*report, path, failure, &leftOut);
         }
         if (!loaded) {
             delete report;
@@ -128,6 +129,8 @@ Report* ReportEngine::OpenReport(const QString& fileName)
     }
     report->SetChanged(false);
     m_list.m_reports.push_back(report);
+    if (!leftOut.isEmpty())
+        reportError(errPicturesNotShown, leftOut);
     // Opened, but not all of it can be shown: said once, here.
     if (const int notShown = report->picturesNotShown(); notShown > 0)
         reportError(errPicturesNotShown, tr("The report \"%1\" opened, but %2 of its pictures are beyond the memory set "

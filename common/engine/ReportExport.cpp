@@ -2,6 +2,7 @@
 
 #include "common/engine/SystemErrors.h"
 
+#include "common/engine/PagePng.h"
 #include "common/engine/ReportRenderer.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +64,20 @@ QFileDevice::Permissions permissionsFor(const QString& target)
 bool outputCancelled(ReportRenderer& renderer, int written, int from, int to)
 {
     return renderer.progress(RenderProgress::Stage::Output, written, to - from + 1);
+}
+
+// Fills a page picture white some rows at a time, asking `stop` between
+// them; false when it said so.
+bool fillWhite(QImage& image, const std::function<bool()>& stop)
+{
+    const qint64 rowsBetweenStops = std::max<qint64>(1, PngBytesBetweenStops / image.bytesPerLine());
+    for (int y = 0; y < image.height(); y += int(rowsBetweenStops)) {
+        if (stop())
+            return false;
+        const int rows = int(std::min<qint64>(rowsBetweenStops, image.height() - y));
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), qint64(rows) * image.bytesPerLine() / 4, qRgb(255, 255, 255));
+    }
+    return true;
 }
 
 } // namespace
@@ -190,6 +206,20 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
     }
     const QSize twips = renderer.pageSize();
     const double scale = dpi / 1440.0;
+    const QSize pixels(int(twips.width() * scale), int(twips.height() * scale));
+    // A picture of the largest paper at a high resolution would take
+    // gigabytes: the bound is told before anything is made.
+    if (const qint64 count = qint64(pixels.width()) * pixels.height(); count > MaxExportPixels) {
+        const int fitting = std::max(MinExportResolution, int(dpi * std::sqrt(double(MaxExportPixels) / double(count))));
+        error = QObject::tr("A page at %1 dpi would be a picture of %2 x %3 pixels, more than the %4 million pixels a picture "
+                            "export makes of a page. Choose %5 dpi or less.")
+                    .arg(dpi)
+                    .arg(pixels.width())
+                    .arg(pixels.height())
+                    .arg(MaxExportPixels / 1000000)
+                    .arg(fitting);
+        return false;
+    }
     // Every page goes to a temporary file beside its target first, so a
     // failure on any page leaves neither a part of the pages nor a
     // half-written picture behind (the temporary files remove themselves).
@@ -201,14 +231,19 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
             return false;
         }
         const QString& target = targets.at(page - fromPage);
-        QImage image(int(twips.width() * scale), int(twips.height() * scale), QImage::Format_RGB32);
+        QImage image(pixels, QImage::Format_RGB32);
         if (image.isNull()) {
             error = QObject::tr("Page %1 is too large for a picture at %2 dpi.").arg(page).arg(dpi);
             return false;
         }
         image.setDotsPerMeterX(int(dpi / 0.0254));
         image.setDotsPerMeterY(int(dpi / 0.0254));
-        image.fill(Qt::white);
+        const auto stop = [&] { return outputCancelled(renderer, page - fromPage, fromPage, toPage); };
+        // Filled, painted and written with the progress handler heard all along.
+        if (!fillWhite(image, stop)) {
+            error = outputCancelledText();
+            return false;
+        }
         const ReportPage& drawn = renderer.page(page);
         if (renderer.drawCancelled()) {
             error = outputCancelledText();
@@ -217,7 +252,7 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
         bool stopped = false;
         {
             QPainter painter(&image);
-            pages.paint(painter, drawn, scale, [&] { return stopped = outputCancelled(renderer, page - fromPage, fromPage, toPage); });
+            pages.paint(painter, drawn, scale, [&] { return stopped = stop(); });
         }
         if (stopped) {
             error = outputCancelledText();
@@ -225,7 +260,12 @@ bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, 
         }
         auto file = std::make_unique<QTemporaryFile>(QFileInfo(target).dir().filePath(QStringLiteral(".%1.XXXXXX").arg(QFileInfo(target).fileName())));
         errno = 0;
-        if (!file->open() || !image.save(file.get(), "PNG") || !file->flush()) {
+        const PngWritten png = file->open() ? writePagePng(image, *file, stop) : PngWritten::Failed;
+        if (png == PngWritten::Stopped) {
+            error = outputCancelledText();
+            return false;
+        }
+        if (png != PngWritten::Written || !file->flush()) {
             error = QObject::tr("\"%1\" cannot be written: %2").arg(target, fileErrorText(errno, *file));
             return false;
         }

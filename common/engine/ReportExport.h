@@ -35,6 +35,9 @@ struct ExportSettings {
 // Lowest and highest PNG resolution an export accepts.
 inline constexpr int MinExportResolution = 36;
 inline constexpr int MaxExportResolution = 1200;
+// The most pixels a picture export makes of a page (a gigabyte of picture):
+// the largest paper at 150 dpi would take several.
+inline constexpr qint64 MaxExportPixels = 256LL * 1024 * 1024;
 
 // "PDF"/"PNG" (any case, blanks ignored); "" stays "". False for any other.
 bool normalizeExportFormat(QString& format);
@@ -58,7 +61,9 @@ bool exportReport(ReportRenderer& renderer, ExportSettings settings, QString& er
 // complete. False and an error text on failure.
 bool exportPdf(ReportRenderer& renderer, const QString& fileName, int fromPage, int toPage, const QString& title, QString& error);
 // One PNG per page at `dpi`: `fileName` itself for a single page, else
-// "<name>-<page>.png" beside it. All pages are written to temporary files
+// "<name>-<page>.png" beside it. A page of more than MaxExportPixels is an
+// error naming the bound; the handler is heard while each picture is
+// filled, painted and written. All pages are written to temporary files
 // first and renamed into place only when every page was written.
 bool exportPng(ReportRenderer& renderer, const QString& fileName, int fromPage, int toPage, int dpi, QString& error);
 

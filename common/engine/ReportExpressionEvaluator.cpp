@@ -115,12 +115,12 @@ QVariant logic(BinaryOp op, const QVariant& a, const QVariant& b)
 
 // A field value compared with a literal: a text that reads as a number
 // compares as a number, as the report language does for field values.
-QVariant comparison(BinaryOp op, QVariant a, QVariant b)
+QVariant comparison(BinaryOp op, QVariant a, QVariant b, ExpressionContext& context)
 {
     if (vb::isNull(a) || vb::isNull(b))
         return vb::Null();
     if (op == BinaryOp::Like)
-        return vb::Like(vb::CStr(a), vb::CStr(b), vb::CompareMode::Text);
+        return vb::Like(vb::CStr(a), vb::CStr(b), vb::CompareMode::Text, [&context] { context.checkCancel(); });
     const bool aText = a.typeId() == QMetaType::QString;
     const bool bText = b.typeId() == QMetaType::QString;
     if (aText != bText) {
@@ -143,7 +143,7 @@ QVariant comparison(BinaryOp op, QVariant a, QVariant b)
     }
 }
 
-QVariant binary(BinaryOp op, const QVariant& a, const QVariant& b)
+QVariant binary(BinaryOp op, const QVariant& a, const QVariant& b, ExpressionContext& context)
 {
     switch (op) {
     case BinaryOp::Or:
@@ -157,7 +157,7 @@ QVariant binary(BinaryOp op, const QVariant& a, const QVariant& b)
     case BinaryOp::LessEqual:
     case BinaryOp::GreaterEqual:
     case BinaryOp::Like:
-        return comparison(op, a, b);
+        return comparison(op, a, b, context);
     default:
         return arithmetic(op, a, b);
     }
@@ -207,6 +207,8 @@ public:
         return m_context.forEachRecordInScope(each, error);
     }
 
+    void checkCancel() override { m_context.checkCancel(); }
+
 private:
     // Operators of one level from the left. A run of "&", or of "+" on
     // texts, grows one text rather than copying it at every step.
@@ -227,7 +229,7 @@ private:
                 append(text, operand.toString());
                 value = std::move(text);
             } else {
-                value = binary(n.ops[i], value, operand);
+                value = binary(n.ops[i], value, operand, m_context);
             }
         }
         return value;

@@ -25,6 +25,10 @@ public:
     // (the group of a group band, else the whole report), with that record
     // made current. False with an error text when sums are not possible.
     virtual bool forEachRecordInScope(const std::function<bool()>& each, QString& error) = 0;
+    // Called between the pieces of long work on a text (some ten thousand
+    // characters each): ends the evaluation by throwing vb::Error when the
+    // run it belongs to is cancelled.
+    virtual void checkCancel() = 0;
 };
 
 // Empty context: no fields, page 1 of 1, no records to sum.
@@ -38,6 +42,7 @@ public:
         error = QStringLiteral("Sums need the records of a report.");
         return false;
     }
+    void checkCancel() override {}
 };
 
 // The longest text an expression may give or build on the way, in

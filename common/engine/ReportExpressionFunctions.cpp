@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -67,15 +68,51 @@ QDateTime dateArg(const Node& call, FunctionHost& host)
     return vb::CDate(v);
 }
 
+// Asks the host whether to go on each time the work on a text has come
+// another TextPieceBetweenCancels characters further.
+class CancelPoints {
+public:
+    explicit CancelPoints(FunctionHost& host) : m_host(host) {}
+    void reached(qsizetype position)
+    {
+        if (position < m_next)
+            return;
+        m_host.checkCancel();
+        m_next = position + TextPieceBetweenCancels;
+    }
+
+private:
+    FunctionHost& m_host;
+    qsizetype m_next = TextPieceBetweenCancels;
+};
+
+// The first match of `find` in `s` from `from` on, or -1: searched a piece
+// at a time, so that a search through a long text hears a cancel.
+qsizetype findFrom(const QString& s, const QString& find, qsizetype from, Qt::CaseSensitivity cs, CancelPoints& points)
+{
+    const qsizetype length = find.size();
+    while (from + length <= s.size()) {
+        points.reached(from);
+        // A match that starts in this piece ends within the window.
+        const qsizetype window = std::min(s.size() - from, TextPieceBetweenCancels + length - 1);
+        if (const qsizetype at = QStringView(s).mid(from, window).indexOf(find, 0, cs); at >= 0)
+            return from + at;
+        from += TextPieceBetweenCancels;
+    }
+    return -1;
+}
+
 // Every match of `find` in `s` replaced by `with`: from the left, not
 // overlapping, in any letter case. Linear in the result (QString::replace
 // turns quadratic with many matches), and an error as soon as the result
 // would pass MaxTextLength.
-QString replaced(const QString& s, const QString& find, const QString& with)
+QString replaced(const QString& s, const QString& find, const QString& with, FunctionHost& host)
 {
     QString out;
     qsizetype from = 0;
-    for (qsizetype at = s.indexOf(find, 0, Qt::CaseInsensitive); at >= 0; at = s.indexOf(find, from, Qt::CaseInsensitive)) {
+    CancelPoints points(host);
+    for (qsizetype at = findFrom(s, find, 0, Qt::CaseInsensitive, points); at >= 0;
+         at = findFrom(s, find, from, Qt::CaseInsensitive, points)) {
         checkTextLength(qint64(out.size()) + (at - from) + with.size() + (s.size() - at - find.size()));
         out.append(QStringView(s).mid(from, at - from));
         out.append(with);
@@ -89,12 +126,14 @@ QString replaced(const QString& s, const QString& find, const QString& with)
 // in linear time: those slow down to quadratic on texts full of characters
 // whose case is longer than they are ("ß" becomes "SS"). The case of a
 // character does not depend on its neighbours, so each one is mapped once.
-QString changeCase(const QString& s, bool upper)
+QString changeCase(const QString& s, bool upper, FunctionHost& host)
 {
     QString out;
     out.reserve(s.size());
     QHash<char32_t, QString> mapped;
+    CancelPoints points(host);
     for (qsizetype i = 0; i < s.size();) {
+        points.reached(i);
         const QChar c = s.at(i);
         if (c.unicode() < 0x80) {
             out += upper ? c.toUpper() : c.toLower();
@@ -218,27 +257,38 @@ const std::unordered_map<std::string, Function>& functions()
          }},
         {"ltrim", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 1);
-             return onText(c, h, [](QString s) { while (s.startsWith(QLatin1Char(' '))) s.remove(0, 1); return s; });
+             return onText(c, h, [](const QString& s) {
+                 qsizetype first = 0;
+                 while (first < s.size() && s.at(first) == QLatin1Char(' '))
+                     ++first;
+                 return s.mid(first);
+             });
          }},
         {"rtrim", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 1);
-             return onText(c, h, [](QString s) { while (s.endsWith(QLatin1Char(' '))) s.chop(1); return s; });
+             return onText(c, h, [](const QString& s) {
+                 qsizetype end = s.size();
+                 while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+                     --end;
+                 return s.left(end);
+             });
          }},
-        {"ucase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [](const QString& s) { return changeCase(s, true); }); }},
-        {"lcase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [](const QString& s) { return changeCase(s, false); }); }},
+        {"ucase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [&h](const QString& s) { return changeCase(s, true, h); }); }},
+        {"lcase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [&h](const QString& s) { return changeCase(s, false, h); }); }},
         {"instr", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 2, 2);
              const QVariant a = arg(c, h, 0);
              const QVariant b = arg(c, h, 1);
              if (vb::isNull(a) || vb::isNull(b))
                  return vb::Null();
-             return QVariant::fromValue<qint32>(qint32(vb::CStr(a).indexOf(vb::CStr(b))) + 1);
+             CancelPoints points(h);
+             return QVariant::fromValue<qint32>(qint32(findFrom(vb::CStr(a), vb::CStr(b), 0, Qt::CaseSensitive, points)) + 1);
          }},
         {"replace", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 3, 3);
              const QString find = vb::CStr(arg(c, h, 1));
              const QString with = vb::CStr(arg(c, h, 2));
-             return onText(c, h, [&](const QString& s) { return find.isEmpty() ? s : replaced(s, find, with); });
+             return onText(c, h, [&](const QString& s) { return find.isEmpty() ? s : replaced(s, find, with, h); });
          }},
         {"space", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 1);
@@ -355,6 +405,7 @@ class ProbeHost : public FunctionHost {
 public:
     QVariant eval(const Node&) override { throw ArgumentsTaken{}; }
     bool forEachRecord(const std::function<bool()>&, QString&) override { throw ArgumentsTaken{}; }
+    void checkCancel() override {}
 };
 
 void collectCallProblems(const Node& node, QStringList& problems)

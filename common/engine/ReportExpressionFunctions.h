@@ -17,7 +17,14 @@ public:
     virtual ~FunctionHost() = default;
     virtual QVariant eval(const Node& node) = 0;
     virtual bool forEachRecord(const std::function<bool()>& each, QString& error) = 0;
+    // Asked between the pieces of a function's work on a long text; throws
+    // when the evaluation is to end.
+    virtual void checkCancel() = 0;
 };
+
+// Characters of a text a function works through between two questions to
+// FunctionHost::checkCancel.
+constexpr qsizetype TextPieceBetweenCancels = 65536;
 
 // The longest mask Format takes. One character of a mask can make a few
 // dozen (a "c" becomes a whole date and time), so longer masks could make a

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,24 +91,124 @@ bool checkReportFilePath(const QString& path, LoadFailure& failure)
     return false;
 }
 
-bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
+namespace {
+
+QString notAFileText(const QString& path, mode_t mode)
 {
-    QFile file(path);
+    QString what;
+    if (S_ISDIR(mode))
+        what = tr("The file \"%1\" is not read: it is a folder.");
+    else if (S_ISFIFO(mode))
+        what = tr("The file \"%1\" is not read: it is a named pipe.");
+    else if (S_ISSOCK(mode))
+        what = tr("The file \"%1\" is not read: it is a socket.");
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        what = tr("The file \"%1\" is not read: it is a device.");
+    else
+        what = tr("The file \"%1\" is not read: it is no regular file.");
+    return what.arg(path);
+}
+
+LoadFailure tooLargeFile(const QString& path, qint64 maxBytes)
+{
+    return {errValueTooLarge, tr("The file \"%1\" is larger than %2 MB; it is not read.").arg(path).arg(maxBytes / (1024 * 1024))};
+}
+
+} // namespace
+
+QString notAFileText(const QString& path)
+{
+    struct stat status {};
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || ::stat(QFile::encodeName(path).constData(), &status) != 0
+        || S_ISREG(status.st_mode))
+        return QString();
+    return notAFileText(path, status.st_mode);
+}
+
+bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailure& failure)
+{
+    // Files compiled in are the program's own.
+    if (path.startsWith(QLatin1Char(':'))) {
+        file.setFileName(path);
+        if (file.open(QIODevice::ReadOnly))
+            return true;
+        failure = {errFileNotFound, tr("The file \"%1\" does not exist.").arg(path)};
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (path.isEmpty() || ::stat(name.constData(), &status) != 0) {
+        failure = {errFileNotFound, tr("The file \"%1\" does not exist.").arg(path)};
+        return false;
+    }
+    // Nothing but a regular file is opened: opening a pipe waits for a
+    // writer, and some devices act when they are opened.
+    if (!S_ISREG(status.st_mode)) {
+        failure = {errNotReport, notAFileText(path, status.st_mode)};
+        return false;
+    }
+    if (status.st_size > maxBytes) {
+        failure = tooLargeFile(path, maxBytes);
+        return false;
+    }
+    // Opened without waiting and checked again: the name may have been
+    // given to a pipe since.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2").arg(path, vb::SystemErrorText(errno))};
+        return false;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        failure = {errNotReport, notAFileText(path, status.st_mode)};
+        return false;
+    }
+    if (status.st_size > maxBytes) {
+        ::close(fd);
+        failure = tooLargeFile(path, maxBytes);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2").arg(path, file.errorString())};
+        return false;
+    }
+    return true;
+}
+
+bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, LoadFailure& failure)
+{
+    QFile file;
+    if (!openNamedFile(path, maxBytes, file, failure))
+        return false;
+    // A file that grows while it is read stops at the bound all the same.
+    bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        bytes.clear();
+        failure = tooLargeFile(path, maxBytes);
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        bytes.clear();
+        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2").arg(path, file.errorString())};
+        return false;
+    }
+    return true;
+}
+
+bool loadReportFile(Report& report, const QString& path, LoadFailure& failure, QString* notice)
+{
     // A pipe or device is never opened: reading it could wait for ever.
     if (!checkReportFilePath(path, failure))
         return false;
-    if (file.size() > MaxReportFileBytes) {
+    if (QFileInfo(path).size() > MaxReportFileBytes) {
         failure = {errValueTooLarge, tr("The report file \"%1\" is too large.").arg(path)};
         return false;
     }
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        const int reason = errno;
-        failure = {errFileRead, tr("The report file \"%1\" cannot be read: %2")
-                                    .arg(path, reason != 0 ? vb::SystemErrorText(reason) : file.errorString())};
+    QByteArray bytes;
+    if (!readNamedFile(path, MaxReportFileBytes, bytes, failure))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
     pugi::xml_document doc;
     if (isArchivePath(path) || looksLikeZip(bytes)) {
         ZipReader zip;
@@ -139,9 +240,14 @@ bool loadReportFile(Report& report, const QString& path, LoadFailure& failure)
     }
     if (!parseDocument(doc, bytes, failure) || !ReportXmlReader::load(report, doc, nullptr, failure))
         return false;
-    QFile sideFile(pictureSideFilePath(path));
-    if (sideFile.size() <= MaxReportFileBytes && sideFile.open(QIODevice::ReadOnly))
-        report.setOleImagesLoaded(applyPictureSideFile(report, sideFile.readAll()).objectFrames > 0);
+    // The pictures beside it, when there are any: a side file that is no
+    // regular file or too large is left out and said so.
+    QByteArray sideFile;
+    LoadFailure sideFailure;
+    if (readNamedFile(pictureSideFilePath(path), MaxReportFileBytes, sideFile, sideFailure))
+        report.setOleImagesLoaded(applyPictureSideFile(report, sideFile).objectFrames > 0);
+    else if (sideFailure.number != errFileNotFound && notice)
+        *notice = tr("The pictures beside the report \"%1\" are left out: %2").arg(path, sideFailure.message);
     return true;
 }
 

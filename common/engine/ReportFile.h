@@ -6,6 +6,7 @@
 
 #include "common/engine/ReportXml.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
@@ -21,7 +22,26 @@ bool isArchivePath(const QString& path);
 // what it is: missing (errFileNotFound), or a folder, pipe, socket or
 // device (errNotReport), which is never opened.
 bool checkReportFilePath(const QString& path, LoadFailure& failure);
-bool loadReportFile(Report& report, const QString& path, LoadFailure& failure);
+
+// Every file a report names (the report itself, its picture side file, a
+// sub-report, a picture, a linked document, its database) is read only
+// when it is a regular file (a link to one counts): a pipe waits for a
+// writer, a device may never end. The sentence that says so, naming the
+// file and what it is (a folder, a named pipe, a socket, a device), in the
+// user's language; empty for a regular file or a missing path.
+QString notAFileText(const QString& path);
+// Opens such a file of at most `maxBytes` for reading into `file`. The
+// failure names why not: missing (errFileNotFound), no regular file
+// (errNotReport), too large (errValueTooLarge), unreadable (errFileRead).
+// The check is made on the opened file too, so a file swapped for a pipe
+// in between is refused, never waited for.
+bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailure& failure);
+// The whole of such a file, within the same bound.
+bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, LoadFailure& failure);
+
+// `notice`, when given, takes what was left out of an opened report (its
+// side file, when that is no regular file or too large).
+bool loadReportFile(Report& report, const QString& path, LoadFailure& failure, QString* notice = nullptr);
 bool saveReportFile(const Report& report, const QString& path, QString& error);
 
 // The two steps of writing a file through a temporary file beside it:

@@ -118,10 +118,9 @@ bool drawLongText(QPainter& p, const QFont& font, const DrawItem& item, int flag
         return true;
     p.save();
     p.setClipRect(rect, Qt::IntersectClip);
-    const QFontMetricsF metrics(font);
     // Ink may stand out of a line's box by a little.
-    const qreal spare = metrics.height();
-    TextPieces pieces(metrics, rect.width(), flags, item.text);
+    const qreal spare = QFontMetricsF(font).height();
+    TextPieces pieces(font, rect.width(), flags, item.text, stop);
     bool stopped = false;
     while (pieces.next()) {
         if (stop && stop()) {
@@ -137,7 +136,7 @@ bool drawLongText(QPainter& p, const QFont& font, const DrawItem& item, int flag
         p.drawText(QRectF(rect.left(), top, rect.width(), rect.bottom() - top), flags, pieces.piece());
     }
     p.restore();
-    return !stopped;
+    return !stopped && !pieces.stopped();
 }
 
 void paintShape(QPainter& p, const DrawItem& item)

@@ -1,5 +1,6 @@
 #include "common/engine/ReportPicture.h"
 
+#include "common/engine/ReportFile.h"
 #include "common/engine/ReportXml.h"
 #include "common/vb/Units.h"
 
@@ -393,7 +394,11 @@ QImage readBounded(QImageReader& reader)
 
 QImage PictureDecoder::readFile(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file;
+    LoadFailure failure;
+    if (!openNamedFile(path, MaxReportFileBytes, file, failure))
+        return QImage();
+    QImageReader reader(&file);
     return readBounded(reader);
 }
 

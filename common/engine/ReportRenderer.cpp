@@ -177,9 +177,9 @@ bool ReportRenderer::workStopped()
     return stopping() || stopRequested();
 }
 
-void ReportRenderer::pollCancel()
+void ReportRenderer::pollCancel(bool now)
 {
-    if (cancelDue())
+    if (now ? workStopped() : cancelDue())
         throw vb::Error(errCancelled, QObject::tr("The layout of the report was cancelled."));
 }
 
@@ -240,7 +240,7 @@ QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QS
     RenderContext context(m_records, scope, pageCount(), [this](const QString& name, const Scope& at, QVariant& value) {
         return controlValue(name, at, value);
     });
-    context.setPoll([this] { pollCancel(); });
+    context.setPoll([this] { pollCancel(); }, [this] { pollCancel(true); });
     ++m_evaluationDepth;
     QVariant value = expr::evaluate(*e, context, error);
     --m_evaluationDepth;
@@ -366,6 +366,18 @@ void ReportRenderer::readSections()
         const int index = c->sectionType();
         if (index < 0 || index >= SectionCount || index == SectionPageLayout)
             continue;
+        // A control that starts beyond the paper's right edge is on no
+        // page: it is left out and named, not printed as a blank page.
+        if (!m_parent && !m_pageSize.isEmpty() && c->controlType() != ControlTypePageBreak
+            && qint64(m_printable.left()) + c->intProperty("left") >= m_pageSize.width()) {
+            noteError(c->name(),
+                      QObject::tr("The control is left out: it starts %1 twips right of the left margin, beyond the paper, "
+                                  "which ends %2 twips right of it.")
+                          .arg(c->intProperty("left"))
+                          .arg(m_pageSize.width() - m_printable.left()),
+                      errNoRoomOnPage);
+            continue;
+        }
         SectionInfo& info = m_sections[size_t(index)];
         info.controls.push_back(c);
         if (c->controlType() == ControlTypePageBreak)
@@ -498,8 +510,8 @@ void ReportRenderer::pageBackground(int number, std::vector<DrawItem>& out)
     const ReportPicture& embedded = m_report.fittedPicture();
     QImage image = embedded.drawnImage();
     const QString file = m_report.GetProperty(QStringLiteral("Picture")).toString();
-    if (image.isNull() && !file.isEmpty() && QFileInfo(m_report.ResolvePath(file)).isFile())
-        image = QImage(m_report.ResolvePath(file));
+    if (image.isNull() && !file.isEmpty())
+        image = PictureDecoder::readFile(m_report.ResolvePath(file));
     const int pages = m_report.GetProperty(QStringLiteral("PicturePages")).toInt();
     if (image.isNull() || pages > 1 || (pages == 1 && number != 1))
         return;

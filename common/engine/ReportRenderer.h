@@ -276,8 +276,10 @@ private:
     ReportRenderer& mainRenderer();
     // Called often while expressions are worked out: now and then asks the
     // handler, and throws errCancelled once the layout is cancelled, so a
-    // long evaluation ends soon after the user's cancel.
-    void pollCancel();
+    // long evaluation ends soon after the user's cancel. `now`: asks the
+    // handler this time, for work that calls it seldom (a text function
+    // between pieces of a long text).
+    void pollCancel(bool now = false);
     // The same without throwing, for loops over controls: true once the
     // layout or the run drawing pages is cancelled.
     bool cancelDue();

@@ -37,8 +37,19 @@ public:
         value = m_row >= 0 && m_row < int(m_records.rows.size()) ? m_records.rows[size_t(m_row)][size_t(column)] : vb::Null();
         return true;
     }
-    // Called for each record a sum covers: may end a long evaluation by throwing.
-    void setPoll(std::function<void()> poll) { m_poll = std::move(poll); }
+    // `poll` is called for each record a sum covers, `check` between the
+    // pieces of a text function's work: either may end a long evaluation by
+    // throwing.
+    void setPoll(std::function<void()> poll, std::function<void()> check)
+    {
+        m_poll = std::move(poll);
+        m_check = std::move(check);
+    }
+    void checkCancel() override
+    {
+        if (m_check)
+            m_check();
+    }
     int page() const override { return m_page; }
     int pageCount() const override { return m_pages; }
     bool forEachRecordInScope(const std::function<bool()>& each, QString&) override
@@ -64,6 +75,7 @@ private:
     int m_pages;
     ControlLookup m_controls;
     std::function<void()> m_poll;
+    std::function<void()> m_check;
 };
 
 // Sets the text and value a control shows for the scope's record.

@@ -103,14 +103,18 @@ bool matchesOne(const Element& e, QChar c, CompareMode mode)
 
 } // namespace
 
-bool Like(const QString& text, const QString& pattern, CompareMode mode)
+bool Like(const QString& text, const QString& pattern, CompareMode mode, const std::function<void()>& poll)
 {
+    constexpr unsigned PollEvery = 65536;
+    unsigned steps = 0;
     const QList<Element> elements = parsePattern(pattern);
     qsizetype t = 0;
     qsizetype p = 0;
     qsizetype starP = -1; // element after the last "*" seen
     qsizetype starT = 0;  // text position that "*" was tried up to
     while (t < text.size()) {
+        if (poll && ++steps % PollEvery == 0)
+            poll();
         if (p < elements.size() && elements[p].kind == Element::AnyRun) {
             starP = ++p;
             starT = t;

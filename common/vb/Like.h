@@ -8,11 +8,17 @@
 
 #include "common/vb/Variant.h"
 
+#include <functional>
+
 namespace vb {
 
 // Whether text matches pattern. CompareMode::Text ignores case (ranges too).
 // A malformed pattern (an unclosed "[", a descending range "[z-a]") is
 // vb::Error 93 "Invalid pattern string", whatever the text.
-bool Like(const QString& text, const QString& pattern, CompareMode mode = CompareMode::Binary);
+// `poll` is called every some ten thousand steps of the match, which over
+// long texts takes as many steps as text and pattern characters multiplied:
+// it may end the match by throwing.
+bool Like(const QString& text, const QString& pattern, CompareMode mode = CompareMode::Binary,
+          const std::function<void()>& poll = nullptr);
 
 } // namespace vb

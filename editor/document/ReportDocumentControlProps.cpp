@@ -227,7 +227,8 @@ void ReportDocument::SetControlProperty(engine::ReportControl* control, const QS
         // engine keeps with it.
         goOn([&] {
             const QString path = m_report->ResolvePath(vb::CStr(NewValue));
-            const QImage picture = path.isEmpty() ? QImage() : QImage(path);
+            // Read as every file a report names is: a regular file only, within the bound.
+            const QImage picture = path.isEmpty() ? QImage() : engine::PictureDecoder::readFile(path);
             if (picture.isNull())
                 return;
             Q_EMIT ControlPictureChanged(control->name(), picture);

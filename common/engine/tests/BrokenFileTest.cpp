@@ -6,6 +6,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportArchive.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportFile.h"
 #include "common/engine/ReportSection.h"
 #include "common/engine/ReportXml.h"
 #include "common/testsupport/TestSupport.h"
@@ -163,6 +164,96 @@ TEST(BrokenFile, AFolderPipeOrDeviceIsNotAReportFile)
         EXPECT_EQ(errors.errors().front().first, errNotReport);
         EXPECT_TRUE(errors.errors().front().second.contains(QLatin1String(c.what))) << errors.errors().front().second.toStdString();
         EXPECT_TRUE(errors.errors().front().second.contains(c.path)) << errors.errors().front().second.toStdString();
+    }
+}
+
+// Every other file a report names is read only when it is a regular file
+// within the report file's bound: the pictures beside it (".tlx"), a
+// picture chosen for a control or for the report, a sub-report and its
+// database. A pipe is never opened (a read would wait for a writer), a
+// device never read, a file beyond the bound never taken whole; each is
+// told for what it is, and the report itself stays usable.
+TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
+{
+    const struct {
+        const char* kind;
+        const char* told;
+    } kinds[] = {
+        {"pipe", "is not read: it is a named pipe"},
+        {"folder", "is not read: it is a folder"},
+        {"device", "is not read: it is a device"},
+        {"too large", "is larger than 512 MB; it is not read"},
+    };
+    // Makes `path` the kind of thing; a device is a link to one.
+    const auto make = [](const char* kind, const QString& path) {
+        const std::string k = kind;
+        if (k == "pipe")
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        if (k == "folder")
+            return QDir().mkpath(path);
+        if (k == "device")
+            return QFile::link(QStringLiteral("/dev/null"), path);
+        QFile file(path); // sparse: it takes no room on the disk
+        return file.open(QIODevice::WriteOnly) && file.resize(MaxReportFileBytes + 1);
+    };
+    const QByteArray plain = R"(<report name="r"><section sectiontype="12" height="300"/>)"
+                             R"(<control name="A" sectiontype="12" controltype="100" caption="x"/></report>)";
+    const testsupport::Deadline deadline(60, "reading the files a report names");
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const auto expectTold = [&](const QString& text, const QString& path) {
+            EXPECT_TRUE(text.contains(QLatin1String(k.told))) << text.toStdString();
+            EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        };
+        QTemporaryDir dir;
+        // The pictures beside the report: the report opens without them.
+        {
+            const QString tlp = dir.filePath("r.tlp");
+            ASSERT_TRUE(testsupport::writeFile(tlp, plain));
+            ASSERT_TRUE(make(k.kind, dir.filePath("r.tlx")));
+            ErrorRecorder errors;
+            ScopedReport report(ReportEngine::instance()->OpenReport(tlp));
+            ASSERT_TRUE(report);
+            ASSERT_EQ(errors.errors().size(), 1u);
+            EXPECT_EQ(errors.errors().front().first, errPicturesNotShown);
+            expectTold(errors.errors().front().second, dir.filePath("r.tlx"));
+        }
+        const QString named = dir.filePath("named");
+        ASSERT_TRUE(make(k.kind, named));
+        // A picture chosen for an image control, for an object frame's
+        // document and for the report: none is read, none is shown.
+        {
+            ScopedReport report(ReportEngine::instance()->OpenReport());
+            ReportControl* image = report->AddControl(SectionDetail, ControlTypeImage, "Bild");
+            ASSERT_TRUE(image->SetProperty("PictureType", 0));
+            ASSERT_TRUE(image->SetProperty("Picture", named));
+            EXPECT_TRUE(image->picture().isNull());
+            EXPECT_TRUE(image->Image().isNull());
+            ReportControl* frame = report->AddControl(SectionDetail, ControlTypeObjectFrame, "Objekt");
+            ASSERT_TRUE(frame->SetProperty("SourceDocument", named));
+            EXPECT_TRUE(frame->Image().isNull());
+            ASSERT_TRUE(report->SetProperty("Picture", named));
+            EXPECT_TRUE(report->Export("PDF", dir.filePath("picture.pdf"), "", false));
+        }
+        // A sub-report and a database: the print says what they are.
+        {
+            ScopedReport report(ReportEngine::instance()->OpenReport());
+            ReportControl* sub = report->AddControl(SectionDetail, ControlTypeSubReport, "Unter");
+            ASSERT_TRUE(sub->SetProperty("SourceObject", named));
+            ErrorRecorder errors;
+            errors.watch(report.report);
+            EXPECT_TRUE(report->Export("PDF", dir.filePath("sub.pdf"), "", false));
+            ASSERT_FALSE(errors.errors().empty());
+            EXPECT_TRUE(errors.errors().front().second.contains("Unter")) << errors.errors().front().second.toStdString();
+
+            errors.clear();
+            ASSERT_TRUE(report->SetProperty("Connection", named));
+            ASSERT_TRUE(report->SetProperty("RecordSource", "t"));
+            EXPECT_FALSE(report->Export("PDF", dir.filePath("data.pdf"), "", false));
+            ASSERT_FALSE(errors.errors().empty());
+            if (std::string(k.kind) != "too large") // a database is read in pages, not whole
+                expectTold(errors.errors().front().second, named);
+        }
     }
 }
 

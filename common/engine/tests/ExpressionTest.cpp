@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace engine;
 using namespace enginetest;
@@ -47,6 +48,14 @@ public:
     }
     int page() const override { return 3; }
     int pageCount() const override { return 7; }
+    void checkCancel() override
+    {
+        ++cancelChecks;
+        if (cancelChecks > cancelAfter)
+            throw vb::Error(engine::errCancelled, QStringLiteral("cancelled"));
+    }
+    int cancelChecks = 0;
+    int cancelAfter = std::numeric_limits<int>::max();
     bool forEachRecordInScope(const std::function<bool()>& each, QString&) override
     {
         const int saved = row;
@@ -437,6 +446,49 @@ TEST_F(Expressions, TextsLongerThanTheLimitAreAnErrorBeforeTheyAreMade)
         // more when memory is scarce.
         EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 15000) << c.text.toStdString();
     }
+}
+
+// A function working through a long text asks its context between pieces
+// of it, so a cancel ends it soon: at least once for every piece the text
+// holds, and once the context says stop, the evaluation ends as an error
+// after one question more. Counted, not timed.
+TEST_F(Expressions, TextFunctionsOverLongTextsHearACancel)
+{
+    const qsizetype mega = 1024 * 1024;
+    const qsizetype pieces = mega / expr::TextPieceBetweenCancels;
+    const QString big = "Space(" + QString::number(mega) + ")";
+    const struct {
+        QString text;
+        const char* value; // uncancelled
+    } cases[] = {
+        {"Len(Replace(" + big + ", \" \", \"7\"))", "1048576"},
+        {"Len(Replace(" + big + ", \"x\", \"7\"))", "1048576"}, // a search that finds nothing
+        {"Len(UCase(" + big + "))", "1048576"},
+        {"Len(LCase(" + big + "))", "1048576"},
+        {"InStr(" + big + ", \"x\")", "0"},
+        {big + " Like \"*\" & Space(20) & \"x\"", "False"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        context.cancelChecks = 0;
+        context.cancelAfter = std::numeric_limits<int>::max();
+        expectOutcome(c.text, c.value, c.text.toStdString());
+        const int heard = context.cancelChecks;
+        EXPECT_GE(heard, pieces - 1) << "the function did not ask between the pieces of the text";
+        // Stopped halfway: the next question ends it.
+        context.cancelChecks = 0;
+        context.cancelAfter = heard / 2;
+        QString error;
+        const QVariant value = run(c.text, error);
+        EXPECT_FALSE(value.isValid());
+        EXPECT_EQ(error, "cancelled");
+        EXPECT_EQ(context.cancelChecks, heard / 2 + 1);
+    }
+    // Trimming a long run of blanks takes one pass, not one per blank.
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    expectOutcome("Len(LTrim(Space(" + QString::number(8 * mega) + ") & \"x\") & RTrim(\"x\" & Space(" + QString::number(8 * mega) + ")))",
+                  "2", "trims");
+    EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 5000);
 }
 
 // A control's Format property knows the same named formats as Format() in

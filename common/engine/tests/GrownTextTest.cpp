@@ -260,7 +260,9 @@ TEST(GrownText, ItsLinesAreWhereDrawTextPutsThem)
         varied += i % 13 == 0 ? QStringLiteral("\n\n") : i % 17 == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n");
     }
     const QString paragraph = QStringLiteral("one long paragraph with no line break ").repeated(300);
-    const QString texts[] = {numbered, varied, paragraph + QLatin1Char('\n') + numbered, QStringLiteral("\n\n") + varied + paragraph};
+    // The last: a line without breaks longer than a piece of a long text.
+    const QString texts[] = {numbered, varied, paragraph + QLatin1Char('\n') + numbered, QStringLiteral("\n\n") + varied + paragraph,
+                             varied + paragraph.repeated(2) + QLatin1Char('\n') + numbered};
     const struct {
         const char* name;
         double size;

@@ -14,9 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+
+#include <iostream>
 
 using namespace engine;
 using namespace enginetest;
@@ -417,4 +420,80 @@ TEST_F(Output, PaperAndMarginsWithoutRoomAreAnErrorNotABlankPage)
         EXPECT_EQ(renderer.layout(error), prints) << error.toStdString();
         EXPECT_EQ(renderer.pageCount() > 0, prints);
     }
+}
+
+// A picture export makes no page of more than MaxExportPixels: the largest
+// paper at 150 dpi is refused at once, naming the bound and the resolution
+// that fits, and nothing is written. Below the bound the picture is filled,
+// painted and written with the handler heard all along (counted: at least
+// once for every 8 MB of the page's pixels), up to the end of its writing.
+TEST_F(Output, APictureExportHasAPixelBoundAndHearsTheHandlerUpToTheSave)
+{
+    report->SetProperty("PaperWidth", 288000);
+    report->SetProperty("PaperHeight", 288000);
+    const qint64 before = testsupport::threadCpuMilliseconds();
+    EXPECT_FALSE(report->Export("PNG", dir.filePath("huge.png"), "Resolution=150", false, 2, false, 1));
+    std::cout << "[ info ] the largest paper at 150 dpi refused in " << testsupport::threadCpuMilliseconds() - before << " ms CPU\n";
+    ASSERT_FALSE(errors.errors().empty());
+    const QString told = errors.errors().back().second;
+    EXPECT_TRUE(told.contains("30000 x 30000 pixels")) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("%1 million pixels").arg(MaxExportPixels / 1000000))) << told.toStdString();
+    EXPECT_TRUE(told.contains("Choose 81 dpi or less")) << told.toStdString();
+    EXPECT_EQ(written(), QStringList());
+
+    // A4 at 500 dpi: some 24 million pixels.
+    report->SetProperty("PaperWidth", 11906);
+    report->SetProperty("PaperHeight", 16838);
+    const qint64 pixels = qint64(11906 * 500 / 1440) * (16838 * 500 / 1440);
+    bool exported = false;
+    const int heard = exportCountingCalls(*report.report, "PNG", dir.filePath("a4.png"), "Resolution=500", 0, exported);
+    ASSERT_TRUE(exported);
+    std::cout << "[ info ] A4 at 500 dpi: " << heard << " calls of the output\n";
+    EXPECT_GE(heard, pixels * 4 / (8 << 20)) << "the picture was filled or written without a word to the handler";
+    // The picture written is the page painted.
+    const QStringList pages = written();
+    ASSERT_FALSE(pages.isEmpty());
+    const QImage png(dir.filePath(pages.front()));
+    ASSERT_EQ(png.size(), QSize(11906 * 500 / 1440, 16838 * 500 / 1440));
+    EXPECT_EQ(png.dotsPerMeterX(), int(500 / 0.0254));
+    QImage painted(png.size(), QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    {
+        QPainter painter(&painted);
+        paintPage(painter, report->renderer().page(1), 500 / 1440.0);
+    }
+    EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), painted);
+    // Cancelled at the last call, while the last picture is written: no file.
+    for (const QString& file : pages)
+        QFile::remove(dir.filePath(file));
+    errors.clear();
+    EXPECT_EQ(exportCountingCalls(*report.report, "PNG", dir.filePath("a4.png"), "Resolution=500", heard, exported), heard);
+    EXPECT_FALSE(exported);
+    ASSERT_FALSE(errors.errors().empty());
+    EXPECT_EQ(errors.errors().back().first, errCancelled);
+    EXPECT_EQ(written(), QStringList());
+}
+
+// A control that starts beyond the paper's right edge (its left bound to 22
+// inches) is on no page: it is left out and named in an Error, while the
+// rest of the report prints.
+TEST_F(Output, AControlBeyondThePaperIsLeftOutAndNamed)
+{
+    ReportControl* lost = report->AddControl(SectionDetail, ControlTypeLabel, "Verloren");
+    ASSERT_TRUE(lost->SetProperty("Caption", "far"));
+    ASSERT_TRUE(lost->SetProperty("Left", 2147483000.0));
+    ReportControl* edge = report->AddControl(SectionDetail, ControlTypeLabel, "Rand");
+    ASSERT_TRUE(edge->SetProperty("Caption", "edge"));
+    ASSERT_TRUE(edge->SetProperty("Left", 11906 - 1134 - 100));
+    errors.clear();
+    ASSERT_TRUE(report->Export("PDF", dir.filePath("out.pdf"), "", false, 1, false, 0, true, true));
+    QStringList told;
+    for (const auto& [number, text] : errors.errors())
+        told << text;
+    ASSERT_EQ(told.filter("Verloren").size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.filter("Verloren").front().contains("left out")) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.filter("Rand").isEmpty()) << "a control reaching over the edge prints its part";
+    const QString shown = dumpPage(report->renderer().page(1));
+    EXPECT_FALSE(shown.contains(" far\n"));
+    EXPECT_TRUE(shown.contains(" edge\n"));
 }

@@ -278,8 +278,12 @@ TEST(PagePaint, ALongTextMeasuredInPiecesIsAsTallAsWhole)
 {
     const QString varied = longText(3000);
     const QString paragraph = QStringLiteral("one long paragraph with no line break ").repeated(600);
+    // Lines without breaks longer than a piece: of words, of one word wider
+    // than any box, and of both.
+    const QString word(40000, QLatin1Char('x'));
     const QString texts[] = {varied, varied + QLatin1Char('\n'), QStringLiteral("\n\n") + varied, paragraph + QLatin1Char('\n') + varied,
-                             varied + paragraph};
+                             varied + paragraph, paragraph.repeated(3), word, paragraph + word + QStringLiteral("  ") + paragraph,
+                             word + QLatin1Char('\n') + paragraph + word};
     const struct {
         const char* name;
         double size;
@@ -293,15 +297,25 @@ TEST(PagePaint, ALongTextMeasuredInPiecesIsAsTallAsWhole)
                 SCOPED_TRACE(testing::Message() << style.name << " " << width << " " << text.size());
                 ASSERT_GE(text.size(), LongTextLength);
                 const qreal whole = metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, text).height();
-                TextPieces pieces(metrics, width, Qt::TextWordWrap, text);
+                TextPieces pieces(font, width, Qt::TextWordWrap, text);
                 qreal bottom = 0;
                 int count = 0;
                 while (pieces.next()) {
                     bottom = pieces.top() + pieces.height();
                     ++count;
                 }
-                EXPECT_GT(count, 3);
-                EXPECT_EQ(bottom, whole);
+                EXPECT_GT(count, text == word ? 0 : 3);
+                // Measured as drawn: the lines of a grown text are those it paints.
+                std::vector<WrappedLine> lines;
+                ASSERT_TRUE(wrapLines(font, width, text, lines));
+                EXPECT_DOUBLE_EQ(lines.back().top + lines.back().height, bottom);
+                // Qt shapes a text in runs of at most 4096 characters, so
+                // where a line of many thousands without breaks is laid out
+                // whole, a word at the end of a run may wrap otherwise.
+                if (&text - texts < 5)
+                    EXPECT_EQ(bottom, whole);
+                else
+                    EXPECT_NEAR(bottom, whole, 2 * metrics.lineSpacing() * (1 + text.size() / 4096));
             }
         }
     }

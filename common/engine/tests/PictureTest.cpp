@@ -64,7 +64,13 @@ QString writeReport(const QString& folder, const QString& kind, const std::vecto
     std::vector<std::pair<QString, QByteArray>> entries;
     QByteArray sideFile;
     int left = 0;
+    int top = 0;
     for (const Shown& p : pictures) {
+        // In rows across the printable width of A4, so that each is on the page.
+        if (left > 0 && left + box > 9000) {
+            left = 0;
+            top += box + 50;
+        }
         QString picture;
         if (kind == ".tlp") {
             picture = QStringLiteral(R"( imagedata="%1")").arg(QString::fromLatin1(p.bytes.toBase64()));
@@ -76,12 +82,13 @@ QString writeReport(const QString& folder, const QString& kind, const std::vecto
         } else {
             sideFile += sideFileRecord(p.control.toLatin1(), p.bytes);
         }
-        xml += QStringLiteral(R"(<control name="%1" sectiontype="12" controltype="%2" left="%3" top="0" width="%4" height="%4"%5/>)")
+        xml += QStringLiteral(R"(<control name="%1" sectiontype="12" controltype="%2" left="%3" top="%6" width="%4" height="%4"%5/>)")
                    .arg(p.control)
                    .arg(side ? ControlTypeObjectFrame : ControlTypeImage)
                    .arg(left)
                    .arg(box)
-                   .arg(picture);
+                   .arg(picture)
+                   .arg(top);
         left += box + 50;
     }
     xml += "</report>";

@@ -222,4 +222,19 @@ QString oneBodyDatabase(const QString& path, const QString& body)
     return path;
 }
 
+int exportCountingCalls(engine::Report& report, const char* format, const QString& target, const QString& options, int cancelAt,
+                        bool& exported)
+{
+    int calls = 0;
+    engine::Report::setRenderProgressHandler([&](engine::Report&, engine::RenderProgress& p) {
+        if (p.stage != engine::RenderProgress::Stage::Output)
+            return;
+        ++calls;
+        p.cancel = cancelAt > 0 && calls >= cancelAt;
+    });
+    exported = report.Export(QString::fromLatin1(format), target, options, false, 1, false, 0, true, true);
+    engine::Report::setRenderProgressHandler(nullptr);
+    return calls;
+}
+
 } // namespace enginetest

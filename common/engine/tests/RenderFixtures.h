@@ -86,6 +86,13 @@ QString makeSalesDatabase(const QString& path, int rows);
 // holds body; answers path.
 QString oneBodyDatabase(const QString& path, const QString& body);
 
+// Exports all pages of the report (laid out anew) as `format` with
+// `options`, with a handler that counts the calls of the output and
+// cancels at its call `cancelAt` (0: never): the calls heard, and whether
+// the export succeeded.
+int exportCountingCalls(engine::Report& report, const char* format, const QString& target, const QString& options, int cancelAt,
+                        bool& exported);
+
 using Props = std::vector<std::pair<const char*, QVariant>>;
 engine::ReportControl* addControl(engine::Report& report, int section, int type, const QString& name, QRect twips,
                                   const Props& props = {});

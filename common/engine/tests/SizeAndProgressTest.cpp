@@ -416,10 +416,13 @@ struct Heard {
     qint64 longestSilence = 0;
     qint64 afterCancel = -1; // from the moment the cancel was due
     bool laidOut = false;
+    int calls = 0; // of the handler
     QStringList errors;
 };
 
-Heard layOut(Report& report, qint64 cancelAfterMs)
+// Cancels once `cancelAfterMs` of the thread's CPU time have passed (-1:
+// never), or at the handler's call `cancelAtCall` (0: never).
+Heard layOut(Report& report, qint64 cancelAfterMs, int cancelAtCall = 0)
 {
     Heard heard;
     ReportRenderer renderer(report);
@@ -430,7 +433,8 @@ Heard layOut(Report& report, qint64 cancelAfterMs)
         const qint64 now = testsupport::threadCpuMilliseconds();
         heard.longestSilence = std::max(heard.longestSilence, now - last);
         last = now;
-        if (cancelAfterMs >= 0 && now - start >= cancelAfterMs) {
+        ++heard.calls;
+        if ((cancelAfterMs >= 0 && now - start >= cancelAfterMs) || (cancelAtCall > 0 && heard.calls >= cancelAtCall)) {
             if (cancelledAt < 0)
                 cancelledAt = now;
             p.cancel = true;
@@ -442,13 +446,14 @@ Heard layOut(Report& report, qint64 cancelAfterMs)
     if (heard.laidOut) {
         renderer.beginDrawRun(RenderProgress::Stage::Layout);
         renderer.page(1);
+        heard.laidOut = !renderer.drawCancelled();
         renderer.endDrawRun();
     }
     const qint64 end = testsupport::threadCpuMilliseconds();
     heard.longestSilence = std::max(heard.longestSilence, end - last);
     heard.whole = end - start;
     if (cancelledAt >= 0)
-        heard.afterCancel = end - (start + cancelAfterMs);
+        heard.afterCancel = end - (cancelAfterMs >= 0 ? start + cancelAfterMs : cancelledAt);
     heard.errors = renderer.errors();
     return heard;
 }
@@ -574,6 +579,83 @@ TEST(ControlProgress, BarcodesOfHugeDataAreRefusedAtOnce)
         ASSERT_FALSE(errors.isEmpty());
         EXPECT_TRUE(errors.first().contains("characters")) << errors.join("\n").left(300).toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long value without line breaks, one word or a line of words, is
+// measured and painted a piece at a time: the handler hears of it as the
+// text goes on (counted: at least once a million characters of one word,
+// once a few thousand of words), and a cancel ends the run at once.
+TEST(ControlProgress, ALongLineWithoutBreaksIsMeasuredAndPaintedInPieces)
+{
+    constexpr qsizetype Word = 15000000;
+    const QString word(Word, QLatin1Char('x'));
+    const QString words = QStringLiteral("word ").repeated(40000);
+    const struct {
+        const char* name;
+        const QString& body;
+        bool canGrow;
+        int atLeast; // calls of the handler for the text, at least
+    } cases[] = {
+        {"one word, grown", word, true, int(Word / (1024 * 1024)) - 1},
+        {"one word, fixed box", word, false, int(Word / (1024 * 1024)) - 1},
+        {"words, grown", words, true, int(words.size() / 16384)},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = bodyReport(dir.path(), enginetest::oneBodyDatabase(dir.filePath(QStringLiteral("%1.sqlite").arg(&c - cases)), c.body),
+                                        ControlTypeTextBox, 1, c.canGrow);
+        ScopedReport report(ReportEngine::instance()->OpenReport(file));
+        ASSERT_TRUE(report);
+        if (c.canGrow) {
+            const Heard full = layOut(*report.report, -1);
+            ASSERT_TRUE(full.laidOut);
+            std::cout << "[ info ] " << c.name << ": laid out in " << full.whole << " ms CPU, " << full.calls << " calls\n";
+            EXPECT_GE(full.calls, c.atLeast) << "the text was measured without a word to the handler";
+            const Heard cancelled = layOut(*report.report, -1, full.calls / 2);
+            EXPECT_FALSE(cancelled.laidOut);
+            ASSERT_GE(cancelled.afterCancel, 0);
+            EXPECT_LE(cancelled.afterCancel * 4, full.whole) << "the measure went on after the cancel";
+        }
+        bool exported = false;
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        const int calls = exportCountingCalls(*report.report, "PDF", dir.filePath("whole.pdf"), QString(), 0, exported);
+        ASSERT_TRUE(exported);
+        std::cout << "[ info ] " << c.name << ": exported in " << testsupport::threadCpuMilliseconds() - before << " ms CPU, " << calls
+                  << " calls of the output\n";
+        EXPECT_GE(calls, c.atLeast) << "the text was painted without a word to the handler";
+        // Cancelled while the text is painted: no file.
+        QFile::remove(dir.filePath("whole.pdf"));
+        EXPECT_EQ(exportCountingCalls(*report.report, "PDF", dir.filePath("whole.pdf"), QString(), calls - 1, exported), calls - 1);
+        EXPECT_FALSE(exported);
+        EXPECT_FALSE(QFile::exists(dir.filePath("whole.pdf")));
+    }
+}
+
+// Text functions over long texts hear the handler while they work: 17
+// barcodes of a text replaced in a million characters each ask at least
+// once for every piece of the text, and a cancel ends the run at once.
+TEST(ControlProgress, LongTextFunctionsHearTheHandler)
+{
+    constexpr int Barcodes = 17;
+    QTemporaryDir dir;
+    const QString database = enginetest::oneBodyDatabase(dir.filePath("body.sqlite"), QStringLiteral("x"));
+    const QString file = bodyReport(dir.path(), database, ControlTypeBarcode, Barcodes, false, QStringLiteral("barcodetype=\"58\""),
+                                    QStringLiteral("=Replace(Space(1048576),&quot; &quot;,&quot;7&quot;)"));
+    ScopedReport report(ReportEngine::instance()->OpenReport(file));
+    ASSERT_TRUE(report);
+    const Heard full = layOut(*report.report, -1);
+    ASSERT_TRUE(full.laidOut);
+    std::cout << "[ info ] " << Barcodes << " barcodes of Replace(Space(1048576)): " << full.whole << " ms CPU, " << full.calls << " calls\n";
+    EXPECT_GE(full.calls, Barcodes * 8) << "the replacements were made without a word to the handler";
+    const Heard cancelled = layOut(*report.report, -1, full.calls / 4);
+    EXPECT_FALSE(cancelled.laidOut);
+    ASSERT_GE(cancelled.afterCancel, 0);
+    EXPECT_LE(cancelled.afterCancel * 4, full.whole) << "the replacements went on after the cancel";
 }
 
 } // namespace
