@@ -17,7 +17,8 @@ void NoteSubReport(ConversionOwner& owner, const QString& name)
 
 void Application::AddMsg(const QString& message, bool newLog)
 {
-    WriteLogLine(LogPath(), message, newLog, QDateTime::currentDateTime());
+    const QString path = LogPath();
+    WriteLogLine(path, message, newLog && path != m_runLog, QDateTime::currentDateTime());
 }
 
 void Application::AddSubReport(const QString& reportName)

@@ -33,8 +33,11 @@ public:
                                    const QString& ReportFilter, const QString& AccessVersion);
 
     // Appends one line "dd-mm-yyyy hh:nn:ss  message" (CR LF, UTF-8)
-    // to the log "TLCnv.LOG" in the log folder; newLog empties it first.
-    // Failures lose the line and are not reported.
+    // to the log "TLCnv.LOG" in the log folder; newLog empties it first,
+    // except a log that holds the lines of this object's last run: those
+    // stay (its failures would be lost), the new lines follow them; the
+    // next Start begins its own log. Failures lose the line and are not
+    // reported.
     void AddMsg(const QString& message, bool newLog);
     void AddMsg(const QString& message) override { AddMsg(message, false); }
     bool Attended() const override { return false; }
@@ -53,6 +56,7 @@ public:
 
 private:
     QString m_logFolder;
+    QString m_runLog; // the log that holds the last run's lines
     QString m_subReports;
 };
 

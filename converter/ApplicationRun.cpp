@@ -2,6 +2,7 @@
 
 #include "converter/Application.h"
 
+#include "common/access/AccessErrors.h"
 #include "common/access/AccessProgram.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityWindows.h"
@@ -13,6 +14,7 @@
 #include "converter/frmMain.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace converter {
 
@@ -34,9 +36,14 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
     // target that cannot take files is answered at once.
     if (std::optional<vb::Error> refused = TargetFolderProblem(TargetDirectory))
         return refused;
+    // Nor can it read a relative source in its caller's folder.
+    if (!Database.isEmpty() && QDir::isRelativePath(Database))
+        return vb::Error(msaccess::errFileNotFound, Globals::LoadLangString(6800).arg(Database),
+                         QStringLiteral("TLConvert.Application"));
     // The log of this run lies in its target from its first line on, so
     // that a failure of the start is found where the output was expected.
     SetLogFolder(TargetDirectory);
+    m_runLog.clear();
     AddMsg(Globals::LoadLangString(2000), true);
     // Nobody answers a message window of an automation run.
     UnattendedDialogs unattended(*this);
@@ -85,10 +92,8 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
             throw vb::Error(kErrNothingConverted,
                             Globals::LoadLangString(2300).arg(ReportFilter),
                             QStringLiteral("TLConvert.Application"));
-        if (!run.notConverted.isEmpty())
-            throw vb::Error(kErrNotAllConverted,
-                            Globals::LoadLangString(2400)
-                                .arg(run.notConverted.join(QStringLiteral("; "))),
+        if (const QStringList failures = run.Failures(); !failures.isEmpty())
+            throw vb::Error(kErrNotAllConverted, Globals::LoadLangString(2400).arg(failures.join(QStringLiteral("; "))),
                             QStringLiteral("TLConvert.Application"));
     } catch (const vb::Error& error) {
         failure = error;
@@ -101,6 +106,7 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
     if (busy)
         UtilityGlobal::SetBusyPointer(nullptr, false);
     AddMsg(Globals::LoadLangString(2100));
+    m_runLog = LogPath();
     return failure;
 }
 

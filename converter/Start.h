@@ -91,7 +91,7 @@ public:
     } oleObject;
 };
 
-// Saves a picture as a PNG file; error 481 (invalid picture) for none, 75
+// Saves a picture as a PNG file; error 481 (the picture cannot be read) for none, 75
 // when the file cannot be written.
 void SavePicture(const QImage& picture, const QString& path);
 
@@ -118,31 +118,43 @@ struct ReportConversion {
     QString databaseFolder;                 // resolves relative linked files
     converter::ConversionOwner* owner = nullptr; // told of problems when nobody watches
     QString reportName;
+    // What the report prints without: its subreports that are not in the
+    // target ("der Unterbericht 'X' fehlt").
+    QStringList missingParts;
 };
 
 // What one conversion run keeps across its reports: the reports being
-// converted (outermost first) and the base names written so far.
+// converted (outermost first), the base names written so far and what the
+// run tells its caller it did not (fully) convert.
 class ConversionRun {
 public:
     QStringList inProgress;
     QHash<QString, QString> writtenBaseNames; // base name -> report name
+
+    // The report's file was not written: its entry says why, replacing what
+    // an earlier conversion of it in this run said, unless its file was
+    // written earlier in this run (a subreport converted again on its own).
+    void NoteNotConverted(const QString& reportName, const QString& reason);
+    // The report's file is written; the parts it lacks (its subreports
+    // that are not in the target) are its entry now, none removes it.
+    void NoteWritten(const QString& reportName, const QStringList& missingParts);
+    bool Written(const QString& reportName) const { return m_written.contains(reportName); }
+    // A file of the source the run leaves out, once.
+    void NoteLeftOut(const QString& file, const QString& reason);
+    bool LeftOut(const QString& file) const;
     // One entry "'name': reason" per report (subreports included) whose
-    // report file was not written or is missing a part, so that the run can
-    // tell its caller.
-    QStringList notConverted;
-    // Adds an entry, unless the report has it already or its file was
-    // written earlier in this run (a subreport converted again on its own);
-    // the given entries of the report's earlier conversions go.
-    void NoteNotConverted(const QString& reportName, const QString& reason, const QStringList& earlierEntries = {});
-    // The entries of a report so far.
-    QStringList EntriesOf(const QString& reportName) const;
-    // The report's file is written: the entries of its earlier conversions
-    // in this run go.
-    void NoteWritten(const QString& reportName, const QStringList& earlierEntries);
-    QSet<QString> writtenReports;
+    // report file was not written or lacks a part, then one per file left
+    // out, so that the run can tell its caller; each name once.
+    QStringList Failures() const;
+
     // Files written for a report whose report file the engine refused; the
     // run removes them once it is done with the report.
     QStringList strayFiles;
+
+private:
+    QList<std::pair<QString, QString>> m_reports; // report -> reasons
+    QList<std::pair<QString, QString>> m_files;   // file left out -> reason
+    QSet<QString> m_written;
 };
 
 // ---- the operations ----
@@ -154,6 +166,10 @@ void ExtractReportDefinition(converter::ConversionOwner& owner, ReportConversion
 
 // The "#REPORT#" record of the report's picture.
 void ExtractPicture(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Report& report);
+// The record of an image control's embedded picture, named by the control;
+// a picture its export only names is logged as missing.
+void ExtractControlPicture(ReportConversion& state, msaccess::AccessApplication& access,
+                           const msaccess::Control& control);
 // The list entry and the record of one unbound object frame.
 void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& access,
                       const msaccess::Control& control);

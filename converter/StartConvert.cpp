@@ -1,9 +1,11 @@
 #include "converter/StartSteps.h"
 
+#include "common/access/ReportSource.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportExpressionEvaluator.h"
 #include "common/engine/ReportExpressionFunctions.h"
 #include "common/engine/ReportSection.h"
 #include "common/engine/ReportFile.h"
@@ -162,21 +164,37 @@ void commit(QSaveFile& file)
         throwWriteFailure(file, reason);
 }
 
-// Why the engine cannot evaluate an expression whatever the data; nothing
-// for a field name or an expression it can.
-QStringList expressionProblems(const QVariant& valueSource)
+// What the engine will make of an expression: a field name, and an
+// expression it evaluates, are fine; a parse error fails on every record.
+engine::expr::DataFreeVerdict expressionVerdict(const QVariant& valueSource)
 {
     const QString source = valueSource.toString().trimmed();
     if (!source.startsWith(QLatin1Char('=')))
         return {};
     QString error;
     const std::shared_ptr<const engine::expr::Expression> parsed = engine::expr::Expression::parse(source, error);
-    return parsed ? engine::expr::callProblems(*parsed) : QStringList{error};
+    if (!parsed)
+        return {engine::expr::DataFreeVerdict::Outcome::Fails, {error}};
+    return engine::expr::judgeWithoutData(*parsed);
+}
+
+// The text of id for an expression that will fail, or of mayId for one
+// that may fail with the data; "" for one that will not.
+QString verdictLine(const engine::expr::DataFreeVerdict& verdict, int id, int mayId, const QString& what,
+                    const QString& reportName)
+{
+    using Outcome = engine::expr::DataFreeVerdict::Outcome;
+    if (verdict.outcome == Outcome::Fine)
+        return QString();
+    return Globals::LoadLangString(verdict.outcome == Outcome::Fails ? id : mayId)
+        .arg(what, reportName, verdict.problems.join(QStringLiteral("; ")));
 }
 
 // Logs each control and group level of the converted report whose
 // expression the engine cannot evaluate (a function it does not have, IIf
-// with two arguments), so that the user learns it before printing.
+// with two arguments, a text added to a number), so that the user learns
+// it before printing: "will" where it fails whatever the data, "may" where
+// it fails only with some.
 void noteExpressionsThatFail(converter::ConversionOwner& owner, const engine::Report& report, const QString& reportName)
 {
     const QString valueSource = QStringLiteral("ValueSource");
@@ -185,14 +203,37 @@ void noteExpressionsThatFail(converter::ConversionOwner& owner, const engine::Re
             || section->index() >= engine::SectionFirstGroupHeader + engine::MaxGroupLevels)
             continue;
         const QVariant source = section->GetProperty(valueSource);
-        if (const QStringList problems = expressionProblems(source); !problems.isEmpty())
-            owner.AddMsg(Globals::LoadLangString(1900).arg(source.toString(), reportName,
-                                                           problems.join(QStringLiteral("; "))));
+        if (const QString line = verdictLine(expressionVerdict(source), 1900, 7100, source.toString(), reportName);
+            !line.isEmpty())
+            owner.AddMsg(line);
     }
     for (const engine::ReportControl* control : *report.Controls()) {
-        if (const QStringList problems = expressionProblems(control->GetProperty(valueSource)); !problems.isEmpty())
-            owner.AddMsg(Globals::LoadLangString(1800).arg(control->name(), reportName,
-                                                           problems.join(QStringLiteral("; "))));
+        if (const QString line =
+                verdictLine(expressionVerdict(control->GetProperty(valueSource)), 1800, 7000, control->name(), reportName);
+            !line.isEmpty())
+            owner.AddMsg(line);
+    }
+}
+
+// The further exports of the report's name in the source are left out:
+// the log and the run's answer name each once.
+void noteOtherExports(converter::ConversionOwner& owner, ConversionRun& run, msaccess::AccessApplication& access,
+                      const QString& reportName)
+{
+    std::shared_ptr<msaccess::ReportSource> source;
+    try {
+        source = access.CurrentDb().Source();
+    } catch (...) {
+        return;
+    }
+    const msaccess::ReportEntry* entry = source ? source->find(reportName) : nullptr;
+    if (!entry)
+        return;
+    for (const QString& other : entry->leftOut) {
+        if (run.LeftOut(other))
+            continue;
+        owner.AddMsg(Globals::LoadLangString(6600).arg(other, reportName, entry->path));
+        run.NoteLeftOut(other, Globals::LoadLangString(6700).arg(reportName, entry->path));
     }
 }
 
@@ -203,31 +244,54 @@ QString entryPrefix(const QString& reportName)
 
 } // namespace
 
-void ConversionRun::NoteNotConverted(const QString& reportName, const QString& reason,
-                                     const QStringList& earlierEntries)
+namespace {
+
+void setEntry(QList<std::pair<QString, QString>>& entries, const QString& name, const QString& reason)
 {
-    if (writtenReports.contains(reportName))
-        return;
-    notConverted.removeIf([&](const QString& entry) { return earlierEntries.contains(entry); });
-    const QString entry = entryPrefix(reportName) + reason;
-    if (!notConverted.contains(entry))
-        notConverted << entry;
+    for (auto& entry : entries) {
+        if (entry.first == name) {
+            entry.second = reason;
+            return;
+        }
+    }
+    entries.append({name, reason});
 }
 
-QStringList ConversionRun::EntriesOf(const QString& reportName) const
+} // namespace
+
+void ConversionRun::NoteNotConverted(const QString& reportName, const QString& reason)
 {
-    const QString prefix = entryPrefix(reportName);
+    if (!m_written.contains(reportName))
+        setEntry(m_reports, reportName, reason);
+}
+
+void ConversionRun::NoteWritten(const QString& reportName, const QStringList& missingParts)
+{
+    m_written.insert(reportName);
+    if (missingParts.isEmpty())
+        m_reports.removeIf([&](const auto& entry) { return entry.first == reportName; });
+    else
+        setEntry(m_reports, reportName, missingParts.join(QStringLiteral(", ")));
+}
+
+void ConversionRun::NoteLeftOut(const QString& file, const QString& reason)
+{
+    if (!LeftOut(file))
+        m_files.append({file, reason});
+}
+
+bool ConversionRun::LeftOut(const QString& file) const
+{
+    return std::any_of(m_files.begin(), m_files.end(), [&](const auto& entry) { return entry.first == file; });
+}
+
+QStringList ConversionRun::Failures() const
+{
     QStringList entries;
-    for (const QString& entry : notConverted)
-        if (entry.startsWith(prefix))
-            entries << entry;
+    for (const auto& list : {&m_reports, &m_files})
+        for (const auto& [name, reason] : *list)
+            entries << entryPrefix(name) + reason;
     return entries;
-}
-
-void ConversionRun::NoteWritten(const QString& reportName, const QStringList& earlierEntries)
-{
-    writtenReports.insert(reportName);
-    notConverted.removeIf([&](const QString& entry) { return earlierEntries.contains(entry); });
 }
 
 void SetPaperAttributes(pugi::xml_node root, const QStringList& dev)
@@ -311,7 +375,12 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
         owner.AddMsg(Globals::LoadLangString(3500)
                          .arg(reportName, baseName + QStringLiteral(".tlz")));
     const InProgress inProgress(run, reportName.toUpper());
-    const QStringList earlierFailures = run.EntriesOf(reportName);
+    noteOtherExports(owner, run, access, reportName);
+    // Print settings beside the export that cannot be read leave Access's
+    // defaults in their place.
+    if (!report.PrintSettingsProblem().isEmpty())
+        owner.AddMsg(Globals::LoadLangString(6500).arg(reportName, report.PrintSettingsPath(),
+                                                       report.PrintSettingsProblem()));
 
     step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
     state.oleObjectCount = 0;
@@ -414,7 +483,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
             QObject::disconnect(saving);
             if (written) {
                 QFile::remove(tlp);
-                run.NoteWritten(reportName, earlierFailures);
+                run.NoteWritten(reportName, state.missingParts);
                 noteExpressionsThatFail(owner, *converted, reportName);
             }
             reportEngine->CloseReport(converted);
@@ -431,7 +500,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     }
     if (!failure.isEmpty()) {
         owner.AddMsg(Globals::LoadLangString(3700).arg(reportName, failure));
-        run.NoteNotConverted(reportName, failure, earlierFailures);
+        run.NoteNotConverted(reportName, failure);
     }
     reportEngine->Shutdown();
 }

@@ -245,6 +245,8 @@ public:
                 }
                 for (const msaccess::Property& p : control.Properties())
                     controlRow(control, object, p, subreportFile);
+                if (type == 103)
+                    ExtractControlPicture(m_state, m_access, control);
                 if (type == 112)
                     convertSubreport(subreportName, subreportFile, database, systemDb, user, password, targetDir);
             } else {
@@ -275,8 +277,7 @@ public:
             // The report still prints, but without this part: say so.
             m_owner.AddMsg(Globals::LoadLangString(3900)
                                .arg(m_reportName, name, missing));
-            if (m_state.run)
-                m_state.run->NoteNotConverted(m_reportName, Globals::LoadLangString(4000).arg(name));
+            m_state.missingParts << Globals::LoadLangString(4000).arg(name);
             return;
         }
         ConversionRun& run = *m_state.run;
@@ -292,6 +293,11 @@ public:
         m_owner.AddMsg(QStringLiteral(" -> ") + Globals::LoadLangString(4200).arg(file));
         ConvertReport(m_owner, run, m_access, *subreport, m_workDb, database, systemDb, user, password, targetDir);
         converter::NoteSubReport(m_owner, file);
+        // Its file is not in the target: the report prints without it.
+        if (!run.Written(subreport->Name().trimmed())) {
+            m_owner.AddMsg(Globals::LoadLangString(6900).arg(m_reportName, name));
+            m_state.missingParts << Globals::LoadLangString(4000).arg(name);
+        }
     }
 
     const QString& reportName() const { return m_reportName; }

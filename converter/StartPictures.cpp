@@ -160,7 +160,7 @@ void ScaleForm::OleContainer::Clear()
 void SavePicture(const QImage& picture, const QString& path)
 {
     if (picture.isNull())
-        throw vb::Error(481, QStringLiteral("Invalid picture"), QStringLiteral("SavePicture"));
+        throw vb::Error(481, Globals::LoadLangString(7200), QStringLiteral("SavePicture"));
     if (!picture.save(path, "PNG"))
         throw vb::Error(75, QStringLiteral("Path/File access error: '%1'").arg(path), QStringLiteral("SavePicture"));
 }
@@ -177,17 +177,20 @@ bool AppendSideFileRecord(QByteArray& sideFile, const QString& name, const QByte
     return true;
 }
 
-void ExtractPicture(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Report& report)
+namespace {
+
+// Access renders the picture on a temporary form and copies it; its file
+// becomes the record of that name. A picture that cannot be read gives an
+// empty record, and the report (and the control) is named.
+void extractPictureData(ReportConversion& state, msaccess::AccessApplication& access, const QVariant& pictureData,
+                        const QString& recordName, const QString& control)
 {
     const QString source = QStringLiteral("Start.ExtractPicture");
-    QVariant pictureData;
-    if (!silently([&] { pictureData = report.PictureData(); }) || !pictureData.isValid() || vb::isNull(pictureData))
-        return;
     ScaleForm spare;
     ScaleForm& scale = state.scale ? *state.scale : spare;
 
-    const QString form = openTemporaryForm(state, access, source, QString());
-    const auto step = [&](auto&& body) { return reported(state, source, QString(), body); };
+    const QString form = openTemporaryForm(state, access, source, control);
+    const auto step = [&](auto&& body) { return reported(state, source, control, body); };
     std::shared_ptr<msaccess::FormControl> image;
     step([&] { image = access.CreateControl(form, msaccess::acImage, msaccess::acDetail); });
     step([&] { image->setPictureData(pictureData); });
@@ -199,7 +202,45 @@ void ExtractPicture(ReportConversion& state, msaccess::AccessApplication& access
     // Only this copy's picture: what an earlier copy left is never taken.
     scale.imgControl.Picture = copied ? access.pictureSlot().picture : QImage();
     step([&] { SavePicture(scale.imgControl.Picture, temp); });
-    appendRecord(state, QStringLiteral("#REPORT#"), takeFile(temp), source);
+    appendRecord(state, recordName, takeFile(temp), source);
+}
+
+bool namesAPicture(const QString& picture)
+{
+    return !picture.trimmed().isEmpty() && picture.trimmed() != QLatin1String("(none)");
+}
+
+} // namespace
+
+void ExtractPicture(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Report& report)
+{
+    QVariant pictureData;
+    if (!silently([&] { pictureData = report.PictureData(); }) || !pictureData.isValid() || vb::isNull(pictureData))
+        return;
+    extractPictureData(state, access, pictureData, QStringLiteral("#REPORT#"), QString());
+}
+
+void ExtractControlPicture(ReportConversion& state, msaccess::AccessApplication& access,
+                           const msaccess::Control& control)
+{
+    QVariant pictureData;
+    QString picture;
+    int type = 0;
+    silently([&] {
+        picture = vb::DisplayText(control.Properties().Item(QStringLiteral("Picture")).Value);
+        type = vb::CInt(control.Properties().Item(QStringLiteral("PictureType")).Value);
+    });
+    // A linked picture (type 1) is its file, which the report names.
+    if (type == 1)
+        return;
+    if (silently([&] { pictureData = control.PictureData(); }) && pictureData.isValid() && !vb::isNull(pictureData)) {
+        extractPictureData(state, access, pictureData, control.Name(), control.Name());
+        return;
+    }
+    // A picture kept elsewhere in the database (shared among its reports)
+    // is not in the export.
+    if (namesAPicture(picture) && state.owner)
+        state.owner->AddMsg(Globals::LoadLangString(7300).arg(state.reportName, control.Name(), picture));
 }
 
 void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Control& control)

@@ -4,6 +4,7 @@
 // install and remove its registration. It reads nothing else of its
 // command line.
 
+#include "common/access/AccessTexts.h"
 #include "common/engine/EngineTexts.h"
 #include "common/utility/UtilityInput.h"
 #include "common/vb/GermanTexts.h"
@@ -34,13 +35,15 @@ bool hasSwitch(const QStringList& arguments, const char* name)
 // then serves the calls that reached it before it gave the name up.
 constexpr int kRetireMs = 250;
 
-// The engine's and the system's texts (a report that cannot be saved, a
-// full disk) in the converter's language, like its own.
+// The engine's, the export reader's and the system's texts (a report that
+// cannot be saved, a broken export, a full disk) in the converter's
+// language, like its own.
 void followLanguage()
 {
     if (Globals::Language() != 1)
         return;
     vb::addGermanTexts(engine::germanTexts());
+    vb::addGermanTexts(msaccess::germanTexts());
     static const std::unique_ptr<QTranslator> german = vb::makeGermanTranslator();
     QCoreApplication::installTranslator(german.get());
 }

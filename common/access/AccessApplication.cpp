@@ -1,6 +1,7 @@
 #include "common/access/AccessApplication.h"
 
 #include "common/access/AccessErrors.h"
+#include "common/access/AccessTexts.h"
 #include "common/access/ReportSource.h"
 
 namespace msaccess {
@@ -21,14 +22,17 @@ void DoCmdObject::OpenReport(const QString& name, int)
     const ReportEntry* entry = source ? source->find(name) : nullptr;
     if (!entry)
         raise(errReportNameUnknown,
-              QStringLiteral("The report name '%1' you entered is misspelled or refers to a report that doesn't exist.")
+              accessText("The report name '%1' you entered is misspelled or refers to a report that doesn't exist.")
                   .arg(name),
               QStringLiteral("Access"));
     // Keyed by the entry's own name: two exports whose names differ only in
     // case are two reports.
     if (m_app->m_open.count(entry->name))
         return;
-    m_app->m_open[entry->name] = Report::fromExport(readExport(entry->path), entry->name);
+    std::shared_ptr<Report> report = Report::fromExport(readExport(entry->path), entry->name);
+    if (!entry->printSettings.isEmpty())
+        report->takePrintSettings(entry->printSettings);
+    m_app->m_open[entry->name] = std::move(report);
 }
 
 std::map<QString, std::shared_ptr<Report>>::const_iterator AccessApplication::findOpen(const QString& name) const
@@ -58,8 +62,8 @@ std::shared_ptr<Report> AccessApplication::Reports(const QString& name) const
     const auto it = findOpen(name);
     if (it == m_open.end())
         raise(errReportNotOpen,
-              QStringLiteral("The report name '%1' you entered is misspelled or refers to a report that isn't open or "
-                             "doesn't exist.")
+              accessText("The report name '%1' you entered is misspelled or refers to a report that isn't open or "
+                         "doesn't exist.")
                   .arg(name),
               QStringLiteral("Access"));
     return it->second;

@@ -2,6 +2,8 @@
 
 #include "common/access/AccessDefaults.h"
 #include "common/access/AccessErrors.h"
+#include "common/access/AccessTexts.h"
+#include "common/access/PrintSettings.h"
 
 #include <QSet>
 
@@ -125,6 +127,19 @@ QVariant bytesOrNull(const PropertyList& list, const QString& name)
     return vb::Null();
 }
 
+// An embedded picture: "PictureData", or "ImageData", in which newer
+// versions of Access keep the picture file as it was chosen (a PNG, a
+// JPEG, ...); four zero bytes there stand for none.
+QVariant pictureOf(const PropertyList& list)
+{
+    for (const char* name : {"PictureData", "ImageData"}) {
+        const QVariant bytes = bytesOrNull(list, QLatin1String(name));
+        if (!vb::isNull(bytes) && bytes.toByteArray().count('\0') != bytes.toByteArray().size())
+            return bytes;
+    }
+    return vb::Null();
+}
+
 QByteArray bytesOf(const ExportBlock& block, const char* name)
 {
     const ExportProperty* p = block.property(QLatin1String(name));
@@ -133,7 +148,7 @@ QByteArray bytesOf(const ExportBlock& block, const char* name)
 
 [[noreturn]] void notAReport(const ExportBlock& block, const QString& path, const QString& expected)
 {
-    raise(errBrokenExport, QStringLiteral("%1, line %2: expected %3").arg(path).arg(block.line).arg(expected),
+    raise(errBrokenExport, accessText("%1, line %2: expected %3").arg(path).arg(block.line).arg(expected),
           QStringLiteral("Access"));
 }
 
@@ -278,9 +293,9 @@ std::shared_ptr<Report> Report::fromExport(const ExportFile& file, const QString
     const ExportBlock* container = nullptr;
     for (const ExportBlock& b : root.blocks) {
         if (!b.kind.isEmpty())
-            notAReport(b, file.path, QStringLiteral("one unnamed \"Begin\" container in the report"));
+            notAReport(b, file.path, accessText("one unnamed \"Begin\" container in the report"));
         if (container)
-            notAReport(b, file.path, QStringLiteral("only one container in the report"));
+            notAReport(b, file.path, accessText("only one container in the report"));
         container = &b;
     }
 
@@ -326,13 +341,13 @@ std::shared_ptr<Report> Report::fromExport(const ExportFile& file, const QString
             section.m_kind = b.kind;
             section.m_number = sectionNumberOfKind(b.kind, level);
             if (report->HasSection(section.m_number))
-                notAReport(b, file.path, QStringLiteral("each section once"));
+                notAReport(b, file.path, accessText("each section once"));
             section.m_properties = report->resolve(cache, b.kind, b);
             section.m_properties.appendMissing(QStringLiteral("Name"), defaultSectionName(section.m_number));
             report->m_sections.push_back(std::move(section));
             for (const ExportBlock& inner : b.blocks) {
                 if (!inner.kind.isEmpty())
-                    notAReport(inner, file.path, QStringLiteral("the section's controls in one unnamed \"Begin\""));
+                    notAReport(inner, file.path, accessText("the section's controls in one unnamed \"Begin\""));
                 report->addControls(cache, inner, report->m_sections.back().m_number);
             }
         }
@@ -450,7 +465,23 @@ QString Report::RecordSource() const
 
 QVariant Report::PictureData() const
 {
-    return bytesOrNull(m_properties, QStringLiteral("PictureData"));
+    return pictureOf(m_properties);
+}
+
+void Report::takePrintSettings(const QString& path)
+{
+    m_printSettingsPath = path;
+    const PrintSettingsReading reading = readPrintSettingsFile(path);
+    m_printSettingsProblem = reading.problem;
+    if (reading.settings.empty())
+        return;
+    m_prtMip = applyPrintLayout(reading.settings, vb::isNull(m_prtMip) ? QByteArray() : m_prtMip.toByteArray());
+    const QByteArray devMode =
+        applyPrinterSettings(reading.settings, vb::isNull(m_prtDevMode) ? QByteArray() : m_prtDevMode.toByteArray());
+    if (!devMode.isEmpty())
+        m_prtDevMode = devMode;
+    m_properties.set(QStringLiteral("PrtDevMode"), m_prtDevMode);
+    m_properties.set(QStringLiteral("PrtMip"), m_prtMip);
 }
 
 bool Report::HasSection(int number) const
@@ -496,7 +527,7 @@ QString Control::SourceDoc() const { return text(QStringLiteral("SourceDoc")); }
 int Control::Width() const { return textOf(m_properties, QStringLiteral("Width")).toInt(); }
 int Control::Height() const { return textOf(m_properties, QStringLiteral("Height")).toInt(); }
 QVariant Control::OleData() const { return bytesOrNull(m_properties, QStringLiteral("OleData")); }
-QVariant Control::PictureData() const { return bytesOrNull(m_properties, QStringLiteral("PictureData")); }
+QVariant Control::PictureData() const { return pictureOf(m_properties); }
 
 int Control::OLEType() const
 {

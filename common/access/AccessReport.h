@@ -143,6 +143,16 @@ public:
     QVariant PictureData() const;                          // bytes or Null
     QString Path() const { return m_path; }
 
+    // Takes the print settings a version-control tool keeps beside the
+    // export (PrintSettings.h) into PrtMip and PrtDevMode, as Access has
+    // them once the tool has imported the report; what cannot be read keeps
+    // the export's (or Access's default) and is noted.
+    void takePrintSettings(const QString& path);
+    QString PrintSettingsPath() const { return m_printSettingsPath; }
+    // Why the print settings, or some of them, could not be read; "" when
+    // all were read or there are none.
+    QString PrintSettingsProblem() const { return m_printSettingsProblem; }
+
     // By Access's numbers: 0 detail, 1/2 report header/footer, 3/4 page
     // header/footer, 5 + 2n / 6 + 2n header/footer of group level n.
     // A missing section raises errSectionMissing.
@@ -164,6 +174,8 @@ private:
 
     QString m_name;
     QString m_path;
+    QString m_printSettingsPath;
+    QString m_printSettingsProblem;
     PropertyList m_properties;
     QVariant m_prtDevMode;
     QVariant m_prtDevNames;

@@ -2,6 +2,7 @@
 
 #include "common/access/AccessDefaults.h"
 #include "common/access/AccessErrors.h"
+#include "common/access/AccessTexts.h"
 #include "common/vb/Ansi.h"
 
 #include <QFile>
@@ -74,18 +75,18 @@ public:
         // Header lines up to "Begin Report".
         for (;;) {
             if (!skipBlank())
-                fail(m_lines.size(), QStringLiteral("\"Begin Report\""));
+                fail(m_lines.size(), accessText("\"Begin Report\""));
             const QStringView line = current();
             if (isBegin(line)) {
                 if (beginKind(line).compare(QLatin1String("Report"), Qt::CaseInsensitive) != 0)
-                    fail(m_index + 1, QStringLiteral("\"Begin Report\""));
+                    fail(m_index + 1, accessText("\"Begin Report\""));
                 file.report = readBlock(0);
                 return file;
             }
             ExportProperty p;
             int id = 0;
             if (!readProperty(p, id))
-                fail(m_index + 1, QStringLiteral("\"Begin Report\" or a header line \"Name =value\""));
+                fail(m_index + 1, accessText("\"Begin Report\" or a header line \"Name =value\""));
             file.header.append(p);
         }
     }
@@ -95,7 +96,7 @@ private:
     [[noreturn]] void fail(qsizetype line, const QString& expected) const
     {
         raise(errBrokenExport,
-              QStringLiteral("%1, line %2: expected %3").arg(m_path).arg(std::max<qsizetype>(line, 1)).arg(expected),
+              accessText("%1, line %2: expected %3").arg(m_path).arg(std::max<qsizetype>(line, 1)).arg(expected),
               QStringLiteral("Access"));
     }
 
@@ -148,7 +149,7 @@ private:
     ExportBlock readBlock(int depth)
     {
         if (depth >= kMaxExportDepth)
-            fail(m_index + 1, QStringLiteral("blocks nested at most %1 deep").arg(kMaxExportDepth));
+            fail(m_index + 1, accessText("blocks nested at most %1 deep").arg(kMaxExportDepth));
         ExportBlock block;
         BlockNames names;
         block.kind = m_names[intern(beginKind(current()))];
@@ -157,7 +158,7 @@ private:
         ++m_index;
         for (;;) {
             if (!skipBlank())
-                fail(beginLine + 1, QStringLiteral("\"End\" of the block begun here before the end of the file"));
+                fail(beginLine + 1, accessText("\"End\" of the block begun here before the end of the file"));
             const QStringView line = current();
             if (isEnd(line)) {
                 ++m_index;
@@ -170,7 +171,7 @@ private:
             ExportProperty p;
             int id = 0;
             if (!readProperty(p, id))
-                fail(m_index + 1, QStringLiteral("\"Name =value\", \"Begin\" or \"End\""));
+                fail(m_index + 1, accessText("\"Name =value\", \"Begin\" or \"End\""));
             names.add(block.properties, id, std::move(p));
         }
     }
@@ -272,7 +273,7 @@ private:
         }
         if (auto number = readNumber(text))
             return *number;
-        fail(line, QStringLiteral("a number, a quoted string, NotDefault or Begin after \"=\""));
+        fail(line, accessText("a number, a quoted string, NotDefault or Begin after \"=\""));
     }
 
     static bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
@@ -387,9 +388,9 @@ private:
                 break;
         }
         if (i >= text.size())
-            fail(line, QStringLiteral("the closing quote of the string"));
+            fail(line, accessText("the closing quote of the string"));
         if (!text.sliced(i + 1).trimmed().isEmpty())
-            fail(line, QStringLiteral("the end of the line after the string"));
+            fail(line, accessText("the end of the line after the string"));
         if (run == 1)
             return text.sliced(1, i - 1).toString();
         out += text.sliced(run, i - run);
@@ -402,7 +403,7 @@ private:
         QByteArray data;
         for (;;) {
             if (!skipBlank())
-                fail(beginLine, QStringLiteral("\"End\" of the binary data begun here before the end of the file"));
+                fail(beginLine, accessText("\"End\" of the binary data begun here before the end of the file"));
             QStringView t = current();
             if (t == QLatin1String("End")) {
                 ++m_index;
@@ -411,11 +412,11 @@ private:
             if (t.endsWith(QLatin1Char(',')))
                 t = t.chopped(1).trimmed();
             if (!t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || (t.size() % 2) != 0)
-                fail(m_index + 1, QStringLiteral("a hex line \"0x...\" with an even number of digits, or \"End\""));
+                fail(m_index + 1, accessText("a hex line \"0x...\" with an even number of digits, or \"End\""));
             for (qsizetype i = 2; i < t.size(); ++i) {
                 const char16_t c = t[i].unicode();
                 if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-                    fail(m_index + 1, QStringLiteral("hexadecimal digits"));
+                    fail(m_index + 1, accessText("hexadecimal digits"));
             }
             data += QByteArray::fromHex(t.mid(2).toLatin1());
             ++m_index;
@@ -438,7 +439,7 @@ private:
 ExportFile parseExport(const QByteArray& bytes, const QString& path)
 {
     if (bytes.size() > kMaxExportSize)
-        raise(errBrokenExport, QStringLiteral("%1: the file is larger than an export can be").arg(path),
+        raise(errBrokenExport, accessText("%1: the file is larger than an export can be").arg(path),
               QStringLiteral("Access"));
     return Parser(decodeExportText(bytes), path).parse();
 }
@@ -447,9 +448,9 @@ ExportFile readExport(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        raise(errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), QStringLiteral("Access"));
+        raise(errFileNotFound, accessText("Could not find file '%1'.").arg(path), QStringLiteral("Access"));
     if (file.size() > kMaxExportSize)
-        raise(errBrokenExport, QStringLiteral("%1: the file is larger than an export can be").arg(path),
+        raise(errBrokenExport, accessText("%1: the file is larger than an export can be").arg(path),
               QStringLiteral("Access"));
     return parseExport(file.readAll(), path);
 }

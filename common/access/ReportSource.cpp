@@ -1,12 +1,15 @@
 #include "common/access/ReportSource.h"
 
 #include "common/access/AccessErrors.h"
+#include "common/access/AccessTexts.h"
 #include "common/access/ExportReader.h"
 #include "common/vb/Ansi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -49,20 +52,70 @@ QString decodeReportFileName(const QString& baseName)
 
 namespace {
 
-// The report exports among the regular files of a folder, and the rest.
+bool sameBaseName(const QFileInfo& a, const QFileInfo& b, Qt::CaseSensitivity cs)
+{
+    return a.completeBaseName().compare(b.completeBaseName(), cs) == 0;
+}
+
+// The print settings beside an export: "<base name>.json", spelt exactly
+// so, else ignoring case.
+QString printSettingsOf(const QFileInfo& report, const QList<QFileInfo>& settings)
+{
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (const QFileInfo& json : settings)
+            if (sameBaseName(json, report, cs))
+                return json.filePath();
+    return QString();
+}
+
+void sortByName(QList<ReportEntry>& reports)
+{
+    std::stable_sort(reports.begin(), reports.end(), [](const ReportEntry& a, const ReportEntry& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+}
+
+// The report exports among the regular files of a folder, one per name
+// (the first by file name; the others are noted as left out), and the rest.
 void readFolder(const QDir& dir, QList<ReportEntry>& reports, QStringList* others)
 {
     // Version-control tools keep exports as ".bas", ".report", ".txt" and
     // more: a file is a report export by its first lines, not its name.
+    QList<QFileInfo> exports;
+    QList<QFileInfo> rest;
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (!f.isFile())
             continue;
         QFile file(f.filePath());
         if (file.open(QIODevice::ReadOnly) && looksLikeExport(file.read(4096)))
-            reports.append({decodeReportFileName(f.completeBaseName()), f.filePath()});
-        else if (others)
-            others->append(f.filePath());
+            exports << f;
+        else
+            rest << f;
     }
+    QList<QFileInfo> settings;
+    for (const QFileInfo& f : std::as_const(rest))
+        if (f.suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
+            settings << f;
+    QList<ReportEntry> found;
+    QHash<QString, qsizetype> byName;
+    for (const QFileInfo& f : std::as_const(exports)) {
+        const QString name = decodeReportFileName(f.completeBaseName());
+        if (const auto same = byName.constFind(name); same != byName.cend()) {
+            found[*same].leftOut << f.filePath();
+            continue;
+        }
+        byName.insert(name, found.size());
+        found.append({name, f.filePath(), printSettingsOf(f, settings), {}});
+    }
+    reports += found;
+    if (!others)
+        return;
+    QSet<QString> taken;
+    for (const ReportEntry& r : std::as_const(found))
+        taken.insert(r.printSettings);
+    for (const QFileInfo& f : std::as_const(rest))
+        if (!taken.contains(f.filePath()))
+            others->append(f.filePath());
 }
 
 } // namespace
@@ -71,7 +124,7 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        raise(errFileNotFound, QStringLiteral("Could not find file '%1'.").arg(path), QStringLiteral("DAO.Workspace"));
+        raise(errFileNotFound, accessText("Could not find file '%1'.").arg(path), QStringLiteral("DAO.Workspace"));
     auto source = std::make_shared<ReportSource>();
     source->m_path = path;
     if (info.isDir()) {
@@ -87,13 +140,16 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
         source->m_singleFile = true;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || !looksLikeExport(file.read(4096)))
-            raise(errUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path),
+            raise(errUnrecognizedFormat, accessText("Unrecognized database format '%1'.").arg(path),
                   QStringLiteral("DAO.Workspace"));
-        source->m_reports.append({decodeReportFileName(info.completeBaseName()), path});
+        // Its print settings lie beside it, as in a folder.
+        QList<QFileInfo> beside;
+        for (const QFileInfo& f : info.absoluteDir().entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden,
+                                                                   QDir::Name | QDir::IgnoreCase))
+            beside << f;
+        source->m_reports.append({decodeReportFileName(info.completeBaseName()), path, printSettingsOf(info, beside), {}});
     }
-    std::stable_sort(source->m_reports.begin(), source->m_reports.end(), [](const ReportEntry& a, const ReportEntry& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
+    sortByName(source->m_reports);
     return source;
 }
 
@@ -119,6 +175,7 @@ const ReportEntry* ReportSource::find(const QString& name) const
     if (!m_beside) {
         m_beside.emplace();
         readFolder(QFileInfo(m_path).absoluteDir(), *m_beside, nullptr);
+        sortByName(*m_beside);
     }
     return findIn(*m_beside, name);
 }

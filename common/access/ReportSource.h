@@ -13,7 +13,13 @@
 //
 // A report's name is its file's base name with every "%" and two hex digits
 // decoded as one byte of UTF-8. Reports are listed in ascending order of
-// name, ignoring case.
+// name, ignoring case. Two exports of one name (".bas" and ".txt" of one
+// report) are one report: the first by file name is read, the others are
+// kept as left out.
+//
+// The print settings a version-control tool keeps beside an export,
+// "<base name>.json", belong to its report (PrintSettings.h); they are no
+// other file of the folder.
 
 #include <QList>
 #include <QString>
@@ -27,6 +33,8 @@ namespace msaccess {
 struct ReportEntry {
     QString name;
     QString path;
+    QString printSettings; // the ".json" beside the export, or ""
+    QStringList leftOut;   // further exports of the same name, not read
 };
 
 class ReportSource {
@@ -37,7 +45,8 @@ public:
 
     QString path() const { return m_path; }
     const QList<ReportEntry>& reports() const { return m_reports; }
-    // The files of a folder that are no report exports.
+    // The files of a folder that are no report exports (nor their print
+    // settings).
     const QStringList& otherFiles() const { return m_otherFiles; }
     // The entry of a name: the one spelt exactly so, else the first that
     // matches ignoring case; for a single file, then the exports beside it;

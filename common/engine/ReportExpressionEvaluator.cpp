@@ -292,4 +292,38 @@ QVariant evaluate(const Expression& expression, ExpressionContext& context, QStr
     return QVariant();
 }
 
+namespace {
+
+// Thrown where the evaluation needs data it does not have.
+struct NeedsData {};
+
+class DataFreeContext : public ExpressionContext {
+public:
+    bool field(const QString&, QVariant&) const override { throw NeedsData{}; }
+    int page() const override { throw NeedsData{}; }
+    int pageCount() const override { throw NeedsData{}; }
+    bool forEachRecordInScope(const std::function<bool()>&, QString&) override { throw NeedsData{}; }
+};
+
+} // namespace
+
+DataFreeVerdict judgeWithoutData(const Expression& expression)
+{
+    DataFreeVerdict verdict;
+    DataFreeContext context;
+    try {
+        QString error;
+        evaluate(expression, context, error);
+        if (!error.isEmpty()) {
+            verdict.outcome = DataFreeVerdict::Outcome::Fails;
+            verdict.problems << error;
+        }
+    } catch (const NeedsData&) {
+        verdict.problems = callProblems(expression);
+        if (!verdict.problems.isEmpty())
+            verdict.outcome = DataFreeVerdict::Outcome::MayFail;
+    }
+    return verdict;
+}
+
 } // namespace engine::expr

@@ -8,6 +8,7 @@
 #include "common/engine/ReportExpressionParser.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace engine::expr {
@@ -54,6 +55,20 @@ constexpr qsizetype MaxTextLength = 16 * 1024 * 1024;
 void checkTextLength(qint64 length);
 
 QVariant evaluate(const Expression& expression, ExpressionContext& context, QString& error);
+
+// How an expression fares whatever the data, told before it is printed.
+// It is evaluated with every name, the page numbers and the sums standing
+// for data that is not known yet: an error reached without such data is
+// shown on every record (Fails); where the value needs data, a call that
+// cannot be made (an unknown function, a wrong number of arguments) is
+// shown on the records that reach it (MayFail); otherwise nothing is known
+// to fail (Fine). A call in a branch that is never taken counts for nothing.
+struct DataFreeVerdict {
+    enum class Outcome { Fine, Fails, MayFail };
+    Outcome outcome = Outcome::Fine;
+    QStringList problems; // the error texts
+};
+DataFreeVerdict judgeWithoutData(const Expression& expression);
 
 // The text an evaluation error shows in a report.
 inline QString errorMarker() { return QStringLiteral("#Error"); }

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers every test executable shares.
 
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,6 +18,8 @@ QString privateConfigDir();
 // Writes bytes to a file, creating folders; returns false on failure.
 bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+// The bytes of a picture file of the image ("PNG", "BMP", ...).
+QByteArray imageFile(const QImage& image, const char* format);
 
 // The time the calling thread has worked, in milliseconds: a time limit
 // measured with it holds on a busy machine as on a quiet one.

@@ -2,6 +2,7 @@
 // serving it, and the registration.
 
 #include "converter/tests/RunTestSupport.h"
+#include "converter/tests/ServiceTestSupport.h"
 
 #include "converter/bench/ExportGenerator.h"
 
@@ -39,42 +40,7 @@
 namespace {
 
 using namespace runtest;
-
-bool waitFor(const std::function<bool()>& done, int ms = 30000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-QDBusMessage call(const QString& member, const QVariantList& args)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(ConverterRegistration::ServiceName),
-                                                          QLatin1String(ConverterRegistration::ObjectPath),
-                                                          QLatin1String(ConverterRegistration::InterfaceName), member);
-    message.setArguments(args);
-    return message;
-}
-
-// Starts the converter program as the service (or a command that ends in
-// it) and waits until the bus of client knows its name.
-bool serveFromTheProgram(QProcess& program, QDBusConnection& client,
-                         const QStringList& command = {QStringLiteral(TLCNV51_PATH), QStringLiteral("--automation")})
-{
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(command.first(), command.mid(1));
-    if (!program.waitForStarted())
-        return false;
-    return waitFor([&] {
-        return program.state() != QProcess::Running
-            || client.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
-    }) && program.state() == QProcess::Running;
-}
+using namespace servicetest;
 
 // A source of large reports "Gross0" ... whose run takes a while.
 bool writeLargeSource(const QTemporaryDir& source, int reports)
@@ -130,9 +96,9 @@ protected:
     // The error a call answers with ("" when it succeeds).
     QDBusError failureOf(const QDBusMessage& message)
     {
-        QDBusPendingCall pending = client.asyncCall(message, 120000);
-        EXPECT_TRUE(waitFor([&] { return pending.isFinished(); }, 120000));
-        return pending.isError() ? pending.error() : QDBusError();
+        const QDBusError answer = answerOf(client, message);
+        EXPECT_NE(answer.type(), QDBusError::Timeout);
+        return answer;
     }
     // Serves from the program and starts a run over a source of large
     // reports; returns once the run's log names its first report.
@@ -280,8 +246,7 @@ TEST_F(AutomationTest, TheLogAndTheAnswerSpeakTheChosenLanguage)
     };
     for (const Case& c : cases) {
         const std::string label = std::to_string(c.language) + " " + c.filter;
-        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
-                                          QStringLiteral("Language"), qint16(c.language));
+        chooseLanguage(c.language);
         QTemporaryDir out;
         QProcess program;
         ASSERT_TRUE(serveFromTheProgram(program, client)) << label;
@@ -313,8 +278,7 @@ TEST_F(AutomationTest, TheLogAndTheAnswerSpeakTheChosenLanguage)
         EXPECT_TRUE(leave(program)) << label;
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
     }
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
-                                      qint16(1));
+    chooseLanguage(1);
 }
 
 // A run that fails answers with an error naming its reason; a Start while
@@ -437,8 +401,7 @@ TEST_F(AutomationTest, ARelativeTargetIsRefusedAndNothingLandsInTheServicesFolde
         const char* says;
     } languages[] = {{1, "ist ein relativer Pfad"}, {2, "is a relative path"}};
     for (const auto& l : languages) {
-        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
-                                          QStringLiteral("Language"), qint16(l.language));
+        chooseLanguage(l.language);
         QTemporaryDir serviceFolder;
         ASSERT_TRUE(QDir(serviceFolder.path()).mkpath(QStringLiteral("out/x")));
         QProcess program;
@@ -460,13 +423,12 @@ TEST_F(AutomationTest, ARelativeTargetIsRefusedAndNothingLandsInTheServicesFolde
         EXPECT_TRUE(leave(program));
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
     }
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
-                                      qint16(1));
+    chooseLanguage(1);
 }
 
 // During a run another client's AddMsg that would begin a new log is
 // refused as Busy; the run's log keeps its first lines, and after the run
-// a new log begins.
+// a new log begins behind them.
 TEST_F(AutomationTest, ANewLogDuringARunIsRefused)
 {
     if (!QDBusConnection::sessionBus().isConnected())
@@ -497,7 +459,8 @@ TEST_F(AutomationTest, ANewLogDuringARunIsRefused)
     fresh = other.asyncCall(call(QStringLiteral("AddMsg"), {QStringLiteral("Neues Protokoll"), true}), 60000);
     ASSERT_TRUE(waitFor([&] { return fresh.isFinished(); }, 60000));
     EXPECT_FALSE(fresh.isError()) << fresh.error().message().toStdString();
-    EXPECT_EQ(logMessages(log), QStringList{QStringLiteral("Neues Protokoll")});
+    // The run's lines stay: the new log follows them.
+    EXPECT_EQ(logMessages(log), lines + QStringList{QStringLiteral("Neues Protokoll")});
 
     other = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(QStringLiteral("other-client"));
@@ -583,8 +546,7 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
                  {2, 16, "No space left on device", "Error ", "Starting conversion"},
                  {2, 40, "No space left on device", "Error ", "Starting conversion"}};
     for (const auto& c : cases) {
-        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
-                                          QStringLiteral("Language"), qint16(c.language));
+        chooseLanguage(c.language);
         const int freeKb = c.freeKb;
         QTemporaryDir mountPoint;
         QProcess program;
@@ -618,8 +580,7 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
         EXPECT_TRUE(leave(program));
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
     }
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
-                                      qint16(1));
+    chooseLanguage(1);
 }
 
 // A session bus of its own whose services folder starts the converter when

@@ -269,11 +269,11 @@ TEST_F(Conversion, ReportsOfOneFileNameDoNotOverwriteEachOther)
     EXPECT_EQ(countOf(owner.lines, "Der Bericht 'A/B' wird unter dem Dateinamen 'A_B.tlz' geschrieben."), 1);
     EXPECT_EQ(countOf(owner.lines, "'A:B'"), 1);
     EXPECT_EQ(countOf(owner.lines, "'A/B'"), 2);
-    EXPECT_EQ(run.notConverted.size(), 1);
+    EXPECT_EQ(run.Failures().size(), 1);
     const int messages = int(owner.lines.size());
     convertInto("A/B"); // the same report again replaces its own files
     EXPECT_EQ(countOf(owner.lines.mid(messages), "nicht konvertiert"), 0);
-    EXPECT_EQ(run.notConverted.size(), 1);
+    EXPECT_EQ(run.Failures().size(), 1);
 }
 
 TEST_F(Conversion, ANameWithAnApostropheConvertsAndKeepsItsRowsApart)

@@ -567,7 +567,9 @@ TEST_F(AutomationRunTest, AReportConvertedTwiceIsNamedOnceAmongTheFailures)
 }
 
 // Each converted control whose expression the engine cannot evaluate is
-// logged with its reason; the others are not.
+// logged with its reason: "will" show #Error where it fails whatever the
+// data (its constant parts are evaluated), "may" where that depends on the
+// data; a call in a branch never taken counts for nothing.
 TEST_F(AutomationRunTest, ControlsWhoseExpressionsCannotBeEvaluatedAreLogged)
 {
     QTemporaryDir source;
@@ -578,19 +580,27 @@ TEST_F(AutomationRunTest, ControlsWhoseExpressionsCannotBeEvaluatedAreLogged)
                       "        End\r\n        Begin BreakHeader\r\n            Height =300\r\n"
                       "            Name =\"Gruppenkopf0\"\r\n        End\r\n"
                       "        Begin BreakLevel\r\n            ControlSource =\"=Left([Name],1)\"\r\n        End\r\n"
-                      "        Begin Section\r\n            Height =3000\r\n            Name =\"Detail\"\r\n"
+                      "        Begin Section\r\n            Height =6000\r\n            Name =\"Detail\"\r\n"
                       "            Begin\r\n";
+    const char* will = "wird #Error zeigen: ";
+    const char* may = "kann je nach Daten #Error zeigen: ";
     const struct {
         const char* name;
         const char* source;
-        const char* reason; // "" when the engine evaluates it
+        const char* verdict; // nullptr when nothing is logged
+        const char* reason;
     } controls[] = {
-        {"txtLookup", R"(=DLookUp(\"Name\",\"Kunden\",\"Nr=1\"))", "\"DLookUp\" is unknown"},
-        {"txtNested", R"(=\"Summe: \" & Nz(DSum(\"Betrag\",\"Posten\"),0))", "\"DSum\" is unknown"},
-        {"txtHalfIIf", R"(=IIf([Betrag]>0,\"plus\"))", "IIf takes 3 argument(s), not 2"},
-        {"txtBroken", R"(=[Betrag] +)", "expression"},
-        {"txtFine", R"(=IIf(IsNull([Betrag]),0,[Betrag]) & Format(#3/5/2024#,\"yyyy\"))", ""},
-        {"txtField", "Betrag", ""},
+        {"txtLookup", R"(=DLookUp(\"Name\",\"Kunden\",\"Nr=1\"))", will, "\"DLookUp\" is unknown"},
+        {"txtNested", R"(=\"Summe: \" & Nz(DSum(\"Betrag\",\"Posten\"),0))", will, "\"DSum\" is unknown"},
+        {"txtHalfIIf", R"(=IIf([Betrag]>0,\"plus\"))", will, "IIf takes 3 argument(s), not 2"},
+        {"txtBroken", R"(=[Betrag] +)", will, "expression"},
+        {"txtTextPlusNumber", R"(=\"Seite \" + 1)", will, "Type mismatch"},
+        {"txtDivision", R"(=1/0)", will, "Division by zero"},
+        {"txtDataBranch", R"(=IIf([Betrag]>0,DLookUp(\"Name\",\"Kunden\"),0))", may, "\"DLookUp\" is unknown"},
+        {"txtPageSum", R"(=[Page] + Sum(DCount(\"*\",\"Posten\")))", may, "\"DCount\" is unknown"},
+        {"txtBranchNotTaken", R"(=IIf(True,\"x\",DLookUp(\"Name\",\"Kunden\")))", nullptr, ""},
+        {"txtFine", R"(=IIf(IsNull([Betrag]),0,[Betrag]) & Format(#3/5/2024#,\"yyyy\"))", nullptr, ""},
+        {"txtField", "Betrag", nullptr, ""},
     };
     int top = 0;
     for (const auto& c : controls) {
@@ -606,11 +616,11 @@ TEST_F(AutomationRunTest, ControlsWhoseExpressionsCannotBeEvaluatedAreLogged)
     EXPECT_FALSE(start(QStringLiteral("*"), source.path()));
     const QStringList lines = log();
     for (const auto& c : controls) {
-        const QString prefix = QStringLiteral("Das Steuerelement '%1' im Bericht 'Formeln' wird #Fehler zeigen: ")
-                                   .arg(QLatin1String(c.name));
+        const QString prefix = QStringLiteral("Das Steuerelement '%1' im Bericht 'Formeln' ").arg(QLatin1String(c.name));
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(prefix); });
-        if (*c.reason) {
+        if (c.verdict) {
             ASSERT_NE(line, lines.end()) << c.name << "\n" << lines.join('\n').toStdString();
+            EXPECT_TRUE(line->startsWith(prefix + QLatin1String(c.verdict))) << line->toStdString();
             EXPECT_TRUE(line->contains(QString::fromUtf8(c.reason))) << line->toStdString();
         } else {
             EXPECT_EQ(line, lines.end()) << line->toStdString();
@@ -624,34 +634,47 @@ TEST_F(AutomationRunTest, ControlsWhoseExpressionsCannotBeEvaluatedAreLogged)
     EXPECT_TRUE(QFileInfo::exists(target.filePath(QStringLiteral("Formeln.tlz"))));
 }
 
-// The failure list of a run: a report once, and not at all once its file
-// is written in the run (a subreport converted again on its own).
+// The failure list of a run: a report once, with its last reason, and not
+// at all once its file is written in the run (a subreport converted again
+// on its own) unless that file lacks a part; files left out follow.
 TEST(ConversionRunTest, TheFailureListNamesAReportOnceAndNotWhenItsFileIsWritten)
 {
     Start::ConversionRun failedTwice;
     failedTwice.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
     failedTwice.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
-    EXPECT_EQ(failedTwice.notConverted, QStringList{QStringLiteral("'Sub': voll")});
+    EXPECT_EQ(failedTwice.Failures(), QStringList{QStringLiteral("'Sub': voll")});
 
     Start::ConversionRun failedTwiceForTwoReasons;
     failedTwiceForTwoReasons.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
-    failedTwiceForTwoReasons.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("schreibgeschützt"),
-                                              failedTwiceForTwoReasons.EntriesOf(QStringLiteral("Sub")));
-    EXPECT_EQ(failedTwiceForTwoReasons.notConverted, QStringList{QStringLiteral("'Sub': schreibgeschützt")});
+    failedTwiceForTwoReasons.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("schreibgeschützt"));
+    EXPECT_EQ(failedTwiceForTwoReasons.Failures(), QStringList{QStringLiteral("'Sub': schreibgeschützt")});
 
     Start::ConversionRun writtenFirst;
-    writtenFirst.NoteWritten(QStringLiteral("Sub"), writtenFirst.EntriesOf(QStringLiteral("Sub")));
+    writtenFirst.NoteWritten(QStringLiteral("Sub"), {});
     writtenFirst.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
-    EXPECT_TRUE(writtenFirst.notConverted.isEmpty());
+    EXPECT_TRUE(writtenFirst.Failures().isEmpty());
+    EXPECT_TRUE(writtenFirst.Written(QStringLiteral("Sub")));
 
     Start::ConversionRun writtenLater;
     writtenLater.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("voll"));
     writtenLater.NoteNotConverted(QStringLiteral("Main"), QStringLiteral("der Unterbericht 'Sub' fehlt"));
-    const QStringList earlier = writtenLater.EntriesOf(QStringLiteral("Sub"));
-    writtenLater.NoteNotConverted(QStringLiteral("Sub"), QStringLiteral("der Unterbericht 'Z' fehlt"));
-    writtenLater.NoteWritten(QStringLiteral("Sub"), earlier);
-    EXPECT_EQ(writtenLater.notConverted, (QStringList{QStringLiteral("'Main': der Unterbericht 'Sub' fehlt"),
-                                                      QStringLiteral("'Sub': der Unterbericht 'Z' fehlt")}));
+    writtenLater.NoteWritten(QStringLiteral("Sub"), {QStringLiteral("der Unterbericht 'Z' fehlt")});
+    EXPECT_EQ(writtenLater.Failures(), (QStringList{QStringLiteral("'Sub': der Unterbericht 'Z' fehlt"),
+                                                    QStringLiteral("'Main': der Unterbericht 'Sub' fehlt")}));
+    writtenLater.NoteWritten(QStringLiteral("Sub"), {});
+    EXPECT_EQ(writtenLater.Failures(), QStringList{QStringLiteral("'Main': der Unterbericht 'Sub' fehlt")});
+
+    // Parts missing from a written report, then its file not written: the
+    // last reason alone.
+    Start::ConversionRun partsThenWrite;
+    partsThenWrite.NoteWritten(QStringLiteral("Other"), {QStringLiteral("der Unterbericht 'T' fehlt")});
+    partsThenWrite.NoteNotConverted(QStringLiteral("Main"), QStringLiteral("der Unterbericht 'T' fehlt"));
+    partsThenWrite.NoteNotConverted(QStringLiteral("Main"), QStringLiteral("voll"));
+    partsThenWrite.NoteLeftOut(QStringLiteral("/q/Main.txt"), QStringLiteral("zweiter Export"));
+    partsThenWrite.NoteLeftOut(QStringLiteral("/q/Main.txt"), QStringLiteral("zweiter Export"));
+    EXPECT_EQ(partsThenWrite.Failures(), (QStringList{QStringLiteral("'Other': der Unterbericht 'T' fehlt"),
+                                                      QStringLiteral("'Main': voll"),
+                                                      QStringLiteral("'/q/Main.txt': zweiter Export")}));
 }
 
 // A single export: its subreport is converted from beside it; without it,

@@ -531,3 +531,37 @@ TEST(CallProblems, NameUnknownFunctionsAndWrongArgumentCounts)
         EXPECT_EQ(expr::callProblems(*parsed), c.problems) << c.expression;
     }
 }
+
+// What an expression gives whatever the data: its constant parts are
+// evaluated; an error reached without data fails on every record, a call
+// that cannot be made behind data may fail, and a call in a branch never
+// taken counts for nothing.
+TEST(DataFreeVerdict, EvaluatesWhatNeedsNoData)
+{
+    using Outcome = expr::DataFreeVerdict::Outcome;
+    const struct {
+        const char* expression;
+        Outcome outcome;
+        QStringList problems;
+    } cases[] = {
+        {"=IIf(True, \"x\", DLookUp(\"Name\", \"Kunden\"))", Outcome::Fine, {}},
+        {"=IIf(False, \"x\", DLookUp(\"Name\", \"Kunden\"))", Outcome::Fails, {"The function \"DLookUp\" is unknown."}},
+        {"=\"Page \" + 1", Outcome::Fails, {"Type mismatch"}},
+        {"=1/0", Outcome::Fails, {"Division by zero"}},
+        {"=5 \\ 0", Outcome::Fails, {"Division by zero"}},
+        {"=DLookUp(\"Name\", \"Kunden\", \"Nr=\" & [Nr])", Outcome::Fails, {"The function \"DLookUp\" is unknown."}},
+        {"=IIf([a] > 1, DLookUp(\"Name\", \"Kunden\"), 0)", Outcome::MayFail, {"The function \"DLookUp\" is unknown."}},
+        {"=\"Seite \" & [Page] & \" von \" & [Pages]", Outcome::Fine, {}},
+        {"=Sum([Betrag]) / 0", Outcome::Fine, {}},
+        {"=[a] + 1", Outcome::Fine, {}},
+        {"=Format(#3/5/2024#, \"yyyy\") & Nz(Null, \"-\")", Outcome::Fine, {}},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const std::shared_ptr<const expr::Expression> parsed = expr::Expression::parse(QString::fromUtf8(c.expression), error);
+        ASSERT_TRUE(parsed) << c.expression << ": " << error.toStdString();
+        const expr::DataFreeVerdict verdict = expr::judgeWithoutData(*parsed);
+        EXPECT_EQ(verdict.outcome, c.outcome) << c.expression;
+        EXPECT_EQ(verdict.problems, c.problems) << c.expression << ": " << verdict.problems.join('|').toStdString();
+    }
+}

@@ -1,0 +1,57 @@
+#include "common/access/AccessTexts.h"
+
+#include <QCoreApplication>
+
+namespace msaccess {
+namespace {
+
+const vb::GermanText kGerman[] = {
+    {"%1, line %2: expected %3", "%1, Zeile %2: erwartet wurde %3"},
+    {"%1: the file is larger than an export can be", "%1: die Datei ist größer, als ein Export sein kann"},
+    {"Could not find file '%1'.", "Die Datei '%1' wurde nicht gefunden."},
+    {"The report name '%1' you entered is misspelled or refers to a report that doesn't exist.",
+     "Der Berichtsname '%1' ist falsch geschrieben oder bezieht sich auf einen Bericht, der nicht vorhanden ist."},
+    {"The report name '%1' you entered is misspelled or refers to a report that isn't open or doesn't exist.",
+     "Der Berichtsname '%1' ist falsch geschrieben oder bezieht sich auf einen Bericht, der nicht geöffnet oder nicht "
+     "vorhanden ist."},
+    {"Unrecognized database format '%1'.", "Nicht erkanntes Datenbankformat '%1'."},
+    {"\"Begin Report\"", "\"Begin Report\""},
+    {"\"Begin Report\" or a header line \"Name =value\"", "\"Begin Report\" oder eine Kopfzeile \"Name =Wert\""},
+    {"blocks nested at most %1 deep", "Blöcke, die höchstens %1 tief geschachtelt sind"},
+    {"\"End\" of the block begun here before the end of the file",
+     "das \"End\" des hier begonnenen Blocks vor dem Ende der Datei"},
+    {"\"Name =value\", \"Begin\" or \"End\"", "\"Name =Wert\", \"Begin\" oder \"End\""},
+    {"a number, a quoted string, NotDefault or Begin after \"=\"",
+     "eine Zahl, ein Text in Anführungszeichen, NotDefault oder Begin nach \"=\""},
+    {"the closing quote of the string", "das schließende Anführungszeichen des Textes"},
+    {"the end of the line after the string", "das Ende der Zeile nach dem Text"},
+    {"\"End\" of the binary data begun here before the end of the file",
+     "das \"End\" der hier begonnenen Binärdaten vor dem Ende der Datei"},
+    {"a hex line \"0x...\" with an even number of digits, or \"End\"",
+     "eine Hexadezimalzeile \"0x...\" mit einer geraden Anzahl Ziffern oder \"End\""},
+    {"hexadecimal digits", "Hexadezimalziffern"},
+    {"one unnamed \"Begin\" container in the report", "ein unbenannter \"Begin\"-Block im Bericht"},
+    {"only one container in the report", "nur ein Block mit Inhalt im Bericht"},
+    {"each section once", "jeder Bereich nur einmal"},
+    {"the section's controls in one unnamed \"Begin\"",
+     "die Steuerelemente des Bereichs in einem unbenannten \"Begin\"-Block"},
+    {"\"%1\" has the value %2, which is no setting of it", "\"%1\" hat den Wert %2, den es als Einstellung nicht gibt"},
+    {"the file is larger than print settings can be", "die Datei ist größer, als Druckeinstellungen sein können"},
+    {"it is no JSON text (at character %1)", "sie ist kein JSON-Text (bei Zeichen %1)"},
+    {"it holds no \"Items\" of print settings", "sie enthält keine \"Items\" mit Druckeinstellungen"},
+    {"it holds neither \"Printer\" nor \"Margins\"", "sie enthält weder \"Printer\" noch \"Margins\""},
+};
+
+} // namespace
+
+QString accessText(const char* english)
+{
+    return QCoreApplication::translate("Access", english);
+}
+
+std::span<const vb::GermanText> germanTexts()
+{
+    return kGerman;
+}
+
+} // namespace msaccess

@@ -1,0 +1,313 @@
+#include "common/access/PrintSettings.h"
+
+#include "common/access/AccessDefaults.h"
+#include "common/access/AccessTexts.h"
+#include "common/vb/SystemError.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cmath>
+
+namespace msaccess {
+namespace {
+
+// Paper names as the tools write them, by the printer's paper codes 1 to
+// 41, compared without case, blanks and punctuation.
+struct PaperName {
+    const char* name;
+    qint16 code;
+};
+constexpr PaperName kPaperNames[] = {
+    {"letter", 1},         {"lettersmall", 2},    {"tabloid", 3},        {"ledger", 4},       {"legal", 5},
+    {"statement", 6},      {"executive", 7},      {"a3", 8},             {"a4", 9},           {"a4small", 10},
+    {"a5", 11},            {"b4", 12},            {"b5", 13},            {"folio", 14},       {"quarto", 15},
+    {"10x14", 16},         {"11x17", 17},         {"note", 18},          {"envelope9", 19},   {"env9", 19},
+    {"envelope10", 20},    {"env10", 20},         {"envelope11", 21},    {"env11", 21},       {"envelope12", 22},
+    {"env12", 22},         {"envelope14", 23},    {"env14", 23},         {"csheet", 24},      {"dsheet", 25},
+    {"esheet", 26},        {"envelopedl", 27},    {"envdl", 27},         {"envelopec5", 28},  {"envc5", 28},
+    {"envelopec3", 29},    {"envc3", 29},         {"envelopec4", 30},    {"envc4", 30},       {"envelopec6", 31},
+    {"envc6", 31},         {"envelopec65", 32},   {"envc65", 32},        {"envelopeb4", 33},  {"envb4", 33},
+    {"envelopeb5", 34},    {"envb5", 34},         {"envelopeb6", 35},    {"envb6", 35},       {"envelopeitaly", 36},
+    {"envitaly", 36},      {"envelopemonarch", 37}, {"envmonarch", 37},  {"envelopepersonal", 38},
+    {"envpersonal", 38},   {"fanfoldus", 39},     {"fanfoldstdgerman", 40}, {"fanfoldlglgerman", 41},
+    {"user", 256},         {"custom", 256},       {"userdefined", 256},
+};
+
+constexpr qint16 kUserPaper = 256;
+constexpr int kTwipsPerInch = 1440;
+// Lengths beyond this are no page setup (a page of 100 inches).
+constexpr double kMaxInches = 100.0;
+
+QString squeezed(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    return out;
+}
+
+// Reads the fields of one object; a field that cannot be read is named in
+// problems and left unset.
+class FieldReader {
+public:
+    FieldReader(const QJsonObject& object, QStringList& problems) : m_object(object), m_problems(problems) {}
+
+    // The value of a field, or nothing when the file leaves it out.
+    std::optional<QJsonValue> value(const char* name) const
+    {
+        const QJsonValue v = m_object.value(QLatin1String(name));
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        return v;
+    }
+
+    void refuse(const char* name, const QJsonValue& v) const
+    {
+        const QString shown = v.isString() ? QLatin1Char('"') + v.toString().left(80) + QLatin1Char('"')
+                            : v.isDouble() ? QString::number(v.toDouble())
+                            : v.isBool()   ? QString::fromLatin1(v.toBool() ? "true" : "false")
+                            : v.isArray()  ? QStringLiteral("[...]")
+                                           : QStringLiteral("{...}");
+        m_problems << accessText("\"%1\" has the value %2, which is no setting of it").arg(QLatin1String(name), shown);
+    }
+
+    // A number (or a text that reads as one) within [low, high].
+    std::optional<double> number(const char* name, double low, double high) const
+    {
+        const std::optional<QJsonValue> v = value(name);
+        if (!v)
+            return std::nullopt;
+        bool ok = v->isDouble();
+        double d = v->toDouble();
+        if (v->isString())
+            d = v->toString().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(d) && d >= low && d <= high)
+            return d;
+        refuse(name, *v);
+        return std::nullopt;
+    }
+
+    std::optional<qint32> inches(const char* name) const
+    {
+        const std::optional<double> d = number(name, 0, kMaxInches);
+        return d ? std::optional<qint32>(qint32(std::lround(*d * kTwipsPerInch))) : std::nullopt;
+    }
+
+    std::optional<qint32> flag(const char* name) const
+    {
+        const std::optional<QJsonValue> v = value(name);
+        if (!v)
+            return std::nullopt;
+        if (v->isBool())
+            return v->toBool() ? 1 : 0;
+        if (v->isDouble() && (v->toDouble() == 0 || v->toDouble() == 1 || v->toDouble() == -1))
+            return v->toDouble() != 0 ? 1 : 0;
+        const QString s = squeezed(v->toString());
+        if (s == QLatin1String("true") || s == QLatin1String("yes"))
+            return 1;
+        if (s == QLatin1String("false") || s == QLatin1String("no"))
+            return 0;
+        refuse(name, *v);
+        return std::nullopt;
+    }
+
+    // A named choice, or its number when it is one of the codes.
+    template <size_t N>
+    std::optional<qint32> choice(const char* name, const std::array<std::pair<const char*, qint32>, N>& names) const
+    {
+        const std::optional<QJsonValue> v = value(name);
+        if (!v)
+            return std::nullopt;
+        if (v->isDouble()) {
+            for (const auto& [n, code] : names)
+                if (v->toDouble() == code)
+                    return code;
+        } else if (v->isString()) {
+            const QString s = squeezed(v->toString());
+            for (const auto& [n, code] : names)
+                if (s == QLatin1String(n))
+                    return code;
+        }
+        refuse(name, *v);
+        return std::nullopt;
+    }
+
+private:
+    const QJsonObject& m_object;
+    QStringList& m_problems;
+};
+
+void readPrinter(const QJsonObject& printer, PrintSettings& s, QStringList& problems)
+{
+    const FieldReader fields(printer, problems);
+    static constexpr std::array<std::pair<const char*, qint32>, 2> orientations{
+        {{"portrait", 1}, {"landscape", 2}}};
+    if (const auto o = fields.choice("Orientation", orientations))
+        s.orientation = qint16(*o);
+    if (const auto v = fields.value("PaperSize")) {
+        if (v->isDouble() && ((v->toDouble() >= 1 && v->toDouble() <= 41) || v->toDouble() == kUserPaper)) {
+            s.paperSize = qint16(v->toDouble());
+        } else if (v->isString()) {
+            const QString name = squeezed(v->toString());
+            for (const PaperName& p : kPaperNames)
+                if (name == QLatin1String(p.name))
+                    s.paperSize = p.code;
+        }
+        if (!s.paperSize)
+            fields.refuse("PaperSize", *v);
+    }
+    // Tenths of a millimetre, as in the printer's settings.
+    if (const auto w = fields.number("PaperWidth", 0, 32767))
+        s.paperWidth = qint16(std::lround(*w));
+    if (const auto l = fields.number("PaperLength", 0, 32767))
+        s.paperLength = qint16(std::lround(*l));
+}
+
+void readMargins(const QJsonObject& margins, PrintSettings& s, QStringList& problems)
+{
+    const FieldReader fields(margins, problems);
+    s.mip[0] = fields.inches("LeftMargin");
+    s.mip[1] = fields.inches("TopMargin");
+    s.mip[2] = fields.inches("RightMargin");
+    s.mip[3] = fields.inches("BotMargin");
+    s.mip[4] = fields.flag("DataOnly");
+    s.mip[5] = fields.inches("Width");
+    s.mip[6] = fields.inches("Height");
+    s.mip[7] = fields.flag("DefaultSize");
+    if (const auto columns = fields.number("Columns", 1, 255))
+        s.mip[8] = qint32(std::lround(*columns));
+    s.mip[9] = fields.inches("ColumnSpacing");
+    s.mip[10] = fields.inches("RowSpacing");
+    static constexpr std::array<std::pair<const char*, qint32>, 4> layouts{
+        {{"horizontalcolumns", 1953}, {"verticalcolumns", 1954}, {"acrossthendown", 1953}, {"downthenacross", 1954}}};
+    s.mip[11] = fields.choice("ItemLayout", layouts);
+}
+
+void put32(QByteArray& bytes, int offset, qint32 value)
+{
+    qToLittleEndian<qint32>(value, bytes.data() + offset);
+}
+
+void put16(QByteArray& bytes, int offset, qint16 value)
+{
+    qToLittleEndian<qint16>(value, bytes.data() + offset);
+}
+
+} // namespace
+
+bool PrintSettings::empty() const
+{
+    for (const auto& item : mip)
+        if (item)
+            return false;
+    return !orientation && !paperSize && !paperWidth && !paperLength;
+}
+
+PrintSettingsReading readPrintSettings(const QByteArray& bytes)
+{
+    PrintSettingsReading reading;
+    if (bytes.size() > kMaxPrintSettingsSize) {
+        reading.problem = accessText("the file is larger than print settings can be");
+        return reading;
+    }
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError) {
+        reading.problem = accessText("it is no JSON text (at character %1)").arg(error.offset);
+        return reading;
+    }
+    const QJsonValue items = doc.object().value(QLatin1String("Items"));
+    if (!doc.isObject() || !items.isObject()) {
+        reading.problem = accessText("it holds no \"Items\" of print settings");
+        return reading;
+    }
+    QStringList problems;
+    const QJsonObject itemsObject = items.toObject();
+    const QJsonValue printer = itemsObject.value(QLatin1String("Printer"));
+    const QJsonValue margins = itemsObject.value(QLatin1String("Margins"));
+    if (printer.isObject())
+        readPrinter(printer.toObject(), reading.settings, problems);
+    if (margins.isObject())
+        readMargins(margins.toObject(), reading.settings, problems);
+    if (!printer.isObject() && !margins.isObject())
+        problems << accessText("it holds neither \"Printer\" nor \"Margins\"");
+    reading.problem = problems.join(QStringLiteral("; "));
+    return reading;
+}
+
+PrintSettingsReading readPrintSettingsFile(const QString& path)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        PrintSettingsReading reading;
+        reading.problem = errno != 0 ? vb::SystemErrorText(errno) : file.errorString();
+        return reading;
+    }
+    return readPrintSettings(file.read(kMaxPrintSettingsSize + 1));
+}
+
+QByteArray applyPrintLayout(const PrintSettings& settings, const QByteArray& mip)
+{
+    QByteArray bytes = mip.size() >= 56 ? mip : defaultPrintLayout();
+    for (int i = 0; i < 14; ++i)
+        if (settings.mip[size_t(i)])
+            put32(bytes, 4 * i, *settings.mip[size_t(i)]);
+    return bytes;
+}
+
+QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray& devMode)
+{
+    constexpr int kSize = 156; // the single-byte DEVMODE
+    constexpr qint32 dmOrientation = 0x1, dmPaperSize = 0x2, dmPaperLength = 0x4, dmPaperWidth = 0x8;
+    const bool paper = settings.paperSize || settings.paperWidth || settings.paperLength;
+    if (!settings.orientation && !paper)
+        return devMode;
+    QByteArray bytes = devMode;
+    if (bytes.size() < 70) {
+        // The default printer's settings: Access's specification version,
+        // portrait A4, full scale, one copy, automatic bin, one-sided.
+        bytes = QByteArray(kSize, '\0');
+        put16(bytes, 32, 0x0401);
+        put16(bytes, 36, kSize);
+        put16(bytes, 44, 1);
+        put16(bytes, 46, 9);
+        put16(bytes, 52, 100);
+        put16(bytes, 54, 1);
+        put16(bytes, 56, 7);
+        put16(bytes, 62, 1);
+    }
+    qint32 fields = qFromLittleEndian<qint32>(bytes.constData() + 40);
+    const struct {
+        const std::optional<qint16>& value;
+        int offset;
+        qint32 field;
+    } given[] = {{settings.orientation, 44, dmOrientation},
+                 {settings.paperSize, 46, dmPaperSize},
+                 {settings.paperLength, 48, dmPaperLength},
+                 {settings.paperWidth, 50, dmPaperWidth}};
+    for (const auto& g : given) {
+        if (g.value) {
+            put16(bytes, g.offset, *g.value);
+            fields |= g.field;
+        }
+    }
+    // A size without a paper code is a paper of its own size.
+    if (!settings.paperSize && settings.paperWidth && settings.paperLength) {
+        put16(bytes, 46, kUserPaper);
+        fields |= dmPaperSize;
+    }
+    put32(bytes, 40, fields);
+    return bytes;
+}
+
+} // namespace msaccess

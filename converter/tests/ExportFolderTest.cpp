@@ -1,0 +1,473 @@
+// The converter program over folders shaped as version-control tools for
+// Access write them ("<name>.accdb.src/reports/<report>.bas", UTF-8 with a
+// byte-order mark, and "<report>.json" with the print settings beside it,
+// forms and queries in folders of their own), served on the session bus.
+
+#include "converter/tests/RunTestSupport.h"
+#include "converter/tests/ServiceTestSupport.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportEngine.h"
+#include "common/testsupport/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace runtest;
+using namespace servicetest;
+
+// ---- the folder of a database as a version-control tool writes it ----
+
+const QByteArray kBom = "\xEF\xBB\xBF";
+
+// A control block of an export, its lines indented as Access writes them.
+struct Control {
+    QString kind;
+    QStringList lines;
+};
+
+QByteArray hexLines(const QString& name, const QByteArray& bytes)
+{
+    QByteArray text = "                    " + name.toUtf8() + " = Begin\r\n";
+    for (qsizetype at = 0; at < bytes.size(); at += 32)
+        text += "                        0x" + bytes.mid(at, 32).toHex()
+              + (at + 32 < bytes.size() ? " ,\r\n" : "\r\n");
+    return text + "                    End\r\n";
+}
+
+Control label(const QString& name, const QString& caption, int left, int width)
+{
+    return {QStringLiteral("Label"),
+            {QStringLiteral("Left =%1").arg(left), QStringLiteral("Top =0"), QStringLiteral("Width =%1").arg(width),
+             QStringLiteral("Height =300"), QStringLiteral("Name =\"%1\"").arg(name),
+             QStringLiteral("Caption =\"%1\"").arg(caption)}};
+}
+
+Control subreport(const QString& name, const QString& source)
+{
+    return {QStringLiteral("Subform"),
+            {QStringLiteral("Left =0"), QStringLiteral("Top =400"), QStringLiteral("Width =3000"),
+             QStringLiteral("Height =600"), QStringLiteral("Name =\"%1\"").arg(name),
+             QStringLiteral("SourceObject =\"Report.%1\"").arg(source)}};
+}
+
+// An export of a report with one detail section holding the controls;
+// binary blocks are appended to a control as (name, bytes).
+QByteArray reportExport(const std::vector<Control>& controls,
+                        const std::vector<std::pair<QString, std::pair<QString, QByteArray>>>& blocks = {})
+{
+    QByteArray text = kBom + "Version =20\r\nVersionRequired =20\r\nBegin Report\r\n    LayoutForPrint = NotDefault\r\n"
+                             "    Width =14000\r\n    Begin\r\n        Begin Section\r\n            Height =2000\r\n"
+                             "            Name =\"Detail\"\r\n            Begin\r\n";
+    for (const Control& c : controls) {
+        text += "                Begin " + c.kind.toUtf8() + "\r\n";
+        QString name;
+        for (const QString& line : c.lines) {
+            text += "                    " + line.toUtf8() + "\r\n";
+            if (line.startsWith(QLatin1String("Name =")))
+                name = line.mid(7).chopped(1);
+        }
+        for (const auto& [owner, block] : blocks)
+            if (owner == name)
+                text += hexLines(block.first, block.second);
+        text += "                End\r\n";
+    }
+    return text + "            End\r\n        End\r\n    End\r\nEnd\r\nCodeBehindForm\r\n";
+}
+
+QByteArray printSettings(const QString& report, const QString& printer, const QString& margins)
+{
+    return kBom
+         + QStringLiteral("{\r\n  \"Info\": {\r\n    \"Class\": \"clsDbReport\",\r\n    \"Description\": \"%1 Print "
+                          "Settings\"\r\n  },\r\n  \"Items\": {\r\n    \"Printer\": {%2},\r\n    \"Margins\": {%3},\r\n"
+                          "    \"Device\": {\"DriverName\": \"winspool\", \"DeviceName\": \"Microsoft Print to PDF\", "
+                          "\"Port\": \"PORTPROMPT:\"}\r\n  }\r\n}\r\n")
+               .arg(report, printer, margins)
+               .toUtf8();
+}
+
+// "<root>/<name>.accdb.src" with a form and a query beside its reports.
+class SourceFolder {
+public:
+    explicit SourceFolder(const QString& name = QStringLiteral("Projekt"))
+    {
+        path = dir.filePath(name + QStringLiteral(".accdb.src"));
+        testsupport::writeFile(path + QStringLiteral("/forms/frmStart.bas"), kBom + "Version =20\r\nBegin Form\r\nEnd\r\n");
+        testsupport::writeFile(path + QStringLiteral("/forms/frmStart.json"), kBom + "{\"Items\": {}}\r\n");
+        testsupport::writeFile(path + QStringLiteral("/queries/qryAlle.bas"), kBom + "dbMemo \"SQL\" =\"SELECT 1;\"\r\n");
+        testsupport::writeFile(path + QStringLiteral("/vcs-options.json"), kBom + "{\"Info\": {}}\r\n");
+    }
+    bool add(const QString& file, const QByteArray& bytes) { return testsupport::writeFile(reports() + file, bytes); }
+    QString reports() const { return path + QStringLiteral("/reports/"); }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+// A small picture file of one colour.
+QByteArray pictureFile(const QColor& color, const char* format)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(color);
+    return testsupport::imageFile(image, format);
+}
+
+// The right edge of the report's widest control.
+qint32 rightEdge(engine::Report& report)
+{
+    qint32 edge = 0;
+    for (const engine::ReportControl* c : *report.Controls())
+        edge = std::max(edge, c->GetProperty(QStringLiteral("Left")).toInt() + c->GetProperty(QStringLiteral("Width")).toInt());
+    return edge;
+}
+
+class ExportFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+        ASSERT_TRUE(target.isValid());
+        installTlAccess();
+    }
+    void TearDown() override
+    {
+        installAccess(QStringLiteral("8"), QString());
+        chooseLanguage(1);
+        if (client.isConnected()) {
+            const QString name = client.name();
+            client = QDBusConnection(QString());
+            QDBusConnection::disconnectFromBus(name);
+        }
+        if (program.state() != QProcess::NotRunning && !program.waitForFinished(20000)) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+    // The program serves, in the language and the working folder given; one
+    // that served before ends first (its client leaves).
+    bool serve(int language = 1, const QString& folder = QString())
+    {
+        if (program.state() != QProcess::NotRunning) {
+            client = QDBusConnection(QString());
+            QDBusConnection::disconnectFromBus(QStringLiteral("folder-client"));
+            client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("folder-client"));
+            if (!program.waitForFinished(20000))
+                return false;
+        }
+        chooseLanguage(language);
+        program.setWorkingDirectory(folder);
+        return serveFromTheProgram(program, client);
+    }
+    QDBusError start(const QString& source, const QString& filter = QStringLiteral("*"))
+    {
+        if (program.state() == QProcess::NotRunning && !serve())
+            return QDBusError(QDBusError::Failed, QStringLiteral("the converter does not serve"));
+        return answerOf(client, call(QStringLiteral("Start"), {source, QString(), QStringLiteral("Admin"), QString(),
+                                                               target.path(), filter, QStringLiteral("8")}));
+    }
+    QStringList log() const { return logMessages(target.filePath(QStringLiteral("TLCnv.LOG"))); }
+    bool logHas(const QString& start) const
+    {
+        const QStringList lines = log();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+    }
+    QString out(const QString& file) const { return target.filePath(file); }
+
+    QTemporaryDir target;
+    QProcess program;
+    QDBusConnection client{QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("folder-client"))};
+};
+
+// Paper, orientation, margins and columns come from the ".json" beside an
+// export: the page of the converted report is the one of the settings and
+// holds the report's width; without a ".json" the report keeps Access's
+// page setup; fields the file leaves out keep theirs too.
+TEST_F(ExportFolderTest, PrintSettingsBesideTheExportMakeThePage)
+{
+    struct Case {
+        const char* report;
+        int width;            // of the widest control
+        const char* printer;  // "" without a ".json"
+        const char* margins;
+        int orientation;      // as written
+        int pageWidth;        // of the page as printed, twips
+        int left, top, right, bottom;
+        int columns;
+    } cases[] = {
+        {"rptLetterSchmal", 11339, R"("Orientation": "Portrait", "PaperSize": "Letter")",
+         R"("LeftMargin": 0.25, "TopMargin": 0.25, "RightMargin": 0.25, "BotMargin": 0.25, "DataOnly": false,
+            "Width": 7.875, "Height": 0.2361, "DefaultSize": true, "Columns": 1, "ColumnSpacing": 0.25,
+            "RowSpacing": 0, "ItemLayout": "Horizontal Columns")",
+         1, 12240, 360, 360, 360, 360, 1},
+        {"rptA4Quer", 13950, R"("Orientation": "Landscape", "PaperSize": "A4", "PaperLength": 2970, "PaperWidth": 2100)",
+         R"("LeftMargin": 0.2535, "TopMargin": 0.3937, "RightMargin": 0.2535, "BotMargin": 0.3937, "Columns": 1)",
+         2, 16838, 365, 567, 365, 567, 1},
+        {"rptEtiketten", 3000, R"("Orientation": "Portrait", "PaperSize": "A4")",
+         R"("LeftMargin": 0.5, "TopMargin": 0.5, "RightMargin": 0.5, "BotMargin": 0.5, "Columns": 3,
+            "ColumnSpacing": 0.1, "ItemLayout": "Vertical Columns")",
+         1, 11906, 720, 720, 720, 720, 3},
+        // Only the orientation: the margins stay Access's.
+        {"rptNurQuer", 9000, R"("Orientation": "Landscape")", "", 2, 16838, 1440, 1440, 1440, 1440, 1},
+        // No ".json": Access's page setup of a new report.
+        {"rptOhne", 9000, "", "", 1, 11906, 1440, 1440, 1440, 1440, 1},
+    };
+    SourceFolder source;
+    for (const Case& c : cases) {
+        const QString name = QLatin1String(c.report);
+        ASSERT_TRUE(source.add(name + QStringLiteral(".bas"),
+                               reportExport({label(QStringLiteral("lblRand"), QStringLiteral("ENDE"), c.width - 1000, 1000)})));
+        if (*c.printer)
+            ASSERT_TRUE(source.add(name + QStringLiteral(".json"),
+                                   printSettings(name, QLatin1String(c.printer), QString::fromUtf8(c.margins))));
+    }
+    const QDBusError answer = start(source.path);
+    EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    // The ".json" files are the reports', not files the converter skips.
+    EXPECT_FALSE(logHas(QStringLiteral("Die Datei '"))) << log().join('\n').toStdString();
+
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    for (const Case& c : cases) {
+        const std::string label = c.report;
+        engine::Report* report = reportEngine->OpenReport(out(QLatin1String(c.report) + QStringLiteral(".tlz")));
+        ASSERT_TRUE(report) << label;
+        const auto value = [&](const char* name) { return report->GetProperty(QLatin1String(name)).toInt(); };
+        EXPECT_EQ(value("PageOrientation"), c.orientation) << label;
+        EXPECT_EQ(report->PageWidth(), c.pageWidth) << label;
+        EXPECT_EQ(value("LeftMargin"), c.left) << label;
+        EXPECT_EQ(value("TopMargin"), c.top) << label;
+        EXPECT_EQ(value("RightMargin"), c.right) << label;
+        EXPECT_EQ(value("BottomMargin"), c.bottom) << label;
+        EXPECT_EQ(value("PageColumns"), c.columns) << label;
+        // What the page holds between its margins and what the report is wide agree.
+        EXPECT_GE(report->PageWidth() - c.left - c.right, rightEdge(*report)) << label;
+        reportEngine->CloseReport(report);
+    }
+}
+
+// A ".json" that cannot be read, or a field of it, is named in the log;
+// the report is converted with the defaults in its place.
+TEST_F(ExportFolderTest, PrintSettingsThatCannotBeReadAreNamed)
+{
+    SourceFolder source;
+    const QByteArray report = reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 2000)});
+    const struct {
+        const char* name;
+        QByteArray json;
+        const char* says;   // in the log line's reason
+        int left;           // the margin written
+        int orientation;
+    } cases[] = {
+        {"rptKaputt", kBom + "{\"Items\": {\"Printer\": {\"Orientation\": \"Landscape\",", "kein JSON-Text", 1440, 1},
+        {"rptLeer", kBom + "[]", "keine \"Items\"", 1440, 1},
+        {"rptPapier", printSettings("rptPapier", R"("Orientation": "Landscape", "PaperSize": "Elefantenpapier")",
+                                    R"("LeftMargin": 0.5)"),
+         "\"PaperSize\" hat den Wert \"Elefantenpapier\"", 720, 2},
+        {"rptRand", printSettings("rptRand", R"("Orientation": "Portrait")", R"("LeftMargin": -3, "TopMargin": 0.5)"),
+         "\"LeftMargin\" hat den Wert -3", 1440, 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(source.add(QLatin1String(c.name) + QStringLiteral(".bas"), report));
+        ASSERT_TRUE(source.add(QLatin1String(c.name) + QStringLiteral(".json"), c.json));
+    }
+    const QDBusError answer = start(source.path);
+    EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    for (const auto& c : cases) {
+        const QString name = QLatin1String(c.name);
+        const QString start = QStringLiteral("Die Druckeinstellungen '%1' des Berichts '%2' können nicht (ganz) gelesen "
+                                             "werden: ")
+                                  .arg(source.reports() + name + QStringLiteral(".json"), name);
+        const QStringList lines = log();
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+        ASSERT_NE(line, lines.end()) << c.name << "\n" << lines.join('\n').toStdString();
+        EXPECT_TRUE(line->contains(QString::fromUtf8(c.says))) << line->toStdString();
+        engine::Report* converted = reportEngine->OpenReport(out(name + QStringLiteral(".tlz")));
+        ASSERT_TRUE(converted) << c.name;
+        EXPECT_EQ(converted->GetProperty(QStringLiteral("LeftMargin")).toInt(), c.left) << c.name;
+        EXPECT_EQ(converted->GetProperty(QStringLiteral("PageOrientation")).toInt(), c.orientation) << c.name;
+        reportEngine->CloseReport(converted);
+    }
+}
+
+// The picture an image control holds in its export is written with the
+// report; one that cannot be read, and one the export only names, are
+// named in the log.
+TEST_F(ExportFolderTest, PicturesOfImageControlsAreWrittenOrNamed)
+{
+    SourceFolder source;
+    const std::vector<Control> controls = {
+        {QStringLiteral("Image"),
+         {QStringLiteral("PictureType =0"), QStringLiteral("Left =0"), QStringLiteral("Top =0"),
+          QStringLiteral("Width =600"), QStringLiteral("Height =450"), QStringLiteral("Name =\"imgLogo\""),
+          QStringLiteral("Picture =\"logo.png\"")}},
+        {QStringLiteral("Image"),
+         {QStringLiteral("Left =1000"), QStringLiteral("Top =0"), QStringLiteral("Width =600"),
+          QStringLiteral("Height =450"), QStringLiteral("Name =\"imgAlt\""), QStringLiteral("Picture =\"alt.bmp\"")}},
+        {QStringLiteral("Image"),
+         {QStringLiteral("Left =2000"), QStringLiteral("Top =0"), QStringLiteral("Width =600"),
+          QStringLiteral("Height =450"), QStringLiteral("Name =\"imgMetafile\""), QStringLiteral("Picture =\"plan.wmf\"")}},
+        {QStringLiteral("Image"),
+         {QStringLiteral("PictureType =2"), QStringLiteral("Left =3000"), QStringLiteral("Top =0"),
+          QStringLiteral("Width =600"), QStringLiteral("Height =450"), QStringLiteral("Name =\"imgGeteilt\""),
+          QStringLiteral("Picture =\"Firmenlogo\"")}},
+        label(QStringLiteral("lblText"), QStringLiteral("Text"), 4000, 1000),
+    };
+    // A bitmap as older versions keep it: the device-independent bitmap
+    // without its file header.
+    const QByteArray bmp = pictureFile(Qt::blue, "BMP");
+    ASSERT_TRUE(source.add(QStringLiteral("rptBilder.bas"),
+                           reportExport(controls, {{QStringLiteral("imgLogo"), {QStringLiteral("ImageData"), pictureFile(Qt::red, "PNG")}},
+                                                   {QStringLiteral("imgAlt"), {QStringLiteral("PictureData"), bmp.mid(14)}},
+                                                   {QStringLiteral("imgMetafile"),
+                                                    {QStringLiteral("ImageData"), QByteArray::fromHex("d7cdc69a0000")}}})));
+
+    const QDBusError answer = start(source.path);
+    EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("rptBilder.tlx"))));
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    engine::Report* report = reportEngine->OpenReport(out(QStringLiteral("rptBilder.tlz")));
+    ASSERT_TRUE(report);
+    const QImage logo = report->Controls()->Item(QStringLiteral("imgLogo"))->Image();
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.pixelColor(logo.width() / 2, logo.height() / 2), QColor(Qt::red));
+    const QImage old = report->Controls()->Item(QStringLiteral("imgAlt"))->Image();
+    ASSERT_FALSE(old.isNull());
+    EXPECT_EQ(old.pixelColor(old.width() / 2, old.height() / 2), QColor(Qt::blue));
+    EXPECT_TRUE(report->Controls()->Item(QStringLiteral("imgMetafile"))->Image().isNull());
+    reportEngine->CloseReport(report);
+
+    EXPECT_TRUE(logHas(QStringLiteral("Bericht 'rptBilder', Steuerelement 'imgMetafile': Fehler 481")))
+        << log().join('\n').toStdString();
+    EXPECT_TRUE(logHas(QStringLiteral("Bericht 'rptBilder': das Bild 'Firmenlogo' des Steuerelements 'imgGeteilt' steht "
+                                      "nicht im Export")))
+        << log().join('\n').toStdString();
+    for (const char* named : {"imgLogo", "imgAlt", "lblText"})
+        EXPECT_FALSE(log().join('\n').contains(QLatin1String(named))) << named;
+}
+
+// Through the bus a relative source is refused by name, as a relative
+// target is: the service cannot know its caller's folder, and converts
+// nothing of its own.
+TEST_F(ExportFolderTest, ARelativeSourceIsRefusedByName)
+{
+    const struct {
+        int language;
+        const char* says;
+    } languages[] = {{1, "ist ein relativer Pfad"}, {2, "is a relative path"}};
+    QTemporaryDir serviceFolder;
+    const QByteArray report = reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 2000)});
+    ASSERT_TRUE(testsupport::writeFile(serviceFolder.filePath(QStringLiteral("exports/sales/reports/Umsatz.bas")), report));
+    ASSERT_TRUE(testsupport::writeFile(serviceFolder.filePath(QStringLiteral("Sales/reports/Umsatz.bas")), report));
+    for (const auto& l : languages) {
+        ASSERT_TRUE(serve(l.language, serviceFolder.path()));
+        for (const char* relative : {"exports/sales", "Sales", "./Sales/reports/Umsatz.bas"}) {
+            const QDBusError failed = start(QLatin1String(relative));
+            EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << relative;
+            EXPECT_TRUE(failed.message().contains(QStringLiteral("'%1' %2").arg(QLatin1String(relative), QLatin1String(l.says))))
+                << failed.message().toStdString();
+        }
+        EXPECT_TRUE(QDir(target.path()).isEmpty()) << QDir(target.path()).entryList().join(' ').toStdString();
+    }
+}
+
+// Two or three exports of one report ("Rpt.bas", "Rpt.report", "Rpt.txt"):
+// the first is converted, each other is named in the log and the answer.
+TEST_F(ExportFolderTest, FurtherExportsOfOneNameAreNamed)
+{
+    SourceFolder source;
+    ASSERT_TRUE(source.add(QStringLiteral("Rpt.bas"), reportExport({label("lblA", "aus bas", 0, 2000)})));
+    ASSERT_TRUE(source.add(QStringLiteral("Rpt.report"), reportExport({label("lblA", "aus report", 0, 2000)})));
+    ASSERT_TRUE(source.add(QStringLiteral("Rpt.txt"), reportExport({label("lblA", "aus txt", 0, 2000)})));
+    ASSERT_TRUE(source.add(QStringLiteral("Rpt.json"), printSettings("Rpt", R"("Orientation": "Landscape")", "")));
+    ASSERT_TRUE(source.add(QStringLiteral("Anderer.bas"), reportExport({label("lblB", "B", 0, 2000)})));
+
+    const QDBusError failed = start(source.path);
+    EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError));
+    const QString kept = source.reports() + QStringLiteral("Rpt.bas");
+    for (const char* other : {"Rpt.report", "Rpt.txt"}) {
+        const QString path = source.reports() + QLatin1String(other);
+        EXPECT_EQ(failed.message().count(QStringLiteral("'%1': ein weiterer Export des Berichts 'Rpt'; konvertiert wurde '%2'")
+                                             .arg(path, kept)),
+                  1)
+            << failed.message().toStdString();
+        EXPECT_TRUE(log().contains(QStringLiteral("Die Datei '%1' ist ein weiterer Export des Berichts 'Rpt' und wird "
+                                                  "übergangen; konvertiert wird '%2'.")
+                                       .arg(path, kept)))
+            << log().join('\n').toStdString();
+    }
+    EXPECT_EQ(log().count(QStringLiteral("Konvertiere 'Rpt' ...")), 1);
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    engine::Report* report = reportEngine->OpenReport(out(QStringLiteral("Rpt.tlz")));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->Controls()->Item(QStringLiteral("lblA"))->GetProperty(QStringLiteral("Caption")).toString(),
+              QStringLiteral("aus bas"));
+    EXPECT_EQ(report->GetProperty(QStringLiteral("PageOrientation")).toInt(), 2);
+    reportEngine->CloseReport(report);
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("Anderer.tlz"))));
+
+    // After the run, a client's new log keeps the run's lines.
+    const QStringList runLines = log();
+    EXPECT_FALSE(answerOf(client, call(QStringLiteral("AddMsg"), {QStringLiteral("Neues Protokoll"), true})).isValid());
+    EXPECT_EQ(log(), runLines + QStringList{QStringLiteral("Neues Protokoll")});
+}
+
+// A report whose subreport is not written (a folder in the way of its
+// file) is named with it; a report whose subreport is missing and whose
+// own file cannot be written is named once, with that last reason.
+TEST_F(ExportFolderTest, ReportsWithoutTheirSubreportAreNamedOnce)
+{
+    SourceFolder source;
+    ASSERT_TRUE(source.add(QStringLiteral("Main1.bas"),
+                           reportExport({label("lblA", "A", 0, 2000), subreport(QStringLiteral("subTeil"), QStringLiteral("Teil"))})));
+    ASSERT_TRUE(source.add(QStringLiteral("Teil.bas"), reportExport({label("lblT", "T", 0, 2000)})));
+    ASSERT_TRUE(source.add(QStringLiteral("Main2.bas"),
+                           reportExport({label("lblA", "A", 0, 2000), subreport(QStringLiteral("subFehlt"), QStringLiteral("Fehlt"))})));
+    ASSERT_TRUE(QDir(target.path()).mkdir(QStringLiteral("Teil.tlz")));
+    ASSERT_TRUE(QDir(target.path()).mkdir(QStringLiteral("Main2.tlz")));
+
+    const QDBusError failed = start(source.path);
+    EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError));
+    const QString answer = failed.message();
+    EXPECT_TRUE(answer.contains(QStringLiteral("'Main1': der Unterbericht 'Teil' fehlt"))) << answer.toStdString();
+    EXPECT_EQ(answer.count(QStringLiteral("'Teil': ")), 1) << answer.toStdString();
+    EXPECT_EQ(answer.count(QStringLiteral("'Main2': ")), 1) << answer.toStdString();
+    EXPECT_FALSE(answer.contains(QStringLiteral("'Main2': der Unterbericht"))) << answer.toStdString();
+    EXPECT_TRUE(QFileInfo(out(QStringLiteral("Main1.tlz"))).isFile());
+    EXPECT_TRUE(log().contains(
+        QStringLiteral("Bericht 'Main1': der Unterbericht 'Teil' wurde nicht geschrieben; der Bericht wird ohne ihn erzeugt.")))
+        << log().join('\n').toStdString();
+}
+
+// The reasons of the export reader are in the chosen language too.
+TEST_F(ExportFolderTest, TheExportReadersReasonsSpeakTheChosenLanguage)
+{
+    SourceFolder source;
+    ASSERT_TRUE(source.add(QStringLiteral("Kaputt.bas"), kBom + "Version =20\r\nBegin Report\r\n    Caption =\"offen\r\nEnd\r\n"));
+    const struct {
+        int language;
+        const char* line;
+        const char* foreign;
+    } cases[] = {{1, "Kaputt.bas, Zeile 3: erwartet wurde das schließende Anführungszeichen des Textes", "expected"},
+                 {2, "Kaputt.bas, line 3: expected the closing quote of the string", "erwartet"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(serve(c.language));
+        const QDBusError failed = start(source.path);
+        EXPECT_TRUE(failed.message().contains(QString::fromUtf8(c.line))) << failed.message().toStdString();
+        EXPECT_FALSE(failed.message().contains(QLatin1String(c.foreign))) << failed.message().toStdString();
+        EXPECT_TRUE(log().join('\n').contains(QString::fromUtf8(c.line))) << log().join('\n').toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+// Tests of the converter service: calls of the class Application on the
+// session bus, served by the converter program.
+
+#include "common/utility/UtilityRegistry.h"
+#include "converter/ConverterRegistration.h"
+#include "converter/Globals.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusPendingCall>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <functional>
+
+namespace servicetest {
+
+inline bool waitFor(const std::function<bool()>& done, int ms = 30000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+inline QDBusMessage call(const QString& member, const QVariantList& args)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QLatin1String(ConverterRegistration::ServiceName),
+                                                          QLatin1String(ConverterRegistration::ObjectPath),
+                                                          QLatin1String(ConverterRegistration::InterfaceName), member);
+    message.setArguments(args);
+    return message;
+}
+
+// Starts the converter program as the service (or a command that ends in
+// it) and waits until the bus of client knows its name.
+inline bool serveFromTheProgram(QProcess& program, QDBusConnection& client,
+                                const QStringList& command = {QStringLiteral(TLCNV51_PATH), QStringLiteral("--automation")})
+{
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(command.first(), command.mid(1));
+    if (!program.waitForStarted())
+        return false;
+    return waitFor([&] {
+        return program.state() != QProcess::Running
+            || client.interface()->isServiceRegistered(QLatin1String(ConverterRegistration::ServiceName)).value();
+    }) && program.state() == QProcess::Running;
+}
+
+// The error a call is answered with, invalid when it succeeds; an invalid
+// error named "timeout" when no answer came within limitMs.
+inline QDBusError answerOf(QDBusConnection& client, const QDBusMessage& message, int limitMs = 120000)
+{
+    QDBusPendingCall pending = client.asyncCall(message, limitMs);
+    if (!waitFor([&] { return pending.isFinished(); }, limitMs))
+        return QDBusError(QDBusError::Timeout, QStringLiteral("timeout"));
+    return pending.isError() ? pending.error() : QDBusError();
+}
+
+// The language the converter follows: 1 German, 2 English.
+inline void chooseLanguage(int language)
+{
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
+                                      qint16(language));
+}
+
+} // namespace servicetest
