@@ -303,6 +303,8 @@ public:
     int page() const override { throw NeedsData{}; }
     int pageCount() const override { throw NeedsData{}; }
     bool forEachRecordInScope(const std::function<bool()>&, QString&) override { throw NeedsData{}; }
+    // Judged once per expression before any run, with nobody to cancel it.
+    void checkCancel() override {}
 };
 
 } // namespace
