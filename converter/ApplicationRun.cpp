@@ -16,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <new>
+
 namespace converter {
 
 void Application::Show()
@@ -97,6 +99,9 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
                             QStringLiteral("TLConvert.Application"));
     } catch (const vb::Error& error) {
         failure = error;
+    } catch (const std::bad_alloc&) {
+        // "Out of memory" in the user's language, not the library's word for it.
+        failure = vb::Error(7, vb::Error::standardDescription(7), QStringLiteral("TLConvert.Application"));
     } catch (const std::exception& error) {
         failure = vb::Error(51, QString::fromLocal8Bit(error.what()), QStringLiteral("TLConvert.Application"));
     }

@@ -91,6 +91,8 @@ void frmMain::RunConversion()
         }
     } catch (const vb::Error& error) {
         AddMsg(error.description());
+    } catch (const std::bad_alloc&) {
+        AddMsg(vb::Error::standardDescription(7));
     } catch (const std::exception& error) {
         AddMsg(QString::fromLocal8Bit(error.what()));
     }

@@ -1,8 +1,11 @@
 #pragma once
 // A small reader of OLE compound files (structured storage, version 3 and
-// 4): the streams an embedded OLE object keeps, read by name. Bounded:
-// every sector chain is cut at the file's sector count, so a broken file
-// gives no streams instead of a loop.
+// 4): the streams an embedded OLE object keeps, read by name. Bounded by
+// the file: each sector is read for one chain at most, so a chain that
+// loops or runs into another's sectors is broken, and no stream is longer
+// than the file. A FAT sector named twice, or more FAT sectors than the
+// file has, or a broken directory refuses the file; a stream whose chain
+// is broken or shorter than its size is left out.
 
 #include <QByteArray>
 #include <QList>

@@ -401,12 +401,44 @@ QByteArray fileText(Hive hive, const Key& root)
     return xml::toText(doc).toUtf8();
 }
 
-// Keeps the hive file as it is under "<hive file>.corrupt" without reading
-// it: a second name for the same file, or else a copy, put in place whole.
+// Damaged files kept beside a hive at most: past them a write is refused
+// rather than a kept copy lost.
+constexpr int MaxKeptAside = 100;
+
+// Gives the finished copy `partial` the first free name of "<hive file>.corrupt",
+// "<hive file>.corrupt.2", ...: a name is taken with link(), which never
+// replaces, so an earlier kept copy (also one another process keeps at the
+// same moment) stays. A name held by anything but a file is an error.
+bool nameKeptCopy(const QString& file, const QString& partial, QString& error)
+{
+    const QByteArray from = QFile::encodeName(partial);
+    for (int n = 1; n <= MaxKeptAside; ++n) {
+        const QString aside = file + ".corrupt" + (n == 1 ? QString() : QString(".%1").arg(n));
+        const QByteArray to = QFile::encodeName(aside);
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return true;
+        }
+        const int linkError = errno;
+        struct stat held {};
+        const bool earlierCopy = linkError == EEXIST && ::lstat(to.constData(), &held) == 0 && S_ISREG(held.st_mode);
+        if (!earlierCopy) {
+            error = QString("%1: %2").arg(aside, linkError == EEXIST ? QString("not a file")
+                                                                     : QString::fromLocal8Bit(std::strerror(linkError)));
+            ::unlink(from.constData());
+            return false;
+        }
+    }
+    error = QString("%1 damaged copies are kept already").arg(MaxKeptAside);
+    ::unlink(from.constData());
+    return false;
+}
+
+// Keeps the hive file as it is under a name of its own (nameKeptCopy) without
+// reading it: a second name for the same file, or else a copy.
 bool keepFileAside(const QString& file, QString& error)
 {
-    const QString aside = file + ".corrupt";
-    const QString partial = aside + ".new";
+    const QString partial = file + ".corrupt.new";
     QFile::remove(partial);
     const bool linked = ::link(QFile::encodeName(file).constData(), QFile::encodeName(partial).constData()) == 0;
     if (!linked && !QFile::copy(file, partial)) {
@@ -414,12 +446,24 @@ bool keepFileAside(const QString& file, QString& error)
         QFile::remove(partial);
         return false;
     }
-    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(aside).constData()) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+    return nameKeptCopy(file, partial, error);
+}
+
+// Keeps the damaged text read from the hive file, as keepFileAside keeps a file.
+bool keepTextAside(const QString& file, const QByteArray& text, QString& error)
+{
+    const QString partial = file + ".corrupt.new";
+    QFile::remove(partial);
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(text) != text.size() || !out.flush()
+        || ::fsync(out.handle()) != 0) {
+        error = out.errorString();
+        out.close();
         QFile::remove(partial);
         return false;
     }
-    return true;
+    out.close();
+    return nameKeptCopy(file, partial, error);
 }
 
 bool save(Hive hive, HiveState& s)
@@ -442,10 +486,9 @@ bool save(Hive hive, HiveState& s)
     if (!s.reportedCorrupt.isEmpty()) {
         // Keep the unreadable file aside so a user can still recover it; if
         // that fails the damaged file stays where it is and nothing is written.
-        QSaveFile aside(s.file + ".corrupt");
-        if (!aside.open(QIODevice::WriteOnly) || aside.write(s.reportedCorrupt) != s.reportedCorrupt.size()
-            || !aside.flush() || !aside.commit()) {
-            report(QString("Registry: cannot keep the damaged %1 aside: %2").arg(s.file, aside.errorString()));
+        QString error;
+        if (!keepTextAside(s.file, s.reportedCorrupt, error)) {
+            report(QString("Registry: cannot keep the damaged %1 aside: %2").arg(s.file, error));
             return false;
         }
     }

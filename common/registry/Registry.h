@@ -18,7 +18,9 @@
 // an exclusive flock on "<hive file>.lock", so processes that write one hive
 // keep each other's values. A corrupt hive file is reported once through the
 // error reporter and read as empty; it is left on disk untouched until the
-// next successful write keeps it as "<hive file>.corrupt" and replaces it.
+// next successful write keeps it as "<hive file>.corrupt" and replaces it;
+// a later damaged file is kept as "<hive file>.corrupt.2" and so on, so no
+// kept copy is lost.
 // Keys nest at most 256 levels: a file nested deeper is corrupt, and a write
 // that would nest deeper is refused. A hive file larger than MaxHiveBytes is
 // corrupt as well; it is not read at all.

@@ -1,5 +1,7 @@
 #include "common/vb/ResumeNext.h"
 
+#include <new>
+
 #include <QDebug>
 #include <QMutex>
 
@@ -62,6 +64,8 @@ Error caughtError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const Error& e) {
         return e;
+    } catch (const std::bad_alloc&) {
+        return Error(7); // "Out of memory" in the user's language
     } catch (const std::exception& e) {
         return Error(errInvalidCall, QString::fromLocal8Bit(e.what()));
     } catch (...) {

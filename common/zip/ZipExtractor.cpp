@@ -43,6 +43,16 @@ bool staysInside(const QString& name)
     return !elements.contains(QStringLiteral(".."));
 }
 
+// A name with control characters (a line break, a tab, an escape) shows
+// as something else wherever it is listed or chosen: no entry has one.
+bool hasControlCharacters(const QString& name)
+{
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
 // Writes one entry; `room` is what the bound still allows (negative: no
 // bound) and shrinks by what was written. False when the entry cannot be
 // read or written or passes the bound (then `tooLarge`).
@@ -96,6 +106,11 @@ qint16 ZipExtractor::Extract()
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* stored = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
         const QString name = stored ? QString::fromUtf8(stored) : QString();
+        if (hasControlCharacters(name)) {
+            m_error = QStringLiteral("The archive entry '%1' has control characters in its name.")
+                          .arg(QString::fromLatin1(QByteArray(stored).toPercentEncoding("/ ")));
+            return Refused;
+        }
         if (!staysInside(name) || isLink(archive.get(), static_cast<zip_uint64_t>(i))
             || QFileInfo(destination.filePath(name)).absoluteFilePath() == ownPath) {
             m_error = QStringLiteral("The archive entry '%1' would leave the destination folder.").arg(name);

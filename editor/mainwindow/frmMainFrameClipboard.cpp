@@ -17,15 +17,23 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportPicture.h"
+#include "common/engine/ReportXml.h"
+#include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/CommandState.h"
+#include "editor/foundation/ProgramInfo.h"
+#include "editor/foundation/UiTexts.h"
 #include "editor/properties/TablProperties.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -113,6 +121,47 @@ QImage clipboardPicture(const engine::ReportControl& control)
         if (QImage whole = engine::PictureDecoder::readWhole(picture.bytes()); !whole.isNull())
             return whole;
     return control.Image();
+}
+
+// The size of the clipboard's picture from its file header, for a picture
+// the clipboard could not decode; invalid when no header tells it.
+QSize undecodedPictureSize(const QMimeData& data)
+{
+    for (const QString& format : data.formats()) {
+        if (!format.startsWith(QLatin1String("image/")))
+            continue;
+        QByteArray bytes = data.data(format);
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        if (const QSize size = reader.size(); size.isValid())
+            return size;
+    }
+    return {};
+}
+
+// Why a text or picture of another program is not pasted, in the user's
+// language; "" when it is. A report file keeps no longer text than
+// MaxAttributeBytes, and the editor decodes no larger picture than
+// largestPicture(): what passes them could not be read again.
+QString pasteRefusal(const ReportDocument::SinglePaste& paste, const QMimeData& data)
+{
+    if (paste.type == ControlTypeImage) {
+        const QSize size = paste.picture.isNull() ? undecodedPictureSize(data) : paste.picture.size();
+        const qint64 bound = engine::PictureDecoder::largestPicture();
+        const bool tooLarge = size.isValid() && qint64(size.width()) * size.height() > bound;
+        if (!tooLarge)
+            return paste.picture.isNull() ? Globals::ResText(QStringLiteral("idMsgPastePictureUnreadable")) : QString();
+        return UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idMsgPastePictureTooLarge")),
+                                         QStringList{QString::number(size.width()), QString::number(size.height()), QString::number(bound)});
+    }
+    // Fewer characters than a third of the bound are within it in UTF-8.
+    if (paste.text.size() <= engine::MaxAttributeBytes / 3)
+        return QString();
+    const qsizetype bytes = paste.text.toUtf8().size();
+    if (bytes <= engine::MaxAttributeBytes)
+        return QString();
+    return UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idMsgPasteTextTooLong")),
+                                     QStringList{QString::number(bytes), QString::number(engine::MaxAttributeBytes)});
 }
 
 } // namespace
@@ -222,6 +271,12 @@ void frmMainFrame::PasteClipboard()
         else if (!hasText && data && data->hasImage())
             single = {editor->SelectedSection(), ControlTypeImage, {}, qvariant_cast<QImage>(data->imageData())};
 
+        // A text or a picture beyond what a report keeps is refused, saying so.
+        if (single.type != 0 && single.band >= 0)
+            if (const QString refusal = pasteRefusal(single, *data); !refusal.isEmpty()) {
+                UtilityGlobal::ShowMessageBox(refusal, UtilityGlobal::mbExclamation, Globals::ProgramFileDescription());
+                return;
+            }
         // A text or a picture with nowhere to go adds nothing and leaves the
         // selection as it was.
         if (single.type != 0 && !single.AddsControl())

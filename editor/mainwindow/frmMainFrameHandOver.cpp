@@ -41,8 +41,13 @@ void frmMainFrame::openHandedOverReports()
         QList<Application::ReportToOpen> reports;
         for (const HandOverQueue::Entry& entry : m_handOverQueue.TakeAll())
             reports.append({entry.path, false, entry.showPreview});
-        if (Application* app = TheApplicationIfAny())
-            app->OpenReports(reports);
+        Application* app = TheApplicationIfAny();
+        if (app && !app->OpenReports(reports)) {
+            // Cancelled: what was handed over meanwhile is not opened either.
+            if (const qsizetype dropped = m_handOverQueue.TakeAll().size(); dropped > 0)
+                Globals::WriteLog(QStringLiteral("Hand-over of %1 more reports dropped with the cancelled opening").arg(dropped));
+            break;
+        }
     }
     if (isVisible() && isMinimized())
         showNormal();

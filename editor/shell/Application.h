@@ -14,7 +14,10 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QProgressDialog;
 
 class MainWindowStartup;
 class ReportWindowApi;
@@ -144,8 +147,10 @@ public:
     // Opens existing regular files one after the other as one batch, each
     // as it asks: the session's BatchOpening is set for all but the last and cleared
     // however the batch ends. Names of no file are logged in one line and
-    // told to the user with the files that fail to open.
-    void OpenReports(const QList<ReportToOpen>& reports);
+    // told to the user with the files that fail to open. A batch of two
+    // files or more shows its progress with a Cancel: a cancel keeps the
+    // reports already open, opens no more and gives false.
+    bool OpenReports(const QList<ReportToOpen>& reports);
     void NewReportWindow();
     // The report window the side panel and the grid show, or none.
     ReportWindowApi* ActiveEditor() const;
@@ -199,6 +204,8 @@ private:
     // batch follow: status text and busy pointer off, the side panel's
     // pages and the printer's fonts.
     void endOpening();
+    // The progress window of a batch of count files, shown.
+    std::unique_ptr<QProgressDialog> openingProgress(int count);
     // The same when a batch is under way and its last entry opened nothing
     // new (empty, or a file that is open already).
     void endPendingBatch();

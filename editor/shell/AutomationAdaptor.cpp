@@ -8,6 +8,7 @@
 
 #include "common/utility/UtilityText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 
@@ -50,15 +51,25 @@ QString AutomationAdaptor::Start(int Modal, const QString& FileName, bool NoSpla
                                  bool ShowPreview, const QDBusMessage& message)
 {
     QDBusConnection connection = m_connection;
-    if (longerThanAnyPath(FileName)) {
-        const QString length = QString::number(FileName.size());
-        Globals::WriteLog(QStringLiteral("Editor.Start (a file name of %1 characters refused)").arg(length));
+    // Refused before any work, with an error the client can read.
+    const auto refuse = [&](const QString& textId, const QString& detail) {
         const vb::Error refused(Globals::AutomationErrorNumber(BadFileName),
-                                UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idFileNameTooLong")),
-                                                          QStringList{length}),
+                                UtilityGlobal::FormatText(Globals::ResText(textId), QStringList{detail}),
                                 QStringLiteral("Editor:Start"));
         message.setDelayedReply(true);
         connection.send(message.createErrorReply(QLatin1String(ErrorName), errorText(refused)));
+    };
+    if (longerThanAnyPath(FileName)) {
+        const QString length = QString::number(FileName.size());
+        Globals::WriteLog(QStringLiteral("Editor.Start (a file name of %1 characters refused)").arg(length));
+        refuse(QStringLiteral("idFileNameTooLong"), length);
+        return {};
+    }
+    // A service has no folder of its caller's to read a relative path in;
+    // the editor's own folder would open another file than the one meant.
+    if (!FileName.isEmpty() && QDir::isRelativePath(FileName)) {
+        Globals::WriteLog(QStringLiteral("Editor.Start (the relative file name '%1' refused)").arg(FileName));
+        refuse(QStringLiteral("idFileNameRelative"), FileName);
         return {};
     }
     QString fileName = FileName;

@@ -62,30 +62,49 @@ ObjectLibraryDocument::ObjectLibraryDocument(QString path, QString shippedPath)
     makeEmpty(m_document);
 }
 
+QString ObjectLibraryDocument::ReadPath() const
+{
+    // Until the user saves a library of their own, the shipped one is it.
+    return QFile::exists(m_path) || m_shippedPath.isEmpty() ? m_path : m_shippedPath;
+}
+
 bool ObjectLibraryDocument::Load()
 {
     m_keepBroken = false;
-    // Until the user saves a library of their own, the shipped one is it.
-    const bool own = QFile::exists(m_path) || m_shippedPath.isEmpty();
-    QFile file(own ? m_path : m_shippedPath);
+    m_loadError.clear();
+    const bool own = ReadPath() == m_path;
+    QFile file(ReadPath());
     if (!file.exists()) {
         makeEmpty(m_document);
         return false;
     }
+    // A pipe or device is never opened: its read would wait or not end.
+    const QFileInfo info(file.fileName());
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
+    if (!info.isFile())
+        m_loadError = QStringLiteral("it is not a file");
+    else if (info.size() > MaxFileBytes)
+        m_loadError = QStringLiteral("it is larger than %1 bytes").arg(MaxFileBytes);
+    else if (!file.open(QIODevice::ReadOnly))
+        m_loadError = file.errorString();
+    else
+        bytes = file.read(MaxFileBytes + 1);
     m_document.reset();
-    const pugi::xml_parse_result parsed =
-        file.isOpen() ? m_document.load_buffer(bytes.constData(), size_t(bytes.size()), ParseFlags)
-                      : pugi::xml_parse_result();
-    if (!file.isOpen() || !parsed) {
-        qWarning().noquote() << "object library" << file.fileName() << "not read:"
-                             << (file.isOpen() ? QString::fromUtf8(parsed.description()) : file.errorString());
+    if (m_loadError.isEmpty() && bytes.size() > MaxFileBytes)
+        m_loadError = QStringLiteral("it is larger than %1 bytes").arg(MaxFileBytes);
+    if (m_loadError.isEmpty()) {
+        const pugi::xml_parse_result parsed = m_document.load_buffer(bytes.constData(), size_t(bytes.size()), ParseFlags);
+        if (!parsed)
+            m_loadError = QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset);
+        else if (!Root())
+            m_loadError = QStringLiteral("it holds no \"collection\" element");
+    }
+    if (!m_loadError.isEmpty()) {
+        qWarning().noquote() << "object library" << file.fileName() << "not read:" << m_loadError;
         makeEmpty(m_document);
         // A broken copy of the user's own is kept aside at the next save;
         // the shipped one is never touched.
-        m_keepBroken = own;
+        m_keepBroken = own && info.isFile();
         return false;
     }
     return true;

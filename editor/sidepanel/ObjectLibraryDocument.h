@@ -40,10 +40,17 @@ public:
     const QString& Path() const { return m_path; }
     const pugi::xml_document& Document() const { return m_document; }
 
-    // Reads the file. A missing or unparsable file leaves the document with
-    // an empty "collection" root and gives False; an unparsable one is logged
-    // and kept as "<file>.bak" by the next Save.
+    // Reads the file. A missing or unreadable file leaves the document with
+    // an empty "collection" root and gives False; an unreadable one (no
+    // file, beyond MaxFileBytes, no XML, no "collection") says why in
+    // LoadError() and is kept as "<file>.bak" by the next Save.
     bool Load();
+    // The file Load reads: Path(), or the shipped library while there is none.
+    QString ReadPath() const;
+    // Why the last Load could not read an existing file; "" otherwise.
+    const QString& LoadError() const { return m_loadError; }
+    // Far beyond a library of ten thousand objects.
+    static constexpr qint64 MaxFileBytes = 64LL * 1024 * 1024;
     // Writes the document (UTF-8, raw, a loaded declaration kept, none added)
     // to a temporary file beside the file (its folder made when missing for a
     // library with a shipped one) and renames it into place. False
@@ -79,6 +86,7 @@ private:
     QString m_shippedPath;
     pugi::xml_document m_document;
     bool m_keepBroken = false; // the file on disk did not parse
+    QString m_loadError;
 };
 
 } // namespace sidepanel

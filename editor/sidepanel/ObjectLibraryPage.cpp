@@ -196,8 +196,14 @@ QTreeWidgetItem* ObjectLibraryPage::makeEntryNode(QTreeWidgetItem* folder, const
 bool ObjectLibraryPage::LoadObjectLibrary()
 {
     m_loadStopReason.clear();
-    if (!m_library.Load())
-        return true;
+    if (!m_library.Load()) {
+        // A missing library is an empty one; an unreadable one is told.
+        m_tree->clear();
+        if (m_library.LoadError().isEmpty())
+            return true;
+        m_loadStopReason = Globals::ResText(QStringLiteral("idLibUnreadable")).arg(m_library.ReadPath(), m_library.LoadError());
+        return false;
+    }
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
     // The names met so far, of the folders and of the current folder's

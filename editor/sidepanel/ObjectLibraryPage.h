@@ -37,7 +37,8 @@ public:
 
     // Loads the document from its file and fills the tree; a second folder
     // of a name, a second entry of a name in a folder or an entry of a
-    // control type without a picture ends the filling there (false).
+    // control type without a picture ends the filling there (false); a
+    // library file that cannot be read fills nothing (false).
     bool LoadObjectLibrary();
     // Why the last load ended early, in the user's language; "" after a
     // complete one.

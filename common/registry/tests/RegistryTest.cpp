@@ -226,9 +226,33 @@ TEST_F(RegistryTest, CorruptHiveIsReportedOnceReadAsEmptyAndKeptUntilAWrite)
     EXPECT_EQ(m_reports.size(), 1);
 }
 
+static QByteArray hiveOfKeys(int keys, qint64 bytes = 0);
+
+// Each damaged hive a write replaces is kept beside the earlier ones,
+// whether it was damaged text or a file beyond the size bound.
+TEST_F(RegistryTest, EachDamagedHiveIsKeptBesideTheEarlierOnes)
+{
+    const QString file = hiveFile(Hive::CurrentUser);
+    const QList<QByteArray> damaged{"<registry><key name=\"A\"", hiveOfKeys(3, MaxHiveBytes + 1), "\x01\x02 binary",
+                                    "<registry><key name=\"B\""};
+    for (qsizetype i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE(i);
+        reset();
+        ASSERT_TRUE(testsupport::writeFile(file, damaged.at(i)));
+        EXPECT_FALSE(read(Hive::CurrentUser, "A", "x").has_value());
+        EXPECT_TRUE(write(Hive::CurrentUser, "B", "y", QString::number(i)));
+    }
+    const QStringList kept{".corrupt", ".corrupt.2", ".corrupt.3", ".corrupt.4"};
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(testsupport::readFile(file + kept.at(i)), damaged.at(i)) << kept.at(i).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file + ".corrupt.new"));
+    reset();
+    EXPECT_EQ(read(Hive::CurrentUser, "B", "y", {}), QVariant("3"));
+}
+
 // A well-formed hive of `keys` keys "K<n>", each with the value "v" = n,
 // padded with blanks to `bytes` bytes when that is more.
-static QByteArray hiveOfKeys(int keys, qint64 bytes = 0)
+static QByteArray hiveOfKeys(int keys, qint64 bytes)
 {
     QByteArray hive = "<registry hive=\"HKCU\">";
     for (int i = 0; i < keys; ++i)

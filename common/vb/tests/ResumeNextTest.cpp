@@ -142,4 +142,17 @@ TEST(ResumeNext, CaughtErrorKeepsAVbErrorWhole)
     }
 }
 
+// Memory that runs out is told as such, not in the library's words.
+TEST(ResumeNext, CaughtErrorTellsMemoryThatRanOut)
+{
+    try {
+        throw std::bad_alloc();
+    } catch (...) {
+        const vb::Error error = vb::caughtError(std::current_exception());
+        EXPECT_EQ(error.number(), 7);
+        EXPECT_EQ(error.description(), vb::Error::standardDescription(7));
+        EXPECT_FALSE(error.description().contains(QLatin1String("bad_alloc")));
+    }
+}
+
 } // namespace

@@ -140,3 +140,30 @@ TEST_F(ZipExtractorTest, AFileThatIsNoArchiveFails)
 }
 
 } // namespace
+
+TEST_F(ZipExtractorTest, RefusesEntryNamesWithControlCharacters)
+{
+    const struct {
+        const char* what;
+        QString name;
+    } cases[] = {
+        {"return and tab", QStringLiteral("a\rb/c\td.msi")},
+        {"line break", QStringLiteral("setup\n.exe")},
+        {"delete", QStringLiteral("setup\x7f.exe")},
+        {"a C1 control", QString(QStringLiteral("setup")) + QChar(0x85) + QStringLiteral(".exe")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(outFolder()).removeRecursively();
+        ZipExtractor zip = extractorFor({{"good.txt", "1"}, {c.name, "MZ"}});
+        EXPECT_EQ(zip.Extract(), ZipExtractor::Refused);
+        EXPECT_EQ(zip.EntryCount(), 0);
+        EXPECT_FALSE(QFile::exists(QDir(outFolder()).filePath(QStringLiteral("good.txt"))));
+        EXPECT_TRUE(zip.ErrorText().contains(QLatin1String("control characters"))) << zip.ErrorText().toStdString();
+        for (const QChar ch : zip.ErrorText())
+            EXPECT_NE(ch.category(), QChar::Other_Control);
+    }
+    QDir(outFolder()).removeRecursively();
+    ZipExtractor plain = extractorFor({{QString::fromUtf8("Übersicht – neu/setup.msi"), "MZ"}});
+    EXPECT_EQ(plain.Extract(), ZipExtractor::Extracted);
+}

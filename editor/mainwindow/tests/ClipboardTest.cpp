@@ -7,6 +7,8 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportPicture.h"
+#include "common/engine/ReportXml.h"
 #include "common/controls/ColorInput.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcToolbar.h"
@@ -330,6 +332,58 @@ TEST_F(ClipboardTest, PasteWithNoBandKeepsTheSelection)
             EXPECT_EQ(m_main->stcControls()->CurrentKey(), name);
         }
     }
+}
+
+// A text or a picture of another program beyond what a report keeps (the
+// text of a control in a file, the pixels of a picture the editor decodes)
+// is refused with a message naming the bound; a picture at the bound is
+// pasted.
+TEST_F(ClipboardTest, TextsAndPicturesBeyondTheirBoundAreRefusedSayingSo)
+{
+    const int band = m_editor->TablCtl(firstControlOfType(*m_editor, 100))->SectionType();
+    const qint64 budget = engine::PictureDecoder::pixelBudget();
+    engine::PictureDecoder::setPixelBudget(100000);
+    const qint64 pixels = engine::PictureDecoder::largestPicture();
+    ASSERT_EQ(pixels, 100000);
+    const qsizetype bytes = engine::MaxAttributeBytes;
+    const auto mono = [](int width, int height) {
+        QImage picture(width, height, QImage::Format_Mono);
+        picture.fill(1);
+        return picture;
+    };
+    const struct {
+        const char* what;
+        QString text, rtf;
+        QImage picture;
+        bool withPicture;
+        qint64 bound; // 0: pasted
+    } cases[] = {
+        {"a picture at the bound", {}, {}, mono(100, 1000), true, 0},
+        {"a picture beyond the bound", {}, {}, mono(1001, 100), true, pixels},
+        {"a text beyond the bound", QString(bytes + 1, QLatin1Char('x')), {}, {}, false, bytes},
+        {"umlauts beyond the bound in bytes", QString(bytes / 2 + 1, QChar(0xE4)), {}, {}, false, bytes},
+        {"rich text beyond the bound", QStringLiteral("plain"), QStringLiteral("{\\rtf1 ") + QString(bytes, QLatin1Char('x')) + QLatin1Char('}'), {}, false, bytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setClipboard(c.text, c.rtf, c.picture, c.withPicture);
+        m_editor->Tools().Selection().SelectControls(false, -1);
+        m_editor->Tools().Selection().SelectSectionBand(false, band);
+        const int before = count(*m_editor);
+        m_dialogs.calls.clear();
+        run(QStringLiteral("PASTE"));
+        const auto boxes = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+        if (c.bound == 0) {
+            EXPECT_EQ(count(*m_editor), before + 1);
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        EXPECT_EQ(count(*m_editor), before);
+        ASSERT_EQ(boxes.size(), 1u);
+        const QString message = boxes.front().args.value(0).toString();
+        EXPECT_TRUE(message.contains(QString::number(c.bound))) << message.toStdString();
+    }
+    engine::PictureDecoder::setPixelBudget(budget);
 }
 
 TEST_F(ClipboardTest, HostileTextsAddNothing)

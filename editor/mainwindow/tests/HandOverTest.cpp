@@ -18,6 +18,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -113,6 +116,13 @@ protected:
         return path;
     }
     void handOver(const QString& text) { m_main->txtOpenReport()->setText(text); }
+    static QProgressDialog* openingProgress()
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget); progress && progress->objectName() == "OpeningProgress")
+                return progress;
+        return nullptr;
+    }
     QList<frmReportEditor*> windows() const { return m_main->ReportHost()->ReportWindows(); }
     frmReportEditor* windowOf(const QString& path) const
     {
@@ -231,6 +241,63 @@ TEST_F(HandOverTest, AFailedOpeningLeavesTheWindowEnabledAndTheBatchEnded)
     EXPECT_EQ(m_batchFlags, (QList<bool>{true}));
     EXPECT_TRUE(m_main->isEnabled());
     EXPECT_FALSE(TheEditorSession().BatchOpening());
+}
+
+// Many handed-over files open under a progress window whose Cancel stops
+// the opening: the reports already open stay, no
+// more open, and what was handed over meanwhile is dropped with the rest.
+TEST_F(HandOverTest, ACancelOfManyHandedOverFilesKeepsTheReportsAlreadyOpen)
+{
+    const struct {
+        const char* what;
+        std::function<void(QProgressDialog*)> cancel;
+    } cases[] = {
+        {"the Cancel button",
+         [](QProgressDialog* progress) {
+             QPushButton* button = progress->findChild<QPushButton*>();
+             ASSERT_NE(button, nullptr);
+             ASSERT_TRUE(button->isVisible() && button->isEnabled());
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList files;
+        for (int i = 0; i < 8; ++i)
+            files << sample(QStringLiteral("r%1_%2.tlp").arg(round).arg(i));
+        const QString late = sample(QStringLiteral("late%1.tlp").arg(round));
+        ++round;
+        const qsizetype before = windows().size();
+        QProgressDialog* shown = nullptr;
+        bool enabledWhileShown = false;
+        m_batchFlags.clear();
+        watchOpenings(2, [&] {
+            shown = openingProgress();
+            ASSERT_NE(shown, nullptr);
+            // Over the main window, which is disabled while it opens.
+            enabledWhileShown = shown->isVisible() && shown->isEnabled() && shown->window()->parentWidget() == m_main.get()
+                                && !m_main->isEnabled();
+            handOver(late);
+            c.cancel(shown);
+        });
+        // A hand-over brings the main window forward.
+        QApplication::setActiveWindow(m_main.get());
+        handOver(files.join(QLatin1Char('|')));
+        m_main->OpenHandedOverReports();
+
+        EXPECT_TRUE(enabledWhileShown);
+        EXPECT_EQ(windows().size(), before + 3);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(windowOf(files.at(i)) != nullptr, i < 3) << i;
+        EXPECT_FALSE(windowOf(late));
+        EXPECT_TRUE(m_main->HandedOverReports().IsEmpty());
+        EXPECT_EQ(m_batchFlags.size(), 3);
+        EXPECT_TRUE(m_main->isEnabled());
+        EXPECT_FALSE(TheEditorSession().BatchOpening());
+        EXPECT_EQ(openingProgress(), nullptr);
+        EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+    }
 }
 
 TEST_F(HandOverTest, AMinimisedWindowIsRestoredAfterTheOpening)

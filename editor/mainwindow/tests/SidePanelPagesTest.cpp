@@ -38,8 +38,7 @@ protected:
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<collection><folder name=\"Heads\"><entry name=\"Title\" controltype=\"100\"/></folder>"
-                   "<folder name=\"Heads\"/><folder name=\"Feet\"/></collection>");
+        file.write(libraryText());
         file.close();
         MainWindowFixture::SetUp();
     }
@@ -49,9 +48,29 @@ protected:
         QFile::remove(m_path);
         sidepanel::ObjectLibraryDocument::Instance().Load();
     }
+    virtual QByteArray libraryText() const
+    {
+        return "<collection><folder name=\"Heads\"><entry name=\"Title\" controltype=\"100\"/></folder>"
+               "<folder name=\"Heads\"/><folder name=\"Feet\"/></collection>";
+    }
+    // The texts of the runtime-error boxes shown.
+    QStringList errorBoxes() const
+    {
+        QStringList shown;
+        for (const auto& call : m_dialogs.callsOf(QStringLiteral("ShowMessage")))
+            if (call.args.value(2).toInt() == 16)
+                shown << call.args.value(1).toString();
+        return shown;
+    }
     QString m_path;
     UtilityGlobal::RecordingDialogProvider m_dialogs;
     UtilityGlobal::ScopedDialogProvider m_scoped{&m_dialogs};
+};
+
+// ... and on one that is no XML at all.
+class UnreadableLibraryStart : public BrokenLibraryStart {
+protected:
+    QByteArray libraryText() const override { return QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16); }
 };
 
 } // namespace
@@ -63,13 +82,23 @@ TEST_F(BrokenLibraryStart, AStoppedLibraryLoadIsShown)
     QTreeWidget* tree = m_main->sidePanel()->tvwObjectList();
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Heads"));
-    QStringList shown;
-    for (const auto& call : m_dialogs.callsOf(QStringLiteral("ShowMessage")))
-        if (call.args.value(2).toInt() == 16)
-            shown << call.args.value(1).toString();
+    const QStringList shown = errorBoxes();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown[0].contains(Globals::ResText(QStringLiteral("idLibFolderTwice")).arg(QStringLiteral("Heads"))))
         << shown[0].toStdString();
+}
+
+// A library file that cannot be read at all shows an empty library and
+// says why in the same box, naming the file.
+TEST_F(UnreadableLibraryStart, AnUnreadableLibraryIsShown)
+{
+    EXPECT_EQ(m_main->sidePanel()->tvwObjectList()->topLevelItemCount(), 0);
+    const QStringList shown = errorBoxes();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    const QString text = Globals::ResText(QStringLiteral("idLibUnreadable"));
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(shown[0].contains(text.left(text.indexOf(QLatin1Char('%'))))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(m_path)) << shown[0].toStdString();
 }
 
 TEST_F(SidePanelPagesTest, GroupToolbarAddsAndRemovesLevelsOfTheActiveReport)

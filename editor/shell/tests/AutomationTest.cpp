@@ -18,7 +18,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <climits>
 
@@ -201,6 +203,46 @@ TEST_F(AutomationTest, AFileNameLongerThanAnyPathIsRefusedAtOnce)
     server.unregisterObject(QLatin1String(AutomationRegistration::ObjectPath));
     server.unregisterService(QLatin1String(AutomationRegistration::ServiceName));
     QDBusConnection::disconnectFromBus(QStringLiteral("startup-client4"));
+}
+
+// A relative report path names no file for a service, which has no folder
+// of its caller's: it is refused at once, however it is written, even when
+// the editor's own folder holds a file of that name.
+TEST_F(AutomationTest, ARelativeFileNameIsRefused)
+{
+    QDBusConnection server = QDBusConnection::sessionBus();
+    if (!server.isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    Application::SetStartedByAutomation(true);
+    Application app;
+    FakeReportWindows windows;
+    windows.Install(app);
+    ASSERT_TRUE(registerService(&app, server));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("startup-client5"));
+    QTemporaryDir own;
+    ASSERT_TRUE(QDir(own.path()).mkpath(QStringLiteral("sub/inner")));
+    for (const char* file : {"x.tlp", "sub/x.tlp", "sub/inner/x.tlp"})
+        ASSERT_TRUE(testsupport::writeFile(QDir(own.path()).filePath(QLatin1String(file)), "<report/>"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(own.filePath(QStringLiteral("sub/inner")));
+    for (const char* name : {"x.tlp", "./x.tlp", "../x.tlp", "../../sub/x.tlp", "~/x.tlp"}) {
+        SCOPED_TRACE(name);
+        for (const int modal : {0, 1}) {
+            QDBusPendingCall start = client.asyncCall(call(QStringLiteral("Start"), {modal, QString::fromLatin1(name), true, false, false}));
+            ASSERT_TRUE(waitFor([&] { return start.isFinished(); }));
+            ASSERT_TRUE(start.isError()) << start.reply().arguments().value(0).toString().toStdString();
+            // 52: "Bad file name or number", naming the path.
+            EXPECT_TRUE(start.error().message().startsWith(QStringLiteral("Editor:Start: error 0x80040034: ")))
+                << start.error().message().toStdString();
+            EXPECT_TRUE(start.error().message().contains(QString::fromLatin1(name)));
+        }
+    }
+    QDir::setCurrent(before);
+    EXPECT_EQ(windows.Loaded(), 0);
+    EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+    server.unregisterObject(QLatin1String(AutomationRegistration::ObjectPath));
+    server.unregisterService(QLatin1String(AutomationRegistration::ServiceName));
+    QDBusConnection::disconnectFromBus(QStringLiteral("startup-client5"));
 }
 
 TEST(AutomationRegistrationTest, RegisterAndUnregister)

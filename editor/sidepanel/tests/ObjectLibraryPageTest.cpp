@@ -16,6 +16,7 @@
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
@@ -26,7 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 using sidepanel::ObjectLibraryDocument;
 using sidepanel::ObjectLibraryPage;
@@ -144,6 +148,47 @@ TEST(ObjectLibraryPage, AStoppedLoadTellsWhereAndWhy)
             EXPECT_TRUE(reason.contains(QLatin1Char('"') + name + QLatin1Char('"')) || reason.contains(QStringLiteral("„") + name + QStringLiteral("“")))
                 << reason.toStdString();
     }
+}
+
+// A library file that cannot be read fills nothing and says why, naming
+// the file; a missing one is an empty library with nothing to say.
+TEST(ObjectLibraryPage, AnUnreadableLibraryFileIsTold)
+{
+    ASSERT_TRUE(Globals::LoadLanguageDocuments());
+    const QString text = Globals::ResText(QStringLiteral("idLibUnreadable"));
+    ASSERT_FALSE(text.isEmpty());
+    const struct {
+        const char* what;
+        QByteArray file;
+        std::function<void(const QString& path)> make; // in place of writing file
+    } cases[] = {
+        {"not well-formed", "<collection><folder name=\"A\">", {}},
+        {"binary", QByteArray("\x00\x01\x02\xff\xfe binary", 14), {}},
+        {"another root", "<library><folder name=\"A\"/></library>", {}},
+        {"a folder", "", [](const QString& path) { QDir().mkpath(path); }},
+        {"a pipe", "", [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir other;
+        const QString path = other.filePath(QStringLiteral("ObjList.XML"));
+        if (c.make)
+            c.make(path);
+        else
+            ASSERT_TRUE(testsupport::writeFile(path, c.file));
+        PageFixture f;
+        ObjectLibraryDocument library(path);
+        ObjectLibraryPage page(&f.tree, &f.toolbar, library);
+        EXPECT_FALSE(page.LoadObjectLibrary());
+        EXPECT_EQ(f.tree.topLevelItemCount(), 0);
+        EXPECT_TRUE(library.Root());
+        const QString reason = page.LoadStopReason();
+        EXPECT_TRUE(reason.startsWith(text.left(text.indexOf(QLatin1Char('%'))))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(path)) << reason.toStdString();
+    }
+    PageFixture missing("");
+    EXPECT_TRUE(missing.page->LoadObjectLibrary());
+    EXPECT_EQ(missing.page->LoadStopReason(), QString());
 }
 
 TEST(ObjectLibraryPage, CommandsKeepTreeAndDocumentInStep)
