@@ -96,9 +96,12 @@ qint16 ZipExtractor::Extract()
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* stored = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
         const QString name = stored ? QString::fromUtf8(stored) : QString();
-        if (!staysInside(name) || isLink(archive.get(), static_cast<zip_uint64_t>(i))
-            || QFileInfo(destination.filePath(name)).absoluteFilePath() == ownPath) {
+        if (!staysInside(name) || isLink(archive.get(), static_cast<zip_uint64_t>(i))) {
             m_error = QStringLiteral("The archive entry '%1' would leave the destination folder.").arg(name);
+            return Refused;
+        }
+        if (QFileInfo(destination.filePath(name)).absoluteFilePath() == ownPath) {
+            m_error = QStringLiteral("The archive entry '%1' would overwrite the archive itself.").arg(name);
             return Refused;
         }
         names.append(name);
