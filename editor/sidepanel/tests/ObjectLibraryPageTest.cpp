@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <memory>
 
 using sidepanel::ObjectLibraryDocument;
@@ -393,9 +395,11 @@ TEST(ObjectLibraryPage, LargeLibrariesLoadInLinearTimeAndStillStopAtADuplicate)
         SCOPED_TRACE(c.what);
         const qint64 start = testsupport::threadCpuMilliseconds();
         PageFixture f(c.file);
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - start;
+        std::cout << "[ info ] " << c.what << ": loaded in " << cpu << " ms CPU\n";
         // Working time, generous for a debug build: the old load took 24 s
         // here for 30,000 entries.
-        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 10000);
+        EXPECT_LT(cpu, 10000);
         int entries = 0;
         for (int i = 0; i < f.tree.topLevelItemCount(); ++i)
             entries += f.tree.topLevelItem(i)->childCount();
