@@ -20,14 +20,6 @@ QRect outerRect(const QWidget& window)
     return window.frameGeometry();
 }
 
-// Places the window so that its outer rectangle becomes rect.
-void placeOuter(QWidget& window, const QRect& rect)
-{
-    const QSize frame = window.frameGeometry().size() - window.geometry().size();
-    window.move(rect.topLeft());
-    window.resize(rect.size() - frame);
-}
-
 } // namespace
 
 Status::Status()
@@ -118,7 +110,7 @@ void Status::Initialize(qint64 vlRegKey, const QString& vsRegSubKey, QWidget* Pa
         m_oForm->Load();
     goOn([&] {
         const QRect stored = ReadRect(settingsKey(), outerRect(*m_oForm));
-        placeOuter(*m_oForm, stored);
+        m_oForm->PlaceOuter(stored);
         m_oForm->hide();
     });
 }
@@ -197,6 +189,9 @@ void Status::Show()
         else
             UtilityGlobal::DetachWindow(m_oForm);
     });
+    // With an owner, the keyboard stays where it was: a window manager
+    // would hand it to the window shown after the owner took it back.
+    goOn([&] { m_oForm->setAttribute(Qt::WA_ShowWithoutActivating, m_lParentHWnd != nullptr); });
     goOn([&] { m_oForm->show(); });
     goOn([&] { m_oForm_SetFocus(); });
 }
@@ -288,7 +283,10 @@ void Status::m_oForm_SetFocus()
     if (!m_lParentHWnd)
         return;
     m_lParentHWnd->activateWindow();
-    m_lParentHWnd->setFocus(Qt::OtherFocusReason);
+    // The focus goes back to the owner's control that had it last, as an
+    // activated window gives it back, so what the user types reaches it.
+    QWidget* control = m_lParentHWnd->focusWidget();
+    (control ? control : m_lParentHWnd.data())->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Status::m_oForm_SetMaxLines(qint16 lMaxLines)

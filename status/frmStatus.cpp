@@ -13,7 +13,10 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QHideEvent>
+#include <QMoveEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTextDocument>
@@ -245,6 +248,34 @@ void frmStatus::Load()
     m_loaded = true;
 }
 
+void frmStatus::PlaceOuter(const QRect& outer)
+{
+    // A window's position is that of its frame already.
+    move(outer.topLeft());
+    m_placedOuter = outer;
+    m_placedFrame = QSize(-1, -1);
+    m_placedShown = isVisible();
+    fitPlacedOuter();
+}
+
+void frmStatus::fitPlacedOuter()
+{
+    if (!m_placedOuter)
+        return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QSize frame = outer.size() - inner.size();
+    if (frame == m_placedFrame)
+        return;
+    m_placedFrame = frame;
+    if (frame.isNull()) {
+        resize(m_placedOuter->size());
+        return;
+    }
+    // Placed by its inner rectangle, the window stays where it was put.
+    setGeometry(QRect(m_placedOuter->topLeft() + (inner.topLeft() - outer.topLeft()), m_placedOuter->size() - frame));
+}
+
 void frmStatus::closeEvent(QCloseEvent* event)
 {
     if (!m_loaded) {
@@ -267,6 +298,30 @@ void frmStatus::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_picInnerFrame->setGeometry(rect());
+    fitPlacedOuter();
+}
+
+// The system frames a window as it shows it, and tells of the frame by
+// moving or sizing the window.
+void frmStatus::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    fitPlacedOuter();
+}
+
+void frmStatus::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_placedShown = m_placedOuter.has_value();
+    fitPlacedOuter();
+}
+
+// Shown, the window had its frame: its rectangle is its own from now on.
+void frmStatus::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_placedShown && !event->spontaneous())
+        m_placedOuter.reset();
 }
 
 void frmStatus::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
     // limit that no member matches becomes 20.
     void UpdateMenuChecks();
 
+    // Places the window so that its outer rectangle, frame included, is
+    // `outer`. The frame of a window not shown is not known yet: until the
+    // window is next hidden, it takes the size again whenever its frame
+    // turns out other than it was.
+    void PlaceOuter(const QRect& outer);
+
     // Unloads the window: SavePos, then Unloaded; the window is hidden and
     // its text gone. Nothing when it is not loaded. This is how code and the
     // end of the program close the window; every other request to close it
@@ -87,6 +94,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -98,6 +108,8 @@ private:
     void mnuStatusSaveAs_Click();
     void raiseSavePos();
     void finishUnload();
+    // Sizes the window to the placed outer rectangle when its frame changed.
+    void fitPlacedOuter();
 
     QWidget* m_picInnerFrame;
     richtext::RichTextBox* m_rtfStatus;
@@ -106,5 +118,8 @@ private:
     QTimer* m_thaw;
     QElapsedTimer m_sincePaint;
     bool m_loaded = true;
+    std::optional<QRect> m_placedOuter;
+    QSize m_placedFrame; // the frame the placed size was worked out with
+    bool m_placedShown = false;
     const QEvent* m_announcedKey = nullptr;
 };

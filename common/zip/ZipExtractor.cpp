@@ -111,9 +111,12 @@ qint16 ZipExtractor::Extract()
                           .arg(QString::fromLatin1(QByteArray(stored).toPercentEncoding("/ ")));
             return Refused;
         }
-        if (!staysInside(name) || isLink(archive.get(), static_cast<zip_uint64_t>(i))
-            || QFileInfo(destination.filePath(name)).absoluteFilePath() == ownPath) {
+        if (!staysInside(name) || isLink(archive.get(), static_cast<zip_uint64_t>(i))) {
             m_error = QStringLiteral("The archive entry '%1' would leave the destination folder.").arg(name);
+            return Refused;
+        }
+        if (QFileInfo(destination.filePath(name)).absoluteFilePath() == ownPath) {
+            m_error = QStringLiteral("The archive entry '%1' would overwrite the archive itself.").arg(name);
             return Refused;
         }
         names.append(name);

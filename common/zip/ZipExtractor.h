@@ -3,8 +3,9 @@
 //
 // Every entry is checked before anything is written: an entry whose path
 // would leave the destination (an absolute path, a drive letter, a ".."
-// element, a symbolic link, or the archive's own path) makes the whole
-// archive refused, and nothing of it is extracted or listed.
+// element, a symbolic link) or land on the archive itself makes the whole
+// archive refused, and nothing of it is extracted or listed. ErrorText
+// says which of the two.
 
 #include <QString>
 #include <QStringList>

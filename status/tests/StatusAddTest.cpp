@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace statustest;
 
 namespace {
@@ -252,7 +254,9 @@ TEST_F(StatusAdd, AMessageIsCutSoAnyAddStaysQuick)
         // the uncut word took 24 s.
         const qint64 start = testsupport::threadCpuMilliseconds();
         status().Add(c.message);
-        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 5000);
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - start;
+        std::cout << "[ info ] " << c.what << ": " << cpu << " ms CPU\n";
+        EXPECT_LT(cpu, 5000);
         EXPECT_TRUE(text() == c.shown + QStringLiteral("\r\n")) << text().size() << " characters";
     }
 }

@@ -11,7 +11,10 @@
 #include "status/frmStatus.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace statustest;
 using namespace UtilityGlobal;
@@ -133,6 +136,60 @@ TEST_F(StatusClass, RectangleComesBackInANewObject)
     EXPECT_EQ(again.MaxLines(), 40);
     EXPECT_EQ(again.Form()->frameGeometry(), QRect(120, 80, 300, 200));
     EXPECT_FALSE(again.Visible());
+}
+
+// The window really shown and then closed, again and again, in every way it
+// can end: it shows at its stored outer rectangle and stores the same one
+// back, with or without an owner.
+TEST_F(StatusClass, AWindowShownAndClosedComesBackAtItsRectangle)
+{
+    const QRect stored(120, 80, 300, 250);
+    const QString key = subKey + QStringLiteral("\\Positions\\Status\\Statusfenster");
+    WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Left"), qint32(stored.left()));
+    WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Top"), qint32(stored.top()));
+    WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Right"), qint32(stored.left() + stored.width()));
+    WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Bottom"), qint32(stored.top() + stored.height()));
+    const auto storedRect = [&] {
+        const qint32 left = ReadRegistryLong(HKEY_CURRENT_USER, key, QStringLiteral("Left"), -1);
+        const qint32 top = ReadRegistryLong(HKEY_CURRENT_USER, key, QStringLiteral("Top"), -1);
+        return QRect(left, top, ReadRegistryLong(HKEY_CURRENT_USER, key, QStringLiteral("Right"), -1) - left,
+                     ReadRegistryLong(HKEY_CURRENT_USER, key, QStringLiteral("Bottom"), -1) - top);
+    };
+    enum class End { Quit, Hide, CloseBox, ObjectEnds };
+    const struct {
+        const char* name;
+        End end;
+        bool owned;
+    } cases[] = {
+        {"Quit", End::Quit, false},          {"Hide", End::Hide, false},
+        {"close box", End::CloseBox, false}, {"end of the object", End::ObjectEnds, false},
+        {"Quit, owned", End::Quit, true},    {"close box, owned", End::CloseBox, true},
+    };
+    QWidget owner;
+    owner.show();
+    for (const auto& c : cases) {
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE(testing::Message() << c.name << ", run " << run);
+            auto s = std::make_unique<Status>();
+            s->Initialize(HKEY_CURRENT_USER, subKey, c.owned ? &owner : nullptr);
+            s->Show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(s->Form()));
+            QApplication::processEvents();
+            EXPECT_EQ(s->Form()->frameGeometry(), stored);
+            // Shown again after it was hidden, it keeps its place too.
+            s->Hide();
+            s->Show();
+            QApplication::processEvents();
+            EXPECT_EQ(s->Form()->frameGeometry(), stored);
+            switch (c.end) {
+            case End::Quit: s->Quit(); break;
+            case End::Hide: s->Hide(); break;
+            case End::CloseBox: s->Form()->close(); s->Quit(); break;
+            case End::ObjectEnds: s.reset(); break;
+            }
+            EXPECT_EQ(storedRect(), stored);
+        }
+    }
 }
 
 TEST_F(StatusClass, QuitLeavesTheMembersInert)

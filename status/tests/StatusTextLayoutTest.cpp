@@ -21,6 +21,10 @@
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <limits>
+
 using namespace statustest;
 
 namespace {
@@ -213,8 +217,15 @@ TEST(StatusTextLayoutCost, ALineCostsLittleMoreInALongerText)
         return used;
     };
     cpuForLines(100); // warm up the fonts and caches
-    const qint64 few = cpuForLines(100);
-    const qint64 many = cpuForLines(1000);
+    // Taken in turns, the least of each: a moment of a busy machine that
+    // slows one run of them does not count.
+    qint64 few = std::numeric_limits<qint64>::max();
+    qint64 many = few;
+    for (int round = 0; round < 3; ++round) {
+        few = std::min(few, cpuForLines(100));
+        many = std::min(many, cpuForLines(1000));
+    }
+    std::cout << "[ info ] 400 lines added to 100 lines: " << few << " ms CPU, to 1000 lines: " << many << " ms CPU\n";
     EXPECT_LT(many, 2 * few + 20) << "100 lines: " << few << " ms, 1000 lines: " << many << " ms";
 }
 

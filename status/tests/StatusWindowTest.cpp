@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -229,6 +231,50 @@ TEST_F(StatusWindow, KeyPressSendsTheFocusToTheOwner)
     QApplication::processEvents();
     EXPECT_EQ(focus.count(), 1);
     EXPECT_TRUE(owner.hasFocus());
+    status().Quit();
+}
+
+// Keys as the keyboard types them: to the window that has the focus, once
+// the window system has given it the focus.
+void typeKeys(const QWidget& window, const QString& keys)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    for (const QChar key : keys)
+        QTest::keyClick(window.windowHandle(), key.toLatin1());
+}
+
+// The owner's control that had the focus keeps it when the window shows,
+// and gets it back when a key is pressed in the window: what the user types
+// goes on reaching it.
+TEST_F(StatusWindow, TheOwnersControlKeepsTheFocusAndTheKeys)
+{
+    QWidget owner;
+    auto* layout = new QVBoxLayout(&owner);
+    auto* other = new QLineEdit(&owner);
+    auto* edit = new QLineEdit(&owner);
+    layout->addWidget(other);
+    layout->addWidget(edit);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    edit->setFocus();
+    initialize(false, QString(), &owner);
+    status().Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    typeKeys(owner, QStringLiteral("ab"));
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+
+    // The user clicks into the window and types.
+    form().activateWindow();
+    box().editor()->setFocus();
+    typeKeys(form(), QStringLiteral("x"));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    typeKeys(owner, QStringLiteral("c"));
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(other->text(), QString());
     status().Quit();
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -245,10 +246,19 @@ QString frmTCP::unpackedResult()
 {
     if (m_contentType.toLower() != QLatin1String("application/zip"))
         return m_downloadFile;
+    // The archive unpacks into a fresh folder of its own: an entry of the
+    // archive's own name (a zip served as setup.exe) lands beside it, not on it.
+    QTemporaryDir unpacked(UtilityGlobal::CombinePath(m_folder, QStringLiteral("unpacked-XXXXXX")));
+    if (!unpacked.isValid()) {
+        emit Error(UpdateErrorText(QStringLiteral("winsock.close"), FileAccessError,
+                                   QStringLiteral("The folder to unpack the archive into could not be made: ")
+                                       + unpacked.errorString()));
+        return QString();
+    }
     ZipExtractor zip;
     zip.ZipFile = m_downloadFile;
     zip.UseFolderNames = true;
-    zip.Destination = m_folder;
+    zip.Destination = unpacked.path();
     zip.Overwrite = true;
     zip.MaxBytes = m_maxBytes;
     const qint16 result = zip.Extract();
@@ -262,14 +272,17 @@ QString frmTCP::unpackedResult()
         for (qint32 i = 1; i <= zip.EntryCount(); ++i) {
             UtilityGlobal::PathParts parts;
             if (UtilityGlobal::SplitPath(zip.EntryName(i), parts) && matches(parts))
-                return UtilityGlobal::CombinePath(m_folder, zip.EntryName(i));
+                return UtilityGlobal::CombinePath(unpacked.path(), zip.EntryName(i));
         }
         return QString();
     };
     QString found = findEntry([](const UtilityGlobal::PathParts& p) { return p.FullPath.toLower() == "setup.exe"; });
     if (found.isEmpty())
         found = findEntry([](const UtilityGlobal::PathParts& p) { return p.Extension.toLower() == "msi"; });
-    return found.isEmpty() ? m_downloadFile : found;
+    if (found.isEmpty())
+        return m_downloadFile;
+    unpacked.setAutoRemove(false);
+    return found;
 }
 
 void frmTCP::onSocketError()

@@ -1,8 +1,8 @@
 #pragma once
 // frmTCP: the hidden transfer object of the update check. It fetches one URL
 // with a single HTTP/1.0 GET into a file of a private download folder,
-// reports progress, unpacks a zip reply and reports the resulting file when
-// the server has closed the connection.
+// reports progress, unpacks a zip reply into a fresh folder beside it and
+// reports the resulting file when the server has closed the connection.
 //
 // "https://" URLs go over TLS with the certificate and host-name checks of
 // the system's trust store; every other URL (also one without a scheme) over

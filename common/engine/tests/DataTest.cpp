@@ -362,27 +362,43 @@ TEST_F(StatementReport, AnEndlessStatementOpensAtOnceAndItsReadIsCancelled)
     EXPECT_EQ(report->GetProperty("Fields").toString(), "total|highest");
 }
 
-// Each step of an endless statement works on a long value: the read still
-// asks often whether to stop, and ends soon after it is told to.
+// Each step of an endless statement works on a long value (8 MB made and
+// measured for each record): the read still asks whether to stop after a
+// few records, not after the many that a thousand steps of SQLite's machine
+// make, and ends soon after it is told to. Counted in records, so a busy
+// machine changes nothing of it.
 TEST_F(StatementReport, AStatementOfLongStepsIsAskedOftenWhetherToStop)
 {
     const testsupport::Deadline deadline(60, "a report of an endless statement");
     open("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
          "SELECT length(randomblob(8000000)) AS total, i AS highest FROM n");
-    const qint64 start = testsupport::threadCpuMilliseconds();
-    qint64 last = start;
-    qint64 longestGap = 0;
+    constexpr int CancelAtRecords = 40;
+    int questions = 0;
+    int lastRecords = 0;
+    int mostRecordsBetween = 0;
+    qint64 start = 0;
+    qint64 cancelledAt = -1;
     Report::setRenderProgressHandler([&](Report&, RenderProgress& progress) {
-        const qint64 now = testsupport::threadCpuMilliseconds();
-        longestGap = std::max(longestGap, now - last);
-        last = now;
-        progress.cancel = now - start > 1500;
+        ++questions;
+        mostRecordsBetween = std::max(mostRecordsBetween, progress.records - lastRecords);
+        lastRecords = progress.records;
+        progress.cancel = progress.records >= CancelAtRecords;
+        if (progress.cancel && cancelledAt < 0)
+            cancelledAt = testsupport::threadCpuMilliseconds();
     });
+    start = testsupport::threadCpuMilliseconds();
     EXPECT_EQ(report->renderer(true).pageCount(), 0);
     const qint64 ended = testsupport::threadCpuMilliseconds();
-    std::cout << "[ info ] longest gap between two questions " << longestGap << " ms CPU" << std::endl;
-    EXPECT_LT(longestGap, 300);
-    EXPECT_LT(ended - last, 300) << "the read went on after the cancel";
+    std::cout << "[ info ] " << questions << " questions, at most " << mostRecordsBetween << " records between two; "
+              << lastRecords << " records in " << cancelledAt - start << " ms CPU, ended " << ended - cancelledAt
+              << " ms CPU after the cancel" << std::endl;
+    ASSERT_GE(cancelledAt, 0);
+    // A question every 64 steps of the machine, a record taking a dozen or
+    // so of them, with at most one question in 20 ms on a fast machine; a
+    // question every thousand steps would leave some fifty records between.
+    EXPECT_LE(mostRecordsBetween, 16) << "the read went on for many records unasked";
+    // What ends the read takes less than a few records took, in the same run.
+    EXPECT_LT((ended - cancelledAt) * CancelAtRecords, 4 * (cancelledAt - start)) << "the read went on after the cancel";
     const auto told = failures();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told.front().first, errCancelled);

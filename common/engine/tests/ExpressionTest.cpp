@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <functional>
 #include <limits>
 
@@ -441,10 +443,12 @@ TEST_F(Expressions, TextsLongerThanTheLimitAreAnErrorBeforeTheyAreMade)
     for (const auto& c : cases) {
         const qint64 start = testsupport::threadCpuMilliseconds();
         expectOutcome(c.text, c.expected.toUtf8().constData(), c.text.toStdString());
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - start;
+        std::cout << "[ info ] " << c.text.left(40).toStdString() << ": " << cpu << " ms CPU\n";
         // The slowest case upper-cases 8 million characters before it
-        // finds the result too long: about 4 s of a debug build's work, and
+        // finds the result too long: about 1 s of a debug build's work, and
         // more when memory is scarce.
-        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 15000) << c.text.toStdString();
+        EXPECT_LT(cpu, 15000) << c.text.toStdString();
     }
 }
 

@@ -753,29 +753,29 @@ TEST(PictureOpening, OpeningManyLargePicturesCanBeCancelled)
     std::cout << "[ info ] 8 pictures of 2500 x 2500: opened in " << whole << " ms CPU\n";
     ASSERT_GT(whole, 200) << "the fixture no longer takes long";
     const int before = ReportEngine::instance()->Reports().Count();
+    // Cancelled when it tells of its second picture, with six still unread.
+    constexpr int CancelAtPicture = 2;
     int heard = 0;
-    qint64 start = 0;
     qint64 cancelledAt = -1;
     Report::setRenderProgressHandler([&](Report&, RenderProgress& p) {
         EXPECT_EQ(p.stage, RenderProgress::Stage::Open);
         ++heard;
-        if (testsupport::threadCpuMilliseconds() - start >= whole / 4) {
-            if (cancelledAt < 0)
-                cancelledAt = testsupport::threadCpuMilliseconds();
-            p.cancel = true;
-        }
+        p.cancel = heard >= CancelAtPicture;
+        if (p.cancel && cancelledAt < 0)
+            cancelledAt = testsupport::threadCpuMilliseconds();
     });
     ErrorRecorder errors;
-    start = testsupport::threadCpuMilliseconds();
+    const qint64 start = testsupport::threadCpuMilliseconds();
     Report* opened = ReportEngine::instance()->OpenReport(file);
     const qint64 end = testsupport::threadCpuMilliseconds();
     Report::setRenderProgressHandler(nullptr);
     EXPECT_EQ(opened, nullptr);
-    EXPECT_GE(heard, 2);
+    EXPECT_EQ(heard, CancelAtPicture) << "told of pictures read after the cancel";
     ASSERT_GE(cancelledAt, 0);
-    const qint64 afterDue = end - (start + whole / 4);
-    std::cout << "[ info ] cancelled: " << afterDue << " ms CPU after the cancel was due\n";
-    EXPECT_LT(afterDue * 2, whole) << "the opening went on after the cancel";
+    std::cout << "[ info ] cancelled after " << cancelledAt - start << " ms CPU, ended " << end - cancelledAt << " ms CPU later\n";
+    // The six pictures left would take three times what the two read took,
+    // in the same run.
+    EXPECT_LT((end - cancelledAt) * 2, cancelledAt - start) << "the opening went on after the cancel";
     EXPECT_EQ(ReportEngine::instance()->Reports().Count(), before);
     ASSERT_EQ(errors.errors().size(), 1u);
     EXPECT_EQ(errors.errors().front().first, errCancelled);

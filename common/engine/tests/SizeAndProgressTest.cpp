@@ -8,6 +8,7 @@
 #include "common/engine/tests/RenderFixtures.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/LongText.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
@@ -408,38 +409,36 @@ QString bodyReport(const QString& folder, const QString& database, int type, int
     return file;
 }
 
-// What a layout (with the first page drawn) hears while it works: the
-// longest stretch of the thread's CPU time without a call of the handler,
-// and how long the work went on once a cancel was due.
+// What a layout (with the first page drawn) hears while it works: how
+// often the handler is called, and how often before the first page is laid
+// out, while the one control is worked out. Counted, not timed, so a busy
+// machine changes nothing of it.
 struct Heard {
-    qint64 whole = 0;
-    qint64 longestSilence = 0;
-    qint64 afterCancel = -1; // from the moment the cancel was due
+    qint64 whole = 0; // the thread's CPU time
+    int calls = 0;
+    int whileMeasured = 0;
+    qint64 beforeCancel = -1; // CPU time to the call that cancelled
+    qint64 afterCancel = -1;  // and from there to the end
     bool laidOut = false;
-    int calls = 0; // of the handler
     QStringList errors;
 };
 
-// Cancels once `cancelAfterMs` of the thread's CPU time have passed (-1:
-// never), or at the handler's call `cancelAtCall` (0: never).
-Heard layOut(Report& report, qint64 cancelAfterMs, int cancelAtCall = 0)
+// Lays the report out; the handler cancels at its call `cancelAtCall`
+// (counted from 1), never when it is 0.
+Heard layOut(Report& report, int cancelAtCall = 0)
 {
     Heard heard;
     ReportRenderer renderer(report);
-    const qint64 start = testsupport::threadCpuMilliseconds();
-    qint64 last = start;
     qint64 cancelledAt = -1;
     renderer.setProgressHandler([&](RenderProgress& p) {
-        const qint64 now = testsupport::threadCpuMilliseconds();
-        heard.longestSilence = std::max(heard.longestSilence, now - last);
-        last = now;
         ++heard.calls;
-        if ((cancelAfterMs >= 0 && now - start >= cancelAfterMs) || (cancelAtCall > 0 && heard.calls >= cancelAtCall)) {
-            if (cancelledAt < 0)
-                cancelledAt = now;
-            p.cancel = true;
-        }
+        if (p.stage == RenderProgress::Stage::Layout && p.pages == 0 && p.records < 0)
+            ++heard.whileMeasured;
+        if (heard.calls == cancelAtCall)
+            cancelledAt = testsupport::threadCpuMilliseconds();
+        p.cancel = cancelAtCall > 0 && heard.calls >= cancelAtCall;
     });
+    const qint64 start = testsupport::threadCpuMilliseconds();
     QString error;
     heard.laidOut = renderer.layout(error);
     // The first page is drawn as the preview draws it, within the run.
@@ -450,12 +449,78 @@ Heard layOut(Report& report, qint64 cancelAfterMs, int cancelAtCall = 0)
         renderer.endDrawRun();
     }
     const qint64 end = testsupport::threadCpuMilliseconds();
-    heard.longestSilence = std::max(heard.longestSilence, end - last);
     heard.whole = end - start;
-    if (cancelledAt >= 0)
-        heard.afterCancel = end - (cancelAfterMs >= 0 ? start + cancelAfterMs : cancelledAt);
+    if (cancelledAt >= 0) {
+        heard.beforeCancel = cancelledAt - start;
+        heard.afterCancel = end - cancelledAt;
+    }
     heard.errors = renderer.errors();
     return heard;
+}
+
+// Exports the report to PDF with every page in one go; how often the
+// handler was called meanwhile.
+struct Exported {
+    bool done = false;
+    int pages = 0;
+    int calls = 0;
+    qint64 cpu = 0;
+};
+
+Exported exportAll(Report& report, const QString& target)
+{
+    Exported exported;
+    Report::setRenderProgressHandler([&](Report&, RenderProgress&) { ++exported.calls; });
+    const qint64 before = testsupport::threadCpuMilliseconds();
+    exported.done = report.Export("PDF", target, "", false, 1, false);
+    exported.cpu = testsupport::threadCpuMilliseconds() - before;
+    Report::setRenderProgressHandler(nullptr);
+    exported.pages = report.renderer().pageCount();
+    return exported;
+}
+
+// Checks what a layout of the one long control hears, that a cancel half
+// way through the control ends it soon, and that an export of its pages
+// works out each page's part only: the handler, asked between the pieces
+// of the text, is asked a few times a page, not again for the whole text
+// on every page.
+void checkTheLongControl(Report& report, const QString& folder, int pieces)
+{
+    const Heard full = layOut(report);
+    ASSERT_TRUE(full.laidOut);
+    std::cout << "[ info ] " << full.whole << " ms CPU; the handler heard " << full.calls << " times, "
+              << full.whileMeasured << " while the control was worked out\n";
+    EXPECT_GE(full.whileMeasured, pieces) << "the handler was not heard while the control was worked out";
+
+    const int cancelAt = full.whileMeasured / 2;
+    const Heard cancelled = layOut(report, cancelAt);
+    EXPECT_FALSE(cancelled.laidOut);
+    ASSERT_GE(cancelled.afterCancel, 0);
+    EXPECT_EQ(cancelled.calls, cancelAt) << "the handler was asked on after the cancel";
+    std::cout << "[ info ] cancelled after " << cancelled.beforeCancel << " ms CPU, ended " << cancelled.afterCancel
+              << " ms CPU later\n";
+    // Half of the control was left when the cancel came: what ends the
+    // layout takes a small part of what the first half took, in the same run.
+    EXPECT_LT(cancelled.afterCancel * 4, cancelled.beforeCancel) << "the work went on after the cancel";
+
+    // Measured again for each of its pages, the text would keep an export
+    // of them busy for many minutes.
+    if (::testing::Test::HasFailure())
+        return;
+    const Exported exported = exportAll(report, folder + "/whole.pdf");
+    ASSERT_TRUE(exported.done);
+    std::cout << "[ info ] " << exported.pages << " pages exported in " << exported.cpu << " ms CPU, the handler heard "
+              << exported.calls << " times\n";
+    EXPECT_GT(exported.pages, 20);
+    // The export lays out once more and draws each page's part of the text:
+    // the handler hears of the layout, then a few times a page. Worked out
+    // whole again for each page, the text would ask it as often as the
+    // layout does, on every page.
+    EXPECT_LT(exported.calls, full.calls + 8 * exported.pages) << "each page worked out the whole text again";
+    // Drawn whole on each page, the text would cost its pages' count times
+    // the layout; the export takes one and a half to five times the layout,
+    // as busy as the machine may be.
+    EXPECT_LT(exported.cpu, 25 * full.whole) << "each page drew the whole text again";
 }
 
 // Long work inside one control: a can-grow rich text of very many
@@ -479,31 +544,13 @@ TEST(ControlProgress, WorkInsideOneControlHearsTheHandlerAndStopsOnCancel)
     } cases[] = {{"rich text", rtf}, {"plain text", plain}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::cout << "[ info ] " << c.name << " of " << Paragraphs << " paragraphs\n";
         QTemporaryDir dir;
         const QString file = bodyReport(dir.path(), enginetest::oneBodyDatabase(dir.filePath("body.sqlite"), c.body), ControlTypeRichText, 1, true);
         ScopedReport report(ReportEngine::instance()->OpenReport(file));
         ASSERT_TRUE(report);
-        const Heard full = layOut(*report.report, -1);
-        ASSERT_TRUE(full.laidOut);
-        std::cout << "[ info ] " << c.name << " of " << Paragraphs << " paragraphs: " << full.whole
-                  << " ms CPU, longest without the handler " << full.longestSilence << " ms\n";
-        ASSERT_GT(full.whole, 400) << "the fixture no longer takes long";
-        EXPECT_LT(full.longestSilence * 8, full.whole) << "the handler was not heard while the control was worked out";
-        const Heard cancelled = layOut(*report.report, full.whole / 4);
-        EXPECT_FALSE(cancelled.laidOut);
-        ASSERT_GE(cancelled.afterCancel, 0);
-        std::cout << "[ info ] " << c.name << ": " << cancelled.afterCancel << " ms CPU after the cancel\n";
-        EXPECT_LT(cancelled.afterCancel * 8, full.whole) << "the work went on after the cancel";
-
-        // An export paints the grown control over many pages: each page
-        // paints its own part, and a cancel there ends the output soon.
-        const qint64 before = testsupport::threadCpuMilliseconds();
-        ASSERT_TRUE(report->Export("PDF", dir.filePath("whole.pdf"), "", false, 1, false));
-        const qint64 exported = testsupport::threadCpuMilliseconds() - before;
-        const int pages = report->renderer().pageCount();
-        std::cout << "[ info ] " << c.name << ": " << pages << " pages exported in " << exported << " ms CPU\n";
-        EXPECT_GT(pages, 20);
-        EXPECT_LT(exported, 4 * full.whole) << "each page read and laid out the whole text again";
+        // The text is measured 256 paragraphs at a time.
+        checkTheLongControl(*report.report, dir.path(), Paragraphs / 256);
     }
 }
 
@@ -528,36 +575,13 @@ TEST(ControlProgress, ALongPlainTextHearsTheHandlerAndIsMeasuredOnce)
                  {"label", ControlTypeLabel, QString(), QStringLiteral("caption=\"%1\"").arg(caption)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::cout << "[ info ] " << c.name << " of " << Lines << " lines\n";
         QTemporaryDir dir;
         const QString file = bodyReport(dir.path(), enginetest::oneBodyDatabase(dir.filePath("body.sqlite"), body), c.type, 1, true, c.more, c.source);
         ScopedReport report(ReportEngine::instance()->OpenReport(file));
         ASSERT_TRUE(report);
-        const Heard full = layOut(*report.report, -1);
-        ASSERT_TRUE(full.laidOut);
-        std::cout << "[ info ] " << c.name << " of " << Lines << " lines: " << full.whole << " ms CPU, longest without the handler "
-                  << full.longestSilence << " ms\n";
-        ASSERT_GT(full.whole, 300) << "the fixture no longer takes long";
-        EXPECT_LT(full.longestSilence * 8, full.whole) << "the handler was not heard while the text was measured";
-        const Heard cancelled = layOut(*report.report, full.whole / 4);
-        EXPECT_FALSE(cancelled.laidOut);
-        ASSERT_GE(cancelled.afterCancel, 0);
-        std::cout << "[ info ] " << c.name << ": " << cancelled.afterCancel << " ms CPU after the cancel\n";
-        EXPECT_LT(cancelled.afterCancel * 8, full.whole) << "the work went on after the cancel";
-        // Measured again for each of its pages, the text would keep an
-        // export of them busy for many minutes.
-        if (HasFailure())
-            continue;
-        const qint64 before = testsupport::threadCpuMilliseconds();
-        ASSERT_TRUE(report->Export("PDF", dir.filePath("whole.pdf"), "", false, 1, false));
-        const qint64 exported = testsupport::threadCpuMilliseconds() - before;
-        const int pages = report->renderer().pageCount();
-        std::cout << "[ info ] " << c.name << ": " << pages << " pages exported in " << exported << " ms CPU\n";
-        EXPECT_GT(pages, 20);
-        // The export lays each page's lines out once more to draw them and
-        // writes every glyph: two to four times the layout, depending on the
-        // machine. Measured again, or drawn whole, for each of its 1,600
-        // pages, the text would take hundreds of times the layout.
-        EXPECT_LT(exported, 8 * full.whole) << "each page measured or drew the whole text again";
+        // The text is measured some thousands of characters at a time.
+        checkTheLongControl(*report.report, dir.path(), int(body.size() / (4 * LongTextLength)));
     }
 }
 
@@ -571,7 +595,7 @@ TEST(ControlProgress, BarcodesOfHugeDataAreRefusedAtOnce)
         const QString file = bodyReport(dir.path(), database, ControlTypeBarcode, 17, false, QStringLiteral("barcodetype=\"%1\"").arg(type));
         ScopedReport report(ReportEngine::instance()->OpenReport(file));
         ASSERT_TRUE(report);
-        const Heard heard = layOut(*report.report, -1);
+        const Heard heard = layOut(*report.report);
         ASSERT_TRUE(heard.laidOut);
         std::cout << "[ info ] 17 barcodes of type " << type << " with 1 MiB: " << heard.whole << " ms CPU\n";
         EXPECT_LT(heard.whole, 1500);
@@ -612,11 +636,11 @@ TEST(ControlProgress, ALongLineWithoutBreaksIsMeasuredAndPaintedInPieces)
         ScopedReport report(ReportEngine::instance()->OpenReport(file));
         ASSERT_TRUE(report);
         if (c.canGrow) {
-            const Heard full = layOut(*report.report, -1);
+            const Heard full = layOut(*report.report);
             ASSERT_TRUE(full.laidOut);
             std::cout << "[ info ] " << c.name << ": laid out in " << full.whole << " ms CPU, " << full.calls << " calls\n";
             EXPECT_GE(full.calls, c.atLeast) << "the text was measured without a word to the handler";
-            const Heard cancelled = layOut(*report.report, -1, full.calls / 2);
+            const Heard cancelled = layOut(*report.report, full.calls / 2);
             EXPECT_FALSE(cancelled.laidOut);
             ASSERT_GE(cancelled.afterCancel, 0);
             EXPECT_LE(cancelled.afterCancel * 4, full.whole) << "the measure went on after the cancel";
@@ -648,11 +672,11 @@ TEST(ControlProgress, LongTextFunctionsHearTheHandler)
                                     QStringLiteral("=Replace(Space(1048576),&quot; &quot;,&quot;7&quot;)"));
     ScopedReport report(ReportEngine::instance()->OpenReport(file));
     ASSERT_TRUE(report);
-    const Heard full = layOut(*report.report, -1);
+    const Heard full = layOut(*report.report);
     ASSERT_TRUE(full.laidOut);
     std::cout << "[ info ] " << Barcodes << " barcodes of Replace(Space(1048576)): " << full.whole << " ms CPU, " << full.calls << " calls\n";
     EXPECT_GE(full.calls, Barcodes * 8) << "the replacements were made without a word to the handler";
-    const Heard cancelled = layOut(*report.report, -1, full.calls / 4);
+    const Heard cancelled = layOut(*report.report, full.calls / 4);
     EXPECT_FALSE(cancelled.laidOut);
     ASSERT_GE(cancelled.afterCancel, 0);
     EXPECT_LE(cancelled.afterCancel * 4, full.whole) << "the replacements went on after the cancel";

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace vb;
 
 namespace {
@@ -152,7 +154,9 @@ TEST(FormatMask, LongMasksFormatInLinearTime)
         // The thread's own time: a busy machine does not make it longer.
         const qint64 start = testsupport::threadCpuMilliseconds();
         const QString text = Format(c.value, c.mask, vbtest::english());
-        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 1000);
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - start;
+        std::cout << "[ info ] " << c.what << ": " << cpu << " ms CPU\n";
+        EXPECT_LT(cpu, 1000);
         EXPECT_EQ(text.size(), c.expected.size());
         EXPECT_TRUE(text == c.expected);
     }

@@ -47,27 +47,37 @@ TEST_F(ZipExtractorTest, ExtractsEveryEntryAndListsThemFromOne)
 
 TEST_F(ZipExtractorTest, RefusesArchivesWithEntriesLeavingTheDestination)
 {
-    const std::vector<std::vector<ZipEntry>> cases = {
-        {{"good.txt", "1"}, {"../x", "2"}},
-        {{"good.txt", "1"}, {"sub/../../x", "2"}},
-        {{"good.txt", "1"}, {"/abs/x", "2"}},
-        {{"good.txt", "1"}, {"..\\x", "2"}},
-        {{"good.txt", "1"}, {"C:/x", "2"}},
-        {{"good.txt", "1"}, {"link", "/etc/passwd", true}},
-        {{"good.txt", "1"}, {"../archive.zip", "2"}},
-        {{"archive.zip", "2"}},
+    const QString leaves = QStringLiteral("would leave the destination folder");
+    const QString overwrites = QStringLiteral("would overwrite the archive itself");
+    const struct {
+        std::vector<ZipEntry> entries;
+        bool intoArchivesFolder;
+        QString reason;
+    } cases[] = {
+        {{{"good.txt", "1"}, {"../x", "2"}}, false, "'../x' " + leaves},
+        {{{"good.txt", "1"}, {"sub/../../x", "2"}}, false, "'sub/../../x' " + leaves},
+        {{{"good.txt", "1"}, {"/abs/x", "2"}}, false, "'/abs/x' " + leaves},
+        {{{"good.txt", "1"}, {"..\\x", "2"}}, false, "'..\\x' " + leaves},
+        {{{"good.txt", "1"}, {"C:/x", "2"}}, false, "'C:/x' " + leaves},
+        {{{"good.txt", "1"}, {"link", "/etc/passwd", true}}, false, "'link' " + leaves},
+        {{{"good.txt", "1"}, {"../archive.zip", "2"}}, false, "'../archive.zip' " + leaves},
+        // Unpacked beside itself, an entry of the archive's own name stays
+        // inside the folder: it is refused for what it would overwrite.
+        {{{"archive.zip", "2"}}, true, "'archive.zip' " + overwrites},
+        {{{"good.txt", "1"}, {"./archive.zip", "2"}}, true, "'./archive.zip' " + overwrites},
     };
-    for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(i);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
         QDir(outFolder()).removeRecursively();
-        ZipExtractor zip = extractorFor(cases[i]);
-        if (i == cases.size() - 1)
-            zip.Destination = root.path(); // an entry that would overwrite the archive itself
+        ZipExtractor zip = extractorFor(c.entries);
+        if (c.intoArchivesFolder)
+            zip.Destination = root.path();
         EXPECT_EQ(zip.Extract(), ZipExtractor::Refused);
         EXPECT_EQ(zip.EntryCount(), 0);
         EXPECT_FALSE(QFile::exists(QDir(outFolder()).filePath(QStringLiteral("good.txt"))));
+        EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("good.txt"))));
         EXPECT_FALSE(QFile::exists(root.filePath(QStringLiteral("x"))));
-        EXPECT_FALSE(zip.ErrorText().isEmpty());
+        EXPECT_TRUE(zip.ErrorText().contains(c.reason)) << zip.ErrorText().toStdString();
     }
 }
 

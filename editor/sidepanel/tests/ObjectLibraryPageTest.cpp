@@ -11,6 +11,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityResources.h"
 #include "common/xml/Xml.h"
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/foundation/UiTexts.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 
 #include <sys/stat.h>
@@ -234,15 +236,6 @@ TEST(ObjectLibraryPage, CommandsKeepTreeAndDocumentInStep)
              EXPECT_TRUE(f.library->Entries(OddFolder).empty());
          },
          {"Heads", "Heads\\Title", "Heads\\Logo", OddFolder}, true},
-        {"ADDGRP twice", [](PageFixture& f) {
-             f.tree.show();
-             f.page->ButtonClick("ADDGRP");
-             f.page->ButtonClick("ADDGRP");
-             EXPECT_EQ(f.library->Folders().size(), 3u);
-             EXPECT_EQ(ObjectLibraryPage::NodeKey(f.tree.currentItem()), QStringLiteral("(New Collection)"));
-             EXPECT_NE(f.tree.findChild<QLineEdit*>(), nullptr);
-         },
-         {"Heads", "Heads\\Title", "Heads\\Logo", OddFolder, OddFolder + "\\Sum]", "(New Collection)"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,6 +244,27 @@ TEST(ObjectLibraryPage, CommandsKeepTreeAndDocumentInStep)
         EXPECT_EQ(f.nodeKeys(), c.keys);
         EXPECT_EQ(f.page->ObjectLibraryModified(), c.modified);
         EXPECT_EQ(f.enabled("SAVE"), c.modified);
+    }
+
+    // ADDGRP twice: one new collection, named in the language of the texts.
+    const struct {
+        int language;
+        QString name;
+    } languages[] = {{1, QStringLiteral("(Neue Sammlung)")}, {2, QStringLiteral("(New Collection)")}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(Globals::TheUiTexts().LoadText(
+            UtilityGlobal::LoadResourceText(ResourceUiTexts, QStringLiteral("XML"), l.language)));
+        PageFixture f;
+        f.tree.show();
+        f.page->ButtonClick("ADDGRP");
+        f.page->ButtonClick("ADDGRP");
+        EXPECT_EQ(f.library->Folders().size(), 3u);
+        EXPECT_EQ(ObjectLibraryPage::NodeKey(f.tree.currentItem()), l.name);
+        EXPECT_NE(f.tree.findChild<QLineEdit*>(), nullptr);
+        EXPECT_EQ(f.nodeKeys(), (QStringList{"Heads", "Heads\\Title", "Heads\\Logo", OddFolder, OddFolder + "\\Sum]", l.name}));
+        EXPECT_TRUE(f.page->ObjectLibraryModified());
+        EXPECT_TRUE(f.enabled("SAVE"));
     }
 }
 
@@ -425,9 +439,11 @@ TEST(ObjectLibraryPage, LargeLibrariesLoadInLinearTimeAndStillStopAtADuplicate)
         SCOPED_TRACE(c.what);
         const qint64 start = testsupport::threadCpuMilliseconds();
         PageFixture f(c.file);
+        const qint64 cpu = testsupport::threadCpuMilliseconds() - start;
+        std::cout << "[ info ] " << c.what << ": loaded in " << cpu << " ms CPU\n";
         // Working time, generous for a debug build: the old load took 24 s
         // here for 30,000 entries.
-        EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 10000);
+        EXPECT_LT(cpu, 10000);
         int entries = 0;
         for (int i = 0; i < f.tree.topLevelItemCount(); ++i)
             entries += f.tree.topLevelItem(i)->childCount();

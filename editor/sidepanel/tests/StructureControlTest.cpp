@@ -6,6 +6,7 @@
 #include "common/controls/zcMessageFilter.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportSection.h"
+#include "common/utility/UtilityResources.h"
 #include "editor/catalog/PropertyCatalog.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/StructureControl.h"
@@ -52,6 +53,8 @@ struct SmallReport : FakeWindow {
 
 TEST(StructureModelTest, RowsOfTheReport)
 {
+    // The rows named in German.
+    ASSERT_TRUE(Globals::TheUiTexts().LoadText(UtilityGlobal::LoadResourceText(ResourceUiTexts, QStringLiteral("XML"), 1)));
     SmallReport w;
     const QString desc = QStringLiteral("Bericht");
     const QList<NodeRow> expected{

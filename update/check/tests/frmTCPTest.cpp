@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray fileBytes(const QString& path)
@@ -216,19 +218,32 @@ struct ZipCase {
     const char* what;
     std::vector<ziptest::ZipEntry> entries;
     QByteArray contentType;
-    QString reported; // file name reported, "" for an error
+    QString reported; // entry reported, "" for an error, kArchive for the archive itself
+    QString served = QStringLiteral("pkg.zip");
 };
+
+const QString kArchive = QStringLiteral("(the archive)");
+
+// The folders an archive was unpacked into, beside it.
+QStringList unpackedFolders(const QDir& folder)
+{
+    return folder.entryList({QStringLiteral("unpacked-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
 
 TEST_F(frmTCPTest, ZipRepliesAreUnpackedAndTheSetupReported)
 {
     const std::vector<ZipCase> cases = {
         {"setup.exe wins", {{"readme.msi", "m"}, {"setup.exe", "s"}}, "application/zip", "setup.exe"},
         {"the first package", {{"a.txt", "t"}, {"one.msi", "1"}, {"two.MSI", "2"}}, "Application/ZIP", "one.msi"},
-        {"neither", {{"a.txt", "t"}}, "application/zip", "pkg.zip"},
-        {"a type with a parameter", {{"setup.exe", "s"}}, "application/zip; charset=binary", "pkg.zip"},
+        {"neither", {{"a.txt", "t"}}, "application/zip", kArchive},
+        {"a type with a parameter", {{"setup.exe", "s"}}, "application/zip; charset=binary", kArchive},
         {"parent folder", {{"setup.exe", "s"}, {"../x", "x"}}, "application/zip", ""},
         {"absolute path", {{"/abs/x", "x"}, {"setup.exe", "s"}}, "application/zip", ""},
         {"link", {{"setup.exe", "/etc/passwd", true}}, "application/zip", ""},
+        // The archive's own name among its entries: they unpack beside it.
+        {"a zip served as setup.exe", {{"setup.exe", "s"}, {"readme.txt", "r"}}, "application/zip", "setup.exe",
+         "setup.exe"},
+        {"a zip served as its package", {{"a.txt", "t"}, {"one.msi", "1"}}, "application/zip", "one.msi", "one.msi"},
     };
     LocalHttpServer server;
     for (const ZipCase& c : cases) {
@@ -242,17 +257,30 @@ TEST_F(frmTCPTest, ZipRepliesAreUnpackedAndTheSetupReported)
         const QString zipPath = folder.filePath("source.zip");
         ASSERT_TRUE(ziptest::writeZip(zipPath, c.entries));
         server.reply = LocalHttpServer::httpReply(fileBytes(zipPath), "Content-Type: " + c.contentType);
-        ASSERT_TRUE(fetch(server.baseUrl() + "/pkg.zip"));
+        ASSERT_TRUE(fetch(server.baseUrl() + "/" + c.served));
+        // The archive itself stays as it came.
+        EXPECT_EQ(fileBytes(caseFolder.filePath(c.served)), fileBytes(zipPath));
         if (c.reported.isEmpty()) {
             EXPECT_TRUE(finished.isEmpty());
-            EXPECT_TRUE(errorText().startsWith("src=winsock.close\r\nerr=2\r\n")) << errorText().toStdString();
-            EXPECT_FALSE(QFile::exists(caseFolder.filePath("setup.exe")));
+            EXPECT_TRUE(errorText().startsWith("src=winsock.close\r\nerr=2\r\nmsg=The archive entry '"))
+                << errorText().toStdString();
+            EXPECT_TRUE(errorText().endsWith("' would leave the destination folder.")) << errorText().toStdString();
+            EXPECT_EQ(unpackedFolders(caseFolder), QStringList()) << "nothing unpacked stays";
             EXPECT_FALSE(QFile::exists(folder.filePath("x")));
             EXPECT_FALSE(QFile::exists("/abs/x"));
+        } else if (c.reported == kArchive) {
+            ASSERT_EQ(errorText(), "");
+            EXPECT_EQ(finishedPath(), caseFolder.filePath(c.served));
+            EXPECT_EQ(unpackedFolders(caseFolder), QStringList()) << "nothing unpacked stays";
         } else {
             ASSERT_EQ(errorText(), "");
-            EXPECT_EQ(finishedPath(), caseFolder.filePath(c.reported));
-            EXPECT_TRUE(QFile::exists(finishedPath()));
+            const QStringList unpacked = unpackedFolders(caseFolder);
+            ASSERT_EQ(unpacked.size(), 1);
+            EXPECT_EQ(finishedPath(), QDir(caseFolder.filePath(unpacked.first())).filePath(c.reported));
+            const auto entry = std::find_if(c.entries.begin(), c.entries.end(),
+                                            [&](const ziptest::ZipEntry& e) { return e.name == c.reported; });
+            ASSERT_NE(entry, c.entries.end());
+            EXPECT_EQ(fileBytes(finishedPath()), entry->data);
         }
     }
 }
@@ -277,7 +305,8 @@ TEST_F(frmTCPTest, TheBodyMustHaveTheExpectedDigestBeforeItIsUnpacked)
     tcp.setExpectedSha256(QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex());
     ASSERT_TRUE(fetch(server.baseUrl() + "/pkg.zip"));
     EXPECT_EQ(errorText(), "");
-    EXPECT_EQ(finishedPath(), target.filePath("setup.exe"));
+    EXPECT_EQ(QFileInfo(finishedPath()).fileName(), "setup.exe");
+    EXPECT_EQ(QFileInfo(QFileInfo(finishedPath()).absolutePath()).absolutePath(), target.path());
 }
 
 TEST_F(frmTCPTest, RepliesAndArchivesBeyondTheBoundAreErrorsAndLeaveNoFile)

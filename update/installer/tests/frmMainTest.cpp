@@ -200,7 +200,17 @@ struct FinishCase {
     const char* what;
     bool withDigest;
     bool rightDigest;
+    const char* served = "/setup.zip";
 };
+
+// Removes the download folder above the folder a setup was unpacked into.
+void removeDownloadFolder(const QString& unpackedFolder)
+{
+    QDir folder(unpackedFolder);
+    ASSERT_TRUE(folder.dirName().startsWith("unpacked-")) << unpackedFolder.toStdString();
+    ASSERT_TRUE(folder.cdUp());
+    folder.removeRecursively();
+}
 
 TEST_F(frmMainTest, OnlyAVerifiedSetupIsOpened)
 {
@@ -213,7 +223,9 @@ TEST_F(frmMainTest, OnlyAVerifiedSetupIsOpened)
     const QString digest = QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex();
 
     const std::vector<FinishCase> cases = {
-        {"matching digest", true, true}, {"no digest", false, false}, {"wrong digest", true, false}};
+        {"matching digest", true, true}, {"no digest", false, false}, {"wrong digest", true, false},
+        // A zip served under the setup's own name installs all the same.
+        {"served as setup.exe", true, true, "/setup.exe"}, {"served as setup.exe, no digest", false, false, "/setup.exe"}};
     for (const FinishCase& c : cases) {
         SCOPED_TRACE(c.what);
         services.opened.clear();
@@ -221,22 +233,25 @@ TEST_F(frmMainTest, OnlyAVerifiedSetupIsOpened)
         dialogs.calls.clear();
         frmMain installer(processes, services);
         const QString sha = c.rightDigest ? digest : QString(64, 'b');
-        ASSERT_TRUE(installer.Start(commandLine(server.baseUrl() + "/setup.zip",
+        ASSERT_TRUE(installer.Start(commandLine(server.baseUrl() + c.served,
                                                 c.withDigest ? " /sha256=\"" + sha + "\"" : QString())));
         ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, 5000));
         if (c.withDigest && c.rightDigest) {
             ASSERT_EQ(services.opened.size(), 1);
             EXPECT_TRUE(services.opened.first().endsWith("/setup.exe"));
+            QFile setup(services.opened.first());
+            ASSERT_TRUE(setup.open(QIODevice::ReadOnly));
+            EXPECT_EQ(setup.readAll(), "MZ setup");
             EXPECT_TRUE(services.shown.isEmpty());
             EXPECT_TRUE(dialogs.callsOf("MessageBox").empty());
-            QDir(QFileInfo(services.opened.first()).absolutePath()).removeRecursively();
+            removeDownloadFolder(QFileInfo(services.opened.first()).absolutePath());
         } else if (!c.withDigest) {
             EXPECT_TRUE(services.opened.isEmpty());
             ASSERT_EQ(services.shown.size(), 1);
             EXPECT_TRUE(QFile::exists(services.shown.first() + "setup.exe"));
             EXPECT_TRUE(boxText().startsWith("Das Programmupdate wurde heruntergeladen, konnte aber nicht geprüft"));
             EXPECT_TRUE(boxText().contains("Datei: setup.exe\r\nOrdner: " + services.shown.first()));
-            QDir(services.shown.first()).removeRecursively();
+            removeDownloadFolder(services.shown.first());
         } else {
             EXPECT_TRUE(services.opened.isEmpty());
             EXPECT_TRUE(services.shown.isEmpty());
@@ -320,14 +335,14 @@ TEST_F(frmMainTest, FromTheCheckToTheSetup)
             EXPECT_TRUE(services.shown.isEmpty());
             ASSERT_EQ(services.opened.size(), 1);
             EXPECT_TRUE(services.opened.first().endsWith("/setup.exe"));
-            QDir(QFileInfo(services.opened.first()).absolutePath()).removeRecursively();
+            removeDownloadFolder(QFileInfo(services.opened.first()).absolutePath());
         } else {
             EXPECT_TRUE(services.opened.isEmpty());
             ASSERT_EQ(services.shown.size(), 1);
             EXPECT_TRUE(QFile::exists(services.shown.first() + "setup.exe"));
             // The last dialog was the English one: the installer speaks English.
             EXPECT_TRUE(boxText().contains("File: setup.exe\r\nFolder: " + services.shown.first()));
-            QDir(services.shown.first()).removeRecursively();
+            removeDownloadFolder(services.shown.first());
         }
     }
 }
