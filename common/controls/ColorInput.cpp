@@ -84,12 +84,13 @@ std::optional<qint32> ColorInput::ParseColor(const QString& text)
         if (value.endsWith(QLatin1Char('&')))
             value.chop(1);
         const quint64 number = value.mid(2).toULongLong(&ok, 16);
-        if (!ok || number > 0xFFFFFFFFull)
+        if (!ok || number > 0xFFFFFFFFull || !vb::isKnownColor(qint64(number)))
             return std::nullopt;
         return qint32(quint32(number));
     }
+    // -1 and other numbers that are no colour would paint black.
     const qint64 number = value.toLongLong(&ok);
-    if (!ok || number < -2147483648LL || number > 0xFFFFFFFFLL)
+    if (!ok || !vb::isKnownColor(number))
         return std::nullopt;
     return qint32(quint32(quint64(number) & 0xFFFFFFFFull));
 }

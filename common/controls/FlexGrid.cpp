@@ -1,4 +1,5 @@
 #include "common/controls/FlexGrid.h"
+#include "common/controls/ShownText.h"
 
 #include "common/controls/KeyCodes.h"
 #include "common/vb/Colors.h"
@@ -1215,9 +1216,11 @@ void FlexGrid::paintBlock(QPainter& p, const QRect& block, const QRect& rect, bo
         }
         p.setFont(cellFont);
         p.setPen(vb::oleToColor(fore, pal));
-        const bool number = alignment == flexAlignGeneral && looksNumeric(c.text);
+        // A cell shows one line: only its start is laid out.
+        const QString shown = Controls::ShownText(c.text);
+        const bool number = alignment == flexAlignGeneral && looksNumeric(shown);
         p.drawText(rect.adjusted(CellTextPaddingPx, 0, -CellTextPaddingPx, 0), int(qtAlignment(alignment, number)),
-                   c.text);
+                   shown);
     }
 
     const int lines = fixed ? m_gridLinesFixed : m_gridLines;

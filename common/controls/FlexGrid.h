@@ -16,6 +16,7 @@
 // Errors: a row index out of range is vb::Error 30009, a column index out
 // of range 30010.
 
+#include "common/controls/ShownText.h"
 #include "common/vb/Units.h"
 
 #include <QAbstractScrollArea>
@@ -204,7 +205,7 @@ public:
     int BorderStyle() const; // 0 none, 1 single
     void SetBorderStyle(int style);
     QString ToolTipText() const { return toolTip(); }
-    void SetToolTipText(const QString& text) { setToolTip(text); }
+    void SetToolTipText(const QString& text) { setToolTip(Controls::ShownText(text, Controls::ShownTipLength)); }
     int HelpContextID() const { return m_helpContextId; }
     void SetHelpContextID(int id) { m_helpContextId = id; }
     int WhatsThisHelpID() const { return m_whatsThisHelpId; }

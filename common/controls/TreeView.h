@@ -14,6 +14,7 @@
 // setting Expanded in code raises nothing, so a tree can be rebuilt and its
 // state restored without its handlers running.
 
+#include "common/controls/ShownText.h"
 #include <QHash>
 #include <QPixmap>
 #include <QString>
@@ -182,7 +183,7 @@ public:
     QString PathSeparator() const { return m_pathSeparator; }
     void SetPathSeparator(const QString& separator) { m_pathSeparator = separator; }
     QString ToolTipText() const { return toolTip(); }
-    void SetToolTipText(const QString& text) { setToolTip(text); }
+    void SetToolTipText(const QString& text) { setToolTip(Controls::ShownText(text, Controls::ShownTipLength)); }
     bool Visible() const { return !isHidden(); }
 
     // The manual drag: vbBeginDrag starts a drag that carries this tree

@@ -21,6 +21,15 @@ bool isSystemColor(qint64 oleColor)
     return (quint32(oleColor) & 0xFF000000u) == 0x80000000u;
 }
 
+bool isKnownColor(qint64 oleColor)
+{
+    if (oleColor >= 0 && oleColor <= 0xFFFFFF)
+        return true;
+    if (oleColor < -2147483648LL || oleColor > 0xFFFFFFFFLL || !isSystemColor(oleColor))
+        return false;
+    return systemColorEntry(int(quint32(oleColor) & 0x00FFFFFFu)).has_value();
+}
+
 std::optional<PaletteEntry> systemColorEntry(int index)
 {
     using P = QPalette;

@@ -45,6 +45,11 @@ qint32 RGB(int red, int green, int blue);
 
 bool isSystemColor(qint64 oleColor);
 
+// Whether a value is a colour at all: an RGB colour (0 to &HFFFFFF) or a
+// system colour that has a palette entry (systemColorEntry). -1, a high
+// byte of another kind or a value beyond 32 bits is none.
+bool isKnownColor(qint64 oleColor);
+
 // The palette entry that stands for system colour index 0..0x1E
 // (0x80000000..0x8000001E); std::nullopt for other indexes.
 struct PaletteEntry {

@@ -4,6 +4,7 @@
 
 #include "common/vb/Variant.h"
 
+#include <cmath>
 #include <limits>
 
 namespace vb {
@@ -26,6 +27,7 @@ double twipsToMillimetres(double twips) { return twips / TwipsPerMillimetre; }
 double millimetresToTwips(double mm) { return mm * TwipsPerMillimetre; }
 int millimetresToTwipsInt(double mm) { return wholeUnits(mm * TwipsPerMillimetre); }
 double twipsToCentimetres(double twips) { return twips / TwipsPerCentimetre; }
+double shownCentimetres(double twips) { return std::round(twips / TwipsPerCentimetre * 100) / 100; }
 double centimetresToTwips(double cm) { return cm * TwipsPerCentimetre; }
 int twipsToHimetric(double twips) { return wholeUnits(twips * HimetricPerTwip); }
 double himetricToTwips(double himetric) { return himetric / HimetricPerTwip; }

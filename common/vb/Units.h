@@ -23,6 +23,10 @@ double twipsToMillimetres(double twips);
 double millimetresToTwips(double mm);
 int millimetresToTwipsInt(double mm);
 double twipsToCentimetres(double twips);
+// Centimetres as the user reads them, two decimals: rounded once from the
+// twips, so every view of a position or size (the grid, the read-out)
+// shows the same digits.
+double shownCentimetres(double twips);
 double centimetresToTwips(double cm);
 int twipsToHimetric(double twips);  // whole HIMETRIC units, halves to even
 double himetricToTwips(double himetric);

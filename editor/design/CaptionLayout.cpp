@@ -5,6 +5,8 @@
 #include <QTextLine>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace {
 
 // Right-to-left text places its lines by widths QTextLine does not give,
@@ -31,6 +33,13 @@ bool drawnByDrawText(const QString& caption)
 }
 
 } // namespace
+
+qsizetype CaptionLayout::ShownLength(const QRect& box, const QFont& font)
+{
+    const qreal lineHeight = std::max<qreal>(1, QFontMetricsF(font).lineSpacing());
+    const qsizetype lines = qsizetype(std::max(0, box.height()) / lineHeight) + 2;
+    return lines * (2 * qsizetype(std::max(0, box.width())) + 2);
+}
 
 bool CaptionLayout::layOut(const QString& caption, const QFont& font, int width)
 {

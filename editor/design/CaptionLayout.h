@@ -19,6 +19,12 @@ public:
     // alignment: Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter.
     void draw(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& caption, const QFont& font);
 
+    // The characters of a caption that a box can show at most: its lines,
+    // and one partly shown, each no wider than the box in pixels with no
+    // glyph narrower than half a pixel. The rest is never seen, so it is
+    // never laid out: a caption of megabytes costs what its box shows.
+    static qsizetype ShownLength(const QRect& box, const QFont& font);
+
     // Whether the layout of the last draw was kept rather than made again.
     bool reused() const { return m_reused; }
 

@@ -160,7 +160,7 @@ void TablControl::paintEvent(QPaintEvent*)
         const Qt::Alignment alignment = items.text.alignment == AlignRight    ? Qt::AlignRight
                                         : items.text.alignment == AlignCenter ? Qt::AlignHCenter
                                                                               : Qt::AlignLeft;
-        QString caption = items.text.caption;
+        QString caption = items.text.caption.left(CaptionLayout::ShownLength(px, items.text.font));
         caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         m_captionLayout.draw(painter, px, alignment, caption, items.text.font);

@@ -246,6 +246,10 @@ public:
     // their common value, "" where they differ (null entries are skipped).
     QVariant ControlProps(const QString& sPropName, const QString& sControlName) const;
     QVariant ControlProps(const QString& sPropName, const std::vector<const engine::ReportControl*>& controls) const;
+    // A control's property as the user sees it, the door's read of one
+    // control: what the control prints with (a control without a font name
+    // of its own shows the report's; bold by FontBold alone shows weight 700).
+    QVariant ShownControlValue(const engine::ReportControl& control, const QString& sPropName) const;
     // The door as the property grid and the commands use it: the control
     // named sControlName, else the selected controls (SelectedControls), of
     // them only the first with bOnlyFirstControl. The write records its undo

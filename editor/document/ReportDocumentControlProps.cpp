@@ -75,18 +75,20 @@ QString text(const engine::ReportControl& control, const char* name)
     return vb::CStr(control.GetProperty(QString::fromLatin1(name)));
 }
 
-// A property as the user sees it: a control bold by FontBold alone shows the
-// weight it prints with, not the normal weight stored beside the flag.
-QVariant shownValue(const engine::ReportControl& control, const QString& name)
+} // namespace
+
+QVariant ReportDocument::ShownControlValue(const engine::ReportControl& control, const QString& name) const
 {
     const QVariant value = control.GetProperty(name);
     if (name.compare(QLatin1String("FontWeight"), Qt::CaseInsensitive) == 0 && vb::CLng(value) < engine::BoldWeight
         && vb::CBool(control.GetProperty(QStringLiteral("FontBold"))))
         return QVariant::fromValue<qint16>(700);
+    // The engine prints a control without a font name of its own in the
+    // report's font; its size is its own.
+    if (name.compare(QLatin1String("FontName"), Qt::CaseInsensitive) == 0 && m_report && vb::CStr(value).isEmpty())
+        return m_report->GetProperty(QStringLiteral("FontName"));
     return value;
 }
-
-} // namespace
 
 QVariant ReportDocument::ControlProps(const QString& sPropName, const QString& sControlName) const
 {
@@ -96,7 +98,7 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, const QString& s
         return result;
     goOn([&] {
         if (const engine::ReportControl* control = m_report->Controls()->Item(sControlName))
-            result = shownValue(*control, sPropName);
+            result = ShownControlValue(*control, sPropName);
     });
     return result;
 }
@@ -109,7 +111,7 @@ QVariant ReportDocument::ControlProps(const QString& sPropName, const std::vecto
         if (!control)
             continue;
         goOn([&] {
-            const QVariant value = shownValue(*control, sPropName);
+            const QVariant value = ShownControlValue(*control, sPropName);
             if (vb::isEmpty(result))
                 result = value;
             else if (valuesDiffer(result, value))

@@ -33,24 +33,24 @@ constexpr qint64 Light3D = vb::vb3DLight;
 
 const std::array<OptionRow, EditorOptionCount> optionTable{{
     {"autoupdate", "AutoUpdate", S::Switch16, &E::AutoUpdate, 1, ""},
-    {"propsforecolor", "PropertyForeColor", S::Long32, &E::PropertyForeColor, WindowText, ""},
-    {"propsbackcolor", "PropertyBackColor", S::Long32, &E::PropertyBackColor, WindowBackground, ""},
-    {"propgroupsbackcolor", "PropertyGroupBackColor", S::Long32, &E::PropertyGroupBackColor, Light3D, ""},
-    {"propgroupsforecolor", "PropertyGroupForeColor", S::Long32, &E::PropertyGroupForeColor, WindowText, ""},
-    {"controlselectioncolor", "ControlSelectionColor", S::Long32, &E::ControlSelectionColor, Highlight, ""},
-    {"sectionselectioncolor", "SectionSelectionColor", S::Long32, &E::SectionSelectionColor, Highlight, ""},
-    {"sectionselectiontextcolor", "SectionSelectionTextColor", S::Long32, &E::SectionSelectionTextColor,
+    {"propsforecolor", "PropertyForeColor", S::Color32, &E::PropertyForeColor, WindowText, ""},
+    {"propsbackcolor", "PropertyBackColor", S::Color32, &E::PropertyBackColor, WindowBackground, ""},
+    {"propgroupsbackcolor", "PropertyGroupBackColor", S::Color32, &E::PropertyGroupBackColor, Light3D, ""},
+    {"propgroupsforecolor", "PropertyGroupForeColor", S::Color32, &E::PropertyGroupForeColor, WindowText, ""},
+    {"controlselectioncolor", "ControlSelectionColor", S::Color32, &E::ControlSelectionColor, Highlight, ""},
+    {"sectionselectioncolor", "SectionSelectionColor", S::Color32, &E::SectionSelectionColor, Highlight, ""},
+    {"sectionselectiontextcolor", "SectionSelectionTextColor", S::Color32, &E::SectionSelectionTextColor,
      HighlightText, ""},
-    {"gridcolor", "GridColor", S::Long32, &E::GridColor, Light3D, ""},
+    {"gridcolor", "GridColor", S::Color32, &E::GridColor, Light3D, ""},
     {"gridx", "GridX", S::Single, &E::GridX, 0, "57"},
     {"gridy", "GridY", S::Single, &E::GridY, 0, "57"},
     {"rulersize", "RulerSize", S::Long32, &E::RulerSize, 227, ""},
-    {"rulerbackcolor", "RulerBackColor", S::Long32, &E::RulerBackColor, WindowBackground, ""},
-    {"rulerforecolor", "RulerForeColor", S::Long32, &E::RulerForeColor, WindowText, ""},
-    {"toolbarbackcolor", "ToolbarBackColor", S::Long32, &E::ToolbarBackColor, ButtonFace, ""},
-    {"toolbarforecolor", "ToolbarForeColor", S::Long32, &E::ToolbarForeColor, ButtonText, ""},
-    {"propstbbackcolor", "PropsTBBackColor", S::Long32, &E::PropsTBBackColor, Light3D, ""},
-    {"propstbforecolor", "PropsTBForeColor", S::Long32, &E::PropsTBForeColor, ButtonText, ""},
+    {"rulerbackcolor", "RulerBackColor", S::Color32, &E::RulerBackColor, WindowBackground, ""},
+    {"rulerforecolor", "RulerForeColor", S::Color32, &E::RulerForeColor, WindowText, ""},
+    {"toolbarbackcolor", "ToolbarBackColor", S::Color32, &E::ToolbarBackColor, ButtonFace, ""},
+    {"toolbarforecolor", "ToolbarForeColor", S::Color32, &E::ToolbarForeColor, ButtonText, ""},
+    {"propstbbackcolor", "PropsTBBackColor", S::Color32, &E::PropsTBBackColor, Light3D, ""},
+    {"propstbforecolor", "PropsTBForeColor", S::Color32, &E::PropsTBForeColor, ButtonText, ""},
     {"maxrecentfiles", "MaxRecentFiles", S::Integer16, &E::MaxRecentFiles, 8, ""},
     {"openlastreport", "OpenLastReportAtStartup", S::YesNo, &E::OpenLastReportAtStartup, 0, "NO"},
     {"minimizeonlast", "MinimizeOnLast", S::YesNo, &E::MinimizeOnLast, 0, "NO"},
@@ -59,11 +59,11 @@ const std::array<OptionRow, EditorOptionCount> optionTable{{
     {"listfont", "ListFont", S::Text, &E::ListFont, 0, "FONT;Tahoma;8;0;0"},
     {"menufont", "MenuFont", S::Text, &E::MenuFont, 0, "FONT;Tahoma;8;0;0"},
     {"menucolbar", "MenuColBar", S::YesNo, &E::MenuColBar, 0, "NO"},
-    {"menuleftcol", "MenuLeftCol", S::Long32, &E::MenuLeftCol, 0xFFF0F0, ""},
-    {"menurightcol", "MenuRightCol", S::Long32, &E::MenuRightCol, 0xE0C0A0, ""},
-    {"menuselcol", "MenuSelCol", S::Long32, &E::MenuSelCol, 0xF0D0D0, ""},
-    {"menuselbrdcol", "MenuSelBrdCol", S::Long32, &E::MenuSelBrdCol, 0xA06040, ""},
-    {"menufillcol", "MenuFillCol", S::Long32, &E::MenuFillCol, InactiveCaptionText, ""},
+    {"menuleftcol", "MenuLeftCol", S::Color32, &E::MenuLeftCol, 0xFFF0F0, ""},
+    {"menurightcol", "MenuRightCol", S::Color32, &E::MenuRightCol, 0xE0C0A0, ""},
+    {"menuselcol", "MenuSelCol", S::Color32, &E::MenuSelCol, 0xF0D0D0, ""},
+    {"menuselbrdcol", "MenuSelBrdCol", S::Color32, &E::MenuSelBrdCol, 0xA06040, ""},
+    {"menufillcol", "MenuFillCol", S::Color32, &E::MenuFillCol, InactiveCaptionText, ""},
 }};
 
 const QString yes = QStringLiteral("YES");
@@ -91,7 +91,8 @@ QVariant defaultValue(const OptionRow& row)
 {
     switch (row.storage) {
     case S::Switch16: return row.defaultNumber != 0;
-    case S::Long32: return qint32(quint32(row.defaultNumber));
+    case S::Long32:
+    case S::Color32: return qint32(quint32(row.defaultNumber));
     case S::Single: return float(Globals::ReadDecimal(QString::fromLatin1(row.defaultText)).value_or(0));
     case S::Integer16: return qint16(row.defaultNumber);
     case S::YesNo: return QString::fromLatin1(row.defaultText) == yes;
@@ -135,7 +136,8 @@ void SetEditorOption(EditorOptions& options, const OptionRow& row, const QVarian
     switch (row.storage) {
     case S::Switch16:
     case S::YesNo: field<bool>(options, row) = vb::CBool(value); break;
-    case S::Long32: field<qint32>(options, row) = vb::CLng(value); break;
+    case S::Long32:
+    case S::Color32: field<qint32>(options, row) = vb::CLng(value); break;
     case S::Single: field<float>(options, row) = vb::CSng(value); break;
     case S::Integer16: field<qint16>(options, row) = vb::CInt(value); break;
     case S::Text: field<QString>(options, row) = vb::CStr(value); break;
@@ -155,6 +157,13 @@ void ReadEditorOption(EditorOptions& options, const OptionRow& row)
         field<qint32>(options, row) =
             ReadRegistryLong(HKEY_CURRENT_USER, editorKey(), name, fallback.value<qint32>(), true);
         break;
+    case S::Color32: {
+        // A colour stored before colours were checked (-1) painted the
+        // grid black at every start.
+        const qint32 stored = ReadRegistryLong(HKEY_CURRENT_USER, editorKey(), name, fallback.value<qint32>(), true);
+        field<qint32>(options, row) = vb::isKnownColor(stored) ? stored : fallback.value<qint32>();
+        break;
+    }
     case S::Single: // written with ".", read in either form
         field<float>(options, row) = float(ParseDouble(
             ReadRegistryString(HKEY_CURRENT_USER, editorKey(), name, QString::fromLatin1(row.defaultText), true)));
@@ -180,7 +189,8 @@ bool WriteEditorOption(const EditorOptions& options, const OptionRow& row)
     QVariant stored;
     switch (row.storage) {
     case S::Switch16: stored = qint16(field<bool>(options, row) ? 1 : 0); break;
-    case S::Long32: stored = field<qint32>(options, row); break;
+    case S::Long32:
+    case S::Color32: stored = field<qint32>(options, row); break;
     case S::Single: stored = Globals::SingleToText(field<float>(options, row)); break;
     case S::Integer16: stored = field<qint16>(options, row); break;
     case S::YesNo: stored = field<bool>(options, row) ? yes : no; break;

@@ -61,7 +61,9 @@ struct EditorOptions {
 // How an option is held in the record and stored in the registry.
 enum class OptionStorage {
     Switch16, // Boolean, stored as the 16-bit number 1 or 0
-    Long32,   // colour or 32-bit integer, stored as 32-bit number
+    Long32,   // 32-bit integer, stored as 32-bit number
+    Color32,  // OLE colour, stored as 32-bit number; a stored value that is
+              // no colour (-1) reads as the default
     Single,   // float, stored as text
     Integer16,
     YesNo,    // Boolean, stored as "YES" or "NO" (only exactly "YES" is on)

@@ -5,6 +5,7 @@
 #include "editor/interaction/EditingRules.h"
 
 #include "common/engine/Report.h"
+#include "common/engine/ReportControl.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
@@ -198,8 +199,14 @@ void ArrangeCommands::ShowPositionAndSize()
         m_window.Services().SetPositionReadout(QString(), QString());
         return;
     }
-    m_window.Services().SetPositionReadout(ReadoutPair(control->ControlLeft(), control->RelativeTop()),
-                                           ReadoutPair(control->ControlWidth(), control->ControlHeight()));
+    // The stored twips, as the grid shows them; the design control holds its
+    // place in whole pixels.
+    const engine::ReportControl* stored = m_window.EngineControlOf(control);
+    const auto twips = [&](const char* name, double shown) {
+        return stored ? vb::CDbl(stored->GetProperty(QLatin1String(name))) : shown;
+    };
+    m_window.Services().SetPositionReadout(ReadoutPair(twips("Left", control->ControlLeft()), twips("Top", control->RelativeTop())),
+                                           ReadoutPair(twips("Width", control->ControlWidth()), twips("Height", control->ControlHeight())));
 }
 
 } // namespace interaction

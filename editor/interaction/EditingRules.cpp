@@ -28,7 +28,7 @@ qint32 whole(double twips)
 
 QString ReadoutPair(double firstTwips, double secondTwips)
 {
-    const auto cm = [](double twips) { return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2); };
+    const auto cm = [](double twips) { return QLocale().toString(vb::shownCentimetres(twips), 'f', 2); };
     return cm(firstTwips) + QStringLiteral(" x ") + cm(secondTwips);
 }
 

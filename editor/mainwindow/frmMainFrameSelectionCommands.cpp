@@ -40,17 +40,6 @@ std::optional<qint16> fontSizeOf(const QString& text)
     return Globals::FontSizeFromText(text);
 }
 
-// No font family has a name near this long; a longer text is no name.
-constexpr int MaxFontNameLength = 255;
-
-// A font name has a visible character and no control characters.
-bool isFontName(const QString& text)
-{
-    if (text.trimmed().isEmpty() || text.size() > MaxFontNameLength)
-        return false;
-    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 } // namespace
 
 void frmMainFrame::Undo()
@@ -154,26 +143,30 @@ void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& co
 
 void frmMainFrame::cboFontName_Click()
 {
-    const QString name = m_cboFontName->currentText();
-    if (!isFontName(name)) {
+    const std::optional<QString> name = Globals::FontNameFromText(m_cboFontName->currentText());
+    if (!name) {
         refuseFontName();
         return;
     }
-    writeFontChoice(QStringLiteral("FONTNAME"), QStringLiteral("FontName"), name);
-    m_savedFontName = name;
+    writeFontChoice(QStringLiteral("FONTNAME"), QStringLiteral("FontName"), *name);
+    m_savedFontName = *name;
 }
 
 void frmMainFrame::cboFontName_LostFocus()
 {
-    const QString name = m_cboFontName->currentText();
-    if (name == m_savedFontName)
+    const QString typed = m_cboFontName->currentText();
+    if (typed == m_savedFontName)
         return;
-    if (!isFontName(name)) {
+    const std::optional<QString> name = Globals::FontNameFromText(typed);
+    if (!name) {
         refuseFontName();
         return;
     }
-    m_properties.SetProperties(QStringLiteral("FONTNAME"), name);
-    m_savedFontName = name;
+    m_properties.SetProperties(QStringLiteral("FONTNAME"), *name);
+    // The box spells the name as the list does.
+    if (*name != typed)
+        m_cboFontName->setCurrentText(*name);
+    m_savedFontName = *name;
 }
 
 void frmMainFrame::cboFontSize_Click()
@@ -230,7 +223,7 @@ void frmMainFrame::refuseFontName()
     const QString typed = Globals::TypedTextForMessage(m_cboFontName->currentText());
     m_cboFontName->setCurrentText(m_savedFontName);
     UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontName")),
-                                                            QStringList{typed, QString::number(MaxFontNameLength)}),
+                                                            QStringList{typed, QString::number(Globals::MaxFontNameLength)}),
                                   UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                   Globals::ProgramFileDescription());
 }

@@ -6,6 +6,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/foundation/UiTexts.h"
 
+#include "common/controls/ShownText.h"
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityWindows.h"
 #include "editor/design/DesignTimer.h"
@@ -45,8 +46,9 @@ QString frmMainFrame::StatusText() const
 void frmMainFrame::SetStatusText(const QString& text)
 {
     // One line: a caption of many lines would make the bar, and with it the
-    // window, as tall as its text.
-    QString line = text;
+    // window, as tall as its text. A long text is cut before the bar elides
+    // it on every paint.
+    QString line = Controls::ShownText(text);
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (const QChar breakChar : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
         line.replace(breakChar, QLatin1Char(' '));

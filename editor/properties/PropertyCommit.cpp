@@ -14,6 +14,7 @@
 #include "common/engine/Report.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityValues.h"
+#include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
@@ -115,6 +116,10 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         } else if (type == QLatin1String("COLOR")) {
             if (!edit.Color)
                 throw vb::Error(5, QStringLiteral("No colour was given for a colour property"));
+            // -1 or a system colour the palette has no entry for would paint
+            // black wherever the colour is used.
+            if (!vb::isKnownColor(*edit.Color))
+                return Refusal("idNoColor", {Globals::TypedTextForMessage(edit.Text)}, true);
             v = *edit.Color;
         } else if (type == QLatin1String("CONNTYPE")) {
             v = InterfaceTypeName(edit.Text);
@@ -142,6 +147,16 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         // again writes it again; only typed text can match.
         if (PropertyValueText(v) == PropertyValueText(record->OldValue))
             return {};
+
+        // A font name is one the font boxes list, as in the toolbar's box.
+        if (type == QLatin1String("FONTNAME")) {
+            const std::optional<QString> name = Globals::FontNameFromText(edit.Text);
+            if (!name)
+                return Refusal("idNoFontName",
+                               {Globals::TypedTextForMessage(edit.Text), QString::number(Globals::MaxFontNameLength)}, true);
+            v = *name;
+            listEntry = -1;
+        }
 
         // A font size is a whole number of points, as in the toolbar's box.
         if (record->Name == QLatin1String("FONTSIZE")) {

@@ -10,6 +10,9 @@
 
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Format.h"
+#include "common/vb/Units.h"
+#include "common/vb/Variant.h"
+#include "editor/properties/PropertyUnits.h"
 
 QString TablProperty::FormattedValue()
 {
@@ -28,6 +31,11 @@ QString TablProperty::FormattedValue()
         return Globals::FontDisplayText(m_value);
     if (HasTextFormat())
         return PropertyValueText(m_value);
+    // A position or size is shown from its twips, rounded once as the
+    // read-out rounds it: the value with three decimals rounded again could
+    // show 1.24 for 1.2346 cm.
+    if (IsCentimetres() && vb::isNumber(m_value))
+        return vb::Format(vb::shownCentimetres(CentimetresToTwips(vb::CDbl(m_value))), Format);
     return vb::Format(m_value, Format);
 }
 

@@ -64,11 +64,11 @@ EditorOptionStore& RequireOptions(const EditorSession& session)
 
 // The selected controls a read compares, each found once for all records:
 // a record reads every control that agrees with the first, so a lookup by
-// name per record and control costs more than the reads. The controls are
-// read straight from the engine report, as the document's door reads them.
+// name per record and control costs more than the reads. Each control is
+// read as the document's door shows it.
 class SelectedControlValues {
 public:
-    SelectedControlValues(const ReportDocument& document, const QStringList& tags)
+    SelectedControlValues(const ReportDocument& document, const QStringList& tags) : m_document(document)
     {
         m_controls.reserve(size_t(tags.size()));
         const engine::Report* report = document.Report();
@@ -83,10 +83,11 @@ public:
     QVariant Value(qsizetype i, const QString& name) const
     {
         const engine::ReportControl* control = m_controls[size_t(i)];
-        return control ? control->GetProperty(name) : QVariant();
+        return control ? m_document.ShownControlValue(*control, name) : QVariant();
     }
 
 private:
+    const ReportDocument& m_document;
     std::vector<const engine::ReportControl*> m_controls;
 };
 

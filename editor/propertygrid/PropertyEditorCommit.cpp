@@ -76,7 +76,7 @@ PropertyCommitResult PropertyGridView::changeProperty(QWidget* editor)
     if (editor == m_cliProperty && !m_cliProperty->HoldsColor()) {
         PropertyCommitResult refused;
         refused.Result = PropertyCommitResult::Outcome::Refused;
-        refused.MessageId = QStringLiteral("idNoNumber");
+        refused.MessageId = QStringLiteral("idNoColor");
         refused.Arguments = QStringList{Globals::TypedTextForMessage(m_cliProperty->Text())};
         refused.KeepsText = true;
         return refused;

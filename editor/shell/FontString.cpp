@@ -2,6 +2,7 @@
 
 #include "common/vb/Variant.h"
 #include "editor/foundation/NumberText.h"
+#include "editor/shell/PrinterFonts.h"
 
 #include <QFont>
 #include <QStringList>
@@ -133,6 +134,21 @@ std::optional<qint16> FontSizeFromText(const QString& text)
         || *size > std::numeric_limits<qint16>::max())
         return std::nullopt;
     return qint16(*size);
+}
+
+std::optional<QString> FontNameFromText(const QString& text)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty() || name.size() > MaxFontNameLength)
+        return std::nullopt;
+    PrinterFontCache& cache = ThePrinterFontCache();
+    // The list the boxes show, read once when no report filled it yet.
+    if (cache.Fonts().isEmpty())
+        cache.FillPrinterFontList(nullptr, QString());
+    for (const QString& font : cache.Fonts())
+        if (font.compare(name, Qt::CaseInsensitive) == 0)
+            return font;
+    return std::nullopt;
 }
 
 } // namespace Globals

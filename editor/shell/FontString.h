@@ -41,4 +41,13 @@ QVariant NormalizeNumber(const QVariant& value);
 // size is typed (the toolbar's box, the grid's row) this one rule holds.
 std::optional<qint16> FontSizeFromText(const QString& text);
 
+// No font family has a name near this long.
+constexpr int MaxFontNameLength = 255;
+
+// A typed font name: a font the font boxes list (the fonts of the active
+// report's printer), found with case and outer blanks aside and given back
+// as the list spells it; nothing for any other text. Wherever a name is
+// typed (the toolbar's box, the grid's row) this one rule holds.
+std::optional<QString> FontNameFromText(const QString& text);
+
 } // namespace Globals

@@ -228,6 +228,16 @@ TEST(ColorInputText, ParsesTheColourForms)
         {"1e999", std::nullopt},
         {"&H1FFFFFFFF&", std::nullopt},
         {"#12345", std::nullopt},
+        // Numbers that are no colour: -1, beyond white, a high byte of
+        // another kind, a system colour the palette has no entry for.
+        {"-1", std::nullopt},
+        {"&HFFFFFFFF&", std::nullopt},
+        {"16777216", std::nullopt},
+        {"&H01000000&", std::nullopt},
+        {"&H800000FF&", std::nullopt},
+        {"-2147483648", qint32(0x80000000)},
+        {"16777215", 0xFFFFFF},
+        {"0", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ColorInput::ParseColor(QString::fromLatin1(c.text)), c.color) << c.text;

@@ -36,6 +36,23 @@ TEST(OleColor, RoundTripsThroughQColor)
     EXPECT_FALSE(oleToColor(0x01000005).isValid());
 }
 
+// A colour property takes what paints as a colour: an RGB value or a
+// system colour with a palette entry, in either spelling of a Long; what
+// oleToColor cannot paint (-1 among them) is no colour.
+TEST(OleColor, AKnownColourIsOneThatPaints)
+{
+    const qint64 values[] = {0, 1, 0xFF, 0xFFFFFF, 0x1000000, -1, -2, 0xFFFFFFFFLL, 0x7FFFFFFF, 0x80000000LL,
+                             0x8000000FLL, -2147483633LL, 0x8000001ELL, 0x8000001FLL, 0x800000FFLL, 0x80000100LL,
+                             0x81000005LL, 0x01000005, -2147483649LL, 0x100000000LL, 0x180000005LL};
+    for (const qint64 v : values) {
+        const bool paints = v >= -2147483648LL && v <= 0xFFFFFFFFLL && (quint32(v) >> 24 == 0 || quint32(v) >> 24 == 0x80)
+            && oleToColor(v).isValid();
+        EXPECT_EQ(isKnownColor(v), paints) << std::hex << v;
+    }
+    EXPECT_TRUE(isKnownColor(vbButtonFace));
+    EXPECT_FALSE(isKnownColor(-1));
+}
+
 TEST(OleColor, SystemColoursFollowThePalette)
 {
     // A palette where every role and group has a different colour.

@@ -5,6 +5,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "common/controls/TreeView.h"
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/vb/ResumeNext.h"
@@ -12,6 +13,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/InPlaceEditor.h"
+#include "editor/sidepanel/StructureControl.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -42,6 +44,21 @@ protected:
         bool add = true, force = true, replace = false;
         m_main->SetPanelPages(pages, add, force, replace);
         settle();
+    }
+    // The structure page and the properties page shown together.
+    void showStructureAndProperties()
+    {
+        bool add = true, force = false, replace = false;
+        m_main->SetPanelPages(32, add, force, replace);
+        m_main->SetPanelPages(2, add, force, replace);
+        QCoreApplication::processEvents();
+        settle();
+    }
+    // The structure page's tree that shows now.
+    TreeView* tree() const
+    {
+        StructureControl* control = m_main->stcControls();
+        return control->tvwStruct(control->CurrentTreeIndex());
     }
     QPoint inBand(frmReportEditor& editor, int band, QPoint at) const
     {

@@ -65,25 +65,11 @@ protected:
                    << p.tree.toStdString() << ", status " << p.status.toStdString() << ", read-out "
                    << p.position.toStdString() << " / " << p.size.toStdString();
     }
-    TreeView* tree() const
-    {
-        StructureControl* control = m_main->stcControls();
-        return control->tvwStruct(control->CurrentTreeIndex());
-    }
     Panels panels()
     {
         const auto* node = tree() ? tree()->SelectedItem() : nullptr;
         return {gridValue(QStringLiteral("NAME")), m_main->ctlStruct()->Text(), node ? node->Key() : QString(),
                 m_main->StatusText(), m_main->labShowPos()->text(), m_main->labShowSize()->text()};
-    }
-    // The structure page and the properties page shown together.
-    void showStructureAndProperties()
-    {
-        bool add = true, force = false, replace = false;
-        m_main->SetPanelPages(32, add, force, replace);
-        m_main->SetPanelPages(2, add, force, replace);
-        QCoreApplication::processEvents();
-        settle();
     }
     using DesignWindowFixture::clickControl;
     void clickControl(const QString& name, Qt::KeyboardModifiers modifiers = {})
