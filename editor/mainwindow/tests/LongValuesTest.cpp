@@ -12,6 +12,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportXml.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -125,10 +126,11 @@ TEST_F(LongValuesTest, AClickOnACaptionOfMegabytesCostsWhatAClickOnAShortOneCost
 }
 
 // A text pasted with Ctrl+V becomes a label whose caption is the whole
-// text; 5 MB cost what a short text costs, within a generous factor.
+// text; megabytes, just below the most a report file takes back, cost what
+// a short text costs, within a generous factor.
 TEST_F(LongValuesTest, APastedTextOfMegabytesCostsWhatAShortTextCosts)
 {
-    const QString texts[] = {QStringLiteral("Ein kurzer Text"), wordsOf(5'000'000)};
+    const QString texts[] = {QStringLiteral("Ein kurzer Text"), wordsOf(engine::MaxAttributeBytes - 1024)};
     double costs[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         const QString& text = texts[i];
