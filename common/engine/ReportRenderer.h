@@ -260,6 +260,14 @@ private:
     // band position `y` on: what its own cuts at the slice ends up to `y`
     // moved on to the next slices.
     qint32 carriedBy(int instance, const ReportControl* control, qint32 y) const;
+    // How far a control of a band instance is moved down on the slice from
+    // `sliceTop` to `sliceEnd` by the texts that went on from their own cuts;
+    // `carriedEnd`, how much further its own text goes on by the slice's end.
+    qint32 carriedDown(int instance, const std::vector<ControlBox>& boxes, const ControlBox& box, qint32 sliceTop, qint32 sliceEnd,
+                       qint32& carriedEnd) const;
+    // Whether a band instance shows anything from band position `from` to
+    // `to`: a control that starts there, or a line of a grown text cut above.
+    bool showsPart(int instance, qint32 from, qint32 to);
     std::shared_ptr<const expr::Expression> parsed(const QString& text, QString& error);
     // An expression (cached by its text) for the scope; error text when it fails.
     QVariant evaluateFor(const QString& text, const Scope& scope, QString& error);

@@ -276,6 +276,11 @@ bool ReportRenderer::paginate(QString& error)
                 y += slice;
                 sliceTop += slice;
                 pageHasBody = true;
+                // What growth left of the band below its texts and controls
+                // shows nothing: it takes no page of its own. A band the
+                // report made that tall keeps its pages.
+                if (sliceTop < breakAt && m_instances[size_t(i)].height > info.height && !showsPart(i, sliceTop, breakAt))
+                    sliceTop = breakAt;
                 if (sliceTop < breakAt)
                     newPage();
             }
