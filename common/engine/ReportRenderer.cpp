@@ -28,21 +28,13 @@ namespace {
 // procedure call"; callers see its text).
 constexpr int errCircularReference = 5;
 
-// Text that looks like script code rather than an expression: it is shown
-// as text with a marker and never run.
-bool looksLikeScript(const QString& text)
+// A value source the report marks as script: it starts with the comment
+// line "// Javascript" that the editor writes above every script. It is
+// shown with a marker and never run. Any other text without "=" is a field
+// or text to print as typed, whatever its words or lines.
+bool isScript(const QString& text)
 {
-    if (text.contains(QLatin1Char('\n')))
-        return true;
-    static const QStringList starts = {QStringLiteral("function "), QStringLiteral("sub "), QStringLiteral("dim "),
-                                       QStringLiteral("set "), QStringLiteral("call "), QStringLiteral("execute"),
-                                       QStringLiteral("createobject"), QStringLiteral("shell")};
-    const QString lower = text.trimmed().toLower();
-    for (const QString& s : starts) {
-        if (lower.startsWith(s))
-            return true;
-    }
-    return false;
+    return text.startsWith(QLatin1String("// Javascript"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -220,9 +212,10 @@ QVariant ReportRenderer::sourceValue(const ReportControl& control, const QString
         const int column = m_records.column(text);
         if (column >= 0)
             return scope.row >= 0 && scope.row < int(m_records.rows.size()) ? m_records.rows[size_t(scope.row)][size_t(column)] : vb::Null();
-        if (looksLikeScript(text))
+        if (isScript(text))
             return QStringLiteral("[Script] ") + text.section(QLatin1Char('\n'), 0, 0).trimmed();
-        return text;
+        // Text prints as it was typed, its blanks and every line kept.
+        return source;
     }
     m_valueChain.push_back(&control);
     const QVariant value = evaluateFor(text, scope, error);
