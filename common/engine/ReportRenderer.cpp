@@ -304,6 +304,12 @@ bool ReportRenderer::conditionHolds(const QString& condition, const Scope& scope
     return true;
 }
 
+bool ReportRenderer::bandPrints(int section, const Scope& scope)
+{
+    const SectionInfo& info = m_sections[size_t(section)];
+    return conditionHolds(info.printCondition, scope, info.section ? info.section->GetProperty(QStringLiteral("Name")).toString() : QString());
+}
+
 QString ReportRenderer::sourceKeyOf(const Report& report)
 {
     return report.GetProperty(QStringLiteral("Connection")).toString() + QLatin1Char('\n')
@@ -352,6 +358,11 @@ void ReportRenderer::readSections()
         info.keepTogether = isGroupHeader(s->index()) ? s->GetProperty(QStringLiteral("KeepTogether")).toInt() : 0;
         info.repeat = isGroupHeader(s->index()) && s->GetProperty(QStringLiteral("RepeatSection")).toBool();
         info.printCondition = s->GetProperty(QStringLiteral("PrintCondition")).toString();
+        if (!info.printCondition.trimmed().isEmpty()) {
+            QString error; // told when the condition is asked
+            const std::shared_ptr<const expr::Expression> condition = parsed(info.printCondition, error);
+            info.conditionByPage = condition && (condition->usesPage() || condition->usesPageCount());
+        }
         info.opaque = s->GetProperty(QStringLiteral("BackStyle")).toInt() == 1;
         info.back = vb::oleToColor(s->GetProperty(QStringLiteral("BackColor")).toLongLong());
     }

@@ -176,6 +176,8 @@ public:
     };
     QVariant valueOf(const ReportControl& control, const QString& source, const Scope& scope, bool& failed);
     bool conditionHolds(const QString& condition, const Scope& scope, const QString& owner);
+    // Whether a band prints for the scope (its record, group and page) by its print condition.
+    bool bandPrints(int section, const Scope& scope);
     ReportRenderer* subRenderer(const ReportControl& control);
     // A rich text control's height for its text laid out `width` twips wide,
     // -1 when the layout or run was cancelled meanwhile; and its plain text
@@ -205,6 +207,9 @@ private:
         int keepTogether = 0;
         bool repeat = false; // a group header printed again atop each page of its group
         QString printCondition;
+        // The print condition asks for the page number or count: it is asked
+        // where the band goes on a page, not when the records are read.
+        bool conditionByPage = false;
         std::vector<const ReportControl*> controls; // drawing order
         std::vector<qint32> breaks; // tops of page-break controls
         QColor back;
