@@ -223,14 +223,14 @@ QVariant ReportRenderer::sourceValue(const ReportControl& control, const QString
     return value;
 }
 
-QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QString& error)
+QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QString& error, int pages)
 {
     const std::shared_ptr<const expr::Expression> e = parsed(text, error);
     if (!e)
         return QVariant();
     if (m_evaluationDepth == 0)
         m_chainError.clear();
-    RenderContext context(m_records, scope, pageCount(), [this](const QString& name, const Scope& at, QVariant& value) {
+    RenderContext context(m_records, scope, pages < 0 ? pageCount() : pages, [this](const QString& name, const Scope& at, QVariant& value) {
         return controlValue(name, at, value);
     });
     context.setPoll([this] { pollCancel(); });
@@ -331,14 +331,17 @@ QVariant ReportRenderer::evaluate(const QString& text, QString& error)
             return QVariant();
         }
     }
-    const std::shared_ptr<const expr::Expression> e = expr::Expression::parse(text, error);
-    if (!e)
-        return QVariant();
+    // Seen as a text box of the report sees it on its first page: the
+    // fields of the first record, the other controls' values, the pages.
     Scope scope;
     scope.row = m_records.rows.empty() ? -1 : 0;
     scope.last = int(m_records.rows.size());
-    RenderContext context(m_records, scope, std::max(1, pageCount()));
-    return expr::evaluate(*e, context, error);
+    try {
+        return evaluateFor(text, scope, error, std::max(1, pageCount()));
+    } catch (const vb::Error& e) {
+        error = e.description();
+        return QVariant();
+    }
 }
 
 void ReportRenderer::readSections()

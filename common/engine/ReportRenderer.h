@@ -85,7 +85,8 @@ public:
     // 1-based; an empty page outside the range.
     const ReportPage& page(int number);
 
-    // The value of an expression for the first record, sums over all records.
+    // The value of an expression for the first record, sums over all
+    // records, and names of text boxes read as their values.
     QVariant evaluate(const QString& text, QString& error);
     // Only the records whose child fields equal the values (a sub-report
     // linked to the record of its main report).
@@ -275,7 +276,8 @@ private:
     bool showsPart(int instance, qint32 from, qint32 to);
     std::shared_ptr<const expr::Expression> parsed(const QString& text, QString& error);
     // An expression (cached by its text) for the scope; error text when it fails.
-    QVariant evaluateFor(const QString& text, const Scope& scope, QString& error);
+    // `pages`, the page count the expression sees; the pages laid out when -1.
+    QVariant evaluateFor(const QString& text, const Scope& scope, QString& error, int pages = -1);
     bool controlValue(const QString& name, const Scope& scope, QVariant& value);
     // A control's value source for the scope, with the control on the chain
     // of values being worked out; error text when it fails.
