@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPainter;
+class QTextDocument;
 
 namespace engine {
 
@@ -94,6 +95,12 @@ private:
 
 // A font whose pixel size is in twips, for painters that work in twips.
 QFont reportFont(const QString& family, double pointSize, bool bold, bool italic, bool underline);
+
+// Reads a rich (or plain) text into `doc` laid out `width` twips wide as a
+// page paints it: the text's first line at the box's top, no margin round
+// it. Its height measures the box; `stop` is asked between the pieces read,
+// false once it said so.
+bool layOutRichText(QTextDocument& doc, const QString& text, qint32 width, const std::function<bool()>& stop);
 
 // One line per item: "page kind left,top,width,height text", for tests and
 // golden comparisons.

@@ -37,6 +37,17 @@ QFont reportFont(const QString& family, double pointSize, bool bold, bool italic
     return font;
 }
 
+bool layOutRichText(QTextDocument& doc, const QString& text, qint32 width, const std::function<bool()>& stop)
+{
+    doc.setUndoRedoEnabled(false);
+    if (!richtext::setDocumentRtf(doc, text, stop))
+        return false;
+    doc.setDocumentMargin(0);
+    // The document lays out in pixels at 96 dpi.
+    doc.setTextWidth(vb::twipsToFractionalPixels(width));
+    return true;
+}
+
 namespace {
 
 // Where the item's image goes: the whole picture's place, and within it the
@@ -68,12 +79,8 @@ QRectF shownPart(const QPainter& p, const QRectF& rect)
 std::unique_ptr<QTextDocument> richDocument(const DrawItem& item, const std::function<bool()>& stop)
 {
     auto doc = std::make_unique<QTextDocument>();
-    doc->setUndoRedoEnabled(false);
-    if (!richtext::setDocumentRtf(*doc, item.rtf, stop))
+    if (!layOutRichText(*doc, item.rtf, item.rect.width(), stop))
         return nullptr;
-    doc->setDocumentMargin(0);
-    // The document lays out in pixels at 96 dpi.
-    doc->setTextWidth(vb::twipsToFractionalPixels(item.rect.width()));
     return doc;
 }
 

@@ -8,6 +8,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportFrontEnd.h"
+#include "common/engine/ReportExpressionParser.h"
 #include "common/engine/ReportRenderer.h"
 
 namespace engine {
@@ -222,6 +223,12 @@ QVariant Report::Evaluate(const QString& expression, QString& errorText) const
     if (m_renderer && m_renderer->readsCurrentSource())
         return m_renderer->evaluate(expression, errorText);
     ReportRenderer renderer(const_cast<Report&>(*this));
+    // The page count is known once the pages are: as the print shows it.
+    QString parseError;
+    if (const auto parsed = expr::Expression::parse(expression, parseError); parsed && parsed->usesPageCount()) {
+        QString layoutError;
+        renderer.layout(layoutError);
+    }
     return renderer.evaluate(expression, errorText);
 }
 

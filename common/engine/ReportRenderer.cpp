@@ -28,21 +28,13 @@ namespace {
 // procedure call"; callers see its text).
 constexpr int errCircularReference = 5;
 
-// Text that looks like script code rather than an expression: it is shown
-// as text with a marker and never run.
-bool looksLikeScript(const QString& text)
+// A value source the report marks as script: it starts with the comment
+// line "// Javascript" that the editor writes above every script. It is
+// shown with a marker and never run. Any other text without "=" is a field
+// or text to print as typed, whatever its words or lines.
+bool isScript(const QString& text)
 {
-    if (text.contains(QLatin1Char('\n')))
-        return true;
-    static const QStringList starts = {QStringLiteral("function "), QStringLiteral("sub "), QStringLiteral("dim "),
-                                       QStringLiteral("set "), QStringLiteral("call "), QStringLiteral("execute"),
-                                       QStringLiteral("createobject"), QStringLiteral("shell")};
-    const QString lower = text.trimmed().toLower();
-    for (const QString& s : starts) {
-        if (lower.startsWith(s))
-            return true;
-    }
-    return false;
+    return text.startsWith(QLatin1String("// Javascript"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -220,9 +212,10 @@ QVariant ReportRenderer::sourceValue(const ReportControl& control, const QString
         const int column = m_records.column(text);
         if (column >= 0)
             return scope.row >= 0 && scope.row < int(m_records.rows.size()) ? m_records.rows[size_t(scope.row)][size_t(column)] : vb::Null();
-        if (looksLikeScript(text))
+        if (isScript(text))
             return QStringLiteral("[Script] ") + text.section(QLatin1Char('\n'), 0, 0).trimmed();
-        return text;
+        // Text prints as it was typed, its blanks and every line kept.
+        return source;
     }
     m_valueChain.push_back(&control);
     const QVariant value = evaluateFor(text, scope, error);
@@ -230,14 +223,14 @@ QVariant ReportRenderer::sourceValue(const ReportControl& control, const QString
     return value;
 }
 
-QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QString& error)
+QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QString& error, int pages)
 {
     const std::shared_ptr<const expr::Expression> e = parsed(text, error);
     if (!e)
         return QVariant();
     if (m_evaluationDepth == 0)
         m_chainError.clear();
-    RenderContext context(m_records, scope, pageCount(), [this](const QString& name, const Scope& at, QVariant& value) {
+    RenderContext context(m_records, scope, pages < 0 ? pageCount() : pages, [this](const QString& name, const Scope& at, QVariant& value) {
         return controlValue(name, at, value);
     });
     context.setPoll([this] { pollCancel(); }, [this] { pollCancel(true); });
@@ -311,6 +304,12 @@ bool ReportRenderer::conditionHolds(const QString& condition, const Scope& scope
     return true;
 }
 
+bool ReportRenderer::bandPrints(int section, const Scope& scope)
+{
+    const SectionInfo& info = m_sections[size_t(section)];
+    return conditionHolds(info.printCondition, scope, info.section ? info.section->GetProperty(QStringLiteral("Name")).toString() : QString());
+}
+
 QString ReportRenderer::sourceKeyOf(const Report& report)
 {
     return report.GetProperty(QStringLiteral("Connection")).toString() + QLatin1Char('\n')
@@ -332,14 +331,17 @@ QVariant ReportRenderer::evaluate(const QString& text, QString& error)
             return QVariant();
         }
     }
-    const std::shared_ptr<const expr::Expression> e = expr::Expression::parse(text, error);
-    if (!e)
-        return QVariant();
+    // Seen as a text box of the report sees it on its first page: the
+    // fields of the first record, the other controls' values, the pages.
     Scope scope;
     scope.row = m_records.rows.empty() ? -1 : 0;
     scope.last = int(m_records.rows.size());
-    RenderContext context(m_records, scope, std::max(1, pageCount()));
-    return expr::evaluate(*e, context, error);
+    try {
+        return evaluateFor(text, scope, error, std::max(1, pageCount()));
+    } catch (const vb::Error& e) {
+        error = e.description();
+        return QVariant();
+    }
 }
 
 void ReportRenderer::readSections()
@@ -359,6 +361,11 @@ void ReportRenderer::readSections()
         info.keepTogether = isGroupHeader(s->index()) ? s->GetProperty(QStringLiteral("KeepTogether")).toInt() : 0;
         info.repeat = isGroupHeader(s->index()) && s->GetProperty(QStringLiteral("RepeatSection")).toBool();
         info.printCondition = s->GetProperty(QStringLiteral("PrintCondition")).toString();
+        if (!info.printCondition.trimmed().isEmpty()) {
+            QString error; // told when the condition is asked
+            const std::shared_ptr<const expr::Expression> condition = parsed(info.printCondition, error);
+            info.conditionByPage = condition && (condition->usesPage() || condition->usesPageCount());
+        }
         info.opaque = s->GetProperty(QStringLiteral("BackStyle")).toInt() == 1;
         info.back = vb::oleToColor(s->GetProperty(QStringLiteral("BackColor")).toLongLong());
     }

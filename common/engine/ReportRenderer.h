@@ -85,7 +85,8 @@ public:
     // 1-based; an empty page outside the range.
     const ReportPage& page(int number);
 
-    // The value of an expression for the first record, sums over all records.
+    // The value of an expression for the first record, sums over all
+    // records, and names of text boxes read as their values.
     QVariant evaluate(const QString& text, QString& error);
     // Only the records whose child fields equal the values (a sub-report
     // linked to the record of its main report).
@@ -176,6 +177,8 @@ public:
     };
     QVariant valueOf(const ReportControl& control, const QString& source, const Scope& scope, bool& failed);
     bool conditionHolds(const QString& condition, const Scope& scope, const QString& owner);
+    // Whether a band prints for the scope (its record, group and page) by its print condition.
+    bool bandPrints(int section, const Scope& scope);
     ReportRenderer* subRenderer(const ReportControl& control);
     // A rich text control's height for its text laid out `width` twips wide,
     // -1 when the layout or run was cancelled meanwhile; and its plain text
@@ -205,6 +208,9 @@ private:
         int keepTogether = 0;
         bool repeat = false; // a group header printed again atop each page of its group
         QString printCondition;
+        // The print condition asks for the page number or count: it is asked
+        // where the band goes on a page, not when the records are read.
+        bool conditionByPage = false;
         std::vector<const ReportControl*> controls; // drawing order
         std::vector<qint32> breaks; // tops of page-break controls
         QColor back;
@@ -260,9 +266,18 @@ private:
     // band position `y` on: what its own cuts at the slice ends up to `y`
     // moved on to the next slices.
     qint32 carriedBy(int instance, const ReportControl* control, qint32 y) const;
+    // How far a control of a band instance is moved down on the slice from
+    // `sliceTop` to `sliceEnd` by the texts that went on from their own cuts;
+    // `carriedEnd`, how much further its own text goes on by the slice's end.
+    qint32 carriedDown(int instance, const std::vector<ControlBox>& boxes, const ControlBox& box, qint32 sliceTop, qint32 sliceEnd,
+                       qint32& carriedEnd) const;
+    // Whether a band instance shows anything from band position `from` to
+    // `to`: a control that starts there, or a line of a grown text cut above.
+    bool showsPart(int instance, qint32 from, qint32 to);
     std::shared_ptr<const expr::Expression> parsed(const QString& text, QString& error);
     // An expression (cached by its text) for the scope; error text when it fails.
-    QVariant evaluateFor(const QString& text, const Scope& scope, QString& error);
+    // `pages`, the page count the expression sees; the pages laid out when -1.
+    QVariant evaluateFor(const QString& text, const Scope& scope, QString& error, int pages = -1);
     bool controlValue(const QString& name, const Scope& scope, QVariant& value);
     // A control's value source for the scope, with the control on the chain
     // of values being worked out; error text when it fails.

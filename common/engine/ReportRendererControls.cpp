@@ -55,15 +55,23 @@ bool loadRich(ReportRenderer& renderer, QTextDocument& doc, const QString& text)
     return richtext::setDocumentRtf(doc, text, [&renderer] { return renderer.workStopped(); });
 }
 
+// A rich text laid out `width` twips wide as the page paints it, read a
+// piece at a time with the renderer asked between the pieces.
+bool layOutRich(ReportRenderer& renderer, QTextDocument& doc, const QString& text, qint32 width)
+{
+    return layOutRichText(doc, text, width, [&renderer] { return renderer.workStopped(); });
+}
+
 // The height of a rich text laid out `width` twips wide, a piece of
 // paragraphs at a time with the renderer asked between the pieces; -1 once
-// the layout or run is cancelled.
+// the layout or run is cancelled. Laid out as it is painted: a text measured
+// otherwise (narrower, or with a margin) wraps into lines the page never
+// shows, and its band grows by an empty tail.
 qint32 measureRichText(ReportRenderer& renderer, const QString& text, qint32 width)
 {
     QTextDocument doc;
-    if (!loadRich(renderer, doc, text))
+    if (!layOutRich(renderer, doc, text, width))
         return -1;
-    doc.setTextWidth(vb::twipsToFractionalPixels(width));
     // The document lays itself out lazily: asking for a block's place lays
     // out the blocks up to it.
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
@@ -191,6 +199,50 @@ qint32 ReportRenderer::carriedBy(int instance, const ReportControl* control, qin
     return 0;
 }
 
+qint32 ReportRenderer::carriedDown(int instance, const std::vector<ControlBox>& boxes, const ControlBox& box, qint32 sliceTop,
+                                   qint32 sliceEnd, qint32& carriedEnd) const
+{
+    qint32 by = carriedBy(instance, box.control, sliceTop);
+    carriedEnd = carriedBy(instance, box.control, sliceEnd) - by;
+    if (by == 0 && carriedEnd == 0) {
+        // A control of no text of its own that went on follows the texts above it.
+        const QRect& designed = box.style->rect;
+        for (const ControlBox& other : boxes) {
+            if (other.style->rect.top() + other.style->rect.height() <= designed.top())
+                by = std::max(by, carriedBy(instance, other.control, std::numeric_limits<qint32>::max()));
+        }
+    }
+    return by;
+}
+
+bool ReportRenderer::showsPart(int instance, qint32 from, qint32 to)
+{
+    const Instance& inst = m_instances[size_t(instance)];
+    qint32 height = 0;
+    const std::vector<ControlBox> boxes = bandBoxes(inst.section, inst.scope, height);
+    const bool carried = m_carries.count(instance) > 0;
+    for (const ControlBox& box : boxes) {
+        if (box.control->controlType() == ControlTypePageBreak)
+            continue;
+        qint32 carriedEnd = 0;
+        const qint32 top = box.rect.top() + (carried ? carriedDown(instance, boxes, box, from, to, carriedEnd) : 0);
+        if (top >= from) {
+            if (top < to)
+                return true;
+            continue;
+        }
+        // A text cut above the part shows there the lines that start in it;
+        // the rest of its fill and border is no content of its own.
+        if (top + box.rect.height() <= from || !spansSlices(box))
+            continue;
+        qint32 textTop = 0;
+        const std::vector<WrappedLine>* lines = spanLines(box, textTop);
+        if (!lines || (!lines->empty() && lines->back().top >= from - top - textTop))
+            return true;
+    }
+    return false;
+}
+
 qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end, bool carry)
 {
     const Instance& inst = m_instances[size_t(instance)];
@@ -262,14 +314,10 @@ const std::vector<WrappedLine>* ReportRenderer::richLines(const ReportControl& c
     RichTextMeasure& measure = richMeasure(control, text);
     if (measure.linesWidth == width)
         return &measure.lines;
-    // Laid out as the page painter lays it out (no document margin), which
-    // is not how its height was measured: only a text that goes on over
-    // pages needs it.
+    // Only a text that goes on over pages needs its lines.
     QTextDocument doc;
-    if (!loadRich(*this, doc, text))
+    if (!layOutRich(*this, doc, text, width))
         return nullptr;
-    doc.setDocumentMargin(0);
-    doc.setTextWidth(vb::twipsToFractionalPixels(width));
     QAbstractTextDocumentLayout* layout = doc.documentLayout();
     std::vector<WrappedLine> lines;
     constexpr int AskEvery = 256; // paragraphs
@@ -476,17 +524,8 @@ void ReportRenderer::itemsForPlacement(const Placement& placement, std::vector<D
         std::optional<ControlBox> moved;
         qint32 carriedEnd = 0;
         if (carried) {
-            qint32 by = carriedBy(placement.instance, band.control, placement.sliceTop);
-            carriedEnd = carriedBy(placement.instance, band.control, sliceEnd) - by;
-            if (by == 0 && carriedEnd == 0) {
-                const QRect& designed = band.style->rect;
-                for (const ControlBox& other : boxes) {
-                    if (other.style->rect.top() + other.style->rect.height() <= designed.top())
-                        by = std::max(by, carriedBy(placement.instance, other.control, std::numeric_limits<qint32>::max()));
-                }
-            }
             moved = band;
-            moved->rect.translate(0, by);
+            moved->rect.translate(0, carriedDown(placement.instance, boxes, band, placement.sliceTop, sliceEnd, carriedEnd));
         }
         const ControlBox& box = moved ? *moved : band;
         const int top = box.rect.top();

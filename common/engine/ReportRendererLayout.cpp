@@ -436,7 +436,7 @@ void ReportRenderer::buildInstances()
             return;
         if (isGroupSection(section) && !isGroupHeader(section) && !info.section->GetProperty(QStringLiteral("GroupFooter")).toBool())
             return;
-        if (!conditionHolds(info.printCondition, scope, info.section->GetProperty(QStringLiteral("Name")).toString()))
+        if (!info.conditionByPage && !bandPrints(section, scope))
             return;
         std::vector<qint32> breaks;
         const qint32 height = section == SectionDetail && m_cellHeight > 0 ? m_cellHeight : bandHeight(section, scope, breaks);

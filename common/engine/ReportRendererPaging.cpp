@@ -223,6 +223,17 @@ bool ReportRenderer::paginate(QString& error)
                 newPage();
             }
         }
+        // A condition on the page is asked on the page the band starts on.
+        if (info.conditionByPage) {
+            Scope at = inst.scope;
+            at.page = int(m_pages.size());
+            if (!bandPrints(inst.section, at)) {
+                // A group left out still ends where its footer stands.
+                if (level >= 0 && level < m_levels && !isGroupHeader(inst.section))
+                    std::fill(openHeaders.begin() + level, openHeaders.end(), -1);
+                continue;
+            }
+        }
         const qint32 x = m_printable.left() + (columnBand ? column * (m_columnWidth + m_columnSpacing) : 0);
         const qint32 width = columnBand ? m_columnWidth : m_printable.width();
         // Slices: at page-break controls, and wherever the band meets the page bottom.
@@ -276,6 +287,11 @@ bool ReportRenderer::paginate(QString& error)
                 y += slice;
                 sliceTop += slice;
                 pageHasBody = true;
+                // What growth left of the band below its texts and controls
+                // shows nothing: it takes no page of its own. A band the
+                // report made that tall keeps its pages.
+                if (sliceTop < breakAt && m_instances[size_t(i)].height > info.height && !showsPart(i, sliceTop, breakAt))
+                    sliceTop = breakAt;
                 if (sliceTop < breakAt)
                     newPage();
             }
@@ -331,6 +347,17 @@ bool ReportRenderer::paginate(QString& error)
         // Every placement draws with its page number.
         for (Placement& placement : m_pages[p].placements)
             placement.page = int(p) + 1;
+        // The page header and footer print where their condition holds for
+        // the page, asked once the page count is known; the body keeps its
+        // place on the page either way.
+        std::erase_if(m_pages[p].placements, [&](const Placement& placement) {
+            const Instance& band = m_instances[size_t(placement.instance)];
+            if (band.section != SectionPageHeader && band.section != SectionPageFooter)
+                return false;
+            Scope at = band.scope;
+            at.page = int(p) + 1;
+            return !bandPrints(band.section, at);
+        });
     }
     return true;
 }
@@ -381,6 +408,9 @@ std::vector<DrawItem> ReportRenderer::flow(qint32& height)
         // Many tall records would run past any position a page can hold: the rest is cut.
         if (inst.height > MaxFlowHeight - y)
             break;
+        // Without pages a band stands on the first.
+        if (m_sections[size_t(inst.section)].conditionByPage && !bandPrints(inst.section, inst.scope))
+            continue;
         itemsForPlacement({i, 0, inst.height, QPoint(0, y), m_printable.width(), 1}, items);
         y += inst.height;
     }

@@ -192,16 +192,33 @@ QString ExpressionEditorLink::PrepareForEditing(const QString& text)
     return expredit::textForEditing(text);
 }
 
-QString ExpressionEditorLink::StoredForm(const QString& applied)
+QString ExpressionEditorLink::StoredForm(const QString& applied, const QStringList& fields)
 {
     // The editor shows an expression without its "=" and a field in
     // brackets; the report tells them apart by the "=".
     if (applied.trimmed().isEmpty() || applied == Placeholder || applied.startsWith(QLatin1Char('='))
         || expredit::isRichText(applied) || expredit::isScript(applied))
         return applied;
-    if (const std::optional<QString> field = expredit::plainFieldName(applied))
+    // Field names are told apart as the engine tells them, in any case.
+    if (const std::optional<QString> field = expredit::plainFieldName(applied); field && fields.contains(*field, Qt::CaseInsensitive))
         return *field;
     return QLatin1Char('=') + applied;
+}
+
+QStringList ExpressionEditorLink::FieldsOf(const engine::Report* report)
+{
+    if (!report)
+        return {};
+    return vb::DisplayText(report->GetProperty(QStringLiteral("Fields"))).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}
+
+engine::Report* ExpressionEditorLink::activeReport() const
+{
+    try {
+        return m_host.ActiveReport();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void ExpressionEditorLink::Apply(const QString& vExpression)
@@ -220,7 +237,10 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
     if (dropsLeadingEquals(property) && value.startsWith(QLatin1Char('=')))
         value.remove(0, 1);
     if (movedOn) {
-        goOn([&] { writeToRememberedTarget(dropsLeadingEquals(property) ? value : StoredForm(value)); });
+        goOn([&] {
+            const engine::Report* report = m_target->window ? m_target->window->Document().Report() : nullptr;
+            writeToRememberedTarget(dropsLeadingEquals(property) ? value : StoredForm(value, FieldsOf(report)));
+        });
         return;
     }
     goOn([&] {
@@ -237,7 +257,7 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
         if (!stored.isEmpty() && (value == stored || value == PrepareForEditing(stored)))
             return;
         if (!dropsLeadingEquals(property))
-            value = StoredForm(value);
+            value = StoredForm(value, FieldsOf(activeReport()));
         record->SetNewValue(value);
         m_model.WriteProperties(property);
     });
@@ -246,21 +266,17 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
 void ExpressionEditorLink::CheckExpression(const QString& vExpression, bool& ResultOK, QString& ErrorMessage)
 {
     ResultOK = false;
-    engine::Report* report = nullptr;
-    try {
-        report = m_host.ActiveReport();
-    } catch (...) {
-        report = nullptr;
-    }
+    engine::Report* report = activeReport();
     if (!report) {
         ErrorMessage = noReportMessage(m_host.Language());
         return;
     }
-    // A field name is checked as the field it names (also one with blanks);
-    // any other text as the expression it is stored as.
+    // What is checked is what an apply stores: a field name as the field it
+    // names (also one with blanks); any other text as the expression it is
+    // stored as, which is the text after its "=".
     QString text = vExpression;
-    if (const std::optional<QString> field = expredit::plainFieldName(text); field && !text.startsWith(QLatin1Char('=')))
-        text = QLatin1Char('[') + *field + QLatin1Char(']');
+    if (const QString stored = StoredForm(text, FieldsOf(report)); !stored.startsWith(QLatin1Char('=')) && expredit::plainFieldName(text))
+        text = QLatin1Char('[') + stored + QLatin1Char(']');
     try {
         QString error;
         const QVariant result = m_host.Evaluate(*report, text, error);

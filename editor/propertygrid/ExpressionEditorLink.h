@@ -82,10 +82,14 @@ public:
     // leading "=" dropped, any other bare field name put in square brackets.
     static QString PrepareForEditing(const QString& text);
     // The value an applied text is stored as where an expression carries its
-    // "=": a field name (bare or in brackets) as the bare name; rich text,
-    // scripts, the placeholder and a text with its "=" unchanged; any other
-    // text, being an expression, with a leading "=".
-    static QString StoredForm(const QString& applied);
+    // "=": the name of a field of `fields` (bare or in brackets) as the bare
+    // name; rich text, scripts, the placeholder and a text with its "="
+    // unchanged; any other text, being an expression, with a leading "=" -
+    // also a name that is no field ("[Page]", a control, a built-in value),
+    // which stored bare would print as the word itself.
+    static QString StoredForm(const QString& applied, const QStringList& fields);
+    // The fields of a report's record source; none without a report.
+    static QStringList FieldsOf(const engine::Report* report);
 
 private:
     // What an applied text is written into: the property and the controls,
@@ -105,6 +109,8 @@ private:
     // (and the user told why) when its window or controls are gone.
     bool writeToRememberedTarget(const QString& value);
     void sendText(const QString& text);
+    // The host's active report; nullptr without one or when asking fails.
+    engine::Report* activeReport() const;
 
     ExpressionLinkHost& m_host;
     TablProperties& m_model;

@@ -246,6 +246,95 @@ TEST(GrownText, GoesOnOverThePagesItsBandSpans)
     }
 }
 
+// The space a band keeps below a grown text is no page of its own: where
+// the text ends just above the page footer, the band's empty rest is left at
+// the page end, while a control in that rest still goes on to the next page.
+TEST(GrownText, TheEmptyRestOfItsBandTakesNoPageOfItsOwn)
+{
+    const QStringList lines = numberedLines();
+    const QString plain = lines.join(QLatin1Char('\n'));
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs30 ");
+    for (const QString& line : lines)
+        rtf += line + QStringLiteral("\\par ");
+    rtf += QLatin1Char('}');
+    const struct {
+        const char* name;
+        int type;
+        bool rich;
+        Props props;
+    } cases[] = {
+        {"text box", ControlTypeTextBox, false, {{"ValueSource", "body"}}},
+        {"label", ControlTypeLabel, false, {{"Caption", plain}, {"FontSize", 12}}},
+        {"framed text box", ControlTypeTextBox, false, {{"ValueSource", "body"}, {"BorderStyle", 1}}},
+        {"rich text", ControlTypeRichText, true, {{"ValueSource", "body"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString database = enginetest::oneBodyDatabase(dir.filePath("docs.sqlite"), c.rich ? rtf : plain);
+        // `rest` twips of band below the text; `below`, a label that far below the text.
+        struct Printed {
+            int pages = 0;
+            qint32 room = 0; // between the text's end and the page footer on the last page
+            bool textOnLastPage = false;
+            int belowPage = 0;
+        };
+        const auto print = [&](qint32 rest, qint32 below) {
+            ScopedReport report(ReportEngine::instance()->OpenReport());
+            Report& r = *report.report;
+            r.SetProperty("Connection", database);
+            r.SetProperty("RecordSource", "docs");
+            setSection(r, SectionPageHeader, {{"Height", 300}});
+            setSection(r, SectionDetail, {{"Height", 400 + rest}});
+            setSection(r, SectionPageFooter, {{"Height", 300}});
+            addControl(r, SectionPageHeader, ControlTypeLabel, "Head", {0, 0, 4000, 285}, {{"Caption", "Head"}});
+            addControl(r, SectionPageFooter, ControlTypeLabel, "Foot", {0, 0, 4000, 285}, {{"Caption", "Foot"}});
+            Props props = c.props;
+            props.push_back({"CanGrow", true});
+            addControl(r, SectionDetail, c.type, "Body", {0, 0, 4000, 400}, props);
+            if (below > 0)
+                addControl(r, SectionDetail, ControlTypeLabel, "Below", {0, 400 + below, 2000, 285}, {{"Caption", "below"}});
+            ReportRenderer& renderer = r.renderer(true);
+            Printed printed;
+            printed.pages = renderer.pageCount();
+            for (int p = 1; p <= printed.pages; ++p) {
+                int footTop = 0;
+                int textEnd = 0;
+                bool text = false;
+                for (const DrawItem& item : renderer.page(p).items) {
+                    if (!item.control)
+                        continue;
+                    if (item.control->name() == QLatin1String("Foot"))
+                        footTop = item.rect.top();
+                    if (item.control->name() == QLatin1String("Below"))
+                        printed.belowPage = p;
+                    if (item.control->name() != QLatin1String("Body"))
+                        continue;
+                    textEnd = std::max(textEnd, item.rect.top() + item.rect.height());
+                    text = text || item.kind == DrawItem::Kind::Text || item.kind == DrawItem::Kind::RichText;
+                }
+                if (p == printed.pages) {
+                    printed.room = footTop - textEnd;
+                    printed.textOnLastPage = text;
+                }
+            }
+            return printed;
+        };
+        const Printed tight = print(0, 0);
+        ASSERT_GE(tight.pages, 3) << "the text spans pages";
+        ASSERT_TRUE(tight.textOnLastPage);
+        ASSERT_GE(tight.room, 0);
+        // The band's rest runs 200 twips past the page's end.
+        const Printed rest = print(tight.room + 200, 0);
+        EXPECT_EQ(rest.pages, tight.pages) << "the band's empty rest took a page of its own";
+        EXPECT_TRUE(rest.textOnLastPage);
+        // A label in that rest goes on to the next page, below the page header.
+        const Printed label = print(tight.room + 200, tight.room + 100);
+        EXPECT_EQ(label.pages, tight.pages + 1);
+        EXPECT_EQ(label.belowPage, label.pages);
+    }
+}
+
 // The lines of a wrapped text are where drawText puts them: together as tall
 // as the whole text, and any run of them drawn from its first line's top
 // wraps and looks as the whole text drawn with a clip round those lines.

@@ -15,6 +15,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportExpressionEvaluator.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityRegistry.h"
@@ -46,6 +47,7 @@
 #include "editor/sidepanel/SidePanel.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -78,6 +80,14 @@ protected:
         for (int row = 0; row < grid->Rows(); ++row)
             if (grid->TextMatrix(row, 5) == name)
                 return row;
+        return -1;
+    }
+    // The design control of the engine control named `tag`; -1 without one.
+    int designIndexOf(const QString& tag)
+    {
+        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+            if (m_editor->TablCtl(i) && m_editor->TablCtl(i)->Tag() == tag)
+                return i;
         return -1;
     }
     int firstControlOfType(int type)
@@ -202,10 +212,7 @@ TEST_F(PropertyGridTest, AnAppliedExpressionIsStoredAsOne)
     ASSERT_TRUE(exprEdit);
     engine::ReportControl* sum = m_editor->Document().Report()->Controls()->Item(QStringLiteral("Summe"));
     ASSERT_TRUE(sum);
-    int index = -1;
-    for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
-        if (m_editor->TablCtl(i) && m_editor->TablCtl(i)->Tag() == QLatin1String("Summe"))
-            index = i;
+    const int index = designIndexOf(QStringLiteral("Summe"));
     ASSERT_GT(index, 0);
     const struct {
         const char* row;
@@ -239,6 +246,89 @@ TEST_F(PropertyGridTest, AnAppliedExpressionIsStoredAsOne)
         settle();
         EXPECT_EQ(sum->GetProperty(QLatin1String(c.property)).toString(), QLatin1String(c.written));
         press(exprEdit->dialog()->closeButton());
+    }
+}
+
+// What "Check" says of a text typed into the expression editor is what the
+// page prints once it is applied: a name stays a bare name only when it is
+// a field of the record source; the page number and count, a control's
+// name, a built-in value and any other expression are stored with their
+// "=". Typed through the grid's "..." on the group footer's sum, applied,
+// and read back from the first customer's footer on the first page.
+TEST_F(PropertyGridTest, WhatTheCheckSaysIsWhatThePagePrints)
+{
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit);
+    engine::Report* report = m_editor->Document().Report();
+    engine::ReportControl* sum = report->Controls()->Item(QStringLiteral("Summe"));
+    ASSERT_TRUE(sum);
+    // The page shows the value as the check does: without the sum's number format.
+    m_editor->Document().SetControlProperty(sum, QStringLiteral("Format"), QString());
+    const int index = designIndexOf(QStringLiteral("Summe"));
+    ASSERT_GT(index, 0);
+    const struct {
+        const char* typed;
+        const char* stored;
+        bool valid;
+    } cases[] = {
+        {"customer", "customer", true},
+        {"[customer]", "customer", true},
+        {"[City]", "City", true},
+        {"[Page]", "=[Page]", true},
+        {"Page", "=Page", true},
+        {"[Pages]", "=[Pages]", true},
+        {"[Page] & \" / \" & [Pages]", "=[Page] & \" / \" & [Pages]", true},
+        {"[Kunde]", "=[Kunde]", true},
+        {"Kunde", "=Kunde", true},
+        {"Ort", "=Ort", true},
+        {"True", "=True", true},
+        {"Year(Date)", "=Year(Date)", true},
+        {"UCase([city])", "=UCase([city])", true},
+        {"Len(Kunde)", "=Len(Kunde)", true},
+        {"\"Summe:\"", "=\"Summe:\"", true},
+        {"42", "=42", true},
+        {"[Gibt es nicht]", "=[Gibt es nicht]", false},
+        {"Hallo", "=Hallo", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_editor->Tools().Selection().SelectControls(false, index);
+        TheProperties().RefreshProperties(false, -1);
+        settle();
+        ASSERT_NO_FATAL_FAILURE(openExpressionEditorOn(QStringLiteral("VALUESOURCE")));
+        QPlainTextEdit* text = exprEdit->dialog()->plainEditor();
+        text->selectAll();
+        QTest::keyClicks(text, QLatin1String(c.typed));
+        press(exprEdit->dialog()->checkButton());
+        const QString status = exprEdit->dialog()->statusLabel()->text();
+        press(exprEdit->dialog()->applyButton());
+        m_main->HidePropertyEditors(true);
+        settle();
+        press(exprEdit->dialog()->closeButton());
+        EXPECT_EQ(sum->GetProperty(QStringLiteral("ValueSource")).toString().toStdString(), c.stored);
+
+        // The first footer's sum on the first page.
+        engine::ReportRenderer& pages = report->renderer(true);
+        ASSERT_GE(pages.pageCount(), 1);
+        QString printed;
+        bool found = false;
+        for (const engine::DrawItem& item : pages.page(1).items) {
+            if (!found && item.control == sum && item.kind == engine::DrawItem::Kind::Text) {
+                printed = item.text;
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << "the footer prints its sum";
+        const qsizetype result = std::max(status.indexOf(QLatin1String("Ergebnis: ")), status.indexOf(QLatin1String("Result: ")));
+        if (c.valid) {
+            ASSERT_GE(result, 0) << status.toStdString();
+            EXPECT_EQ(printed.toStdString(), status.mid(status.indexOf(QLatin1Char(':'), result) + 2).toStdString());
+        } else {
+            EXPECT_LT(result, 0) << status.toStdString();
+            EXPECT_EQ(printed, engine::expr::errorMarker());
+        }
     }
 }
 

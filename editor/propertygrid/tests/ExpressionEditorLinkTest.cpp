@@ -150,7 +150,8 @@ TEST_F(ExpressionEditorLinkTest, ApplyWritesTheBodyOfTheText)
     };
     const QString heading = QStringLiteral("Text1 (Source)|=[Old]");
     const Case cases[] = {
-        {"heading stripped", heading, "valuesource", "Text1 (Source)|=[New]", 1, "VALUESOURCE", "New"},
+        // "New" names no field of a report: it is stored as an expression.
+        {"heading stripped", heading, "valuesource", "Text1 (Source)|=[New]", 1, "VALUESOURCE", "=[New]"},
         {"separator in a literal kept", QStringLiteral("Text1 (Filter)|=x"), "filter",
          expredit::joinForApply(QStringLiteral("Text1 (Filter)"), QStringLiteral("[A] = \"a|=b\"")), 1, "FILTER",
          "[A] = \"a|=b\""},
@@ -244,7 +245,7 @@ TEST_F(ExpressionEditorLinkTest, ApplyWritesWhereTheValueCameFrom)
                     return control.Get(QString::fromLatin1(name)).toString();
             return QStringLiteral("(gone)");
         };
-        EXPECT_EQ(valueOf(QStringLiteral("Text1"), "VALUESOURCE"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("New"));
+        EXPECT_EQ(valueOf(QStringLiteral("Text1"), "VALUESOURCE"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("=[New]"));
         EXPECT_EQ(valueOf(QStringLiteral("Text1"), "PRINTCONDITION"), c.deleted ? QStringLiteral("(gone)") : QStringLiteral("[Old]"));
         EXPECT_EQ(valueOf(QStringLiteral("Text2"), "VALUESOURCE"), QStringLiteral("[Other]"));
         EXPECT_EQ(valueOf(QStringLiteral("Text2"), "PRINTCONDITION"), QStringLiteral("[Other]"));
@@ -273,7 +274,8 @@ TEST_F(ExpressionEditorLinkTest, CheckAnswersOnlyWhatTheEngineSaid)
     };
     auto throws = [](engine::Report&, const QString&, QString&) -> QVariant { throw vb::Error(5, QStringLiteral("broken")); };
     const Case cases[] = {
-        {"blank wrapped", true, answer(7, QString()), "Unit Price", "[Unit Price]", true, "7"},
+        // The report has no field "Unit Price": the text is checked as the expression it is stored as.
+        {"a name that is no field", true, answer(7, QString()), "Unit Price", "Unit Price", true, "7"},
         {"= not wrapped", true, answer(7, QString()), "=[A] + 1", "=[A] + 1", true, "7"},
         {"invalid shows the error", true, answer(QVariant(), "Syntax"), "[A", "[A", false, "Syntax"},
         {"no report", false, answer(7, QString()), "1", "", false, "No active report: the expression cannot be checked."},
@@ -324,6 +326,40 @@ TEST_F(ExpressionEditorLinkTest, ClosingOnlyHidesWhileTheMainWindowShows)
         EXPECT_FALSE(editorShown());
         EXPECT_FALSE(link.ExpressionEditorOpen());
     }
+}
+
+// Only a field of the record source is stored as a bare name; every other
+// name the expressions know (the page, a control, a built-in value) keeps
+// its "=", and so does any other expression.
+TEST(ExpressionEditorLinkText, StoredForm)
+{
+    const QStringList fields = {"amount", "Unit Price", "Kunde"};
+    const std::pair<QString, QString> cases[] = {
+        {"[amount]", "amount"},
+        {"amount", "amount"},
+        {"[Amount]", "Amount"},
+        {"[Unit Price]", "Unit Price"},
+        {"Unit Price", "Unit Price"},
+        {"Kunde", "Kunde"},
+        {"[Page]", "=[Page]"},
+        {"Page", "=Page"},
+        {"[Pages]", "=[Pages]"},
+        {"[Summe]", "=[Summe]"},
+        {"Date", "=Date"},
+        {"Sum([amount])", "=Sum([amount])"},
+        {"[amount]*2", "=[amount]*2"},
+        {"\"Summe:\"", "=\"Summe:\""},
+        {"42", "=42"},
+        {"=[Page]", "=[Page]"},
+        {"{Expression}", "{Expression}"},
+        {"{\\rtf1 x}", "{\\rtf1 x}"},
+        {"// Javascript\r\nx=1", "// Javascript\r\nx=1"},
+        {"", ""},
+    };
+    for (const auto& [applied, expected] : cases)
+        EXPECT_EQ(ExpressionEditorLink::StoredForm(applied, fields).toStdString(), expected.toStdString()) << applied.toStdString();
+    // Without a record source no name is a field.
+    EXPECT_EQ(ExpressionEditorLink::StoredForm(QStringLiteral("[amount]"), {}).toStdString(), "=[amount]");
 }
 
 TEST(ExpressionEditorLinkText, PrepareForEditing)
