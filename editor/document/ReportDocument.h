@@ -164,9 +164,11 @@ public:
     // The type common to the selected controls: 0 when none is selected,
     // -1 when their types differ.
     qint32 SelectedControlType() const;
-    // The selected band while it is shown (its section exists and, for a
-    // group band, its grouping level is on); -1 when none.
+    // The selected band while it is shown; -1 when none.
     int SelectedBand() const;
+    // A band is shown while its section exists and, for a group band, while
+    // its grouping level is on; the page layout band always.
+    bool BandShown(int band) const;
 
     // --- The selection's mirror and what the mouse gestures read ----------
     // The engine's preview shows the selection through "HighLighted": a
@@ -321,7 +323,8 @@ public:
     // Makes a control of each "control" element of the text, in band target
     // (-1: each in the band it was copied from); a taken name is replaced
     // by a new one, a control sticking out on the right is moved in. An
-    // element the engine refuses is skipped. Each control is told
+    // element whose band the report does not show, or that the engine
+    // refuses, is skipped without a word. Each control is told
     // (ControlAdded) and recorded in the current undo group; the new
     // names in order.
     QStringList PasteControls(const QString& text, int target);

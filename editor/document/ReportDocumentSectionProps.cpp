@@ -313,15 +313,11 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
     return rebuild;
 }
 
-// A band is shown while its section exists and, for a group band, while its
-// grouping level is on; the page layout band always.
 bool ReportDocument::growSectionToFit(int Index)
 {
+    if (!BandShown(Index))
+        return false;
     engine::ReportSection* section = m_report->Sections()->Item(Index);
-    if (!section)
-        return false;
-    if (engine::isGroupSection(Index) && !vb::CBool(section->GetProperty(QStringLiteral("IsGroup"), false)))
-        return false;
     const qint32 need = section->MinHeight();
     if (vb::CLng(section->GetProperty(QStringLiteral("Height"), false)) >= need)
         return false;

@@ -263,6 +263,71 @@ TEST_F(KeyboardPlaceTest, AReportJustOpenedHasTheKeyboard)
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
+// Controls copied from a group header, the detail and a group footer,
+// pasted with Ctrl+V into a report without those group bands: the control
+// whose band the report has is pasted, the rest is left, and no box comes;
+// one Ctrl+Z takes the paste back.
+TEST_F(KeyboardPlaceTest, APasteLeavesWhatHasNoBandToGoTo)
+{
+    m_main->SetLanguage(1);
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : m_main.get(), key, modifiers);
+        settle();
+    };
+    clickControl(indexOf(*m_editor, QStringLiteral("Kunde")));
+    clickControl(indexOf(*m_editor, QStringLiteral("Datum")), Qt::ShiftModifier);
+    clickControl(indexOf(*m_editor, QStringLiteral("SummeText")), Qt::ShiftModifier);
+    ASSERT_EQ(m_editor->SelCount(), 3);
+    press(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("name=\"Kunde\"")));
+    CommonDialogRecorder files;
+    const struct {
+        const char* into;
+        std::function<void()> open;
+    } reports[] = {
+        {"a report without grouping levels", [&] {
+             files.answers = {m_dir.filePath(QStringLiteral("sample_customers.tlp"))};
+             press(Qt::Key_O, Qt::ControlModifier);
+         }},
+        {"a new report", [&] { press(Qt::Key_N, Qt::ControlModifier); }},
+    };
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.into);
+        report.open();
+        frmReportEditor* target = m_main->ActiveReportEditor();
+        ASSERT_TRUE(target && target != m_editor);
+        // The grey area below the report: no band selected, so each control
+        // goes to the band it was copied from.
+        QWidget* surface = target->TablSectionCtrl(24)->parentWidget();
+        clickInWindow(surface->mapTo(m_main.get(), QPoint(40, target->TablSectionCtrl(24)->geometry().bottom() + 12)));
+        settle();
+        ASSERT_EQ(target->SelectedSection(), -1);
+        engine::Report* engineReport = target->Document().Report();
+        const int before = engineReport->Controls()->Count();
+        m_dialogs.calls.clear();
+        m_logged.clear();
+        press(Qt::Key_V, Qt::ControlModifier);
+        grabTo("pasted");
+        EXPECT_TRUE(m_dialogs.calls.empty()) << m_dialogs.calls[0].args.value(0).toString().toStdString() << " "
+                                             << m_dialogs.calls[0].args.value(1).toString().toStdString();
+        EXPECT_TRUE(m_logged.isEmpty()) << m_logged.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(engineReport->Controls()->Count(), before + 1);
+        const QStringList pasted = target->SelectedControlNames();
+        ASSERT_EQ(pasted.size(), 1);
+        engine::ReportControl* control = engineReport->Controls()->Item(pasted.first());
+        EXPECT_EQ(control->GetProperty(QStringLiteral("ValueSource")).toString(), QStringLiteral("=[ordered]"));
+        EXPECT_EQ(control->GetProperty(QStringLiteral("SectionType")).toInt(), 12);
+        EXPECT_GT(indexOf(*target, pasted.first()), 0) << "shown on the design surface";
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(engineReport->Controls()->Count(), before);
+        target->Document().Report()->SetChanged(false);
+        ASSERT_TRUE(target->QueryUnload());
+        settle();
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // The program started with a report on its command line: the report's
 // design surface has the keyboard once the window shows.
 TEST(KeyboardPlaceAtStart, AReportNamedOnTheCommandLineHasTheKeyboard)
