@@ -52,6 +52,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -621,6 +622,68 @@ TEST_F(DesignWindowUseTest, ARefusedFontSizeIsToldInEveryPlaceItIsTyped)
         EXPECT_TRUE(m_dialogs.calls[0].args.value(0).toString().contains(QChar(0x2068) + typed + QChar(0x2069)));
         EXPECT_EQ(box->GetProperty(QStringLiteral("FontSize")), before);
     }
+}
+
+// A typed value refused with Enter stays in its editor to be put right; the
+// refusal is told once: neither the next menu command nor a click on the
+// design window tells it a second time as it closes the editor, and the
+// report keeps its value.
+TEST_F(DesignWindowUseTest, ARefusalIsToldOnce)
+{
+    m_main->SetLanguage(1);
+    const int textBox = indexOf(*m_editor, QStringLiteral("Summe"));
+    ASSERT_GT(textBox, 0);
+    engine::ReportControl* box = m_editor->Document().Report()->Controls()->Item(QStringLiteral("Summe"));
+    // The page-setup dialog is cancelled as soon as it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    closer.start(10);
+    const struct {
+        const char* what;
+        std::function<void()> next;
+    } nexts[] = {
+        {"File, Page setup", [&] { m_main->mnuMain()->Item(QStringLiteral("FILE|SETUP")).Action()->trigger(); }},
+        {"a click on another control", [&] { clickInWindow(middleOf(*m_editor, indexOf(*m_editor, QStringLiteral("Titel")))); }},
+        {"a click on the grey area", [&] {
+             QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+             clickInWindow(surface->mapTo(m_main.get(), QPoint(40, m_editor->TablSectionCtrl(24)->geometry().bottom() + 12)));
+         }},
+    };
+    const struct {
+        const char* row;
+        const char* property;
+        const char* typed;
+    } rows[] = {{"FONTSIZE", "FontSize", "0.6"}, {"LEFT", "Left", "abc"}, {"FORECOLOR", "ForeColor", "xyz"}};
+    for (const auto& row : rows) {
+        for (const auto& next : nexts) {
+            SCOPED_TRACE(std::string(row.row) + ", then " + next.what);
+            // The main window is active again after a dialog.
+            m_main->activateWindow();
+            (void)QTest::qWaitForWindowActive(m_main.get());
+            clickInWindow(middleOf(*m_editor, textBox));
+            settle();
+            const QVariant before = box->GetProperty(QLatin1String(row.property));
+            ASSERT_TRUE(clickGridValue(QLatin1String(row.row)));
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && m_main->fraProps()->isAncestorOf(editor));
+            m_dialogs.calls.clear();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QLatin1String(row.typed));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(m_dialogs.calls.size(), 1u) << "refused";
+            next.next();
+            settle();
+            EXPECT_EQ(m_dialogs.calls.size(), 1u) << m_dialogs.calls.back().args.value(0).toString().toStdString();
+            EXPECT_EQ(box->GetProperty(QLatin1String(row.property)), before);
+            EXPECT_FALSE(m_main->InPlaceEditorShown());
+            m_main->HidePropertyEditors(false);
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
 }
 
 // A choice in a list row of the grid (for a control, a band and the report)
