@@ -386,6 +386,79 @@ TEST_F(DesignWindowUseTest, ALibraryObjectLandsAsPressedWithItsSizeInCentimetres
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
+// Whatever is dropped on a band (an object of the library, a field of the
+// field list, a text from another program), the band it lands in is the
+// one marked, as after a click on the new control, and no other band stays
+// marked; the grid shows the new control.
+TEST_F(DesignWindowUseTest, ADropMarksTheBandItLandsIn)
+{
+    showPages(8);
+    QTreeWidget* library = m_main->sidePanel()->tvwObjectList();
+    // A library entry made of one of the report's controls.
+    m_editor->Tools().Selection().SelectControls(false, indexOf(*m_editor, QStringLiteral("Datum")));
+    sidepanel::ObjectLibraryPage* page = m_main->sidePanel()->objectLibraryPage();
+    page->ButtonClick(QStringLiteral("ADDGRP"));
+    QTreeWidgetItem* folder = library->currentItem();
+    ASSERT_TRUE(folder);
+    library->closePersistentEditor(folder);
+    page->NodeClick(folder);
+    page->ButtonClick(QStringLiteral("ADD"));
+    ASSERT_EQ(folder->childCount(), 1);
+    QTreeWidget* fields = m_main->sidePanel()->lvwFieldList();
+    if (fields->topLevelItemCount() == 0)
+        m_main->sidePanel()->ShowFieldList(m_editor);
+    ASSERT_GE(fields->topLevelItemCount(), 1);
+    const struct {
+        const char* what;
+        std::function<QMimeData*()> data;
+    } drops[] = {
+        {"a library entry", [&] {
+             library->setCurrentItem(folder->child(0));
+             return interaction::SidePanelDragData(library);
+         }},
+        {"a field", [&] {
+             fields->clearSelection();
+             fields->topLevelItem(0)->setSelected(true);
+             return interaction::SidePanelDragData(fields);
+         }},
+        {"a text from another program", [] {
+             auto* data = new QMimeData;
+             data->setText(QStringLiteral("Von draußen"));
+             return data;
+         }},
+    };
+    for (const auto& drop : drops) {
+        for (const int band : {int(engine::SectionDetail), 2, int(engine::SectionReportFooter)}) {
+            SCOPED_TRACE(std::string(drop.what) + " on band " + std::to_string(band));
+            // A control of the report header selected first: its band is marked.
+            clickControl(indexOf(*m_editor, QStringLiteral("Titel")));
+            ASSERT_EQ(m_editor->SelectedSection(), 0);
+            const int before = m_editor->TablCtlUBound();
+            std::unique_ptr<QMimeData> data(drop.data());
+            QWidget* area = m_editor->TablSectionCtrl(band)->SectionArea();
+            const QPoint at(40, 3);
+            QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(area, &enter);
+            QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(area, &dropped);
+            QCoreApplication::processEvents();
+            settle();
+            ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
+            const TablControl* made = m_editor->TablCtl(before + 1);
+            ASSERT_TRUE(made->Selected());
+            EXPECT_EQ(made->SectionType(), band);
+            EXPECT_EQ(m_editor->SelectedSection(), band);
+            for (int other = 0; other <= engine::SectionReportFooter; ++other)
+                if (const SectionControl* shown = m_editor->TablSectionCtrl(other); shown && shown->Visible())
+                    EXPECT_EQ(shown->Selected(), other == band) << "band " << other;
+            EXPECT_EQ(gridValue(QStringLiteral("NAME")), made->Tag());
+            m_editor->Document().RunUndoAction(UndoActionUndo);
+            settle();
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // A click on the grey area beside the report ends an open in-place edit,
 // keeping its text, as the grid turns to the report.
 TEST_F(DesignWindowUseTest, AClickBesideTheReportEndsTheInPlaceEdit)
