@@ -233,14 +233,14 @@ public:
     // Page settings shown on a band belong to the report, grouping
     // properties to the whole group level, the rest to the band's section.
     QVariant SectionProps(int Index, const QString& sPropName);
-    // A group band still bearing the default name of a language ("Group
-    // header 1" and the like) takes the default name of the shown one. The
-    // names of the language before a switch (DefaultGroupBandNames read
-    // then) count as default names too.
-    void NameGroupBandInLanguage(int Index, const QStringList& formerDefaults = {});
-    // The default names of the first group header and footer in the shown
-    // language.
-    static QStringList DefaultGroupBandNames();
+    // A band still bearing its default name in the language before a switch
+    // (formerDefaults, DefaultBandNames read then) takes the default name of
+    // the shown one; a group band also when it bears the default name of
+    // another level ("Group header 1" and the like). A name the user gave
+    // stays.
+    void NameBandInLanguage(int Index, const QStringList& formerDefaults = {});
+    // The default name of each band in the shown language, by band number.
+    static QStringList DefaultBandNames();
     void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue);
 
     // --- The control property door ------------------------------------------
