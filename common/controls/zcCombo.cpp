@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 
 #include <utility>
@@ -26,7 +27,11 @@ zcCombo::zcCombo(QWidget* parent)
     setModel(m_model);
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    connect(this, &QComboBox::activated, this, [this](int) { emit Click(); });
+    connect(this, &QComboBox::activated, this, [this](int) {
+        m_chosenInOpenList = std::exchange(m_listJustClosed, false);
+        emit Click();
+        m_chosenInOpenList = false;
+    });
     // Only typing counts as a change; filling and SetText do not.
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { emit Change(); });
 }
@@ -211,6 +216,10 @@ void zcCombo::focusOutEvent(QFocusEvent* event)
 
 void zcCombo::hidePopup()
 {
+    if (view()->isVisible()) {
+        m_listJustClosed = true;
+        QTimer::singleShot(0, this, [this] { m_listJustClosed = false; });
+    }
     QComboBox::hidePopup();
     // A list closed without handing the focus back lost it for the box.
     if (std::exchange(m_focusInList, false) && !hasFocus())

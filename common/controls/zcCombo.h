@@ -58,6 +58,11 @@ public:
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool enabled) { setEnabled(enabled); }
 
+    // While Click is handled: whether the entry was chosen in the open
+    // list, the user's last word on it, rather than stepped to with the
+    // arrow keys or the wheel over the closed box.
+    bool ChosenInOpenList() const { return m_chosenInOpenList; }
+
 signals:
     // The text was changed by typing.
     void Change();
@@ -85,4 +90,8 @@ private:
     QString m_columnWidths;
     // The keyboard focus went into the open list.
     bool m_focusInList = false;
+    // The list closed in this turn of the event loop; a choice in it comes
+    // right after.
+    bool m_listJustClosed = false;
+    bool m_chosenInOpenList = false;
 };

@@ -270,7 +270,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
                 goOn([&] { shown = vb::CBool(sectionValue(section, "IsGroup")); });
         }
         if (shown) {
-            goOn([&] { m_document.NameGroupBandInLanguage(i); });
+            goOn([&] { m_document.NameBandInLanguage(i); });
             goOn([&] { band->SetCaption(WindowServices::SectionDescription(i, sectionValue(section, "ValueSource"))); });
             goOn([&] { band->SetSectionName(vb::CStr(sectionValue(section, "Name"))); });
             goOn([&] {

@@ -270,11 +270,18 @@ void frmReportEditor::picTabStopGotFocus()
     }
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkTab)) {
         m_tools->Selection().SelectControls(false, -1);
-        if (m_picPageForm->isVisible())
-            m_picPageForm->setFocus();
-        else
-            m_picForm->setFocus();
+        TakeKeyboard();
     }
+}
+
+void frmReportEditor::TakeKeyboard()
+{
+    // Over the preview the window itself takes the keys.
+    QWidget* surface = m_picPageForm->isVisible() ? m_picPageForm : m_picForm;
+    if (surface->isVisible())
+        surface->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void frmReportEditor::picReportResized()

@@ -174,6 +174,9 @@ public:
     bool QueryUnload();
     int MousePointer() const { return m_mousePointer; }
 
+    // The keyboard goes to the surface of the view shown, so that the keys
+    // and the menus' shortcuts act on the report.
+    void TakeKeyboard();
     DesignSurface* picForm() const { return m_picForm; }
     DesignSurface* picReport() const { return m_picReport; }
     DesignSurface* picPageForm() const { return m_picPageForm; }

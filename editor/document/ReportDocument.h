@@ -164,9 +164,11 @@ public:
     // The type common to the selected controls: 0 when none is selected,
     // -1 when their types differ.
     qint32 SelectedControlType() const;
-    // The selected band while it is shown (its section exists and, for a
-    // group band, its grouping level is on); -1 when none.
+    // The selected band while it is shown; -1 when none.
     int SelectedBand() const;
+    // A band is shown while its section exists and, for a group band, while
+    // its grouping level is on; the page layout band always.
+    bool BandShown(int band) const;
 
     // --- The selection's mirror and what the mouse gestures read ----------
     // The engine's preview shows the selection through "HighLighted": a
@@ -231,14 +233,14 @@ public:
     // Page settings shown on a band belong to the report, grouping
     // properties to the whole group level, the rest to the band's section.
     QVariant SectionProps(int Index, const QString& sPropName);
-    // A group band still bearing the default name of a language ("Group
-    // header 1" and the like) takes the default name of the shown one. The
-    // names of the language before a switch (DefaultGroupBandNames read
-    // then) count as default names too.
-    void NameGroupBandInLanguage(int Index, const QStringList& formerDefaults = {});
-    // The default names of the first group header and footer in the shown
-    // language.
-    static QStringList DefaultGroupBandNames();
+    // A band still bearing its default name in the language before a switch
+    // (formerDefaults, DefaultBandNames read then) takes the default name of
+    // the shown one; a group band also when it bears the default name of
+    // another level ("Group header 1" and the like). A name the user gave
+    // stays.
+    void NameBandInLanguage(int Index, const QStringList& formerDefaults = {});
+    // The default name of each band in the shown language, by band number.
+    static QStringList DefaultBandNames();
     void SetSectionProps(int Index, const QString& sPropName, const QVariant& vNewValue);
 
     // --- The control property door ------------------------------------------
@@ -325,7 +327,8 @@ public:
     // Makes a control of each "control" element of the text, in band target
     // (-1: each in the band it was copied from); a taken name is replaced
     // by a new one, a control sticking out on the right is moved in. An
-    // element the engine refuses is skipped. Each control is told
+    // element whose band the report does not show, or that the engine
+    // refuses, is skipped without a word. Each control is told
     // (ControlAdded) and recorded in the current undo group; the new
     // names in order.
     QStringList PasteControls(const QString& text, int target);

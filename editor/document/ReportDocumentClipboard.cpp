@@ -5,6 +5,7 @@
 
 #include "editor/document/ReportDocument.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -88,6 +89,11 @@ QStringList ReportDocument::PasteControls(const QString& text, int target)
         goOn([&] {
             const int type = numberAttribute(node, "controltype");
             const int band = target == -1 ? numberAttribute(node, "sectiontype") : target;
+            // A control copied from a band this report lacks (a group level
+            // it does not have) has nowhere to go, nor has one of a type the
+            // engine does not know: the rest is pasted.
+            if (!BandShown(band) || !engine::isKnownControlType(type))
+                return;
             QString name = UtilityGlobal::GetXmlAttribute(node, QStringLiteral("name"));
             if (name.isEmpty() || !m_report->IsUniqueName(name))
                 name = m_report->NewControlName(type);

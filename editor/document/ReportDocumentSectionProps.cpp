@@ -95,36 +95,41 @@ QVariant ReportDocument::SectionProps(int Index, const QString& sPropName)
     return result;
 }
 
-QStringList ReportDocument::DefaultGroupBandNames()
+QStringList ReportDocument::DefaultBandNames()
 {
     QStringList names;
-    for (const char* band : {"section_2", "section_22"}) {
-        const QString name =
-            Globals::GetCatalogAttribute(QStringLiteral("proplist"), QLatin1String(band), QStringLiteral("desc"));
-        if (!name.isEmpty())
-            names << name;
-    }
+    for (int band = 0; band < engine::SectionCount; ++band)
+        names << Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band),
+                                              QStringLiteral("desc"));
     return names;
 }
 
-void ReportDocument::NameGroupBandInLanguage(int Index, const QStringList& formerDefaults)
+void ReportDocument::NameBandInLanguage(int Index, const QStringList& formerDefaults)
 {
     engine::ReportSection* section = m_report ? m_report->Sections()->Item(Index) : nullptr;
     if (!section)
         return;
-    QStringList patterns = DefaultGroupBandNames();
-    if (patterns.isEmpty())
+    const QStringList defaults = DefaultBandNames();
+    const QString shown = defaults.value(Index);
+    if (shown.isEmpty())
         return;
-    patterns << formerDefaults;
     const QString name = vb::CStr(section->GetProperty(QStringLiteral("Name"), false));
-    const bool isDefault = std::any_of(patterns.begin(), patterns.end(), [&](QString pattern) {
-        return vb::Like(name, pattern.replace(QLatin1Char('1'), QStringLiteral("#*")));
-    });
-    if (!isDefault)
-        return;
-    const QString shown =
-        Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(Index), QStringLiteral("desc"));
-    if (shown == name)
+    bool isDefault = false;
+    if (engine::isGroupSection(Index)) {
+        // Group bands move between levels: any level's default name of
+        // either language counts.
+        QStringList patterns;
+        for (const QStringList* names : {&defaults, &formerDefaults})
+            for (const int first : {int(engine::SectionFirstGroupHeader), int(engine::SectionLastGroupFooter)})
+                if (!names->value(first).isEmpty())
+                    patterns << names->value(first);
+        isDefault = std::any_of(patterns.begin(), patterns.end(), [&](QString pattern) {
+            return vb::Like(name, pattern.replace(QLatin1Char('1'), QStringLiteral("#*")));
+        });
+    } else {
+        isDefault = !formerDefaults.value(Index).isEmpty() && name == formerDefaults.value(Index);
+    }
+    if (!isDefault || shown == name)
         return;
     section->SetProperty(QStringLiteral("Name"), false, shown);
     noteBand(Index);
@@ -313,15 +318,11 @@ bool ReportDocument::setBandProperty(int Index, const QString& sPropName, QVaria
     return rebuild;
 }
 
-// A band is shown while its section exists and, for a group band, while its
-// grouping level is on; the page layout band always.
 bool ReportDocument::growSectionToFit(int Index)
 {
+    if (!BandShown(Index))
+        return false;
     engine::ReportSection* section = m_report->Sections()->Item(Index);
-    if (!section)
-        return false;
-    if (engine::isGroupSection(Index) && !vb::CBool(section->GetProperty(QStringLiteral("IsGroup"), false)))
-        return false;
     const qint32 need = section->MinHeight();
     if (vb::CLng(section->GetProperty(QStringLiteral("Height"), false)) >= need)
         return false;

@@ -179,10 +179,13 @@ qint32 ReportDocument::SelectedControlType() const
 int ReportDocument::SelectedBand() const
 {
     const int band = m_selection.Band();
+    return BandShown(band) ? band : -1;
+}
+
+bool ReportDocument::BandShown(int band) const
+{
     engine::ReportSection* section = band >= 0 && m_report ? m_report->Sections()->Item(band) : nullptr;
     if (!section)
-        return -1;
-    if (band != LayoutBand && engine::isGroupSection(band) && !vb::CBool(section->GetProperty(QStringLiteral("IsGroup"), false)))
-        return -1;
-    return band;
+        return false;
+    return band == LayoutBand || !engine::isGroupSection(band) || vb::CBool(section->GetProperty(QStringLiteral("IsGroup"), false));
 }

@@ -149,7 +149,7 @@ void DropHandler::oleDrop(int Index, const QMimeData* Data, int& Effect, int Shi
     // A drop is a user action of its own: one undo takes it away, and
     // nothing done before.
     goOn([&] { m_window.InitNewUndoGroup(); });
-    goOn([&] { m_tools.Selection().SelectControls(false, -1); });
+    goOn([&] { m_tools.Selection().SelectBandForNewControl(Index); });
     ReportDocument::DroppedControl drop;
     drop.band = Index;
     drop.type = choice.controlType;

@@ -103,7 +103,7 @@ void DropHandler::panelDrop(int Index, const QMimeData* Data, int& Effect, float
         const DrawingHidden hidden(m_window, false);
         goOn([&] { m_window.InitNewUndoGroup(); });
         goOn([&] { m_window.AddUndoCommand(1, QString(), Index, QStringLiteral("Height"), heightBefore, 0); });
-        goOn([&] { m_tools.Selection().SelectControls(false, -1); });
+        goOn([&] { m_tools.Selection().SelectBandForNewControl(Index); });
         if (source == fields)
             dropFields(Index, fields, x, y);
         else

@@ -108,10 +108,7 @@ void InsertTool::releaseInsert(int Index)
         properties.emplace_back(QStringLiteral("Width"), m_tools.Arrange().GridPosition(width, interaction::GridHorizontal));
         properties.emplace_back(QStringLiteral("Height"), m_tools.Arrange().GridPosition(height, interaction::GridVertical));
     });
-    goOn([&] { m_tools.Selection().SelectControls(false, -1); });
-    // As a click on a control does, the insert chooses the new control's
-    // band: no other band stays selected for the grid to show.
-    goOn([&] { m_tools.Selection().SelectSectionBand(false, Index); });
+    goOn([&] { m_tools.Selection().SelectBandForNewControl(Index); });
     // The document makes the control; its design control comes selected.
     TablControl* control = nullptr;
     goOn([&] {

@@ -320,6 +320,14 @@ void SelectionTool::SelectControlByName(const QString& Name)
     goOn([&] { m_window.Services().UpdateEditMenu(); });
 }
 
+void SelectionTool::SelectBandForNewControl(int Index)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectBandForNewControl"));
+    goOn([&] { SelectControls(false, -1); });
+    // No other band stays marked for the grid to show.
+    goOn([&] { SelectSectionBand(false, Index); });
+}
+
 void SelectionTool::SelectSectionAndShow(int Index)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SelectSectionAndShow"));

@@ -29,6 +29,9 @@ public:
     // Likewise for the bands (a hidden band is never selected); a band of
     // the other view switches the view.
     void SelectSectionBand(bool bInvert, int iIndex);
+    // No control selected and band Index alone marked: where a new control
+    // is made (drawn, dropped), as a click on it would mark its band.
+    void SelectBandForNewControl(int Index);
     // Filled grab handles for the reference control, hollow for the others.
     void MarkLastSelectedControl();
     // Selects (bSelect) or deselects every control of the shown view whose

@@ -40,7 +40,7 @@ void syncActiveWindow(ReportEditorHost& host, ViewState& state)
         host.SetExpressionEditorEnabled(false); // nothing to edit an expression of
         return;
     }
-    UtilityGlobal::SetFocusTo(editor->picReport());
+    editor->TakeKeyboard();
     editor->update();
     state.preview = editor->PreviewVisible();
     state.layout = editor->IsLayoutView();

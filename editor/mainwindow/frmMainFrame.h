@@ -467,6 +467,12 @@ private:
     // a box compares with: unchanged, nothing is written or refused. The
     // texts before the command state's update tell what it changed.
     void keepShownFonts(const QString& nameBefore, const QString& sizeBefore);
+    // A font box's typed text written, unless it is what the box showed
+    // (nothing to write); false when it was refused.
+    bool takeTypedFontName();
+    bool takeTypedFontSize();
+    // The active report window's design surface takes the keyboard.
+    void giveKeyboardToReport();
     // Typed text that is no font size: the box shows the saved size again.
     void refuseFontSize();
     void refuseFontName();

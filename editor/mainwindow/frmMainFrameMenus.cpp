@@ -56,10 +56,9 @@ void frmMainFrame::BuildMenu()
 void frmMainFrame::SetLanguage(int LanguageId)
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SetLanguage"));
-    // Group bands that bear the old language's default names take the new
-    // one's, as at opening.
-    QStringList formerGroupNames;
-    goOn([&] { formerGroupNames = ReportDocument::DefaultGroupBandNames(); });
+    // Bands that bear the old language's default names take the new one's.
+    QStringList formerBandNames;
+    goOn([&] { formerBandNames = ReportDocument::DefaultBandNames(); });
     goOn([&] { TheApplication().SetLanguage(qint16(LanguageId)); });
     goOn([&] {
         // The switch runs from a menu item's own click: keep the switches
@@ -88,8 +87,7 @@ void frmMainFrame::SetLanguage(int LanguageId)
             if (!editor->Document().Report())
                 return;
             for (int band = 0; band < engine::SectionCount; ++band)
-                if (engine::isGroupSection(band))
-                    editor->Document().NameGroupBandInLanguage(band, formerGroupNames);
+                editor->Document().NameBandInLanguage(band, formerBandNames);
             editor->ReorgSections(-1);
         });
     goOn([&] {

@@ -125,11 +125,24 @@ void frmMainFrame::connectFontBoxes()
     connect(m_cboFontSize, &zcCombo::GotFocus, this, [this] { m_savedFontSize = fontSizeOf(m_cboFontSize->currentText()).value_or(0); });
     connect(m_cboFontSize, &zcCombo::LostFocus, this, &frmMainFrame::cboFontSize_LostFocus);
     // Enter takes a typed text that is no entry of the list as leaving the
-    // box does: written, or refused with the reason.
+    // box does: written, or refused with the reason. Taken, the keyboard
+    // goes back to the report, as a choice in the open list sends it.
     if (QLineEdit* typed = m_cboFontName->lineEdit())
-        connect(typed, &QLineEdit::returnPressed, this, &frmMainFrame::cboFontName_LostFocus);
+        connect(typed, &QLineEdit::returnPressed, this, [this] {
+            if (takeTypedFontName())
+                giveKeyboardToReport();
+        });
     if (QLineEdit* typed = m_cboFontSize->lineEdit())
-        connect(typed, &QLineEdit::returnPressed, this, &frmMainFrame::cboFontSize_LostFocus);
+        connect(typed, &QLineEdit::returnPressed, this, [this] {
+            if (takeTypedFontSize())
+                giveKeyboardToReport();
+        });
+}
+
+void frmMainFrame::giveKeyboardToReport()
+{
+    if (frmReportEditor* editor = activeEditor())
+        editor->TakeKeyboard();
 }
 
 void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value)
@@ -150,23 +163,31 @@ void frmMainFrame::cboFontName_Click()
     }
     writeFontChoice(QStringLiteral("FONTNAME"), QStringLiteral("FontName"), *name);
     m_savedFontName = *name;
+    if (m_cboFontName->ChosenInOpenList())
+        giveKeyboardToReport();
 }
 
 void frmMainFrame::cboFontName_LostFocus()
 {
+    takeTypedFontName();
+}
+
+bool frmMainFrame::takeTypedFontName()
+{
     const QString typed = m_cboFontName->currentText();
     if (typed == m_savedFontName)
-        return;
+        return true;
     const std::optional<QString> name = Globals::FontNameFromText(typed);
     if (!name) {
         refuseFontName();
-        return;
+        return false;
     }
     m_properties.SetProperties(QStringLiteral("FONTNAME"), *name);
     // The box spells the name as the list does.
     if (*name != typed)
         m_cboFontName->setCurrentText(*name);
     m_savedFontName = *name;
+    return true;
 }
 
 void frmMainFrame::cboFontSize_Click()
@@ -178,19 +199,27 @@ void frmMainFrame::cboFontSize_Click()
     }
     writeFontChoice(QStringLiteral("FONTSIZE"), QStringLiteral("FontSize"), *size);
     m_savedFontSize = *size;
+    if (m_cboFontSize->ChosenInOpenList())
+        giveKeyboardToReport();
 }
 
 void frmMainFrame::cboFontSize_LostFocus()
 {
+    takeTypedFontSize();
+}
+
+bool frmMainFrame::takeTypedFontSize()
+{
     const std::optional<qint16> size = fontSizeOf(m_cboFontSize->currentText());
     if (size == m_savedFontSize)
-        return;
+        return true;
     if (!size || *size == 0) {
         refuseFontSize();
-        return;
+        return false;
     }
     m_properties.SetProperties(QStringLiteral("FONTSIZE"), *size);
     m_savedFontSize = *size;
+    return true;
 }
 
 void frmMainFrame::keepShownFonts(const QString& nameBefore, const QString& sizeBefore)

@@ -179,10 +179,24 @@ void frmMainFrame::ConnectStructureViews()
     tree->SetWindowSource(source);
 
     StructureEvents& events = structure->Events();
-    connect(m_ctlStruct, &StructureSelection::SelectReport, this, [&events] { events.SelectReport(); });
-    connect(m_ctlStruct, &StructureSelection::SelectControl, this, [&events](const QString& name) { events.SelectControl(name); });
-    connect(m_ctlStruct, &StructureSelection::SelectGroup, this, [&events](qint16 group) { events.SelectGroup(group); });
-    connect(m_ctlStruct, &StructureSelection::SelectSection, this, [&events](qint32 type) { events.SelectSection(type); });
+    // What the selector picked is selected on the report, which takes the
+    // keyboard; Enter in its box then hands it on to the grid's row.
+    connect(m_ctlStruct, &StructureSelection::SelectReport, this, [this, &events] {
+        events.SelectReport();
+        giveKeyboardToReport();
+    });
+    connect(m_ctlStruct, &StructureSelection::SelectControl, this, [this, &events](const QString& name) {
+        events.SelectControl(name);
+        giveKeyboardToReport();
+    });
+    connect(m_ctlStruct, &StructureSelection::SelectGroup, this, [this, &events](qint16 group) {
+        events.SelectGroup(group);
+        giveKeyboardToReport();
+    });
+    connect(m_ctlStruct, &StructureSelection::SelectSection, this, [this, &events](qint32 type) {
+        events.SelectSection(type);
+        giveKeyboardToReport();
+    });
     connect(tree, &StructureControl::SelectReport, this, [&events] { events.SelectReport(); });
     connect(tree, &StructureControl::SelectControl, this, [&events](const QString& name) { events.SelectControl(name); });
     connect(tree, &StructureControl::SelectGroup, this, [&events](qint16 group) { events.SelectGroup(group); });

@@ -84,6 +84,11 @@ PropertyCommitResult PropertyGridView::changeProperty(QWidget* editor)
     return m_model.ChangeProperty(editedValue(editor));
 }
 
+bool PropertyGridView::refusalTold(const QWidget* editor) const
+{
+    return editor && editor == m_refusedEditor && editedValue(editor).Text == m_refusedText;
+}
+
 bool PropertyGridView::commit(QWidget* editor)
 {
     const PropertyCommitResult result = changeProperty(editor);
@@ -95,6 +100,10 @@ bool PropertyGridView::commit(QWidget* editor)
     }
     if (result.Refused()) {
         tellRefusal(result);
+        if (result.KeepsText) {
+            m_refusedEditor = editor;
+            m_refusedText = editedValue(editor).Text;
+        }
         return !result.KeepsText;
     }
     return true;
@@ -254,9 +263,10 @@ void PropertyGridView::CommitPropertyEdit()
 {
     if (m_propertyEditDirty) {
         // A refused value is told; a failing write is left to the log, as
-        // the editors close now anyway.
+        // the editors close now anyway. A text refused already (Enter kept
+        // it to be put right) is dropped without a second word.
         for (QWidget* editor : std::initializer_list<QWidget*>{m_cboProperty, m_txtProperty, m_cliProperty}) {
-            if (!editor->isVisible())
+            if (!editor->isVisible() || refusalTold(editor))
                 continue;
             const PropertyCommitResult result = changeProperty(editor);
             if (result.Refused())

@@ -94,6 +94,7 @@ void PropertyGridView::ShowPropertyEditor(bool selectAll, bool setFocus)
         }
         // Filling raised change events; every editor opens clean.
         m_propertyEditDirty = false;
+        m_refusedEditor = nullptr;
     } catch (const vb::Error& error) {
         Globals::LogProcError(QStringLiteral("frmMainFrame.ShowPropertyEditor"), error);
     }

@@ -164,6 +164,9 @@ private:
     // Commits the editor's value: false when its text stays to be put
     // right (a failure, or a refusal that keeps the text).
     bool commit(QWidget* editor);
+    // The editor still holds the text whose refusal was told last since it
+    // opened.
+    bool refusalTold(const QWidget* editor) const;
     void textBoxKeyDown(int& keyCode, int shift);
     void textBoxKeyPress(int& keyAscii);
     void comboKeyDown(int& keyCode, int shift);
@@ -218,6 +221,9 @@ private:
     zcXPButton* m_cmdArrow = nullptr;
 
     bool m_propertyEditDirty = false;
+    // The editor and the text of the last refusal told while it is open.
+    const QWidget* m_refusedEditor = nullptr;
+    QString m_refusedText;
     bool m_colorDropDownOpening = false;
     // What the open colour list writes to.
     ColorTarget m_colorTarget;

@@ -21,6 +21,8 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QHeaderView>
 
 #include <cmath>
@@ -164,9 +166,19 @@ void frmLinkReports::SizeLinkColumns()
     ListView* links = m_lists[2];
     const int half = int((links->WidthTwips() - MiddleColumnTwips) / 2);
     links->SetColumnWidthPixels(0, int(std::lround(half / (vb::pixelsToTwips(1)))));
-    // The text's width, with the cell's own margins so that it is not cut.
+    // The width a cell holding the mark takes, margins and all, as the
+    // view measures it: the rows are added later too, after the dialog
+    // opened without links.
+    QStyleOptionViewItem cell;
+    cell.initFrom(links);
+    cell.font = links->font();
+    cell.fontMetrics = QFontMetrics(cell.font);
+    cell.features = QStyleOptionViewItem::HasDisplay;
+    cell.text = LinkMark;
+    cell.displayAlignment = Qt::AlignCenter;
+    const int markWidth = links->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), links).width();
     links->resizeColumnToContents(1);
-    links->SetColumnWidthPixels(1, std::max(links->ColumnWidthPixels(1), QFontMetrics(font()).horizontalAdvance(LinkMark)));
+    links->SetColumnWidthPixels(1, std::max(links->ColumnWidthPixels(1), markWidth));
     links->SetColumnWidthPixels(2, m_lists[1]->width());
 }
 

@@ -52,6 +52,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -385,6 +386,79 @@ TEST_F(DesignWindowUseTest, ALibraryObjectLandsAsPressedWithItsSizeInCentimetres
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
+// Whatever is dropped on a band (an object of the library, a field of the
+// field list, a text from another program), the band it lands in is the
+// one marked, as after a click on the new control, and no other band stays
+// marked; the grid shows the new control.
+TEST_F(DesignWindowUseTest, ADropMarksTheBandItLandsIn)
+{
+    showPages(8);
+    QTreeWidget* library = m_main->sidePanel()->tvwObjectList();
+    // A library entry made of one of the report's controls.
+    m_editor->Tools().Selection().SelectControls(false, indexOf(*m_editor, QStringLiteral("Datum")));
+    sidepanel::ObjectLibraryPage* page = m_main->sidePanel()->objectLibraryPage();
+    page->ButtonClick(QStringLiteral("ADDGRP"));
+    QTreeWidgetItem* folder = library->currentItem();
+    ASSERT_TRUE(folder);
+    library->closePersistentEditor(folder);
+    page->NodeClick(folder);
+    page->ButtonClick(QStringLiteral("ADD"));
+    ASSERT_EQ(folder->childCount(), 1);
+    QTreeWidget* fields = m_main->sidePanel()->lvwFieldList();
+    if (fields->topLevelItemCount() == 0)
+        m_main->sidePanel()->ShowFieldList(m_editor);
+    ASSERT_GE(fields->topLevelItemCount(), 1);
+    const struct {
+        const char* what;
+        std::function<QMimeData*()> data;
+    } drops[] = {
+        {"a library entry", [&] {
+             library->setCurrentItem(folder->child(0));
+             return interaction::SidePanelDragData(library);
+         }},
+        {"a field", [&] {
+             fields->clearSelection();
+             fields->topLevelItem(0)->setSelected(true);
+             return interaction::SidePanelDragData(fields);
+         }},
+        {"a text from another program", [] {
+             auto* data = new QMimeData;
+             data->setText(QStringLiteral("Von draußen"));
+             return data;
+         }},
+    };
+    for (const auto& drop : drops) {
+        for (const int band : {int(engine::SectionDetail), 2, int(engine::SectionReportFooter)}) {
+            SCOPED_TRACE(std::string(drop.what) + " on band " + std::to_string(band));
+            // A control of the report header selected first: its band is marked.
+            clickControl(indexOf(*m_editor, QStringLiteral("Titel")));
+            ASSERT_EQ(m_editor->SelectedSection(), 0);
+            const int before = m_editor->TablCtlUBound();
+            std::unique_ptr<QMimeData> data(drop.data());
+            QWidget* area = m_editor->TablSectionCtrl(band)->SectionArea();
+            const QPoint at(40, 3);
+            QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(area, &enter);
+            QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(area, &dropped);
+            QCoreApplication::processEvents();
+            settle();
+            ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
+            const TablControl* made = m_editor->TablCtl(before + 1);
+            ASSERT_TRUE(made->Selected());
+            EXPECT_EQ(made->SectionType(), band);
+            EXPECT_EQ(m_editor->SelectedSection(), band);
+            for (int other = 0; other <= engine::SectionReportFooter; ++other)
+                if (const SectionControl* shown = m_editor->TablSectionCtrl(other); shown && shown->Visible())
+                    EXPECT_EQ(shown->Selected(), other == band) << "band " << other;
+            EXPECT_EQ(gridValue(QStringLiteral("NAME")), made->Tag());
+            m_editor->Document().RunUndoAction(UndoActionUndo);
+            settle();
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // A click on the grey area beside the report ends an open in-place edit,
 // keeping its text, as the grid turns to the report.
 TEST_F(DesignWindowUseTest, AClickBesideTheReportEndsTheInPlaceEdit)
@@ -621,6 +695,68 @@ TEST_F(DesignWindowUseTest, ARefusedFontSizeIsToldInEveryPlaceItIsTyped)
         EXPECT_TRUE(m_dialogs.calls[0].args.value(0).toString().contains(QChar(0x2068) + typed + QChar(0x2069)));
         EXPECT_EQ(box->GetProperty(QStringLiteral("FontSize")), before);
     }
+}
+
+// A typed value refused with Enter stays in its editor to be put right; the
+// refusal is told once: neither the next menu command nor a click on the
+// design window tells it a second time as it closes the editor, and the
+// report keeps its value.
+TEST_F(DesignWindowUseTest, ARefusalIsToldOnce)
+{
+    m_main->SetLanguage(1);
+    const int textBox = indexOf(*m_editor, QStringLiteral("Summe"));
+    ASSERT_GT(textBox, 0);
+    engine::ReportControl* box = m_editor->Document().Report()->Controls()->Item(QStringLiteral("Summe"));
+    // The page-setup dialog is cancelled as soon as it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    closer.start(10);
+    const struct {
+        const char* what;
+        std::function<void()> next;
+    } nexts[] = {
+        {"File, Page setup", [&] { m_main->mnuMain()->Item(QStringLiteral("FILE|SETUP")).Action()->trigger(); }},
+        {"a click on another control", [&] { clickInWindow(middleOf(*m_editor, indexOf(*m_editor, QStringLiteral("Titel")))); }},
+        {"a click on the grey area", [&] {
+             QWidget* surface = m_editor->TablSectionCtrl(24)->parentWidget();
+             clickInWindow(surface->mapTo(m_main.get(), QPoint(40, m_editor->TablSectionCtrl(24)->geometry().bottom() + 12)));
+         }},
+    };
+    const struct {
+        const char* row;
+        const char* property;
+        const char* typed;
+    } rows[] = {{"FONTSIZE", "FontSize", "0.6"}, {"LEFT", "Left", "abc"}, {"FORECOLOR", "ForeColor", "xyz"}};
+    for (const auto& row : rows) {
+        for (const auto& next : nexts) {
+            SCOPED_TRACE(std::string(row.row) + ", then " + next.what);
+            // The main window is active again after a dialog.
+            m_main->activateWindow();
+            (void)QTest::qWaitForWindowActive(m_main.get());
+            clickInWindow(middleOf(*m_editor, textBox));
+            settle();
+            const QVariant before = box->GetProperty(QLatin1String(row.property));
+            ASSERT_TRUE(clickGridValue(QLatin1String(row.row)));
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && m_main->fraProps()->isAncestorOf(editor));
+            m_dialogs.calls.clear();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QLatin1String(row.typed));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(m_dialogs.calls.size(), 1u) << "refused";
+            next.next();
+            settle();
+            EXPECT_EQ(m_dialogs.calls.size(), 1u) << m_dialogs.calls.back().args.value(0).toString().toStdString();
+            EXPECT_EQ(box->GetProperty(QLatin1String(row.property)), before);
+            EXPECT_FALSE(m_main->InPlaceEditorShown());
+            m_main->HidePropertyEditors(false);
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
 }
 
 // A choice in a list row of the grid (for a control, a band and the report)

@@ -35,6 +35,8 @@
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureControl.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/catalog/PropertyCatalog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -244,6 +246,55 @@ protected:
         QApplication::processEvents();
     }
 };
+
+// A report made in one language and shown in the other: every band the
+// structure tree names reads in the language chosen, those the report was
+// made with as those of a grouping level added after the switch; a name
+// the user gave a band stays as it is.
+TEST_F(LanguageTest, TheStructureTreeNamesTheBandsInTheLanguageChosen)
+{
+    for (const int made : {2, 1}) {
+        const int shown = 3 - made;
+        SCOPED_TRACE("made in " + std::to_string(made) + ", shown in " + std::to_string(shown));
+        chooseLanguage(made);
+        bool checked = false, cancel = false;
+        QString tag;
+        m_main->ExecuteCommand(QStringLiteral("NEW"), checked, cancel, tag);
+        settle();
+        frmReportEditor* editor = m_main->ActiveReportEditor();
+        ASSERT_TRUE(editor);
+        editor->Document().SetSectionProps(engine::SectionPageFooter, QStringLiteral("Name"), QStringLiteral("Fußzeile Spezial"));
+        chooseLanguage(shown);
+        SidePanel* panel = m_main->sidePanel();
+        m_main->PropertyModel().FillGroupList(-1);
+        clickToolbar(panel->tlbGroups(), "ADD");
+        settle();
+        bool add = true, force = true, replace = false;
+        m_main->SetPanelPages(32, add, force, replace);
+        m_main->PropertyModel().RefreshProperties(false, -1);
+        StructureControl* structure = m_main->stcControls();
+        TreeView* tree = structure->tvwStruct(structure->CurrentTreeIndex());
+        QStringList names;
+        int sections = 0;
+        for (int band = 0; band < engine::SectionCount; ++band) {
+            Node* node = tree->Nodes().Find(QStringLiteral("S%1").arg(band));
+            if (!node)
+                continue;
+            ++sections;
+            const QString expected = band == engine::SectionPageFooter
+                ? QStringLiteral("Fußzeile Spezial")
+                : Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band), QStringLiteral("desc"));
+            EXPECT_EQ(node->Text(), expected) << "band " << band;
+            names << node->Text();
+        }
+        EXPECT_GE(sections, 8) << "page layout, five fixed bands, a group header and footer";
+        const QStringList foreign = foreignWords(names, shown);
+        EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
+        editor->Document().Report()->SetChanged(false);
+        ASSERT_TRUE(editor->QueryUnload());
+        settle();
+    }
+}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,42 @@ TEST_F(LinkReportsTest, Picture)
     if (!qEnvironmentVariableIsEmpty("TABULON_PICTURES"))
         dialog.grab().save(qEnvironmentVariable("TABULON_PICTURES") + QStringLiteral("/links.png"));
     EXPECT_GT(dialog.lvwFieldList(2)->ColumnWidthPixels(1), QFontMetrics(dialog.font()).horizontalAdvance(QStringLiteral("<->")));
+}
+
+// The middle column shows "<->" whole on every link row: the rows the
+// dialog opens with and a row added with the mouse after it opened without
+// links, whose column was sized before it had a row. The view's own measure
+// of the column's text is what the column must hold.
+TEST_F(LinkReportsTest, TheLinkMarkShowsWhole)
+{
+    const auto clickRow = [](ListView* list, const QString& name) {
+        QTreeWidgetItem* row = list->ListItems().Item(name);
+        ASSERT_TRUE(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    };
+    for (const bool opensWithLinks : {true, false}) {
+        SCOPED_TRACE(opensWithLinks ? "opened with links" : "a link added");
+        frmLinkReports links(nullptr);
+        fill(links.lvwFieldList(0), {{"ID", "Long"}, {"Name", "Text"}});
+        fill(links.lvwFieldList(1), {{"OrderID", "Long"}, {"CustName", "Text"}});
+        // As the program opens it: links set and columns sized before it shows.
+        links.SetLinks(opensWithLinks ? QStringLiteral("Name") : QString(), opensWithLinks ? QStringLiteral("CustName") : QString());
+        links.SizeLinkColumns();
+        links.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&links));
+        if (!opensWithLinks) {
+            clickRow(links.lvwFieldList(0), QStringLiteral("ID"));
+            clickRow(links.lvwFieldList(1), QStringLiteral("OrderID"));
+            ASSERT_TRUE(links.cmdAdd()->isEnabled());
+            QTest::mouseClick(links.cmdAdd(), Qt::LeftButton);
+        }
+        ListView* list = links.lvwFieldList(2);
+        ASSERT_EQ(list->ListItems().Count(), 1);
+        EXPECT_EQ(list->ListItems().Item(1)->SubItems(1), QStringLiteral("<->"));
+        EXPECT_GE(list->columnWidth(1), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(1));
+        if (!qEnvironmentVariableIsEmpty("TABULON_PICTURES"))
+            links.grab().save(qEnvironmentVariable("TABULON_PICTURES") + QStringLiteral("/links-%1.png").arg(opensWithLinks));
+    }
 }
 
 } // namespace
