@@ -232,6 +232,9 @@ private:
     void notePicturesNotShown(const PicturesNotShown& note);
     static QString picturesNotShownText(const QList<PicturesNotShown>& notes);
     QList<PicturesNotShown> m_picturesNotShown;
+    // Why reports opened without the pictures beside them, one sentence each.
+    void notePicturesLeftOut(const QString& why);
+    QStringList m_picturesLeftOut;
     // Reports that opened with values that did not fit their properties.
     struct BadValues {
         QString fileName;

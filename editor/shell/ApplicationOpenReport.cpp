@@ -27,7 +27,6 @@
 #include <QFileInfo>
 #include <QWidget>
 
-
 namespace {
 
 // One file has one window, however its path is written: symbolic links
@@ -172,6 +171,8 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
             // placeholders is told with the other news of the opening.
             if (const int notShown = window->ReportPicturesNotShown(); notShown > 0)
                 notePicturesNotShown({FileName, notShown});
+            if (const QString why = window->ReportPicturesLeftOut(); !why.isEmpty())
+                notePicturesLeftOut(why);
             if (const QStringList bad = window->ReportBadValues(); !bad.isEmpty())
                 noteBadValues({FileName, bad});
         }
@@ -349,6 +350,12 @@ void Application::notePicturesNotShown(const PicturesNotShown& note)
     m_picturesNotShown.append(note);
 }
 
+void Application::notePicturesLeftOut(const QString& why)
+{
+    Globals::WriteLog(QStringLiteral("Report opened without the pictures beside it: ") + why);
+    m_picturesLeftOut.append(why);
+}
+
 void Application::noteBadValues(const BadValues& note)
 {
     Globals::WriteLog(QStringLiteral("Report '%1' opened with %2 values that do not fit their properties: %3")
@@ -370,6 +377,16 @@ void Application::tellOpenFailures()
     if (!m_picturesNotShown.isEmpty()) {
         const QList<PicturesNotShown> notes = std::exchange(m_picturesNotShown, {});
         UtilityGlobal::ShowMessageBox(picturesNotShownText(notes), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                      Globals::ProgramFileDescription());
+    }
+    if (!m_picturesLeftOut.isEmpty()) {
+        // The engine's own sentences, each naming its report and the reason.
+        QStringList notes = std::exchange(m_picturesLeftOut, {});
+        if (notes.size() > FailuresNamed) {
+            notes.resize(FailuresNamed);
+            notes << QStringLiteral("...");
+        }
+        UtilityGlobal::ShowMessageBox(notes.join(QStringLiteral("\n\n")), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                       Globals::ProgramFileDescription());
     }
     if (!m_badValues.isEmpty()) {
