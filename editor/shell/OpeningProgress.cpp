@@ -57,8 +57,13 @@ bool OpeningProgress::Next(qsizetype index, const QString& fileName)
     m_dialog->setValue(int(std::min<qsizetype>(index, INT_MAX)));
     // The Cancel button's click and Escape.
     QCoreApplication::processEvents();
-    if (!m_dialog || !m_dialog->wasCanceled())
+    if (!m_dialog || !m_dialog->wasCanceled()) {
+        // No cancel is heard after the last file: the window goes before
+        // the batch's messages show.
+        if (index + 1 >= m_count)
+            delete m_dialog.data();
         return true;
+    }
     m_cancelled = true;
     Globals::WriteLog(QStringLiteral("Opening of %1 reports cancelled after %2; not opened: %3")
                           .arg(m_count)

@@ -337,6 +337,8 @@ protected:
             QApplication::setActiveWindow(shown);
             cancel(shown);
         });
+        // As it was: an earlier test of the process may have left it on.
+        const bool busyBefore = UtilityGlobal::IsBusyPointer();
         EXPECT_EQ(Start::Main(QStringList{QStringLiteral("-NOSPLASH")} + files), Start::MainResult::RunEventLoop);
 
         EXPECT_TRUE(overTheMainWindow);
@@ -347,7 +349,7 @@ protected:
         EXPECT_TRUE(m_main->isEnabled());
         EXPECT_FALSE(TheEditorSession().BatchOpening());
         EXPECT_EQ(openingProgress(), nullptr);
-        EXPECT_FALSE(UtilityGlobal::IsBusyPointer());
+        EXPECT_EQ(UtilityGlobal::IsBusyPointer(), busyBefore);
         EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty());
     }
 
@@ -369,6 +371,24 @@ TEST_F(FirstCopyStartTest, AClickOnCancelKeepsTheReportsAlreadyOpen)
 TEST_F(FirstCopyStartTest, EscapeKeepsTheReportsAlreadyOpen)
 {
     startCancelledBy([](QProgressDialog* progress) { QTest::keyClick(progress, Qt::Key_Escape); });
+}
+
+// The messages of a batch show once its progress window has gone.
+TEST_F(FirstCopyStartTest, TheBatchsMessagesShowWithoutItsProgressWindow)
+{
+    struct Recorder : UtilityGlobal::RecordingDialogProvider {
+        int messageBox(const QString& prompt, int buttons, const QString& title) override
+        {
+            progressBehind.append(openingProgress() != nullptr);
+            return RecordingDialogProvider::messageBox(prompt, buttons, title);
+        }
+        QList<bool> progressBehind;
+    } recorder;
+    const UtilityGlobal::ScopedDialogProvider scoped(&recorder);
+    QStringList files{sample(QStringLiteral("a.tlp")), sample(QStringLiteral("b.tlp")), broken(QStringLiteral("c.tlp"))};
+    EXPECT_EQ(Start::Main(QStringList{QStringLiteral("-NOSPLASH")} + files), Start::MainResult::RunEventLoop);
+    EXPECT_EQ(windows().size(), 2);
+    EXPECT_EQ(recorder.progressBehind, QList<bool>{false});
 }
 
 TEST_F(HandOverTest, AMinimisedWindowIsRestoredAfterTheOpening)
