@@ -259,6 +259,11 @@ public:
     // property's type, each as its element, attribute and text; those
     // properties read their defaults (and a save writes them so).
     const QStringList& badValues() const { return m_badValues; }
+    // Why the pictures beside the opened file (its side file) were left out,
+    // in the user's language: the side file is no regular file or too
+    // large. Empty when they were read or there are none.
+    const QString& picturesLeftOut() const { return m_picturesLeftOut; }
+    void setPicturesLeftOut(const QString& why) { m_picturesLeftOut = why; }
 
     // Engine side.
     const PropertyBag& properties() const;
@@ -318,6 +323,7 @@ private:
     // Decoded again when the page changes; its bytes never change.
     mutable ReportPicture m_picture;
     QStringList m_badValues;
+    QString m_picturesLeftOut;
     mutable PictureDecoder m_pictureDecoder;
 
     // One layout or output of the report. The outermost run starts the clock

@@ -73,6 +73,14 @@ bool ReportData::open(const QString& databasePath, QString& error)
         error = notAFile;
         return false;
     }
+    // So would one of the files SQLite opens beside the database: a journal
+    // left behind is opened to see whether it must be rolled back.
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        if (const QString notAFile = notAFileText(databasePath + QLatin1String(side)); !notAFile.isEmpty()) {
+            error = notAFile;
+            return false;
+        }
+    }
     if (databasePath.isEmpty() || !info.isFile()) {
         error = tr("The database \"%1\" does not exist.").arg(databasePath);
         return false;

@@ -129,6 +129,7 @@ Report* ReportEngine::OpenReport(const QString& fileName)
     }
     report->SetChanged(false);
     m_list.m_reports.push_back(report);
+    report->setPicturesLeftOut(leftOut);
     if (!leftOut.isEmpty())
         reportError(errPicturesNotShown, leftOut);
     // Opened, but not all of it can be shown: said once, here.

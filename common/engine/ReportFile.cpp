@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -195,6 +197,26 @@ bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, Load
         return false;
     }
     return true;
+}
+
+QString findFileIgnoringCase(const QString& folder, const QStringList& names, qsizetype maxEntries, qsizetype* read)
+{
+    QString found;
+    qsizetype foundRank = names.size();
+    qsizetype entries = 0;
+    for (QDirIterator it(folder, QDir::Files); entries < maxEntries && foundRank > 0 && it.hasNext(); ++entries) {
+        const QString file = it.nextFileInfo().fileName();
+        for (qsizetype rank = 0; rank < foundRank; ++rank) {
+            if (file.compare(names.at(rank), Qt::CaseInsensitive) == 0) {
+                found = QDir(folder).filePath(file);
+                foundRank = rank;
+                break;
+            }
+        }
+    }
+    if (read)
+        *read = entries;
+    return found;
 }
 
 bool loadReportFile(Report& report, const QString& path, LoadFailure& failure, QString* notice)

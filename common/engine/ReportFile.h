@@ -39,6 +39,15 @@ bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailur
 // The whole of such a file, within the same bound.
 bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, LoadFailure& failure);
 
+// Entries of a folder read at most when a file is looked for ignoring case.
+constexpr qsizetype MaxFolderEntriesSearched = 10000;
+// The path of the file in `folder` whose name is one of `names` ignoring
+// case (an earlier name before a later one), or "" when none is. At most
+// `maxEntries` entries of the folder are read, so a huge folder is not
+// listed whole; `read`, when given, takes how many were.
+QString findFileIgnoringCase(const QString& folder, const QStringList& names,
+                             qsizetype maxEntries = MaxFolderEntriesSearched, qsizetype* read = nullptr);
+
 // `notice`, when given, takes what was left out of an opened report (its
 // side file, when that is no regular file or too large).
 bool loadReportFile(Report& report, const QString& path, LoadFailure& failure, QString* notice = nullptr);

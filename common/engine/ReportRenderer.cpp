@@ -9,6 +9,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportExpressionEvaluator.h"
+#include "common/engine/ReportFile.h"
 #include "common/engine/ReportRendererControls.h"
 #include "common/engine/ReportSection.h"
 
@@ -419,14 +420,8 @@ QString subReportFile(const Report& report, const QString& source)
     QStringList names{wanted.fileName()};
     if (wanted.suffix().compare(QLatin1String("tlp"), Qt::CaseInsensitive) == 0)
         names << wanted.completeBaseName() + QStringLiteral(".tlz");
-    const QStringList present = QDir(wanted.absolutePath()).entryList(QDir::Files);
-    for (const QString& name : names) {
-        for (const QString& file : present) {
-            if (file.compare(name, Qt::CaseInsensitive) == 0)
-                return wanted.absoluteDir().filePath(file);
-        }
-    }
-    return path;
+    const QString found = findFileIgnoringCase(wanted.absolutePath(), names);
+    return found.isEmpty() ? path : found;
 }
 
 } // namespace

@@ -170,7 +170,7 @@ QString numberTextOf(const QVariant& v, QChar decimalPoint)
 
 std::optional<double> parseNumber(const QString& text)
 {
-    const QString t = text.trimmed();
+    const QString t = QStringView(text).trimmed().size() > MaxNumberText ? QString() : text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
     if (t.startsWith(u'&'))
@@ -305,11 +305,18 @@ QVariant convert(VarType type, const QVariant& v)
 
 double Val(const QString& text)
 {
+    // Blanks anywhere are skipped; a text without them is read as it is,
+    // not copied a character at a time.
+    const bool blanks = text.contains(u' ') || text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
     QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (!isBlank(c))
-            s += c;
+    if (blanks) {
+        s.reserve(text.size());
+        for (QChar c : text)
+            if (!isBlank(c))
+                s += c;
+    } else {
+        s = text;
+    }
 
     if (s.startsWith(u'&') && s.size() >= 2) {
         const QChar kind = s[1].toUpper();
@@ -332,9 +339,22 @@ double Val(const QString& text)
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-'))
         number += char(s[i++].unicode());
     bool digits = false;
+    // Leading zeros change nothing; more whole digits than a double holds
+    // overflow, told before millions of them are read as a number.
+    constexpr qsizetype MostWholeDigits = 310;
+    while (i + 1 < s.size() && s[i] == u'0' && isAsciiDigit(i + 1)) {
+        ++i;
+        digits = true;
+    }
     while (isAsciiDigit(i)) {
         number += char(s[i++].unicode());
         digits = true;
+        // Only an exponent could still bring it back into range.
+        if (number.size() == MostWholeDigits + 1) {
+            const QStringView rest = QStringView(s).mid(i);
+            if (!rest.contains(u'E', Qt::CaseInsensitive) && !rest.contains(u'D', Qt::CaseInsensitive))
+                throw Error(errOverflow);
+        }
     }
     if (i < s.size() && s[i] == u'.') {
         number += '.';

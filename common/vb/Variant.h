@@ -81,7 +81,11 @@ bool isNumber(const QVariant& v); // Integer .. Currency, Boolean excluded
 
 // A number held in a text: the user's locale first, then "." as decimal
 // point; surrounding blanks allowed, "&H"/"&O" prefixes read; std::nullopt
-// when the text is no number (or not finite).
+// when the text is no number (or not finite). A text of more than
+// MaxNumberText characters besides the blanks around it is no number,
+// told at once: reading a text of millions of digits takes a second each
+// time, and no double needs more than some hundred of them.
+constexpr qsizetype MaxNumberText = 1024;
 std::optional<double> parseNumber(const QString& text);
 
 // Banker's rounding (halves to even) of a double to a whole number.

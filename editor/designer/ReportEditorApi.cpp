@@ -34,6 +34,11 @@ QStringList frmReportEditor::ReportBadValues() const
     return m_document.Report() ? m_document.Report()->badValues() : QStringList();
 }
 
+QString frmReportEditor::ReportPicturesLeftOut() const
+{
+    return m_document.Report() ? m_document.Report()->picturesLeftOut() : QString();
+}
+
 int frmReportEditor::ReportPicturesNotShown() const
 {
     if (!m_document.Report())

@@ -137,6 +137,7 @@ public:
     QString ReportPrinterName() const override;
     int ReportPicturesNotShown() const override;
     QStringList ReportBadValues() const override;
+    QString ReportPicturesLeftOut() const override;
     void ShowReportWindow() override;
     void UnloadReportWindow() override { Unload(); }
     // Rulers and layout, band and control selection colours, highlight,

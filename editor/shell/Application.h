@@ -17,8 +17,6 @@
 #include <memory>
 #include <optional>
 
-class QProgressDialog;
-
 class MainWindowStartup;
 class ReportWindowApi;
 namespace vb {
@@ -151,6 +149,10 @@ public:
     // files or more shows its progress with a Cancel: a cancel keeps the
     // reports already open, opens no more and gives false.
     bool OpenReports(const QList<ReportToOpen>& reports);
+    // A batch cancelled between its files ends (see OpeningProgress): the
+    // session's BatchOpening is cleared and the reports already open get
+    // the batch's closing work.
+    void EndCancelledBatch();
     void NewReportWindow();
     // The report window the side panel and the grid show, or none.
     ReportWindowApi* ActiveEditor() const;
@@ -204,8 +206,6 @@ private:
     // batch follow: status text and busy pointer off, the side panel's
     // pages and the printer's fonts.
     void endOpening();
-    // The progress window of a batch of count files, shown.
-    std::unique_ptr<QProgressDialog> openingProgress(int count);
     // The same when a batch is under way and its last entry opened nothing
     // new (empty, or a file that is open already).
     void endPendingBatch();
@@ -232,6 +232,9 @@ private:
     void notePicturesNotShown(const PicturesNotShown& note);
     static QString picturesNotShownText(const QList<PicturesNotShown>& notes);
     QList<PicturesNotShown> m_picturesNotShown;
+    // Why reports opened without the pictures beside them, one sentence each.
+    void notePicturesLeftOut(const QString& why);
+    QStringList m_picturesLeftOut;
     // Reports that opened with values that did not fit their properties.
     struct BadValues {
         QString fileName;

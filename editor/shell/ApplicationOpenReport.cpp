@@ -16,19 +16,16 @@
 #include "common/vb/Variant.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/shell/MainWindowStartup.h"
+#include "editor/shell/OpeningProgress.h"
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/shell/ReportWindowApi.h"
 #include "editor/shell/Start.h"
 #include "editor/shell/StatusText.h"
 #include "editor/foundation/UiTexts.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QWidget>
-
-#include <memory>
 
 namespace {
 
@@ -94,9 +91,6 @@ QString engineErrorText(qint32 number, const QString& fallback)
     const qsizetype tilde = text.indexOf(QLatin1Char('~'));
     return tilde >= 0 && tilde + 1 < text.size() ? text.mid(tilde + 1) : fallback;
 }
-
-// A batch of this many files shows its progress, with a Cancel.
-constexpr qsizetype ProgressFromFiles = 2;
 
 // A message names this many files; the rest are counted only.
 constexpr qsizetype FailuresNamed = 10;
@@ -177,6 +171,8 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
             // placeholders is told with the other news of the opening.
             if (const int notShown = window->ReportPicturesNotShown(); notShown > 0)
                 notePicturesNotShown({FileName, notShown});
+            if (const QString why = window->ReportPicturesLeftOut(); !why.isEmpty())
+                notePicturesLeftOut(why);
             if (const QStringList bad = window->ReportBadValues(); !bad.isEmpty())
                 noteBadValues({FileName, bad});
         }
@@ -316,54 +312,22 @@ bool Application::OpenReports(const QList<ReportToOpen>& reports)
         EditorSession& session;
         ~BatchEnd() { session.SetBatchOpening(false); }
     } batchEnd{m_session};
-    const std::unique_ptr<QProgressDialog> progress =
-        files.size() >= ProgressFromFiles ? openingProgress(int(files.size())) : nullptr;
-    bool cancelled = false;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (progress) {
-            progress->setLabelText(UtilityGlobal::FormatText(
-                Globals::ResText(QStringLiteral("idMsgOpeningReports")),
-                QStringList{QString::number(i + 1), QString::number(files.size()), files.at(i).fileName}));
-            progress->setValue(int(i));
-            // The Cancel button's click and Escape.
-            QCoreApplication::processEvents();
-            if (progress->wasCanceled()) {
-                cancelled = true;
-                Globals::WriteLog(QStringLiteral("Opening of %1 reports cancelled after %2; not opened: %3")
-                                      .arg(files.size())
-                                      .arg(i)
-                                      .arg(EditorLog::Shortened(files.at(i).fileName, 1024)));
-                break;
-            }
-        }
+    OpeningProgress progress(*this, files.size());
+    for (qsizetype i = 0; i < files.size() && progress.Next(i, files.at(i).fileName); ++i) {
         m_session.SetBatchOpening(i < files.size() - 1);
         QString fileName = files.at(i).fileName;
         OpenReport(fileName, files.at(i).asTemplate, files.at(i).showPreview, nullptr);
     }
     m_session.SetBatchOpening(false);
-    // The reports already open stay; the batch's closing work is done for them.
-    if (cancelled)
-        endPendingBatch();
     tellOpenFailures();
-    return !cancelled;
+    return !progress.Cancelled();
 }
 
-std::unique_ptr<QProgressDialog> Application::openingProgress(int count)
+void Application::EndCancelledBatch()
 {
-    QWidget* owner = mainWindowWidget(*this);
-    auto progress = std::make_unique<QProgressDialog>(owner ? owner : QApplication::activeWindow());
-    progress->setObjectName(QStringLiteral("OpeningProgress"));
-    progress->setWindowTitle(Globals::ProgramFileDescription());
-    progress->setCancelButtonText(Globals::ResText(QStringLiteral("idLinkCancel")));
-    progress->setRange(0, count);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-    progress->setWindowModality(Qt::WindowModal);
-    // A window of its own: the main window may be disabled while it opens
-    // handed-over files, and the Cancel must still take its click.
-    progress->setEnabled(true);
-    progress->show();
-    return progress;
+    // The reports already open stay; the batch's closing work is done for them.
+    m_session.SetBatchOpening(false);
+    endPendingBatch();
 }
 
 void Application::noteOpenFailure(const OpenFailure& failure)
@@ -384,6 +348,12 @@ void Application::notePicturesNotShown(const PicturesNotShown& note)
                           .arg(note.fileName)
                           .arg(note.count));
     m_picturesNotShown.append(note);
+}
+
+void Application::notePicturesLeftOut(const QString& why)
+{
+    Globals::WriteLog(QStringLiteral("Report opened without the pictures beside it: ") + why);
+    m_picturesLeftOut.append(why);
 }
 
 void Application::noteBadValues(const BadValues& note)
@@ -407,6 +377,16 @@ void Application::tellOpenFailures()
     if (!m_picturesNotShown.isEmpty()) {
         const QList<PicturesNotShown> notes = std::exchange(m_picturesNotShown, {});
         UtilityGlobal::ShowMessageBox(picturesNotShownText(notes), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                      Globals::ProgramFileDescription());
+    }
+    if (!m_picturesLeftOut.isEmpty()) {
+        // The engine's own sentences, each naming its report and the reason.
+        QStringList notes = std::exchange(m_picturesLeftOut, {});
+        if (notes.size() > FailuresNamed) {
+            notes.resize(FailuresNamed);
+            notes << QStringLiteral("...");
+        }
+        UtilityGlobal::ShowMessageBox(notes.join(QStringLiteral("\n\n")), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                       Globals::ProgramFileDescription());
     }
     if (!m_badValues.isEmpty()) {

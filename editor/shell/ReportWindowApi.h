@@ -31,6 +31,10 @@ public:
     // were taken as the defaults (element, attribute, text); empty without
     // a report.
     virtual QStringList ReportBadValues() const = 0;
+    // Why the pictures beside the report's file were left out (the side
+    // file is a pipe, a folder, too large), in the user's language; "" when
+    // they were not or without a report.
+    virtual QString ReportPicturesLeftOut() const = 0;
 
     // True when the engine opened the report and the window built its
     // design view; on False the caller unloads the window.

@@ -8,6 +8,7 @@
 #include "editor/foundation/EditorLog.h"
 #include "editor/session/EditorSession.h"
 #include "editor/shell/MainWindowStartup.h"
+#include "editor/shell/OpeningProgress.h"
 #include "editor/shell/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -26,20 +27,24 @@ QStringList StartFileList(const QStringList& files, bool openLastReport)
     return last.isEmpty() ? QStringList() : QStringList{last};
 }
 
-void StartEach(EditorSession& session, const QStringList& entries, const std::function<void(QString& fileName)>& start)
+bool StartEach(EditorSession& session, const QStringList& entries, const std::function<void(QString& fileName)>& start,
+               OpeningProgress* progress)
 {
     if (entries.isEmpty()) {
         QString none;
         start(none);
-        return;
+        return true;
     }
     // Every entry is started, an empty one too (with N it opens a new report).
     for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (progress && !progress->Next(i, entries.at(i)))
+            return false;
         session.SetBatchOpening(i < entries.size() - 1);
         QString fileName = entries.at(i);
         start(fileName);
     }
     session.SetBatchOpening(false);
+    return true;
 }
 
 SingleInstance& HandOverServer()
@@ -143,9 +148,12 @@ MainResult Main(const QStringList& arguments)
             app = new Application(QCoreApplication::instance());
 
         files = StartFileList(files, app->GetOption(QStringLiteral("OpenLastReport")).toBool());
-        StartEach(app->Session(), files, [&](QString& fileName) {
-            app->Start(0, fileName, noSplash, openAsTemplate, showPreview);
-        });
+        // The first file makes the main window; over it, the progress of
+        // the rest shows with a Cancel that keeps the reports already open.
+        OpeningProgress progress(*app, files.size());
+        StartEach(
+            app->Session(), files,
+            [&](QString& fileName) { app->Start(0, fileName, noSplash, openAsTemplate, showPreview); }, &progress);
         return MainResult::RunEventLoop;
     } catch (const vb::Error& error) {
         UtilityGlobal::ShowMessageBox(QStringLiteral("Runtime error '%1':\r\n\r\n%2").arg(error.number()).arg(error.description()),

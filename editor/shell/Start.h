@@ -9,6 +9,7 @@
 #include <functional>
 
 class EditorSession;
+class OpeningProgress;
 class SingleInstance;
 
 namespace Start {
@@ -28,8 +29,10 @@ MainResult Main(const QStringList& arguments);
 // empty and the option to open the last report is on, else files.
 QStringList StartFileList(const QStringList& files, bool openLastReport);
 // Calls start once per file (once with "" for an empty list), the
-// session's BatchOpening true for all but the last.
-void StartEach(EditorSession& session, const QStringList& files, const std::function<void(QString& fileName)>& start);
+// session's BatchOpening true for all but the last. With a progress, each
+// file is shown in it first and a cancel starts no more files: false then.
+bool StartEach(EditorSession& session, const QStringList& files, const std::function<void(QString& fileName)>& start,
+               OpeningProgress* progress = nullptr);
 
 // True when a first copy answers on the hand-over socket; with activate it
 // is also asked to come to the front.

@@ -254,6 +254,27 @@ TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
             if (std::string(k.kind) != "too large") // a database is read in pages, not whole
                 expectTold(errors.errors().front().second, named);
         }
+        // A database whose journal beside it is no file: SQLite would open
+        // the journal to roll it back, and wait on a pipe for ever.
+        if (std::string(k.kind) != "too large") {
+            const QString database = dir.filePath("journal.sqlite");
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.sqlite"), database));
+            for (const char* side : {"-journal", "-wal", "-shm"}) {
+                SCOPED_TRACE(side);
+                const QString beside = database + QLatin1String(side);
+                ASSERT_TRUE(make(k.kind, beside));
+                ScopedReport report(ReportEngine::instance()->OpenReport());
+                ErrorRecorder errors;
+                errors.watch(report.report);
+                ASSERT_TRUE(report->SetProperty("Connection", database));
+                ASSERT_TRUE(report->SetProperty("RecordSource", "Customers"));
+                EXPECT_FALSE(report->Export("PDF", dir.filePath("journal.pdf"), "", false));
+                ASSERT_FALSE(errors.errors().empty());
+                expectTold(errors.errors().front().second, beside);
+                QFile::remove(beside);
+                QDir(beside).removeRecursively();
+            }
+        }
     }
 }
 

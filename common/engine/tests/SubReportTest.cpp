@@ -9,6 +9,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportFile.h"
 #include "common/engine/ReportRenderer.h"
 
 #include "common/testsupport/TestSupport.h"
@@ -280,6 +281,28 @@ TEST(SubReports, AConvertedReportFindsTheFileItsConversionLeft)
             notFound = notFound || text.contains(QStringLiteral("cannot be found"));
         EXPECT_EQ(notFound, !c.printed);
     }
+}
+
+// The search ignoring case reads a bounded part of the folder: a folder of
+// many files is not listed whole for a sub-report that is not there, and
+// an earlier name wins over a later one. Counted in entries read.
+TEST(SubReports, TheSearchIgnoringCaseReadsABoundedPartOfTheFolder)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(testsupport::writeFile(dir.filePath(QStringLiteral("other%1.tlp").arg(i)), "x"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("B.tlz"), "x"));
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("b.TLP"), "x"));
+    const QStringList names{QStringLiteral("b.tlp"), QStringLiteral("b.tlz")};
+    qsizetype read = 0;
+    EXPECT_EQ(findFileIgnoringCase(dir.path(), names, 1000, &read), dir.filePath("b.TLP"));
+    EXPECT_LE(read, 62);
+    EXPECT_EQ(findFileIgnoringCase(dir.path(), {QStringLiteral("c.tlp")}, 1000, &read), QString());
+    EXPECT_EQ(read, 62);
+    // Beyond the bound nothing more is read.
+    EXPECT_EQ(findFileIgnoringCase(dir.path(), {QStringLiteral("c.tlp")}, 20, &read), QString());
+    EXPECT_EQ(read, 20);
+    static_assert(MaxFolderEntriesSearched <= 100000);
 }
 
 // The texts a control of that name prints over all pages, in order.

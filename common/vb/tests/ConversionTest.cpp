@@ -1,6 +1,7 @@
 // Conversions, rounding, Val, IsNumeric, Hex and errors.
 
 #include "common/vb/Variant.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/vb/tests/VbTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,27 @@ TEST_F(Conversion, IsNumericInTheUsersLocale)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsNumeric(c.in), c.numeric) << c.in.toString().toStdString();
+
+    // Numbers written with up to the bound's characters, and none longer:
+    // a text of millions of digits is told at once, not read through.
+    const QString zeros(MaxNumberText - 1, u'0');
+    EXPECT_TRUE(IsNumeric("  " + zeros + "7  "));
+    EXPECT_DOUBLE_EQ(CDbl(zeros + "7"), 7.0);
+    EXPECT_FALSE(IsNumeric(zeros + "07"));
+    EXPECT_EQ(errorOf([&] { CDbl(zeros + "07"); }), errTypeMismatch);
+    const QString digits(16 * 1024 * 1024 - 1, u'1');
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(IsNumeric(digits + QString::number(i)));
+    EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 1000) << "ten texts of 16 million digits were read through";
+    // Val reads leading zeros and overflows as soon as the whole digits pass
+    // what a double holds.
+    EXPECT_DOUBLE_EQ(Val(zeros + zeros + "7.5"), 7.5);
+    EXPECT_DOUBLE_EQ(Val("1" + QString(400, u'0') + "e-399"), 10.0);
+    const qint64 valStart = testsupport::threadCpuMilliseconds();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(errorOf([&] { Val(digits); }), errOverflow);
+    EXPECT_LT(testsupport::threadCpuMilliseconds() - valStart, 5000) << "ten texts of 16 million digits were read through";
 
     vbtest::LocaleScope german(vbtest::german());
     EXPECT_TRUE(IsNumeric(QStringLiteral("1,5")));

@@ -10,6 +10,7 @@
 #include "editor/shell/Start.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityWindows.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -298,6 +300,95 @@ TEST_F(HandOverTest, ACancelOfManyHandedOverFilesKeepsTheReportsAlreadyOpen)
         EXPECT_EQ(openingProgress(), nullptr);
         EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty());
     }
+}
+
+// The first copy started with many files on its command line opens them
+// under the same progress window, over its main window once the first file
+// has made it: a click on Cancel or Escape opens no more and keeps the
+// reports already open.
+class FirstCopyStartTest : public HandOverTest {
+protected:
+    void SetUp() override
+    {
+        HandOverTest::SetUp();
+        // A hand-over socket of this test's own: no other copy answers on it.
+        ASSERT_TRUE(m_runtime.isValid());
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        Application::SetMainWindowFactory([this] { return static_cast<MainWindowStartup*>(m_main.get()); });
+    }
+    void TearDown() override
+    {
+        Application::SetMainWindowFactory({});
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+        HandOverTest::TearDown();
+    }
+    void startCancelledBy(const std::function<void(QProgressDialog*)>& cancel)
+    {
+        QStringList files;
+        for (int i = 0; i < 8; ++i)
+            files << sample(QStringLiteral("s%1.tlp").arg(i));
+        QProgressDialog* shown = nullptr;
+        bool overTheMainWindow = false;
+        watchOpenings(2, [&] {
+            shown = openingProgress();
+            ASSERT_NE(shown, nullptr);
+            overTheMainWindow = shown->isVisible() && shown->isEnabled() && shown->parentWidget() == m_main.get();
+            QApplication::setActiveWindow(shown);
+            cancel(shown);
+        });
+        // As it was: an earlier test of the process may have left it on.
+        const bool busyBefore = UtilityGlobal::IsBusyPointer();
+        EXPECT_EQ(Start::Main(QStringList{QStringLiteral("-NOSPLASH")} + files), Start::MainResult::RunEventLoop);
+
+        EXPECT_TRUE(overTheMainWindow);
+        EXPECT_EQ(windows().size(), 3);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(windowOf(files.at(i)) != nullptr, i < 3) << i;
+        EXPECT_EQ(m_batchFlags, (QList<bool>{true, true, true}));
+        EXPECT_TRUE(m_main->isEnabled());
+        EXPECT_FALSE(TheEditorSession().BatchOpening());
+        EXPECT_EQ(openingProgress(), nullptr);
+        EXPECT_EQ(UtilityGlobal::IsBusyPointer(), busyBefore);
+        EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty());
+    }
+
+private:
+    QTemporaryDir m_runtime;
+    QByteArray m_oldRuntime;
+};
+
+TEST_F(FirstCopyStartTest, AClickOnCancelKeepsTheReportsAlreadyOpen)
+{
+    startCancelledBy([](QProgressDialog* progress) {
+        QPushButton* button = progress->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+}
+
+TEST_F(FirstCopyStartTest, EscapeKeepsTheReportsAlreadyOpen)
+{
+    startCancelledBy([](QProgressDialog* progress) { QTest::keyClick(progress, Qt::Key_Escape); });
+}
+
+// The messages of a batch show once its progress window has gone.
+TEST_F(FirstCopyStartTest, TheBatchsMessagesShowWithoutItsProgressWindow)
+{
+    struct Recorder : UtilityGlobal::RecordingDialogProvider {
+        int messageBox(const QString& prompt, int buttons, const QString& title) override
+        {
+            progressBehind.append(openingProgress() != nullptr);
+            return RecordingDialogProvider::messageBox(prompt, buttons, title);
+        }
+        QList<bool> progressBehind;
+    } recorder;
+    const UtilityGlobal::ScopedDialogProvider scoped(&recorder);
+    QStringList files{sample(QStringLiteral("a.tlp")), sample(QStringLiteral("b.tlp")), broken(QStringLiteral("c.tlp"))};
+    EXPECT_EQ(Start::Main(QStringList{QStringLiteral("-NOSPLASH")} + files), Start::MainResult::RunEventLoop);
+    EXPECT_EQ(windows().size(), 2);
+    EXPECT_EQ(recorder.progressBehind, QList<bool>{false});
 }
 
 TEST_F(HandOverTest, AMinimisedWindowIsRestoredAfterTheOpening)

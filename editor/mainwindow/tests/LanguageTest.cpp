@@ -15,6 +15,8 @@
 #include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTexts.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportFile.h"
+#include "common/engine/ReportSideFile.h"
 #include "common/engine/ui/UiLanguage.h"
 #include "common/expredit/ExpressionEditor.h"
 #include "common/expredit/ExpressionEditorDialog.h"
@@ -40,6 +42,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
@@ -546,6 +549,55 @@ TEST_F(LanguageTest, ASwitchRetranslatesTheBandsOfTheOpenReport)
     }
     chooseLanguage(1);
     EXPECT_EQ(bandCaptions(*editor), german) << "back in German the captions are those of the opening";
+}
+
+// A report whose pictures beside it (its ".tlx") are no regular file or too
+// large opens in the running editor without them, and the user is told
+// why, naming the side file, in the language chosen.
+TEST_F(LanguageTest, TheReasonThePicturesBesideAReportAreLeftOutIsTold)
+{
+    const struct {
+        const char* what;
+        std::function<bool(const QString& side)> make;
+        const char* german;
+        const char* english;
+    } kinds[] = {
+        {"a named pipe", [](const QString& side) { return ::mkfifo(QFile::encodeName(side).constData(), 0600) == 0; },
+         "benannte Pipe", "named pipe"},
+        {"a folder", [](const QString& side) { return QDir().mkdir(side); }, "Ordner", "folder"},
+        {"a link to /dev/zero", [](const QString& side) { return QFile::link(QStringLiteral("/dev/zero"), side); }, "Gerät",
+         "device"},
+        {"too large",
+         [](const QString& side) {
+             QFile file(side);
+             return file.open(QIODevice::WriteOnly) && file.resize(engine::MaxReportFileBytes + 1);
+         },
+         "größer als", "larger than"},
+    };
+    int round = 0;
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language == 1 ? "German" : "English");
+        chooseLanguage(language);
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.what);
+            const QString report = m_dir.filePath(QStringLiteral("side%1.tlp").arg(round++));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/sample.tlp"), report));
+            const QString side = engine::pictureSideFilePath(report);
+            ASSERT_TRUE(kind.make(side));
+            UtilityGlobal::RecordingDialogProvider dialogs;
+            const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
+            QString fileName = report;
+            EXPECT_TRUE(m_app->OpenReport(fileName, false, false));
+            EXPECT_TRUE(m_main->isEnabled());
+            const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
+            ASSERT_EQ(boxes.size(), 1u);
+            const QString text = boxes[0].args.at(0).toString();
+            EXPECT_TRUE(text.contains(side)) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(language == 1 ? kind.german : kind.english))) << text.toStdString();
+            const QStringList foreign = foreignWords({text}, language);
+            EXPECT_TRUE(foreign.isEmpty()) << foreign.join(u'\n').toStdString();
+        }
+    }
 }
 
 // Every text that the shared libraries (values, dialogs, controls, the

@@ -25,6 +25,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using registry::Hive;
@@ -364,7 +366,8 @@ struct RecordedStart {
     FakeReportWindows windows;
 };
 
-// Pictures an open leaves as placeholders are told over the enabled editor;
+// Pictures an open leaves as placeholders, and pictures beside the report
+// left out as their side file is a pipe, are told over the enabled editor;
 // a client's Start answers first and the box follows.
 TEST_F(ApplicationStartTest, PicturesNotShownAreToldAfterAnAutomationStartHasAnswered)
 {
@@ -374,23 +377,39 @@ TEST_F(ApplicationStartTest, PicturesNotShownAreToldAfterAnAutomationStartHasAns
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(enginetest::pictureReportXml(2, 150));
     file.close();
+    const QString piped = dir.filePath(QStringLiteral("piped.tlp"));
+    ASSERT_TRUE(QFile::copy(report, piped));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("piped.tlx"))).constData(), 0600), 0);
     const qint64 budget = engine::PictureDecoder::pixelBudget();
-    engine::PictureDecoder::setPixelBudget(25000); // one 150 x 150 picture, not two
-    for (const bool automation : {false, true}) {
-        SCOPED_TRACE(automation);
-        RecordedStart start(automation);
-        ReadinessRecorder& recorder = start.recorder;
-        std::unique_ptr<Application>& app = start.app;
-        QString fileName = report;
-        app->Start(0, fileName, false);
-        EXPECT_EQ(recorder.callsOf(QStringLiteral("MessageBox")).size(), automation ? 0u : 1u) << "during the call";
-        QCoreApplication::processEvents();
-        const auto boxes = recorder.callsOf(QStringLiteral("MessageBox"));
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].args.at(0).toString().contains(report)) << boxes[0].args.at(0).toString().toStdString();
-        EXPECT_EQ(recorder.readyBehind, std::vector<bool>{true}) << "told over the enabled editor, the splash gone";
-        mainWindow()->close();
-        app.reset();
+    const struct {
+        QString report;
+        qint64 budget;
+        QString told; // besides the report's name
+    } cases[] = {
+        {report, 25000, QString()}, // one 150 x 150 picture, not two
+        {piped, 0, dir.filePath(QStringLiteral("piped.tlx"))},
+    };
+    for (const auto& c : cases) {
+        engine::PictureDecoder::setPixelBudget(c.budget);
+        for (const bool automation : {false, true}) {
+            SCOPED_TRACE(automation);
+            SCOPED_TRACE(c.report.toStdString());
+            RecordedStart start(automation);
+            ReadinessRecorder& recorder = start.recorder;
+            std::unique_ptr<Application>& app = start.app;
+            QString fileName = c.report;
+            app->Start(0, fileName, false);
+            EXPECT_EQ(recorder.callsOf(QStringLiteral("MessageBox")).size(), automation ? 0u : 1u) << "during the call";
+            QCoreApplication::processEvents();
+            const auto boxes = recorder.callsOf(QStringLiteral("MessageBox"));
+            ASSERT_EQ(boxes.size(), 1u);
+            const QString text = boxes[0].args.at(0).toString();
+            EXPECT_TRUE(text.contains(c.report)) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.told)) << text.toStdString();
+            EXPECT_EQ(recorder.readyBehind, std::vector<bool>{true}) << "told over the enabled editor, the splash gone";
+            mainWindow()->close();
+            app.reset();
+        }
     }
     engine::PictureDecoder::setPixelBudget(budget);
 }

@@ -24,6 +24,7 @@ public:
     QString ReportPrinterName() const override { return QStringLiteral("Printer of ") + fileName; }
     int ReportPicturesNotShown() const override { return picturesNotShown; }
     QStringList ReportBadValues() const override { return QStringList(); }
+    QString ReportPicturesLeftOut() const override { return picturesLeftOut; }
     bool OpenReportFile(QString& FileName, bool IsNew, bool ShowPreview, engine::Report*) override
     {
         ++openCalls;
@@ -44,6 +45,7 @@ public:
                 return false;
             FileName = report->FileName();
             picturesNotShown = report->GetProperty(QStringLiteral("PicturesNotShown")).toInt();
+            picturesLeftOut = report->picturesLeftOut();
             engine->CloseReport(report);
         }
         fileName = FileName;
@@ -64,6 +66,7 @@ public:
     bool throwOnOptions = false;
     QString fileName;
     int picturesNotShown = 0;
+    QString picturesLeftOut;
     bool openedAsNew = false;
     bool openedWithPreview = false;
     bool unloaded = false;
