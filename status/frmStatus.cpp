@@ -254,26 +254,42 @@ void frmStatus::PlaceOuter(const QRect& outer)
     move(outer.topLeft());
     m_placedOuter = outer;
     m_placedFrame = QSize(-1, -1);
+    m_placedInner = QRect();
     m_placedShown = isVisible();
     fitPlacedOuter();
+}
+
+bool frmStatus::placedByProgram() const
+{
+    // Its size stays, and so does its inner corner when the frame becomes
+    // known or its outer corner when it is taken to another owner; a
+    // program that places it gives it another.
+    return !m_placedShown && m_placedInner.isValid()
+        && (size() != m_placedInner.size()
+            || (pos() != m_placedOuter->topLeft() && geometry().topLeft() != m_placedInner.topLeft()));
 }
 
 void frmStatus::fitPlacedOuter()
 {
     if (!m_placedOuter)
         return;
+    // A program that moved or sized the window itself before it showed
+    // keeps its own rectangle.
+    if (placedByProgram()) {
+        m_placedOuter.reset();
+        return;
+    }
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
     const QSize frame = outer.size() - inner.size();
     if (frame == m_placedFrame)
         return;
     m_placedFrame = frame;
-    if (frame.isNull()) {
+    if (frame.isNull())
         resize(m_placedOuter->size());
-        return;
-    }
-    // Placed by its inner rectangle, the window stays where it was put.
-    setGeometry(QRect(m_placedOuter->topLeft() + (inner.topLeft() - outer.topLeft()), m_placedOuter->size() - frame));
+    else // placed by its inner rectangle, the window stays where it was put
+        setGeometry(QRect(m_placedOuter->topLeft() + (inner.topLeft() - outer.topLeft()), m_placedOuter->size() - frame));
+    m_placedInner = geometry();
 }
 
 void frmStatus::closeEvent(QCloseEvent* event)
@@ -312,8 +328,8 @@ void frmStatus::moveEvent(QMoveEvent* event)
 void frmStatus::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_placedShown = m_placedOuter.has_value();
     fitPlacedOuter();
+    m_placedShown = m_placedOuter.has_value();
 }
 
 // Shown, the window had its frame: its rectangle is its own from now on.
@@ -327,9 +343,27 @@ void frmStatus::hideEvent(QHideEvent* event)
 void frmStatus::keyPressEvent(QKeyEvent* event)
 {
     // A key the box passes on was announced by the filter already.
-    if (event != m_announcedKey)
+    if (event != m_announcedKey) {
         emit SetFocus();
+        if (passToOwner(*event))
+            return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool frmStatus::passToOwner(const QKeyEvent& event)
+{
+    // Shortcuts (copying the status text, selecting it) stay here.
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    QWidget* owner = parentWidget();
+    QWidget* control = owner ? owner->focusWidget() : nullptr;
+    if (!control || control->window() == this)
+        return false;
+    QKeyEvent copy(event.type(), event.key(), event.modifiers(), event.nativeScanCode(), event.nativeVirtualKey(),
+                   event.nativeModifiers(), event.text(), event.isAutoRepeat(), event.count());
+    QCoreApplication::sendEvent(control, &copy);
+    return true;
 }
 
 bool frmStatus::eventFilter(QObject* watched, QEvent* event)
@@ -339,9 +373,12 @@ bool frmStatus::eventFilter(QObject* watched, QEvent* event)
         m_rtfStatus->setGeometry(0, 0, size.width(), size.height());
         emit Resize(WrapMarginTwips());
     } else if (watched == m_rtfStatus->editor() && event->type() == QEvent::KeyPress) {
-        // Keys pressed in the box reach the window first.
+        // Keys pressed in the box reach the window first; with an owner,
+        // the key goes on to its control, as the focus does.
         m_announcedKey = event;
         emit SetFocus();
+        if (passToOwner(*static_cast<QKeyEvent*>(event)))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

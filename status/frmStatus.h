@@ -110,6 +110,10 @@ private:
     void finishUnload();
     // Sizes the window to the placed outer rectangle when its frame changed.
     void fitPlacedOuter();
+    bool placedByProgram() const;
+    // Sends a key typed here to the owner's control that has the focus, so
+    // that typing goes on where it was; false when it stays here.
+    bool passToOwner(const QKeyEvent& event);
 
     QWidget* m_picInnerFrame;
     richtext::RichTextBox* m_rtfStatus;
@@ -120,6 +124,7 @@ private:
     bool m_loaded = true;
     std::optional<QRect> m_placedOuter;
     QSize m_placedFrame; // the frame the placed size was worked out with
+    QRect m_placedInner; // the rectangle that placing gave the window
     bool m_placedShown = false;
     const QEvent* m_announcedKey = nullptr;
 };

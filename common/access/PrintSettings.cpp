@@ -151,7 +151,10 @@ void readPrinter(const QJsonObject& printer, PrintSettings& s, QStringList& prob
     if (const auto o = fields.choice("Orientation", orientations))
         s.orientation = qint16(*o);
     if (const auto v = fields.value("PaperSize")) {
-        if (v->isDouble() && ((v->toDouble() >= 1 && v->toDouble() <= 41) || v->toDouble() == kUserPaper)) {
+        // Beyond the named ones, printers have codes of their own papers
+        // (A6 is 70, a driver's papers follow 256): any positive code is one.
+        const double code = v->toDouble();
+        if (v->isDouble() && code >= 1 && code <= 32767 && code == std::floor(code)) {
             s.paperSize = qint16(v->toDouble());
         } else if (v->isString()) {
             const QString name = squeezed(v->toString());

@@ -192,6 +192,35 @@ TEST_F(StatusClass, AWindowShownAndClosedComesBackAtItsRectangle)
     }
 }
 
+// A program that moves or sizes the window itself between Initialize and
+// Show keeps its rectangle when the window shows; only the stored one is
+// fitted to the frame.
+TEST_F(StatusClass, AWindowPlacedByItsProgramKeepsThatPlace)
+{
+    const QString key = subKey + QStringLiteral("\\Positions\\Status\\Statusfenster");
+    WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Left"), qint32(120));
+    WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Top"), qint32(80));
+    WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Right"), qint32(420));
+    WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Bottom"), qint32(330));
+    QWidget owner;
+    owner.show();
+    for (const bool owned : {false, true}) {
+        SCOPED_TRACE(owned ? "owned" : "without an owner");
+        Status s;
+        s.Initialize(HKEY_CURRENT_USER, subKey, owned ? &owner : nullptr);
+        const QRect chosen(200, 150, 360, 210);
+        s.Form()->setGeometry(chosen);
+        s.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(s.Form()));
+        QApplication::processEvents();
+        EXPECT_EQ(s.Form()->geometry().size(), chosen.size());
+        // Tied to its owner in place, it may keep its outer corner there.
+        EXPECT_TRUE(s.Form()->geometry().topLeft() == chosen.topLeft()
+                    || s.Form()->frameGeometry().topLeft() == chosen.topLeft());
+        s.Quit();
+    }
+}
+
 TEST_F(StatusClass, QuitLeavesTheMembersInert)
 {
     initialize();

@@ -266,14 +266,22 @@ TEST_F(StatusWindow, TheOwnersControlKeepsTheFocusAndTheKeys)
     typeKeys(owner, QStringLiteral("ab"));
     EXPECT_EQ(edit->text(), QStringLiteral("ab"));
 
-    // The user clicks into the window and types.
+    // The user clicks into the window and types: the keys typed there
+    // reach the edit too, none is lost on the way.
     form().activateWindow();
     box().editor()->setFocus();
     typeKeys(form(), QStringLiteral("x"));
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), edit);
     typeKeys(owner, QStringLiteral("c"));
-    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(edit->text(), QStringLiteral("abxc"));
+    EXPECT_EQ(other->text(), QString());
+    // A shortcut stays with the window.
+    form().activateWindow();
+    box().editor()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == form().windowHandle(); }));
+    QTest::keyClick(form().windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("abxc"));
     EXPECT_EQ(other->text(), QString());
     status().Quit();
 }

@@ -261,13 +261,13 @@ QString frmTCP::unpackedResult()
     zip.Destination = unpacked.path();
     zip.Overwrite = true;
     zip.MaxBytes = m_maxBytes;
+    // An archive that cannot be read (damaged, cut short) is no setup:
+    // its reason is told, as a refused one's is.
     const qint16 result = zip.Extract();
-    if (result == ZipExtractor::Refused || result == ZipExtractor::TooLarge) {
+    if (result != ZipExtractor::Extracted) {
         emit Error(UpdateErrorText(QStringLiteral("winsock.close"), result, zip.ErrorText()));
         return QString();
     }
-    if (result != ZipExtractor::Extracted)
-        return m_downloadFile;
     const auto findEntry = [&](auto matches) -> QString {
         for (qint32 i = 1; i <= zip.EntryCount(); ++i) {
             UtilityGlobal::PathParts parts;

@@ -61,6 +61,11 @@ TEST(PrintSettings, FieldsBecomePrtMipAndDevMode)
         {R"({"Items": {"Printer": {"PaperSize": "User", "PaperWidth": 1000, "PaperLength": 1500}}})", {}, 1, 256, 1000,
          1500, ""},
         {R"({"Items": {"Printer": {"PaperSize": "Envelope #10", "Orientation": 2}}})", {}, 2, 20, 0, 0, ""},
+        // Papers without a name: A6, and one of a printer driver.
+        {R"({"Items": {"Printer": {"PaperSize": 70}}})", {}, 1, 70, 0, 0, ""},
+        {R"({"Items": {"Printer": {"PaperSize": 261, "Orientation": "Landscape"}}})", {}, 2, 261, 0, 0, ""},
+        {R"({"Items": {"Printer": {"PaperSize": 0.5, "Orientation": "Landscape"}}})", {}, 2, 9, 0, 0,
+         "\"PaperSize\" has the value 0.5"},
         {R"({"Items": {"Margins": {"LeftMargin": "0.5", "TopMargin": null}}})", {{0, 720}, {1, 1440}}, 0, 0, 0, 0, ""},
         {R"({"Items": {"Printer": {"PaperSize": "Foolscap", "Orientation": "Sideways"}, "Margins": {"LeftMargin": 900}}})",
          {{0, 1440}}, 0, 0, 0, 0, "\"PaperSize\" has the value \"Foolscap\""},

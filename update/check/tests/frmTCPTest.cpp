@@ -285,6 +285,33 @@ TEST_F(frmTCPTest, ZipRepliesAreUnpackedAndTheSetupReported)
     }
 }
 
+// A reply served as a zip that is none, or one cut short, is no setup: the
+// transfer fails naming the archive's fault, and nothing unpacked stays.
+TEST_F(frmTCPTest, AZipThatCannotBeReadFailsWithItsReason)
+{
+    const QString zipPath = folder.filePath("source.zip");
+    ASSERT_TRUE(ziptest::writeZip(zipPath, {{"setup.exe", "MZ setup"}, {"readme.txt", "read me"}}));
+    const QByteArray zip = fileBytes(zipPath);
+    const struct {
+        const char* what;
+        QByteArray body;
+    } cases[] = {{"no zip", "PK\x03\x04 no archive at all"}, {"cut short", zip.left(zip.size() / 2)}};
+    LocalHttpServer server;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir target;
+        tcp.setDownloadFolder(target.path());
+        finished.clear();
+        failed.clear();
+        server.reply = LocalHttpServer::httpReply(c.body, "Content-Type: application/zip");
+        ASSERT_TRUE(fetch(server.baseUrl() + "/setup.exe"));
+        EXPECT_TRUE(finished.isEmpty()) << finishedPath().toStdString();
+        EXPECT_TRUE(errorText().startsWith("src=winsock.close\r\nerr=1\r\nmsg=")) << errorText().toStdString();
+        EXPECT_GT(errorText().size(), QStringLiteral("src=winsock.close\r\nerr=1\r\nmsg=").size() + 5);
+        EXPECT_EQ(unpackedFolders(QDir(target.path())), QStringList()) << "nothing unpacked stays";
+    }
+}
+
 TEST_F(frmTCPTest, TheBodyMustHaveTheExpectedDigestBeforeItIsUnpacked)
 {
     const QString zipPath = folder.filePath("source.zip");
