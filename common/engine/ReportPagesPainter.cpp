@@ -10,7 +10,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
@@ -233,6 +235,107 @@ struct TextStyle {
         return layout->lineAt(0);
     }
 
+    // The glyph and advance of each character met, as a line of that
+    // character alone is shaped; `plain` when it is drawn from the style's
+    // own font (no fallback font) as one glyph.
+    struct Glyph {
+        quint32 index = 0;
+        qreal advance = 0;
+        qreal overhang = 0; // what the ink of the glyph stands out right of its advance
+        bool plain = false;
+    };
+    QHash<char16_t, Glyph> glyphs;
+    // Whether two characters shaped together give their two glyphs side by
+    // side at their own advances: no kerning, no ligature.
+    QHash<quint32, bool> plainPairs;
+    QRawFont raw;
+    qreal lineHeight = 0, glyphAscent = 0;
+
+    const Glyph& glyph(const QFont& painterFont, char16_t c)
+    {
+        auto found = glyphs.constFind(c);
+        if (found != glyphs.cend())
+            return *found;
+        Glyph g;
+        QTextLine l = line(painterFont, QString(QChar(c)));
+        const QList<QGlyphRun> runs = l.glyphRuns();
+        if (runs.size() == 1 && runs.front().glyphIndexes().size() == 1) {
+            const QGlyphRun& run = runs.front();
+            if (!raw.isValid()) {
+                raw = run.rawFont();
+                lineHeight = l.ascent() + l.descent();
+                glyphAscent = l.ascent();
+            }
+            g.index = run.glyphIndexes().front();
+            g.advance = l.horizontalAdvance();
+            g.overhang = l.naturalTextWidth() - l.horizontalAdvance();
+            g.plain = run.rawFont() == raw && run.positions().front() == QPointF(0, l.ascent()) && l.ascent() + l.descent() == lineHeight;
+        }
+        lines.erase(QString(QChar(c)));
+        return *glyphs.insert(c, g);
+    }
+
+    bool plainPair(const QFont& painterFont, char16_t a, char16_t b)
+    {
+        const quint32 key = (quint32(a) << 16) | b;
+        auto found = plainPairs.constFind(key);
+        if (found != plainPairs.cend())
+            return *found;
+        const Glyph& ga = glyph(painterFont, a);
+        const Glyph& gb = glyph(painterFont, b);
+        const QString text = QString(QChar(a)) + QChar(b);
+        QTextLine l = line(painterFont, text);
+        const QList<QGlyphRun> runs = l.glyphRuns();
+        bool plain = false;
+        if (runs.size() == 1 && runs.front().glyphIndexes().size() == 2) {
+            const QGlyphRun& run = runs.front();
+            plain = run.rawFont() == raw && run.glyphIndexes() == QList<quint32>{ga.index, gb.index}
+                && run.positions() == QList<QPointF>{QPointF(0, l.ascent()), QPointF(ga.advance, l.ascent())}
+                && l.horizontalAdvance() == ga.advance + gb.advance;
+        }
+        lines.erase(text);
+        return *plainPairs.insert(key, plain);
+    }
+
+    // The glyphs of a text of plain characters placed as a line of it laid out
+    // would place them, from the glyphs and pairs measured; false for a text
+    // that needs its own layout. `width` is what the line's ink takes across
+    // (naturalTextWidth), `advance` where the next text would start.
+    bool glyphRun(const QFont& painterFont, const QString& text, QGlyphRun& run, qreal& width, qreal& advance)
+    {
+        if (text.size() > 256)
+            return false;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(text.size());
+        positions.reserve(text.size());
+        qreal x = 0;
+        char16_t previous = 0;
+        const Glyph* last = nullptr;
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            // Spaces end or share a line's width in ways of their own.
+            if (c <= ' ')
+                return false;
+            const Glyph& g = glyph(painterFont, c);
+            if (!g.plain || (previous && !plainPair(painterFont, previous, c)))
+                return false;
+            indexes.push_back(g.index);
+            positions.push_back(QPointF(x, 0));
+            x += g.advance;
+            previous = c;
+            last = &g;
+        }
+        if (!last)
+            return false;
+        advance = x;
+        width = x + last->overhang;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        return true;
+    }
+
     // Most texts of a long report occur once; the lines kept stay few.
     void keepFewLines()
     {
@@ -263,13 +366,26 @@ bool drawLine(QPainter& p, TextStyle& style, const DrawItem& item)
     if (scaleX <= 0 || scaleY <= 0)
         return false;
     style.keepFewLines();
-    QTextLine line = style.line(p.font(), text);
+    // The PDF writes the glyphs a line hands it as they are: a text whose
+    // characters shape one by one goes there without a layout of its own.
+    QGlyphRun run;
+    qreal width = 0, advance = 0, height = 0;
+    const bool glyphs = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf
+        && style.glyphRun(p.font(), text, run, width, advance);
+    QTextLine line;
+    if (glyphs) {
+        height = style.lineHeight;
+    } else {
+        line = style.line(p.font(), text);
+        width = line.naturalTextWidth();
+        advance = line.horizontalAdvance();
+        // drawText places the line by its height before rounding.
+        height = line.ascent() + line.descent();
+    }
     const QRectF r(item.rect);
-    // drawText places the line by its height before rounding.
-    const qreal height = line.ascent() + line.descent();
     // Two device pixels to spare either way: drawText, measuring the same
     // line in its own fixed point, would neither wrap nor clip it.
-    if (line.naturalTextWidth() > r.width() - 2 / scaleX || height > r.height() - 2 / scaleY)
+    if (width > r.width() - 2 / scaleX || height > r.height() - 2 / scaleY)
         return false;
     qreal yoff = 0;
     if (item.alignment & Qt::AlignBottom)
@@ -278,10 +394,14 @@ bool drawLine(QPainter& p, TextStyle& style, const DrawItem& item)
         yoff = (r.height() - height) / 2;
     qreal xoff = 0;
     if (item.alignment & Qt::AlignRight)
-        xoff = r.width() - line.horizontalAdvance();
+        xoff = r.width() - advance;
     else if (item.alignment & Qt::AlignHCenter)
-        xoff = (r.width() - line.horizontalAdvance()) / 2;
-    line.draw(&p, QPointF(r.x() + xoff, r.y() + yoff));
+        xoff = (r.width() - advance) / 2;
+    const QPointF origin(r.x() + xoff, r.y() + yoff);
+    if (glyphs)
+        p.drawGlyphRun(origin + QPointF(0, style.glyphAscent), run);
+    else
+        line.draw(&p, origin);
     return true;
 }
 

@@ -5,13 +5,18 @@
 #include "common/engine/LongText.h"
 #include "common/engine/ReportPages.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLocale>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace engine;
@@ -365,4 +370,95 @@ TEST(PagePaint, ALongTextLooksAsDrawnWholeWhereverThePageCutsIt)
             EXPECT_EQ(painted, expected);
         }
     }
+}
+
+namespace {
+
+// The text objects of the page streams of a PDF: fonts, places and glyphs.
+QByteArray textObjectsOf(const QByteArray& pdf)
+{
+    QByteArray texts;
+    qsizetype at = 0;
+    while ((at = pdf.indexOf("stream\n", at)) >= 0) {
+        at += 7;
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        z_stream zip{};
+        inflateInit(&zip);
+        QByteArray plain(1 << 22, Qt::Uninitialized);
+        zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.constData() + at));
+        zip.avail_in = uInt(end - at);
+        zip.next_out = reinterpret_cast<Bytef*>(plain.data());
+        zip.avail_out = uInt(plain.size());
+        const int inflated = inflate(&zip, Z_FINISH);
+        plain.truncate(qsizetype(zip.total_out));
+        inflateEnd(&zip);
+        if (inflated == Z_STREAM_END)
+            for (qsizetype bt = 0; (bt = plain.indexOf("BT\n", bt)) >= 0; bt += 3)
+                texts += plain.mid(bt, plain.indexOf("ET\n", bt) - bt) + '\n';
+        at = end;
+    }
+    return texts;
+}
+
+// A PDF of `paint`.
+QByteArray pdfOf(const std::function<void(QPainter&)>& paint)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        QPainter p(&writer);
+        paint(p);
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+// A PDF gets the glyphs of the texts of one line each at the very places
+// drawText gives them, to the last digit, in several fonts, sizes and
+// alignments, over texts that repeat and texts that do not, with pairs
+// that kern and characters no font has.
+TEST(PagePaint, OneLineTextsWriteThePdfDrawTextWrites)
+{
+    ReportPage page;
+    page.number = 1;
+    const char* fonts[] = {"Tahoma", "Arial", "Times New Roman"};
+    const int alignments[] = {Left, Right, Centre, Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignBottom};
+    const QStringList words = {QStringLiteral("Sales"), QStringLiteral("AVATAR"), QStringLiteral("Wave"), QStringLiteral("To,Yo.LT"),
+                               QStringLiteral("office"), QStringLiteral("-12.5%"), QStringLiteral("\u20AC1.234,56"), QStringLiteral("Page 7 of 225"),
+                               QStringLiteral("\u00C5ngstr\u00F6m")};
+    for (int i = 0; i < 600; ++i) {
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.rect = QRect(113 + (i % 4) * 2600, 107 + (i / 4) * 97, 2500, 290 + i % 3);
+        item.text = i % 3 == 0 ? words[(i / 3) % words.size()] : QLocale(QLocale::English).toString(i * 37.25 - 900, 'f', 2);
+        item.fontName = QString::fromLatin1(fonts[i % 3]);
+        item.fontSize = 8 + (i % 5);
+        item.alignment = alignments[i % 5];
+        item.wrap = i % 2 == 0;
+        page.items.push_back(item);
+    }
+    const double scale = 1200.0 / 1440;
+    const QByteArray painted = pdfOf([&](QPainter& p) { PagePainter().paint(p, page, scale); });
+    const QByteArray drawn = pdfOf([&](QPainter& p) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.scale(scale, scale);
+        p.setPen(Qt::NoPen);
+        p.setPen(QPen());
+        for (const DrawItem& item : page.items) {
+            p.setFont(QFont(reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline), p.device()));
+            p.setPen(item.color);
+            p.drawText(QRectF(item.rect), item.alignment | (item.wrap ? Qt::TextWordWrap : 0), item.text);
+        }
+        p.restore();
+    });
+    const QByteArray texts = textObjectsOf(painted);
+    EXPECT_EQ(texts.count("BT\n"), qsizetype(page.items.size()));
+    EXPECT_EQ(texts, textObjectsOf(drawn));
 }
