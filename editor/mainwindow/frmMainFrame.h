@@ -473,6 +473,8 @@ private:
     bool takeTypedFontSize();
     // The active report window's design surface takes the keyboard.
     void giveKeyboardToReport();
+    // A font box shows again what the selection showed in it.
+    void showSavedFont(zcCombo* box);
     // Typed text that is no font size: the box shows the saved size again.
     void refuseFontSize();
     void refuseFontName();

@@ -6,6 +6,7 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
+#include "common/utility/UtilityInput.h"
 #include "editor/shell/FontString.h"
 
 #include "common/controls/cZCMenuBar.h"
@@ -137,6 +138,24 @@ void frmMainFrame::connectFontBoxes()
             if (takeTypedFontSize())
                 giveKeyboardToReport();
         });
+    // Esc drops what was typed: the box shows the selection's value again,
+    // so that leaving it writes nothing, and the keys act on the report.
+    for (zcCombo* box : {m_cboFontName, m_cboFontSize})
+        connect(box, &zcCombo::KeyDown, this, [this, box](int& keyCode, int shift) {
+            if (keyCode != UtilityGlobal::vkEscape || shift != 0)
+                return;
+            keyCode = 0;
+            showSavedFont(box);
+            giveKeyboardToReport();
+        });
+}
+
+void frmMainFrame::showSavedFont(zcCombo* box)
+{
+    if (box == m_cboFontSize)
+        box->setCurrentText(m_savedFontSize > 0 ? QString::number(m_savedFontSize) : QString());
+    else
+        box->setCurrentText(m_savedFontName);
 }
 
 void frmMainFrame::giveKeyboardToReport()
@@ -147,7 +166,8 @@ void frmMainFrame::giveKeyboardToReport()
 
 void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value)
 {
-    QCoreApplication::processEvents();
+    // No turn of the event loop here: the box also chooses while it loses
+    // the keyboard to a press, whose release would then be handled first.
     if (m_properties.IsProperty(propertyKey))
         m_properties.SetProperties(propertyKey, value);
     else if (frmReportEditor* editor = activeEditor())
@@ -239,7 +259,7 @@ void frmMainFrame::refuseFontSize()
 {
     // The box shows the current size again and the user learns why.
     const QString typed = m_cboFontSize->currentText();
-    m_cboFontSize->setCurrentText(m_savedFontSize > 0 ? QString::number(m_savedFontSize) : QString());
+    showSavedFont(m_cboFontSize);
     UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontSize")),
                                                             QStringList{Globals::TypedTextForMessage(typed)}),
                                   UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
@@ -250,7 +270,7 @@ void frmMainFrame::refuseFontName()
 {
     // As for the size: the box shows the current name again and says why.
     const QString typed = Globals::TypedTextForMessage(m_cboFontName->currentText());
-    m_cboFontName->setCurrentText(m_savedFontName);
+    showSavedFont(m_cboFontName);
     UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontName")),
                                                             QStringList{typed, QString::number(Globals::MaxFontNameLength)}),
                                   UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
