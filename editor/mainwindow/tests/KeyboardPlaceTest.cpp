@@ -48,16 +48,16 @@ protected:
             text += QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName() + QLatin1Char(' ');
         return text.isEmpty() ? QStringLiteral("no focus") : text;
     }
-    // A click as a display server sends it: the release is already waiting
-    // while the press is handled, so whatever the press sets off and lets
-    // the queue run meets the release before the press is done.
-    void clickAsTheDisplaySendsIt(QPoint at)
+    // A click as a display server sends it: the release comes while the
+    // program's event loop runs, at once (already waiting while the press
+    // is handled) or after a user's pause of a few turns of the loop.
+    void clickAsTheDisplaySendsIt(QPoint at, int releaseAfterMs = 0)
     {
         QWindow* window = m_main->windowHandle();
         QTest::mouseMove(window, at + QPoint(1, 0));
         QTest::mouseMove(window, at);
         bool released = false;
-        QTimer::singleShot(0, window, [&] {
+        QTimer::singleShot(releaseAfterMs, window, [&] {
             QTest::mouseRelease(window, Qt::LeftButton, {}, at);
             released = true;
         });
@@ -289,6 +289,39 @@ TEST_F(KeyboardPlaceTest, LeavingABoxWithAClickOrEscKeepsWhatTheUserMeant)
         settle();
         EXPECT_EQ(valueOf("KopfDatum"), before) << "written after Esc";
         EXPECT_EQ(gridValue(QStringLiteral("NAME")), QStringLiteral("KopfArtikel"));
+    }
+
+    // A value the box refuses, left with a click: the message box, whose
+    // own event loop runs and keeps the mouse from the main window as a
+    // modal box's does, comes once the click has selected what it hit.
+    struct ModalDialogs : UtilityGlobal::RecordingDialogProvider, QObject {
+        int messageBox(const QString& prompt, int buttons, const QString& title) override
+        {
+            const int answer = RecordingDialogProvider::messageBox(prompt, buttons, title);
+            qApp->installEventFilter(this);
+            QTest::qWait(150);
+            qApp->removeEventFilter(this);
+            return answer;
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                || event->type() == QEvent::MouseMove;
+        }
+    } modal;
+    UtilityGlobal::ScopedDialogProvider modalShown(&modal);
+    for (QComboBox* box : {sizeBox, static_cast<QComboBox*>(nameBox)}) {
+        clickControl(indexOf(*m_editor, QStringLiteral("KopfDatum")));
+        const QString shown = box->currentText();
+        typeInto(box, QStringLiteral("0,6"));
+        clickAsTheDisplaySendsIt(middleOf(*m_editor, indexOf(*m_editor, QStringLiteral("KopfArtikel"))), 60);
+        QTest::qWait(200);
+        settle();
+        EXPECT_EQ(modal.calls.size(), 1u) << box->objectName().toStdString();
+        modal.calls.clear();
+        EXPECT_EQ(m_editor->SelectedControlNames(), QStringList{QStringLiteral("KopfArtikel")});
+        EXPECT_EQ(gridValue(QStringLiteral("NAME")), QStringLiteral("KopfArtikel")) << box->objectName().toStdString();
+        EXPECT_EQ(m_main->ctlStruct()->Text(), QStringLiteral("KopfArtikel"));
     }
     EXPECT_EQ(errorBoxes(), QStringList());
 }
