@@ -473,9 +473,14 @@ private:
     bool takeTypedFontSize();
     // The active report window's design surface takes the keyboard.
     void giveKeyboardToReport();
+    // A font box shows again what the selection showed in it.
+    void showSavedFont(zcCombo* box);
     // Typed text that is no font size: the box shows the saved size again.
     void refuseFontSize();
     void refuseFontName();
+    // The refusal's message, at once while the box has the keyboard, else
+    // after the event that took it away.
+    void tellFontRefusal(zcCombo* box, const QString& message);
     void commandTextAlignment(int alignment, bool checked);
     void commandToggleVisibleInEditor();
     // An align or size command of the active report window.

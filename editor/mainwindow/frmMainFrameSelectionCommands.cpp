@@ -6,6 +6,7 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/frmMainFrame.h"
+#include "common/utility/UtilityInput.h"
 #include "editor/shell/FontString.h"
 
 #include "common/controls/cZCMenuBar.h"
@@ -24,12 +25,35 @@
 #include "editor/foundation/UiTexts.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
+
+// The box or its typing field has the keyboard.
+bool hasKeyboard(const zcCombo* box)
+{
+    return box->hasFocus() || (box->lineEdit() && box->lineEdit()->hasFocus());
+}
+
+// Runs work once no mouse button is down any more. A box left with a press
+// tells its refusal so: the message's own event loop would swallow the
+// release still to come and leave the click half done.
+void afterTheButtonIsUp(QObject* context, const std::function<void()>& work)
+{
+    constexpr int PollMs = 20;
+    QTimer::singleShot(0, context, [context, work] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            work();
+        else
+            QTimer::singleShot(PollMs, context, [context, work] { afterTheButtonIsUp(context, work); });
+    });
+}
 
 // Font sizes are whole points above 0; an empty box is 0 (no size shown).
 // Anything else is no size at all.
@@ -137,6 +161,24 @@ void frmMainFrame::connectFontBoxes()
             if (takeTypedFontSize())
                 giveKeyboardToReport();
         });
+    // Esc drops what was typed: the box shows the selection's value again,
+    // so that leaving it writes nothing, and the keys act on the report.
+    for (zcCombo* box : {m_cboFontName, m_cboFontSize})
+        connect(box, &zcCombo::KeyDown, this, [this, box](int& keyCode, int shift) {
+            if (keyCode != UtilityGlobal::vkEscape || shift != 0)
+                return;
+            keyCode = 0;
+            showSavedFont(box);
+            giveKeyboardToReport();
+        });
+}
+
+void frmMainFrame::showSavedFont(zcCombo* box)
+{
+    if (box == m_cboFontSize)
+        box->setCurrentText(m_savedFontSize > 0 ? QString::number(m_savedFontSize) : QString());
+    else
+        box->setCurrentText(m_savedFontName);
 }
 
 void frmMainFrame::giveKeyboardToReport()
@@ -147,7 +189,8 @@ void frmMainFrame::giveKeyboardToReport()
 
 void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value)
 {
-    QCoreApplication::processEvents();
+    // No turn of the event loop here: the box also chooses while it loses
+    // the keyboard to a press, whose release would then be handled first.
     if (m_properties.IsProperty(propertyKey))
         m_properties.SetProperties(propertyKey, value);
     else if (frmReportEditor* editor = activeEditor())
@@ -226,12 +269,9 @@ void frmMainFrame::keepShownFonts(const QString& nameBefore, const QString& size
 {
     // A box being typed into keeps what it had when it took the keyboard,
     // unless the selection put another text into it.
-    const auto typing = [](zcCombo* box) {
-        return box->hasFocus() || (box->lineEdit() && box->lineEdit()->hasFocus());
-    };
-    if (m_cboFontName && (!typing(m_cboFontName) || m_cboFontName->currentText() != nameBefore))
+    if (m_cboFontName && (!hasKeyboard(m_cboFontName) || m_cboFontName->currentText() != nameBefore))
         m_savedFontName = m_cboFontName->currentText();
-    if (m_cboFontSize && (!typing(m_cboFontSize) || m_cboFontSize->currentText() != sizeBefore))
+    if (m_cboFontSize && (!hasKeyboard(m_cboFontSize) || m_cboFontSize->currentText() != sizeBefore))
         m_savedFontSize = fontSizeOf(m_cboFontSize->currentText()).value_or(0);
 }
 
@@ -239,20 +279,28 @@ void frmMainFrame::refuseFontSize()
 {
     // The box shows the current size again and the user learns why.
     const QString typed = m_cboFontSize->currentText();
-    m_cboFontSize->setCurrentText(m_savedFontSize > 0 ? QString::number(m_savedFontSize) : QString());
-    UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontSize")),
-                                                            QStringList{Globals::TypedTextForMessage(typed)}),
-                                  UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                  Globals::ProgramFileDescription());
+    showSavedFont(m_cboFontSize);
+    tellFontRefusal(m_cboFontSize, UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontSize")),
+                                                             QStringList{Globals::TypedTextForMessage(typed)}));
 }
 
 void frmMainFrame::refuseFontName()
 {
     // As for the size: the box shows the current name again and says why.
     const QString typed = Globals::TypedTextForMessage(m_cboFontName->currentText());
-    m_cboFontName->setCurrentText(m_savedFontName);
-    UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontName")),
-                                                            QStringList{typed, QString::number(Globals::MaxFontNameLength)}),
-                                  UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                  Globals::ProgramFileDescription());
+    showSavedFont(m_cboFontName);
+    tellFontRefusal(m_cboFontName, UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontName")),
+                                                             QStringList{typed, QString::number(Globals::MaxFontNameLength)}));
+}
+
+void frmMainFrame::tellFontRefusal(zcCombo* box, const QString& message)
+{
+    const auto tell = [message] {
+        UtilityGlobal::ShowMessageBox(message, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                      Globals::ProgramFileDescription());
+    };
+    if (hasKeyboard(box))
+        tell();
+    else
+        afterTheButtonIsUp(this, tell);
 }

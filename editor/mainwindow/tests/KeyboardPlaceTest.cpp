@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QAbstractItemView>
@@ -46,6 +47,24 @@ protected:
         for (; w; w = w->parentWidget())
             text += QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName() + QLatin1Char(' ');
         return text.isEmpty() ? QStringLiteral("no focus") : text;
+    }
+    // A click as a display server sends it: the release comes while the
+    // program's event loop runs, at once (already waiting while the press
+    // is handled) or after a user's pause of a few turns of the loop.
+    void clickAsTheDisplaySendsIt(QPoint at, int releaseAfterMs = 0)
+    {
+        QWindow* window = m_main->windowHandle();
+        QTest::mouseMove(window, at + QPoint(1, 0));
+        QTest::mouseMove(window, at);
+        bool released = false;
+        QTimer::singleShot(releaseAfterMs, window, [&] {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+            released = true;
+        });
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 2000));
+        QCoreApplication::processEvents();
+        settle();
     }
     bool keyboardInReport() const
     {
@@ -201,6 +220,109 @@ TEST_F(KeyboardPlaceTest, ARefusedOrSteppedValueKeepsTheKeyboardInTheBox)
     settle();
     EXPECT_TRUE(sizeBox->hasFocus()) << describe(QApplication::focusWidget()).toStdString();
     EXPECT_NE(title->GetProperty(QStringLiteral("FontSize")).toString(), before);
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// A value typed into a toolbar box and left with a click on another
+// control goes to the control it was typed for, and the click selects the
+// other one: the surface, the grid, the structure selector and the status
+// bar all show the control clicked. Esc in a box puts the shown value back,
+// so that leaving it writes nothing.
+TEST_F(KeyboardPlaceTest, LeavingABoxWithAClickOrEscKeepsWhatTheUserMeant)
+{
+    m_main->SetLanguage(1);
+    engine::Report* report = m_editor->Document().Report();
+    const auto typeInto = [](QComboBox* box, const QString& text) {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    QComboBox* sizeBox = m_main->cboFontSize();
+    zcCombo* nameBox = m_main->cboFontName();
+    QString otherFont;
+    for (int i = 0; i < nameBox->count() && otherFont.isEmpty(); ++i)
+        if (nameBox->itemText(i) != QLatin1String("Tahoma"))
+            otherFont = nameBox->itemText(i);
+    ASSERT_FALSE(otherFont.isEmpty());
+    const struct {
+        const char* what;
+        QComboBox* box;
+        QString typed;
+        const char* property;
+    } boxes[] = {
+        {"font size, an entry of the list", sizeBox, QStringLiteral("12"), "FontSize"},
+        {"font size, no entry of the list", sizeBox, QStringLiteral("13"), "FontSize"},
+        {"font name", nameBox, otherFont, "FontName"},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.what);
+        const auto valueOf = [&](const char* name) {
+            return report->Controls()->Item(QLatin1String(name))->GetProperty(QLatin1String(box.property)).toString();
+        };
+        clickControl(indexOf(*m_editor, QStringLiteral("KopfDatum")));
+        const QString before = valueOf("KopfDatum");
+        const QString otherBefore = valueOf("KopfArtikel");
+        typeInto(box.box, box.typed);
+        clickAsTheDisplaySendsIt(middleOf(*m_editor, indexOf(*m_editor, QStringLiteral("KopfArtikel"))));
+        settle();
+        grabTo("leftwithclick");
+        EXPECT_EQ(valueOf("KopfDatum"), box.typed) << "written to the control it was typed for";
+        EXPECT_EQ(valueOf("KopfArtikel"), otherBefore);
+        EXPECT_EQ(m_editor->SelectedControlNames(), QStringList{QStringLiteral("KopfArtikel")});
+        EXPECT_EQ(gridValue(QStringLiteral("NAME")), QStringLiteral("KopfArtikel"));
+        EXPECT_EQ(m_main->ctlStruct()->Text(), QStringLiteral("KopfArtikel"));
+        EXPECT_TRUE(keyboardInReport()) << describe(QApplication::focusWidget()).toStdString();
+        m_editor->Document().RunUndoAction(UndoActionUndo);
+        settle();
+        ASSERT_EQ(valueOf("KopfDatum"), before);
+
+        // Esc: the box shows the selection's value again, the keys act on
+        // the report, and a click elsewhere writes nothing.
+        clickControl(indexOf(*m_editor, QStringLiteral("KopfDatum")));
+        const QString shown = box.box->currentText();
+        typeInto(box.box, box.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(box.box->currentText(), shown) << "Esc";
+        EXPECT_TRUE(keyboardInReport()) << describe(QApplication::focusWidget()).toStdString();
+        clickControl(indexOf(*m_editor, QStringLiteral("KopfArtikel")));
+        settle();
+        EXPECT_EQ(valueOf("KopfDatum"), before) << "written after Esc";
+        EXPECT_EQ(gridValue(QStringLiteral("NAME")), QStringLiteral("KopfArtikel"));
+    }
+
+    // A value the box refuses, left with a click: the message box, whose
+    // own event loop runs and keeps the mouse from the main window as a
+    // modal box's does, comes once the click has selected what it hit.
+    struct ModalDialogs : UtilityGlobal::RecordingDialogProvider, QObject {
+        int messageBox(const QString& prompt, int buttons, const QString& title) override
+        {
+            const int answer = RecordingDialogProvider::messageBox(prompt, buttons, title);
+            qApp->installEventFilter(this);
+            QTest::qWait(150);
+            qApp->removeEventFilter(this);
+            return answer;
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                || event->type() == QEvent::MouseMove;
+        }
+    } modal;
+    UtilityGlobal::ScopedDialogProvider modalShown(&modal);
+    for (QComboBox* box : {sizeBox, static_cast<QComboBox*>(nameBox)}) {
+        clickControl(indexOf(*m_editor, QStringLiteral("KopfDatum")));
+        const QString shown = box->currentText();
+        typeInto(box, QStringLiteral("0,6"));
+        clickAsTheDisplaySendsIt(middleOf(*m_editor, indexOf(*m_editor, QStringLiteral("KopfArtikel"))), 60);
+        QTest::qWait(200);
+        settle();
+        EXPECT_EQ(modal.calls.size(), 1u) << box->objectName().toStdString();
+        modal.calls.clear();
+        EXPECT_EQ(m_editor->SelectedControlNames(), QStringList{QStringLiteral("KopfArtikel")});
+        EXPECT_EQ(gridValue(QStringLiteral("NAME")), QStringLiteral("KopfArtikel")) << box->objectName().toStdString();
+        EXPECT_EQ(m_main->ctlStruct()->Text(), QStringLiteral("KopfArtikel"));
+    }
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
