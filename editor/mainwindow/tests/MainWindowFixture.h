@@ -64,7 +64,9 @@ protected:
 
     // The sample report (with its database and sub-report) in a window of
     // the main window, with its preview shown on request; nullptr when it
-    // does not open.
+    // does not open. The main window has caught up with the new active
+    // window, so its keyboard hand-over cannot come in the middle of a test
+    // on a busy machine.
     frmReportEditor* openSample(bool showPreview = false)
     {
         for (const char* name : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
@@ -72,6 +74,7 @@ protected:
         QString fileName = m_dir.filePath(QStringLiteral("sample.tlp"));
         if (!m_app->OpenReport(fileName, false, showPreview))
             return nullptr;
+        settle();
         return m_main->ReportHost()->ReportWindows().value(0);
     }
 
@@ -80,9 +83,8 @@ protected:
     // test goes on.
     void settle()
     {
-        for (int i = 0; i < 100 && m_main->timChangeForm()->isActive(); ++i)
-            QTest::qWait(10);
-        ASSERT_FALSE(m_main->timChangeForm()->isActive());
+        // A deadline far beyond the timer's 100 ms: a busy machine fires it late.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_main->timChangeForm()->isActive(); }, 10000));
     }
 
     // The index of the report window's first design control of a type, -1
