@@ -230,7 +230,7 @@ QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QS
         return QVariant();
     if (m_evaluationDepth == 0)
         m_chainError.clear();
-    RenderContext context(m_records, scope, pages < 0 ? pageCount() : pages, [this](const QString& name, const Scope& at, QVariant& value) {
+    RenderContext context(m_records, scope, pages < 0 ? pagesSeen() : pages, [this](const QString& name, const Scope& at, QVariant& value) {
         return controlValue(name, at, value);
     });
     context.setPoll([this] { pollCancel(); }, [this] { pollCancel(true); });
@@ -251,7 +251,7 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
     if (!control || control->controlType() != ControlTypeTextBox)
         return false;
     pollCancel();
-    const ValueKey key{control, scope.row, scope.first, scope.last, scope.page, pageCount()};
+    const ValueKey key{control, scope.row, scope.first, scope.last, scope.page, pagesSeen()};
     if (const auto known = m_controlValues.constFind(key); known != m_controlValues.constEnd()) {
         value = known.value();
         return true;
@@ -365,6 +365,7 @@ void ReportRenderer::readSections()
             QString error; // told when the condition is asked
             const std::shared_ptr<const expr::Expression> condition = parsed(info.printCondition, error);
             info.conditionByPage = condition && (condition->usesPage() || condition->usesPageCount());
+            info.conditionByPageCount = condition && condition->usesPageCount();
         }
         info.opaque = s->GetProperty(QStringLiteral("BackStyle")).toInt() == 1;
         info.back = vb::oleToColor(s->GetProperty(QStringLiteral("BackColor")).toLongLong());

@@ -211,6 +211,8 @@ private:
         // The print condition asks for the page number or count: it is asked
         // where the band goes on a page, not when the records are read.
         bool conditionByPage = false;
+        // It asks for the page count: known only once the pages are.
+        bool conditionByPageCount = false;
         std::vector<const ReportControl*> controls; // drawing order
         std::vector<qint32> breaks; // tops of page-break controls
         QColor back;
@@ -343,6 +345,11 @@ private:
     // tops in the band and their lines, for its further slices (a copy: the
     // measures keep only each control's last text).
     int m_cutInstance = -1;
+    // The page count the expressions of a new pagination see: the count of
+    // the pagination before it; 0, the pages laid out so far.
+    int m_assumedPages = 0;
+    // The page count an expression sees while the pages are laid out and after.
+    int pagesSeen() const { return m_assumedPages > 0 ? m_assumedPages : pageCount(); }
     struct CutText {
         const ReportControl* control;
         qint32 top;
