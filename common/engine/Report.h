@@ -207,8 +207,12 @@ public:
     // without a front end).
     void PageSetup(bool& ok);
     // The value of an expression for the first record (sums over all
-    // records); an invalid expression gives Empty and the error text.
-    QVariant Evaluate(const QString& expression, QString& errorText) const;
+    // records); an invalid expression gives Empty and the error text. For
+    // the value of a control (`control`) or a text of a band (`section`),
+    // as the page shows it where that band first prints: its record, the
+    // records of its sums, its page; the control's own name in it refers
+    // to itself.
+    QVariant Evaluate(const QString& expression, QString& errorText, int section = -1, const QString& control = QString()) const;
     static void setExportDialogProvider(ExportDialogProvider provider);
     static void setExportSettingsDialogProvider(ExportSettingsDialogProvider provider);
     static void setRenderProgressHandler(RenderProgressHandler handler);

@@ -6,6 +6,7 @@
 #include "common/engine/PropertyBag.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportFrontEnd.h"
 #include "common/engine/ReportExpressionParser.h"
@@ -216,20 +217,26 @@ bool Report::PreviewVisible() const
     return previewView() != nullptr;
 }
 
-QVariant Report::Evaluate(const QString& expression, QString& errorText) const
+QVariant Report::Evaluate(const QString& expression, QString& errorText, int section, const QString& control) const
 {
+    const ReportControl* as = control.isEmpty() ? nullptr : m_controls->Item(control);
+    if (as)
+        section = as->sectionType();
     // The records of the last layout when there is one (no new read of the
     // data for each check), else a renderer of its own.
-    if (m_renderer && m_renderer->readsCurrentSource())
+    if (section < 0 && m_renderer && m_renderer->readsCurrentSource())
         return m_renderer->evaluate(expression, errorText);
     ReportRenderer renderer(const_cast<Report&>(*this));
-    // The page count is known once the pages are: as the print shows it.
+    // The page count is known once the pages are, and where a band prints
+    // (its record and page) as well: as the print shows them, after the
+    // changes made since the last layout.
     QString parseError;
-    if (const auto parsed = expr::Expression::parse(expression, parseError); parsed && parsed->usesPageCount()) {
+    const auto parsed = expr::Expression::parse(expression, parseError);
+    if (section >= 0 || (parsed && parsed->usesPageCount())) {
         QString layoutError;
         renderer.layout(layoutError);
     }
-    return renderer.evaluate(expression, errorText);
+    return renderer.evaluate(expression, errorText, section, as);
 }
 
 } // namespace engine

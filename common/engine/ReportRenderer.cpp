@@ -231,7 +231,7 @@ QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QS
         return QVariant();
     if (m_evaluationDepth == 0)
         m_chainError.clear();
-    RenderContext context(m_records, scope, pages < 0 ? pageCount() : pages, [this](const QString& name, const Scope& at, QVariant& value) {
+    RenderContext context(m_records, scope, pages < 0 ? pagesSeen() : pages, [this](const QString& name, const Scope& at, QVariant& value) {
         return controlValue(name, at, value);
     });
     context.setPoll([this] { pollCancel(); }, [this] { pollCancel(true); });
@@ -252,7 +252,7 @@ bool ReportRenderer::controlValue(const QString& name, const Scope& scope, QVari
     if (!control || control->controlType() != ControlTypeTextBox)
         return false;
     pollCancel();
-    const ValueKey key{control, scope.row, scope.first, scope.last, scope.page, pageCount()};
+    const ValueKey key{control, scope.row, scope.first, scope.last, scope.page, pagesSeen()};
     if (const auto known = m_controlValues.constFind(key); known != m_controlValues.constEnd()) {
         value = known.value();
         return true;
@@ -322,7 +322,7 @@ bool ReportRenderer::readsCurrentSource() const
     return m_laidOut && m_sourceKey == sourceKeyOf(m_report);
 }
 
-QVariant ReportRenderer::evaluate(const QString& text, QString& error)
+QVariant ReportRenderer::evaluate(const QString& text, QString& error, int section, const ReportControl* as)
 {
     error.clear();
     if (!m_laidOut) {
@@ -337,12 +337,41 @@ QVariant ReportRenderer::evaluate(const QString& text, QString& error)
     Scope scope;
     scope.row = m_records.rows.empty() ? -1 : 0;
     scope.last = int(m_records.rows.size());
+    // A band's text sees what the band's first print shows.
+    if (const std::optional<Scope> printed = firstPrintOf(section))
+        scope = *printed;
+    if (as)
+        m_valueChain.push_back(as);
+    QVariant value;
     try {
-        return evaluateFor(text, scope, error, std::max(1, pageCount()));
+        value = evaluateFor(text, scope, error, std::max(1, pageCount()));
     } catch (const vb::Error& e) {
         error = e.description();
-        return QVariant();
     }
+    if (as)
+        m_valueChain.pop_back();
+    return error.isEmpty() ? value : QVariant();
+}
+
+std::optional<ReportRenderer::Scope> ReportRenderer::firstPrintOf(int section) const
+{
+    if (section < 0 || !m_laidOut)
+        return std::nullopt;
+    for (const PageLayout& page : m_pages) {
+        for (const Placement& placement : page.placements) {
+            if (placement.instance < 0 || m_instances[size_t(placement.instance)].section != section)
+                continue;
+            Scope scope = m_instances[size_t(placement.instance)].scope;
+            scope.page = placement.page;
+            return scope;
+        }
+    }
+    // A band that prints nowhere: its first record, as it would show it.
+    for (const Instance& instance : m_instances) {
+        if (instance.section == section)
+            return instance.scope;
+    }
+    return std::nullopt;
 }
 
 void ReportRenderer::readSections()
@@ -366,6 +395,7 @@ void ReportRenderer::readSections()
             QString error; // told when the condition is asked
             const std::shared_ptr<const expr::Expression> condition = parsed(info.printCondition, error);
             info.conditionByPage = condition && (condition->usesPage() || condition->usesPageCount());
+            info.conditionByPageCount = condition && condition->usesPageCount();
         }
         info.opaque = s->GetProperty(QStringLiteral("BackStyle")).toInt() == 1;
         info.back = vb::oleToColor(s->GetProperty(QStringLiteral("BackColor")).toLongLong());

@@ -26,6 +26,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -86,8 +87,12 @@ public:
     const ReportPage& page(int number);
 
     // The value of an expression for the first record, sums over all
-    // records, and names of text boxes read as their values.
-    QVariant evaluate(const QString& text, QString& error);
+    // records, and names of text boxes read as their values. With a band
+    // (`section`, -1 none) of a laid out report: as that band sees it where
+    // it first prints, its record, the records its sums cover and its page.
+    // With `as`, the text is that control's value: a name of the control in
+    // it refers to itself.
+    QVariant evaluate(const QString& text, QString& error, int section = -1, const ReportControl* as = nullptr);
     // Only the records whose child fields equal the values (a sub-report
     // linked to the record of its main report).
     void setLinkFilter(const QStringList& childFields, const std::vector<QVariant>& values);
@@ -211,6 +216,8 @@ private:
         // The print condition asks for the page number or count: it is asked
         // where the band goes on a page, not when the records are read.
         bool conditionByPage = false;
+        // It asks for the page count: known only once the pages are.
+        bool conditionByPageCount = false;
         std::vector<const ReportControl*> controls; // drawing order
         std::vector<qint32> breaks; // tops of page-break controls
         QColor back;
@@ -278,6 +285,9 @@ private:
     // An expression (cached by its text) for the scope; error text when it fails.
     // `pages`, the page count the expression sees; the pages laid out when -1.
     QVariant evaluateFor(const QString& text, const Scope& scope, QString& error, int pages = -1);
+    // The scope of a band's first print (its first instance where it prints
+    // nowhere); none without pages or such a band.
+    std::optional<Scope> firstPrintOf(int section) const;
     bool controlValue(const QString& name, const Scope& scope, QVariant& value);
     // A control's value source for the scope, with the control on the chain
     // of values being worked out; error text when it fails.
@@ -343,6 +353,11 @@ private:
     // tops in the band and their lines, for its further slices (a copy: the
     // measures keep only each control's last text).
     int m_cutInstance = -1;
+    // The page count the expressions of a new pagination see: the count of
+    // the pagination before it; 0, the pages laid out so far.
+    int m_assumedPages = 0;
+    // The page count an expression sees while the pages are laid out and after.
+    int pagesSeen() const { return m_assumedPages > 0 ? m_assumedPages : pageCount(); }
     struct CutText {
         const ReportControl* control;
         qint32 top;

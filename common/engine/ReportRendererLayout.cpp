@@ -278,8 +278,27 @@ bool ReportRenderer::layout(QString& error)
     applyFilter();
     if (!m_cancelled)
         buildInstances();
+    const size_t bodyInstances = m_instances.size();
     QString pageError;
-    const bool paged = !m_cancelled && paginate(pageError);
+    bool paged = !m_cancelled && paginate(pageError);
+    // A band printed on the last page only, or not on it, asks for the page
+    // count while the pages are still being laid out: it is laid out again
+    // with the count the pages before came to, until the count holds.
+    if (paged && std::any_of(m_sections.begin(), m_sections.end(), [](const SectionInfo& s) { return s.conditionByPageCount; })) {
+        constexpr int MaxPaginations = 4;
+        const std::vector<Instance> built(m_instances.begin(), m_instances.begin() + qsizetype(bodyInstances));
+        for (int pass = 1; paged && pass < MaxPaginations && !m_cancelled && m_assumedPages != pageCount(); ++pass) {
+            m_assumedPages = pageCount();
+            m_pages.clear();
+            m_cache.clear();
+            m_cacheOrder.clear();
+            m_instances = built;
+            forgetControlValues();
+            paged = paginate(pageError);
+        }
+        m_assumedPages = 0;
+        forgetControlValues();
+    }
     m_inLayout = false;
     if (m_cancelled || !paged) {
         m_pages.clear();

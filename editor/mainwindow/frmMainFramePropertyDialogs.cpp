@@ -45,9 +45,9 @@ public:
         frmReportEditor* editor = m_activeEditor();
         return editor ? editor->Document().Report() : nullptr;
     }
-    QVariant Evaluate(engine::Report& report, const QString& text, QString& error) override
+    QVariant Evaluate(engine::Report& report, const QString& text, QString& error, int section, const QString& control) override
     {
-        return EvaluateForCheck(report, text, error);
+        return EvaluateForCheck(report, text, error, section, control);
     }
 
 private:

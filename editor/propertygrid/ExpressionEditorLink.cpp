@@ -46,11 +46,11 @@ QString targetGoneMessage(int language)
 
 } // namespace
 
-QVariant EvaluateForCheck(engine::Report& report, const QString& text, QString& error)
+QVariant EvaluateForCheck(engine::Report& report, const QString& text, QString& error, int section, const QString& control)
 {
     report.SetProperty(QStringLiteral("ParseFromEdit"), true);
     error.clear();
-    return report.Evaluate(text, error);
+    return report.Evaluate(text, error, section, control);
 }
 
 ExpressionEditorLink::ExpressionEditorLink(ExpressionLinkHost& host, TablProperties& model, QObject* parent)
@@ -277,9 +277,24 @@ void ExpressionEditorLink::CheckExpression(const QString& vExpression, bool& Res
     QString text = vExpression;
     if (const QString stored = StoredForm(text, FieldsOf(report)); !stored.startsWith(QLatin1Char('=')) && expredit::plainFieldName(text))
         text = QLatin1Char('[') + stored + QLatin1Char(']');
+    // Checked where the text goes: as the value of the control it is for,
+    // or a text of its band, where that band first prints. The first of
+    // several controls stands for them.
+    int section = -1;
+    QString control;
+    if (m_target && report == (m_target->window ? m_target->window->Document().Report() : nullptr)) {
+        if (!m_target->controls.isEmpty()) {
+            if (m_target->property == QLatin1String("valuesource"))
+                control = m_target->controls.first();
+            else if (const engine::ReportControl* first = report->Controls()->Item(m_target->controls.first()))
+                section = first->sectionType();
+        } else {
+            section = m_target->section;
+        }
+    }
     try {
         QString error;
-        const QVariant result = m_host.Evaluate(*report, text, error);
+        const QVariant result = m_host.Evaluate(*report, text, error, section, control);
         ResultOK = error.isEmpty();
         ErrorMessage = ResultOK ? vb::DisplayText(result) : error;
     } catch (...) {

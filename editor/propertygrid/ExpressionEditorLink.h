@@ -40,14 +40,17 @@ public:
     virtual void HidePropertyEditors(bool focusGrid) = 0;
     // The active report window's report; nullptr without one.
     virtual engine::Report* ActiveReport() = 0;
-    // Evaluates a text for a check on the report (EvaluateForCheck).
-    virtual QVariant Evaluate(engine::Report& report, const QString& text, QString& error) = 0;
+    // Evaluates a text for a check on the report (EvaluateForCheck), as the
+    // value of `control` or a text of the band `section` (-1 none).
+    virtual QVariant Evaluate(engine::Report& report, const QString& text, QString& error, int section, const QString& control) = 0;
 };
 
 // Evaluates a text for a check on report: "ParseFromEdit" is set first.
 // The value, with error empty; or the engine's error text in error. An
-// exception of the engine is passed on.
-QVariant EvaluateForCheck(engine::Report& report, const QString& text, QString& error);
+// exception of the engine is passed on. With a control or band, as that
+// control's value or that band's text where the band first prints.
+QVariant EvaluateForCheck(engine::Report& report, const QString& text, QString& error, int section = -1,
+                          const QString& control = QString());
 
 class ExpressionEditorLink : public QObject {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace engine;
@@ -55,21 +56,21 @@ TEST(PrintCondition, EveryBandKindPrintsOnlyWhereItsConditionHolds)
         {"page footer", SectionPageFooter},
         {"report footer", SectionReportFooter},
     };
-    enum class Expect { Never, FirstPageOnly, NotOnFirstPage, LastPageOnly, Always };
+    enum class Expect { Never, FirstPageOnly, NotOnFirstPage, LastPageOnly, NotOnLastPage, Always };
     const struct {
         const char* condition;
         Expect expect;
-        bool pageBandsOnly; // [Pages] is known to the page header and footer alone
     } conditions[] = {
-        {"False", Expect::Never, false},
-        {"=False", Expect::Never, false},
-        {"1 = 2", Expect::Never, false},
-        {"[Page]=1", Expect::FirstPageOnly, false},
-        {"=[Page] = 1", Expect::FirstPageOnly, false},
-        {"Page > 1", Expect::NotOnFirstPage, false},
-        {"[Page]=[Pages]", Expect::LastPageOnly, true},
-        {"True", Expect::Always, false},
-        {"", Expect::Always, false},
+        {"False", Expect::Never},
+        {"=False", Expect::Never},
+        {"1 = 2", Expect::Never},
+        {"[Page]=1", Expect::FirstPageOnly},
+        {"=[Page] = 1", Expect::FirstPageOnly},
+        {"Page > 1", Expect::NotOnFirstPage},
+        {"[Page]=[Pages]", Expect::LastPageOnly},
+        {"[Page] < [Pages]", Expect::NotOnLastPage},
+        {"True", Expect::Always},
+        {"", Expect::Always},
     };
 
     // Where each band prints without a condition.
@@ -88,8 +89,6 @@ TEST(PrintCondition, EveryBandKindPrintsOnlyWhereItsConditionHolds)
 
     for (const auto& band : bands) {
         for (const auto& c : conditions) {
-            if (c.pageBandsOnly && band.section != SectionPageHeader && band.section != SectionPageFooter)
-                continue;
             SCOPED_TRACE(testing::Message() << band.name << " with \"" << c.condition << "\"");
             ScopedReport report(salesReport(database));
             ASSERT_TRUE(report->Sections()->Item(band.section)->SetProperty("PrintCondition", false, QString::fromUtf8(c.condition)));
@@ -115,7 +114,18 @@ TEST(PrintCondition, EveryBandKindPrintsOnlyWhereItsConditionHolds)
                 }
                 break;
             case Expect::LastPageOnly:
-                EXPECT_EQ(printed, std::set<int>{count});
+                // Asked with the count the pages come to: never before the
+                // last page; the bands at the end of the report print there.
+                EXPECT_TRUE(std::includes(std::set<int>{count}.begin(), std::set<int>{count}.end(), printed.begin(), printed.end()))
+                    << "printed on page " << *printed.begin() << " of " << count;
+                if (band.section == SectionPageHeader || band.section == SectionPageFooter || band.section == SectionReportFooter
+                    || band.section == partnerSection(regionHeader))
+                    EXPECT_EQ(printed, std::set<int>{count});
+                break;
+            case Expect::NotOnLastPage:
+                EXPECT_EQ(printed.count(count), 0u) << "of " << count;
+                if (band.section == SectionReportHeader && count > 1)
+                    EXPECT_EQ(printed, std::set<int>{1});
                 break;
             case Expect::Always:
                 EXPECT_EQ(printed, before);

@@ -50,6 +50,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -253,8 +254,11 @@ TEST_F(PropertyGridTest, AnAppliedExpressionIsStoredAsOne)
 // page prints once it is applied: a name stays a bare name only when it is
 // a field of the record source; the page number and count, a control's
 // name, a built-in value and any other expression are stored with their
-// "=". Typed through the grid's "..." on the group footer's sum, applied,
-// and read back from the first customer's footer on the first page.
+// "=". And the check sees what the band of the control sees where it first
+// prints: the group footer its group's sums and record, the detail its
+// first record, the page footer its page, a name of the control itself is
+// the circle it prints as. Typed through the grid's "..." on a text box of
+// each band kind, applied, and read back from the band's first print.
 TEST_F(PropertyGridTest, WhatTheCheckSaysIsWhatThePagePrints)
 {
     m_main->activateWindow();
@@ -262,12 +266,16 @@ TEST_F(PropertyGridTest, WhatTheCheckSaysIsWhatThePagePrints)
     ExpressionEditor* exprEdit = m_main->oExprEdit();
     ASSERT_TRUE(exprEdit);
     engine::Report* report = m_editor->Document().Report();
-    engine::ReportControl* sum = report->Controls()->Item(QStringLiteral("Summe"));
-    ASSERT_TRUE(sum);
-    // The page shows the value as the check does: without the sum's number format.
-    m_editor->Document().SetControlProperty(sum, QStringLiteral("Format"), QString());
-    const int index = designIndexOf(QStringLiteral("Summe"));
-    ASSERT_GT(index, 0);
+    // A text box of the report footer, beside those of the other bands.
+    m_editor->Document().InitNewUndoGroup();
+    ASSERT_EQ(m_editor->Document()
+                  .InsertControls(engine::SectionReportFooter,
+                                  {{engine::ControlTypeTextBox,
+                                    QStringLiteral("Gesamt"),
+                                    {{QStringLiteral("Left"), 5000}, {QStringLiteral("Width"), 3000}, {QStringLiteral("Height"), 285}}}})
+                  .size(),
+              1u);
+    settle();
     const struct {
         const char* typed;
         const char* stored;
@@ -276,6 +284,10 @@ TEST_F(PropertyGridTest, WhatTheCheckSaysIsWhatThePagePrints)
         {"customer", "customer", true},
         {"[customer]", "customer", true},
         {"[City]", "City", true},
+        {"[CUSTOMER]", "CUSTOMER", true},
+        {"[amount]", "amount", true},
+        {"[ordered]", "ordered", true},
+        {"[paid]", "paid", true},
         {"[Page]", "=[Page]", true},
         {"Page", "=Page", true},
         {"[Pages]", "=[Pages]", true},
@@ -283,52 +295,80 @@ TEST_F(PropertyGridTest, WhatTheCheckSaysIsWhatThePagePrints)
         {"[Kunde]", "=[Kunde]", true},
         {"Kunde", "=Kunde", true},
         {"Ort", "=Ort", true},
+        {"[Datum]", "=[Datum]", true},
+        {"Betrag", "=Betrag", true},
+        {"[Summe]", "=[Summe]", true},
         {"True", "=True", true},
         {"Year(Date)", "=Year(Date)", true},
+        {"Date", "=Date", true},
         {"UCase([city])", "=UCase([city])", true},
         {"Len(Kunde)", "=Len(Kunde)", true},
-        {"\"Summe:\"", "=\"Summe:\"", true},
+        {"Sum([amount])", "=Sum([amount])", true},
+        {"Count(*)", "=Count(*)", true},
+        {"[amount]*1.5", "=[amount]*1.5", true},
+        {"IIf([amount]>50,\"gross\",\"klein\")", "=IIf([amount]>50,\"gross\",\"klein\")", true},
+        {"Format([amount],\"0.00\")", "=Format([amount],\"0.00\")", true},
+        {"\"Total:\"", "=\"Total:\"", true},
         {"42", "=42", true},
+        {"1.5", "=1.5", true},
         {"[Gibt es nicht]", "=[Gibt es nicht]", false},
         {"Hallo", "=Hallo", false},
+        // A check box is no value a text may name.
+        {"[Bezahlt]", "=[Bezahlt]", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        m_editor->Tools().Selection().SelectControls(false, index);
-        TheProperties().RefreshProperties(false, -1);
-        settle();
-        ASSERT_NO_FATAL_FAILURE(openExpressionEditorOn(QStringLiteral("VALUESOURCE")));
-        QPlainTextEdit* text = exprEdit->dialog()->plainEditor();
-        text->selectAll();
-        QTest::keyClicks(text, QLatin1String(c.typed));
-        press(exprEdit->dialog()->checkButton());
-        const QString status = exprEdit->dialog()->statusLabel()->text();
-        press(exprEdit->dialog()->applyButton());
-        m_main->HidePropertyEditors(true);
-        settle();
-        press(exprEdit->dialog()->closeButton());
-        EXPECT_EQ(sum->GetProperty(QStringLiteral("ValueSource")).toString().toStdString(), c.stored);
+    for (const char* target : {"Summe", "Kunde", "Betrag", "Seite", "Gesamt"}) {
+        engine::ReportControl* box = report->Controls()->Item(QLatin1String(target));
+        ASSERT_TRUE(box) << target;
+        // The page shows the value as the check does: without a number format.
+        m_editor->Document().SetControlProperty(box, QStringLiteral("Format"), QString());
+        const int index = designIndexOf(QLatin1String(target));
+        ASSERT_GT(index, 0) << target;
+        const QVariant before = box->GetProperty(QStringLiteral("ValueSource"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << target << ": " << c.typed);
+            // A name of the control itself in its own value is a circle.
+            const bool itself = QString::fromUtf8(c.typed).contains(
+                QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(target)), QRegularExpression::CaseInsensitiveOption));
+            m_editor->Tools().Selection().SelectControls(false, index);
+            TheProperties().RefreshProperties(false, -1);
+            settle();
+            ASSERT_NO_FATAL_FAILURE(openExpressionEditorOn(QStringLiteral("VALUESOURCE")));
+            QPlainTextEdit* text = exprEdit->dialog()->plainEditor();
+            text->selectAll();
+            QTest::keyClicks(text, QLatin1String(c.typed));
+            press(exprEdit->dialog()->checkButton());
+            const QString status = exprEdit->dialog()->statusLabel()->text();
+            press(exprEdit->dialog()->applyButton());
+            m_main->HidePropertyEditors(true);
+            settle();
+            press(exprEdit->dialog()->closeButton());
+            EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString().toStdString(), c.stored);
 
-        // The first footer's sum on the first page.
-        engine::ReportRenderer& pages = report->renderer(true);
-        ASSERT_GE(pages.pageCount(), 1);
-        QString printed;
-        bool found = false;
-        for (const engine::DrawItem& item : pages.page(1).items) {
-            if (!found && item.control == sum && item.kind == engine::DrawItem::Kind::Text) {
-                printed = item.text;
-                found = true;
+            // The control's first print.
+            engine::ReportRenderer& pages = report->renderer(true);
+            ASSERT_GE(pages.pageCount(), 1);
+            QString printed;
+            bool found = false;
+            for (int p = 1; p <= pages.pageCount() && !found; ++p) {
+                for (const engine::DrawItem& item : pages.page(p).items) {
+                    if (!found && item.control == box && item.kind == engine::DrawItem::Kind::Text) {
+                        printed = item.text;
+                        found = true;
+                    }
+                }
+            }
+            ASSERT_TRUE(found) << "the band prints the control";
+            const qsizetype result = std::max(status.indexOf(QLatin1String("Ergebnis: ")), status.indexOf(QLatin1String("Result: ")));
+            if (c.valid && !itself) {
+                ASSERT_GE(result, 0) << status.toStdString();
+                EXPECT_EQ(printed.toStdString(), status.mid(status.indexOf(QLatin1Char(':'), result) + 2).toStdString());
+            } else {
+                EXPECT_LT(result, 0) << status.toStdString();
+                EXPECT_EQ(printed, engine::expr::errorMarker());
             }
         }
-        ASSERT_TRUE(found) << "the footer prints its sum";
-        const qsizetype result = std::max(status.indexOf(QLatin1String("Ergebnis: ")), status.indexOf(QLatin1String("Result: ")));
-        if (c.valid) {
-            ASSERT_GE(result, 0) << status.toStdString();
-            EXPECT_EQ(printed.toStdString(), status.mid(status.indexOf(QLatin1Char(':'), result) + 2).toStdString());
-        } else {
-            EXPECT_LT(result, 0) << status.toStdString();
-            EXPECT_EQ(printed, engine::expr::errorMarker());
-        }
+        // The other controls see this one as it was.
+        m_editor->Document().SetControlProperty(box, QStringLiteral("ValueSource"), before);
     }
 }
 

@@ -42,10 +42,10 @@ public:
     int GetPanelPages() override { return pages; }
     void HidePropertyEditors(bool) override { ++editorsHidden; }
     engine::Report* ActiveReport() override { return report; }
-    QVariant Evaluate(engine::Report& r, const QString& text, QString& error) override
+    QVariant Evaluate(engine::Report& r, const QString& text, QString& error, int section, const QString& control) override
     {
         evaluated << text;
-        return evaluate(r, text, error);
+        return evaluate(r, text, error, section, control);
     }
 
     QWidget owner;
@@ -55,7 +55,7 @@ public:
     int editorsHidden = 0;
     engine::Report* report = nullptr;
     QStringList evaluated;
-    std::function<QVariant(engine::Report&, const QString&, QString&)> evaluate = EvaluateForCheck;
+    std::function<QVariant(engine::Report&, const QString&, QString&, int, const QString&)> evaluate = EvaluateForCheck;
 };
 
 class ExpressionEditorLinkTest : public ::testing::Test {
@@ -260,19 +260,19 @@ TEST_F(ExpressionEditorLinkTest, CheckAnswersOnlyWhatTheEngineSaid)
     struct Case {
         const char* name;
         bool report;
-        std::function<QVariant(engine::Report&, const QString&, QString&)> evaluate;
+        std::function<QVariant(engine::Report&, const QString&, QString&, int, const QString&)> evaluate;
         QString text;
         QString evaluated;
         bool ok;
         QString message;
     };
     auto answer = [](QVariant value, QString error) {
-        return [value, error](engine::Report&, const QString&, QString& e) {
+        return [value, error](engine::Report&, const QString&, QString& e, int, const QString&) {
             e = error;
             return value;
         };
     };
-    auto throws = [](engine::Report&, const QString&, QString&) -> QVariant { throw vb::Error(5, QStringLiteral("broken")); };
+    auto throws = [](engine::Report&, const QString&, QString&, int, const QString&) -> QVariant { throw vb::Error(5, QStringLiteral("broken")); };
     const Case cases[] = {
         // The report has no field "Unit Price": the text is checked as the expression it is stored as.
         {"a name that is no field", true, answer(7, QString()), "Unit Price", "Unit Price", true, "7"},
