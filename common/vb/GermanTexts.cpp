@@ -8,7 +8,8 @@
 namespace vb {
 namespace {
 
-// The descriptions of Error::standardDescription.
+// The descriptions of Error::standardDescription and the other errors of
+// this library.
 const GermanText ownTexts[] = {
     {"Return without GoSub", "Return ohne GoSub"},
     {"Invalid procedure call or argument", "Unzulässiger Prozeduraufruf oder ungültiges Argument"},
@@ -28,6 +29,8 @@ const GermanText ownTexts[] = {
     {"Path not found", "Pfad nicht gefunden"},
     {"Object variable or With block variable not set", "Objektvariable oder With-Blockvariable nicht festgelegt"},
     {"Invalid pattern string", "Ungültige Musterzeichenfolge"},
+    {"Invalid pattern string: the pattern has %1 characters, more than %2.",
+     "Ungültige Musterzeichenfolge: das Muster hat %1 Zeichen, mehr als %2."},
     {"Invalid use of Null", "Unzulässige Verwendung von Null"},
     {"Invalid property value", "Unzulässiger Eigenschaftswert"},
     {"Object doesn't support this property or method", "Objekt unterstützt diese Eigenschaft oder Methode nicht"},

@@ -3,7 +3,10 @@
 
 #include "common/vb/Like.h"
 
+#include <QCoreApplication>
 #include <QList>
+
+#include <span>
 
 namespace vb {
 
@@ -14,18 +17,55 @@ struct Range {
     char16_t to;
 };
 
+// Twelve bytes an element whatever its kind: a set keeps its ranges in the
+// pattern's one list of them, so a long pattern costs little more than its
+// text.
 struct Element {
-    enum Kind { Literal, AnyChar, Digit, AnyRun, Set } kind = Literal;
-    char16_t ch = 0;
+    enum Kind : quint8 { Literal, AnyChar, Digit, AnyRun, Set } kind = Literal;
     bool negated = false;
-    QList<Range> ranges; // Set: one range per listed character or "a-z"
+    char16_t ch = 0;
+    quint32 firstRange = 0; // Set: its ranges in Pattern::ranges, one per listed character or "a-z"
+    quint32 rangeCount = 0;
+};
+static_assert(sizeof(Element) <= 12);
+
+struct Pattern {
+    QList<Element> elements;
+    QList<Range> ranges;
 };
 
-QList<Element> parsePattern(const QString& pattern)
+// Asks `poll` once every PollEvery steps of the parse and the match alike.
+class Steps {
+public:
+    explicit Steps(const std::function<void()>& poll) : m_poll(poll) {}
+    void step()
+    {
+        if (m_poll && ++m_count % PollEvery == 0)
+            m_poll();
+    }
+
+private:
+    static constexpr unsigned PollEvery = 65536;
+    const std::function<void()>& m_poll;
+    unsigned m_count = 0;
+};
+
+QString tr(const char* text)
 {
-    QList<Element> elements;
+    return QCoreApplication::translate("vb::Like", text);
+}
+
+Pattern parsePattern(const QString& pattern, Steps& steps)
+{
+    if (pattern.size() > MaxLikePattern)
+        throw Error(errInvalidPattern, tr("Invalid pattern string: the pattern has %1 characters, more than %2.")
+                                           .arg(pattern.size())
+                                           .arg(MaxLikePattern));
+    Pattern parsed;
+    QList<Element>& elements = parsed.elements;
     const qsizetype n = pattern.size();
     for (qsizetype i = 0; i < n; ++i) {
+        steps.step();
         const QChar c = pattern[i];
         Element e;
         if (c == u'*') {
@@ -41,33 +81,36 @@ QList<Element> parsePattern(const QString& pattern)
             if (close < 0)
                 throw Error(errInvalidPattern);
             e.kind = Element::Set;
+            e.firstRange = quint32(parsed.ranges.size());
             qsizetype j = i + 1;
             if (j < close && pattern[j] == u'!') {
                 e.negated = true;
                 ++j;
             }
             while (j < close) {
+                steps.step();
                 const char16_t from = pattern[j].unicode();
                 if (j + 2 < close && pattern[j + 1] == u'-') {
                     const char16_t to = pattern[j + 2].unicode();
                     if (to < from)
                         throw Error(errInvalidPattern);
-                    e.ranges.append({from, to});
+                    parsed.ranges.append({from, to});
                     j += 3;
                 } else {
-                    e.ranges.append({from, from});
+                    parsed.ranges.append({from, from});
                     ++j;
                 }
             }
+            e.rangeCount = quint32(parsed.ranges.size()) - e.firstRange;
             i = close;
-            if (e.ranges.isEmpty() && !e.negated)
+            if (e.rangeCount == 0 && !e.negated)
                 continue; // "[]" stands for the empty text
         } else {
             e.ch = c.unicode();
         }
         elements.append(e);
     }
-    return elements;
+    return parsed;
 }
 
 bool sameChar(QChar a, QChar b, CompareMode mode)
@@ -75,10 +118,10 @@ bool sameChar(QChar a, QChar b, CompareMode mode)
     return a == b || (mode == CompareMode::Text && a.toCaseFolded() == b.toCaseFolded());
 }
 
-bool inSet(const Element& e, QChar c, CompareMode mode)
+bool inSet(const Element& e, const QList<Range>& ranges, QChar c, CompareMode mode)
 {
     auto inRanges = [&](QChar x) {
-        for (const Range& r : e.ranges)
+        for (const Range& r : std::span(ranges).subspan(e.firstRange, e.rangeCount))
             if (x.unicode() >= r.from && x.unicode() <= r.to)
                 return true;
         return false;
@@ -89,13 +132,13 @@ bool inSet(const Element& e, QChar c, CompareMode mode)
     return found != e.negated;
 }
 
-bool matchesOne(const Element& e, QChar c, CompareMode mode)
+bool matchesOne(const Element& e, const QList<Range>& ranges, QChar c, CompareMode mode)
 {
     switch (e.kind) {
     case Element::Literal: return sameChar(c, QChar(e.ch), mode);
     case Element::AnyChar: return true;
     case Element::Digit: return c >= u'0' && c <= u'9';
-    case Element::Set: return inSet(e, c, mode);
+    case Element::Set: return inSet(e, ranges, c, mode);
     case Element::AnyRun: break;
     }
     return false;
@@ -105,20 +148,19 @@ bool matchesOne(const Element& e, QChar c, CompareMode mode)
 
 bool Like(const QString& text, const QString& pattern, CompareMode mode, const std::function<void()>& poll)
 {
-    constexpr unsigned PollEvery = 65536;
-    unsigned steps = 0;
-    const QList<Element> elements = parsePattern(pattern);
+    Steps steps(poll);
+    const Pattern parsed = parsePattern(pattern, steps);
+    const QList<Element>& elements = parsed.elements;
     qsizetype t = 0;
     qsizetype p = 0;
     qsizetype starP = -1; // element after the last "*" seen
     qsizetype starT = 0;  // text position that "*" was tried up to
     while (t < text.size()) {
-        if (poll && ++steps % PollEvery == 0)
-            poll();
+        steps.step();
         if (p < elements.size() && elements[p].kind == Element::AnyRun) {
             starP = ++p;
             starT = t;
-        } else if (p < elements.size() && matchesOne(elements[p], text[t], mode)) {
+        } else if (p < elements.size() && matchesOne(elements[p], parsed.ranges, text[t], mode)) {
             ++p;
             ++t;
         } else if (starP >= 0) {

@@ -12,12 +12,18 @@
 
 namespace vb {
 
+// The longest pattern Like takes. A pattern is a few characters typed or
+// joined from a field; a longer one, a text of megabytes given where a
+// pattern belongs, is refused before any work on it.
+constexpr qsizetype MaxLikePattern = 65536;
+
 // Whether text matches pattern. CompareMode::Text ignores case (ranges too).
 // A malformed pattern (an unclosed "[", a descending range "[z-a]") is
-// vb::Error 93 "Invalid pattern string", whatever the text.
-// `poll` is called every some ten thousand steps of the match, which over
-// long texts takes as many steps as text and pattern characters multiplied:
-// it may end the match by throwing.
+// vb::Error 93 "Invalid pattern string", whatever the text; so is a pattern
+// longer than MaxLikePattern, its description naming the bound.
+// `poll` is called every some ten thousand steps of the parse and the match,
+// which over long texts takes as many steps as text and pattern characters
+// multiplied: it may end the match by throwing.
 bool Like(const QString& text, const QString& pattern, CompareMode mode = CompareMode::Binary,
           const std::function<void()>& poll = nullptr);
 

@@ -69,13 +69,19 @@ Match MatchValue(const QString& value, const QString& searchText, const QString&
     match.newValue = value;
     if (!match.found || searchText.isEmpty())
         return match;
-    QString result = value;
-    int from = 0;
-    for (int at; (at = compared.indexOf(searchText, from, Qt::CaseSensitive)) >= 0;) {
-        result = result.left(at) + replacement + result.mid(at + searchText.size());
-        compared = compared.left(at) + replacement + compared.mid(at + searchText.size());
-        from = at + replacement.size();
+    // Built once from the left, not copied whole at every occurrence: a
+    // value of megabytes with an occurrence in every few characters took
+    // hours. The search goes on after each occurrence, never within a
+    // replacement.
+    QString result;
+    result.reserve(value.size());
+    qsizetype from = 0;
+    for (qsizetype at; (at = compared.indexOf(searchText, from, Qt::CaseSensitive)) >= 0;) {
+        result += QStringView(value).mid(from, at - from);
+        result += replacement;
+        from = at + searchText.size();
     }
+    result += QStringView(value).mid(from);
     match.newValue = result;
     return match;
 }

@@ -12,8 +12,9 @@ int HandOverQueue::Take(const QString& text)
     const QStringList paths = Start::HandOverNames(text);
     int queued = 0;
     for (const QString& path : paths) {
-        if (path.isEmpty() || waiting(path))
+        if (path.isEmpty() || m_waiting.contains(path))
             continue;
+        m_waiting.insert(path);
         m_entries.append({path, preview});
         ++queued;
     }
@@ -22,13 +23,6 @@ int HandOverQueue::Take(const QString& text)
 
 QList<HandOverQueue::Entry> HandOverQueue::TakeAll()
 {
+    m_waiting.clear();
     return std::exchange(m_entries, {});
-}
-
-bool HandOverQueue::waiting(const QString& path) const
-{
-    for (const Entry& entry : m_entries)
-        if (entry.path == path)
-            return true;
-    return false;
 }

@@ -5,6 +5,7 @@
 // whole, so a path that is only part of a waiting one still queues.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class HandOverQueue {
@@ -24,7 +25,8 @@ public:
     QList<Entry> TakeAll();
 
 private:
-    bool waiting(const QString& path) const;
-
     QList<Entry> m_entries;
+    // The paths of m_entries: a hand-over of tens of thousands of names
+    // is checked against them each at once, not against the whole queue.
+    QSet<QString> m_waiting;
 };

@@ -3,12 +3,15 @@
 
 #include "editor/propertygrid/ReferenceScan.h"
 
+#include "common/engine/EngineTypes.h"
+#include "common/engine/ReportFile.h"
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityInput.h"
 #include "editor/foundation/UiTexts.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -211,10 +214,16 @@ QString CacheFilePath()
 
 QString ReadCache()
 {
-    QFile file(CacheFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // A cache that is no regular file (a pipe would wait for a writer,
+    // /dev/zero never ends) or beyond the bound is no cache: the dialog
+    // scans afresh.
+    QByteArray bytes;
+    engine::LoadFailure failure;
+    if (!engine::readNamedFile(CacheFilePath(), MaxCacheBytes, bytes, failure)) {
+        if (failure.number != engine::errFileNotFound)
+            qWarning().noquote() << "references cache not read:" << failure.message;
         return QString();
-    QByteArray bytes = file.readAll();
+    }
     bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
     return QString::fromLatin1(bytes);
 }

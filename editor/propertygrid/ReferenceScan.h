@@ -76,7 +76,11 @@ QString MakeReferenceList(const QStringList& progIds);
 
 // The cache file in the user's cache folder.
 QString CacheFilePath();
-// The cache's text (CR and LF dropped), "" when there is none.
+// The largest cache read: a scan string of every class the largest hive
+// may hold fits well within it.
+constexpr qint64 MaxCacheBytes = 16LL * 1024 * 1024;
+// The cache's text (CR and LF dropped), "" when there is none, when it is
+// no regular file or larger than MaxCacheBytes.
 QString ReadCache();
 // Replaces the cache file (atomically); false when it cannot be written.
 bool WriteCache(const QString& savedInfo);

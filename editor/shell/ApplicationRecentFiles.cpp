@@ -1,10 +1,12 @@
 // The recent-files list: HKEY_CURRENT_USER product key\Editor\RecentFiles,
 // its default value the count, the values "1", "2" ... the paths, the most
 // recent first. The key is the list: every change reads and rewrites it
-// whole. Registry and file failures are skipped; none reaches the user.
+// whole, in one write of the settings file. Registry and file failures are
+// skipped; none reaches the user.
 
 #include "editor/shell/Application.h"
 
+#include "common/registry/Registry.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
@@ -66,6 +68,9 @@ QStringList Application::GetRecentFiles() const
 void Application::SetRecentFiles(const QStringList& Files)
 {
     using namespace UtilityGlobal;
+    // The list goes to the settings file once, not once for each entry: a
+    // long list would write the whole file as many times as it has entries.
+    const registry::SaveBatch once;
     try {
         const QString key = recentFilesKey();
         DeleteRegistryKey(HKEY_CURRENT_USER, key);

@@ -8,6 +8,7 @@
 #include "common/engine/ReportExpressionFunctions.h"
 #include "common/engine/ReportRendererControls.h"
 #include "common/vb/Format.h"
+#include "common/vb/Like.h"
 
 #include "common/vb/Variant.h"
 
@@ -488,6 +489,15 @@ TEST_F(Expressions, TextFunctionsOverLongTextsHearACancel)
         EXPECT_EQ(error, "cancelled");
         EXPECT_EQ(context.cancelChecks, heard / 2 + 1);
     }
+    // A text of megabytes in a pattern's place is refused naming the bound
+    // before anything is worked through: no question, little time.
+    context.cancelChecks = 0;
+    context.cancelAfter = std::numeric_limits<int>::max();
+    const qint64 likeStart = testsupport::threadCpuMilliseconds();
+    expectOutcome("\"x\" Like Space(15000000)", ("!more than " + QString::number(vb::MaxLikePattern)).toUtf8().constData(),
+                  "a long pattern");
+    EXPECT_EQ(context.cancelChecks, 0);
+    EXPECT_LT(testsupport::threadCpuMilliseconds() - likeStart, 2000);
     // Trimming a long run of blanks takes one pass, not one per blank.
     const qint64 start = testsupport::threadCpuMilliseconds();
     expectOutcome("Len(LTrim(Space(" + QString::number(8 * mega) + ") & \"x\") & RTrim(\"x\" & Space(" + QString::number(8 * mega) + ")))",

@@ -1,7 +1,10 @@
 // The Like operator: wildcards, character lists, case and malformed patterns.
 
+#include "common/vb/GermanTexts.h"
 #include "common/vb/Like.h"
 #include "common/vb/tests/VbTestUtil.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,62 @@ TEST(LikeOperator, ManyStarsStayFast)
     const QString text(20000, u'a');
     EXPECT_FALSE(Like(text, QStringLiteral("*a*a*a*a*b")));
     EXPECT_TRUE(Like(text + u'b', QStringLiteral("*a*a*a*a*b")));
+}
+
+// A pattern longer than MaxLikePattern (a text of megabytes where a pattern
+// belongs) is refused before any work on it, naming the bound in the user's
+// language; one at the bound is parsed and matched, and a poll that throws
+// ends the match. Counted, not timed.
+TEST(LikeOperator, APatternHasABoundAndItsParseHearsTheCancel)
+{
+    struct Stop {};
+    for (const qsizetype length : {MaxLikePattern + 1, qsizetype(15'000'000)}) {
+        int polls = 0;
+        int number = 0;
+        QString description;
+        try {
+            Like(QStringLiteral("x"), QString(length, u'a'), CompareMode::Text, [&] { ++polls; });
+        } catch (const Error& e) {
+            number = e.number();
+            description = e.description();
+        }
+        EXPECT_EQ(number, errInvalidPattern) << length;
+        EXPECT_TRUE(description.contains(QString::number(MaxLikePattern))) << description.toStdString();
+        EXPECT_TRUE(description.contains(QString::number(length))) << description.toStdString();
+        EXPECT_EQ(polls, 0) << "a refused pattern was worked on";
+    }
+    {
+        const auto translator = makeGermanTranslator();
+        QCoreApplication::installTranslator(translator.get());
+        QString description;
+        try {
+            Like(QString(), QString(MaxLikePattern + 1, u'a'));
+        } catch (const Error& e) {
+            description = e.description();
+        }
+        QCoreApplication::removeTranslator(translator.get());
+        EXPECT_TRUE(description.startsWith(QStringLiteral("Ungültige Musterzeichenfolge: das Muster hat")))
+            << description.toStdString();
+    }
+    // At the bound: sets and literals alike are parsed, each a step.
+    const QString atBound = QString(MaxLikePattern / 4, u'a') + QString(MaxLikePattern / 4, u'b').replace(u'b', u'?')
+        + QStringLiteral("[a-z]").repeated(MaxLikePattern / 2 / 5);
+    ASSERT_LE(atBound.size(), MaxLikePattern);
+    EXPECT_FALSE(Like(QString(), atBound));
+    EXPECT_TRUE(Like(QString(MaxLikePattern / 2, u'a') + QString(MaxLikePattern / 2 / 5, u'q'), atBound));
+    // A match of a long pattern over a long text polls, and a poll that
+    // throws ends it at once.
+    const QString text(1 << 20, u'a');
+    const QString stars = QStringLiteral("*a").repeated(MaxLikePattern / 2 - 1) + u'b';
+    int heard = 0;
+    try {
+        Like(text, stars, CompareMode::Binary, [&] {
+            if (++heard == 10)
+                throw Stop{};
+        });
+    } catch (const Stop&) {
+    }
+    EXPECT_EQ(heard, 10);
 }
 
 } // namespace

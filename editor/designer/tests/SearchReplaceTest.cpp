@@ -2,6 +2,7 @@
 // through its buttons over a window with a few controls.
 
 #include "DesignerTestSupport.h"
+#include "common/testsupport/TestSupport.h"
 #include "SearchFixture.h"
 
 #include "common/controls/zcCombo.h"
@@ -32,6 +33,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <deque>
 #include <functional>
@@ -77,6 +80,23 @@ TEST(SearchText, MatchesAndReplacements)
         if (c.found)
             EXPECT_EQ(m.newValue, QString::fromUtf8(c.newValue));
     }
+}
+
+// A value of megabytes with an occurrence every few characters (a caption
+// pasted from another program) is replaced in one pass over it.
+TEST(SearchText, ManyOccurrencesAreReplacedInOnePass)
+{
+    const QString value = QStringLiteral("ab").repeated(1 << 20);
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    const search::Match m = search::MatchValue(value, QStringLiteral("B"), search::WildcardPattern(QStringLiteral("B")),
+                                               QStringLiteral("xy"), false, false);
+    const qint64 cpu = testsupport::threadCpuMilliseconds() - start;
+    std::cout << "[ info ] a million occurrences replaced: " << cpu << " ms CPU\n";
+    EXPECT_TRUE(m.found);
+    EXPECT_EQ(m.newValue, QStringLiteral("axy").repeated(1 << 20));
+    // Some tens of milliseconds; a copy of the value at every occurrence
+    // takes hours.
+    EXPECT_LT(cpu, 3000);
 }
 
 TEST(SearchText, PropertiesByControlType)

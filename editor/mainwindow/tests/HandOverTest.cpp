@@ -27,6 +27,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 QStringList paths(const HandOverQueue& queue)
@@ -63,6 +65,29 @@ TEST(HandOverQueueTest, EachPathIsQueuedOnceWithItsOwnPreviewFlag)
     EXPECT_EQ(queue.Take(QStringLiteral("a")), 0);
     EXPECT_EQ(queue.TakeAll().size(), 2);
     EXPECT_TRUE(queue.IsEmpty());
+}
+
+// Hand-overs of tens of thousands of names (each message holds up to a
+// megabyte of them, and they add up until the timer opens them) are
+// queued in time linear in the names: each is checked against the waiting
+// ones at once, not one by one.
+TEST(HandOverQueueTest, ManyNamesAreQueuedInLinearTime)
+{
+    constexpr int Count = 60000;
+    QStringList names;
+    for (int i = 0; i < Count; ++i)
+        names << QStringLiteral("/reports/r%1.tlp").arg(i);
+    const QString text = names.join(QLatin1Char('|'));
+    HandOverQueue queue;
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    EXPECT_EQ(queue.Take(text), Count);
+    EXPECT_EQ(queue.Take(text), 0);
+    const qint64 cpu = testsupport::threadCpuMilliseconds() - start;
+    std::cout << "[ info ] " << Count << " names handed over twice: " << cpu << " ms CPU\n";
+    // Some tens of milliseconds; checked one by one, some tens of seconds.
+    EXPECT_LT(cpu, 3000);
+    EXPECT_EQ(queue.TakeAll().size(), Count);
+    EXPECT_EQ(queue.Take(names.first()), 1) << "a taken path waits no more";
 }
 
 TEST(ReportDropsTest, OnlyLocalReportFilesAreTakenATemplateAsNew)

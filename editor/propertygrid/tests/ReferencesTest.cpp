@@ -9,7 +9,9 @@
 #include "editor/propertygrid/frmSelRef.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +19,14 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +178,55 @@ TEST_F(ReferencesTest, CacheValidityAndFile)
     { auto dialog = open(); }
     EXPECT_EQ(progress.ended, scans); // the dialog read the cache
     EXPECT_FALSE(frmSelRef::FreshScan());
+}
+
+// A cache that is no regular file or beyond its bound is no cache: a pipe
+// is never opened (its read would wait for a writer), a device or a huge
+// file is not read, and the dialog scans afresh.
+TEST_F(ReferencesTest, ACacheThatIsNoFileOrTooLargeIsScannedAfresh)
+{
+    const QString path = references::CacheFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile::remove(path);
+    {
+        QFile big(path);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("|a\xA7s\xA7P.Q|");
+        ASSERT_TRUE(big.resize(references::MaxCacheBytes + 1)); // sparse: no time to write
+    }
+    EXPECT_EQ(references::ReadCache(), QString()) << "a cache beyond the bound was read";
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // A writer that tries for a while to find a reader of the pipe: the old
+    // read would wait until it comes, the check never opens the pipe.
+    std::atomic<bool> metReader{false};
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 300 && !stop; ++i) {
+            if (const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                metReader = true;
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    EXPECT_EQ(references::ReadCache(), QString());
+    stop = true;
+    writer.join();
+    EXPECT_FALSE(metReader) << "the pipe was opened";
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+    EXPECT_EQ(references::ReadCache(), QString());
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_EQ(references::ReadCache(), QString());
+    QDir(path).removeRecursively();
+    // The dialog then scans.
+    frmSelRef::ResetSession();
+    const int scans = progress.ended;
+    { auto dialog = open(); }
+    EXPECT_EQ(progress.ended, scans + 1);
 }
 
 TEST_F(ReferencesTest, ReferenceListRoundTripKeepsUnknownClasses)

@@ -4,11 +4,14 @@
 
 #include "editor/shell/Application.h"
 
+#include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityRegistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -125,6 +128,31 @@ TEST_F(RecentFilesTest, GapsAndDeletedFilesAreSkipped)
     app.SetRecentFiles({});
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, recentKey));
     EXPECT_TRUE(app.GetRecentFiles().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A long list (the maximum is the user's to set, up to 32,767) is written
+// to the settings file once, not once for each entry: each write reads and
+// writes the whole file, so a list of thousands took minutes.
+TEST_F(RecentFilesTest, ALongListIsWrittenAtOnce)
+{
+    constexpr int Count = 3000;
+    app.SetOption(QStringLiteral("maxrecentfiles"), Count);
+    const QStringList list = files(Count);
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    app.SetRecentFiles(list);
+    app.AddRecentFile(list.last());
+    const qint64 cpu = testsupport::threadCpuMilliseconds() - start;
+    std::cout << "[ info ] " << Count << " recent files written twice: " << cpu << " ms CPU\n";
+    // A few hundred milliseconds of a debug build; each entry written on
+    // its own took over a minute.
+    EXPECT_LT(cpu, 5000);
+    QStringList expected = list;
+    expected.move(Count - 1, 0);
+    EXPECT_EQ(app.GetRecentFiles(), expected);
 }
 
 } // namespace
