@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <exception>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -31,32 +32,62 @@ const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 } // namespace
 
 // The SQLite side of a work database: one connection, the rows added since
-// the last read in one open transaction.
+// the last read in one open transaction, stored whole or not at all.
 class WorkStore {
 public:
     explicit WorkStore(sqlite3* db) : m_db(db) {}
-    ~WorkStore() { close(); }
+    ~WorkStore()
+    {
+        try {
+            close();
+        } catch (const vb::Error&) {
+            // Nobody is left to tell: the rows not stored are rolled back.
+        }
+    }
 
     bool isOpen() const { return m_db != nullptr; }
 
+    // Ends the connection after storing the added rows; raises when they
+    // could not be stored (and none of them was).
     void close()
     {
         if (!m_db)
             return;
-        flush();
+        std::exception_ptr failure;
+        try {
+            flush();
+        } catch (const vb::Error&) {
+            failure = std::current_exception();
+        }
         sqlite3_finalize(m_insert);
         m_insert = nullptr;
         sqlite3_close(m_db);
         m_db = nullptr;
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
-    // Ends the open transaction, so that reads see every added row.
+    // Ends the open transaction, so that reads see every added row. When the
+    // commit fails, the rows are rolled back and the failure raised: no read
+    // finds a part of them.
     void flush()
     {
-        if (m_db && m_inTransaction) {
-            exec("COMMIT");
-            m_inTransaction = false;
+        if (!m_db || !m_inTransaction)
+            return;
+        m_inTransaction = false;
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, &message) != SQLITE_OK) {
+            const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
+            sqlite3_free(message);
+            if (!sqlite3_get_autocommit(m_db))
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            raise(3146, notStored(text), kSource);
         }
+    }
+
+    static QString notStored(const QString& text)
+    {
+        return QStringLiteral("ODBC--call failed: %1. The rows added since the last read were not stored.").arg(text);
     }
 
     void exec(const char* sql)
@@ -121,8 +152,16 @@ public:
         const int rc = sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
         sqlite3_clear_bindings(m_insert);
-        if (rc != SQLITE_DONE)
-            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kSource);
+        if (rc != SQLITE_DONE) {
+            const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+            // Some failures take the whole transaction with them: the rows
+            // before this one are gone too, and the error says so.
+            if (sqlite3_get_autocommit(m_db)) {
+                m_inTransaction = false;
+                raise(3146, notStored(text), kSource);
+            }
+            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), kSource);
+        }
     }
 
     // The UTF-8 of a text in a buffer kept for reuse; its size.
@@ -338,7 +377,12 @@ void Recordset::Update()
     if (!m_adding)
         raise(msaccess::errUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
               kSource);
-    m_store->insert(m_table, m_columns, m_newRow);
+    try {
+        m_store->insert(m_table, m_columns, m_newRow);
+    } catch (const vb::Error&) {
+        m_loaded = false; // read again: rows added before may be gone with the failure
+        throw;
+    }
     if (m_loaded && m_rows)
         m_rows->push_back(m_newRow);
     m_adding = false;
@@ -518,8 +562,12 @@ const Document& DocumentList::operator()(int index) const
 
 Database::~Database()
 {
-    if (m_store)
-        m_store->close();
+    try {
+        if (m_store)
+            m_store->close();
+    } catch (const vb::Error&) {
+        // Closed without a caller to tell: the rows not stored are rolled back.
+    }
 }
 
 void Database::checkOpen() const

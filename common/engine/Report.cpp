@@ -236,12 +236,7 @@ bool Report::IsUniqueName(const QString& name) const
 
 QString Report::NewControlName(int controlType) const
 {
-    const QString prefix = controlNamePrefix(controlType);
-    for (int n = 1;; ++n) {
-        const QString candidate = prefix + QString::number(n);
-        if (IsUniqueName(candidate))
-            return candidate;
-    }
+    return m_controls->firstFreeName(controlNamePrefix(controlType));
 }
 
 ReportControl* Report::AddControl(int sectionType, int controlType, const QString& name)

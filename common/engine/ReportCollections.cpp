@@ -65,13 +65,17 @@ void ReportControls::removeAt(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    m_byName.remove(nameKey(m_items[size_t(index)]->name()));
+    const QString key = nameKey(m_items[size_t(index)]->name());
+    m_byName.remove(key);
+    released(key);
     m_items.erase(m_items.begin() + index);
 }
 
 void ReportControls::rename(ReportControl* control, const QString& oldName)
 {
-    m_byName.remove(nameKey(oldName));
+    const QString key = nameKey(oldName);
+    m_byName.remove(key);
+    released(key);
     m_byName.insert(nameKey(control->name()), control);
 }
 
@@ -79,6 +83,45 @@ void ReportControls::clear()
 {
     m_items.clear();
     m_byName.clear();
+    m_numbering.clear();
+}
+
+QString ReportControls::firstFreeName(const QString& prefix) const
+{
+    const QString key = nameKey(prefix);
+    Numbering& numbering = m_numbering[key];
+    auto taken = [&](int n) { return m_byName.contains(key + QString::number(n)); };
+    // A number freed below the highest tried first; one taken again since
+    // is dropped.
+    while (!numbering.freed.empty()) {
+        const int n = *numbering.freed.begin();
+        if (!taken(n))
+            return prefix + QString::number(n);
+        numbering.freed.erase(numbering.freed.begin());
+    }
+    while (taken(numbering.next))
+        ++numbering.next;
+    return prefix + QString::number(numbering.next);
+}
+
+void ReportControls::released(const QString& key)
+{
+    if (m_numbering.isEmpty())
+        return;
+    // Only a prefix followed by a number as QString::number writes it
+    // ("7", not "07") can be asked for again.
+    qsizetype digits = key.size();
+    while (digits > 0 && key[digits - 1] >= u'0' && key[digits - 1] <= u'9')
+        --digits;
+    const qsizetype count = key.size() - digits;
+    if (count == 0 || count > 9 || key[digits] == u'0')
+        return;
+    const auto it = m_numbering.find(key.left(digits));
+    if (it == m_numbering.end())
+        return;
+    const int n = QStringView(key).sliced(digits).toInt();
+    if (n < it->next)
+        it->freed.insert(n);
 }
 
 void ReportControls::assign(std::vector<ReportControl*> items)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <set>
 #include <vector>
 
 namespace engine {
@@ -26,6 +27,9 @@ public:
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
     const std::vector<ReportControl*>& items() const { return m_items; }
+    // The prefix followed by the lowest number (1, 2, ...) no control's
+    // name has.
+    QString firstFreeName(const QString& prefix) const;
 
 private:
     friend class Report;
@@ -37,8 +41,18 @@ private:
     void clear();
     void assign(std::vector<ReportControl*> items);
 
+    // A name left the index: its number becomes a candidate again.
+    void released(const QString& key);
+
     std::vector<ReportControl*> m_items;
     QHash<QString, ReportControl*> m_byName; // lower-case name
+    // Per lower-case prefix asked for: every number below `next` is taken
+    // or in `freed`, so a new name is found without trying them all again.
+    struct Numbering {
+        int next = 1;
+        std::set<int> freed;
+    };
+    mutable QHash<QString, Numbering> m_numbering;
 };
 
 class ReportSections : public QObject {

@@ -63,9 +63,14 @@ Deadline::~Deadline()
 
 qint64 threadCpuMilliseconds()
 {
+    return threadCpuMicroseconds() / 1000;
+}
+
+qint64 threadCpuMicroseconds()
+{
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,27 @@ QByteArray imageFile(const QImage& image, const char* format);
 // The time the calling thread has worked, in milliseconds: a time limit
 // measured with it holds on a busy machine as on a quiet one.
 qint64 threadCpuMilliseconds();
+qint64 threadCpuMicroseconds();
+
+// The thread CPU time of work(4 * n) over that of work(n), each the least of
+// three runs: about 4 for work that grows with n, 16 for work that grows with
+// its square. Measured in one run, the ratio holds on a busy machine.
+template <typename Work>
+double fourfoldCostRatio(int n, Work&& work)
+{
+    auto least = [&](int size) {
+        qint64 best = -1;
+        for (int i = 0; i < 3; ++i) {
+            const qint64 start = threadCpuMicroseconds();
+            work(size);
+            const qint64 spent = threadCpuMicroseconds() - start;
+            best = best < 0 ? spent : std::min(best, spent);
+        }
+        return std::max<qint64>(best, 1);
+    };
+    const qint64 small = least(n);
+    return double(least(4 * n)) / double(small);
+}
 
 // Ends the test process with a message when its scope lasts longer than
 // `seconds`: work that must end soon fails at once instead of hanging.

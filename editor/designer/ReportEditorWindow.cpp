@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QPixmapCache>
 #include <QWheelEvent>
 
 namespace {
@@ -257,6 +258,11 @@ void frmReportEditor::Unload()
         delete m_bands[size_t(i)];
         m_bands[size_t(i)] = nullptr;
     }
+    // The style keeps what it painted of this window (its scroll bars, under
+    // palettes no later window shares) in the pixmap cache until that is
+    // full: about 40 kB each window. The memory comes back now; the windows
+    // still open paint theirs again.
+    QPixmapCache::clear();
     m_host->ClearActiveEditor(this);
     Q_EMIT Unloaded(this);
 }

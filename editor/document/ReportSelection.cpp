@@ -2,6 +2,8 @@
 
 #include "editor/document/ReportDocument.h"
 
+#include <vector>
+
 namespace {
 
 bool sameName(const QString& a, const QString& b)
@@ -14,6 +16,45 @@ bool sameName(const QString& a, const QString& b)
 ReportSelection::ReportSelection(ReportDocument& document)
     : m_document(document)
 {
+}
+
+const QStringList& ReportSelection::Controls() const
+{
+    closeGaps();
+    return m_controls;
+}
+
+void ReportSelection::closeGaps() const
+{
+    if (m_gaps == 0)
+        return;
+    // Each name's new place is the count of names before it.
+    std::vector<qsizetype> place(size_t(m_controls.size()));
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_controls.size(); ++i) {
+        place[size_t(i)] = kept;
+        if (!m_controls[i].isNull())
+            m_controls[kept++].swap(m_controls[i]);
+    }
+    m_controls.resize(kept);
+    for (qsizetype& at : m_folded)
+        at = place[size_t(at)];
+    m_gaps = 0;
+}
+
+bool ReportSelection::drop(const QString& name)
+{
+    const auto it = m_folded.constFind(name.toCaseFolded());
+    if (it == m_folded.constEnd())
+        return false;
+    m_controls[*it] = QString();
+    m_folded.erase(it);
+    ++m_gaps;
+    // Gaps are closed when they outnumber the names, so that selecting and
+    // deselecting without a look at the list keeps it small.
+    if (m_gaps > 64 && m_gaps > m_folded.size())
+        closeGaps();
+    return true;
 }
 
 bool ReportSelection::Contains(const QString& name) const
@@ -44,11 +85,10 @@ void ReportSelection::SelectControl(const QString& name, bool selected)
     if (held == selected)
         return;
     if (selected) {
+        m_folded.insert(name.toCaseFolded(), m_controls.size());
         m_controls.append(name);
-        m_folded.insert(name.toCaseFolded());
     } else {
-        m_controls.removeIf([&](const QString& n) { return sameName(n, name); });
-        m_folded.remove(name.toCaseFolded());
+        drop(name);
         if (sameName(m_reference, name))
             m_reference.clear();
     }
@@ -77,14 +117,17 @@ void ReportSelection::SetReference(const QString& name)
 void ReportSelection::ControlRenamed(const QString& oldName, const QString& newName)
 {
     bool changed = false;
-    for (QString& n : m_controls)
-        if (sameName(n, oldName)) {
-            n = newName;
-            changed = true;
+    if (const auto it = m_folded.constFind(oldName.toCaseFolded()); it != m_folded.constEnd()) {
+        const qsizetype place = *it;
+        m_folded.erase(it);
+        if (m_folded.contains(newName.toCaseFolded())) { // held already: once is enough
+            m_controls[place] = QString();
+            ++m_gaps;
+        } else {
+            m_controls[place] = newName;
+            m_folded.insert(newName.toCaseFolded(), place);
         }
-    if (changed) {
-        m_folded.remove(oldName.toCaseFolded());
-        m_folded.insert(newName.toCaseFolded());
+        changed = true;
     }
     if (sameName(m_reference, oldName)) {
         m_reference = newName;
@@ -96,14 +139,12 @@ void ReportSelection::ControlRenamed(const QString& oldName, const QString& newN
 
 void ReportSelection::ControlRemoved(const QString& name)
 {
-    const qsizetype before = m_controls.size();
-    m_controls.removeIf([&](const QString& n) { return sameName(n, name); });
-    m_folded.remove(name.toCaseFolded());
+    const bool left = drop(name);
     const bool reference = sameName(m_reference, name);
     if (reference)
         m_reference.clear();
-    if (m_controls.size() != before)
+    if (left)
         Q_EMIT ControlSelectionChanged(name, false);
-    if (reference || m_controls.size() != before)
+    if (reference || left)
         Q_EMIT Changed();
 }

@@ -5,7 +5,7 @@
 // which the preview shows), and tells its listeners each change.
 
 #include <QObject>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +16,9 @@ class ReportSelection : public QObject {
 public:
     explicit ReportSelection(ReportDocument& document);
 
-    const QStringList& Controls() const { return m_controls; }
+    const QStringList& Controls() const;
     bool Contains(const QString& name) const;
-    int Count() const { return int(m_controls.size()); }
+    int Count() const { return int(m_folded.size()); }
     // The selected band; -1 when none.
     int Band() const { return m_band; }
     // The control the others are aligned and sized like; "" when none.
@@ -41,11 +41,19 @@ Q_SIGNALS:
     void ControlSelectionChanged(const QString& name, bool selected);
 
 private:
+    // The name's place in m_controls taken out; false when not selected.
+    bool drop(const QString& name);
+    void closeGaps() const;
+
     ReportDocument& m_document;
-    QStringList m_controls;
-    // The selected names case-folded: the design controls ask for each of
-    // theirs at every paint and selection step.
-    QSet<QString> m_folded;
+    // In the order they joined; a name that left is a null entry until
+    // Controls() is asked, so that leaving costs the same in any selection.
+    mutable QStringList m_controls;
+    mutable qsizetype m_gaps = 0;
+    // The selected names case-folded, with their places in m_controls: the
+    // design controls ask for each of theirs at every paint and selection
+    // step.
+    mutable QHash<QString, qsizetype> m_folded;
     // Where Contains folds the name it is asked for: reused, so that a scan
     // over thousands of controls allocates nothing.
     mutable QString m_probe;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "common/vb/tests/VbTestUtil.h"
 
@@ -171,6 +172,47 @@ TEST_F(DaoTest, AddNewUpdateAndClose)
     EXPECT_EQ(errorOf([&] { rs->MoveFirst(); }), msaccess::errObjectInvalid);
     db->Close();
     EXPECT_EQ(errorOf([&] { db->OpenRecordset(kWorkTable); }), msaccess::errObjectInvalid);
+}
+
+TEST_F(DaoTest, AnAddThatFailsWithItsWholeRunSaysSoAndTheReadsThatFollowHoldNoneOfIt)
+{
+    // The rows of a run are stored in one transaction; a failure that takes
+    // the transaction with it (here a trigger's refusal of one row) once
+    // left the store believing the run open: the next read failed on its
+    // commit and the close ended the program.
+    db->Close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON tblSysReportDef WHEN NEW.PropertyName = 'Refused' "
+                           "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    db = engine.CreateWorkspace("#W#", "Admin", "secret")->OpenDatabase(path());
+
+    auto rs = db->OpenRecordset(kWorkTable);
+    auto addRow = [&](const char* name) {
+        rs->AddNew();
+        rs->Fields("ReportName").setValue("R");
+        rs->Fields("PropertyName").setValue(name);
+        rs->Update();
+    };
+    addRow("A");
+    addRow("B");
+    QString told;
+    try {
+        addRow("Refused");
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number(), 3146);
+        told = e.description();
+    }
+    EXPECT_TRUE(told.contains("refused") && told.contains("not stored")) << told.toStdString();
+    addRow("C");
+    EXPECT_EQ(rowsOf("R"), 1); // C alone: A and B went with the failure
+    EXPECT_EQ(rs->RecordCount(), 1);
+    rs->Close();
+    EXPECT_EQ(errorOf([&] { db->Close(); }), 0);
 }
 
 TEST_F(DaoTest, TextsOfEveryLengthAndScriptRoundTrip)

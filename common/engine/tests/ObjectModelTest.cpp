@@ -7,12 +7,14 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
 #include "common/registry/Registry.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 using namespace enginetest;
@@ -78,6 +80,95 @@ TEST_F(ObjectModel, NamesAreUniqueWithoutRegardToCase)
     EXPECT_TRUE(report->RemoveControl("Total"));
     EXPECT_FALSE(report->RemoveControl("Total"));
     EXPECT_EQ(report->Controls()->Count(), 1);
+}
+
+// The name a new control of the type gets is the first free number after
+// its prefix, whatever was added, removed or renamed before.
+QString firstFreeByTrying(Report& report, int type)
+{
+    for (int n = 1;; ++n)
+        if (const QString name = controlNamePrefix(type) + QString::number(n); report.IsUniqueName(name))
+            return name;
+}
+
+TEST_F(ObjectModel, NewNamesTakeTheFirstFreeNumberAfterRemovesAndRenames)
+{
+    struct Step {
+        const char* what;
+        std::function<void(Report&)> change;
+        const char* label; // the next label's name afterwards
+    };
+    bool ok = false;
+    const Step steps[] = {
+        {"six labels", [](Report& r) { for (int i = 0; i < 6; ++i) r.AddControl(SectionDetail, ControlTypeLabel); },
+         "Label7"},
+        {"the fourth removed", [](Report& r) { r.RemoveControl("Label4"); }, "Label4"},
+        {"the second removed too", [](Report& r) { r.RemoveControl("label2"); }, "Label2"},
+        {"one added takes the lower", [](Report& r) { r.AddControl(SectionDetail, ControlTypeLabel); }, "Label4"},
+        {"a rename frees a number",
+         [&](Report& r) { r.RenameControl("Label1", "Heading", ok); }, "Label1"},
+        {"a rename takes it again", [&](Report& r) { r.RenameControl("Heading", "LABEL1", ok); }, "Label4"},
+        {"a rename takes the next", [&](Report& r) { r.RenameControl("Label6", "Label4", ok); }, "Label6"},
+        {"a name with a leading zero is another name",
+         [](Report& r) { r.AddControl(SectionDetail, ControlTypeLabel, "Label06"); r.RemoveControl("Label5"); },
+         "Label5"},
+        {"an untyped name takes no label's number",
+         [](Report& r) { r.AddControl(SectionDetail, ControlTypeTextBox, "Label5"); }, "Label6"},
+        {"a move to the front keeps the names",
+         [](Report& r) { r.PlaceControl("Label3", 0); }, "Label6"},
+        {"labels up to the highest", [](Report& r) { r.AddControl(SectionDetail, ControlTypeLabel); r.AddControl(SectionDetail, ControlTypeLabel); },
+         "Label8"},
+        {"every control removed",
+         [](Report& r) {
+             while (r.Controls()->Count() > 0)
+                 r.RemoveControl(r.Controls()->Item(0)->name());
+         },
+         "Label1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*report.report);
+        EXPECT_EQ(report->NewControlName(ControlTypeLabel), step.label);
+        for (int type : {ControlTypeLabel, ControlTypeTextBox, ControlTypeLine})
+            EXPECT_EQ(report->NewControlName(type), firstFreeByTrying(*report.report, type));
+    }
+
+    // A long mixed run of adds, removes and renames agrees with trying each
+    // number in turn.
+    unsigned seed = 7;
+    auto next = [&](unsigned bound) { return (seed = seed * 1103515245u + 12345u) / 65536u % bound; };
+    const int types[] = {ControlTypeLabel, ControlTypeTextBox};
+    for (int i = 0; i < 3000; ++i) {
+        const int type = types[next(2)];
+        const int count = report->Controls()->Count();
+        switch (next(4)) {
+        case 0:
+        case 1: report->AddControl(SectionDetail, type); break;
+        case 2:
+            if (count > 0)
+                report->RemoveControl(report->Controls()->Item(int(next(unsigned(count))))->name());
+            break;
+        default:
+            if (count > 0)
+                report->RenameControl(report->Controls()->Item(int(next(unsigned(count))))->name(),
+                                      controlNamePrefix(type) + QString::number(next(60) + 1), ok);
+        }
+        ASSERT_EQ(report->NewControlName(type), firstFreeByTrying(*report.report, type)) << "step " << i;
+    }
+}
+
+TEST_F(ObjectModel, NewNamesCostTheSameHoweverManyControlsThereAre)
+{
+    // Each new name once tried every number from 1: 5,000 controls tried a
+    // million names.
+    const double ratio = testsupport::fourfoldCostRatio(500, [](int n) {
+        ScopedReport fresh{ReportEngine::instance()->OpenReport()};
+        for (int i = 0; i < n; ++i)
+            fresh->AddControl(SectionDetail, i % 2 ? ControlTypeLabel : ControlTypeTextBox);
+        ASSERT_EQ(fresh->Controls()->Count(), n);
+        ASSERT_EQ(fresh->NewControlName(ControlTypeLabel), controlNamePrefix(ControlTypeLabel) + QString::number(n / 2 + 1));
+    });
+    EXPECT_LT(ratio, 8.0) << "four times the controls cost " << ratio << " times the time";
 }
 
 TEST_F(ObjectModel, AddControlRefusesUnknownBandsAndTypes)

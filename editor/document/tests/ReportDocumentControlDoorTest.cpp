@@ -7,6 +7,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/vb/Variant.h"
 
 #include <QBuffer>
@@ -366,4 +367,81 @@ TEST(ControlDocumentDoor, TheSelectedBandIsOneThatIsShown)
     EXPECT_EQ(d.doc.SelectedBand(), -1);
     d.doc.Selection().SelectBand(ReportDocument::LayoutBand, true);
     EXPECT_EQ(d.doc.SelectedBand(), ReportDocument::LayoutBand);
+}
+
+// The selection answers as a list kept in join order would, through long
+// runs of joins, leaves, renames and removes, whatever the case of the names.
+TEST(ControlDocumentDoor, TheSelectionKeepsItsJoinOrderThroughLeavesRenamesAndRemoves)
+{
+    ControlDocument d;
+    QStringList names;
+    for (int i = 0; i < 300; ++i)
+        names << d.add(100)->name();
+    ReportSelection& selection = d.doc.Selection();
+    QStringList model; // the selection as the user made it
+    auto held = [&](const QString& name) {
+        for (qsizetype i = 0; i < model.size(); ++i)
+            if (model[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return qsizetype(-1);
+    };
+    unsigned seed = 11;
+    auto next = [&](unsigned bound) { return (seed = seed * 1103515245u + 12345u) / 65536u % bound; };
+    int renamed = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const qsizetype pick = qsizetype(next(unsigned(names.size())));
+        const QString name = next(3) == 0 ? names[pick].toUpper() : names[pick];
+        switch (next(8)) {
+        case 0: { // the document renamed it
+            const QString newName = QStringLiteral("Renamed%1").arg(++renamed);
+            selection.ControlRenamed(name, newName);
+            if (const qsizetype at = held(name); at >= 0)
+                model[at] = newName;
+            names[pick] = newName;
+            break;
+        }
+        case 1: // removed and another took its place in the report
+            selection.ControlRemoved(name);
+            if (const qsizetype at = held(name); at >= 0)
+                model.removeAt(at);
+            names[pick] = QStringLiteral("Other%1").arg(step);
+            break;
+        case 2:
+        case 3:
+        case 4:
+            selection.SelectControl(name, false);
+            if (const qsizetype at = held(name); at >= 0)
+                model.removeAt(at);
+            break;
+        default:
+            selection.SelectControl(name, true);
+            if (held(name) < 0)
+                model << name;
+        }
+        ASSERT_EQ(selection.Count(), model.size()) << "step " << step;
+        ASSERT_EQ(selection.Contains(name), held(name) >= 0) << "step " << step;
+        if (step % 97 == 0 || step > 5990)
+            ASSERT_EQ(selection.Controls(), model) << "step " << step;
+    }
+}
+
+TEST(ControlDocumentDoor, SelectingAndDeselectingCostTheSameInAnySelection)
+{
+    // A control leaving the selection was once compared with every selected
+    // name: 8,000 joins and leaves made 1.5 million compares.
+    ControlDocument d;
+    QStringList names;
+    for (int i = 0; i < 8000; ++i)
+        names << d.add(100)->name();
+    ReportSelection& selection = d.doc.Selection();
+    const double ratio = testsupport::fourfoldCostRatio(2000, [&](int n) {
+        for (int i = 0; i < n; ++i)
+            selection.SelectControl(names[i], true);
+        ASSERT_EQ(selection.Count(), n);
+        for (int i = 0; i < n; ++i)
+            selection.SelectControl(names[i].toLower(), false);
+        ASSERT_EQ(selection.Count(), 0);
+        ASSERT_TRUE(selection.Controls().isEmpty());
+    });
+    EXPECT_LT(ratio, 8.0) << "four times the controls cost " << ratio << " times the time";
 }

@@ -27,6 +27,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
+#include <QPixmapCache>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTest>
@@ -722,3 +723,26 @@ TEST_F(FileCommandsTest, AFailedSaveIsToldInTheUsersLanguageWithAWarning)
 }
 
 } // namespace
+
+// What the style cached while painting a report window is keyed by that
+// window's palettes, which no later window shares: it was kept until the
+// pixmap cache was full, about 40 kB more with each report opened and
+// closed. The close (Ctrl+F4 runs the same command) gives it back.
+TEST_F(FileCommandsTest, ClosingAReportGivesBackWhatItsPaintingCached)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        frmReportEditor* editor = openSample();
+        ASSERT_TRUE(editor);
+        m_main->show();
+        editor->grab(); // paints the window and its scroll bars
+        // Stands for a pixmap the window's painting left in the cache.
+        ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("painted by the window"), QPixmap(64, 64)));
+        QPixmap found;
+        ASSERT_TRUE(QPixmapCache::find(QStringLiteral("painted by the window"), &found));
+        run(QStringLiteral("CLOSE"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(windows().isEmpty());
+        EXPECT_FALSE(QPixmapCache::find(QStringLiteral("painted by the window"), &found));
+    }
+}
