@@ -11,6 +11,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportXml.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/ResumeNext.h"
@@ -131,6 +132,9 @@ void frmSearchReplace::buildDialog()
     const auto line = [](QWidget* parent, const char* name) {
         auto* e = new QLineEdit(parent);
         e->setObjectName(QString::fromLatin1(name));
+        // A pasted text longer than 32,767 characters is searched for or
+        // put in whole, not cut.
+        e->setMaxLength(int(engine::MaxAttributeBytes));
         return e;
     };
     const auto text = [](QWidget* parent, const char* name, bool readOnly) {

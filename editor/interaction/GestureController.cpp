@@ -10,6 +10,9 @@
 #include "editor/interaction/EditingRules.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportSection.h"
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
@@ -713,7 +716,17 @@ void GestureController::trackBandBar(int Index, float X, float Y)
         if (!bar->isHidden())
             bar->raise();
     if (following)
-        m_window.Services().SetPositionReadout(QString(), ReadoutPair(band->SectionWidth(), Y));
+        m_window.Services().SetPositionReadout(QString(), ReadoutPair(m_window.GetReportWidth(), bandHeightOnRelease(Index, Y)));
+}
+
+double GestureController::bandHeightOnRelease(int Index, double Y) const
+{
+    // The band keeps room for its controls, as the grid shows it once the
+    // bar is let go; the band's width in whole pixels is not what the report
+    // stores.
+    const engine::Report* report = m_window.Document().Report();
+    const engine::ReportSection* section = report ? report->Sections()->Item(Index) : nullptr;
+    return section && m_window.Document().BandShown(Index) ? std::max<double>(Y, section->MinHeight()) : Y;
 }
 
 void GestureController::releaseBandBar(int Index)

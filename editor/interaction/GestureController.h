@@ -78,6 +78,7 @@ private:
     void trackRubberBand(QPoint surfacePoint);
     void releaseRubberBand(int Index, float X, float Y);
     void trackBandBar(int Index, float X, float Y);
+    double bandHeightOnRelease(int Index, double Y) const;
     void releaseBandBar(int Index);
     // Moving and resizing (GestureMoveResize.cpp).
     std::pair<qint32, qint32> trackingLimits(int Index) const;

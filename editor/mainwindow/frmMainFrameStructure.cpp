@@ -197,6 +197,7 @@ void frmMainFrame::ConnectStructureViews()
         events.SelectSection(type);
         giveKeyboardToReport();
     });
+    connect(m_ctlStruct, &StructureSelection::Abandoned, this, [this] { giveKeyboardToReport(); });
     connect(tree, &StructureControl::SelectReport, this, [&events] { events.SelectReport(); });
     connect(tree, &StructureControl::SelectControl, this, [&events](const QString& name) { events.SelectControl(name); });
     connect(tree, &StructureControl::SelectGroup, this, [&events](qint16 group) { events.SelectGroup(group); });

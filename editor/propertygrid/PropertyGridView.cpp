@@ -11,6 +11,7 @@
 #include "common/controls/zcXPButton.h"
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityValues.h"
+#include "common/engine/ReportXml.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
@@ -51,6 +52,9 @@ void PropertyGridView::createEditors()
     m_txtProperty->setObjectName(QStringLiteral("txtProperty"));
     m_txtProperty->setFrame(false);
     m_txtProperty->setFont(font);
+    // A line box holds 32,767 characters unless told: a longer caption or
+    // value source would be cut to that by the first key typed into it.
+    m_txtProperty->setMaxLength(int(engine::MaxAttributeBytes));
     m_txtProperty->resize(1965 / vb::TwipsPerPixel, 225 / vb::TwipsPerPixel);
     m_cboProperty = new zcCombo(frame);
     m_cboProperty->setObjectName(QStringLiteral("cboProperty"));

@@ -153,6 +153,12 @@ QPixmap StructureSelection::Picture() const
 
 void StructureSelection::SetSelection(QObject* object)
 {
+    showSelection(object);
+    m_shownName = m_txtInput->text();
+}
+
+void StructureSelection::showSelection(QObject* object)
+{
     m_currentKey.clear();
     if (!activeWindow() || !object) {
         m_txtInput->setText(QString());
@@ -243,6 +249,7 @@ void StructureSelection::picked()
 {
     m_imgIcon->setPixmap(m_ctlStruct->CurrentImage());
     m_txtInput->setText(m_ctlStruct->CurrentDesc());
+    m_shownName = m_txtInput->text();
 }
 
 void StructureSelection::LookUpText()
@@ -287,6 +294,12 @@ bool StructureSelection::eventFilter(QObject* watched, QEvent* event)
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 LookUpText();
+                return true;
+            }
+            // What was typed or pasted is given up: nothing is looked up.
+            if (key->key() == Qt::Key_Escape) {
+                m_txtInput->setText(m_shownName);
+                emit Abandoned();
                 return true;
             }
         } else if (event->type() == QEvent::FocusIn) {

@@ -82,6 +82,9 @@ signals:
     void SelectControl(const QString& ControlName);
     void SelectGroup(qint16 GroupID);
     void SelectSection(qint32 SectionType);
+    // Esc in the box: it shows the selection's name again and the owner
+    // hands the keyboard back.
+    void Abandoned();
     void Closed();
 
 protected:
@@ -94,6 +97,7 @@ protected:
 private:
     void layoutParts();
     void picked();
+    void showSelection(QObject* object);
     StructureWindow* activeWindow() const { return m_windowSource ? m_windowSource() : nullptr; }
 
     QLabel* m_imgIcon = nullptr;
@@ -104,4 +108,5 @@ private:
     std::function<StructureWindow*()> m_windowSource;
     TablProperties* m_properties = nullptr;
     QString m_currentKey;
+    QString m_shownName; // what the box showed before the user typed
 };

@@ -26,6 +26,8 @@
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -399,6 +401,28 @@ TEST(SearchDialog, EveryLabelFitsItsTextBeforeItsFieldInBothLanguages)
         EXPECT_EQ(labels, 4);
     }
     ASSERT_TRUE(Globals::LoadLanguageDocuments());
+}
+
+} // namespace
+
+namespace {
+
+// A text longer than a line box holds by default (32,767 characters), pasted
+// into the search or the replace box, is kept whole: a replacement is put in
+// as the user gave it.
+TEST(SearchDialog, ALongPastedTextIsKeptWhole)
+{
+    Search s;
+    frmSearchReplace& d = s.load();
+    const QString text = QString(100'000, QLatin1Char('x')) + QStringLiteral("end");
+    QApplication::clipboard()->setText(text);
+    for (QLineEdit* box : {d.txtSearch(), d.txtReplace()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text().size(), text.size());
+        EXPECT_TRUE(box->text() == text);
+    }
 }
 
 } // namespace

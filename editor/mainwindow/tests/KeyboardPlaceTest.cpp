@@ -481,3 +481,57 @@ TEST(KeyboardPlaceAtStart, AReportNamedOnTheCommandLineHasTheKeyboard)
 }
 
 } // namespace
+
+namespace {
+
+// Esc in the structure selector's box, after a name was typed or the copied
+// controls pasted into it, shows the selected object's name again, as the
+// font boxes do, and hands the keyboard to the report: Ctrl+V then pastes
+// the controls into the report; nothing else is selected.
+TEST_F(KeyboardPlaceTest, EscInTheStructureSelectorPutsBackTheSelectedName)
+{
+    StructureSelection* selector = m_main->ctlStruct();
+    QLineEdit* box = selector->txtInput();
+    ASSERT_TRUE(box);
+    clickControl(indexOf(*m_editor, QStringLiteral("KopfDatum")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    const struct {
+        const char* what;
+        std::function<void()> select;
+    } selections[] = {
+        {"a control", [&] { clickControl(indexOf(*m_editor, QStringLiteral("KopfArtikel"))); }},
+        {"a band", [&] { clickInWindow(inBand(*m_editor, 12, QPoint(590, 2))); }},
+    };
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(selection.what);
+        selection.select();
+        settle();
+        const QString shown = selector->Text();
+        ASSERT_FALSE(shown.isEmpty());
+        const QStringList selected = m_editor->SelectedControlNames();
+        for (const bool paste : {false, true}) {
+            SCOPED_TRACE(paste ? "pasted" : "typed");
+            QTest::mouseClick(box, Qt::LeftButton);
+            ASSERT_TRUE(box->hasFocus());
+            if (paste)
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            else
+                QTest::keyClicks(box, QStringLiteral("KopfDatum"));
+            ASSERT_NE(box->text(), shown);
+            QTest::keyClick(box, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(selector->Text(), shown);
+            EXPECT_EQ(m_editor->SelectedControlNames(), selected);
+            EXPECT_TRUE(keyboardInReport()) << describe(QApplication::focusWidget()).toStdString();
+        }
+    }
+    // The keys act on the report: Ctrl+V pastes the copied control.
+    const int before = m_editor->TablCtlUBound();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    settle();
+    EXPECT_GT(m_editor->TablCtlUBound(), before);
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QTest>
 
 #include <time.h>
@@ -123,6 +124,47 @@ TEST_F(LongValuesTest, AClickOnACaptionOfMegabytesCostsWhatAClickOnAShortOneCost
     QApplication::processEvents();
     EXPECT_TRUE(view->ToolTipText().startsWith(caption.left(50)));
     EXPECT_LE(view->ToolTipText().size(), Controls::ShownTipLength + 1);
+}
+
+// A long caption or value source edited in the grid's text box (its first
+// character deleted, Enter) is written whole less that character, not cut
+// to the 32,767 characters a line box holds by default; Ctrl+Z gives the
+// whole text back. (The box lays out the whole text it edits: a second or
+// so for 2 MB, against losing all but the first 32 KB before.)
+TEST_F(LongValuesTest, AValueOfMegabytesEditedInTheGridStaysWhole)
+{
+    const struct {
+        const char* control;
+        const char* property;
+        const char* row;
+    } rows[] = {{"Titel", "Caption", "CAPTION"}, {"Ort", "ValueSource", "VALUESOURCE"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.property);
+        const QString name = QString::fromLatin1(r.control);
+        const QString property = QString::fromLatin1(r.property);
+        engine::ReportControl* control = m_editor->Document().Report()->Controls()->Item(name);
+        ASSERT_TRUE(control);
+        for (const QString& text : {QStringLiteral("Ein kurzer Text"), wordsOf(32'767), wordsOf(2'000'000)}) {
+            m_editor->Document().InitNewUndoGroup();
+            m_editor->Document().SetControlProps(property, true, name, text);
+            clickControl(indexOf(name));
+            ASSERT_TRUE(clickGridValue(QString::fromLatin1(r.row)));
+            QLineEdit* box = m_main->txtProperty();
+            ASSERT_TRUE(box->isVisible());
+            QTest::keyClick(box, Qt::Key_Home);
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClick(box, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            settle();
+            const QString stored = control->GetProperty(property).toString();
+            EXPECT_EQ(stored.size(), text.size() - 1);
+            EXPECT_TRUE(stored == text.mid(1));
+            // Undo gives the whole text back.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(control->GetProperty(property).toString() == text);
+        }
+    }
 }
 
 // A text pasted with Ctrl+V becomes a label whose caption is the whole

@@ -14,10 +14,12 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportSection.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Colors.h"
 #include "common/vb/Variant.h"
 #include "editor/foundation/EditorOptions.h"
+#include "editor/interaction/EditingRules.h"
 #include "editor/properties/MainWindowInterface.h"
 
 #include <QApplication>
@@ -334,6 +336,55 @@ TEST_F(ValueRowsTest, TheGridAndTheReadOutShowTheSameCentimetres)
     }
     QLocale::setDefault(before);
     EXPECT_EQ(compared, 2 * int(values.size()));
+}
+
+} // namespace
+
+namespace {
+
+// The read-out while a band's bottom edge is dragged shows the size the band
+// takes when it is let go, as the grid then shows it: the report's stored
+// width, and no less height than the band's controls need.
+TEST_F(ValueRowsTest, TheReadOutOfABandBeingSizedShowsWhatTheGridShowsAfter)
+{
+    const int band = 0; // the report header, with its title
+    engine::Report* report = m_editor->Document().Report();
+    engine::ReportSection* section = report->Sections()->Item(band);
+    ASSERT_TRUE(section);
+    ASSERT_GT(section->MinHeight(), 3 * 15);
+    const struct {
+        const char* name;
+        int pixels; // where the edge is let go, from the band's top
+    } drags[] = {{"lower down", 0}, {"above its controls", 2}};
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        QWidget* area = m_editor->TablSectionCtrl(band)->SectionArea();
+        // Within the zone above the band's lower edge, where the pointer
+        // turns to the sizing arrow.
+        const int bottom = area->height() - 4;
+        const int to = drag.pixels > 0 ? drag.pixels : bottom + 20;
+        QWindow* window = m_main->windowHandle();
+        // The press after the last click is no double-click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QPoint from = inBand(*m_editor, band, QPoint(200, bottom));
+        QTest::mouseMove(window, from + QPoint(0, -1));
+        QTest::mouseMove(window, from);
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, inBand(*m_editor, band, QPoint(200, (bottom + to) / 2)));
+        QTest::mouseMove(window, inBand(*m_editor, band, QPoint(200, to)));
+        QCoreApplication::processEvents();
+        const QString during = m_main->labShowSize()->text();
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inBand(*m_editor, band, QPoint(200, to)));
+        QCoreApplication::processEvents();
+        settle();
+        const double height = vb::CDbl(section->GetProperty(QStringLiteral("Height"), false));
+        EXPECT_GE(height, section->MinHeight());
+        EXPECT_EQ(during.toStdString(), interaction::ReadoutPair(report->ReportWidth(), height).toStdString());
+        // The grid of the band agrees.
+        clickInWindow(inBand(*m_editor, band, QPoint(200, 1)));
+        settle();
+        EXPECT_EQ(gridValue(QStringLiteral("HEIGHT")).toStdString(), (during.split(QStringLiteral(" x ")).value(1) + QStringLiteral(" cm")).toStdString());
+    }
 }
 
 } // namespace
