@@ -277,7 +277,7 @@ QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray&
         return devMode;
     QByteArray bytes = devMode;
     if (bytes.size() < 70) {
-        // The default printer's settings: Access's specification version,
+        // The default printer's settings: the structure's version 0x0401,
         // portrait A4, full scale, one copy, automatic bin, one-sided.
         bytes = QByteArray(kSize, '\0');
         put16(bytes, 32, 0x0401);
