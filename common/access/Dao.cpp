@@ -4,6 +4,7 @@
 #include "common/access/ReportSource.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -717,7 +718,8 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, boo
         std::shared_ptr<Database> db(new Database);
         db->m_name = path;
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.read(16) == kSqliteMagic) {
+        // Only a file is looked into: a pipe would wait for a writer for ever.
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(16) == kSqliteMagic) {
             file.close();
             sqlite3* handle = nullptr;
             if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr)

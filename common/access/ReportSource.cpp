@@ -139,7 +139,9 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
     } else {
         source->m_singleFile = true;
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || !looksLikeExport(file.read(4096)))
+        // A pipe or a device is no export and is not opened: a pipe would
+        // wait for a writer for ever.
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly) || !looksLikeExport(file.read(4096)))
             raise(errUnrecognizedFormat, accessText("Unrecognized database format '%1'.").arg(path),
                   QStringLiteral("DAO.Workspace"));
         // Its print settings lie beside it, as in a folder.

@@ -154,6 +154,9 @@ public:
     // Data: the record source of the stored "Connection" (a SQLite file,
     // opened read-only). Data() opens it silently when needed.
     ReportData* Data();
+    // Why the last Data() found no database or record source: empty when
+    // it found both.
+    const QString& dataError() const { return m_dataError; }
     void ResetData();
     void ResetConnection();
     void Connect(bool showDialog, bool& result);
@@ -316,6 +319,7 @@ private:
     // Kept so that a failing database is reported once, not on every read
     // of "Fields", until the connection or the record source is reset.
     enum class DataState { Unknown, Ready, Failed } m_dataState = DataState::Unknown;
+    QString m_dataError;
     QStringList m_foreign;
     // The view of ShowPreview; m_previewObject ends with it.
     QPointer<QObject> m_previewObject;

@@ -52,17 +52,21 @@ ReportData* Report::Data()
     const QString connection = m_props->read(ObjectKind::Report, QStringLiteral("Connection")).toString();
     const QString recordSource = m_props->read(ObjectKind::Report, QStringLiteral("RecordSource")).toString();
     m_dataState = DataState::Failed;
+    m_dataError.clear();
     if (connection.trimmed().isEmpty())
         return nullptr;
     QString error;
     if (!m_data->isOpen() && !m_data->open(ResolvePath(connection), error)) {
+        m_dataError = error;
         raiseError(errConnectionFailed, error);
         return nullptr;
     }
     // An open database without a usable record source still lists its tables.
     m_dataState = DataState::Ready;
-    if (!recordSource.trimmed().isEmpty() && !m_data->loadRecordSource(recordSource, error))
+    if (!recordSource.trimmed().isEmpty() && !m_data->loadRecordSource(recordSource, error)) {
+        m_dataError = error;
         raiseError(errRecordSourceFailed, error);
+    }
     return m_data;
 }
 

@@ -84,7 +84,11 @@ bool loadRecords(Report& report, RecordSet& records, QString& error, const Recor
         return true;
     ReportData* data = report.Data();
     if (!data || !data->hasRecordSource()) {
+        // The reason the database or record source was refused (a journal
+        // that is a pipe, a missing table) names what to mend.
         error = QObject::tr("The record source \"%1\" of the report cannot be read.").arg(source);
+        if (!report.dataError().isEmpty())
+            error += QLatin1Char(' ') + report.dataError();
         return false;
     }
     if (data->busy()) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "common/vb/tests/VbTestUtil.h"
 
@@ -262,6 +263,9 @@ TEST_F(DaoTest, CrosstabNamesOfOtherTypesAndSpellings)
 TEST(DaoSources, DocumentsOfEachKindOfSource)
 {
     QTemporaryDir empty;
+    QTemporaryDir special;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(special.filePath("pipe.mdb")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", special.filePath("zero.mdb")));
     const struct {
         const char* name;
         QString path;
@@ -279,6 +283,10 @@ TEST(DaoSources, DocumentsOfEachKindOfSource)
         {"empty folder", empty.path(), 0, {}},
         {"no source", ACCESS_FIXTURES "/single/NoExport.dat", msaccess::errUnrecognizedFormat, {}},
         {"missing", ACCESS_FIXTURES "/nothing-here", msaccess::errFileNotFound, {}},
+        // A source that is no file is refused before it is opened: a pipe
+        // would wait for a writer for ever, a device never ends.
+        {"a named pipe", special.filePath("pipe.mdb"), msaccess::errUnrecognizedFormat, {}},
+        {"a device", special.filePath("zero.mdb"), msaccess::errUnrecognizedFormat, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -233,6 +234,34 @@ TEST(SaveReport, EveryFailedSaveIsShown)
     // within the pause, raised by no new action, shows nothing.
     Q_EMIT f.editor->Document().Report()->Error(engine::errSaveFailed, "again");
     EXPECT_EQ(f.dialogs.callsOf("ShowMessage").size(), 3u);
+}
+
+// A record source that cannot be opened is told with its reason: a database
+// that is no file, or a journal beside it that is a pipe, names that file.
+TEST(PreviewReport, AFailedRecordSourceNamesItsReason)
+{
+    struct Case {
+        const char* name;
+        const char* pipe;
+    } cases[] = {
+        {"the database is a pipe", "sample.sqlite"},
+        {"the journal is a pipe", "sample.sqlite-journal"},
+        {"the write-ahead log is a pipe", "sample.sqlite-wal"},
+    };
+    for (const Case& c : cases) {
+        EditorFixture f;
+        const QString report = f.copyExample(QStringLiteral("sample.tlp"));
+        const QString pipe = f.dir.filePath(QString::fromLatin1(c.pipe));
+        QFile::remove(pipe);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << c.name;
+        ASSERT_NE(f.open(report), nullptr) << c.name;
+        f.editor->SetPreviewVisible(true);
+        bool named = false;
+        for (const auto& call : f.dialogs.callsOf("ShowMessage"))
+            named = named || call.args[1].toString().contains(QString::fromLatin1(c.pipe));
+        EXPECT_TRUE(named) << c.name;
+        f.editor->SetPreviewVisible(false);
+    }
 }
 
 TEST(CheckForSave, Answers)
