@@ -69,6 +69,19 @@ int paperCode(QPageSize::PageSizeId id)
     }
 }
 
+// A paper's size in twips from the unit it is defined in: A5 is 148 x 210 mm
+// (8391 x 11906 twips), where its size in whole points would give 8400 x 11900.
+QSizeF paperTwips(const QPageSize& paper)
+{
+    const QSizeF size = paper.definitionSize();
+    switch (paper.definitionUnits()) {
+    case QPageSize::Millimeter: return size * (1440 / 25.4);
+    case QPageSize::Inch: return size * 1440;
+    case QPageSize::Point: return size * 20;
+    default: return paper.size(QPageSize::Point) * 20;
+    }
+}
+
 } // namespace
 
 // The older hook chooses only the file name; the rest of the settings stay
@@ -263,8 +276,9 @@ void Report::PageSetup(bool& ok)
     if (layout.pageSize().id() != offered.pageSize().id() || !same(paper.width(), paperBefore.width())
         || !same(paper.height(), paperBefore.height())) {
         SetProperty(QStringLiteral("PageSize"), QVariant::fromValue<qint16>(qint16(paperCode(layout.pageSize().id()))));
-        SetProperty(QStringLiteral("PaperWidth"), double(std::lround(paper.width() * 20)));
-        SetProperty(QStringLiteral("PaperHeight"), double(std::lround(paper.height() * 20)));
+        const QSizeF twips = paperTwips(layout.pageSize());
+        SetProperty(QStringLiteral("PaperWidth"), double(std::lround(twips.width())));
+        SetProperty(QStringLiteral("PaperHeight"), double(std::lround(twips.height())));
         changed = true;
     }
     const QMarginsF margins = layout.margins(QPageLayout::Point);
