@@ -112,15 +112,15 @@ void Report::setExportSettingsDialogProvider(ExportSettingsDialogProvider provid
 bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, bool collate, int mode)
 {
     if (mode != 1 && mode != 2) {
-        raiseError(errSaveFailed, tr("The print mode %1 is unknown: 1 a range of pages, 2 the page of the preview.").arg(mode));
+        raiseError(errOutputFailed, tr("The print mode %1 is unknown: 1 a range of pages, 2 the page of the preview.").arg(mode));
         return false;
     }
     if (fromPage < 0 || toPage < 0) {
-        raiseError(errSaveFailed, tr("The page numbers %1 to %2 are no pages.").arg(fromPage).arg(toPage));
+        raiseError(errOutputFailed, tr("The page numbers %1 to %2 are no pages.").arg(fromPage).arg(toPage));
         return false;
     }
     if (isRendering()) {
-        raiseError(errSaveFailed, tr("The report is being laid out or written; print it when that is done."));
+        raiseError(errOutputFailed, tr("The report is being laid out or written; print it when that is done."));
         return false;
     }
     RenderRun run(*this);
@@ -137,7 +137,7 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
     }
     ReportFrontEnd* frontEnd = ReportEngine::frontEnd();
     if (!frontEnd) {
-        raiseError(errSaveFailed, tr("There is no printer to print on."));
+        raiseError(errOutputFailed, tr("There is no printer to print on."));
         return false;
     }
     PrintJob job;
@@ -159,7 +159,7 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
         return false;
     reportRenderErrors();
     if (result == ReportFrontEnd::PrintResult::Failed) {
-        raiseError(m_cancelRequested ? errCancelled : errSaveFailed, error);
+        raiseError(m_cancelRequested ? errCancelled : errOutputFailed, error);
         return false;
     }
     return true;
@@ -198,11 +198,11 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
     };
     QString error;
     if (!checkArguments(error)) {
-        raiseError(errSaveFailed, error);
+        raiseError(errOutputFailed, error);
         return false;
     }
     if (isRendering()) {
-        raiseError(errSaveFailed, tr("The report is being laid out or written; export it when that is done."));
+        raiseError(errOutputFailed, tr("The report is being laid out or written; export it when that is done."));
         return false;
     }
     RenderRun run(*this);
@@ -228,7 +228,7 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
     pages.endDrawRun();
     reportRenderErrors();
     if (!ok) {
-        raiseError(m_cancelRequested ? errCancelled : errSaveFailed, error);
+        raiseError(m_cancelRequested ? errCancelled : errOutputFailed, error);
         return false;
     }
     if (showDialog && settings.openAfter) {
