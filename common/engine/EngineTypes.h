@@ -98,6 +98,8 @@ enum EngineError : int {
     errNameNotUnique = 30011,
     errNoSuchSection = 30012,
     errBadControlStream = 30013,
+    // Printing or an export failed; a failed save is errSaveFailed.
+    errOutputFailed = 30014,
     errConnectionFailed = 30020,
     errRecordSourceFailed = 30021,
     errGroupRefused = 30030,

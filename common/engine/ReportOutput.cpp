@@ -69,6 +69,19 @@ int paperCode(QPageSize::PageSizeId id)
     }
 }
 
+// A paper's size in twips from the unit it is defined in: A5 is 148 x 210 mm
+// (8391 x 11906 twips), where its size in whole points would give 8400 x 11900.
+QSizeF paperTwips(const QPageSize& paper)
+{
+    const QSizeF size = paper.definitionSize();
+    switch (paper.definitionUnits()) {
+    case QPageSize::Millimeter: return size * (1440 / 25.4);
+    case QPageSize::Inch: return size * 1440;
+    case QPageSize::Point: return size * 20;
+    default: return paper.size(QPageSize::Point) * 20;
+    }
+}
+
 } // namespace
 
 // The older hook chooses only the file name; the rest of the settings stay
@@ -99,15 +112,15 @@ void Report::setExportSettingsDialogProvider(ExportSettingsDialogProvider provid
 bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, bool collate, int mode)
 {
     if (mode != 1 && mode != 2) {
-        raiseError(errSaveFailed, tr("The print mode %1 is unknown: 1 a range of pages, 2 the page of the preview.").arg(mode));
+        raiseError(errOutputFailed, tr("The print mode %1 is unknown: 1 a range of pages, 2 the page of the preview.").arg(mode));
         return false;
     }
     if (fromPage < 0 || toPage < 0) {
-        raiseError(errSaveFailed, tr("The page numbers %1 to %2 are no pages.").arg(fromPage).arg(toPage));
+        raiseError(errOutputFailed, tr("The page numbers %1 to %2 are no pages.").arg(fromPage).arg(toPage));
         return false;
     }
     if (isRendering()) {
-        raiseError(errSaveFailed, tr("The report is being laid out or written; print it when that is done."));
+        raiseError(errOutputFailed, tr("The report is being laid out or written; print it when that is done."));
         return false;
     }
     RenderRun run(*this);
@@ -124,7 +137,7 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
     }
     ReportFrontEnd* frontEnd = ReportEngine::frontEnd();
     if (!frontEnd) {
-        raiseError(errSaveFailed, tr("There is no printer to print on."));
+        raiseError(errOutputFailed, tr("There is no printer to print on."));
         return false;
     }
     PrintJob job;
@@ -146,7 +159,7 @@ bool Report::PrintOut(int fromPage, bool showDialog, int toPage, int copies, boo
         return false;
     reportRenderErrors();
     if (result == ReportFrontEnd::PrintResult::Failed) {
-        raiseError(m_cancelRequested ? errCancelled : errSaveFailed, error);
+        raiseError(m_cancelRequested ? errCancelled : errOutputFailed, error);
         return false;
     }
     return true;
@@ -185,11 +198,11 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
     };
     QString error;
     if (!checkArguments(error)) {
-        raiseError(errSaveFailed, error);
+        raiseError(errOutputFailed, error);
         return false;
     }
     if (isRendering()) {
-        raiseError(errSaveFailed, tr("The report is being laid out or written; export it when that is done."));
+        raiseError(errOutputFailed, tr("The report is being laid out or written; export it when that is done."));
         return false;
     }
     RenderRun run(*this);
@@ -215,7 +228,7 @@ bool Report::Export(const QString& format, const QString& fileName, const QStrin
     pages.endDrawRun();
     reportRenderErrors();
     if (!ok) {
-        raiseError(m_cancelRequested ? errCancelled : errSaveFailed, error);
+        raiseError(m_cancelRequested ? errCancelled : errOutputFailed, error);
         return false;
     }
     if (showDialog && settings.openAfter) {
@@ -263,8 +276,9 @@ void Report::PageSetup(bool& ok)
     if (layout.pageSize().id() != offered.pageSize().id() || !same(paper.width(), paperBefore.width())
         || !same(paper.height(), paperBefore.height())) {
         SetProperty(QStringLiteral("PageSize"), QVariant::fromValue<qint16>(qint16(paperCode(layout.pageSize().id()))));
-        SetProperty(QStringLiteral("PaperWidth"), double(std::lround(paper.width() * 20)));
-        SetProperty(QStringLiteral("PaperHeight"), double(std::lround(paper.height() * 20)));
+        const QSizeF twips = paperTwips(layout.pageSize());
+        SetProperty(QStringLiteral("PaperWidth"), double(std::lround(twips.width())));
+        SetProperty(QStringLiteral("PaperHeight"), double(std::lround(twips.height())));
         changed = true;
     }
     const QMarginsF margins = layout.margins(QPageLayout::Point);

@@ -207,9 +207,10 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
     const QString title = Globals::ProgramFileDescription();
     if (text.contains(QLatin1Char('~'))) {
         QStringList parts = text.split(QLatin1Char('~'));
-        // A failed save or record source names the file and the reason,
-        // which only the engine's description holds.
-        if ((Number == engine::errSaveFailed || Number == engine::errRecordSourceFailed) && !Description.isEmpty())
+        // A failed save, print, export or record source names the file and
+        // the reason, which only the engine's description holds.
+        if ((Number == engine::errSaveFailed || Number == engine::errOutputFailed || Number == engine::errRecordSourceFailed)
+            && !Description.isEmpty())
             parts[1] += QStringLiteral("\n\n") + Description;
         goOn([&] {
             UtilityGlobal::ShowMessage(parts.at(0), parts.at(1), WarningIcon, title, 0, MessageWidthCm, true);

@@ -104,16 +104,15 @@ QStringList ReportDocument::DefaultBandNames()
     return names;
 }
 
-void ReportDocument::NameBandInLanguage(int Index, const QStringList& formerDefaults)
+namespace {
+
+// The name a band bearing `name` takes in the shown language (`defaults`),
+// or an empty text when the name is one the user gave or already shown.
+QString nameInLanguage(int Index, const QString& name, const QStringList& defaults, const QStringList& formerDefaults)
 {
-    engine::ReportSection* section = m_report ? m_report->Sections()->Item(Index) : nullptr;
-    if (!section)
-        return;
-    const QStringList defaults = DefaultBandNames();
     const QString shown = defaults.value(Index);
-    if (shown.isEmpty())
-        return;
-    const QString name = vb::CStr(section->GetProperty(QStringLiteral("Name"), false));
+    if (shown.isEmpty() || shown == name)
+        return {};
     bool isDefault = false;
     if (engine::isGroupSection(Index)) {
         // Group bands move between levels: any level's default name of
@@ -129,7 +128,23 @@ void ReportDocument::NameBandInLanguage(int Index, const QStringList& formerDefa
     } else {
         isDefault = !formerDefaults.value(Index).isEmpty() && name == formerDefaults.value(Index);
     }
-    if (!isDefault || shown == name)
+    return isDefault ? shown : QString();
+}
+
+} // namespace
+
+void ReportDocument::NameBandInLanguage(int Index, const QStringList& formerDefaults)
+{
+    engine::ReportSection* section = m_report ? m_report->Sections()->Item(Index) : nullptr;
+    if (!section)
+        return;
+    const QStringList defaults = DefaultBandNames();
+    // The history speaks the shown language too, so that undoing a rename
+    // made before the switch brings back this language's default name.
+    m_undo.RenameBand(Index, [&](const QString& name) { return nameInLanguage(Index, name, defaults, formerDefaults); });
+    const QString shown =
+        nameInLanguage(Index, vb::CStr(section->GetProperty(QStringLiteral("Name"), false)), defaults, formerDefaults);
+    if (shown.isEmpty())
         return;
     section->SetProperty(QStringLiteral("Name"), false, shown);
     noteBand(Index);

@@ -347,3 +347,16 @@ void UndoStore::GroupLevelRemoved(int header, const QSet<QString>& gone)
     // What follows is a step of its own, not part of one before the removal.
     m_groupWanted = true;
 }
+
+void UndoStore::RenameBand(int band, const std::function<QString(const QString&)>& renamed)
+{
+    for (std::vector<UndoRecord>& group : m_groups)
+        for (UndoRecord& record : group) {
+            if (record.CommandType != UndoPropertyChange || !record.ControlName.isEmpty() || record.SectionType != band
+                || record.PropertyName.compare(QLatin1String("Name"), Qt::CaseInsensitive) != 0)
+                continue;
+            for (QVariant* value : {&record.OldValue, &record.NewValue})
+                if (const QString name = renamed(value->toString()); !name.isEmpty())
+                    *value = name;
+        }
+}

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace vb {
@@ -112,6 +113,11 @@ public:
     // removed level and its controls are dropped, and steps left empty
     // with them.
     void GroupLevelRemoved(int header, const QSet<QString>& gone);
+
+    // The band `band` was renamed outside the history (a language switch):
+    // each name the history holds for it is passed to `renamed`, and a
+    // non-empty answer takes its place.
+    void RenameBand(int band, const std::function<QString(const QString&)>& renamed);
 
     bool Suspended() const { return m_suspended; }
     qint16 CurrentGroup() const { return m_currentGroup; }

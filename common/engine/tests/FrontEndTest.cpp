@@ -214,7 +214,7 @@ TEST_F(FrontEnd, PrintOutHandsThePrinterAJobOfTheReportsSettings)
     ui.printError = "The printer is out of paper.";
     EXPECT_FALSE(report->PrintOut(0, true, 0, 1, true, 1));
     ASSERT_EQ(errors.errors().size(), 1u);
-    EXPECT_EQ(errors.errors().front(), std::make_pair(qint32(errSaveFailed), QString("The printer is out of paper.")));
+    EXPECT_EQ(errors.errors().front(), std::make_pair(qint32(errOutputFailed), QString("The printer is out of paper.")));
 }
 
 TEST_F(FrontEnd, PageSetupStartsFromTheReportsPageAndKeepsTheChoice)
@@ -362,7 +362,7 @@ TEST_F(Unattended, NothingWaitsOnAUser)
 
     EXPECT_FALSE(report->PrintOut(0, false, 0, 1, true, 1));
     ASSERT_EQ(errors.errors().size(), 1u);
-    EXPECT_EQ(errors.errors().front().first, errSaveFailed);
+    EXPECT_EQ(errors.errors().front().first, errOutputFailed);
     EXPECT_TRUE(errors.errors().front().second.contains("no printer")) << errors.errors().front().second.toStdString();
 
     // What needs no user works as ever.

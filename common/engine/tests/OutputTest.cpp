@@ -108,7 +108,7 @@ TEST_F(Output, ExportChoosesTheFileThroughTheDialogHookAndKnowsItsFormats)
     errors.clear();
     EXPECT_FALSE(report->Export("DOCX", dir.filePath("x.docx"), "", false, 1, false));
     ASSERT_EQ(errors.errors().size(), 1u);
-    EXPECT_EQ(errors.errors().front().first, errSaveFailed);
+    EXPECT_EQ(errors.errors().front().first, errOutputFailed);
 }
 
 TEST_F(Output, AFailedExportKeepsTheOldFile)
@@ -266,7 +266,7 @@ TEST_F(Output, AFailingExportTellsWhyAndWritesNothing)
         errors.clear();
         EXPECT_FALSE(report->Export(c.format, c.file, c.options, false, c.range, false, c.page, c.overwrite, true));
         ASSERT_EQ(errors.errors().size(), 1u);
-        EXPECT_EQ(errors.errors().front().first, errSaveFailed);
+        EXPECT_EQ(errors.errors().front().first, errOutputFailed);
         EXPECT_TRUE(errors.errors().front().second.contains(QString::fromLatin1(c.message))) << errors.errors().front().second.toStdString();
         EXPECT_EQ(written(), QStringList({"keep.pdf", "taken-2.png"}));
         EXPECT_EQ(testsupport::readFile(existing), "old content");

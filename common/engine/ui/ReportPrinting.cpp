@@ -8,6 +8,8 @@
 #include "common/engine/ReportRenderer.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -23,9 +25,32 @@ bool realPrintDialog(QPrinter& printer, QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
+// The dialog lists only the printer's standard papers; without the page the
+// report already has, it shows its first paper instead, and OK untouched
+// would replace the report's paper. So that page is offered and chosen.
+void offerPageOf(QPageSetupDialog& dialog, const QPageSize& page)
+{
+    auto* papers = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    if (!papers || !page.isValid())
+        return;
+    for (int i = 0; i < papers->count(); ++i) {
+        const QPageSize listed = papers->itemData(i).value<QPageSize>();
+        if (listed.isValid() && listed.isEquivalentTo(page)) {
+            papers->setCurrentIndex(i);
+            return;
+        }
+    }
+    const QSizeF size = page.size(QPageSize::Millimeter);
+    const QLocale locale;
+    papers->addItem(QObject::tr("Custom (%1 x %2 mm)").arg(locale.toString(size.width(), 'f', 1), locale.toString(size.height(), 'f', 1)),
+                    QVariant::fromValue(page));
+    papers->setCurrentIndex(papers->count() - 1);
+}
+
 bool realPageSetupDialog(QPrinter& printer, QWidget* parent)
 {
     QPageSetupDialog dialog(&printer, parent);
+    offerPageOf(dialog, printer.pageLayout().pageSize());
     return dialog.exec() == QDialog::Accepted;
 }
 

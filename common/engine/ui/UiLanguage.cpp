@@ -60,6 +60,7 @@ const vb::GermanText uiTexts[] = {
     {"The printer stopped before the last page.", "Der Drucker hat vor der letzten Seite angehalten."},
     {"Report engine", "Berichtsmodul"},
     {"The only page", "Die einzige Seite"},
+    {"Custom (%1 x %2 mm)", "Benutzerdefiniert (%1 x %2 mm)"},
 };
 
 struct Installed {

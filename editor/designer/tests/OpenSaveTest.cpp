@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -261,6 +262,42 @@ TEST(PreviewReport, AFailedRecordSourceNamesItsReason)
             named = named || call.args[1].toString().contains(QString::fromLatin1(c.pipe));
         EXPECT_TRUE(named) << c.name;
         f.editor->SetPreviewVisible(false);
+    }
+}
+
+// A failed print or export is told as such, with the engine's reason, and a
+// failed save as a save: each under its own heading.
+TEST(OutputReport, AFailureIsHeadedByWhatFailed)
+{
+    EditorFixture f;
+    ASSERT_NE(f.openSample(), nullptr);
+    qint64 now = 1000;
+    f.editor->SetEngineErrorClock([&] { return now; });
+    engine::Report* report = f.editor->Document().Report();
+    const struct Case {
+        const char* name;
+        std::function<bool()> act;
+        const char* heading;
+        const char* reason;
+    } cases[] = {
+        {"an export in an unknown format", [&] { return report->Export("DOCX", f.dir.filePath("x.docx"), "", false, 1, false); },
+         "Ausgabe fehlgeschlagen", "DOCX"},
+        {"an export into a missing folder",
+         [&] { return report->Export("PDF", f.dir.filePath("missing-folder/x.pdf"), "", false, 1, false); }, "Ausgabe fehlgeschlagen",
+         "missing-folder"},
+        {"a print of no pages", [&] { return report->PrintOut(7, false, 9, 1, true, 1); }, "Ausgabe fehlgeschlagen", "7"},
+        {"a save into a missing folder", [&] { return f.editor->SaveReport(f.dir.filePath("missing-folder/out.tlp")); },
+         "Speichern fehlgeschlagen", "missing-folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = f.dialogs.callsOf("ShowMessage").size();
+        EXPECT_FALSE(c.act());
+        const auto shown = f.dialogs.callsOf("ShowMessage");
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().args[0].toString().toStdString(), c.heading);
+        EXPECT_TRUE(shown.back().args[1].toString().contains(QLatin1String(c.reason))) << shown.back().args[1].toString().toStdString();
+        now += 10000;
     }
 }
 

@@ -531,6 +531,53 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
 
 // A switch of the language re-translates the captions of the open report's
 // bands, the default names of its group bands among them, and back.
+// Bands renamed by the user before a switch: undo brings back each band's
+// default name in the language now shown, and redo the user's name again.
+TEST_F(LanguageTest, UndoOfARenameMadeBeforeASwitchSpeaksTheLanguageShown)
+{
+    for (const int made : {1, 2}) {
+        const int shown = 3 - made;
+        SCOPED_TRACE("made in " + std::to_string(made) + ", shown in " + std::to_string(shown));
+        chooseLanguage(made);
+        bool checked = false, cancel = false;
+        QString tag;
+        m_main->ExecuteCommand(QStringLiteral("NEW"), checked, cancel, tag);
+        settle();
+        frmReportEditor* editor = m_main->ActiveReportEditor();
+        ASSERT_TRUE(editor);
+        m_main->PropertyModel().FillGroupList(-1);
+        clickToolbar(m_main->sidePanel()->tlbGroups(), "ADD");
+        settle();
+        ReportDocument& document = editor->Document();
+        QList<int> bands;
+        for (int band = 0; band < engine::SectionCount; ++band) {
+            if (document.SectionProps(band, QStringLiteral("Name")).toString().isEmpty())
+                continue;
+            bands << band;
+            document.InitNewUndoGroup();
+            document.SetSectionProps(band, QStringLiteral("Name"), QStringLiteral("Meins %1").arg(band));
+        }
+        ASSERT_GE(bands.size(), 5) << "page header, detail, page footer and a group's two bands";
+        chooseLanguage(shown);
+        const QStringList defaults = ReportDocument::DefaultBandNames();
+        const auto trigger = [&](const char* path) {
+            m_main->UpdateEditMenu();
+            QAction* action = item(QString::fromLatin1(path)).Action();
+            ASSERT_TRUE(action->isEnabled()) << path;
+            action->trigger();
+            QApplication::processEvents();
+        };
+        for (qsizetype i = bands.size() - 1; i >= 0; --i)
+            trigger("EDIT|UNDO");
+        for (const int band : bands)
+            EXPECT_EQ(document.SectionProps(band, QStringLiteral("Name")).toString().toStdString(), defaults.value(band).toStdString()) << "band " << band;
+        for (qsizetype i = 0; i < bands.size(); ++i)
+            trigger("EDIT|REDO");
+        for (const int band : bands)
+            EXPECT_EQ(document.SectionProps(band, QStringLiteral("Name")).toString().toStdString(), QStringLiteral("Meins %1").arg(band).toStdString()) << "band " << band;
+    }
+}
+
 TEST_F(LanguageTest, ASwitchRetranslatesTheBandsOfTheOpenReport)
 {
     frmReportEditor* editor = openSample();

@@ -9,8 +9,20 @@
 #include "common/engine/ui/ReportUi.h"
 #include "common/testsupport/TestSupport.h"
 
+#include "common/engine/ui/UiLanguage.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLocale>
+#include <QPageSetupDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include <iterator>
 #include <vector>
@@ -31,6 +43,47 @@ protected:
         ReportUi::setPageSetupDialogProvider(nullptr);
     }
 };
+
+// Runs the report's page setup with the real dialog: `act` sees it open, then
+// its OK button is clicked. Anything else that opens modally is turned down,
+// so that nothing waits on a user.
+bool pageSetupInTheRealDialog(Report& report, const std::function<void(QPageSetupDialog&)>& act)
+{
+    ReportUi::setPageSetupDialogProvider(nullptr);
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QPageSetupDialog*>(modal);
+        if (!dialog) {
+            if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+            return;
+        }
+        if (seen)
+            return;
+        seen = true;
+        act(*dialog);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (ok)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            dialog->accept();
+    });
+    poll.start(10);
+    bool confirmed = false;
+    report.PageSetup(confirmed);
+    EXPECT_TRUE(seen) << "the page-setup dialog opened";
+    return confirmed;
+}
+
+QComboBox* papersOf(QPageSetupDialog& dialog)
+{
+    auto* papers = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    EXPECT_NE(papers, nullptr);
+    return papers;
+}
 
 } // namespace
 
@@ -168,4 +221,71 @@ TEST_F(Printing, PrintOutModesChooseThePages)
     EXPECT_FALSE(report->PrintOut(0, true, 0, 1, true, 5));
     ASSERT_EQ(errors.errors().size(), 1u);
     EXPECT_TRUE(errors.errors().front().second.contains("print mode 5"));
+}
+
+// The real dialog lists only standard papers. It opens on the report's own
+// page, standard or not, and OK untouched leaves the report as it was.
+TEST_F(Printing, TheRealPageSetupKeepsThePageItWasGiven)
+{
+    const char* names[] = {"PageSize", "PaperWidth", "PaperHeight", "PageOrientation", "LeftMargin", "TopMargin", "RightMargin", "BottomMargin"};
+    const struct Case {
+        const char* name;
+        int code;
+        double width; // twips, 0 for the code's paper
+        double height;
+        int orientation;
+        const char* shown; // in the dialog's paper list
+    } cases[] = {
+        {"A4 by its code", 9, 0, 0, 1, "A4"},
+        {"Letter by its code, landscape", 1, 0, 0, 2, "Letter"},
+        {"A4 by its size", 9, 11906, 16838, 1, "A4"},
+        {"a large page of its own", 9, 20000, 30000, 1, "352.8 x 529.2 mm"},
+        {"a large page of its own, landscape", 9, 20000, 30000, 2, "352.8 x 529.2 mm"},
+        {"a small page of its own", 9, 2000, 3000, 1, "35.3 x 52.9 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report->SetProperty("PageSize", QVariant::fromValue<qint16>(qint16(c.code)));
+        report->SetProperty("PaperWidth", c.width);
+        report->SetProperty("PaperHeight", c.height);
+        report->SetProperty("PageOrientation", QVariant::fromValue<qint16>(qint16(c.orientation)));
+        report->SetChanged(false);
+        const std::pair<qint32, qint32> page{report->PageWidth(), report->PageHeight()};
+        std::vector<QVariant> before;
+        for (const char* name : names)
+            before.push_back(report->GetProperty(name));
+        QString shown;
+        ASSERT_TRUE(pageSetupInTheRealDialog(*report.report, [&](QPageSetupDialog& dialog) {
+            if (QComboBox* papers = papersOf(dialog))
+                shown = papers->currentText();
+        }));
+        // Sizes are written as the machine writes numbers.
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.shown).replace(QLatin1Char('.'), QLocale().decimalPoint()))) << qPrintable(shown);
+        for (size_t i = 0; i < std::size(names); ++i)
+            EXPECT_EQ(report->GetProperty(names[i]), before[i])
+                << names[i] << " became " << report->GetProperty(names[i]).toString().toStdString() << ", was " << before[i].toString().toStdString();
+        EXPECT_EQ((std::pair<qint32, qint32>{report->PageWidth(), report->PageHeight()}), page);
+        EXPECT_FALSE(report->Changed());
+    }
+
+    // Another paper chosen in the list is written, and the page of its own
+    // is offered in the language chosen.
+    const QString language = UiLanguage();
+    SetUiLanguage(QStringLiteral("de"));
+    QString custom;
+    ASSERT_TRUE(pageSetupInTheRealDialog(*report.report, [&](QPageSetupDialog& dialog) {
+        QComboBox* papers = papersOf(dialog);
+        if (!papers)
+            return;
+        custom = papers->currentText();
+        const int a5 = papers->findText(QStringLiteral("A5"));
+        ASSERT_GE(a5, 0);
+        papers->setCurrentIndex(a5);
+    }));
+    SetUiLanguage(language);
+    EXPECT_EQ(custom, QStringLiteral("Benutzerdefiniert (%1 x %2 mm)").arg(QLocale().toString(35.3, 'f', 1), QLocale().toString(52.9, 'f', 1)));
+    EXPECT_EQ(report->GetProperty("PageSize").toInt(), 11);
+    EXPECT_EQ(report->PageWidth(), 8391);
+    EXPECT_EQ(report->PageHeight(), 11906);
+    EXPECT_TRUE(report->Changed());
 }
