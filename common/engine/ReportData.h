@@ -87,6 +87,9 @@ public:
         ReportFrontEnd* m_busyShownBy = nullptr;
     };
     static constexpr int PollIntervalMs = 20;
+    // The connection's SQLite handle, for reading records without Qt Sql's
+    // copies; null when the connection is not open.
+    sqlite3* handle() const;
     // The longest value, text or blob, in bytes, that the connection makes
     // or reads: a longer one fails its statement at once ("string or blob
     // too big"), so no single step of the database lasts long unheard and a
@@ -104,7 +107,6 @@ public:
     static int varTypeForDeclaredType(const QString& declared);
 
 private:
-    sqlite3* handle() const;
     void watch(Read* read);
 
     QString m_connectionName;

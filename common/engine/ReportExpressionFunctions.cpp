@@ -203,9 +203,12 @@ QVariant aggregate(const Node& call, FunctionHost& host)
     return std::round(sum * 1e8) / 1e8;
 }
 
-const std::unordered_map<std::string, Function>& functions()
+using FunctionTable = std::unordered_map<std::string, Function>;
+
+// IIf, Nz and the questions a value answers (IsNull, IsNumeric ...).
+void addLogicFunctions(FunctionTable& table)
 {
-    static const std::unordered_map<std::string, Function> table = {
+    table.insert({
         {"iif", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 3, 3);
              const QVariant cond = arg(c, h, 0);
@@ -223,10 +226,21 @@ const std::unordered_map<std::string, Function>& functions()
                  return v;
              return c.args.size() > 1 ? arg(c, h, 1) : vb::Empty();
          }},
+    });
+}
+
+// Format and the functions of texts.
+void addTextFunctions(FunctionTable& table)
+{
+    table.insert({
         {"format", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 2);
              const QVariant v = arg(c, h, 0);
-             const QString mask = c.args.size() > 1 ? vb::CStr(arg(c, h, 1)) : QString();
+             // A mask written as a text is taken as it stands, not evaluated again for each record.
+             const Node* maskNode = c.args.size() > 1 ? c.args[1].get() : nullptr;
+             const bool constant = maskNode && maskNode->kind == Node::Kind::Literal && maskNode->value.typeId() == QMetaType::QString;
+             const QString mask = constant ? *static_cast<const QString*>(maskNode->value.constData())
+                                           : maskNode ? vb::CStr(arg(c, h, 1)) : QString();
              if (mask.size() > MaxFormatMask)
                  throw vb::Error(vb::errInvalidCall, tr("Format: the mask has %1 characters, more than %2.").arg(mask.size()).arg(MaxFormatMask));
              return vb::Format(v, mask);
@@ -262,40 +276,47 @@ const std::unordered_map<std::string, Function>& functions()
                  while (first < s.size() && s.at(first) == QLatin1Char(' '))
                      ++first;
                  return s.mid(first);
-             });
-         }},
-        {"rtrim", [](const Node& c, FunctionHost& h) -> QVariant {
-             needArgs(c, 1, 1);
-             return onText(c, h, [](const QString& s) {
-                 qsizetype end = s.size();
-                 while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-                     --end;
-                 return s.left(end);
-             });
-         }},
-        {"ucase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [&h](const QString& s) { return changeCase(s, true, h); }); }},
-        {"lcase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [&h](const QString& s) { return changeCase(s, false, h); }); }},
-        {"instr", [](const Node& c, FunctionHost& h) -> QVariant {
-             needArgs(c, 2, 2);
-             const QVariant a = arg(c, h, 0);
-             const QVariant b = arg(c, h, 1);
-             if (vb::isNull(a) || vb::isNull(b))
-                 return vb::Null();
-             CancelPoints points(h);
-             return QVariant::fromValue<qint32>(qint32(findFrom(vb::CStr(a), vb::CStr(b), 0, Qt::CaseSensitive, points)) + 1);
-         }},
-        {"replace", [](const Node& c, FunctionHost& h) -> QVariant {
-             needArgs(c, 3, 3);
-             const QString find = vb::CStr(arg(c, h, 1));
-             const QString with = vb::CStr(arg(c, h, 2));
-             return onText(c, h, [&](const QString& s) { return find.isEmpty() ? s : replaced(s, find, with, h); });
-         }},
-        {"space", [](const Node& c, FunctionHost& h) -> QVariant {
-             needArgs(c, 1, 1);
-             const qint32 n = wholeArg(c, h, 0, 0);
-             checkTextLength(n);
-             return QString(n, QLatin1Char(' '));
-         }},
+         });
+     }},
+    {"rtrim", [](const Node& c, FunctionHost& h) -> QVariant {
+         needArgs(c, 1, 1);
+         return onText(c, h, [](const QString& s) {
+             qsizetype end = s.size();
+             while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+                 --end;
+             return s.left(end);
+         });
+     }},
+    {"ucase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [&h](const QString& s) { return changeCase(s, true, h); }); }},
+    {"lcase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [&h](const QString& s) { return changeCase(s, false, h); }); }},
+    {"instr", [](const Node& c, FunctionHost& h) -> QVariant {
+         needArgs(c, 2, 2);
+         const QVariant a = arg(c, h, 0);
+         const QVariant b = arg(c, h, 1);
+         if (vb::isNull(a) || vb::isNull(b))
+             return vb::Null();
+         CancelPoints points(h);
+         return QVariant::fromValue<qint32>(qint32(findFrom(vb::CStr(a), vb::CStr(b), 0, Qt::CaseSensitive, points)) + 1);
+     }},
+    {"replace", [](const Node& c, FunctionHost& h) -> QVariant {
+         needArgs(c, 3, 3);
+         const QString find = vb::CStr(arg(c, h, 1));
+         const QString with = vb::CStr(arg(c, h, 2));
+         return onText(c, h, [&](const QString& s) { return find.isEmpty() ? s : replaced(s, find, with, h); });
+     }},
+    {"space", [](const Node& c, FunctionHost& h) -> QVariant {
+         needArgs(c, 1, 1);
+         const qint32 n = wholeArg(c, h, 0, 0);
+         checkTextLength(n);
+         return QString(n, QLatin1Char(' '));
+     }},
+    });
+}
+
+// The current date and time, the parts of a date, and dates made of parts.
+void addDateFunctions(FunctionTable& table)
+{
+    table.insert({
         {"date", [](const Node& c, FunctionHost&) -> QVariant { needArgs(c, 0, 0); return QDateTime(QDate::currentDate(), QTime(0, 0)); }},
         {"now", [](const Node& c, FunctionHost&) -> QVariant {
              needArgs(c, 0, 0);
@@ -335,6 +356,13 @@ const std::unordered_map<std::string, Function>& functions()
              needArgs(c, 1, 1);
              return QDateTime(dateArg(c, h).date(), QTime(0, 0));
          }},
+    });
+}
+
+// Conversions between kinds, and the functions of numbers.
+void addConversionFunctions(FunctionTable& table)
+{
+    table.insert({
         {"cstr", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CStr(arg(c, h, 0)); }},
         {"cint", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint16>(vb::CInt(arg(c, h, 0))); }},
         {"clng", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(vb::CLng(arg(c, h, 0))); }},
@@ -358,12 +386,33 @@ const std::unordered_map<std::string, Function>& functions()
              const int places = c.args.size() > 1 ? wholeArg(c, h, 1, 0) : 0;
              return vb::isNull(v) ? v : QVariant(vb::round(vb::CDbl(v), places));
          }},
+    });
+}
+
+// The sums over the records of a scope.
+void addAggregateFunctions(FunctionTable& table)
+{
+    table.insert({
         {"sum", aggregate},
         {"count", aggregate},
         {"avg", aggregate},
         {"min", aggregate},
         {"max", aggregate},
-    };
+    });
+}
+
+// Every function by its name in lower case.
+const FunctionTable& functions()
+{
+    static const FunctionTable table = [] {
+        FunctionTable made;
+        addLogicFunctions(made);
+        addTextFunctions(made);
+        addDateFunctions(made);
+        addConversionFunctions(made);
+        addAggregateFunctions(made);
+        return made;
+    }();
     return table;
 }
 

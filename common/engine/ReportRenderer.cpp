@@ -308,6 +308,9 @@ bool ReportRenderer::conditionHolds(const QString& condition, const Scope& scope
 bool ReportRenderer::bandPrints(int section, const Scope& scope)
 {
     const SectionInfo& info = m_sections[size_t(section)];
+    // Most bands have no condition: their name is not looked up for each record.
+    if (info.printCondition.trimmed().isEmpty())
+        return true;
     return conditionHolds(info.printCondition, scope, info.section ? info.section->GetProperty(QStringLiteral("Name")).toString() : QString());
 }
 

@@ -259,6 +259,8 @@ private:
     // its lines stop there, and go on on the next part.
     void controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out,
                       const std::pair<qint32, qint32>* part = nullptr, qint32 moved = 0);
+    // Builds the draw items of one control, a step for each kind.
+    friend class ControlDrawing;
     // Whether the control's text may go on over the slices of its band.
     bool spansSlices(const ControlBox& box);
     // The text lines of a control that spans slices: band twips from the

@@ -543,44 +543,56 @@ void ReportRenderer::itemsForPlacement(const Placement& placement, std::vector<D
     }
 }
 
-void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out,
-                                  const std::pair<qint32, qint32>* part, qint32 moved)
-{
-    const ReportControl& c = *box.control;
-    const int type = c.controlType();
-    const QRect rect = box.rect.translated(origin);
-    DrawItem base;
-    base.rect = rect;
-    if (part) {
-        // Its fill and border are drawn round the part on this page.
-        const qint64 from = std::max<qint64>(rect.top(), qint64(origin.y()) + part->first);
-        const qint64 to = std::min<qint64>(qint64(rect.top()) + rect.height(), qint64(origin.y()) + part->second);
-        base.rect = QRect(rect.left(), int(from), rect.width(), int(std::max<qint64>(0, to - from)));
-    }
-    base.control = &c;
-    base.report = &m_report;
-    base.section = c.sectionType();
-    const ControlStyle& style = box.style ? *box.style : styleOf(c);
-    const QColor& fore = style.foreColor;
-    const QColor& borderColor = style.borderColor;
-    const int pen = style.borderWidth <= 0 ? 10 : style.borderWidth * 20; // points; 0 is a hairline
+// The draw items of one control on a page: its fill, what its kind shows,
+// and its border. `part` and `moved` as for ReportRenderer::controlItems.
+class ControlDrawing {
+public:
+    using Scope = ReportRenderer::Scope;
+    using ControlBox = ReportRenderer::ControlBox;
 
-    if (type != ControlTypeLine && style.backStyle == 1) {
-        DrawItem fill = base;
-        fill.kind = DrawItem::Kind::Fill;
-        fill.color = style.backColor;
-        out.push_back(fill);
+    ControlDrawing(ReportRenderer& renderer, const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out,
+                   const std::pair<qint32, qint32>* part, qint32 moved)
+        : m_renderer(renderer), m_box(box), m_c(*box.control), m_scope(scope), m_out(out), m_part(part), m_moved(moved)
+        , m_rect(box.rect.translated(origin)), m_style(box.style ? *box.style : renderer.styleOf(*box.control))
+        , m_pen(m_style.borderWidth <= 0 ? 10 : m_style.borderWidth * 20) // points; 0 is a hairline
+    {
+        m_base.rect = m_rect;
+        if (part) {
+            // Its fill and border are drawn round the part on this page.
+            const qint64 from = std::max<qint64>(m_rect.top(), qint64(origin.y()) + part->first);
+            const qint64 to = std::min<qint64>(qint64(m_rect.top()) + m_rect.height(), qint64(origin.y()) + part->second);
+            m_base.rect = QRect(m_rect.left(), int(from), m_rect.width(), int(std::max<qint64>(0, to - from)));
+        }
+        m_base.control = &m_c;
+        m_base.report = &renderer.m_report;
+        m_base.section = m_c.sectionType();
     }
-    const auto text = [&](const QRect& r, const QString& t, int alignment) {
-        DrawItem item = base;
-        item.kind = DrawItem::Kind::Text;
-        item.rect = r;
-        item.text = t;
-        item.color = box.failed ? QColor(Qt::red) : fore;
-        item.alignment = alignment | Qt::AlignTop;
-        applyFont(item, style.font);
-        out.push_back(std::move(item));
-    };
+
+    void draw()
+    {
+        const int type = m_c.controlType();
+        if (type != ControlTypeLine && m_style.backStyle == 1)
+            fill();
+        switch (type) {
+        case ControlTypePageBreak: return; // it draws nothing beyond its fill
+        case ControlTypeLine: return line(); // a line has no fill or border of its own
+        case ControlTypeRectangle: break;
+        case ControlTypeImage:
+        case ControlTypeObjectFrame: image(); break;
+        case ControlTypeCheckBox:
+        case ControlTypeOptionButton: checkMark(type); break;
+        case ControlTypeBarcode: barcode(); break;
+        case ControlTypeRichText: richText(); break;
+        case ControlTypeSubReport: subReport(); break;
+        case ControlTypeTextBox: textBox(); break;
+        case ControlTypeLabel:
+        default: boxText(textAlignment(m_style, m_box.value)); break;
+        }
+        if (m_style.borderStyle != 0)
+            border();
+    }
+
+private:
     // The text's lines whose tops are in the part, [first, last) of lines,
     // the lines laid out from textTop below the box's top; lines is null
     // when the layout was cancelled. A line a cut crosses is printed (and is
@@ -590,205 +602,259 @@ void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Sc
         qint32 textTop = 0;
         size_t first = 0, last = 0;
     };
-    const auto partLines = [&]() {
+
+    PartLines partLines() const
+    {
         PartLines span;
-        span.lines = spanLines(box, span.textTop);
+        span.lines = m_renderer.spanLines(m_box, span.textTop);
         if (!span.lines)
             return span;
-        const qreal from = part->first - box.rect.top() - span.textTop;
-        const qreal to = qreal(part->second) - moved - box.rect.top() - span.textTop;
+        const qreal from = m_part->first - m_box.rect.top() - span.textTop;
+        const qreal to = qreal(m_part->second) - m_moved - m_box.rect.top() - span.textTop;
         const auto topBefore = [](const WrappedLine& l, qreal y) { return l.top < y; };
         const auto begin = span.lines->begin();
         const auto first = std::lower_bound(begin, span.lines->end(), from, topBefore);
         span.first = size_t(first - begin);
         span.last = size_t(std::lower_bound(first, span.lines->end(), to, topBefore) - begin);
         return span;
-    };
+    }
+
+    void fill()
+    {
+        DrawItem item = m_base;
+        item.kind = DrawItem::Kind::Fill;
+        item.color = m_style.backColor;
+        m_out.push_back(item);
+    }
+
+    void border()
+    {
+        DrawItem frame = m_base;
+        frame.kind = DrawItem::Kind::Frame;
+        frame.color = m_style.borderColor;
+        frame.penWidth = m_pen;
+        m_out.push_back(frame);
+    }
+
+    void text(const QRect& r, const QString& t, int alignment)
+    {
+        DrawItem item = m_base;
+        item.kind = DrawItem::Kind::Text;
+        item.rect = r;
+        item.text = t;
+        item.color = m_box.failed ? QColor(Qt::red) : m_style.foreColor;
+        item.alignment = alignment | Qt::AlignTop;
+        applyFont(item, m_style.font);
+        m_out.push_back(std::move(item));
+    }
+
     // A text box or label: the whole text, or the lines of the part.
-    const auto boxText = [&](int alignment) {
-        const QRect whole = rect.adjusted(TextInset, TextInset / 2, -TextInset, 0);
-        if (!part) {
-            text(whole, box.text, alignment);
+    void boxText(int alignment)
+    {
+        const QRect whole = m_rect.adjusted(TextInset, TextInset / 2, -TextInset, 0);
+        if (!m_part) {
+            text(whole, m_box.text, alignment);
             return;
         }
         const PartLines span = partLines();
-        if (!span.lines)
-            return; // cancelled while it was laid out
-        const std::vector<WrappedLine>* lines = span.lines;
-        const size_t first = span.first, last = span.last;
-        if (first >= last)
-            return;
-        const int top = whole.top() + int(std::floor((*lines)[first].top));
-        const int bottom = base.rect.top() + base.rect.height();
-        text(QRect(whole.left(), top, whole.width(), std::max(0, bottom - top)), linesText(box.text, *lines, first, last), alignment);
-    };
-    const auto picture = [&](const QImage& image, int sizeMode) {
+        if (!span.lines || span.first >= span.last)
+            return; // cancelled while it was laid out, or nothing of it here
+        const int top = whole.top() + int(std::floor((*span.lines)[span.first].top));
+        const int bottom = m_base.rect.top() + m_base.rect.height();
+        text(QRect(whole.left(), top, whole.width(), std::max(0, bottom - top)), linesText(m_box.text, *span.lines, span.first, span.last),
+             alignment);
+    }
+
+    void picture(const QImage& image, int sizeMode)
+    {
         if (image.isNull())
             return;
-        DrawItem item = base;
+        DrawItem item = m_base;
         item.kind = DrawItem::Kind::Picture;
         item.image = image;
         item.sizeMode = sizeMode;
-        item.pictureAlignment = c.GetProperty(QStringLiteral("PictureAlignment")).toInt();
-        out.push_back(std::move(item));
-    };
-
-    switch (type) {
-    case ControlTypeLine: {
-        DrawItem line = base;
-        line.kind = DrawItem::Kind::Line;
-        line.slantUp = c.GetProperty(QStringLiteral("SlantUp")).toBool();
-        line.color = borderColor;
-        line.penWidth = pen;
-        out.push_back(line);
-        return;
+        item.pictureAlignment = m_c.GetProperty(QStringLiteral("PictureAlignment")).toInt();
+        m_out.push_back(std::move(item));
     }
-    case ControlTypeRectangle:
-        break;
-    case ControlTypeImage:
-    case ControlTypeObjectFrame:
-        if (const ReportPicture& embedded = c.fittedPicture(); !embedded.isNull()) {
-            // Decoded for its box: the part of the whole picture it holds.
-            picture(embedded.drawnImage(), c.GetProperty(QStringLiteral("SizeMode")).toInt());
-            if (!embedded.drawnImage().isNull()) {
-                out.back().pictureSize = embedded.pixelSize();
-                out.back().picturePart = embedded.drawnPart();
-            }
-        } else {
-            picture(c.Image(), c.GetProperty(QStringLiteral("SizeMode")).toInt());
+
+    void line()
+    {
+        DrawItem item = m_base;
+        item.kind = DrawItem::Kind::Line;
+        item.slantUp = m_c.GetProperty(QStringLiteral("SlantUp")).toBool();
+        item.color = m_style.borderColor;
+        item.penWidth = m_pen;
+        m_out.push_back(item);
+    }
+
+    void image()
+    {
+        const int sizeMode = m_c.GetProperty(QStringLiteral("SizeMode")).toInt();
+        const ReportPicture& embedded = m_c.fittedPicture();
+        if (embedded.isNull()) {
+            picture(m_c.Image(), sizeMode);
+            return;
         }
-        break;
-    case ControlTypeCheckBox:
-    case ControlTypeOptionButton: {
-        const int side = std::min(rect.height(), 220);
-        const QRect glyph(rect.left() + 15, rect.top() + (rect.height() - side) / 2, side, side);
-        DrawItem frame = base;
+        // Decoded for its box: the part of the whole picture it holds.
+        picture(embedded.drawnImage(), sizeMode);
+        if (!embedded.drawnImage().isNull()) {
+            m_out.back().pictureSize = embedded.pixelSize();
+            m_out.back().picturePart = embedded.drawnPart();
+        }
+    }
+
+    // A check box or option button: its glyph, the mark when the value is
+    // true, and its caption beside.
+    void checkMark(int type)
+    {
+        const int side = std::min(m_rect.height(), 220);
+        const QRect glyph(m_rect.left() + 15, m_rect.top() + (m_rect.height() - side) / 2, side, side);
+        DrawItem frame = m_base;
         frame.kind = type == ControlTypeCheckBox ? DrawItem::Kind::Frame : DrawItem::Kind::Ellipse;
         frame.rect = glyph;
-        frame.color = fore;
+        frame.color = m_style.foreColor;
         frame.penWidth = 15;
-        out.push_back(frame);
+        m_out.push_back(frame);
         bool checked = false;
         try {
-            checked = !box.failed && !vb::isNull(box.value) && vb::CBool(box.value);
+            checked = !m_box.failed && !vb::isNull(m_box.value) && vb::CBool(m_box.value);
         } catch (const vb::Error&) {
         }
-        if (checked) {
-            const QString mark = prop(c, QStringLiteral("CheckedChar"));
-            if (!mark.isEmpty()) {
-                text(glyph, mark, Qt::AlignHCenter);
-                out.back().alignment = Qt::AlignCenter;
-            } else if (type == ControlTypeCheckBox) {
-                DrawItem a = base;
-                a.kind = DrawItem::Kind::Line;
-                a.color = fore;
-                a.penWidth = 25;
-                a.rect = QRect(glyph.left() + side / 5, glyph.top() + side / 2, side / 4, side / 4);
-                out.push_back(a);
-                a.slantUp = true;
-                a.rect = QRect(glyph.left() + side / 5 + side / 4, glyph.top() + side / 5, side / 2, side / 2 + side / 20);
-                out.push_back(a);
-            } else {
-                DrawItem dot = base;
-                dot.kind = DrawItem::Kind::Ellipse;
-                dot.rect = glyph.adjusted(side / 4, side / 4, -side / 4, -side / 4);
-                dot.color = fore;
-                dot.filled = true;
-                out.push_back(dot);
-            }
-        }
-        if (!box.text.isEmpty())
-            text(rect.adjusted(side + 90, 0, 0, 0), box.text, Qt::AlignLeft);
-        break;
+        if (checked)
+            checkedMark(type, glyph, side);
+        if (!m_box.text.isEmpty())
+            text(m_rect.adjusted(side + 90, 0, 0, 0), m_box.text, Qt::AlignLeft);
     }
-    case ControlTypeBarcode: {
-        QString error;
-        const QImage image = box.failed ? QImage()
-                                        : renderBarcode(c.GetProperty(QStringLiteral("BarcodeType")).toInt(), box.text, fore, error,
-                                                        rect.width() > 0 ? double(rect.height()) / rect.width() : 0);
-        if (image.isNull()) {
-            if (!box.failed)
-                noteError(c.name(), error);
-            text(rect, expr::errorMarker(), Qt::AlignLeft);
-            out.back().color = Qt::red;
+
+    // The "CheckedChar", else a tick in a box or a dot in a circle.
+    void checkedMark(int type, const QRect& glyph, int side)
+    {
+        const QString mark = prop(m_c, QStringLiteral("CheckedChar"));
+        if (!mark.isEmpty()) {
+            text(glyph, mark, Qt::AlignHCenter);
+            m_out.back().alignment = Qt::AlignCenter;
+        } else if (type == ControlTypeCheckBox) {
+            DrawItem a = m_base;
+            a.kind = DrawItem::Kind::Line;
+            a.color = m_style.foreColor;
+            a.penWidth = 25;
+            a.rect = QRect(glyph.left() + side / 5, glyph.top() + side / 2, side / 4, side / 4);
+            m_out.push_back(a);
+            a.slantUp = true;
+            a.rect = QRect(glyph.left() + side / 5 + side / 4, glyph.top() + side / 5, side / 2, side / 2 + side / 20);
+            m_out.push_back(a);
         } else {
-            // Bars keep their proportions whatever the control's shape.
-            picture(image, 3);
-            out.back().pictureAlignment = 0;
-            out.back().text = box.text;
+            DrawItem dot = m_base;
+            dot.kind = DrawItem::Kind::Ellipse;
+            dot.rect = glyph.adjusted(side / 4, side / 4, -side / 4, -side / 4);
+            dot.color = m_style.foreColor;
+            dot.filled = true;
+            m_out.push_back(dot);
         }
-        break;
     }
-    case ControlTypeRichText: {
-        DrawItem item = base;
+
+    void barcode()
+    {
+        QString error;
+        const QImage image = m_box.failed ? QImage()
+                                          : renderBarcode(m_c.GetProperty(QStringLiteral("BarcodeType")).toInt(), m_box.text, m_style.foreColor, error,
+                                                          m_rect.width() > 0 ? double(m_rect.height()) / m_rect.width() : 0);
+        if (image.isNull()) {
+            if (!m_box.failed)
+                m_renderer.noteError(m_c.name(), error);
+            text(m_rect, expr::errorMarker(), Qt::AlignLeft);
+            m_out.back().color = Qt::red;
+            return;
+        }
+        // Bars keep their proportions whatever the control's shape.
+        picture(image, 3);
+        m_out.back().pictureAlignment = 0;
+        m_out.back().text = m_box.text;
+    }
+
+    void richText()
+    {
+        DrawItem item = m_base;
         item.kind = DrawItem::Kind::RichText;
-        item.rtf = box.text;
+        item.rtf = m_box.text;
         // The whole text laid out in its box, painted where the part on this page is.
-        if (part) {
-            item.rect = rect;
-            item.clip = base.rect;
-            const PartLines span = partLines();
-            if (!span.lines)
-                break; // cancelled while it was laid out
-            if (span.first >= span.last)
-                break;
-            const std::vector<WrappedLine>& lines = *span.lines;
-            const qint64 top = qint64(rect.top()) + span.textTop + qint64(std::floor(lines[span.first].top));
-            const qint64 bottom = span.last == lines.size()
-                                      ? qint64(item.clip.top()) + item.clip.height()
-                                      : qint64(rect.top()) + span.textTop + qint64(std::floor(lines[span.last].top));
-            const qint64 clipTop = std::max<qint64>(item.clip.top(), top);
-            const qint64 clipBottom = std::min<qint64>(qint64(item.clip.top()) + item.clip.height(), bottom);
-            if (clipBottom <= clipTop)
-                break;
-            item.clip = QRect(item.clip.left(), int(clipTop), item.clip.width(), int(clipBottom - clipTop));
+        if (m_part) {
+            item.rect = m_rect;
+            item.clip = m_base.rect;
+            if (!clipToPartLines(item.clip))
+                return;
         }
-        if (!richPlainText(c, box.text, item.text))
-            break; // cancelled while it was read
-        out.push_back(std::move(item));
-        break;
+        if (!m_renderer.richPlainText(m_c, m_box.text, item.text))
+            return; // cancelled while it was read
+        m_out.push_back(std::move(item));
     }
-    case ControlTypeSubReport: {
-        ReportRenderer* sub = subRenderer(c);
+
+    // Narrows `clip` to the lines of the part; false when none of them is
+    // on it (or the layout was cancelled).
+    bool clipToPartLines(QRect& clip) const
+    {
+        const PartLines span = partLines();
+        if (!span.lines || span.first >= span.last)
+            return false;
+        const std::vector<WrappedLine>& lines = *span.lines;
+        const qint64 top = qint64(m_rect.top()) + span.textTop + qint64(std::floor(lines[span.first].top));
+        const qint64 bottom = span.last == lines.size() ? qint64(clip.top()) + clip.height()
+                                                        : qint64(m_rect.top()) + span.textTop + qint64(std::floor(lines[span.last].top));
+        const qint64 clipTop = std::max<qint64>(clip.top(), top);
+        const qint64 clipBottom = std::min<qint64>(qint64(clip.top()) + clip.height(), bottom);
+        if (clipBottom <= clipTop)
+            return false;
+        clip = QRect(clip.left(), int(clipTop), clip.width(), int(clipBottom - clipTop));
+        return true;
+    }
+
+    void subReport()
+    {
+        ReportRenderer* sub = m_renderer.subRenderer(m_c);
         if (!sub)
-            break;
-        ControlBox measured = box;
-        measureControl(*this, measured, scope); // applies the link filter for this record
+            return;
+        ControlBox measured = m_box;
+        measureControl(m_renderer, measured, m_scope); // applies the link filter for this record
         qint32 height = 0;
         std::vector<DrawItem> items = sub->flow(height);
         for (DrawItem& item : items) {
-            item.rect.translate(rect.topLeft());
-            if (item.rect.top() < rect.bottom())
-                out.push_back(std::move(item));
+            item.rect.translate(m_rect.topLeft());
+            if (item.rect.top() < m_rect.bottom())
+                m_out.push_back(std::move(item));
         }
-        break;
     }
-    case ControlTypePageBreak:
-        return;
-    case ControlTypeTextBox:
+
+    void textBox()
+    {
         // "HideDuplicates": a value the record before in the group showed already.
-        if (style.hideDuplicates && scope.row > scope.first) {
-            ControlBox previous = box;
-            Scope before = scope;
-            before.row = scope.row - 1;
-            fillControlValue(*this, previous, before);
-            if (previous.text == box.text)
-                break;
+        if (m_style.hideDuplicates && m_scope.row > m_scope.first) {
+            ControlBox previous = m_box;
+            Scope before = m_scope;
+            before.row = m_scope.row - 1;
+            fillControlValue(m_renderer, previous, before);
+            if (previous.text == m_box.text)
+                return;
         }
-        boxText(textAlignment(style, box.value));
-        break;
-    case ControlTypeLabel:
-    default:
-        boxText(textAlignment(style, box.value));
-        break;
+        boxText(textAlignment(m_style, m_box.value));
     }
-    if (style.borderStyle != 0) {
-        DrawItem frame = base;
-        frame.kind = DrawItem::Kind::Frame;
-        frame.color = borderColor;
-        frame.penWidth = pen;
-        out.push_back(frame);
-    }
+
+    ReportRenderer& m_renderer;
+    const ControlBox& m_box;
+    const ReportControl& m_c;
+    const Scope& m_scope;
+    std::vector<DrawItem>& m_out;
+    const std::pair<qint32, qint32>* m_part;
+    qint32 m_moved;
+    const QRect m_rect;
+    const ReportRenderer::ControlStyle& m_style;
+    const int m_pen;
+    DrawItem m_base;
+};
+
+void ReportRenderer::controlItems(const ControlBox& box, QPoint origin, const Scope& scope, std::vector<DrawItem>& out,
+                                  const std::pair<qint32, qint32>* part, qint32 moved)
+{
+    ControlDrawing(*this, box, origin, scope, out, part, moved).draw();
 }
 
 } // namespace engine

@@ -20,11 +20,18 @@ struct RecordSet {
     std::vector<std::vector<QVariant>> rows;
     qint64 heldBytes = 0; // about how much memory the rows take, as the read counted
     // -1 when there is no such field (names compare without case).
-    int column(const QString& name) const { return m_index.value(name.toLower(), -1); }
+    int column(const QString& name) const
+    {
+        // Expressions name a field mostly as it is written: found without a lowered copy.
+        if (const auto it = m_exact.constFind(name); it != m_exact.constEnd())
+            return it.value();
+        return m_index.value(name.toLower(), -1);
+    }
     void indexFields();
 
 private:
-    QHash<QString, int> m_index;
+    QHash<QString, int> m_index; // by lowered name
+    QHash<QString, int> m_exact; // by name as the source gives it
 };
 
 // Reads every record of the report's record source. False with an error text

@@ -7,6 +7,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportExpressionEvaluator.h"
+#include "common/engine/ReportGroupOrder.h"
 #include "common/engine/ReportRendererControls.h"
 #include "common/engine/ReportSection.h"
 
@@ -19,140 +20,6 @@
 #include <optional>
 
 namespace engine {
-
-namespace {
-
-// QString::compare without case, for two texts of ASCII letters and signs
-// without the folding tables; nullopt for any other text.
-std::optional<int> compareAsciiTexts(const QString& a, const QString& b)
-{
-    const auto* x = reinterpret_cast<const char16_t*>(a.utf16());
-    const auto* y = reinterpret_cast<const char16_t*>(b.utf16());
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const char16_t c = x[i], d = y[i];
-        if (c >= 0x80 || d >= 0x80)
-            return std::nullopt;
-        if (c == d)
-            continue;
-        const int fc = unsigned(c - u'A') < 26u ? c + 32 : c;
-        const int fd = unsigned(d - u'A') < 26u ? d + 32 : d;
-        if (fc != fd)
-            return fc < fd ? -1 : 1;
-    }
-    for (qsizetype i = common; i < a.size(); ++i)
-        if (x[i] >= 0x80)
-            return std::nullopt;
-    for (qsizetype i = common; i < b.size(); ++i)
-        if (y[i] >= 0x80)
-            return std::nullopt;
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
-int compareValues(const QVariant& a, const QVariant& b)
-{
-    // Two texts, the common group value (never Null): compared in place,
-    // as the rules for texts compare them, without copies.
-    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
-        const QString& x = *static_cast<const QString*>(a.constData());
-        const QString& y = *static_cast<const QString*>(b.constData());
-        if (const std::optional<int> ascii = compareAsciiTexts(x, y))
-            return *ascii;
-        const int c = QString::compare(x, y, Qt::CaseInsensitive);
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-    const bool an = vb::isNull(a) || !a.isValid();
-    const bool bn = vb::isNull(b) || !b.isValid();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    try {
-        // Mixed kinds (a text among numbers) order by their text.
-        if ((a.typeId() == QMetaType::QString) != (b.typeId() == QMetaType::QString))
-            return vb::compare(vb::CStr(a), vb::CStr(b), vb::CompareMode::Text).value_or(0);
-        return vb::compare(a, b, vb::CompareMode::Text).value_or(0);
-    } catch (const vb::Error&) {
-        return 0;
-    }
-}
-
-// The value a group level compares: the whole value, a prefix of a text,
-// or a date cut to year, quarter, month, week, day, hour or minute, or a
-// number cut to intervals.
-QVariant groupKey(const QVariant& v, int groupBy, int interval)
-{
-    if (groupBy == 0 || vb::isNull(v) || !v.isValid())
-        return v;
-    interval = std::max(1, interval);
-    try {
-        if (groupBy == 1)
-            return vb::CStr(v).left(interval).toUpper();
-        if (groupBy == 9)
-            return std::floor(vb::CDbl(v) / interval);
-        const QDateTime dt = vb::CDate(v);
-        const QDate d = dt.date();
-        switch (groupBy) {
-        case 2: return d.year() / interval;
-        case 3: return (d.year() * 4 + (d.month() - 1) / 3) / interval;
-        case 4: return (d.year() * 12 + d.month() - 1) / interval;
-        case 5: return qint64(d.addDays(-(d.dayOfWeek() % 7)).toJulianDay()) / (7 * interval);
-        case 6: return qint64(d.toJulianDay()) / interval;
-        case 7: return (qint64(d.toJulianDay()) * 24 + dt.time().hour()) / interval;
-        case 8: return ((qint64(d.toJulianDay()) * 24 + dt.time().hour()) * 60 + dt.time().minute()) / interval;
-        default: break;
-        }
-    } catch (const vb::Error&) {
-    }
-    return v;
-}
-
-// For a level whose values are all texts (or Null): each record's place
-// in the order of the level's distinct values, equal for values that
-// compare equal. Empty for a level with other values, which compares its
-// values themselves.
-std::vector<int> textRanks(const std::vector<std::vector<QVariant>>& values, size_t level)
-{
-    std::vector<int> distinctOf(values.size());
-    std::vector<QVariant> distinct;
-    QHash<QString, int> seen;
-    int nullIndex = -1;
-    for (size_t r = 0; r < values.size(); ++r) {
-        const QVariant& v = values[r][level];
-        if (v.typeId() == QMetaType::QString) {
-            const QString& text = *static_cast<const QString*>(v.constData());
-            auto it = seen.constFind(text);
-            if (it == seen.constEnd()) {
-                it = seen.insert(text, int(distinct.size()));
-                distinct.push_back(v);
-            }
-            distinctOf[r] = it.value();
-        } else if (vb::isNull(v) || !v.isValid()) {
-            if (nullIndex < 0) {
-                nullIndex = int(distinct.size());
-                distinct.push_back(v);
-            }
-            distinctOf[r] = nullIndex;
-        } else {
-            return {};
-        }
-    }
-    std::vector<int> sorted(distinct.size());
-    for (size_t i = 0; i < sorted.size(); ++i)
-        sorted[i] = int(i);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compareValues(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
-    std::vector<int> rankOf(distinct.size());
-    int rank = 0;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0 && compareValues(distinct[size_t(sorted[i - 1])], distinct[size_t(sorted[i])]) != 0)
-            ++rank;
-        rankOf[size_t(sorted[i])] = rank;
-    }
-    std::vector<int> ranks(values.size());
-    for (size_t r = 0; r < values.size(); ++r)
-        ranks[r] = rankOf[size_t(distinctOf[r])];
-    return ranks;
-}
-
-} // namespace
 
 QString ReportRenderer::pageSetupError(QSize page, qint32 left, qint32 top, qint32 right, qint32 bottom)
 {
@@ -384,44 +251,34 @@ void ReportRenderer::sortAndGroup(std::vector<int>& changeLevel)
         groupBy[size_t(level)] = s->GetProperty(QStringLiteral("GroupBy")).toInt();
         interval[size_t(level)] = s->GetProperty(QStringLiteral("GroupInterval")).toInt();
         descending[size_t(level)] = s->GetProperty(QStringLiteral("SortingDesc")).toBool();
+        // A field is looked up once for the level, not once a record.
+        const int column = isUnsetGroupSource(source) ? -1 : m_records.column(source.trimmed());
         for (size_t r = 0; r < n && !stopRequested(); ++r) {
             Scope scope;
             scope.row = int(r);
-            values[r][size_t(level)] = groupValue(source, scope);
+            values[r][size_t(level)] = column >= 0 ? rows[r][size_t(column)] : groupValue(source, scope);
         }
     }
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = i;
-    if (m_levels > 0) {
-        // A level of texts compares the ranks of its few distinct values
-        // instead of the texts, record against record.
-        std::vector<std::vector<int>> ranks(levels);
-        for (size_t level = 0; level < levels; ++level)
-            ranks[level] = textRanks(values, level);
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            for (size_t level = 0; level < levels; ++level) {
-                const std::vector<int>& rank = ranks[level];
-                const int c = rank.empty() ? compareValues(values[a][level], values[b][level])
-                                           : (rank[a] > rank[b]) - (rank[a] < rank[b]);
-                if (c != 0)
-                    return descending[level] ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
+    const GroupOrder order = groupOrder(values, descending);
     std::vector<std::vector<QVariant>> sorted;
     sorted.reserve(n);
     changeLevel.assign(n, m_levels);
     std::vector<QVariant> previous(levels, QVariant());
     for (size_t i = 0; i < n; ++i) {
-        sorted.push_back(std::move(rows[order[i]]));
-        for (int level = 0; level < m_levels; ++level) {
-            const QVariant key = groupKey(values[order[i]][size_t(level)], groupBy[size_t(level)], interval[size_t(level)]);
-            if (i == 0 || compareValues(key, previous[size_t(level)]) != 0) {
-                changeLevel[i] = std::min(changeLevel[i], level);
+        const size_t record = order.records[i];
+        sorted.push_back(std::move(rows[record]));
+        for (size_t level = 0; level < levels; ++level) {
+            // A level of ranked values grouped by the whole value changes where its rank does.
+            const std::vector<int>& rank = order.ranks[level];
+            if (groupBy[level] == 0 && !rank.empty()) {
+                if (i > 0 && rank[record] != rank[order.records[i - 1]])
+                    changeLevel[i] = std::min(changeLevel[i], int(level));
+                continue;
             }
-            previous[size_t(level)] = key;
+            const QVariant key = groupKey(values[record][level], groupBy[level], interval[level]);
+            if (i == 0 || compareValues(key, previous[level]) != 0)
+                changeLevel[i] = std::min(changeLevel[i], int(level));
+            previous[level] = key;
         }
         if (i == 0)
             changeLevel[i] = 0;
@@ -447,13 +304,18 @@ void ReportRenderer::buildInstances()
             }
         }
     }
+    // Whether each band prints at all, asked once rather than for each record.
+    std::vector<bool> shown(m_sections.size(), false);
+    for (size_t section = 0; section < m_sections.size(); ++section) {
+        const SectionInfo& info = m_sections[section];
+        const int index = int(section);
+        shown[section] = info.present && info.visible
+            && (!isGroupHeader(index) || info.section->GetProperty(QStringLiteral("GroupHeader")).toBool())
+            && (!isGroupSection(index) || isGroupHeader(index) || info.section->GetProperty(QStringLiteral("GroupFooter")).toBool());
+    }
     const auto add = [&](int section, const Scope& scope) {
         const SectionInfo& info = m_sections[size_t(section)];
-        if (!info.present || !info.visible)
-            return;
-        if (isGroupHeader(section) && !info.section->GetProperty(QStringLiteral("GroupHeader")).toBool())
-            return;
-        if (isGroupSection(section) && !isGroupHeader(section) && !info.section->GetProperty(QStringLiteral("GroupFooter")).toBool())
+        if (!shown[size_t(section)])
             return;
         if (!info.conditionByPage && !bandPrints(section, scope))
             return;

@@ -30,10 +30,19 @@ struct NumberLayout {
     bool percent = false;
     int integerPlaceholders = 0;
     int fractionPlaceholders = 0;
+    // Nothing but digit placeholders either side of the point (grouping
+    // allowed, no percent, no scaling, no text): "0", "#,##0.00" and the like.
+    bool plain = false;
 };
 NumberLayout numberLayout(const Mask& section);
 
+// A number by the sections of its mask. A plain section takes a short way
+// with the locale's separators kept from the call before; every other the
+// general one.
 QString formatNumber(double value, const QList<NumberLayout>& sections, const QLocale& locale);
+// The same by the general way alone, asking the locale each time: what the
+// short way must agree with.
+QString formatNumberGeneral(double value, const QList<NumberLayout>& sections, const QLocale& locale);
 // A date as CStr shows it: short date, long time, either alone when the
 // other is zero.
 QString generalDateText(const QDateTime& dt, const QLocale& locale);

@@ -2,6 +2,8 @@
 
 #include "common/vb/FormatMask.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -172,6 +174,89 @@ QString formatSection(double value, const NumberLayout& l, const QLocale& locale
     return out;
 }
 
+// The separators and sign of a locale, asked once while the same locale
+// formats number after number.
+struct NumberSymbols {
+    QString decimal;
+    QString group;
+    QString minus;
+};
+
+const NumberSymbols& symbolsOf(const QLocale& locale)
+{
+    thread_local QLocale known = QLocale::c();
+    thread_local NumberSymbols symbols{known.decimalPoint(), known.groupSeparator(), known.negativeSign()};
+    if (!(locale == known)) {
+        known = locale;
+        symbols = {locale.decimalPoint(), locale.groupSeparator(), locale.negativeSign()};
+    }
+    return symbols;
+}
+
+// formatSection for a plain section: the text built from the right in one
+// buffer, without a locale asked or a text copied per digit.
+QString plainSection(double value, const NumberLayout& l, const NumberSymbols& symbols, bool withSign)
+{
+    const Digits d = roundedDigits(value, l.fractionPlaceholders);
+    QVarLengthArray<QChar, 64> reversed; // the integer part, last character first
+    qsizetype next = d.integer.size() - 1;
+    int emitted = 0;
+    const auto place = [&](QChar digit) {
+        if (l.grouping && emitted > 0 && emitted % 3 == 0)
+            for (qsizetype g = symbols.group.size() - 1; g >= 0; --g)
+                reversed.append(symbols.group[g]);
+        reversed.append(digit);
+        ++emitted;
+    };
+    int placeholdersLeft = l.integerPlaceholders;
+    for (qsizetype i = l.integerPart.size() - 1; i >= 0; --i) {
+        const QChar c = l.integerPart[i].ch;
+        if (--placeholdersLeft == 0) {
+            if (next < 0 && c == u'0')
+                place(u'0');
+            for (; next >= 0; --next)
+                place(d.integer[next]);
+        } else if (next >= 0) {
+            place(d.integer[next--]);
+        } else if (c == u'0') {
+            place(u'0');
+        }
+    }
+    const bool negative = withSign && value < 0 && !d.isZero();
+    QString out;
+    out.reserve((negative ? symbols.minus.size() : 0) + reversed.size() + symbols.decimal.size() + l.fractionPart.size());
+    if (negative)
+        out += symbols.minus;
+    for (qsizetype i = reversed.size() - 1; i >= 0; --i)
+        out += reversed[i];
+    if (l.hasPoint)
+        out += symbols.decimal;
+    qsizetype lastSignificant = d.fraction.size() - 1;
+    while (lastSignificant >= 0 && d.fraction[lastSignificant] == u'0')
+        --lastSignificant;
+    for (qsizetype index = 0; index < l.fractionPart.size(); ++index)
+        if (l.fractionPart[index].ch == u'0' || index <= lastSignificant)
+            out += d.fraction[index];
+    return out;
+}
+
+// The section of `sections` that formats `value`, its value to format and
+// whether a minus goes before it.
+struct Chosen {
+    const NumberLayout* layout;
+    double value;
+    bool withSign;
+};
+
+Chosen chooseSection(double value, const QList<NumberLayout>& sections)
+{
+    if (value < 0 && sections.size() >= 2 && !sections[1].empty)
+        return {&sections[1], -value, false};
+    if (value == 0 && sections.size() >= 3 && !sections[2].empty)
+        return {&sections[2], 0, false};
+    return {&sections[0], value, true};
+}
+
 } // namespace
 
 NumberLayout numberLayout(const Mask& section)
@@ -216,16 +301,23 @@ NumberLayout numberLayout(const Mask& section)
     for (const MaskChar& c : l.fractionPart)
         if (isPlaceholder(c))
             ++l.fractionPlaceholders;
+    l.plain = !l.percent && l.scaleThousands == 0 && l.integerPlaceholders > 0 && l.integerPlaceholders == l.integerPart.size()
+        && l.fractionPlaceholders == l.fractionPart.size();
     return l;
 }
 
 QString formatNumber(double value, const QList<NumberLayout>& sections, const QLocale& locale)
 {
-    if (value < 0 && sections.size() >= 2 && !sections[1].empty)
-        return formatSection(-value, sections[1], locale, false);
-    if (value == 0 && sections.size() >= 3 && !sections[2].empty)
-        return formatSection(0, sections[2], locale, false);
-    return formatSection(value, sections[0], locale, true);
+    const Chosen chosen = chooseSection(value, sections);
+    if (chosen.layout->plain)
+        return plainSection(chosen.value, *chosen.layout, symbolsOf(locale), chosen.withSign);
+    return formatSection(chosen.value, *chosen.layout, locale, chosen.withSign);
+}
+
+QString formatNumberGeneral(double value, const QList<NumberLayout>& sections, const QLocale& locale)
+{
+    const Chosen chosen = chooseSection(value, sections);
+    return formatSection(chosen.value, *chosen.layout, locale, chosen.withSign);
 }
 
 } // namespace vb::format

@@ -10,9 +10,13 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
+#include "common/engine/ReportSection.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -54,6 +58,72 @@ void compareWithGolden(Report& report, const QString& name)
     for (qsizetype i = 0; i < std::min(a.size(), e.size()); ++i)
         ASSERT_EQ(a[i].toStdString(), e[i].toStdString()) << name.toStdString() << " line " << i + 1;
     EXPECT_EQ(a.size(), e.size()) << name.toStdString();
+}
+
+// Records in no order, made for the ways the records are read, sorted,
+// grouped and formatted: a text level with Nulls, ties in case and texts
+// beyond ASCII; a level of mixed kinds (whole numbers, decimals, texts,
+// Null) sorted descending; amounts negative, zero, Null, large and on a
+// rounding edge; whole numbers, dates and Booleans of typed columns.
+QString mixedDatabase(const QString& path)
+{
+    const QString name = QStringLiteral("golden-mixed");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("CREATE TABLE items (region TEXT, kind, amount REAL, n INTEGER, day DATE, done BOOLEAN, big INTEGER)"));
+        static const char* regions[] = {"north", "North", nullptr, "\u00c4gypten", "south", "NORTH", "Zeta", "\u00e4gypten", "South", ""};
+        const QVariant kinds[] = {3, QStringLiteral("b"), QVariant(), 2.5, QStringLiteral("B"), 10, -1, QStringLiteral("10")};
+        const double amounts[] = {2.675, -1234.5, 0, 1e12 + 0.5, 0.005, -0.004, 999999.995, 12.3456, -7, 1.5};
+        for (int i = 0; i < 60; ++i) {
+            q.prepare("INSERT INTO items VALUES (?, ?, ?, ?, ?, ?, ?)");
+            const char* region = regions[(i * 7) % 10];
+            q.addBindValue(region ? QVariant(QString::fromUtf8(region)) : QVariant(QMetaType::fromType<QString>()));
+            q.addBindValue(kinds[(i * 5) % 8]);
+            q.addBindValue(i % 11 == 4 ? QVariant(QMetaType::fromType<double>()) : QVariant(amounts[(i * 3 + i / 10) % 10] * (i % 4 == 3 ? -1 : 1)));
+            q.addBindValue(i * 37 % 61 - 20);
+            q.addBindValue(QStringLiteral("2024-%1-%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+            q.addBindValue(i % 3 == 0);
+            q.addBindValue(i % 5 == 0 ? QVariant(qint64(5000000000LL) + i) : QVariant(i * 1000003));
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return path;
+}
+
+// A report over the mixed records: the region ascending (ties in record
+// order), the kind descending, and a text box for each way a number is shown.
+void mixedReport(Report& r, const QString& database)
+{
+    r.SetProperty("Connection", database);
+    r.SetProperty("RecordSource", "items");
+    r.AddGroup(SectionFirstGroupHeader, "region");
+    r.AddGroup(SectionFirstGroupHeader + 1, "kind");
+    r.Sections()->Item(SectionFirstGroupHeader + 1)->SetProperty("SortingDesc", false, true);
+    const int regionHeader = SectionFirstGroupHeader, kindHeader = SectionFirstGroupHeader + 1;
+    const int regionFooter = partnerSection(regionHeader), kindFooter = partnerSection(kindHeader);
+    for (int s : {regionHeader, kindHeader, int(SectionDetail), kindFooter, regionFooter, int(SectionPageFooter)})
+        setSection(r, s, {{"Height", 285}});
+    addControl(r, regionHeader, ControlTypeTextBox, "Region", {0, 0, 3000, 285}, {{"ValueSource", "=\"[\" & [region] & \"]\""}});
+    addControl(r, kindHeader, ControlTypeTextBox, "Kind", {300, 0, 2000, 285}, {{"ValueSource", "=[kind]"}});
+    const int d = SectionDetail;
+    addControl(r, d, ControlTypeTextBox, "N", {0, 0, 600, 285}, {{"ValueSource", "=[n]"}});
+    addControl(r, d, ControlTypeTextBox, "Grouped", {600, 0, 1600, 285}, {{"ValueSource", "=Format([amount], \"#,##0.00\")"}});
+    addControl(r, d, ControlTypeTextBox, "Sections", {2200, 0, 1600, 285}, {{"ValueSource", "=[amount]"}, {"Format", "#,##0.0;(#,##0.0);\"zero\";\"none\""}});
+    addControl(r, d, ControlTypeTextBox, "Places", {3800, 0, 1200, 285}, {{"ValueSource", "=[amount]"}, {"DecimalPlaces", 3}});
+    addControl(r, d, ControlTypeTextBox, "Standard", {5000, 0, 1600, 285}, {{"ValueSource", "=[amount]"}, {"Format", "Standard"}, {"DecimalPlaces", 1}});
+    addControl(r, d, ControlTypeTextBox, "Percent", {6600, 0, 1000, 285}, {{"ValueSource", "=Format([amount] / 1000, \"0%\")"}});
+    addControl(r, d, ControlTypeTextBox, "Big", {7600, 0, 1400, 285}, {{"ValueSource", "=Format([big], \"#,##0\") & \" \" & [done]"}});
+    addControl(r, d, ControlTypeTextBox, "Day", {9000, 0, 1400, 285}, {{"ValueSource", "=[day]"}, {"Format", "dd.mm.yyyy"}});
+    addControl(r, kindFooter, ControlTypeTextBox, "KindSum", {2200, 0, 3000, 285},
+               {{"ValueSource", "=Count(*) & \": \" & Format(Sum([amount]), \"#,##0.00;-#,##0.00\")"}});
+    addControl(r, regionFooter, ControlTypeTextBox, "RegionSum", {2200, 0, 3000, 285},
+               {{"ValueSource", "=Format(Avg([amount]), \"0.000\") & \" \" & Min([kind]) & \" \" & Max([n])"}});
+    addControl(r, SectionPageFooter, ControlTypeTextBox, "PageNo", {6000, 0, 3600, 285}, {{"ValueSource", "=\"Page \" & [Page] & \" of \" & [Pages]"}});
 }
 
 class Golden : public ::testing::Test {
@@ -159,4 +229,17 @@ TEST_F(Golden, LabelsWithRowSpacing)
     addControl(r, SectionPageFooter, ControlTypeTextBox, "PageNo", {6000, 0, 3600, 285},
                {{"ValueSource", "=\"Seite \" & [Page] & \" von \" & [Pages]"}, {"Alignment", 3}});
     compareWithGolden(r, "labels");
+}
+
+// The pages of records in no order, in a German and an English locale.
+TEST_F(Golden, MixedRecordsGroupedAndFormatted)
+{
+    const QString database = mixedDatabase(dir.filePath("items.sqlite"));
+    for (const auto& [locale, name] : {std::pair{QLocale(QLocale::German, QLocale::Germany), "mixed-de"},
+                                       std::pair{QLocale(QLocale::English, QLocale::UnitedStates), "mixed-en"}}) {
+        QLocale::setDefault(locale);
+        ScopedReport report(ReportEngine::instance()->OpenReport());
+        mixedReport(*report.report, database);
+        compareWithGolden(*report.report, QString::fromLatin1(name));
+    }
 }

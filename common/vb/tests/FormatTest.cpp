@@ -2,6 +2,7 @@
 // date masks, in an English and a German locale.
 
 #include "common/vb/Format.h"
+#include "common/vb/FormatMask.h"
 #include "common/vb/Variant.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/vb/tests/VbTestUtil.h"
@@ -277,4 +278,42 @@ TEST(FormatNamed, EveryNameInBothLocales)
     // The places of the number formats.
     EXPECT_EQ(FormatNamed(1234.5, QStringLiteral("Standard"), vbtest::german(), 0).value_or(QString()),
               QStringLiteral("1.235"));
+}
+
+// The short way for plain number masks prints what the general way prints,
+// for every mask, value and locale of the table, and a mask with text,
+// scaling or percent is no plain one.
+TEST(FormatNumber, PlainMasksAgreeWithTheGeneralWay)
+{
+    const QStringList masks = {"0", "#", "0.00", "#,##0.00", "#,##0", "#,###", "00000", "0#", "#0", "0.###", "#.00",
+                               "#,##0.00;-#,##0.00", "#,##0.0;#,##0.0;0.0", "0;0;0", "#,##0.00;;\"zero\"", "0.0000000000"};
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 2.675, -2.675, 0.005, -0.004, 0.5, 999.995, 999999.995, 1234.5, -1234.5,
+                             1e12 + 0.5, -1e15, 123456789012345.0, 1e300, 5e-324, 0.1 + 0.2, 12.3456, 1000, 1000000, 0.049999999};
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        for (const QString& mask : masks) {
+            QList<vb::format::NumberLayout> sections;
+            for (const vb::format::Mask& section : vb::format::splitSections(mask))
+                sections.append(vb::format::numberLayout(section));
+            for (const double value : values)
+                EXPECT_EQ(vb::format::formatNumber(value, sections, locale).toStdString(),
+                          vb::format::formatNumberGeneral(value, sections, locale).toStdString())
+                    << mask.toStdString() << " " << value << " " << locale.name().toStdString();
+        }
+    }
+    for (const char* mask : {"0%", "#,##0,", "0 \"kg\"", "\\00", "$#,##0.00", ".00"}) {
+        for (const vb::format::Mask& section : vb::format::splitSections(QString::fromLatin1(mask)))
+            EXPECT_FALSE(vb::format::numberLayout(section).plain) << mask;
+    }
+    for (const char* mask : {"0", "#,##0.00", "#.##"})
+        EXPECT_TRUE(vb::format::numberLayout(vb::format::splitSections(QString::fromLatin1(mask)).first()).plain) << mask;
+}
+
+// The separators kept from one number to the next follow a change of locale.
+TEST(FormatNumber, KeptSeparatorsFollowTheLocale)
+{
+    const QList<vb::format::NumberLayout> sections{vb::format::numberLayout(vb::format::splitSections("#,##0.00").first())};
+    EXPECT_EQ(vb::format::formatNumber(-1234.5, sections, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("-1.234,50"));
+    EXPECT_EQ(vb::format::formatNumber(-1234.5, sections, QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("-1,234.50"));
+    EXPECT_EQ(vb::format::formatNumber(-1234.5, sections, QLocale(QLocale::German, QLocale::Switzerland)),
+              vb::format::formatNumberGeneral(-1234.5, sections, QLocale(QLocale::German, QLocale::Switzerland)));
 }
