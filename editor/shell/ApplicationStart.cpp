@@ -6,6 +6,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ui/UiLanguage.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityFiles.h"
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/Colors.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QTimer>
@@ -68,13 +68,6 @@ struct Restore {
     bool old;
     ~Restore() { flag = old; }
 };
-
-bool sameFile(const QString& a, const QString& b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    const QString cb = QFileInfo(b).canonicalFilePath();
-    return ca.isEmpty() || cb.isEmpty() ? a == b : ca == cb;
-}
 
 } // namespace
 
@@ -395,7 +388,7 @@ void Application::StartupStepFailed(const vb::Error& error, const QString& sourc
 
 void Application::ReportSaved(const QString& fileName)
 {
-    if (m_startFileName.isEmpty() || sameFile(fileName, m_startFileName))
+    if (m_startFileName.isEmpty() || UtilityGlobal::SameFile(fileName, m_startFileName))
         m_startReportSaved = true;
 }
 
