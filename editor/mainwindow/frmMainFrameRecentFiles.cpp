@@ -24,7 +24,7 @@ void frmMainFrame::UpdateRecentFilesMenu()
     if (!m_mnuMain)
         return;
     QStringList files;
-    goOn([&] { files = TheApplication().GetRecentFiles(); });
+    goOn([&] { files = ApplicationOf(m_session).GetRecentFiles(); });
     goOn([&] {
         frmReportEditor* editor = activeEditor();
         const QString active =
@@ -34,7 +34,7 @@ void frmMainFrame::UpdateRecentFilesMenu()
         for (const QString& file : std::as_const(files))
             if (!UtilityGlobal::SameFile(file, active))
                 stored.append(file);
-        TheApplication().SetRecentFiles(stored);
+        ApplicationOf(m_session).SetRecentFiles(stored);
     });
     const bool any = !files.isEmpty();
     goOn([&] { m_mnuMain->Item(QStringLiteral("FILE|RECENT_SEP")).SetVisible(any); });
