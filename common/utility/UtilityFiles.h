@@ -29,6 +29,14 @@ QString CombinePath(const QString& folder, const QString& name);
 bool FileExists(const QString& path);   // a file (not a folder)
 bool FolderExists(const QString& path); // a folder
 
+// True when a and b name one file: when both exist, the same file of the
+// same device (a symbolic link and its target, two hard links, a relative
+// and an absolute path, and on a file system that ignores letter case, a
+// name in other letters); when one does not exist, the same absolute path
+// once "." and ".." are taken out. Letter case alone never joins two names
+// otherwise: two files whose names differ in case are two files here.
+bool SameFile(const QString& a, const QString& b);
+
 // The whole text of a file: UTF-8 (a byte-order mark is dropped; UTF-16
 // with a mark is read too); bytes that are not valid UTF-8 are read as
 // Windows-1252. Throws vb::Error 53 (file not found) or 75 (path/file

@@ -56,7 +56,7 @@ public:
     }
 
     // The program's editor options.
-    const EditorOptions& Options() override { return TheApplication().Options(); }
+    const EditorOptions& Options() override { return ApplicationOf(m_session).Options(); }
 
     // No tab strip.
     void InsertReportTab(engine::Report*) override {}
@@ -126,7 +126,7 @@ public:
     void OpenSubReport(const QString& fileName, engine::Report* parent) override
     {
         QString name = fileName;
-        TheApplication().OpenReport(name, false, false, parent);
+        ApplicationOf(m_session).OpenReport(name, false, false, parent);
     }
     void ReportSaved(const QString&) override {}
     // Report files dropped on the window open as they do on a main window;
@@ -137,8 +137,8 @@ public:
     }
     void DesignerDragDrop(const QMimeData* data, int& effect, int) override
     {
-        interaction::ReportFilesDrop(data, effect, [](QString& file, bool asTemplate) {
-            TheApplication().OpenReport(file, asTemplate, false);
+        interaction::ReportFilesDrop(data, effect, [this](QString& file, bool asTemplate) {
+            ApplicationOf(m_session).OpenReport(file, asTemplate, false);
         });
     }
     QTreeWidget* lvwFieldList() override { return nullptr; }

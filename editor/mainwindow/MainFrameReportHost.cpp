@@ -82,7 +82,7 @@ frmReportEditor* MainFrameReportHost::ActiveEditor()
 
 const EditorOptions& MainFrameReportHost::Options()
 {
-    return TheApplication().Options();
+    return ApplicationOf(m_session).Options();
 }
 
 void MainFrameReportHost::InsertReportTab(engine::Report* report)
@@ -259,7 +259,7 @@ const interaction::ObjectLibrary& MainFrameReportHost::ObjectLibrary() { return 
 void MainFrameReportHost::OpenSubReport(const QString& fileName, engine::Report* parent)
 {
     QString name = fileName;
-    TheApplication().OpenReport(name, false, false, parent);
+    ApplicationOf(m_session).OpenReport(name, false, false, parent);
 }
 
 void MainFrameReportHost::CommitPropertyEdit()
@@ -290,12 +290,12 @@ void MainFrameReportHost::SetExpressionEditorEnabled(bool enabled)
 
 void MainFrameReportHost::AddRecentFile(const QString& fileName)
 {
-    TheApplication().AddRecentFile(fileName);
+    ApplicationOf(m_session).AddRecentFile(fileName);
 }
 
 void MainFrameReportHost::ReportSaved(const QString& fileName)
 {
-    TheApplication().ReportSaved(fileName);
+    ApplicationOf(m_session).ReportSaved(fileName);
 }
 
 void MainFrameReportHost::followDocumentLists(frmReportEditor& editor)

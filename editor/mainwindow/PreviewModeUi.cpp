@@ -33,7 +33,7 @@ QVariant selectionValueSource(frmReportEditor& editor)
     return {};
 }
 
-void syncActiveWindow(ReportEditorHost& host, ViewState& state)
+void syncActiveWindow(ReportEditorHost& host, const EditorSession& session, ViewState& state)
 {
     frmReportEditor* editor = host.ActiveEditor();
     if (!editor || editor->IsUnloaded()) {
@@ -50,7 +50,7 @@ void syncActiveWindow(ReportEditorHost& host, ViewState& state)
     // The window just became active, so the selection is read from it; the
     // property model still shows the window before and is refreshed later.
     host.InitExprEdit(report, selectionValueSource(*editor), false);
-    if (const auto& fill = TheApplication().GetHooks().fillFontNames)
+    if (const auto& fill = ApplicationOf(session).GetHooks().fillFontNames)
         fill(editor->ReportPrinterName());
 }
 
@@ -74,7 +74,7 @@ void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session)
     ViewState state;
     try {
         host.UpdateCommandState();
-        syncActiveWindow(host, state);
+        syncActiveWindow(host, session, state);
         host.RefreshProperties(false, -1);
         syncButtonsAndMenus(host, state);
     } catch (...) {
@@ -83,7 +83,7 @@ void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session)
         const vb::ResumeNext goOn(QStringLiteral("Globals.UpdatePreviewModeUi"));
         goOn.handleCaught();
         goOn([&] {
-            syncActiveWindow(host, state);
+            syncActiveWindow(host, session, state);
             host.RefreshProperties(false, -1);
             syncButtonsAndMenus(host, state);
         });

@@ -117,7 +117,7 @@ void frmMainFrame::timChangeForm_Timer()
         return;
     }
     // Never the application made on demand: none is made after shut-down.
-    const Application* app = TheApplicationIfAny();
+    const Application* app = ServingApplication(m_session);
     if (!app || !app->Options().MinimizeOnLast || !isVisible())
         return;
     goOn([&] { QCoreApplication::processEvents(); });

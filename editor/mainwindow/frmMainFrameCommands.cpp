@@ -249,7 +249,7 @@ void frmMainFrame::commandPatterns(const QString& key, bool& handled, const QStr
     else if (matches(key, "RECENT_#*")) {
         QString fileName = tag;
         QString none;
-        TheApplication().OpenReport(fileName, false, false, nullptr);
+        ApplicationOf(m_session).OpenReport(fileName, false, false, nullptr);
     } else
         handled = false;
 }

@@ -31,7 +31,7 @@ Qt::DropAction frmMainFrame::MDIForm_OLEDragDrop(const QMimeData* data)
     const QList<Application::ReportToOpen> reports = ReportDrops::DroppedReports(data);
     if (reports.isEmpty())
         return Qt::IgnoreAction;
-    if (Application* app = TheApplicationIfAny())
+    if (Application* app = ServingApplication(m_session))
         app->OpenReports(reports);
     return Qt::CopyAction;
 }

@@ -40,7 +40,7 @@ struct BatchScope {
 
 void frmMainFrame::NewReport()
 {
-    TheApplication().NewReportWindow();
+    ApplicationOf(m_session).NewReportWindow();
 }
 
 void frmMainFrame::OpenReportDialog()
@@ -61,7 +61,7 @@ void frmMainFrame::OpenReportDialog()
     const QStringList files = box.ChosenFiles();
     if (files.size() == 1) {
         QString fileName = files.first();
-        goOn([&] { TheApplication().OpenReport(fileName, false, false, nullptr); });
+        goOn([&] { ApplicationOf(m_session).OpenReport(fileName, false, false, nullptr); });
         return;
     }
     const BatchScope batch(m_session);
@@ -69,7 +69,7 @@ void frmMainFrame::OpenReportDialog()
         if (i == files.size() - 1)
             m_session.SetBatchOpening(false);
         QString fileName = files.at(i);
-        goOn([&] { TheApplication().OpenReport(fileName, false, false, nullptr); });
+        goOn([&] { ApplicationOf(m_session).OpenReport(fileName, false, false, nullptr); });
     }
 }
 

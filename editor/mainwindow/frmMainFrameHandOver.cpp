@@ -41,7 +41,7 @@ void frmMainFrame::openHandedOverReports()
         QList<Application::ReportToOpen> reports;
         for (const HandOverQueue::Entry& entry : m_handOverQueue.TakeAll())
             reports.append({entry.path, false, entry.showPreview});
-        Application* app = TheApplicationIfAny();
+        Application* app = ServingApplication(m_session);
         if (app && !app->OpenReports(reports)) {
             // Cancelled: what was handed over meanwhile is not opened either.
             if (const qsizetype dropped = m_handOverQueue.TakeAll().size(); dropped > 0)

@@ -115,7 +115,7 @@ void frmMainFrame::SetUpReportWindows()
     SetDefaultReportEditorHost(m_reportHost);
 
     QPointer<frmMainFrame> self(this);
-    Application& app = TheApplication();
+    Application& app = ApplicationOf(m_session);
     Application::Hooks hooks = app.GetHooks();
     hooks.createReportWindow = [self]() -> ReportWindowApi* {
         return self ? self->m_reportHost->CreateReportWindow() : nullptr;

@@ -30,7 +30,7 @@ void frmMainFrame::loadMenuDefinition()
 void frmMainFrame::showLanguageItems(const StepRunner& runStep)
 {
     const QStringList languages = UtilityGlobal::GetLanguageList(Globals::ProductRegistryKey(false));
-    const int current = TheApplication().Language();
+    const int current = Application::Language();
     for (const QString& entry : languages) {
         runStep([&] {
             const int id = vb::CInt(entry.section(QLatin1Char(';'), 0, 0));
@@ -59,7 +59,7 @@ void frmMainFrame::SetLanguage(int LanguageId)
     // Bands that bear the old language's default names take the new one's.
     QStringList formerBandNames;
     goOn([&] { formerBandNames = ReportDocument::DefaultBandNames(); });
-    goOn([&] { TheApplication().SetLanguage(qint16(LanguageId)); });
+    goOn([&] { ApplicationOf(m_session).SetLanguage(qint16(LanguageId)); });
     goOn([&] {
         // The switch runs from a menu item's own click: keep the switches
         // the old items hold before they go.
@@ -124,7 +124,7 @@ void frmMainFrame::UpdateViewMenu()
         item.SetChecked(m_tabStripWish);
         item.SetEnabled(m_picTabStrip->isVisibleTo(this) == m_tabStripWish);
     });
-    const int language = TheApplication().Language();
+    const int language = Application::Language();
     for (int id = 0; id <= 5; ++id) {
         // Only the languages the menu offers have an item.
         if (MenuItem* item = m_mnuMain->Find(QStringLiteral("VIEW|LANG|LANG_%1").arg(id)))

@@ -61,7 +61,7 @@ void shareFont(QWidget* from, std::initializer_list<QWidget*> to)
 void frmMainFrame::ApplyOptionsToMainWindow()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.ApplyOptionsToMainWindow"));
-    const EditorOptions& options = TheApplication().Options();
+    const EditorOptions& options = ApplicationOf(m_session).Options();
     SidePanel* panel = m_sidePanel;
     if (!panel)
         return;

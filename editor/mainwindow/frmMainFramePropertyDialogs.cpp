@@ -37,7 +37,7 @@ public:
     {
         return m_frame.ReportHost() && m_frame.ReportHost()->timActiveChanged()->isActive();
     }
-    int Language() override { return TheApplication().Language(); }
+    int Language() override { return Application::Language(); }
     int GetPanelPages() override { return m_frame.GetPanelPages(); }
     void HidePropertyEditors(bool focusGrid) override { m_frame.HidePropertyEditors(focusGrid); }
     engine::Report* ActiveReport() override

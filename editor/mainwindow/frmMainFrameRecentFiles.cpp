@@ -5,6 +5,7 @@
 
 #include "common/controls/cZCMenuBar.h"
 #include "common/engine/Report.h"
+#include "common/utility/UtilityFiles.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/shell/Application.h"
@@ -23,16 +24,17 @@ void frmMainFrame::UpdateRecentFilesMenu()
     if (!m_mnuMain)
         return;
     QStringList files;
-    goOn([&] { files = TheApplication().GetRecentFiles(); });
+    goOn([&] { files = ApplicationOf(m_session).GetRecentFiles(); });
     goOn([&] {
         frmReportEditor* editor = activeEditor();
         const QString active =
             editor && editor->Document().Report() ? editor->Document().Report()->FileName() : QString();
         QStringList stored{active};
+        // Another name of the active report's file leaves the list too.
         for (const QString& file : std::as_const(files))
-            if (file != active)
+            if (!UtilityGlobal::SameFile(file, active))
                 stored.append(file);
-        TheApplication().SetRecentFiles(stored);
+        ApplicationOf(m_session).SetRecentFiles(stored);
     });
     const bool any = !files.isEmpty();
     goOn([&] { m_mnuMain->Item(QStringLiteral("FILE|RECENT_SEP")).SetVisible(any); });

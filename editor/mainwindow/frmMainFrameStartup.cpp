@@ -63,14 +63,6 @@ QString positionsKey()
     return editorKey() + QStringLiteral("\\Positions");
 }
 
-// A start-up step that fails goes to the application (the runtime-error
-// box, or the error of an automation client's Start); the start-up goes on
-// with the next step.
-void showStartupError(const vb::Error& error, const QString& source)
-{
-    TheApplication().StartupStepFailed(error, source);
-}
-
 } // namespace
 
 void frmMainFrame::LoadStartupControls()
@@ -119,7 +111,13 @@ void frmMainFrame::showCaption()
 
 void frmMainFrame::InitMainWindow()
 {
-    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.InitMainWindow"), showStartupError);
+    // A start-up step that fails goes to the application (the runtime-error
+    // box, or the error of an automation client's Start); the start-up goes
+    // on with the next step.
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.InitMainWindow"),
+                              [this](const vb::Error& error, const QString& source) {
+                                  ApplicationOf(m_session).StartupStepFailed(error, source);
+                              });
     // The menu, the buttons, the grid's columns, the floating colour list
     // and the frames on their placeholders are made once per window. A
     // later start-up of the same window (a Start after the application's
@@ -201,12 +199,12 @@ void frmMainFrame::InitMainWindow()
         if (!m_oExpEdt)
             m_oExpEdt = new ExpressionEditor(this);
         m_exprLink->Attach(m_oExpEdt);
-        m_oExpEdt->SetProperty(QStringLiteral("Language"), TheApplication().Language());
+        m_oExpEdt->SetProperty(QStringLiteral("Language"), Application::Language());
     });
     goOn([&] { applyEditInPreviewFromRegistry(); });
     goOn([&] { Globals::HelpFilePath(); });
     goOn([&] { Resize(); });
-    goOn([&] { TheApplication().ApplyOptions(); });
+    goOn([&] { ApplicationOf(m_session).ApplyOptions(); });
 }
 
 void frmMainFrame::applyEditInPreviewFromRegistry()
@@ -349,7 +347,7 @@ void frmMainFrame::Unload()
         m_oUpd = nullptr;
     });
     goOn([&] {
-        if (Application* app = TheApplicationIfAny())
+        if (Application* app = ServingApplication(m_session))
             app->MainWindowUnloaded();
     });
     goOn([&] { QCoreApplication::processEvents(); });

@@ -37,7 +37,7 @@ void frmMainFrame::createUpdateCheck()
         return;
     connect(m_oUpd, &UpdateCheck::UpdateFound, this, &frmMainFrame::m_oUpd_UpdateFound);
     connect(m_oUpd, &UpdateCheck::Error, this, &frmMainFrame::m_oUpd_Error);
-    const bool autoUpdate = TheApplication().Options().AutoUpdate;
+    const bool autoUpdate = ApplicationOf(m_session).Options().AutoUpdate;
     m_oUpd->setAutoUpdate(autoUpdate);
     if (!autoUpdate)
         return;
@@ -68,7 +68,7 @@ void frmMainFrame::CheckForUpdate()
         return;
     }
     // The dialog shows the user's choice as it is now.
-    m_oUpd->setAutoUpdate(TheApplication().Options().AutoUpdate);
+    m_oUpd->setAutoUpdate(ApplicationOf(m_session).Options().AutoUpdate);
     m_oUpd->check(&m_appInfo);
 }
 
@@ -76,7 +76,7 @@ void frmMainFrame::m_oUpd_UpdateFound(const QString&)
 {
     if (!m_oUpd || m_offeringUpdate)
         return;
-    Application& app = TheApplication();
+    Application& app = ApplicationOf(m_session);
     bool started = false;
     {
         m_offeringUpdate = true;

@@ -64,7 +64,8 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
 {
     closeColorListForOtherTarget(true);
     FlexGrid* grid = &m_grid;
-    const EditorOptions* options = TheApplicationIfAny() ? &TheApplication().Options() : nullptr;
+    const Application* app = ServingApplication(m_model.Session());
+    const EditorOptions* options = app ? &app->Options() : nullptr;
     const qint32 backColor = options ? options->PropertyBackColor : qint32(vb::vbWindowBackground);
     const qint32 foreColor = options ? options->PropertyForeColor : qint32(vb::vbWindowText);
     const qint32 groupBack = options ? options->PropertyGroupBackColor : qint32(vb::vbButtonFace);

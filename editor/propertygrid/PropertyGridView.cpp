@@ -292,7 +292,8 @@ void PropertyGridView::toggleCategory(int row, bool store)
 
 void PropertyGridView::paintCaptionColumn(int current)
 {
-    const EditorOptions* options = TheApplicationIfAny() ? &TheApplication().Options() : nullptr;
+    const Application* app = ServingApplication(m_model.Session());
+    const EditorOptions* options = app ? &app->Options() : nullptr;
     const qint32 back = options ? options->PropertyBackColor : qint32(vb::vbWindowBackground);
     const qint32 fore = options ? options->PropertyForeColor : qint32(vb::vbWindowText);
     const qint32 groupBack = options ? options->PropertyGroupBackColor : qint32(vb::vb3DLight);

@@ -51,7 +51,7 @@ Application::Hooks Application::SetHooks(Hooks hooks)
     return previous;
 }
 
-qint16 Application::Language() const
+qint16 Application::Language()
 {
     using namespace UtilityGlobal;
     const QString key = Globals::ProductRegistryKey(false);
@@ -78,6 +78,51 @@ Application& TheApplication()
 Application* TheApplicationIfAny()
 {
     return g_theApplication;
+}
+
+Application& Application::claimProcess()
+{
+    if (!g_theApplication)
+        SetTheApplication(this);
+    return *g_theApplication;
+}
+
+void Application::releaseProcess()
+{
+    if (g_theApplication == this)
+        SetTheApplication(nullptr);
+}
+
+MainWindowStartup* Application::MainWindow() const
+{
+    const Application* owner = g_theApplication ? g_theApplication : this;
+    return owner->m_mainWindowWidget ? owner->m_mainWindow : nullptr;
+}
+
+namespace Globals {
+
+bool ExtMessageDebug()
+{
+    return g_theApplication && g_theApplication->ExtMessageDebug();
+}
+
+QString DefaultPrinterName()
+{
+    return g_theApplication ? g_theApplication->DefaultPrinterName() : QString();
+}
+
+} // namespace Globals
+
+Application* ServingApplication(const EditorSession& session)
+{
+    return dynamic_cast<Application*>(session.Options());
+}
+
+Application& ApplicationOf(const EditorSession& session)
+{
+    if (Application* app = ServingApplication(session))
+        return *app;
+    return TheApplication();
 }
 
 void SetTheApplication(Application* app)

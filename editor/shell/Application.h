@@ -18,6 +18,7 @@
 #include <optional>
 
 class MainWindowStartup;
+class QWidget;
 class ReportWindowApi;
 namespace vb {
 class Error;
@@ -86,7 +87,7 @@ public:
     // user's "Language" (default the machine's "DefaultLanguage", default 1;
     // a stored 8 is 1); the setter stores it and reloads the language texts
     // and value lists.
-    qint16 Language() const;
+    static qint16 Language();
     void SetLanguage(qint16 language);
 
     // --- Start-up and automation (ApplicationStart.cpp) ---
@@ -118,6 +119,10 @@ public:
 
     bool IsRunning() const { return m_running; }
     bool IsInitialised() const { return m_initialised; }
+    // The "ExtMessageDebug" switch and the default printer, as read when
+    // the settings were laid down.
+    bool ExtMessageDebug() const { return m_extMessageDebug; }
+    QString DefaultPrinterName() const { return m_defaultPrinterName; }
     // The main window while it is loaded.
     MainWindowStartup* MainWindow() const;
 
@@ -173,6 +178,8 @@ public:
     // Loads the property catalogue with the language documents (the
     // property model installs it).
     static void SetPropertyCatalogLoader(std::function<bool()> loader);
+    // Loads it through the installed loader; false without one.
+    static bool RunPropertyCatalogLoader();
     // True in a process started for an automation client: Start errors then
     // reach the caller.
     static void SetStartedByAutomation(bool automation);
@@ -187,6 +194,11 @@ Q_SIGNALS:
     void Stopped();
 
 private:
+    // The process's one application (this one when there is none yet),
+    // and letting it go when this one is it.
+    Application& claimProcess();
+    void releaseProcess();
+
     void CreationSteps();
     void StartSteps(int Modal, QString& FileName, bool NoSplash, bool OpenAsTemplate, bool ShowPreview);
     void CloseSplash();
@@ -199,6 +211,21 @@ private:
     QString m_startFileName;
     ReportResultConstants m_result = RRNOTREADY;
     QPointer<Application> m_forwardedTo;
+
+    // Read when the settings are laid down (Globals::ExtMessageDebug and
+    // Globals::DefaultPrinterName tell those of the process's application).
+    bool m_extMessageDebug = false;
+    QString m_defaultPrinterName;
+    // The main window the factory made at the first start, and the splash
+    // of the running start. The process has one: its application keeps it.
+    MainWindowStartup* m_mainWindow = nullptr;
+    QPointer<QWidget> m_mainWindowWidget;
+    QPointer<QWidget> m_splash;
+
+    // The program's wiring, installed before any application is made.
+    static inline MainWindowFactory s_mainWindowFactory;
+    static inline std::function<bool()> s_propertyCatalogLoader;
+    static inline bool s_startedByAutomation = false;
 
     EditorSession& m_session;
     Hooks m_hooks;
@@ -276,6 +303,13 @@ Application* TheApplicationIfAny();
 // Stores app as the process's one Application (Start of an object when
 // none is stored), or forgets it with nullptr.
 void SetTheApplication(Application* app);
+
+// The application that serves a session's options, as a window handed the
+// session asks for it: ServingApplication gives nullptr when none does,
+// ApplicationOf the process's one then (made on demand, as a window made
+// before any application is served).
+Application* ServingApplication(const EditorSession& session);
+Application& ApplicationOf(const EditorSession& session);
 
 namespace Globals {
 // Loads the property catalogue, the value lists and the language texts of

@@ -12,10 +12,6 @@
 #include "common/vb/ResumeNext.h"
 #include "editor/shell/MainWindowStartup.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 namespace {
 
 QString recentFilesKey()
@@ -26,22 +22,6 @@ QString recentFilesKey()
 bool keepEntry(const QString& path)
 {
     return !path.isEmpty() && UtilityGlobal::FileExists(path);
-}
-
-// Two entries name one file as the file system sees it: the same path, or
-// (on a file system that ignores letter case) the same path in other
-// letters that leads to the very same file. Case alone never merges two
-// files of a case-sensitive file system.
-bool sameFile(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    if (a.compare(b, Qt::CaseInsensitive) != 0)
-        return false;
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
-        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace
@@ -98,7 +78,7 @@ void Application::AddRecentFile(const QString& FileName)
     // Kept as a list of whole paths, so a path with ";" stays one entry.
     QStringList files{FileName};
     for (const QString& old : GetRecentFiles()) {
-        if (keepEntry(old) && !sameFile(old, FileName))
+        if (keepEntry(old) && !UtilityGlobal::SameFile(old, FileName))
             files.append(old);
     }
     SetRecentFiles(files);

@@ -6,6 +6,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ui/UiLanguage.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityFiles.h"
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityGlobal.h"
 #include "common/vb/Colors.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QTimer>
@@ -31,17 +31,6 @@
 #include <optional>
 
 namespace {
-
-Application::MainWindowFactory g_mainWindowFactory;
-std::function<bool()> g_propertyCatalogLoader;
-bool g_startedByAutomation = false;
-bool g_extMessageDebug = false;
-QString g_defaultPrinterName;
-
-// The one main window of the process and the splash of the running start.
-QPointer<QWidget> g_mainWindowWidget;
-MainWindowStartup* g_mainWindow = nullptr;
-QPointer<frmSplash> g_splash;
 
 QString editorKey()
 {
@@ -69,37 +58,19 @@ struct Restore {
     ~Restore() { flag = old; }
 };
 
-bool sameFile(const QString& a, const QString& b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    const QString cb = QFileInfo(b).canonicalFilePath();
-    return ca.isEmpty() || cb.isEmpty() ? a == b : ca == cb;
-}
-
 } // namespace
 
 namespace Globals {
 
 void LoadDocuments()
 {
-    if (g_propertyCatalogLoader)
-        g_propertyCatalogLoader();
+    Application::RunPropertyCatalogLoader();
     LoadLanguageDocuments();
     // Qt's own dialogs and the engine's windows speak the language of the
     // texts; the language texts fall back to German, so do they.
     vb::addGermanTexts(UtilityGlobal::QtDialogProvider::germanTexts());
     const QString key = UtilityGlobal::LanguageKey();
     engine::SetUiLanguage(!key.isEmpty() && UtilityGlobal::GetLanguage(key) == 2 ? QStringLiteral("en") : QStringLiteral("de"));
-}
-
-bool ExtMessageDebug()
-{
-    return g_extMessageDebug;
-}
-
-QString DefaultPrinterName()
-{
-    return g_defaultPrinterName;
 }
 
 bool VersionBelow(const QString& version, const QString& reference)
@@ -118,27 +89,27 @@ qint32 AutomationErrorNumber(qint32 number)
 
 void Application::SetMainWindowFactory(MainWindowFactory factory)
 {
-    g_mainWindowFactory = std::move(factory);
+    s_mainWindowFactory = std::move(factory);
 }
 
 void Application::SetPropertyCatalogLoader(std::function<bool()> loader)
 {
-    g_propertyCatalogLoader = std::move(loader);
+    s_propertyCatalogLoader = std::move(loader);
+}
+
+bool Application::RunPropertyCatalogLoader()
+{
+    return s_propertyCatalogLoader && s_propertyCatalogLoader();
 }
 
 void Application::SetStartedByAutomation(bool automation)
 {
-    g_startedByAutomation = automation;
+    s_startedByAutomation = automation;
 }
 
 bool Application::StartedByAutomation()
 {
-    return g_startedByAutomation;
-}
-
-MainWindowStartup* Application::MainWindow() const
-{
-    return g_mainWindowWidget ? g_mainWindow : nullptr;
+    return s_startedByAutomation;
 }
 
 void Application::CreationSteps()
@@ -150,8 +121,7 @@ void Application::CreationSteps()
     const vb::ResumeNext goOn(QStringLiteral("Application.CreationSteps"));
     goOn([] { engine::ReportEngine::instance()->SetSetting(QStringLiteral("ShowErrorMessages"), true); });
     goOn([] { UtilityGlobal::SetLanguageKey(Globals::ProductRegistryKey(false)); });
-    if (!TheApplicationIfAny())
-        SetTheApplication(this);
+    claimProcess();
     goOn([this] { Initialize(); });
 }
 
@@ -162,7 +132,7 @@ void Application::Initialize()
         return;
     m_settingsDone = true;
     InitializeSettings();
-    goOn([] { g_defaultPrinterName = QPrinterInfo::defaultPrinter().printerName(); });
+    goOn([this] { m_defaultPrinterName = QPrinterInfo::defaultPrinter().printerName(); });
 }
 
 void Application::InitializeSettings()
@@ -176,7 +146,7 @@ void Application::InitializeSettings()
             WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Version"), QStringLiteral("5.0"));
     });
     goOn([&] {
-        g_extMessageDebug = ReadRegistryInteger(HKEY_CURRENT_USER, key, QStringLiteral("ExtMessageDebug"), 0, true) == 1;
+        m_extMessageDebug = ReadRegistryInteger(HKEY_CURRENT_USER, key, QStringLiteral("ExtMessageDebug"), 0, true) == 1;
     });
     goOn([&] {
         // The defaults stay in the key for the main window's first placement.
@@ -221,11 +191,8 @@ void Application::Start(int Modal, QString& FileName, bool NoSplash, bool OpenAs
 void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool OpenAsTemplate, bool ShowPreview)
 {
     const vb::ResumeNext goOn(QStringLiteral("Application.StartSteps"));
-    if (!TheApplicationIfAny())
-        SetTheApplication(this);
-    if (TheApplicationIfAny() != this) {
-        // Only the process's one application object starts windows.
-        Application& owner = TheApplication();
+    // Only the process's one application object starts windows.
+    if (Application& owner = claimProcess(); &owner != this) {
         m_forwardedTo = &owner;
         owner.Start(Modal, FileName, true, OpenAsTemplate, ShowPreview);
         return;
@@ -245,32 +212,32 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     if (!m_initialised) {
         m_initialised = true;
         if (!MainWindow()) {
-            if (!g_mainWindowFactory)
+            if (!s_mainWindowFactory)
                 throw vb::Error(91, QStringLiteral("The editor has no main window."));
-            g_mainWindow = g_mainWindowFactory();
-            g_mainWindowWidget = g_mainWindow ? g_mainWindow->Window() : nullptr;
-            if (!g_mainWindowWidget)
+            m_mainWindow = s_mainWindowFactory();
+            m_mainWindowWidget = m_mainWindow ? m_mainWindow->Window() : nullptr;
+            if (!m_mainWindowWidget)
                 throw vb::Error(91, QStringLiteral("The editor's main window could not be loaded."));
         }
-        g_mainWindowWidget->setEnabled(false);
+        m_mainWindowWidget->setEnabled(false);
         if (!NoSplash) {
             // A window of its own that stays on top: owned by the disabled
             // main window it would be disabled too and ignore its click.
-            g_splash = new frmSplash;
-            g_splash->show();
-            g_splash->raise();
-            UtilityGlobal::SetBusyPointer(g_splash, true);
+            m_splash = new frmSplash;
+            m_splash->show();
+            m_splash->raise();
+            UtilityGlobal::SetBusyPointer(m_splash, true);
             QCoreApplication::processEvents();
         }
         m_running = true;
         m_initialised = true;
         SetupMainWindow();
-        goOn([] { g_mainWindow->UpdateRecentFilesMenu(); });
+        goOn([this] { m_mainWindow->UpdateRecentFilesMenu(); });
         QCoreApplication::processEvents();
     }
     m_running = true;
 
-    g_mainWindowWidget->show();
+    m_mainWindowWidget->show();
     QCoreApplication::processEvents();
 
     // A file that cannot be opened is told once the splash is gone and the
@@ -300,13 +267,13 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
         bool add = true;
         bool force = false;
         bool replace = false;
-        g_mainWindow->SetPanelPages(pages, add, force, replace);
+        m_mainWindow->SetPanelPages(pages, add, force, replace);
     }
 
     if (!NoSplash)
         CloseSplash();
-    if (g_mainWindowWidget)
-        g_mainWindowWidget->setEnabled(true);
+    if (m_mainWindowWidget)
+        m_mainWindowWidget->setEnabled(true);
     m_deferOpenFailures = deferring.old;
     m_collectStepFailures = collecting.old;
     if (failed)
@@ -333,10 +300,10 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
 
 void Application::CloseSplash()
 {
-    if (!g_splash)
+    if (!m_splash)
         return;
-    UtilityGlobal::SetBusyPointer(g_splash, false);
-    delete g_splash.data();
+    UtilityGlobal::SetBusyPointer(m_splash, false);
+    delete m_splash.data();
 }
 
 void Application::SetupMainWindow()
@@ -344,8 +311,8 @@ void Application::SetupMainWindow()
     if (!m_initialised || !MainWindow())
         return;
     const vb::ResumeNext goOn(QStringLiteral("Application.SetupMainWindow"));
-    MainWindowStartup* main = g_mainWindow;
-    QWidget* window = g_mainWindowWidget;
+    MainWindowStartup* main = m_mainWindow;
+    QWidget* window = m_mainWindowWidget;
     goOn([main] { main->InitMainWindow(); });
     goOn([this, main] {
         if (QWidget* shape = main->shpProps()) {
@@ -395,16 +362,15 @@ void Application::StartupStepFailed(const vb::Error& error, const QString& sourc
 
 void Application::ReportSaved(const QString& fileName)
 {
-    if (m_startFileName.isEmpty() || sameFile(fileName, m_startFileName))
+    if (m_startFileName.isEmpty() || UtilityGlobal::SameFile(fileName, m_startFileName))
         m_startReportSaved = true;
 }
 
 void Application::MainWindowUnloaded()
 {
-    g_mainWindow = nullptr;
-    g_mainWindowWidget = nullptr;
+    m_mainWindow = nullptr;
+    m_mainWindowWidget = nullptr;
     m_result = m_startReportSaved ? RRSAVE : RRCANCEL;
     Quit();
-    if (TheApplicationIfAny() == this)
-        SetTheApplication(nullptr);
+    releaseProcess();
 }

@@ -36,5 +36,5 @@ frmLicense::frmLicense(QWidget* parent) : QDialog(parent)
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
     // A licence missing for the language leaves the box empty.
-    m_rtfLicense->SetTextRTF(Globals::LoadResText(TheApplication().Language(), QStringLiteral("RTF")));
+    m_rtfLicense->SetTextRTF(Globals::LoadResText(Application::Language(), QStringLiteral("RTF")));
 }

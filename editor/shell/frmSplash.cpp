@@ -34,7 +34,7 @@ frmSplash::frmSplash(QWidget* parent)
     version->hide();
     Globals::FillAboutTexts(this);
 
-    m_picture = Globals::LoadResPicture(TheApplication().Language(), QStringLiteral("JPG"));
+    m_picture = Globals::LoadResPicture(Application::Language(), QStringLiteral("JPG"));
     const QSize size = m_picture.isNull() ? vb::twipsToPixels(QSize(7500, 4500))
                                           : m_picture.deviceIndependentSize().toSize();
     setFixedSize(size);

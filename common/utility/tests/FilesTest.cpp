@@ -4,7 +4,10 @@
 #include "common/vb/Variant.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace UtilityGlobal;
@@ -87,4 +90,55 @@ TEST(Files, ExistsTempAndReadText)
     } catch (const vb::Error& e) {
         EXPECT_EQ(e.number(), 53);
     }
+}
+
+// One file under several names is one file; names of two files, or names
+// of files that are not there, are told apart by their absolute paths.
+TEST(Files, SameFileTable)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QDir(dir.path()).canonicalPath();
+    const auto path = [&](const char* name) { return CombinePath(root, QString::fromUtf8(name)); };
+    ASSERT_TRUE(QDir(root).mkdir("sub"));
+    ASSERT_TRUE(testsupport::writeFile(path("report.tlp"), "a"));
+    ASSERT_TRUE(testsupport::writeFile(path("Report.tlp"), "b"));
+    ASSERT_TRUE(testsupport::writeFile(path("same.tlp"), "a"));
+    ASSERT_TRUE(QFile::link(path("report.tlp"), path("link.tlp")));
+    ASSERT_TRUE(QFile::link(path("sub"), path("sublink")));
+    ASSERT_TRUE(QFile::link(path("gone.tlp"), path("dangling.tlp")));
+    ASSERT_EQ(::link(QFile::encodeName(path("report.tlp")).constData(), QFile::encodeName(path("hard.tlp")).constData()), 0);
+    ASSERT_TRUE(testsupport::writeFile(path("sub/inner.tlp"), "c"));
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(path("sub")));
+    const struct {
+        const char* name;
+        QString a;
+        QString b;
+        bool same;
+    } cases[] = {
+        {"one path", path("report.tlp"), path("report.tlp"), true},
+        {"a symbolic link and its target", path("link.tlp"), path("report.tlp"), true},
+        {"through a linked folder", path("sublink/inner.tlp"), path("sub/inner.tlp"), true},
+        {"two hard links", path("hard.tlp"), path("report.tlp"), true},
+        {"a relative path", QStringLiteral("inner.tlp"), path("sub/inner.tlp"), true},
+        {"a relative path out of the folder", QStringLiteral("../report.tlp"), path("report.tlp"), true},
+        {"with . and ..", path("sub/../report.tlp"), path("./report.tlp"), true},
+        {"two files named in other letters", path("Report.tlp"), path("report.tlp"), false},
+        {"another case of a file that is not there", path("REPORT.tlp"), path("report.tlp"), false},
+        {"two files of the same content", path("same.tlp"), path("report.tlp"), false},
+        {"a file that is not there, twice", path("gone.tlp"), path("sub/../gone.tlp"), true},
+        {"a relative name of a file that is not there", QStringLiteral("gone.tlp"), path("sub/gone.tlp"), true},
+        {"two files that are not there", path("gone.tlp"), path("away.tlp"), false},
+        {"a file that is not there and one that is", path("gone.tlp"), path("report.tlp"), false},
+        {"a link to a file that is not there", path("dangling.tlp"), path("gone.tlp"), false},
+        {"a folder and a file in it", path("sub"), path("sub/inner.tlp"), false},
+        {"no name", QString(), path("report.tlp"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.name;
+        EXPECT_EQ(SameFile(c.b, c.a), c.same) << c.name << " (turned round)";
+    }
+    QDir::setCurrent(before);
 }

@@ -449,6 +449,13 @@ TEST_F(FileCommandsTest, RecentFilesMenu)
     const QStringList stored = m_app->GetRecentFiles();
     EXPECT_LE(stored.size(), 9);
     EXPECT_EQ(stored.value(0), editor->Document().Report()->FileName());
+    // Another name of the active report's file gives its place up to it.
+    const QString active = editor->Document().Report()->FileName();
+    const QString link = m_dir.filePath(QStringLiteral("link to sample.tlp"));
+    ASSERT_TRUE(QFile::link(active, link));
+    m_app->SetRecentFiles({link, files[0]});
+    m_main->UpdateRecentFilesMenu();
+    EXPECT_EQ(m_app->GetRecentFiles(), (QStringList{active, files[0]}));
 
     // No entries: separator and submenu hidden.
     m_app->SetRecentFiles({});

@@ -5,6 +5,7 @@
 // event handler from ending the program.
 
 #include "common/controls/FlexGrid.h"
+#include "common/controls/zcToolbar.h"
 #include "common/utility/GuardedApplication.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityErrors.h"
@@ -132,6 +133,35 @@ TEST_F(ProgramWiringTest, AnErrorLeavingAnEventHandlerIsShownAndTheProgramGoesOn
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(dialogs.callsOf(QStringLiteral("ShowMessage")).size(), 1u);
     EXPECT_TRUE(m_main->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The main window asks the application that serves its session, not the
+// process's one: with none stored as the process's, a click on New still
+// opens a report window of the session's application, and its options
+// colour the window; no application is made on demand beside it.
+TEST_F(ProgramWiringTest, TheMainWindowIsServedByTheApplicationOfItsSession)
+{
+    ASSERT_EQ(ServingApplication(m_main->Session()), m_app.get());
+    SetTheApplication(nullptr);
+    struct Restore {
+        Application* app;
+        ~Restore() { SetTheApplication(app); }
+    } restore{m_app.get()};
+    m_app->SetOption(QStringLiteral("gridcolor"), 0x123456);
+
+    ToolbarButton& button = m_main->tlbMain(0)->Buttons().Item(QStringLiteral("NEW"));
+    ASSERT_TRUE(button.Widget() && button.Widget()->isVisible());
+    clickInWindow(button.Widget()->mapTo(m_main.get(), button.Widget()->rect().center()));
+    settle();
+
+    EXPECT_EQ(TheApplicationIfAny(), nullptr);
+    ASSERT_EQ(m_main->ReportHost()->ReportWindows().size(), 1);
+    EXPECT_EQ(m_main->ReportHost()->Options().GridColor, 0x123456);
+    EXPECT_EQ(m_app->ReportWindows().size(), 1);
 }
 
 } // namespace

@@ -176,17 +176,26 @@ TEST_F(ApplicationStartTest, StartOnASecondObjectIsForwardedWithoutSplash)
 
 TEST_F(ApplicationStartTest, ModalStartReturnsWhenTheEditorCloses)
 {
+    // The report of the start is saved under the name it was started with,
+    // under another name of the same file, or another report is saved.
     const struct {
-        bool saved;
+        const char* savedAs;
         ReportResultConstants result;
-    } cases[] = {{false, RRCANCEL}, {true, RRSAVE}};
+    } cases[] = {
+        {nullptr, RRCANCEL},
+        {"/r/report.tlp", RRSAVE},
+        {"/r/sub/../report.tlp", RRSAVE},
+        {"/r/other.tlp", RRCANCEL},
+        {"/r/Report.tlp", RRCANCEL},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.savedAs ? c.savedAs : "not saved");
         Application app;
         QString file = QStringLiteral("/r/report.tlp");
         QTimer poll;
         whenStartDone(poll, [&] {
-            if (c.saved)
-                app.ReportSaved(file);
+            if (c.savedAs)
+                app.ReportSaved(QString::fromUtf8(c.savedAs));
             mainWindow()->close();
         });
         app.Start(1, file, true);

@@ -1,6 +1,6 @@
 // The recent-files list in the registry: maximum, order, files whose names
-// differ in letter case only, gaps, deleted files, empty names, ";" in a
-// path.
+// differ in letter case only, other names of one file, gaps, deleted files,
+// empty names, ";" in a path.
 
 #include "editor/shell/Application.h"
 
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +76,10 @@ TEST_F(RecentFilesTest, ListTable)
     const QString lower = file(QStringLiteral("report.tlp"));
     const QString other = file(QStringLiteral("other.tlp"));
     const QString semicolon = file(QStringLiteral("a;b.tlp"));
+    const QString link = dir.filePath(QStringLiteral("link.tlp"));
+    ASSERT_TRUE(QFile::link(lower, link));
+    const QString hard = dir.filePath(QStringLiteral("hard.tlp"));
+    ASSERT_EQ(::link(QFile::encodeName(lower).constData(), QFile::encodeName(hard).constData()), 0);
     const struct {
         const char* name;
         QStringList before;
@@ -88,6 +94,10 @@ TEST_F(RecentFilesTest, ListTable)
         {"same entry again", {other, upper}, upper, {upper, other}},
         {"semicolon in a path", {other}, semicolon, {semicolon, other}},
         {"semicolon entry kept", {semicolon}, other, {other, semicolon}},
+        // Another name of a listed file takes that file's place.
+        {"a link to a listed file", {other, lower}, link, {link, other}},
+        {"a hard link to a listed file", {lower, other}, hard, {hard, other}},
+        {"the file of a listed link", {link, other}, lower, {lower, other}},
     };
     for (const auto& c : cases) {
         app.SetRecentFiles(c.before);
