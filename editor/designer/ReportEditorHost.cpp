@@ -11,7 +11,7 @@
 #include "editor/interaction/DropFormat.h"
 #include "editor/interaction/ObjectLibrary.h"
 #include "editor/session/EditorSession.h"
-#include "editor/properties/MainWindowInterface.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 

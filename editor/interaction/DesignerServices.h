@@ -31,7 +31,7 @@ public:
     // Nested busy mark.
     virtual void SetBusy(bool busy) = 0;
 
-    // Side-panel page bits (see MainWindowInterface.h).
+    // Side-panel page bits (PanelPageBits, editor/session/EditorSession.h).
     virtual int GetPanelPages() = 0;
     virtual void SetPanelPages(int bits, bool add, bool force, bool replace) = 0;
 

@@ -16,6 +16,7 @@
 #include "editor/propertygrid/PropertyGridView.h"
 #include "editor/shell/Application.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/propertygrid/ExpressionEditorLink.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -112,7 +113,7 @@ void MainFrameReportHost::SetBusy(bool busy)
 
 int MainFrameReportHost::GetPanelPages()
 {
-    return m_frame->GetPanelPages();
+    return m_frame->sidePanel()->GetPanelPages();
 }
 
 void MainFrameReportHost::SetPanelPages(int bits, bool add, bool force, bool replace)
@@ -235,7 +236,7 @@ bool MainFrameReportHost::PropertyGridKeyPress(int& keyAscii)
 
 void MainFrameReportHost::InitExprEdit(engine::Report* report, const QString& expression, bool forceInit)
 {
-    m_frame->InitExprEdit(report, expression, forceInit);
+    m_frame->ExpressionLink()->InitExprEdit(report, expression, forceInit);
 }
 
 // Data dragged over and dropped on a designer's empty surface goes to the
@@ -264,12 +265,12 @@ void MainFrameReportHost::OpenSubReport(const QString& fileName, engine::Report*
 
 void MainFrameReportHost::CommitPropertyEdit()
 {
-    m_frame->CommitPropertyEdit();
+    m_frame->PropertyGrid()->CommitPropertyEdit();
 }
 
 void MainFrameReportHost::HidePropertyEditors(bool focusGrid)
 {
-    m_frame->HidePropertyEditors(focusGrid);
+    m_frame->PropertyGrid()->HidePropertyEditors(focusGrid);
 }
 
 void MainFrameReportHost::RefreshProperties(bool bOnlyProps, int SectionIndex)
@@ -279,7 +280,7 @@ void MainFrameReportHost::RefreshProperties(bool bOnlyProps, int SectionIndex)
 
 void MainFrameReportHost::InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit)
 {
-    m_frame->InitExprEdit(Source, vExpression, bForceInit);
+    m_frame->ExpressionLink()->InitExprEdit(Source, vExpression, bForceInit);
 }
 
 void MainFrameReportHost::SetExpressionEditorEnabled(bool enabled)

@@ -72,9 +72,15 @@ frmMainFrame::frmMainFrame(EditorSession& session, TablProperties& properties, Q
     LoadStartupControls();
     SetUpReportWindows();
     ConnectStructureViews();
-    // The first main window is the one the property model talks to.
-    if (!m_session.MainWindow())
+    // The first main window is the one the property model talks to; its
+    // views follow what the model shows through the session.
+    if (!m_session.MainWindow()) {
         m_session.SetMainWindow(this);
+        m_propertyGrid->ListenTo(m_session);
+        m_exprLink->ListenTo(m_session);
+        m_sidePanel->ListenTo(m_session);
+        m_ctlStruct->ListenTo(m_session);
+    }
     Load();
 }
 
@@ -261,16 +267,6 @@ void frmMainFrame::createStatusBar()
 QFrame* frmMainFrame::fraToolbar(int index) const
 {
     return (index >= 0 && index < int(m_fraToolbar.size())) ? m_fraToolbar.at(size_t(index)) : nullptr;
-}
-
-zcToolbar* frmMainFrame::tlbGroups() const
-{
-    return m_sidePanel ? m_sidePanel->tlbGroups() : nullptr;
-}
-
-zcToolbar* frmMainFrame::tlbObjects() const
-{
-    return m_sidePanel ? m_sidePanel->tlbObjects() : nullptr;
 }
 
 QComboBox* frmMainFrame::cboFontSize()

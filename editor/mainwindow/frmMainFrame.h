@@ -3,8 +3,9 @@
 // tab strip, the side panel with the property grid, the designer area with
 // the report windows and the status bar. Every menu item, toolbar button
 // and shortcut reaches one dispatcher (ExecuteCommand) as a command key.
-// The property model reaches the window through MainWindowInterface, the
-// shell's start-up through MainWindowStartup.
+// The property model asks the window through MainWindowInterface, the
+// shell's start-up through MainWindowStartup; the grid and the side panel
+// listen to the session themselves.
 //
 // The implementation is split by concern: frmMainFrame.cpp (controls),
 // frmMainFrameStartup.cpp (load, start-up, resize, close and unload),
@@ -130,11 +131,6 @@ public:
     ToolboxIndex InsertControlType() const { return m_insertControlType; }
     void SetInsertControlType(int value);
     void ResetInsertControlType() { SetInsertControlType(0); }
-    bool PropertyGridBusy() const;
-    bool PropertyEditDirty() const;
-    void SetPropertyEditDirty(bool dirty);
-    bool ExpressionEditorOpen() const;
-    void SetExpressionEditorOpen(bool open);
     // --- Command state (frmMainFrameCommandState.cpp) ---
     // The main toolbars, the font combos and the structure selector; the
     // Edit menu and the COPY button; File, Edit and View menus together.
@@ -168,8 +164,6 @@ public:
 
     cZCMenuBar* mnuMain() const { return m_mnuMain; }
     zcToolbar* tlbMain(int index) const { return m_tlbMain.at(size_t(index)); }
-    zcToolbar* tlbGroups() const;
-    zcToolbar* tlbObjects() const;
     QFrame* fraToolbar(int index) const;
     StructureSelection* ctlStruct() const { return m_ctlStruct; }
     zcCombo* cboFontName() const { return m_cboFontName; }
@@ -181,79 +175,42 @@ public:
     QLabel* StatusPanel(int index) const { return m_statusPanels.at(size_t(index - 1)); }
 
     // --- Side panel (frmMainFramePanel.cpp) ---
-    int GetPanelPages(int unused = 0) override;
     void SetPanelPages(int pages, bool& add, bool& force, bool& replace) override;
-    void ApplyPanelPages() override;
     void RefreshPanelLayout() override;
     int PanelLayout() const { return m_panelLayout; }
     void SetPanelLayout(int mode);
     // Dock edge of the side panel: 3 left, 4 right.
     int PanelAlign() const { return m_panelAlign; }
     void SetPanelAlign(int edge);
-    // Width of the side panel and height of its properties pane, twips.
+    // Width of the side panel, twips; the panel keeps the height of its
+    // properties pane (SidePanel::PanelSplit).
     int PanelWidth() const;
     void SetPanelWidth(int twips);
-    int PanelSplit() const;
-    void SetPanelSplit(int twips);
-    void LoadPanelTabs();
     void LoadObjectLibrary();
     SidePanel* sidePanel() const { return m_sidePanel; }
     QDockWidget* picInfo() const { return m_picInfo; }
     QWidget* fraProps();
     // The property grid (frmMainFramePropertyGrid.cpp).
-    void InitPropertyGrid();
-    void LayoutPropertyGrid();
     FlexGrid* flxProperties();
     ColorControl* cctProps() const;
-    void SetPropertyGridBusy(bool busy) override;
-    void EnablePropertyGrid() override;
-    void ShowProperties(const TablProperties& set) override;
-    void ShowCurrentProperty(TablProperties& set) override;
-    void FocusPropertyGrid() override;
-    void ShowColorStrip() override;
     ExpressionEditor* oExprEdit();
     bool ExpressionEditorShown() override;
-    void ShowExpression(const QString& text, bool enabled) override;
-    void SetStructureSelection(QObject* selection) override;
-    void ShowStructureTree(const QString& key) override;
     ReportWindowInterface* ActiveFormReportWindow() override;
-    // The field list, and the panel's lists as the property model asks for them.
-    QWidget* lvwFieldList();
-    void ShowGroupLevels(const QList<GroupLevel>& levels) override;
-    void ShowGroupSelection(const std::optional<QString>& key, bool reportWindow) override;
-    void UpdateGroupMoveButtons() override;
-    void ShowFieldList(ReportWindowInterface* editor) override;
     // The grid's handlers, in-place editors and colour drop-down live in
-    // the grid view (editor/propertygrid); these members forward to it.
+    // the grid view (editor/propertygrid); the grid, the side panel, the
+    // structure selector and the expression editor link of the session's
+    // main window follow the property model through the session.
     PropertyGridView* PropertyGrid() const { return m_propertyGrid.get(); }
-    void ToggleCategory(int row);
-    QString ActiveControlName() const;
-    void ShowPropertyEditor(bool selectAll, bool setFocus);
-    // Hides the in-place editors unless the "..." button has the focus;
-    // with focusGrid the grid takes the focus first.
-    void HidePropertyEditors(bool focusGrid);
-    // Writes a pending change of the shown editor and hides the editors.
-    void CommitPropertyEdit();
-    int GridScrollBarWidth() const;
-    void StoreTabState();
-    void MoveToNextEditableProperty(bool focusGrid);
-    QLineEdit* txtProperty() const;
-    zcCombo* cboProperty() const;
-    ColorInput* cliProperty() const;
-    zcXPButton* cmdDialog() const;
     // The status text that names the selection of the active report window.
     void ShowSelectionStatus() override;
     // The expression editor link and the "..." button's dialogs live in
     // editor/propertygrid (frmMainFramePropertyDialogs.cpp).
-    void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit);
+    ExpressionEditorLink* ExpressionLink() const { return m_exprLink.get(); }
     void cmdDialogClick();
     void cmdDialogMouseUp();
     void EditSubreportLinks();
     // The common dialog of the window (colour and font dialogs).
     CommonDialog* dlgBox();
-
-    // --- Structure views (frmMainFrameStructure.cpp) ---
-    StructureControl* stcControls() const;
 
     // --- Report windows (frmMainFrameHost.cpp) ---
     QWidget* picForm() const;
@@ -489,7 +446,6 @@ private:
     void commandDockPanel(int edge);
     void commandPanes(int mode);
     void commandPatterns(const QString& key, bool& handled, const QString& tag);
-    void dropColorList(const QString& key, ToolbarButton* button, zcToolbar* toolbar);
     void applyEditInPreviewFromRegistry();
     void createReportTabs(QWidget* centre);
     void createChangeTimer();

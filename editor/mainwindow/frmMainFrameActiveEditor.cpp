@@ -15,6 +15,7 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorOptions.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -42,7 +43,7 @@ void frmMainFrame::SetActiveEditor(frmReportEditor* editor)
     // one becomes active (a report tab, the window list, a new report).
     if (!m_unloaded && m_session.ActiveWindow() && m_session.ActiveWindow() != static_cast<ReportWindowInterface*>(editor)) {
         const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SetActiveEditor"));
-        goOn([&] { CommitPropertyEdit(); });
+        goOn([&] { m_propertyGrid->CommitPropertyEdit(); });
     }
     m_session.SetActiveWindow(editor);
     listenToActiveDocument(editor);

@@ -27,6 +27,7 @@
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -171,7 +172,7 @@ bool frmMainFrame::InPlaceEditorShown() const
     frmReportEditor* editor = activeEditor();
     if (editor && editor->Tools().InPlace().txtInput() && editor->Tools().InPlace().txtInput()->isVisible())
         return true;
-    const QWidget* editors[] = {txtProperty(), cboProperty(), cliProperty(), cmdDialog()};
+    const QWidget* editors[] = {m_propertyGrid->txtProperty(), m_propertyGrid->cboProperty(), m_propertyGrid->cliProperty(), m_propertyGrid->cmdDialog()};
     for (const QWidget* widget : editors)
         if (widget && widget->isVisible())
             return true;

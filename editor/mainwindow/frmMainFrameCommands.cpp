@@ -100,7 +100,8 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
     if (matches(key, "CONTROLTYPE_*")) {
         goOn([&] { SetInsertControlType(int(std::lround(vb::Val(button->Tag())))); });
     } else if (key == QLatin1String("BACKCOLOR") || key == QLatin1String("FORECOLOR") || key == QLatin1String("BORDERCOLOR")) {
-        goOn([&] { dropColorList(key, button, toolbar); });
+        // The list opens under the clicked button: its left edge on its toolbar.
+        goOn([&] { m_propertyGrid->DropColorList(key, toolbar, button->Left()); });
     } else {
         goOn([&] {
             bool isChecked = checked;
@@ -122,12 +123,6 @@ void frmMainFrame::ToolbarButtonClick(int index, ToolbarButton* button)
     });
     toolbar->SetEnabled(true);
     UtilityGlobal::SetBusyPointer(this, false);
-}
-
-void frmMainFrame::dropColorList(const QString& key, ToolbarButton* button, zcToolbar* toolbar)
-{
-    // Under the clicked button: its left edge on its toolbar.
-    m_propertyGrid->DropColorList(key, toolbar, button->Left());
 }
 
 void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cancel, QString& Tag)

@@ -17,6 +17,7 @@
 #include "editor/session/EditorSession.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QDir>
 
@@ -140,7 +141,7 @@ void frmMainFrame::ExportReport()
 void frmMainFrame::PageSetup()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.PageSetup"));
-    goOn([&] { CommitPropertyEdit(); });
+    goOn([&] { m_propertyGrid->CommitPropertyEdit(); });
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return;

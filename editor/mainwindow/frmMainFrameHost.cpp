@@ -18,6 +18,7 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/ContextHelp.h"
 #include "editor/shell/WindowServices.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -87,7 +88,7 @@ public:
         if (frmReportEditor* editor = m_frame.activeEditor())
             editor->Document().MoveGroupLevel(qint16(level), up);
     }
-    void CommitPropertyEdit() override { m_frame.CommitPropertyEdit(); }
+    void CommitPropertyEdit() override { m_frame.PropertyGrid()->CommitPropertyEdit(); }
     void SetBusy(bool busy) override { m_frame.SetBusy(busy); }
     void FillGroupList(int band) override { m_frame.m_properties.FillGroupList(band); }
     void RefreshProperties(int band) override { m_frame.m_properties.RefreshProperties(true, band); }

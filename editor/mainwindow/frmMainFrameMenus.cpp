@@ -16,6 +16,7 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorOptions.h"
+#include "editor/sidepanel/SidePanel.h"
 
 #include <QDockWidget>
 #include <QTabBar>
@@ -72,7 +73,7 @@ void frmMainFrame::SetLanguage(int LanguageId)
     BuildMenu();
     goOn([&] { showCaption(); });
     goOn([&] { UpdateRecentFilesMenu(); });
-    goOn([&] { LoadPanelTabs(); });
+    goOn([&] { m_sidePanel->LoadPanelTabs(); });
     goOn([&] { captionLockPanels(); });
     // A report without a name is called a new report in the new language.
     goOn([&] { captionReportTabs(); });

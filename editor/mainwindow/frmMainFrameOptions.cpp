@@ -111,7 +111,7 @@ void frmMainFrame::ApplyOptionsToMainWindow()
         });
     goOn([&] { RefreshPanelLayout(); });
     goOn([&] {
-        tlbGroups()->Relayout();
-        tlbObjects()->Relayout();
+        m_sidePanel->tlbGroups()->Relayout();
+        m_sidePanel->tlbObjects()->Relayout();
     });
 }

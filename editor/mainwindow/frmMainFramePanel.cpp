@@ -9,6 +9,7 @@
 #include "common/vb/Units.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QDockWidget>
 #include <QTreeWidget>
@@ -20,23 +21,12 @@ constexpr int LibraryLoadStopped = 35602;
 
 } // namespace
 
-int frmMainFrame::GetPanelPages(int unused)
-{
-    return m_sidePanel ? m_sidePanel->GetPanelPages(unused) : 0;
-}
-
 void frmMainFrame::SetPanelPages(int pages, bool& add, bool& force, bool& replace)
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.SetPanelPages"));
-    goOn([&] { HidePropertyEditors(false); });
+    goOn([&] { m_propertyGrid->HidePropertyEditors(false); });
     if (m_sidePanel)
         goOn([&] { m_sidePanel->SetPanelPages(pages, add, force, replace); });
-}
-
-void frmMainFrame::ApplyPanelPages()
-{
-    if (m_sidePanel)
-        m_sidePanel->ApplyPanelPages();
 }
 
 void frmMainFrame::SetPanelLayout(int mode)
@@ -109,22 +99,6 @@ void frmMainFrame::SetPanelWidth(int twips)
     resizeDocks({m_picInfo}, {pixels}, Qt::Horizontal);
 }
 
-int frmMainFrame::PanelSplit() const
-{
-    // A dragged splitter changes the split; the panel keeps it.
-    return m_sidePanel->PanelSplit();
-}
-
-void frmMainFrame::SetPanelSplit(int twips)
-{
-    m_sidePanel->SetPanelSplit(twips);
-}
-
-void frmMainFrame::LoadPanelTabs()
-{
-    m_sidePanel->LoadPanelTabs();
-}
-
 void frmMainFrame::LoadObjectLibrary()
 {
     // A library that does not load completely keeps what it filled, and
@@ -132,29 +106,4 @@ void frmMainFrame::LoadObjectLibrary()
     sidepanel::ObjectLibraryPage* page = m_sidePanel->objectLibraryPage();
     if (!page->LoadObjectLibrary())
         throw vb::Error(LibraryLoadStopped, page->LoadStopReason(), QStringLiteral("frmMainFrame.LoadObjectLibrary"));
-}
-
-QWidget* frmMainFrame::lvwFieldList()
-{
-    return m_sidePanel->lvwFieldList();
-}
-
-void frmMainFrame::ShowGroupLevels(const QList<GroupLevel>& levels)
-{
-    m_sidePanel->ShowGroupLevels(levels);
-}
-
-void frmMainFrame::ShowGroupSelection(const std::optional<QString>& key, bool reportWindow)
-{
-    m_sidePanel->ShowGroupSelection(key, reportWindow);
-}
-
-void frmMainFrame::UpdateGroupMoveButtons()
-{
-    m_sidePanel->UpdateGroupMoveButtons();
-}
-
-void frmMainFrame::ShowFieldList(ReportWindowInterface* editor)
-{
-    m_sidePanel->ShowFieldList(editor);
 }

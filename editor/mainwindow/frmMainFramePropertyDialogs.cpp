@@ -19,6 +19,7 @@
 #include "editor/propertygrid/frmLinkReports.h"
 #include "editor/propertygrid/frmSelRef.h"
 #include "editor/shell/Application.h"
+#include "editor/sidepanel/SidePanel.h"
 
 #include <QFont>
 #include <QTimer>
@@ -38,8 +39,8 @@ public:
         return m_frame.ReportHost() && m_frame.ReportHost()->timActiveChanged()->isActive();
     }
     int Language() override { return Application::Language(); }
-    int GetPanelPages() override { return m_frame.GetPanelPages(); }
-    void HidePropertyEditors(bool focusGrid) override { m_frame.HidePropertyEditors(focusGrid); }
+    int GetPanelPages() override { return m_frame.sidePanel()->GetPanelPages(); }
+    void HidePropertyEditors(bool focusGrid) override { m_frame.PropertyGrid()->HidePropertyEditors(focusGrid); }
     engine::Report* ActiveReport() override
     {
         frmReportEditor* editor = m_activeEditor();
@@ -138,21 +139,6 @@ void frmMainFrame::createPropertyDialogs()
     zcXPButton* button = m_propertyGrid->cmdDialog();
     connect(button, &QToolButton::clicked, this, &frmMainFrame::cmdDialogClick);
     connect(button, &QToolButton::released, this, &frmMainFrame::cmdDialogMouseUp);
-}
-
-bool frmMainFrame::ExpressionEditorOpen() const
-{
-    return m_exprLink->ExpressionEditorOpen();
-}
-
-void frmMainFrame::SetExpressionEditorOpen(bool open)
-{
-    m_exprLink->SetExpressionEditorOpen(open);
-}
-
-void frmMainFrame::InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit)
-{
-    m_exprLink->InitExprEdit(Source, vExpression, bForceInit);
 }
 
 void frmMainFrame::cmdDialogClick()

@@ -119,16 +119,6 @@ void frmMainFrame::createPropertyGrid()
     createPropertyDialogs();
 }
 
-void frmMainFrame::InitPropertyGrid()
-{
-    m_propertyGrid->InitPropertyGrid();
-}
-
-void frmMainFrame::LayoutPropertyGrid()
-{
-    m_propertyGrid->LayoutPropertyGrid();
-}
-
 FlexGrid* frmMainFrame::flxProperties()
 {
     return m_flxProperties;
@@ -139,111 +129,6 @@ ColorControl* frmMainFrame::cctProps() const
     return m_cctProps;
 }
 
-bool frmMainFrame::PropertyGridBusy() const
-{
-    return m_propertyGrid->PropertyGridBusy();
-}
-
-void frmMainFrame::SetPropertyGridBusy(bool busy)
-{
-    m_propertyGrid->SetPropertyGridBusy(busy);
-}
-
-void frmMainFrame::EnablePropertyGrid()
-{
-    m_fraProps->setEnabled(true);
-}
-
-void frmMainFrame::ShowProperties(const TablProperties& set)
-{
-    m_propertyGrid->FillPropertyGrid(set);
-}
-
-void frmMainFrame::ShowCurrentProperty(TablProperties& set)
-{
-    m_propertyGrid->SelectCurrentProp(set);
-}
-
-void frmMainFrame::FocusPropertyGrid()
-{
-    UtilityGlobal::SetFocusTo(m_flxProperties);
-}
-
-void frmMainFrame::ShowColorStrip()
-{
-    m_propertyGrid->ShowColorStrip();
-}
-
-void frmMainFrame::CommitPropertyEdit()
-{
-    m_propertyGrid->CommitPropertyEdit();
-}
-
-void frmMainFrame::HidePropertyEditors(bool focusGrid)
-{
-    m_propertyGrid->HidePropertyEditors(focusGrid);
-}
-
-bool frmMainFrame::PropertyEditDirty() const
-{
-    return m_propertyGrid->PropertyEditDirty();
-}
-
-void frmMainFrame::SetPropertyEditDirty(bool dirty)
-{
-    m_propertyGrid->SetPropertyEditDirty(dirty);
-}
-
-void frmMainFrame::ToggleCategory(int row)
-{
-    m_propertyGrid->ToggleCategory(row);
-}
-
-QString frmMainFrame::ActiveControlName() const
-{
-    return m_propertyGrid->ActiveControlName();
-}
-
-void frmMainFrame::ShowPropertyEditor(bool selectAll, bool setFocus)
-{
-    m_propertyGrid->ShowPropertyEditor(selectAll, setFocus);
-}
-
-int frmMainFrame::GridScrollBarWidth() const
-{
-    return m_propertyGrid->GridScrollBarWidth();
-}
-
-void frmMainFrame::StoreTabState()
-{
-    m_propertyGrid->StoreTabState();
-}
-
-void frmMainFrame::MoveToNextEditableProperty(bool focusGrid)
-{
-    m_propertyGrid->MoveToNextEditableProperty(focusGrid);
-}
-
-QLineEdit* frmMainFrame::txtProperty() const
-{
-    return m_propertyGrid->txtProperty();
-}
-
-zcCombo* frmMainFrame::cboProperty() const
-{
-    return m_propertyGrid->cboProperty();
-}
-
-ColorInput* frmMainFrame::cliProperty() const
-{
-    return m_propertyGrid->cliProperty();
-}
-
-zcXPButton* frmMainFrame::cmdDialog() const
-{
-    return m_propertyGrid->cmdDialog();
-}
-
 ExpressionEditor* frmMainFrame::oExprEdit()
 {
     return m_oExpEdt.data();
@@ -252,11 +137,6 @@ ExpressionEditor* frmMainFrame::oExprEdit()
 bool frmMainFrame::ExpressionEditorShown()
 {
     return m_oExpEdt && vb::CBool(m_oExpEdt->GetProperty(QStringLiteral("Visible")));
-}
-
-void frmMainFrame::ShowExpression(const QString& text, bool enabled)
-{
-    m_exprLink->ShowExpression(text, enabled);
 }
 
 ReportWindowInterface* frmMainFrame::ActiveFormReportWindow()

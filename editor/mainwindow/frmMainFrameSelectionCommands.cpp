@@ -23,6 +23,7 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/foundation/UiTexts.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -80,7 +81,7 @@ void frmMainFrame::Redo()
 
 void frmMainFrame::SelectAll()
 {
-    CommitPropertyEdit();
+    m_propertyGrid->CommitPropertyEdit();
     frmReportEditor* editor = activeEditor();
     if (!editor)
         return;

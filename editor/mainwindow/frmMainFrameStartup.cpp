@@ -29,6 +29,7 @@
 #include "editor/session/EditorSession.h"
 #include "editor/shell/StatusText.h"
 #include "editor/foundation/UiTexts.h"
+#include "editor/propertygrid/PropertyGridView.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureSelection.h"
 
@@ -127,7 +128,7 @@ void frmMainFrame::InitMainWindow()
     if (build) {
         goOn([&] { loadMenuDefinition(); });
         goOn([&] { CreateToolbars(); });
-        goOn([&] { InitPropertyGrid(); });
+        goOn([&] { m_propertyGrid->InitPropertyGrid(); });
         goOn([&] { LoadObjectLibrary(); });
     }
     goOn([&] {
@@ -141,13 +142,13 @@ void frmMainFrame::InitMainWindow()
         const int screenTwips = screen ? screen->geometry().height() * vb::TwipsPerPixel : 0;
         const int topTwips = m_picInfo->geometry().top() * vb::TwipsPerPixel;
         const int byDefault = int(std::lround((screenTwips - topTwips) / 2.0));
-        SetPanelSplit(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsSplit"), byDefault, true));
+        m_sidePanel->SetPanelSplit(UtilityGlobal::ReadRegistryLong(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("PropsSplit"), byDefault, true));
     });
     goOn([&] {
         SetPanelLayout(UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, positionsKey(), QStringLiteral("Layout"), 3, true));
     });
-    goOn([&] { HidePropertyEditors(false); });
-    goOn([&] { LoadPanelTabs(); });
+    goOn([&] { m_propertyGrid->HidePropertyEditors(false); });
+    goOn([&] { m_sidePanel->LoadPanelTabs(); });
     goOn([&] { UpdateCommandState(); });
     if (build) {
         goOn([&] {
@@ -192,8 +193,8 @@ void frmMainFrame::InitMainWindow()
         UpdateTabStrip(m_tbsReports->count() > 0);
     });
     goOn([&] {
-        tlbGroups()->SetRedraw(true);
-        tlbObjects()->SetRedraw(true);
+        m_sidePanel->tlbGroups()->SetRedraw(true);
+        m_sidePanel->tlbObjects()->SetRedraw(true);
     });
     goOn([&] {
         if (!m_oExpEdt)
@@ -226,7 +227,7 @@ void frmMainFrame::resizeEvent(QResizeEvent* event)
 void frmMainFrame::Resize()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.Resize"));
-    goOn([&] { HidePropertyEditors(false); });
+    goOn([&] { m_propertyGrid->HidePropertyEditors(false); });
     goOn([&] { RefreshPanelLayout(); });
 }
 
@@ -303,7 +304,7 @@ void frmMainFrame::saveSettings()
     QCoreApplication::processEvents();
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsWidth"), qint32(PanelWidth()));
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsAlign"), qint16(m_panelAlign));
-    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsSplit"), qint32(PanelSplit()));
+    UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("PropsSplit"), qint32(m_sidePanel->PanelSplit()));
     UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, positions, QStringLiteral("Layout"), qint32(m_panelLayout));
     for (int i = 0; i < 3; ++i)
         UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editor, QStringLiteral("ToolbarVisible%1").arg(i),

@@ -23,6 +23,7 @@
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureControl.h"
 #include "editor/sidepanel/StructureSelection.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 // --- The report window as the views see it ---
 
@@ -111,7 +112,7 @@ void ReportStructureWindow::RepaintPreview()
 
 MainFrameStructure::MainFrameStructure(frmMainFrame& frame) : m_frame(frame), m_events(*this)
 {
-    m_window.SetCommitEdit([this] { m_frame.CommitPropertyEdit(); });
+    m_window.SetCommitEdit([this] { m_frame.PropertyGrid()->CommitPropertyEdit(); });
 }
 
 ReportStructureWindow* MainFrameStructure::Active()
@@ -155,18 +156,13 @@ bool MainFrameStructure::SelectionVisibleInEditor()
 void MainFrameStructure::PopupStructMenu(bool visibleChecked, float x, float y)
 {
     m_frame.mnuMain()->Item(QStringLiteral("STRUCT|VISIBLEINEDITOR")).SetChecked(visibleChecked);
-    StructureControl* tree = m_frame.stcControls();
+    StructureControl* tree = m_frame.sidePanel()->stcControls();
     const QWidget* shown = tree->tvwStruct(tree->CurrentTreeIndex());
     const QPoint at = shown->mapToGlobal(QPoint(vb::twipsToPixels(x), vb::twipsToPixels(y)));
     m_frame.mnuMain()->Item(QStringLiteral("STRUCT")).PopupAt(tree, at);
 }
 
 // --- The main window ---
-
-StructureControl* frmMainFrame::stcControls() const
-{
-    return m_sidePanel->stcControls();
-}
 
 void frmMainFrame::ConnectStructureViews()
 {
@@ -175,7 +171,7 @@ void frmMainFrame::ConnectStructureViews()
     const auto source = [structure]() -> StructureWindow* { return structure->Active(); };
     m_ctlStruct->SetWindowSource(source);
     m_ctlStruct->SetPropertyModel(&m_properties);
-    StructureControl* tree = stcControls();
+    StructureControl* tree = m_sidePanel->stcControls();
     tree->SetWindowSource(source);
 
     StructureEvents& events = structure->Events();
@@ -206,14 +202,4 @@ void frmMainFrame::ConnectStructureViews()
     connect(tree, &StructureControl::MouseDown, this,
             [&events](int& button, int& shift, float& x, float& y) { events.TreeMouseDown(button, shift, x, y); });
     connect(tree, &StructureControl::MouseMove, this, [this](int&, int&, float&, float&) { m_sidePanel->ResetPointer(); });
-}
-
-void frmMainFrame::SetStructureSelection(QObject* selection)
-{
-    m_ctlStruct->SetSelection(selection);
-}
-
-void frmMainFrame::ShowStructureTree(const QString& key)
-{
-    stcControls()->Show(nullptr, nullptr, false, 0, key);
 }

@@ -174,10 +174,10 @@ void frmMainFrame::CreateToolbars()
         toolbox->Buttons().Item(QStringLiteral("CONTROLTYPE_%1").arg(i)).SetHelpContextID(toolboxHelpIds[i]);
     addButtons(toolbox, arrangeButtons);
 
-    prepare(tlbGroups(), 0, 0);
-    addButtons(tlbGroups(), groupButtons);
-    prepare(tlbObjects(), 0, 0);
-    addButtons(tlbObjects(), objectButtons);
+    prepare(m_sidePanel->tlbGroups(), 0, 0);
+    addButtons(m_sidePanel->tlbGroups(), groupButtons);
+    prepare(m_sidePanel->tlbObjects(), 0, 0);
+    addButtons(m_sidePanel->tlbObjects(), objectButtons);
 }
 
 bool frmMainFrame::ToolbarVisible(int index) const

@@ -12,6 +12,7 @@
 #include "editor/foundation/EditorLog.h"
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/foundation/UiTexts.h"
+#include "editor/sidepanel/SidePanel.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void frmMainFrame::m_oUpd_UpdateFound(const QString&)
     if (started)
         close(); // the close request asks to save; a Cancel keeps the editor
     else
-        ApplyPanelPages();
+        m_sidePanel->ApplyPanelPages();
 }
 
 void frmMainFrame::m_oUpd_Error(const QString& errormsg)

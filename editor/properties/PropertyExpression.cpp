@@ -2,6 +2,7 @@
 // belongs to, and the value of that property prepared for editing.
 
 #include "editor/properties/MainWindowInterface.h"
+#include "editor/session/EditorSession.h"
 #include "editor/properties/PropertyVariant.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/properties/TablProperties.h"
@@ -107,7 +108,7 @@ void TablProperties::LoadExpressionEditor()
     }
 
     if (load)
-        main->ShowExpression(controlName + QStringLiteral(" (") + caption + QStringLiteral(")|=") + value, true);
+        Q_EMIT m_session->ExpressionShown(controlName + QStringLiteral(" (") + caption + QStringLiteral(")|=") + value, true);
     else
-        main->ShowExpression(QString(), false);
+        Q_EMIT m_session->ExpressionShown(QString(), false);
 }

@@ -4,7 +4,7 @@
 #include "editor/properties/TablProperties.h"
 
 #include "common/utility/UtilityRegistry.h"
-#include "editor/properties/MainWindowInterface.h"
+#include "editor/session/EditorSession.h"
 #include "editor/foundation/EditorOptions.h"
 
 const QString& PropertyGridRow::Key() const
@@ -39,8 +39,7 @@ int TablProperties::GridRowOf(const QString& lowerName) const
 
 void TablProperties::FillPropertyGrid()
 {
-    if (MainWindowInterface* main = mainWindow())
-        main->ShowProperties(*this);
+    Q_EMIT m_session->PropertiesShown();
 }
 
 QString TablProperties::ExpandedCategories(const QString& currentType)

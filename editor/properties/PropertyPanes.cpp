@@ -11,7 +11,7 @@
 #include "common/engine/ReportSection.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
-#include "editor/properties/MainWindowInterface.h"
+#include "editor/session/EditorSession.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/shell/RuntimeErrorBox.h"
@@ -43,9 +43,6 @@ void TablProperties::FillGroupList(int SectionIndex)
 {
     if (m_session->BatchOpening())
         return;
-    MainWindowInterface* main = mainWindow();
-    if (!main)
-        return;
     ReportDocument* document = activeDocument();
     QList<GroupLevel> levels;
     try {
@@ -55,7 +52,7 @@ void TablProperties::FillGroupList(int SectionIndex)
         Globals::ShowRuntimeError(error, QStringLiteral("TablProperties.FillGroupList"));
     }
     try {
-        main->ShowGroupLevels(levels);
+        Q_EMIT m_session->GroupLevelsShown(levels);
     } catch (const vb::Error& error) {
         Globals::ShowRuntimeError(error, QStringLiteral("TablProperties.FillGroupList"));
     }
@@ -67,7 +64,7 @@ void TablProperties::FillGroupList(int SectionIndex)
             key = QString();
         else if (engine::isGroupSection(SectionIndex))
             key = QStringLiteral("G%1").arg(engine::groupHeaderOf(SectionIndex));
-        main->ShowGroupSelection(key, document != nullptr);
+        Q_EMIT m_session->GroupSelectionShown(key, document != nullptr);
     } catch (...) {
         // The selection and the buttons are a convenience.
         vb::ResumeNext(QStringLiteral("TablProperties.FillGroupList")).handleCaught();
@@ -78,6 +75,5 @@ void TablProperties::RefreshFieldListPane()
 {
     if (m_session->BatchOpening())
         return;
-    if (MainWindowInterface* main = mainWindow())
-        main->ShowFieldList(activeEditor());
+    Q_EMIT m_session->FieldListShown(activeEditor());
 }

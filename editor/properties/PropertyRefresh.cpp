@@ -107,8 +107,8 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             if (bOnlyProps)
                 return;
             RefreshFieldListPane();
-            if (!activeEditor() && main)
-                main->ApplyPanelPages();
+            if (!activeEditor())
+                Q_EMIT m_session->PanelPagesOutdated();
         });
         step([&] {
             ReportDocument* document = activeDocument();
@@ -119,46 +119,37 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             else
                 CurrentSection = qint16(document->SelectedBand());
         });
-        const int pages = main ? main->GetPanelPages(0) : 0;
+        const int pages = m_session->PanelPages();
         step([&] {
             if (pageOpen(pages, PanelGroupsPage) && !bOnlyProps)
                 FillGroupList(CurrentSection);
         });
-        step([&] {
-            if (main)
-                main->SetPropertyGridBusy(true);
-        });
+        step([&] { Q_EMIT m_session->PropertiesBusy(true); });
         // What the build saw of the selection serves the structure selector.
         SelectionSeen seen;
         step([&] { BuildSet(seen); });
         step([&] { ReadProperties(); });
         step([&] { FillPropertyGrid(); });
         step([&] {
-            if (!main)
-                return;
             if (pageOpen(pages, PanelProgramPage))
-                main->SetStructureSelection(nullptr);
+                Q_EMIT m_session->StructureSelectionShown(nullptr);
             else if (ReportWindowInterface* editor = activeEditor())
-                main->SetStructureSelection(structureSelection(
+                Q_EMIT m_session->StructureSelectionShown(structureSelection(
                     *editor, seen.Document == &editor->Document() && seen.Count ? *seen.Count
                                                                                : qint16(editor->Document().Selection().Count())));
         });
         step([&] {
-            if (main && pageOpen(pages, PanelStructurePage))
-                main->ShowStructureTree(structureKey(activeEditor()));
+            if (pageOpen(pages, PanelStructurePage))
+                Q_EMIT m_session->StructureTreeShown(structureKey(activeEditor()));
         });
 
         // The grid is never left busy, whatever failed above.
-        if (main)
-            main->SetPropertyGridBusy(false);
+        Q_EMIT m_session->PropertiesBusy(false);
         if (stop)
             return;
         // A failure in these last steps starts the cycle over too, so the
         // command state and the current row are not left behind.
-        step([&] {
-            if (main)
-                main->ShowColorStrip();
-        });
+        step([&] { Q_EMIT m_session->ColorStripShown(); });
         step([&] {
             if (main)
                 main->ShowSelectionStatus();
@@ -173,13 +164,10 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
 
 void TablProperties::SelectCurrentProp()
 {
-    if (MainWindowInterface* main = mainWindow())
-        main->ShowCurrentProperty(*this);
+    Q_EMIT m_session->CurrentPropertyShown(false);
 }
 
 void TablProperties::FocusCurrentProp()
 {
-    SelectCurrentProp();
-    if (MainWindowInterface* main = mainWindow())
-        main->FocusPropertyGrid();
+    Q_EMIT m_session->CurrentPropertyShown(true);
 }

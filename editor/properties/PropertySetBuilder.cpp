@@ -1,6 +1,6 @@
 // Building the property set for the current selection from the catalogue.
 
-#include "editor/properties/MainWindowInterface.h"
+#include "editor/session/EditorSession.h"
 #include "editor/catalog/PropertyCatalog.h"
 #include "editor/document/ReportDocument.h"
 #include "common/engine/ReportControl.h"
@@ -61,13 +61,9 @@ void TablProperties::BuildSet(SelectionSeen& seen)
     const vb::ResumeNext goOn(QStringLiteral("Properties.CheckProperties"));
     int pages = 0;
     goOn([&] { Clear(); });
+    goOn([&] { Q_EMIT m_session->PropertySetBuilding(); });
     goOn([&] {
-        if (MainWindowInterface* main = mainWindow())
-            main->EnablePropertyGrid();
-    });
-    goOn([&] {
-        if (MainWindowInterface* main = mainWindow())
-            pages = main->GetPanelPages(0);
+        pages = m_session->PanelPages();
         if (pages & PanelProgramPage) {
             SelectionCount = 0;
             CurrentSection = -1;
@@ -81,8 +77,8 @@ void TablProperties::BuildSet(SelectionSeen& seen)
         }
     });
     goOn([&] {
-        if (MainWindowInterface* main = mainWindow(); main && (pages & PanelGroupsPage))
-            main->UpdateGroupMoveButtons();
+        if (pages & PanelGroupsPage)
+            Q_EMIT m_session->GroupMoveButtonsOutdated();
     });
     m_currentType.clear();
     QStringList entries;

@@ -122,8 +122,7 @@ void CompareSelectedControls(TablProperty& record, const SelectedControlValues& 
 
 bool TablProperties::ProgramPageOpen() const
 {
-    MainWindowInterface* main = mainWindow();
-    return main && (main->GetPanelPages(0) & PanelProgramPage);
+    return (m_session->PanelPages() & PanelProgramPage) != 0;
 }
 
 QVariant TablProperties::ReadRoute(const TablProperty& record)

@@ -169,6 +169,11 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
         goOn([&] { m_editor->SetEnabled(false); });
 }
 
+void ExpressionEditorLink::ListenTo(EditorSession& session)
+{
+    connect(&session, &EditorSession::ExpressionShown, this, &ExpressionEditorLink::ShowExpression);
+}
+
 void ExpressionEditorLink::ShowExpression(const QString& text, bool enabled)
 {
     if (!m_editor)

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "common/expredit/ExpressionEditor.h"
+class EditorSession;
 class QWidget;
 class ReportWindowInterface;
 class TablProperties;
@@ -67,6 +68,8 @@ public:
     void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit);
     // The property model's text with its heading "Name (Caption)|=".
     void ShowExpression(const QString& text, bool enabled);
+    // The editor shows what the model hands it through the session.
+    void ListenTo(EditorSession& session);
     bool ExpressionEditorOpen() const { return m_open; }
     void SetExpressionEditorOpen(bool open) { m_open = open; }
 

@@ -11,6 +11,7 @@
 #include "common/controls/zcXPButton.h"
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityValues.h"
+#include "common/utility/UtilityWindows.h"
 #include "common/engine/ReportXml.h"
 #include "common/vb/Colors.h"
 #include "common/vb/ResumeNext.h"
@@ -43,6 +44,22 @@ PropertyGridView::PropertyGridView(FlexGrid& grid, ColorControl& strip, TablProp
 }
 
 PropertyGridView::~PropertyGridView() = default;
+
+void PropertyGridView::ListenTo(EditorSession& session)
+{
+    connect(&session, &EditorSession::PropertySetBuilding, this, [this] {
+        if (QWidget* frame = m_grid.parentWidget())
+            frame->setEnabled(true);
+    });
+    connect(&session, &EditorSession::PropertiesBusy, this, &PropertyGridView::SetPropertyGridBusy);
+    connect(&session, &EditorSession::PropertiesShown, this, [this] { FillPropertyGrid(m_model); });
+    connect(&session, &EditorSession::CurrentPropertyShown, this, [this](bool focus) {
+        SelectCurrentProp(m_model);
+        if (focus)
+            UtilityGlobal::SetFocusTo(&m_grid);
+    });
+    connect(&session, &EditorSession::ColorStripShown, this, &PropertyGridView::ShowColorStrip);
+}
 
 void PropertyGridView::createEditors()
 {

@@ -6,8 +6,8 @@
 // current row of the current property, its layout, and the busy flag that
 // keeps the grid's handlers quiet while all this happens; the grid's mouse
 // and key handlers, the in-place editors laid over the value cell, and the
-// colour drop-down. The main window holds one over its grid, answers the
-// property model's requests with it and forwards the members it names.
+// colour drop-down. The main window holds one over its grid; the grid
+// follows what the property model shows by listening to the session.
 //
 // The implementation is split by concern: PropertyGridView.cpp (set-up,
 // layout, categories, cell entry, current row), PropertyGridFill.cpp,
@@ -29,6 +29,7 @@
 #include <QStringList>
 
 class ColorCombo;
+class EditorSession;
 class ColorControl;
 class ColorInput;
 class FlexGrid;
@@ -58,6 +59,11 @@ public:
     PropertyGridView& operator=(const PropertyGridView&) = delete;
 
     FlexGrid& Grid() const { return m_grid; }
+    // The grid follows what the model shows through the session: its frame
+    // takes input at each build of the set, it is busy while the model
+    // rebuilds, it shows the model's set, its current row and the colour
+    // squares, and takes the keyboard when asked.
+    void ListenTo(EditorSession& session);
     ColorControl& Strip() const { return m_strip; }
 
     // Columns, alignment and widths, once at start-up.

@@ -5,6 +5,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/session/EditorSession.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
@@ -175,6 +176,32 @@ void SidePanel::SetReportWindowActive(std::function<bool()> query)
     m_reportWindowActive = std::move(query);
 }
 
+SidePanel::~SidePanel()
+{
+    if (m_session)
+        m_session->SetPanelPages(0);
+}
+
+void SidePanel::ListenTo(EditorSession& session)
+{
+    m_session = &session;
+    session.SetPanelPages(m_panelPages);
+    connect(&session, &EditorSession::PanelPagesOutdated, this, &SidePanel::ApplyPanelPages);
+    connect(&session, &EditorSession::GroupLevelsShown, this, &SidePanel::ShowGroupLevels);
+    connect(&session, &EditorSession::GroupSelectionShown, this, &SidePanel::ShowGroupSelection);
+    connect(&session, &EditorSession::GroupMoveButtonsOutdated, this, &SidePanel::UpdateGroupMoveButtons);
+    connect(&session, &EditorSession::FieldListShown, this, &SidePanel::ShowFieldList);
+    connect(&session, &EditorSession::StructureTreeShown, this,
+            [this](const QString& key) { m_stcControls->Show(nullptr, nullptr, false, 0, key); });
+}
+
+void SidePanel::storePanelPages(int pages)
+{
+    m_panelPages = pages;
+    if (m_session)
+        m_session->SetPanelPages(pages);
+}
+
 int SidePanel::GetPanelPages(int) const
 {
     return m_panelPages;
@@ -186,7 +213,7 @@ void SidePanel::SetPanelPages(int pages, bool& add, bool& force, bool& replace)
         const int merged = PanelPages::Merge(m_panelPages, pages, add, replace);
         if (!force && merged == m_panelPages)
             return;
-        m_panelPages = merged;
+        storePanelPages(merged);
         ApplyPanelPages();
         if (m_panelPages == merged)
             UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER,
@@ -210,7 +237,7 @@ void SidePanel::ApplyPanelPages()
         ~Release() { flag = false; }
     } release{m_applyingPanelPages};
     const bool reportActive = m_reportWindowActive && m_reportWindowActive();
-    m_panelPages = PanelPages::Effective(m_panelPages, reportActive);
+    storePanelPages(PanelPages::Effective(m_panelPages, reportActive));
 
     if (m_panelLayout != 0) {
         if (m_showPanel)

@@ -6,10 +6,11 @@
 
 #include "common/vb/Units.h"
 #include "editor/interaction/ObjectLibrary.h"
-#include "editor/properties/GroupLevel.h"
+#include "editor/session/GroupLevel.h"
 #include "editor/sidepanel/PanelGeometry.h"
 
 #include <QList>
+#include <QPointer>
 #include <QFrame>
 #include <QWidget>
 
@@ -40,6 +41,7 @@ class SidePanel : public QWidget {
     Q_OBJECT
 public:
     explicit SidePanel(QWidget* parent = nullptr);
+    ~SidePanel() override;
     QSize sizeHint() const override { return QSize(4400 / vb::TwipsPerPixel, 400); }
     QSize minimumSizeHint() const override { return QSize(40, 40); }
 
@@ -50,6 +52,12 @@ public:
     void SetPropertyModel(TablProperties* model) { m_properties = model; }
     // The session whose active window the object library page adds from.
     void SetSession(EditorSession* session);
+    // The panel keeps the session's open pages (EditorSession::PanelPages)
+    // from now on, 0 again when it goes, and follows what the property model
+    // shows through the session: its pages applied again without a report
+    // window, the groups page's levels, selection and move buttons, the
+    // field list and the structure tree.
+    void ListenTo(EditorSession& session);
 
     int GetPanelPages(int unused = 0) const;
     // Merges (PanelPages::Merge), applies and saves the pages; nothing when
@@ -182,6 +190,8 @@ protected:
 private:
     enum class Drag { None, Splitter, Edge };
     void applyGeometry(const PanelGeometry::Result& geometry);
+    // The open pages, told to the session listened to.
+    void storePanelPages(int pages);
     void endDrag();
     void selectTab(QTabBar* strip, int groupBits);
     void tabClicked(QTabBar* strip, int index);
@@ -190,6 +200,7 @@ private:
     TablProperties* m_properties = nullptr;
     GroupPageHost* m_groupHost = nullptr;
     int m_panelPages = 0;
+    QPointer<EditorSession> m_session;
     bool m_applyingPanelPages = false;
     int m_panelLayout = 3;
     int m_panelSplit = 0;

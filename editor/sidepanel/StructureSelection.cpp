@@ -9,6 +9,7 @@
 #include "common/vb/Variant.h"
 #include "editor/design/DesignTimer.h"
 #include "editor/design/TablControl.h"
+#include "editor/session/EditorSession.h"
 #include "editor/catalog/PropertyCatalog.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/properties/TablProperties.h"
@@ -149,6 +150,11 @@ void StructureSelection::SetText(const QString& text)
 QPixmap StructureSelection::Picture() const
 {
     return m_imgIcon->pixmap();
+}
+
+void StructureSelection::ListenTo(EditorSession& session)
+{
+    connect(&session, &EditorSession::StructureSelectionShown, this, &StructureSelection::SetSelection);
 }
 
 void StructureSelection::SetSelection(QObject* object)

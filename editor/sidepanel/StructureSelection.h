@@ -17,6 +17,7 @@
 #include <memory>
 
 class DesignTimer;
+class EditorSession;
 class QLabel;
 class QLineEdit;
 class StructureControl;
@@ -34,6 +35,9 @@ public:
     void SetWindowSource(std::function<StructureWindow*()> source);
     // The property model whose grid takes the focus after Enter.
     void SetPropertyModel(TablProperties* model) { m_properties = model; }
+    // The selector shows the object the property model hands it through
+    // the session (SetSelection).
+    void ListenTo(EditorSession& session);
     // The 100 ms guard against opening again right after closing.
     void SetJustClosedTimer(std::unique_ptr<DesignTimer> timer);
     DesignTimer& timJustClosed() const { return *m_timJustClosed; }

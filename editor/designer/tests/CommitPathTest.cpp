@@ -23,7 +23,8 @@ namespace {
 
 // A main window whose side panel shows the properties page.
 struct PropertiesPageOpen : proptest::FakeMainWindow {
-    PropertiesPageOpen() { pages = PanelPropertiesPage; }
+    PropertiesPageOpen() { TheEditorSession().SetPanelPages(PanelPropertiesPage); }
+    ~PropertiesPageOpen() override { TheEditorSession().SetPanelPages(0); }
 };
 
 struct CommitPath {

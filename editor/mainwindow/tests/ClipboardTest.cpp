@@ -21,6 +21,8 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/sidepanel/StructureControl.h"
+#include "editor/propertygrid/PropertyGridView.h"
+#include "editor/sidepanel/SidePanel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -292,7 +294,7 @@ TEST_F(ClipboardTest, PasteWithNoBandKeepsTheSelection)
     bool add = true, force = false, replace = false;
     m_main->SetPanelPages(32, add, force, replace);
     settle();
-    StructureControl* structure = m_main->stcControls();
+    StructureControl* structure = m_main->sidePanel()->stcControls();
     TreeView* tree = structure->tvwStruct(structure->CurrentTreeIndex());
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::blue);
@@ -329,7 +331,7 @@ TEST_F(ClipboardTest, PasteWithNoBandKeepsTheSelection)
             QApplication::processEvents();
             EXPECT_EQ(count(*m_editor), before);
             EXPECT_EQ(selected(*m_editor), QList<int>{index});
-            EXPECT_EQ(m_main->stcControls()->CurrentKey(), name);
+            EXPECT_EQ(m_main->sidePanel()->stcControls()->CurrentKey(), name);
         }
     }
 }
@@ -570,7 +572,7 @@ TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
         m_main->PropertyModel().RefreshProperties(false, -1);
         QApplication::setActiveWindow(m_main.get());
         ASSERT_TRUE(clickGridValue(QStringLiteral("FORECOLOR")));
-        ColorInput* input = m_main->cliProperty();
+        ColorInput* input = m_main->PropertyGrid()->cliProperty();
         ASSERT_TRUE(input->isVisible());
         QTest::mouseClick(input->Edit(), Qt::LeftButton);
         ASSERT_TRUE(input->Edit()->hasFocus());

@@ -20,6 +20,7 @@
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -162,12 +163,12 @@ TEST_F(DesignSessionTest, TheReadOutFollowsEveryChangeOfTheSelection)
     const int top = gridRowOf(QStringLiteral("TOP"));
     ASSERT_GE(top, 0);
     grid->SetRow(top);
-    m_main->ShowPropertyEditor(true, true);
+    m_main->PropertyGrid()->ShowPropertyEditor(true, true);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(m_main->txtProperty()->isVisible());
-    m_main->txtProperty()->selectAll();
-    QTest::keyClicks(m_main->txtProperty(), QStringLiteral("1"));
-    QTest::keyClick(m_main->txtProperty(), Qt::Key_Return);
+    ASSERT_TRUE(m_main->PropertyGrid()->txtProperty()->isVisible());
+    m_main->PropertyGrid()->txtProperty()->selectAll();
+    QTest::keyClicks(m_main->PropertyGrid()->txtProperty(), QStringLiteral("1"));
+    QTest::keyClick(m_main->PropertyGrid()->txtProperty(), Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_NE(shownPlace(name), beforeGrid);
     EXPECT_EQ(m_main->labShowPos()->text(), shownPlace(name)) << "grid edit";
@@ -232,8 +233,8 @@ TEST_F(DesignSessionTest, AClickOnTheDesignSurfaceTakesTheKeyboard)
              settle();
              if (!clickGridValue(QStringLiteral("TAG")))
                  return nullptr;
-             QTest::keyClicks(m_main->txtProperty(), QStringLiteral("x"));
-             return m_main->txtProperty();
+             QTest::keyClicks(m_main->PropertyGrid()->txtProperty(), QStringLiteral("x"));
+             return m_main->PropertyGrid()->txtProperty();
          }},
         {"after a click on the side panel",
          [&]() -> QWidget* {

@@ -14,6 +14,7 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/sidepanel/StructureControl.h"
+#include "editor/sidepanel/SidePanel.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -57,7 +58,7 @@ protected:
     // The structure page's tree that shows now.
     TreeView* tree() const
     {
-        StructureControl* control = m_main->stcControls();
+        StructureControl* control = m_main->sidePanel()->stcControls();
         return control->tvwStruct(control->CurrentTreeIndex());
     }
     QPoint inBand(frmReportEditor& editor, int band, QPoint at) const

@@ -41,6 +41,7 @@
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureControl.h"
 #include "common/controls/TreeView.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -234,8 +235,8 @@ TEST_F(DesignWindowUseTest, AYesNoRowRefusesTextThatNamesNoEntry)
             EXPECT_EQ(told[0].args.value(0).toString(),
                       UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoListEntry")),
                                                 QStringList{Globals::TypedTextForMessage(QStringLiteral("abc"))}));
-            m_main->SetPropertyEditDirty(false);
-            m_main->HidePropertyEditors(true);
+            m_main->PropertyGrid()->SetPropertyEditDirty(false);
+            m_main->PropertyGrid()->HidePropertyEditors(true);
             QApplication::processEvents();
             EXPECT_EQ(gridValue(QLatin1String(row)), shownBefore);
         }
@@ -375,7 +376,7 @@ TEST_F(DesignWindowUseTest, ALibraryObjectLandsAsPressedWithItsSizeInCentimetres
     }
     // A width typed into the grid is centimetres.
     ASSERT_TRUE(clickGridValue(QStringLiteral("WIDTH")));
-    QLineEdit* box = m_main->txtProperty();
+    QLineEdit* box = m_main->PropertyGrid()->txtProperty();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QStringLiteral("7"));
     QTest::keyClick(box, Qt::Key_Return);
@@ -493,7 +494,7 @@ TEST_F(DesignWindowUseTest, TheSidePanelKeepsItsPagesInASmallWindow)
 {
     showPages(8);
     // The split a 1080-pixel screen gives by default.
-    m_main->SetPanelSplit(7600);
+    m_main->sidePanel()->SetPanelSplit(7600);
     for (const QSize size : {QSize(1200, 1100), QSize(800, 600), QSize(640, 480)}) {
         SCOPED_TRACE(size.width());
         m_main->resize(size);
@@ -510,7 +511,7 @@ TEST_F(DesignWindowUseTest, TheSidePanelKeepsItsPagesInASmallWindow)
             EXPECT_LE(shown.bottom(), panel->height());
         }
     }
-    EXPECT_EQ(m_main->PanelSplit(), 7600) << "the user's split returns with a larger window";
+    EXPECT_EQ(m_main->sidePanel()->PanelSplit(), 7600) << "the user's split returns with a larger window";
 }
 
 // A new report's bands have names: the structure views list them.
@@ -597,11 +598,11 @@ TEST_F(DesignWindowUseTest, EveryRowRefusesABadValueAloudOrStoresIt)
                     continue;
                 QWidget* editor = QApplication::focusWidget();
                 const bool takesText = editor && editor->isVisible()
-                                       && (editor == m_main->txtProperty() || m_main->cboProperty()->isAncestorOf(editor)
-                                           || editor == m_main->cboProperty() || m_main->cliProperty()->isAncestorOf(editor)
-                                           || editor == m_main->cliProperty());
+                                       && (editor == m_main->PropertyGrid()->txtProperty() || m_main->PropertyGrid()->cboProperty()->isAncestorOf(editor)
+                                           || editor == m_main->PropertyGrid()->cboProperty() || m_main->PropertyGrid()->cliProperty()->isAncestorOf(editor)
+                                           || editor == m_main->PropertyGrid()->cliProperty());
                 if (!takesText) {
-                    m_main->HidePropertyEditors(false);
+                    m_main->PropertyGrid()->HidePropertyEditors(false);
                     continue;
                 }
                 ++rowsTried;
@@ -634,7 +635,7 @@ TEST_F(DesignWindowUseTest, EveryRowRefusesABadValueAloudOrStoresIt)
                 }
                 if (QApplication::focusWidget() == editor && editor->isVisible())
                     QTest::keyClick(editor, Qt::Key_Escape);
-                m_main->HidePropertyEditors(false);
+                m_main->PropertyGrid()->HidePropertyEditors(false);
                 QCoreApplication::processEvents();
                 while (undo.CurrentGroup() > group || (undo.CurrentGroup() == group && undo.RecordCount(group) != records)) {
                     const int before = undo.CurrentGroup();
@@ -681,7 +682,7 @@ TEST_F(DesignWindowUseTest, ARefusedFontSizeIsToldInEveryPlaceItIsTyped)
             << m_dialogs.calls[0].args.value(0).toString().toStdString();
         EXPECT_EQ(box->GetProperty(QStringLiteral("FontSize")), before);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        m_main->HidePropertyEditors(false);
+        m_main->PropertyGrid()->HidePropertyEditors(false);
         // The toolbar's box says the same.
         m_dialogs.calls.clear();
         QLineEdit* size = m_main->cboFontSize()->lineEdit();
@@ -753,7 +754,7 @@ TEST_F(DesignWindowUseTest, ARefusalIsToldOnce)
             EXPECT_EQ(m_dialogs.calls.size(), 1u) << m_dialogs.calls.back().args.value(0).toString().toStdString();
             EXPECT_EQ(box->GetProperty(QLatin1String(row.property)), before);
             EXPECT_FALSE(m_main->InPlaceEditorShown());
-            m_main->HidePropertyEditors(false);
+            m_main->PropertyGrid()->HidePropertyEditors(false);
         }
     }
     EXPECT_EQ(errorBoxes(), QStringList());
@@ -814,7 +815,7 @@ TEST_F(DesignWindowUseTest, AChoiceInAListRowIsOneUndoStep)
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, other);
         QTest::keyClick(editor, Qt::Key_Return);
-        m_main->HidePropertyEditors(false);
+        m_main->PropertyGrid()->HidePropertyEditors(false);
         settle();
         EXPECT_EQ(gridValue(QLatin1String(c.row)), other);
         EXPECT_EQ(undo.CurrentGroup(), group + 1) << "one step";
@@ -859,7 +860,7 @@ TEST_F(DesignWindowUseTest, AWholeFontSizeIsTakenInEveryPlaceItIsTyped)
                 QTest::keyClicks(editor, QLatin1String(c.typed));
                 QTest::keyClick(editor, Qt::Key_Return);
                 QCoreApplication::processEvents();
-                m_main->HidePropertyEditors(false);
+                m_main->PropertyGrid()->HidePropertyEditors(false);
                 EXPECT_TRUE(m_dialogs.calls.empty())
                     << (m_dialogs.calls.empty() ? std::string() : m_dialogs.calls[0].args.value(0).toString().toStdString());
                 EXPECT_DOUBLE_EQ(vb::CDbl(box->GetProperty(QStringLiteral("FontSize"))), c.size);
@@ -918,7 +919,7 @@ TEST_F(DesignWindowUseTest, BoldIsOneFactForTheButtonTheGridThePageAndUndo)
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, typed);
         QTest::keyClick(editor, Qt::Key_Return);
-        m_main->HidePropertyEditors(false);
+        m_main->PropertyGrid()->HidePropertyEditors(false);
         settle();
         EXPECT_EQ(printsBold(), typed == QLatin1String("Ja"));
         EXPECT_EQ(m_editor->TablCtl(label)->Font().bold(), printsBold());
@@ -945,7 +946,7 @@ TEST_F(DesignWindowUseTest, BoldIsOneFactForTheButtonTheGridThePageAndUndo)
     QTest::keyClick(weight, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(weight, QStringLiteral("Normal"));
     QTest::keyClick(weight, Qt::Key_Return);
-    m_main->HidePropertyEditors(false);
+    m_main->PropertyGrid()->HidePropertyEditors(false);
     settle();
     EXPECT_FALSE(printsBold());
     EXPECT_FALSE(m_editor->TablCtl(label)->Font().bold());
@@ -1027,14 +1028,14 @@ TEST_F(DesignWindowUseTest, ShiftIsUpAfterADialogTookItsRelease)
     // click into the grid and each key typed there tell it is up.
     ASSERT_TRUE(clickGridValue(QStringLiteral("WIDTH")));
     EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift)) << "after a click without Shift";
-    QLineEdit* box = m_main->txtProperty();
+    QLineEdit* box = m_main->PropertyGrid()->txtProperty();
     ASSERT_TRUE(box->hasFocus());
     QTest::keyPress(box, Qt::Key_Shift);
     EXPECT_TRUE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift));
     // The release of Shift goes to a window the application never hears of.
     QTest::keyClick(box, Qt::Key_5);
     EXPECT_FALSE(UtilityGlobal::IsKeyDown(UtilityGlobal::vkShift)) << "after a key typed without Shift";
-    m_main->HidePropertyEditors(false);
+    m_main->PropertyGrid()->HidePropertyEditors(false);
 }
 
 // A click on the design window or on the structure tree while a grid
@@ -1048,7 +1049,7 @@ TEST_F(DesignWindowUseTest, AClickOnTheDesignWindowEndsTheGridEditAndTakesTheKey
     const int item = indexOf(*m_editor, QStringLiteral("Artikel"));
     ASSERT_GT(title, 0);
     ASSERT_GT(item, 0);
-    StructureControl* structure = m_main->stcControls();
+    StructureControl* structure = m_main->sidePanel()->stcControls();
     const auto inReport = [this](QWidget* focus) { return focus && (focus == m_editor || m_editor->isAncestorOf(focus)); };
     const struct {
         const char* what;
@@ -1117,9 +1118,9 @@ TEST_F(DesignWindowUseTest, AClickOnTheDesignWindowEndsTheGridEditAndTakesTheKey
             settle();
             QWidget* focus = QApplication::focusWidget();
             EXPECT_TRUE(way.keyboardThere(focus)) << (focus ? focus->objectName().toStdString() : "no focus");
-            EXPECT_FALSE(m_main->txtProperty()->isVisible());
-            EXPECT_FALSE(m_main->cboProperty()->isVisible());
-            EXPECT_FALSE(m_main->cliProperty()->isVisible());
+            EXPECT_FALSE(m_main->PropertyGrid()->txtProperty()->isVisible());
+            EXPECT_FALSE(m_main->PropertyGrid()->cboProperty()->isVisible());
+            EXPECT_FALSE(m_main->PropertyGrid()->cliProperty()->isVisible());
             EXPECT_EQ(values(edit.property).join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString())
                 << "the edit went to what it was editing, and there alone";
             EXPECT_EQ(m_dialogs.calls.size() - shown, edit.refused ? 1u : 0u) << "a refusal is told once";
@@ -1158,7 +1159,7 @@ TEST_F(DesignWindowUseTest, EscShowsEachControlItsStoredTextAgain)
             clickControl(indices[i], i == 0 ? Qt::NoModifier : Qt::ShiftModifier);
         ASSERT_EQ(m_editor->SelCount(), qint16(indices.size()));
         ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
-        QLineEdit* box = m_main->txtProperty();
+        QLineEdit* box = m_main->PropertyGrid()->txtProperty();
         ASSERT_TRUE(box->hasFocus());
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QStringLiteral("Anz"));

@@ -27,11 +27,12 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/SidePanelDrag.h"
-#include "editor/properties/MainWindowInterface.h"
+#include "editor/session/EditorSession.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureControl.h"
 #include "editor/sidepanel/StructureSelection.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -109,7 +110,7 @@ protected:
     void typeIntoGrid(const QString& name, const QString& text)
     {
         ASSERT_TRUE(clickGridValue(name));
-        QLineEdit* box = m_main->txtProperty();
+        QLineEdit* box = m_main->PropertyGrid()->txtProperty();
         ASSERT_TRUE(box->isVisible());
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, text);
@@ -167,8 +168,8 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         EXPECT_EQ(stored(), QString());
         typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("city"));
         ASSERT_TRUE(clickGridValue(QStringLiteral("VALUESOURCE")));
-        QTest::keyClick(m_main->txtProperty(), Qt::Key_Escape);
-        m_main->cmdDialog()->click();
+        QTest::keyClick(m_main->PropertyGrid()->txtProperty(), Qt::Key_Escape);
+        m_main->PropertyGrid()->cmdDialog()->click();
         QCoreApplication::processEvents();
         ExpressionEditor* expressions = m_main->oExprEdit();
         ASSERT_TRUE(expressions && expressions->dialog());

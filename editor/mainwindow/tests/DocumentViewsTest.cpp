@@ -14,6 +14,7 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QLineEdit>
 
@@ -161,7 +162,7 @@ TEST_F(DocumentViewsTest, UndoAfterARemovedGroupLevelReachesTheLevelItWasMadeOn)
         const QString row = gridRowOf(QStringLiteral("GROUPVALUESOURCE")) >= 0 ? QStringLiteral("GROUPVALUESOURCE")
                                                                                : QStringLiteral("VALUESOURCE");
         ASSERT_TRUE(clickGridValue(row));
-        QLineEdit* box = m_main->txtProperty();
+        QLineEdit* box = m_main->PropertyGrid()->txtProperty();
         ASSERT_TRUE(box->isVisible());
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, field);

@@ -16,6 +16,7 @@
 #include "editor/resources/help/EditorHelp.h"
 #include "editor/shell/ContextHelp.h"
 #include "editor/shell/HelpViewer.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -344,9 +345,9 @@ TEST_F(HelpTest, F1OpensTheContextHelpOfTheDesignViewAndOfTheGrid)
         std::function<QWidget*()> editor;
     };
     const Row rows[] = {
-        {"LEFT", [this] { return static_cast<QWidget*>(m_main->txtProperty()); }},
-        {"FONTSIZE", [this] { return static_cast<QWidget*>(m_main->cboProperty()); }},
-        {"FORECOLOR", [this] { return static_cast<QWidget*>(m_main->cliProperty()); }},
+        {"LEFT", [this] { return static_cast<QWidget*>(m_main->PropertyGrid()->txtProperty()); }},
+        {"FONTSIZE", [this] { return static_cast<QWidget*>(m_main->PropertyGrid()->cboProperty()); }},
+        {"FORECOLOR", [this] { return static_cast<QWidget*>(m_main->PropertyGrid()->cliProperty()); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.property);

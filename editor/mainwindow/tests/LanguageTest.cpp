@@ -39,6 +39,7 @@
 #include "editor/sidepanel/StructureControl.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/catalog/PropertyCatalog.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -275,7 +276,7 @@ TEST_F(LanguageTest, TheStructureTreeNamesTheBandsInTheLanguageChosen)
         bool add = true, force = true, replace = false;
         m_main->SetPanelPages(32, add, force, replace);
         m_main->PropertyModel().RefreshProperties(false, -1);
-        StructureControl* structure = m_main->stcControls();
+        StructureControl* structure = m_main->sidePanel()->stcControls();
         TreeView* tree = structure->tvwStruct(structure->CurrentTreeIndex());
         QStringList names;
         int sections = 0;
@@ -347,9 +348,9 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
             {"the colour drop-down", [&] {
                  selectFirstOfType(*editor, 100);
                  m_main->flxProperties()->SetRow(gridRowOf(QStringLiteral("FORECOLOR")));
-                 m_main->ShowPropertyEditor(true, true);
+                 m_main->PropertyGrid()->ShowPropertyEditor(true, true);
                  QApplication::processEvents();
-                 emit m_main->cliProperty()->DropDownClick();
+                 emit m_main->PropertyGrid()->cliProperty()->DropDownClick();
                  QApplication::processEvents();
                  QStringList texts;
                  for (QWidget* top : QApplication::topLevelWidgets())
@@ -383,7 +384,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  const int row = gridRowOf(QStringLiteral("VALUESOURCE"));
                  EXPECT_GE(row, 0);
                  m_main->flxProperties()->SetRow(row);
-                 m_main->cmdDialog()->click();
+                 m_main->PropertyGrid()->cmdDialog()->click();
                  ExpressionEditor* expressions = m_main->oExprEdit();
                  if (!expressions)
                      return QStringList{QStringLiteral("no expression editor")};
@@ -507,7 +508,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                  bool add = true, force = false, replace = false;
                  m_main->SetPanelPages(32, add, force, replace);
                  QApplication::processEvents();
-                 StructureControl* control = m_main->stcControls();
+                 StructureControl* control = m_main->sidePanel()->stcControls();
                  TreeView* tree = control->tvwStruct(control->CurrentTreeIndex());
                  QStringList texts;
                  for (const char* key : {"REPORT", "LAYOUT", "ENTWURF", "S25"}) {

@@ -13,6 +13,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportXml.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -149,7 +150,7 @@ TEST_F(LongValuesTest, AValueOfMegabytesEditedInTheGridStaysWhole)
             m_editor->Document().SetControlProps(property, true, name, text);
             clickControl(indexOf(name));
             ASSERT_TRUE(clickGridValue(QString::fromLatin1(r.row)));
-            QLineEdit* box = m_main->txtProperty();
+            QLineEdit* box = m_main->PropertyGrid()->txtProperty();
             ASSERT_TRUE(box->isVisible());
             QTest::keyClick(box, Qt::Key_Home);
             QTest::keyClick(box, Qt::Key_Delete);

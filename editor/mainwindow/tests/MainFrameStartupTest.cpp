@@ -105,7 +105,7 @@ TEST_F(MainFrameStartupTest, PanelPagesGoThroughTheSidePanel)
     frmMainFrame main;
     bool add = true, force = false, replace = false;
     main.SetPanelPages(9, add, force, replace);
-    EXPECT_EQ(main.GetPanelPages(0), 9);
+    EXPECT_EQ(main.sidePanel()->GetPanelPages(0), 9);
     EXPECT_EQ(main.sidePanel()->fraProps(), main.fraProps()); // the grid's frame sits in the panel
     EXPECT_TRUE(main.shpProps());
 }
@@ -188,7 +188,7 @@ int menuItemCount(const std::vector<std::unique_ptr<MenuItem>>& items)
 std::string madeParts(frmMainFrame& main)
 {
     QStringList parts;
-    const QList<zcToolbar*> toolbars{main.tlbMain(0), main.tlbMain(1), main.tlbMain(2), main.tlbGroups(), main.tlbObjects()};
+    const QList<zcToolbar*> toolbars{main.tlbMain(0), main.tlbMain(1), main.tlbMain(2), main.sidePanel()->tlbGroups(), main.sidePanel()->tlbObjects()};
     for (zcToolbar* bar : toolbars) {
         QStringList keys;
         for (const auto& button : bar->Buttons())

@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, FirstStartWithAnEmptyRegistryGivesTheDefaults)
     EXPECT_EQ(main.PanelLayout(), 3);
     EXPECT_TRUE(main.sidePanel()->picTop()->isVisible());
     EXPECT_TRUE(main.sidePanel()->picBottom()->isVisible());
-    EXPECT_GT(main.PanelSplit(), 0);
+    EXPECT_GT(main.sidePanel()->PanelSplit(), 0);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(main.ToolbarVisible(i)) << i;
         EXPECT_TRUE(main.tlbMain(i)->isVisible()) << i;
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, StoredValuesShapeTheWindowAndReadBackAfterClose)
         EXPECT_EQ(main.PanelAlign(), 4);
         EXPECT_EQ(main.dockWidgetArea(main.picInfo()), Qt::RightDockWidgetArea);
         EXPECT_EQ(main.tlbMain(0)->Buttons().Item(QStringLiteral("TBALIGNRIGHT")).Value(), 1);
-        EXPECT_EQ(main.PanelSplit(), 3000);
+        EXPECT_EQ(main.sidePanel()->PanelSplit(), 3000);
         EXPECT_EQ(main.PanelLayout(), 1);
         EXPECT_FALSE(main.sidePanel()->picBottom()->isVisible());
         EXPECT_FALSE(main.ToolbarVisible(1));
@@ -579,12 +579,12 @@ TEST(MainWindowToolbars, ButtonsMatchTheirTables)
     EXPECT_EQ(main.tlbMain(2)->HelpContextID(), 30311);
     EXPECT_EQ(main.tlbMain(2)->WhatsThisHelpID(), 821);
 
-    expectButtons(main.tlbGroups(), {
+    expectButtons(main.sidePanel()->tlbGroups(), {
         {"MOVEUP", B, 4, false, true, 802, ""}, {"MOVEDOWN", B, 5, false, true, 809, ""},
         {"MOVE_SEP", S, 0, false, true, 0, ""}, {"ADD", B, 6, false, true, 811, ""},
         {"REMOVE", B, 7, false, true, 812, ""},
     }, "tlbGroups");
-    expectButtons(main.tlbObjects(), {
+    expectButtons(main.sidePanel()->tlbObjects(), {
         {"ADDGRP", B, 3, false, true, 0, ""}, {"SEP1", S, 0, false, true, 0, ""},
         {"ADD", B, 0, false, false, 0, ""}, {"DEL", B, 1, false, false, 0, ""},
         {"SEP3", S, 0, false, true, 0, ""}, {"SAVE", B, 2, false, false, 0, ""},

@@ -20,6 +20,7 @@
 #include "editor/interaction/SidePanelDrag.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/StructureControl.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -129,12 +130,12 @@ protected:
         const int row = gridRowOf(property);
         ASSERT_GE(row, 0) << property.toStdString();
         grid->SetRow(row);
-        m_main->ShowPropertyEditor(true, true);
+        m_main->PropertyGrid()->ShowPropertyEditor(true, true);
         QApplication::processEvents();
-        ASSERT_TRUE(m_main->txtProperty()->isVisible());
-        m_main->txtProperty()->selectAll();
-        QTest::keyClicks(m_main->txtProperty(), text);
-        QTest::keyClick(m_main->txtProperty(), Qt::Key_Return);
+        ASSERT_TRUE(m_main->PropertyGrid()->txtProperty()->isVisible());
+        m_main->PropertyGrid()->txtProperty()->selectAll();
+        QTest::keyClicks(m_main->PropertyGrid()->txtProperty(), text);
+        QTest::keyClick(m_main->PropertyGrid()->txtProperty(), Qt::Key_Return);
         QApplication::processEvents();
     }
     static QString cm(double twips) { return QLocale().toString(vb::twipsToCentimetres(twips), 'f', 2); }

@@ -1,8 +1,9 @@
 // The running main window as the program wires it: the update check of
 // the update library, the application's hook that checks when the option
 // is switched on, the design surfaces' forwarded drops and the help
-// tracking on the pointer's moves, and the guard that keeps an error of an
-// event handler from ending the program.
+// tracking on the pointer's moves, the guard that keeps an error of an
+// event handler from ending the program, and the views that follow the
+// property model through the session.
 
 #include "common/controls/FlexGrid.h"
 #include "common/controls/zcToolbar.h"
@@ -12,10 +13,19 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/app/EditorProgram.h"
+#include "editor/design/TablControl.h"
 #include "editor/designer/ReportEditorHost.h"
+#include "editor/designer/frmReportEditor.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/UpdateCheck.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/propertygrid/PropertyGridView.h"
+#include "editor/session/EditorSession.h"
+#include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/StructureControl.h"
+#include "editor/sidepanel/StructureSelection.h"
 #include "editor/foundation/EditorLog.h"
 #include "editor/shell/RuntimeErrorBox.h"
 
@@ -162,6 +172,73 @@ TEST_F(ProgramWiringTest, TheMainWindowIsServedByTheApplicationOfItsSession)
     ASSERT_EQ(m_main->ReportHost()->ReportWindows().size(), 1);
     EXPECT_EQ(m_main->ReportHost()->Options().GridColor, 0x123456);
     EXPECT_EQ(m_app->ReportWindows().size(), 1);
+}
+
+// The grid, the side panel, the structure selector and the expression
+// editor of the session's main window follow what the property model shows
+// through the session; the views of a second main window do not, and its
+// pages are not the session's.
+TEST_F(ProgramWiringTest, TheMainWindowsViewsFollowThePropertyModelThroughTheSession)
+{
+    frmMainFrame second;
+    ASSERT_EQ(MainFrame(), static_cast<MainWindowInterface*>(m_main.get()));
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    TheEditorSession().SetBatchOpening(false);
+    bool add = false, force = true, replace = true;
+    m_main->SetPanelPages(PanelPropertiesPage | PanelStructurePage, add, force, replace);
+    EXPECT_EQ(TheEditorSession().PanelPages(), m_main->sidePanel()->GetPanelPages());
+    EXPECT_TRUE(TheEditorSession().PanelPages() & PanelStructurePage);
+    const int pages = TheEditorSession().PanelPages();
+    second.SetPanelPages(PanelProgramPage, add, force, replace);
+    EXPECT_EQ(TheEditorSession().PanelPages(), pages);
+
+    const QString name = editor->TablCtl(firstControlOfType(*editor, 109))->Tag();
+    editor->Tools().Selection().SelectControlByName(name);
+    second.flxProperties()->SetRows(0);
+    m_main->fraProps()->setEnabled(false);
+    TheProperties().StoreExpressionProperty(QStringLiteral("left"));
+    TheProperties().RefreshProperties(false, -1);
+
+    // The grid shows the control's set, its current row is the property of
+    // the expression editor, and it is enabled and no longer busy.
+    FlexGrid* grid = m_main->flxProperties();
+    const int leftRow = TheProperties().GridRowOf(QStringLiteral("left"));
+    ASSERT_GT(leftRow, 0);
+    EXPECT_EQ(grid->Rows(), int(TheProperties().GridRows().size()));
+    EXPECT_EQ(grid->Row(), leftRow);
+    QStringList shownValues;
+    for (int row = 0; row < grid->Rows(); ++row)
+        shownValues << grid->TextMatrix(row, 3);
+    EXPECT_TRUE(shownValues.contains(name));
+    EXPECT_TRUE(m_main->fraProps()->isEnabled());
+    EXPECT_FALSE(m_main->PropertyGrid()->PropertyGridBusy());
+    // The selector and the tree show the control.
+    EXPECT_EQ(m_main->ctlStruct()->CurrentKey(), name);
+    EXPECT_EQ(m_main->sidePanel()->stcControls()->CurrentKey(), name);
+    // The second window's views heard nothing.
+    EXPECT_EQ(second.flxProperties()->Rows(), 0);
+    EXPECT_NE(second.ctlStruct()->CurrentKey(), name);
+
+    // Asked for the keyboard, the grid of the session's main window takes it.
+    QApplication::setActiveWindow(m_main.get());
+    TheProperties().FocusCurrentProp();
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+}
+
+// The side panel's pages are the session's while its main window lives.
+TEST(MainWindowPages, TheSessionsPagesGoWithTheMainWindow)
+{
+    MainWindowInterface* before = MainFrame();
+    SetMainFrame(nullptr);
+    {
+        frmMainFrame main;
+        bool add = false, force = true, replace = true;
+        main.SetPanelPages(PanelPropertiesPage, add, force, replace);
+        EXPECT_EQ(TheEditorSession().PanelPages(), main.sidePanel()->GetPanelPages());
+    }
+    EXPECT_EQ(TheEditorSession().PanelPages(), 0);
+    SetMainFrame(before);
 }
 
 } // namespace

@@ -45,6 +45,7 @@
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/propertygrid/ExpressionEditorLink.h"
 
 #include <QFile>
 #include <QLabel>
@@ -118,7 +119,7 @@ protected:
     void openExpressionEditorOn(const QString& row)
     {
         ASSERT_TRUE(clickGridValue(row));
-        QWidget* dots = m_main->cmdDialog();
+        QWidget* dots = m_main->PropertyGrid()->cmdDialog();
         ASSERT_TRUE(dots->isVisible());
         press(dots);
         ASSERT_TRUE(m_main->oExprEdit()->dialog()->isVisible());
@@ -188,7 +189,7 @@ TEST_F(PropertyGridTest, AnUnchangedValueSourceComesBackFromTheExpressionEditorA
         ASSERT_TRUE(exprEdit->dialog()->applyButton()->isEnabled());
         press(exprEdit->dialog()->applyButton());
         // The grid's row editor, left for another row, writes nothing either.
-        m_main->HidePropertyEditors(true);
+        m_main->PropertyGrid()->HidePropertyEditors(true);
         settle();
 
         EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString(), QLatin1String(c.written));
@@ -243,7 +244,7 @@ TEST_F(PropertyGridTest, AnAppliedExpressionIsStoredAsOne)
         QTest::keyClicks(exprEdit->dialog()->plainEditor(), QLatin1String(c.typed));
         ASSERT_TRUE(exprEdit->dialog()->applyButton()->isEnabled());
         press(exprEdit->dialog()->applyButton());
-        m_main->HidePropertyEditors(true);
+        m_main->PropertyGrid()->HidePropertyEditors(true);
         settle();
         EXPECT_EQ(sum->GetProperty(QLatin1String(c.property)).toString(), QLatin1String(c.written));
         press(exprEdit->dialog()->closeButton());
@@ -339,7 +340,7 @@ TEST_F(PropertyGridTest, WhatTheCheckSaysIsWhatThePagePrints)
             press(exprEdit->dialog()->checkButton());
             const QString status = exprEdit->dialog()->statusLabel()->text();
             press(exprEdit->dialog()->applyButton());
-            m_main->HidePropertyEditors(true);
+            m_main->PropertyGrid()->HidePropertyEditors(true);
             settle();
             press(exprEdit->dialog()->closeButton());
             EXPECT_EQ(box->GetProperty(QStringLiteral("ValueSource")).toString().toStdString(), c.stored);
@@ -379,7 +380,7 @@ TEST_F(PropertyGridTest, TheGridShowsReportBandAndControl)
     FlexGrid* grid = m_main->flxProperties();
     ASSERT_GT(grid->Rows(), 10);
     EXPECT_GE(rowOf(QStringLiteral("RECORDSOURCE")), 0);
-    EXPECT_FALSE(m_main->PropertyGridBusy());
+    EXPECT_FALSE(m_main->PropertyGrid()->PropertyGridBusy());
 
     m_editor->Tools().Selection().SelectSectionBand(false, 12);
     TheProperties().RefreshProperties(false, -1);
@@ -494,10 +495,10 @@ TEST_F(PropertyGridTest, ClickingAValueCellAgainKeepsTheNamesInView)
 
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell());
     QApplication::processEvents();
-    ASSERT_TRUE(m_main->txtProperty()->isVisible());
-    m_main->txtProperty()->selectAll();
-    QTest::keyClicks(m_main->txtProperty(), QStringLiteral("2"));
-    QTest::keyClick(m_main->txtProperty(), Qt::Key_Return);
+    ASSERT_TRUE(m_main->PropertyGrid()->txtProperty()->isVisible());
+    m_main->PropertyGrid()->txtProperty()->selectAll();
+    QTest::keyClicks(m_main->PropertyGrid()->txtProperty(), QStringLiteral("2"));
+    QTest::keyClick(m_main->PropertyGrid()->txtProperty(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(m_editor->Document().Report()->GetProperty(QStringLiteral("RepeatCount")).toInt(), 2);
     EXPECT_EQ(grid->LeftCol(), 0);
@@ -598,8 +599,8 @@ TEST_F(PropertyGridTest, TheFormatListHoldsEveryFormat)
     const int format = rowOf(QStringLiteral("FORMAT"));
     ASSERT_GE(format, 0);
     m_main->flxProperties()->SetRow(format);
-    m_main->ShowPropertyEditor(true, false);
-    zcCombo* combo = m_main->cboProperty();
+    m_main->PropertyGrid()->ShowPropertyEditor(true, false);
+    zcCombo* combo = m_main->PropertyGrid()->cboProperty();
     ASSERT_TRUE(combo->isVisible());
     // The formats' values are format texts, not numbers: the list goes on
     // past "#,##0.00" to the date and time formats, in two columns.
@@ -608,7 +609,7 @@ TEST_F(PropertyGridTest, TheFormatListHoldsEveryFormat)
     EXPECT_EQ(combo->List(2), QStringLiteral("Standard"));
     EXPECT_EQ(combo->List(10), QStringLiteral("Datum und Zeit"));
     EXPECT_EQ(combo->List(10, 1), QStringLiteral("31.12.2026 17:45"));
-    m_main->HidePropertyEditors(false);
+    m_main->PropertyGrid()->HidePropertyEditors(false);
 }
 
 TEST_F(PropertyGridTest, TheExpressionEditorShowsTheCurrentExpression)
@@ -684,34 +685,34 @@ TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
     // The caption's editor lies over its cell; typing shows on the design
     // control at once; Enter writes it.
     grid->SetRow(rowOf(QStringLiteral("CAPTION")));
-    m_main->ShowPropertyEditor(true, true);
+    m_main->PropertyGrid()->ShowPropertyEditor(true, true);
     QApplication::processEvents();
-    ASSERT_TRUE(m_main->txtProperty()->isVisible());
-    EXPECT_EQ(m_main->txtProperty()->parentWidget(), m_main->fraProps());
-    QTest::keyClicks(m_main->txtProperty(), QStringLiteral("Live"));
+    ASSERT_TRUE(m_main->PropertyGrid()->txtProperty()->isVisible());
+    EXPECT_EQ(m_main->PropertyGrid()->txtProperty()->parentWidget(), m_main->fraProps());
+    QTest::keyClicks(m_main->PropertyGrid()->txtProperty(), QStringLiteral("Live"));
     EXPECT_EQ(m_editor->TablCtl(label)->Text(), QStringLiteral("Live"));
-    QTest::keyClick(m_main->txtProperty(), Qt::Key_Return);
+    QTest::keyClick(m_main->PropertyGrid()->txtProperty(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(control->GetProperty(QStringLiteral("Caption")).toString(), QStringLiteral("Live"));
-    EXPECT_FALSE(m_main->txtProperty()->isVisible());
+    EXPECT_FALSE(m_main->PropertyGrid()->txtProperty()->isVisible());
 
     // A list row opens the combo filled from its value list.
     const int style = rowOf(QStringLiteral("BACKSTYLE"));
     ASSERT_GE(style, 0);
     {
         grid->SetRow(style);
-        m_main->ShowPropertyEditor(true, true);
+        m_main->PropertyGrid()->ShowPropertyEditor(true, true);
         QApplication::processEvents();
-        EXPECT_TRUE(m_main->cboProperty()->isVisible());
-        EXPECT_GT(m_main->cboProperty()->ListCount(), 1);
+        EXPECT_TRUE(m_main->PropertyGrid()->cboProperty()->isVisible());
+        EXPECT_GT(m_main->PropertyGrid()->cboProperty()->ListCount(), 1);
         // Its open list keeps it open: the list took the keyboard, the
         // combo did not lose the focus.
-        m_main->cboProperty()->showPopup();
+        m_main->PropertyGrid()->cboProperty()->showPopup();
         QApplication::processEvents();
-        QWidget* list = m_main->cboProperty()->view()->window();
-        EXPECT_TRUE(m_main->cboProperty()->isVisible());
+        QWidget* list = m_main->PropertyGrid()->cboProperty()->view()->window();
+        EXPECT_TRUE(m_main->PropertyGrid()->cboProperty()->isVisible());
         EXPECT_TRUE(list->isVisible());
-        EXPECT_EQ(m_main->cboProperty()->view()->model()->rowCount(), m_main->cboProperty()->ListCount());
+        EXPECT_EQ(m_main->PropertyGrid()->cboProperty()->view()->model()->rowCount(), m_main->PropertyGrid()->cboProperty()->ListCount());
         if (!folder.isEmpty()) {
             // The list is a window of its own: drawn into the panel's picture
             // where it shows on the screen.
@@ -721,32 +722,32 @@ TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
             painter.end();
             sheet.save(folder + QStringLiteral("/combo.png"));
         }
-        m_main->cboProperty()->hidePopup();
-        EXPECT_TRUE(m_main->cboProperty()->isVisible());
-        m_main->HidePropertyEditors(true);
+        m_main->PropertyGrid()->cboProperty()->hidePopup();
+        EXPECT_TRUE(m_main->PropertyGrid()->cboProperty()->isVisible());
+        m_main->PropertyGrid()->HidePropertyEditors(true);
     }
 
     // A colour row: the colour input and the floating list under it.
     const int fore = rowOf(QStringLiteral("FORECOLOR"));
     ASSERT_GE(fore, 0);
     grid->SetRow(fore);
-    m_main->ShowPropertyEditor(true, true);
+    m_main->PropertyGrid()->ShowPropertyEditor(true, true);
     QApplication::processEvents();
-    ASSERT_TRUE(m_main->cliProperty()->isVisible());
-    emit m_main->cliProperty()->DropDownClick();
+    ASSERT_TRUE(m_main->PropertyGrid()->cliProperty()->isVisible());
+    emit m_main->PropertyGrid()->cliProperty()->DropDownClick();
     QApplication::processEvents();
     ColorCombo* list = m_main->ccbColProp();
     ASSERT_TRUE(list->IsDroppedDown());
     EXPECT_TRUE(list->isWindow());
     EXPECT_TRUE(list->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(m_main->PropertyGridBusy());
+    EXPECT_TRUE(m_main->PropertyGrid()->PropertyGridBusy());
     picture("colour_input");
     if (!folder.isEmpty())
         list->grab().save(folder + QStringLiteral("/colour_list.png"));
     list->Choose(0x00FF00);
     QApplication::processEvents();
     EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("ForeColor"))), 0x00FF00);
-    EXPECT_FALSE(m_main->PropertyGridBusy());
+    EXPECT_FALSE(m_main->PropertyGrid()->PropertyGridBusy());
 
     // The toolbar's back colour button drops the list under itself; a
     // back colour makes the transparent label opaque.
@@ -758,7 +759,7 @@ TEST_F(PropertyGridTest, TheGridEditsInPlaceInTheRunningWindow)
     list->Choose(0x0000FF);
     EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("BackColor"))), 0x0000FF);
     EXPECT_EQ(vb::CLng(control->GetProperty(QStringLiteral("BackStyle"))), 1);
-    EXPECT_FALSE(m_main->PropertyGridBusy());
+    EXPECT_FALSE(m_main->PropertyGrid()->PropertyGridBusy());
 }
 
 // A report that comes forward while the colour list is open for another
@@ -795,10 +796,10 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
     FlexGrid* grid = m_main->flxProperties();
     const auto dropForLabel = [&] {
         grid->SetRow(rowOf(QStringLiteral("FORECOLOR")));
-        m_main->ShowPropertyEditor(true, true);
+        m_main->PropertyGrid()->ShowPropertyEditor(true, true);
         QApplication::processEvents();
-        ASSERT_TRUE(m_main->cliProperty()->isVisible());
-        emit m_main->cliProperty()->DropDownClick();
+        ASSERT_TRUE(m_main->PropertyGrid()->cliProperty()->isVisible());
+        emit m_main->PropertyGrid()->cliProperty()->DropDownClick();
         QApplication::processEvents();
         ASSERT_TRUE(list->IsDroppedDown());
     };
@@ -810,8 +811,8 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
     ASSERT_EQ(m_main->ActiveReportEditor(), second);
     EXPECT_FALSE(list->IsDroppedDown());
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(m_main->PropertyGridBusy());
-    EXPECT_FALSE(m_main->cliProperty()->isVisible());
+    EXPECT_FALSE(m_main->PropertyGrid()->PropertyGridBusy());
+    EXPECT_FALSE(m_main->PropertyGrid()->cliProperty()->isVisible());
     // A choice, then the fore colours and undo steps of both reports.
     const auto choose = [&](qint32 labelAfter, bool labelUndoes) {
         list->Choose(chosen);
@@ -820,7 +821,7 @@ TEST_F(PropertyGridTest, TheColourListClosesWhenAnotherReportComesForward)
         EXPECT_EQ(vb::CLng(otherControl->GetProperty(QStringLiteral("ForeColor"))), otherBefore);
         EXPECT_FALSE(second->Document().CanUndo());
         EXPECT_EQ(m_editor->Document().CanUndo(), labelUndoes);
-        EXPECT_FALSE(m_main->PropertyGridBusy());
+        EXPECT_FALSE(m_main->PropertyGrid()->PropertyGridBusy());
     };
     choose(before, false);
 
@@ -876,7 +877,7 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
         dialog->cmdOK()->click();
     });
     driver.start();
-    m_main->cmdDialog()->click();
+    m_main->PropertyGrid()->cmdDialog()->click();
     driver.stop();
     ASSERT_TRUE(opened);
     EXPECT_GT(mainFields, 0);
@@ -896,11 +897,11 @@ TEST_F(PropertyGridTest, TheDialogButtonOpensTheDialogsOfTheRunningWindow)
     ASSERT_EQ(TheProperties().CurrentType(), QStringLiteral("Control109"));
     ASSERT_GE(rowOf(QStringLiteral("VALUESOURCE")), 0) << grid->Rows();
     grid->SetRow(rowOf(QStringLiteral("VALUESOURCE")));
-    m_main->cmdDialog()->click();
+    m_main->PropertyGrid()->cmdDialog()->click();
     ExpressionEditor* exprEdit = m_main->oExprEdit();
     ASSERT_TRUE(exprEdit);
     EXPECT_TRUE(m_main->ExpressionEditorShown());
-    EXPECT_TRUE(m_main->ExpressionEditorOpen());
+    EXPECT_TRUE(m_main->ExpressionLink()->ExpressionEditorOpen());
     EXPECT_FALSE(exprEdit->GetProperty(QStringLiteral("Fields")).toStringList().isEmpty());
     exprEdit->dialog()->plainEditor()->setPlainText(QStringLiteral("=1+2"));
     emit exprEdit->dialog()->checkRequested();
@@ -962,7 +963,7 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
             const QString shownBefore = m_main->flxProperties()->TextMatrix(row, 3);
 
             ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
-            QLineEdit* box = m_main->txtProperty();
+            QLineEdit* box = m_main->PropertyGrid()->txtProperty();
             ASSERT_TRUE(box->isVisible());
             ASSERT_TRUE(box->hasFocus());
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -1000,10 +1001,10 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
                 EXPECT_FALSE(box->isVisible());
                 // Opened again, the row's editor holds the old value.
                 ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
-                EXPECT_EQ(m_main->txtProperty()->text(), shownBefore);
+                EXPECT_EQ(m_main->PropertyGrid()->txtProperty()->text(), shownBefore);
             }
-            m_main->SetPropertyEditDirty(false);
-            m_main->HidePropertyEditors(true);
+            m_main->PropertyGrid()->SetPropertyEditDirty(false);
+            m_main->PropertyGrid()->HidePropertyEditors(true);
         }
     }
 }
@@ -1047,7 +1048,7 @@ TEST_F(PropertyGridTest, ADoubleClickOnAValueReachesTheGrid)
     const int styleBefore = control->GetProperty(QStringLiteral("BackStyle")).toInt();
     ASSERT_TRUE(doubleClickValue("BACKSTYLE"));
     EXPECT_NE(control->GetProperty(QStringLiteral("BackStyle")).toInt(), styleBefore);
-    EXPECT_FALSE(m_main->cboProperty()->isVisible());
+    EXPECT_FALSE(m_main->PropertyGrid()->cboProperty()->isVisible());
 
     // The caption opens the multi-line editor.
     ASSERT_TRUE(doubleClickValue("CAPTION"));
@@ -1061,9 +1062,9 @@ TEST_F(PropertyGridTest, ChoosingAnotherPanelTabClosesTheInPlaceEditor)
     int label = -1;
     ASSERT_TRUE(selectFirstLabel(label));
     m_main->flxProperties()->SetRow(rowOf(QStringLiteral("CAPTION")));
-    m_main->ShowPropertyEditor(true, true);
+    m_main->PropertyGrid()->ShowPropertyEditor(true, true);
     QApplication::processEvents();
-    ASSERT_TRUE(m_main->txtProperty()->isVisible());
+    ASSERT_TRUE(m_main->PropertyGrid()->txtProperty()->isVisible());
     QTabBar* strip = m_main->sidePanel()->tbsProps();
     int other = -1;
     for (int i = 0; i < strip->count() && other < 0; ++i)
@@ -1072,7 +1073,7 @@ TEST_F(PropertyGridTest, ChoosingAnotherPanelTabClosesTheInPlaceEditor)
     ASSERT_GE(other, 0);
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(other).center());
     QApplication::processEvents();
-    EXPECT_FALSE(m_main->txtProperty()->isVisible());
+    EXPECT_FALSE(m_main->PropertyGrid()->txtProperty()->isVisible());
 }
 
 // The sample's customer sub-report in the report footer, linked through the

@@ -23,6 +23,7 @@
 #include "editor/properties/TablProperties.h"
 #include "editor/shell/Start.h"
 #include "editor/foundation/UiTexts.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -358,9 +359,9 @@ TEST_F(ReportHostTest, OneSelectedControlNamesItselfInTheStatusBar)
 TEST_F(ReportHostTest, CommittingAPendingGridEditEndsIt)
 {
     for (const bool pending : {false, true}) {
-        m_main->SetPropertyEditDirty(pending);
+        m_main->PropertyGrid()->SetPropertyEditDirty(pending);
         m_main->ReportHost()->CommitPropertyEdit();
-        EXPECT_FALSE(m_main->PropertyEditDirty()) << pending;
+        EXPECT_FALSE(m_main->PropertyGrid()->PropertyEditDirty()) << pending;
     }
 }
 

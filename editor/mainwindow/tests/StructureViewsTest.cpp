@@ -42,7 +42,7 @@ protected:
     }
     TreeView* tree() const
     {
-        StructureControl* control = m_main->stcControls();
+        StructureControl* control = m_main->sidePanel()->stcControls();
         return control->tvwStruct(control->CurrentTreeIndex());
     }
     void clickNode(TreeView* view, const QString& key)
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(StructureViewsTest, TheDockedTreeSelectsInTheReportWindow)
 {
-    ASSERT_TRUE(m_main->stcControls()->isVisible());
+    ASSERT_TRUE(m_main->sidePanel()->stcControls()->isVisible());
     ASSERT_GT(tree()->Nodes().Count(), 4);
     EXPECT_EQ(m_main->ctlStruct()->Text(), tree()->Nodes().Find(QStringLiteral("REPORT"))->Text());
     picture(m_main.get(), "structure-page");
@@ -80,7 +80,7 @@ TEST_F(StructureViewsTest, TheDockedTreeSelectsInTheReportWindow)
     EXPECT_EQ(m_editor->SelCount(), 1);
     EXPECT_EQ(firstSelectedTag(), name);
     EXPECT_EQ(m_main->ctlStruct()->Text(), name);
-    EXPECT_EQ(m_main->stcControls()->CurrentKey(), name);
+    EXPECT_EQ(m_main->sidePanel()->stcControls()->CurrentKey(), name);
 
     // The detail band.
     clickNode(tree(), QStringLiteral("S12"));
@@ -146,7 +146,7 @@ TEST_F(StructureViewsTest, DraggedSplitSurvivesPaneSwitchesAndARestart)
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 32), handle->mapToGlobal(QPointF(2, 32)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &move);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(2, 32));
-    const int split = m_main->PanelSplit();
+    const int split = m_main->sidePanel()->PanelSplit();
     EXPECT_EQ(split, (before + 30) * 15);
     bool checked = false, cancel = false;
     QString tag;
@@ -167,7 +167,7 @@ TEST_F(StructureViewsTest, DraggedSplitSurvivesPaneSwitchesAndARestart)
     m_main = std::make_unique<frmMainFrame>();
     m_main->setAttribute(Qt::WA_DeleteOnClose, false);
     m_main->InitMainWindow();
-    EXPECT_EQ(m_main->PanelSplit(), split);
+    EXPECT_EQ(m_main->sidePanel()->PanelSplit(), split);
     EXPECT_EQ(m_main->PanelAlign(), 4);
 }
 

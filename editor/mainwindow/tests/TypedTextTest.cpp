@@ -20,6 +20,7 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
 #include "editor/sidepanel/StructureSelection.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -147,7 +148,7 @@ protected:
                 } else {
                     EXPECT_EQ(m_control->GetProperty(QStringLiteral("XMLStream")).toString(), xmlBefore);
                 }
-                m_main->HidePropertyEditors(false);
+                m_main->PropertyGrid()->HidePropertyEditors(false);
                 if (m_control->GetProperty(QLatin1String("XMLStream")).toString() != xmlBefore)
                     m_editor->Document().RunUndoAction(1);
             }
@@ -191,18 +192,18 @@ TEST_F(TypedTextTest, TheGridRowsTakeNoTextThatIsNoValue)
 {
     sweep({"number row", [this]() -> QWidget* {
                EXPECT_TRUE(clickGridValue(QStringLiteral("LEFT")));
-               return m_main->txtProperty()->isVisible() ? static_cast<QWidget*>(m_main->txtProperty()) : nullptr;
+               return m_main->PropertyGrid()->txtProperty()->isVisible() ? static_cast<QWidget*>(m_main->PropertyGrid()->txtProperty()) : nullptr;
            },
            "Left"});
     sweep({"font size row", [this]() -> QWidget* {
                EXPECT_TRUE(clickGridValue(QStringLiteral("FONTSIZE")));
-               zcCombo* box = m_main->cboProperty();
+               zcCombo* box = m_main->PropertyGrid()->cboProperty();
                return box->isVisible() ? box->lineEdit() : nullptr;
            },
            "FontSize", true});
     sweep({"colour row", [this]() -> QWidget* {
                EXPECT_TRUE(clickGridValue(QStringLiteral("FORECOLOR")));
-               ColorInput* box = m_main->cliProperty();
+               ColorInput* box = m_main->PropertyGrid()->cliProperty();
                return box->isVisible() ? static_cast<QWidget*>(box->Edit()) : nullptr;
            },
            "ForeColor", true});
@@ -232,7 +233,7 @@ TEST_F(TypedTextTest, ADecimalCommaIsTakenByRowsWithAndWithoutLimits)
         const QVariant old = m_control->GetProperty(QLatin1String(c.property));
         const size_t boxes = m_dialogs.calls.size();
         ASSERT_TRUE(clickGridValue(QLatin1String(c.row)));
-        QWidget* box = m_main->txtProperty();
+        QWidget* box = m_main->PropertyGrid()->txtProperty();
         ASSERT_TRUE(box->isVisible());
         typeOver(box, QLatin1String(c.text));
         leave(box, Leave::Tab);
@@ -247,7 +248,7 @@ TEST_F(TypedTextTest, ADecimalCommaIsTakenByRowsWithAndWithoutLimits)
             EXPECT_EQ(m_control->GetProperty(QLatin1String(c.property)), old);
             EXPECT_GT(m_dialogs.calls.size(), boxes);
         }
-        m_main->HidePropertyEditors(false);
+        m_main->PropertyGrid()->HidePropertyEditors(false);
     }
     QLocale::setDefault(before);
 }

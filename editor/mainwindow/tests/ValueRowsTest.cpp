@@ -20,7 +20,8 @@
 #include "common/vb/Variant.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/interaction/EditingRules.h"
-#include "editor/properties/MainWindowInterface.h"
+#include "editor/session/EditorSession.h"
+#include "editor/propertygrid/PropertyGridView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -73,7 +74,7 @@ protected:
     QString typeColour(const QString& row, const QString& text)
     {
         EXPECT_TRUE(clickGridValue(row)) << row.toStdString();
-        ColorInput* input = m_main->cliProperty();
+        ColorInput* input = m_main->PropertyGrid()->cliProperty();
         EXPECT_TRUE(input->isVisible()) << row.toStdString();
         if (!input->isVisible())
             return QStringLiteral("no editor");
@@ -101,7 +102,7 @@ protected:
     QString typeFontNameIntoGrid(const QString& text)
     {
         EXPECT_TRUE(clickGridValue(QStringLiteral("FONTNAME")));
-        zcCombo* combo = m_main->cboProperty();
+        zcCombo* combo = m_main->PropertyGrid()->cboProperty();
         EXPECT_TRUE(combo->isVisible());
         QLineEdit* box = combo->lineEdit();
         if (!box)
@@ -109,7 +110,7 @@ protected:
         const QString message = typeOver(box, text, Qt::Key_Return);
         if (combo->isVisible())
             QTest::keyClick(box, Qt::Key_Escape);
-        m_main->HidePropertyEditors(false);
+        m_main->PropertyGrid()->HidePropertyEditors(false);
         QApplication::processEvents();
         return message;
     }

@@ -376,7 +376,7 @@ TEST_F(CatalogDataTest, EverySelectionBuildsItsWholeList)
                                         : QStringLiteral("section_%1").arg(band);
         EXPECT_EQ(set.Count(), propertyCount(list)) << band;
     }
-    main.pages = PanelProgramPage;
+    TheEditorSession().SetPanelPages(PanelProgramPage);
     set.CheckProperties();
     EXPECT_EQ(set.Count(), EditorOptionCount);
 }

@@ -60,7 +60,7 @@ protected:
         LoadValueLists(QString::fromUtf8(Lists));
         ASSERT_TRUE(logDir.isValid());
         EditorLog::instance().SetFolder(logDir.path());
-        main.pages = PanelPropertiesPage;
+        TheEditorSession().SetPanelPages(PanelPropertiesPage);
 
         report = &editor.Report();
         FakeControl& c = editor.AddControl(109, QStringLiteral("Text1"), true);
@@ -383,6 +383,7 @@ TEST_F(CommitTest, TheEditReachesTheWindowOfTheSetsSession)
     FakeMainWindow otherMain;
     EditorSession session;
     session.SetMainWindow(&otherMain);
+    session.SetPanelPages(PanelPropertiesPage);
     session.SetActiveWindow(&other);
     const int askedBefore = editor.documentAsked;
     TablProperties own;

@@ -87,8 +87,6 @@ TEST_F(EditorSessionTest, PropertyModelReadsItsOwnSession)
     second.AddControl(109, QStringLiteral("Text1"), true).Set(QStringLiteral("WIDTH"), QVariant::fromValue<qint32>(1417));
     FakeMainWindow programMain;
     FakeMainWindow sessionMain;
-    programMain.pages = PanelPropertiesPage;
-    sessionMain.pages = PanelPropertiesPage;
     ScopedWindows program{&first, &programMain};
 
     TablProperties model;
@@ -97,6 +95,7 @@ TEST_F(EditorSessionTest, PropertyModelReadsItsOwnSession)
     EXPECT_DOUBLE_EQ(model.Properties(QStringLiteral("Width")).toDouble(), 2.0);
 
     session.SetMainWindow(&sessionMain);
+    session.SetPanelPages(PanelPropertiesPage);
     session.SetActiveWindow(&second);
     model.SetSession(session);
     model.RefreshProperties(false, -1);

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         LoadCatalog(QString::fromUtf8(Catalog));
-        main.pages = PanelPropertiesPage;
+        TheEditorSession().SetPanelPages(PanelPropertiesPage);
         main.exprEdit = &exprEdit;
         exprEdit.shown = true;
     }

@@ -161,7 +161,7 @@ TEST_F(PropertySetTest, ProgramPageWinsOverSelectedControls)
 {
     editor.AddControl(109, QStringLiteral("Text1"), true);
     set.CurrentSection = 4;
-    main.pages = PanelProgramPage | PanelObjectLibraryPage;
+    TheEditorSession().SetPanelPages(PanelProgramPage | PanelObjectLibraryPage);
     set.CheckProperties();
     EXPECT_EQ(set.CurrentType(), "Program");
     EXPECT_EQ(set.SelectionCount, 0);
@@ -171,7 +171,7 @@ TEST_F(PropertySetTest, ProgramPageWinsOverSelectedControls)
 
 TEST_F(PropertySetTest, RecordsFromTheCatalogue)
 {
-    main.pages = PanelProgramPage;
+    TheEditorSession().SetPanelPages(PanelProgramPage);
     set.CheckProperties();
     ASSERT_EQ(set.Count(), 2); // Dup2 dropped
     const TablProperty* size = set.Item(QStringLiteral("FONTSIZE"));
@@ -183,7 +183,7 @@ TEST_F(PropertySetTest, RecordsFromTheCatalogue)
     EXPECT_EQ(set.Item(QStringLiteral("same"))->Caption, ""); // the first one stays
     EXPECT_TRUE(LogText().contains(QStringLiteral("Properties.CheckProperties")));
 
-    main.pages = PanelPropertiesPage;
+    TheEditorSession().SetPanelPages(PanelPropertiesPage);
     set.CheckProperties();
     const TablProperty* ro = set.Item(QStringLiteral("RO"));
     EXPECT_TRUE(ro->ReadOnly);
@@ -199,7 +199,7 @@ TEST_F(PropertySetTest, RecordsFromTheCatalogue)
 
 TEST_F(PropertySetTest, NothingOpenGivesAnEmptySet)
 {
-    main.pages = PanelObjectLibraryPage;
+    TheEditorSession().SetPanelPages(PanelObjectLibraryPage);
     set.CheckProperties();
     EXPECT_EQ(set.CurrentType(), "");
     EXPECT_EQ(set.Count(), 0);
@@ -224,7 +224,7 @@ TEST_F(PropertySetTest, GroupMoveButtonsFollowOnlyWithTheGroupsPageOpen)
         int updates;
     } cases[] = {{PanelPropertiesPage | PanelGroupsPage, 1}, {PanelPropertiesPage, 0}, {PanelProgramPage | PanelGroupsPage, 1}};
     for (const auto& c : cases) {
-        main.pages = c.pages;
+        TheEditorSession().SetPanelPages(c.pages);
         main.groupMoveButtonUpdates = 0;
         set.CheckProperties();
         EXPECT_EQ(main.groupMoveButtonUpdates, c.updates) << c.pages;

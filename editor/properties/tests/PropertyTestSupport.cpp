@@ -2,6 +2,7 @@
 
 #include "editor/session/EditorSession.h"
 #include "editor/catalog/PropertyCatalog.h"
+#include "editor/properties/TablProperties.h"
 #include "editor/properties/TablProperty.h"
 #include "editor/foundation/UiTexts.h"
 
@@ -237,17 +238,57 @@ bool FakeReportWindow::NewGroupAskedFor()
     return followsARecord && after != before && doc.Undo().RecordCount(after) == 1;
 }
 
+FakeMainWindow::FakeMainWindow() : m_views(std::make_unique<QObject>())
+{
+    const EditorSession* session = &TheEditorSession();
+    QObject* views = m_views.get();
+    // Each fake view hears the session only while this is its main window.
+    const auto mine = [this] { return MainFrame() == this; };
+    using S = EditorSession;
+    QObject::connect(session, &S::PropertySetBuilding, views, [=, this] { if (mine()) EnablePropertyGrid(); });
+    QObject::connect(session, &S::PropertiesBusy, views, [=, this](bool busy) { if (mine()) SetPropertyGridBusy(busy); });
+    QObject::connect(session, &S::PropertiesShown, views, [=, this] { if (mine()) ShowProperties(TheProperties()); });
+    QObject::connect(session, &S::CurrentPropertyShown, views, [=, this](bool focus) {
+        if (!mine())
+            return;
+        ShowCurrentProperty(TheProperties());
+        if (focus)
+            FocusPropertyGrid();
+    });
+    QObject::connect(session, &S::ColorStripShown, views, [=, this] { if (mine()) ShowColorStrip(); });
+    QObject::connect(session, &S::PanelPagesOutdated, views, [=, this] { if (mine()) ApplyPanelPages(); });
+    QObject::connect(session, &S::GroupLevelsShown, views,
+                     [=, this](const QList<GroupLevel>& levels) { if (mine()) ShowGroupLevels(levels); });
+    QObject::connect(session, &S::GroupSelectionShown, views, [=, this](const std::optional<QString>& key, bool reportWindow) {
+        if (mine())
+            ShowGroupSelection(key, reportWindow);
+    });
+    QObject::connect(session, &S::GroupMoveButtonsOutdated, views, [=, this] { if (mine()) UpdateGroupMoveButtons(); });
+    QObject::connect(session, &S::FieldListShown, views,
+                     [=, this](ReportWindowInterface* window) { if (mine()) ShowFieldList(window); });
+    QObject::connect(session, &S::ExpressionShown, views,
+                     [=, this](const QString& text, bool enabled) { if (mine()) ShowExpression(text, enabled); });
+    QObject::connect(session, &S::StructureSelectionShown, views,
+                     [=, this](QObject* selection) { if (mine()) SetStructureSelection(selection); });
+    QObject::connect(session, &S::StructureTreeShown, views,
+                     [=, this](const QString& key) { if (mine()) ShowStructureTree(key); });
+}
+
+FakeMainWindow::~FakeMainWindow() = default;
+
 ScopedWindows::ScopedWindows(ReportWindowInterface* editor, MainWindowInterface* main)
-    : m_editor(TheEditorSession().ActiveWindow()), m_main(MainFrame())
+    : m_editor(TheEditorSession().ActiveWindow()), m_main(MainFrame()), m_pages(TheEditorSession().PanelPages())
 {
     SetActiveEditor(editor);
     SetMainFrame(main);
+    TheEditorSession().SetPanelPages(main ? PanelPropertiesPage : 0);
 }
 
 ScopedWindows::~ScopedWindows()
 {
     SetActiveEditor(m_editor);
     SetMainFrame(m_main);
+    TheEditorSession().SetPanelPages(m_pages);
 }
 
 void LoadCatalog(const QString& items)

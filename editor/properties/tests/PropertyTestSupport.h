@@ -3,6 +3,7 @@
 // small catalogues and value lists, shared by the property model's tests.
 
 #include "editor/properties/MainWindowInterface.h"
+#include "editor/session/EditorSession.h"
 #include "editor/session/ReportWindowInterface.h"
 #include "editor/document/tests/DocumentFixture.h"
 
@@ -12,8 +13,12 @@
 #include <QVariant>
 
 #include <deque>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
+
+class TablProperties;
 
 namespace proptest {
 
@@ -115,46 +120,59 @@ struct ExpressionEditorState {
     bool enabled = false;
 };
 
-// A main window without side-panel controls, grid or colour strip: what
-// the model would show there goes nowhere; the expression editor is the
-// state given, or none.
+// A main window without side-panel controls, grid or colour strip, and
+// fake views in their place: while it is the main window of the program's
+// session (TheEditorSession()), what the model has the views show through
+// the session reaches the members below, which record or ignore it; the
+// expression editor is the state given, or none.
 class FakeMainWindow : public MainWindowInterface {
 public:
-    int GetPanelPages(int) override { return pages; }
-    void ApplyPanelPages() override {}
+    FakeMainWindow();
+    virtual ~FakeMainWindow();
+    FakeMainWindow(const FakeMainWindow&) = delete;
+    FakeMainWindow& operator=(const FakeMainWindow&) = delete;
+
     ReportWindowInterface* ActiveFormReportWindow() override { return nullptr; }
-    void EnablePropertyGrid() override { propertyGridEnabled = true; }
-    void SetPropertyGridBusy(bool) override {}
-    void ShowProperties(const TablProperties&) override {}
-    void ShowCurrentProperty(TablProperties&) override {}
-    void FocusPropertyGrid() override {}
-    void ShowColorStrip() override {}
-    void ShowGroupLevels(const QList<GroupLevel>&) override {}
-    void ShowGroupSelection(const std::optional<QString>&, bool) override {}
-    void UpdateGroupMoveButtons() override { ++groupMoveButtonUpdates; }
-    void ShowFieldList(ReportWindowInterface*) override {}
     bool ExpressionEditorShown() override { return exprEdit && exprEdit->shown; }
-    void ShowExpression(const QString& text, bool enabled) override
+    void ShowSelectionStatus() override {}
+    void UpdateCommandState() override { ++commandStateUpdates; }
+
+    // The fake views, in the program's order: the property set shown (of
+    // the program's model), the grid, the side panel, the selector.
+    virtual void EnablePropertyGrid() { propertyGridEnabled = true; }
+    virtual void SetPropertyGridBusy(bool) {}
+    virtual void ShowProperties(const TablProperties&) {}
+    virtual void ShowCurrentProperty(TablProperties&) {}
+    virtual void FocusPropertyGrid() {}
+    virtual void ShowColorStrip() {}
+    virtual void ApplyPanelPages() {}
+    virtual void ShowGroupLevels(const QList<GroupLevel>&) {}
+    virtual void ShowGroupSelection(const std::optional<QString>&, bool) {}
+    virtual void UpdateGroupMoveButtons() { ++groupMoveButtonUpdates; }
+    virtual void ShowFieldList(ReportWindowInterface*) {}
+    virtual void ShowExpression(const QString& text, bool enabled)
     {
         if (!exprEdit)
             return;
         exprEdit->text = text;
         exprEdit->enabled = enabled;
     }
-    void SetStructureSelection(QObject*) override {}
-    void ShowStructureTree(const QString&) override {}
-    void ShowSelectionStatus() override {}
-    void UpdateCommandState() override { ++commandStateUpdates; }
+    virtual void SetStructureSelection(QObject*) {}
+    virtual void ShowStructureTree(const QString&) {}
 
-    int pages = PanelPropertiesPage;
     bool propertyGridEnabled = false;
     int groupMoveButtonUpdates = 0;
     int commandStateUpdates = 0;
     ExpressionEditorState* exprEdit = nullptr; // not owned
+
+private:
+    // The connections of the fake views.
+    std::unique_ptr<QObject> m_views;
 };
 
-// Installs the fakes as the active report window and the main window for
-// the life of the object.
+// Installs the fakes as the active report window and the main window of
+// the program's session for the life of the object; with a main window the
+// side panel shows the properties page (the session's PanelPages).
 class ScopedWindows {
 public:
     ScopedWindows(ReportWindowInterface* editor, MainWindowInterface* main);
@@ -163,6 +181,7 @@ public:
 private:
     ReportWindowInterface* m_editor;
     MainWindowInterface* m_main;
+    int m_pages;
 };
 
 // Loads a catalogue made of the items given (each an <item .../> text) into

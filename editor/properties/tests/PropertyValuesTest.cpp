@@ -42,7 +42,7 @@ protected:
         LoadCatalog(QString::fromUtf8(Catalog));
         LoadValueLists(QStringLiteral(R"(<item name="backstyle" text="Transparent" value="0"/>)"
                                       R"(<item name="backstyle" text="Opaque" value="1"/>)"));
-        main.pages = PanelPropertiesPage;
+        TheEditorSession().SetPanelPages(PanelPropertiesPage);
     }
     FakeControl& TextBox(const QString& tag, qint32 width, bool selected = true)
     {
@@ -329,7 +329,7 @@ TEST_F(PropertyValuesTest, BandRoute)
 TEST_F(PropertyValuesTest, ProgramRouteUsesTheOptions)
 {
     TextBox(QStringLiteral("Text1"), 1000);
-    main.pages = PanelProgramPage;
+    TheEditorSession().SetPanelPages(PanelProgramPage);
     TheApplication().SetOption(QStringLiteral("gridx"), 57);
     Refresh();
     EXPECT_EQ(set.CurrentType(), "Program");

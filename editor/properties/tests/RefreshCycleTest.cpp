@@ -145,7 +145,7 @@ TEST_F(RefreshCycleTest, NothingHappensWhileReportsAreOpenedInABatch)
 TEST_F(RefreshCycleTest, WithoutAReportWindowThePanelPagesRefreshOnce)
 {
     ScopedWindows windows(nullptr, &main);
-    main.pages = PanelPropertiesPage | PanelStructurePage;
+    TheEditorSession().SetPanelPages(PanelPropertiesPage | PanelStructurePage);
     TheProperties().RefreshProperties(false, 7);
     EXPECT_EQ(main.calls, (QStringList{"pages", "busy", "fill", "tree REPORT", "idle", "strip", "status", "commands", "current "}));
     EXPECT_EQ(TheProperties().CurrentSection, -1);
@@ -157,7 +157,7 @@ TEST_F(RefreshCycleTest, WithoutAReportWindowThePanelPagesRefreshOnce)
 TEST_F(RefreshCycleTest, OnlyPropsLeavesPagesAndGroupsAlone)
 {
     ScopedWindows windows(&editor, &main);
-    main.pages = PanelPropertiesPage | PanelGroupsPage;
+    TheEditorSession().SetPanelPages(PanelPropertiesPage | PanelGroupsPage);
     editor.SelectBand(12);
     TheProperties().RefreshProperties(true, -1);
     EXPECT_EQ(main.selectedGroup, QStringLiteral("untouched"));
@@ -172,7 +172,7 @@ TEST_F(RefreshCycleTest, OnlyPropsLeavesPagesAndGroupsAlone)
 TEST_F(RefreshCycleTest, StructureKeysFollowTheSelection)
 {
     ScopedWindows windows(&editor, &main);
-    main.pages = PanelPropertiesPage | PanelStructurePage;
+    TheEditorSession().SetPanelPages(PanelPropertiesPage | PanelStructurePage);
     TheProperties().RefreshProperties(true, -1);
     EXPECT_TRUE(main.calls.contains(QStringLiteral("tree REPORT")));
     main.calls.clear();
@@ -204,7 +204,7 @@ TEST_F(RefreshCycleTest, StructureKeysFollowTheSelection)
 TEST_F(RefreshCycleTest, TheStructureTreeShowsTheReferenceElseTheFirstShown)
 {
     ScopedWindows windows(&editor, &main);
-    main.pages = PanelPropertiesPage | PanelStructurePage;
+    TheEditorSession().SetPanelPages(PanelPropertiesPage | PanelStructurePage);
     for (const char* name : {"Text1", "Text2", "Text3"})
         editor.AddControl(109, QString::fromLatin1(name), false);
     for (const size_t i : {3, 2})

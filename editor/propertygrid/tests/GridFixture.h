@@ -100,7 +100,6 @@ public:
     QStringList typed;
 };
 
-class GridMainWindow;
 
 class GridFixture : public ::testing::Test {
 protected:
@@ -122,34 +121,10 @@ protected:
     ColorCombo* dropDown = nullptr;
     FakeGridHost host;
     proptest::FakeReportWindow editor;
-    std::unique_ptr<GridMainWindow> main;
+    std::unique_ptr<proptest::FakeMainWindow> main;
     std::unique_ptr<proptest::ScopedWindows> windows;
     TablProperties set;
     std::unique_ptr<PropertyGridView> view;
-};
-
-// Refills the grid view as the main window does.
-class GridMainWindow : public proptest::FakeMainWindow {
-public:
-    explicit GridMainWindow(std::unique_ptr<PropertyGridView>& view) : m_view(view) {}
-    void SetPropertyGridBusy(bool busy) override
-    {
-        if (m_view)
-            m_view->SetPropertyGridBusy(busy);
-    }
-    void ShowProperties(const TablProperties& set) override
-    {
-        if (m_view)
-            m_view->FillPropertyGrid(set);
-    }
-    void ShowCurrentProperty(TablProperties& set) override
-    {
-        if (m_view)
-            m_view->SelectCurrentProp(set);
-    }
-
-private:
-    std::unique_ptr<PropertyGridView>& m_view;
 };
 
 inline void GridFixture::SetUp()
@@ -157,7 +132,7 @@ inline void GridFixture::SetUp()
     proptest::LoadCatalog(QString::fromUtf8(Catalog));
     proptest::LoadValueLists(QString::fromUtf8(Lists));
     UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
-    main = std::make_unique<GridMainWindow>(view);
+    main = std::make_unique<proptest::FakeMainWindow>();
     windows = std::make_unique<proptest::ScopedWindows>(&editor, main.get());
     auto* layout = new QVBoxLayout(&frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -170,6 +145,8 @@ inline void GridFixture::SetUp()
     frame.resize(420, 300);
     view = std::make_unique<PropertyGridView>(*grid, *strip, set, host, *dropDown);
     view->InitPropertyGrid();
+    // The grid follows the model through the session, as the main window's does.
+    view->ListenTo(TheEditorSession());
     frame.show();
     QApplication::setActiveWindow(&frame);
     QApplication::processEvents();

@@ -1,12 +1,15 @@
 // The groups page and the field list page as the property model has them
 // show: the levels, the quiet selection, the toolbar's buttons, and the
-// field list that fills once per change of the report's fields.
+// field list that fills once per change of the report's fields; a panel
+// that listens to a session follows the property model through it.
 
 #include "editor/properties/tests/PropertyTestSupport.h"
 
 #include "common/controls/zcToolbar.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/session/EditorSession.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/sidepanel/tests/GroupPageTestSupport.h"
 
@@ -138,4 +141,45 @@ TEST(SidePanelLists, TheFieldListFillsOncePerChangeOfTheFields)
     panel.ShowFieldList(&window);
     EXPECT_EQ(list->property("Tag").toString(), QString());
     EXPECT_EQ(window.filled.size(), 1);
+}
+
+// A panel that listens to a session shows what the property model shows
+// through it: the levels and the selected level of the groups page, its move
+// buttons, the field list of the active window; its pages are the session's
+// while it lives.
+TEST(SidePanelLists, APanelListeningToASessionFollowsThePropertyModel)
+{
+    proptest::FakeReportWindow window;
+    engine::Report* report = &window.Report();
+    for (int level : {1, 2})
+        ASSERT_TRUE(report->AddGroup(level + 1, QStringLiteral("[f%1]").arg(level)));
+    EditorSession session;
+    session.SetActiveWindow(&window);
+    TablProperties model;
+    model.SetSession(session);
+    {
+        ListsFixture f;
+        bool add = false, force = true, replace = true;
+        f.panel.SetPanelPages(PanelPropertiesPage | PanelGroupsPage, add, force, replace);
+        EXPECT_EQ(session.PanelPages(), 0); // not listening yet
+        f.panel.ListenTo(session);
+        EXPECT_EQ(session.PanelPages(), f.panel.GetPanelPages());
+        f.panel.SetPanelPages(PanelPropertiesPage | PanelFieldListPage, add, force, replace);
+        EXPECT_EQ(session.PanelPages(), f.panel.GetPanelPages());
+
+        model.FillGroupList(3); // the header of the second level
+        QTreeWidget* list = f.panel.lvwGroups();
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("[f2]"));
+        EXPECT_EQ(f.selectedKey(), QStringLiteral("G3"));
+        EXPECT_TRUE(f.enabled("REMOVE"));
+        Q_EMIT session.GroupMoveButtonsOutdated();
+        EXPECT_TRUE(f.enabled("MOVEUP"));
+        EXPECT_FALSE(f.enabled("MOVEDOWN"));
+
+        f.panel.lvwFieldList()->setProperty("Tag", QStringLiteral("fields of another report"));
+        model.RefreshFieldListPane();
+        EXPECT_EQ(f.panel.lvwFieldList()->property("Tag").toString(), report->GetProperty(QStringLiteral("Fields")).toString());
+    }
+    EXPECT_EQ(session.PanelPages(), 0);
 }
