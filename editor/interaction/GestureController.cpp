@@ -95,11 +95,6 @@ Qt::CursorShape cursorShape(int pointer)
     }
 }
 
-qint32 whole(double value)
-{
-    return vb::CLng(value);
-}
-
 // Runs the steps of one press; the first failure is shown once at the end,
 // the others only logged, so a failing press never stacks error boxes.
 class PressSteps {

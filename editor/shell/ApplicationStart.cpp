@@ -43,11 +43,6 @@ QPointer<QWidget> g_mainWindowWidget;
 MainWindowStartup* g_mainWindow = nullptr;
 QPointer<frmSplash> g_splash;
 
-QString editorKey()
-{
-    return Globals::ProductRegistryKey(true);
-}
-
 // "5.0" < "10.0": the parts compare as numbers, a missing part as 0.
 bool versionBelow(const QString& version, const QString& reference)
 {
@@ -169,7 +164,7 @@ void Application::InitializeSettings()
 {
     const vb::ResumeNext goOn(QStringLiteral("Application.InitializeSettings"));
     using namespace UtilityGlobal;
-    const QString key = editorKey();
+    const QString key = Globals::EditorRegistryKey();
     goOn([&] {
         const QString version = ReadRegistryString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Version"), QStringLiteral("5.0"));
         if (Globals::VersionBelow(version, QStringLiteral("5.0")))
@@ -294,7 +289,7 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     }
 
     const qint16 pages = UtilityGlobal::ReadRegistryInteger(UtilityGlobal::HKEY_CURRENT_USER,
-                                                            editorKey() + QStringLiteral("\\OpenAuto"),
+                                                            Globals::EditorRegistryKey() + QStringLiteral("\\OpenAuto"),
                                                             QStringLiteral("Properties"), 9, true);
     if (MainWindow()) {
         bool add = true;
@@ -361,7 +356,7 @@ void Application::SetupMainWindow()
     });
     goOn([window] {
         UtilityGlobal::RestoreWindowPlacement(window, QStringLiteral("frmMainFrame"), UtilityGlobal::HKEY_CURRENT_USER,
-                                              editorKey(), false);
+                                              Globals::EditorRegistryKey(), false);
         if (UtilityGlobal::GetStateValue(QStringLiteral("Maximized")))
             UtilityGlobal::MaximizeWindow(window);
     });
