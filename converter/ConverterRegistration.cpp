@@ -18,11 +18,6 @@ namespace {
 using UtilityGlobal::HKEY_CLASSES_ROOT;
 using UtilityGlobal::HKEY_LOCAL_MACHINE;
 
-QString classKey()
-{
-    return QStringLiteral("CLSID\\") + QLatin1String(ClassId);
-}
-
 // The version numbers of the default version list (its odd entries).
 QStringList accessVersions()
 {
@@ -81,10 +76,10 @@ bool RegisterServer(const QString& converterPath)
     const QString clsid = QString::fromLatin1(ClassId);
     ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, QLatin1String(ProgId), QString(), QStringLiteral("Application"));
     ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, QLatin1String(ProgId) + QStringLiteral("\\CLSID"), QString(), clsid);
-    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, classKey(), QString(), QStringLiteral("Application"));
-    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, classKey() + QStringLiteral("\\ProgID"), QString(),
+    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId), QString(), QStringLiteral("Application"));
+    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId) + QStringLiteral("\\ProgID"), QString(),
                              QString::fromLatin1(ProgId));
-    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, classKey() + QStringLiteral("\\LocalServer32"), QString(),
+    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId) + QStringLiteral("\\LocalServer32"), QString(),
                              program + QLatin1Char(' ') + QLatin1String(AutomationFlag));
 
     const QString command = QLatin1Char('"') + AccessProgramPath(program) + QStringLiteral("\" \"%1\"");
@@ -109,9 +104,9 @@ bool UnregisterServer()
     if (QFile::exists(path))
         QFile::remove(path);
     DeleteRegistryKey(HKEY_CLASSES_ROOT, QString::fromLatin1(ProgId));
-    DeleteRegistryKey(HKEY_CLASSES_ROOT, classKey());
+    DeleteRegistryKey(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId));
     bool gone = !QFile::exists(path) && !RegistryKeyExists(HKEY_CLASSES_ROOT, QLatin1String(ProgId))
-        && !RegistryKeyExists(HKEY_CLASSES_ROOT, classKey());
+        && !RegistryKeyExists(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId));
     for (const QString& version : accessVersions()) {
         DeleteRegistryKey(HKEY_CLASSES_ROOT, Globals::AccessProgId(version));
         gone &= !RegistryKeyExists(HKEY_CLASSES_ROOT, Globals::AccessProgId(version));

@@ -11,6 +11,7 @@
 #include "common/engine/ReportFile.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityText.h"
+#include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "converter/Globals.h"
 
@@ -223,8 +224,8 @@ void noteOtherExports(converter::ConversionOwner& owner, ConversionRun& run, msa
     std::shared_ptr<msaccess::ReportSource> source;
     try {
         source = access.CurrentDb().Source();
-    } catch (...) {
-        return;
+    } catch (const std::exception&) {
+        return; // without a source there is no other export to name
     }
     const msaccess::ReportEntry* entry = source ? source->find(reportName) : nullptr;
     if (!entry)
@@ -445,7 +446,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
         saved = true;
         if (hasPictures)
             commit(pictures);
-    } catch (...) {
+    } catch (const std::exception&) {
         const vb::Error error = vb::caughtError(std::current_exception());
         if (saved)
             owner.AddMsg(error.description()); // the pictures only: the report is still written
@@ -464,7 +465,8 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     try {
         if (reportRows)
             reportRows->Close();
-    } catch (...) {
+    } catch (const std::exception&) {
+        vb::ResumeNext(QStringLiteral("Start.ConvertReport")).handleCaught();
     }
     engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
     if (saved) {

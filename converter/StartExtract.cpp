@@ -86,21 +86,18 @@ public:
     {
         try {
             body();
-        } catch (...) {
+        } catch (const std::exception&) {
             const vb::Error error = vb::caughtError(std::current_exception());
             if (isFatal(error.number()))
                 throw FatalStop{error};
         }
     }
 
-    // A step of the control rows: every failure is skipped.
+    // A step of the control rows: every failure is skipped, and logged.
     template <typename Step>
     static void controlStep(Step&& body)
     {
-        try {
-            body();
-        } catch (...) {
-        }
+        vb::ResumeNext(QStringLiteral("Start.ExtractControls"))(std::forward<Step>(body));
     }
 
     void openTable() { m_rows = m_workDb.OpenRecordset(dao::kWorkTable, dao::dbOpenDynaset); }
@@ -206,7 +203,7 @@ public:
                 } else {
                     value = EncodeValue(p.Value);
                 }
-            } catch (...) {
+            } catch (const vb::Error&) {
                 value = vb::Null(); // the row is still saved, without a value
             }
             addRow(object, 4, name, value);
@@ -270,7 +267,7 @@ public:
         try {
             m_access.DoCmd().OpenReport(name, msaccess::acViewDesign);
             subreport = m_access.Reports(name);
-        } catch (...) {
+        } catch (const std::exception&) {
             missing = vb::caughtError(std::current_exception()).description();
         }
         if (!subreport) {

@@ -53,19 +53,21 @@ bool reported(const ReportConversion& state, const QString& source, const QStrin
     try {
         body();
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         tell(state, vb::caughtError(std::current_exception()), source, control);
         return false;
     }
 }
 
+// A read of a picture that most reports and controls do not have: its
+// failure is no news for the log.
 template <typename Body>
 bool silently(Body&& body)
 {
     try {
         body();
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }

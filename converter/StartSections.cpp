@@ -126,7 +126,7 @@ void WriteSectionElement(converter::ConversionOwner& owner, dao::Recordset* grou
                     SetBoolean(element, "repeatsection", false);
                 else
                     SetAttribute(element, "repeatsection", cell("RepeatSection"));
-            } catch (...) {
+            } catch (const std::exception&) {
                 SetBoolean(element, "repeatsection", false);
             }
         }

@@ -24,7 +24,7 @@ public:
         try {
             body();
             return true;
-        } catch (...) {
+        } catch (const std::exception&) {
             m_owner.AddMsg(vb::caughtError(std::current_exception()).description());
             if (m_abortOnEsc && UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape)) {
                 m_owner.AddMsg(kUserAbort);

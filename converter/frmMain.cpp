@@ -31,10 +31,7 @@ constexpr int kPartnerRowHeight = 360;
 // The tooltips of the "..." buttons, by button index, joined by "|".
 constexpr int kBrowseTipsId = 1300;
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(vb::twipsToPixels(QRect(left, top, width, height)));
-}
+using UtilityGlobal::PlaceTwips;
 
 int Left(const QWidget* w) { return vb::pixelsToTwipsInt(w->x()); }
 int Top(const QWidget* w) { return vb::pixelsToTwipsInt(w->y()); }
@@ -104,12 +101,12 @@ void frmMain::buildControls()
     m_stbMain->setSizeGripEnabled(false);
     m_statusPanel = new QLabel(m_stbMain);
     m_stbMain->addWidget(m_statusPanel, 1);
-    place(m_stbMain, 0, 6555, 11160, kStatusBarHeight);
+    PlaceTwips(m_stbMain, 0, 6555, 11160, kStatusBarHeight);
     // A bar whose text grows (a larger font) takes its new height.
     m_stbMain->installEventFilter(this);
 
     m_fraSettings = named(button(this, zcXPButton::Frame, QStringLiteral("Einstellungen")), "fraSettings");
-    place(m_fraSettings, 90, 90, 6375, 3195);
+    PlaceTwips(m_fraSettings, 90, 90, 6375, 3195);
 
     static const char* const designTexts[] = {"Herkunfts&datenbank:", "&Benutzerdatenbank:", "&Anmeldename:",
                                               "&Kennwort:", "&Zielverzeichnis:", "A&ccess Version:"};
@@ -120,13 +117,13 @@ void frmMain::buildControls()
     for (int i = 0; i < 6; ++i) {
         auto* label = named(new QLabel(QString::fromUtf8(designTexts[i]), m_fraSettings), "labField", i);
         label->setAttribute(Qt::WA_TranslucentBackground);
-        place(label, labelLefts[i], labelTops[i], i == 5 ? 1575 : 1815, 255);
+        PlaceTwips(label, labelLefts[i], labelTops[i], i == 5 ? 1575 : 1815, 255);
         label->installEventFilter(this);
         m_labField[i] = label;
     }
     for (int i = 0; i < 5; ++i) {
         auto* field = named(new QLineEdit(m_fraSettings), "txtField", i, QString::fromLatin1(fieldTags[i]));
-        place(field, 2070, fieldTops[i], 3885, i == 3 ? 270 : 285);
+        PlaceTwips(field, 2070, fieldTops[i], 3885, i == 3 ? 270 : 285);
         field->installEventFilter(this);
         connect(field, &QLineEdit::textChanged, this, [this, i] { fieldChanged(i); });
         // The list follows a source the user typed in.
@@ -139,47 +136,47 @@ void frmMain::buildControls()
     for (int i : {0, 1, 4}) {
         auto* browse = named(button(m_fraSettings, zcXPButton::Ellipsis), "cmdBrowse", i,
                              QString::number(i == 0 ? 1000 : i == 1 ? 1100 : 1200));
-        place(browse, 5970, fieldTops[i], 255, 285);
+        PlaceTwips(browse, 5970, fieldTops[i], 255, 285);
         connect(browse, &QAbstractButton::clicked, this, [this, i] { browseClicked(i); });
         m_cmdBrowse[i] = browse;
     }
     m_chkPARTNER = named(button(m_fraSettings, zcXPButton::CheckBox, QStringLiteral("PARTNE&R Anmeldeinformation (AS)")),
                          "chkPARTNER", {}, QStringLiteral("IsPartnerAS"));
-    place(m_chkPARTNER, 150, 1140, 3015, 285);
+    PlaceTwips(m_chkPARTNER, 150, 1140, 3015, 285);
     connect(m_chkPARTNER, &QAbstractButton::clicked, this, &frmMain::partnerClicked);
     m_cboAccVer = named(new QComboBox(m_fraSettings), "cboAccVer", {}, QStringLiteral("AccessVersion"));
-    place(m_cboAccVer, 2070, 2700, 3885, 315);
+    PlaceTwips(m_cboAccVer, 2070, 2700, 3885, 315);
     m_labField[5]->setBuddy(m_cboAccVer);
 
     m_fraResult = named(button(this, zcXPButton::Frame, QStringLiteral("Fortschrittsanzeige")), "fraResult");
-    place(m_fraResult, 90, 3360, 6375, 2595);
+    PlaceTwips(m_fraResult, 90, 3360, 6375, 2595);
     m_txtMessage = named(new QTextEdit(m_fraResult), "txtMessage");
     m_txtMessage->setReadOnly(true);
     // Scrolled by pixels, not by lines: the last line shows whole at the
     // bottom edge whatever the box's height.
     m_txtMessage->setAcceptRichText(false);
     m_txtMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    place(m_txtMessage, 120, 240, 6135, 2205);
+    PlaceTwips(m_txtMessage, 120, 240, 6135, 2205);
 
     m_fraReports = named(button(this, zcXPButton::Frame, QStringLiteral("Berichte")), "fraReports");
-    place(m_fraReports, 6570, 90, 4305, 5865);
+    PlaceTwips(m_fraReports, 6570, 90, 4305, 5865);
     m_chkConvAll = named(button(m_fraReports, zcXPButton::CheckBox, QStringLiteral("A&lle Berichte markieren")),
                          "chkConvAll", {}, QStringLiteral("ConvAllReports"));
-    place(m_chkConvAll, 90, 210, 2325, 285);
+    PlaceTwips(m_chkConvAll, 90, 210, 2325, 285);
     connect(m_chkConvAll, &QAbstractButton::clicked, this, &frmMain::selectAllClicked);
     m_cmdBrowse[5] = named(button(m_fraReports, zcXPButton::Ellipsis), "cmdBrowse", 5);
-    place(m_cmdBrowse[5], 3960, 210, 255, 285);
+    PlaceTwips(m_cmdBrowse[5], 3960, 210, 255, 285);
     connect(m_cmdBrowse[5], &QAbstractButton::clicked, this, [this] { browseClicked(5); });
     m_lboReports = named(new QListWidget(m_fraReports), "lboReports");
     m_lboReports->setUniformItemSizes(true);
-    place(m_lboReports, 90, 540, 4125, 5220);
+    PlaceTwips(m_lboReports, 90, 540, 4125, 5220);
     connect(m_lboReports, &QListWidget::itemChanged, this, &frmMain::reportChecked);
 
     m_cmdOK = named(button(this, zcXPButton::PushButton, QStringLiteral("Starten")), "cmdOK");
-    place(m_cmdOK, 8310, 6060, 1245, 315);
+    PlaceTwips(m_cmdOK, 8310, 6060, 1245, 315);
     connect(m_cmdOK, &QAbstractButton::clicked, this, &frmMain::RunConversion);
     m_cmdQuit = named(button(this, zcXPButton::PushButton, QStringLiteral("Beenden")), "cmdQuit");
-    place(m_cmdQuit, 9630, 6060, 1245, 315);
+    PlaceTwips(m_cmdQuit, 9630, 6060, 1245, 315);
     connect(m_cmdQuit, &QAbstractButton::clicked, this, &QWidget::close);
     m_cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(m_cancel, &QShortcut::activated, m_cmdQuit, &QAbstractButton::click);

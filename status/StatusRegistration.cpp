@@ -8,11 +8,6 @@
 
 namespace {
 
-QString classKey()
-{
-    return QStringLiteral("CLSID\\") + QLatin1String(StatusRegistration::ClassId);
-}
-
 // The file this code was loaded from: the shared library, or the program
 // that links it statically.
 QString libraryFile()
@@ -32,9 +27,9 @@ bool DllRegisterServer()
     const QString clsid = QString::fromLatin1(StatusRegistration::ClassId);
     bool ok = WriteRegistryValue(HKEY_CLASSES_ROOT, progId, QString(), QStringLiteral("Status"));
     ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, progId + QStringLiteral("\\CLSID"), QString(), clsid);
-    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, classKey(), QString(), QStringLiteral("Status"));
-    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, classKey() + QStringLiteral("\\ProgID"), QString(), progId);
-    const QString server = classKey() + QStringLiteral("\\InprocServer32");
+    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(StatusRegistration::ClassId), QString(), QStringLiteral("Status"));
+    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(StatusRegistration::ClassId) + QStringLiteral("\\ProgID"), QString(), progId);
+    const QString server = UtilityGlobal::ClassKey(StatusRegistration::ClassId) + QStringLiteral("\\InprocServer32");
     ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, server, QString(), libraryFile());
     ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, server, QStringLiteral("ThreadingModel"), QStringLiteral("Apartment"));
     return ok;
@@ -45,6 +40,6 @@ bool DllUnregisterServer()
     using namespace UtilityGlobal;
     const QString progId = QString::fromLatin1(StatusRegistration::ProgId);
     DeleteRegistryKey(HKEY_CLASSES_ROOT, progId);
-    DeleteRegistryKey(HKEY_CLASSES_ROOT, classKey());
-    return !RegistryKeyExists(HKEY_CLASSES_ROOT, progId) && !RegistryKeyExists(HKEY_CLASSES_ROOT, classKey());
+    DeleteRegistryKey(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(StatusRegistration::ClassId));
+    return !RegistryKeyExists(HKEY_CLASSES_ROOT, progId) && !RegistryKeyExists(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(StatusRegistration::ClassId));
 }

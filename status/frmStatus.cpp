@@ -215,7 +215,7 @@ void frmStatus::mnuStatusSaveAs_Click()
         QString error;
         if (!m_rtfStatus->SaveFile(fileName, &error))
             throw vb::Error(kErrFileAccess, error, source() + QStringLiteral(".SaveAs"));
-    } catch (...) {
+    } catch (const std::exception&) {
         const vb::Error e = vb::caughtError(std::current_exception());
         UtilityGlobal::ShowError(e.number(), e.description(), e.source());
     }

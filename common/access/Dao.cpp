@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -242,18 +243,14 @@ public:
     void run(const QString& sql, const QVariantList& params, RowFn&& onRow)
     {
         flush();
-        sqlite3_stmt* stmt = prepare(sql);
+        // Finalized however the run ends: a bind or a row that fails too.
+        const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepare(sql), &sqlite3_finalize);
+        sqlite3_stmt* stmt = statement.get();
         for (int i = 0; i < params.size(); ++i)
             bind(stmt, i + 1, params[i]);
         int rc;
-        try {
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-                onRow(stmt);
-        } catch (...) {
-            sqlite3_finalize(stmt);
-            throw;
-        }
-        sqlite3_finalize(stmt);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            onRow(stmt);
         if (rc != SQLITE_DONE)
             raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kSource);
     }

@@ -3,6 +3,7 @@
 #include "common/engine/ReportFile.h"
 #include "common/engine/ReportXml.h"
 #include "common/vb/Units.h"
+#include "common/vb/Variant.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -108,6 +109,14 @@ QSize wholePictureSize(const QImage& image)
     bool high = false;
     const QSize whole = size.size() == 2 ? QSize(size[0].toInt(&wide), size[1].toInt(&high)) : QSize();
     return wide && high && !whole.isEmpty() ? whole : image.size();
+}
+
+QSizeF pictureTwips(const QImage& image)
+{
+    const QSize whole = wholePictureSize(image);
+    const double himetricWidth = vb::roundHalfEven(whole.width() * 2540.0 / dotsPerInch(image.dotsPerMeterX()));
+    const double himetricHeight = vb::roundHalfEven(whole.height() * 2540.0 / dotsPerInch(image.dotsPerMeterY()));
+    return QSizeF(vb::himetricToTwips(himetricWidth), vb::himetricToTwips(himetricHeight));
 }
 
 QRectF pictureTarget(const QRectF& box, const QSizeF& pixels, int sizeMode, int alignment)

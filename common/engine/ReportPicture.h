@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,11 @@ constexpr int PictureShownDpi = 1200;
 inline constexpr char WholePictureSizeKey[] = "WholePictureSize";
 // The whole picture's size an image of it gives: that key, else its own size.
 QSize wholePictureSize(const QImage& image);
+
+// The whole picture's size in twips, as a picture placed in a report gets
+// it: its size in whole HiMetric units (0.01 mm) at its resolution in whole
+// dots per inch, 96 when it has none.
+QSizeF pictureTwips(const QImage& image);
 
 class ReportPicture {
 public:

@@ -41,11 +41,6 @@ bool isNumeric(const QVariant& v)
     return vb::isNumber(v);
 }
 
-QString decimalsMask(const QString& integerPart, int decimals)
-{
-    return decimals > 0 ? integerPart + QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : integerPart;
-}
-
 // Rich text (or plain text) read into a document a piece at a time, the
 // renderer asked between the pieces: a very long text is read no further
 // once the layout or run is cancelled (false then).
@@ -396,7 +391,7 @@ QString formatValue(const QVariant& value, const QString& format, int decimalPla
         const int decimals = decimalPlaces >= 0 ? decimalPlaces : 2;
         if (QStringView(format).trimmed().isEmpty()) {
             if (decimalPlaces >= 0 && isNumeric(value))
-                return vb::Format(value, decimalsMask(QStringLiteral("0"), decimalPlaces));
+                return vb::Format(value, vb::DecimalsMask(QStringLiteral("0"), decimalPlaces));
             return vb::CStr(value);
         }
         // The named formats are those of Format() in expressions.

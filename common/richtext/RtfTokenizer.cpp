@@ -1,5 +1,7 @@
 #include "common/richtext/RtfTokenizer.h"
 
+#include "common/vb/Variant.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -24,17 +26,6 @@ RtfToken makeToken(RtfToken::Kind kind)
     RtfToken t;
     t.kind = kind;
     return t;
-}
-
-int hexValue(QChar c)
-{
-    if (isDigit(c))
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -111,8 +102,8 @@ RtfToken RtfTokenizer::readControl()
         }
         // \'hh needs both digits; a truncated escape is dropped and the
         // character that broke it is read as text.
-        const int hi = m_pos < m_in.size() ? hexValue(m_in[m_pos]) : -1;
-        const int lo = m_pos + 1 < m_in.size() ? hexValue(m_in[m_pos + 1]) : -1;
+        const int hi = m_pos < m_in.size() ? vb::HexDigitValue(m_in[m_pos]) : -1;
+        const int lo = m_pos + 1 < m_in.size() ? vb::HexDigitValue(m_in[m_pos + 1]) : -1;
         if (hi < 0 || lo < 0) {
             if (hi >= 0)
                 ++m_pos;

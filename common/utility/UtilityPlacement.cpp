@@ -107,6 +107,11 @@ bool GetStateValue(const QString& name)
     return false;
 }
 
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(vb::twipsToPixels(QRect(left, top, width, height)));
+}
+
 QSize GetClientSize(QWidget* window)
 {
     if (!window)

@@ -145,6 +145,11 @@ bool DeleteRegistryKey(qint64 hiveNumber, const QString& key)
     return hive && registry::deleteKey(*hive, key);
 }
 
+QString ClassKey(const char* classId)
+{
+    return QStringLiteral("CLSID\\") + QLatin1String(classId);
+}
+
 bool RegistryKeyExists(qint64 hiveNumber, const QString& key)
 {
     const auto hive = hiveOf(hiveNumber);

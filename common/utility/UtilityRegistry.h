@@ -50,6 +50,9 @@ bool WriteRegistryValue(qint64 hive, const QString& key, const QString& name, do
 bool WriteRegistryValue(qint64 hive, const QString& key, const QString& name, const QString& value);
 bool WriteRegistryValue(qint64 hive, const QString& key, const QString& name, const char* value);
 
+// The key of a registered class under the classes root: "CLSID\{...}".
+QString ClassKey(const char* classId);
+
 // Deletes the key with its subkeys; true when it existed and is gone.
 bool DeleteRegistryKey(qint64 hive, const QString& key);
 bool RegistryKeyExists(qint64 hive, const QString& key);

@@ -33,6 +33,10 @@ void MaximizeWindow(QWidget* window);
 // (True when stored as non-zero); false for other names.
 bool GetStateValue(const QString& name);
 
+// Places a control as its form lays it out in twips: each of the four
+// numbers in whole pixels of the screen.
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+
 // The client area's width and height in twips (size gets them too).
 QSize GetClientSize(QWidget* window);
 QSize GetClientSize(QWidget* window, QSize& size);

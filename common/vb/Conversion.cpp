@@ -20,17 +20,6 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-int digitValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
-
 // "&H"/"&O" digits; values up to 16 bits are Integers and up to 32 bits
 // Longs, both signed in two's complement. std::nullopt on a bad digit or
 // more than 32 bits.
@@ -38,7 +27,7 @@ std::optional<double> radixValue(QStringView digits, int radix)
 {
     quint64 value = 0;
     for (QChar c : digits) {
-        const int d = digitValue(c);
+        const int d = HexDigitValue(c);
         if (d < 0 || d >= radix)
             return std::nullopt;
         value = value * quint64(radix) + quint64(d);
@@ -324,7 +313,7 @@ double Val(const QString& text)
         if (radix == 0)
             return 0.0;
         qsizetype end = 2;
-        while (end < s.size() && digitValue(s[end]) >= 0 && digitValue(s[end]) < radix)
+        while (end < s.size() && HexDigitValue(s[end]) >= 0 && HexDigitValue(s[end]) < radix)
             ++end;
         const auto value = radixValue(QStringView(s).mid(2, end - 2), radix);
         if (!value)
@@ -418,6 +407,17 @@ QString Hex(const QVariant& value)
     if (!(r >= double(std::numeric_limits<qint32>::min()) && r <= 4294967295.0))
         throw Error(errOverflow);
     return Hex(qint64(r));
+}
+
+int HexDigitValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
 }
 
 } // namespace vb

@@ -42,6 +42,9 @@ namespace vb {
 std::optional<QString> FormatNamed(const QVariant& value, const QString& name, const QLocale& locale,
                                    int decimals = -1);
 bool IsNamedFormat(const QString& name);
+// The mask of a number with that many decimals: "0" and 2 give "0.00",
+// "#,##0" and 0 "#,##0".
+QString DecimalsMask(const QString& integerPart, int decimals);
 
 QString Format(const QVariant& value, const QString& mask);
 QString Format(const QVariant& value, const QString& mask, const QLocale& locale);

@@ -57,24 +57,19 @@ bool twelveHours(const QLocale& locale)
     return locale.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('A'), Qt::CaseInsensitive);
 }
 
-QString decimalsMask(const QString& integer, int decimals)
-{
-    return decimals > 0 ? integer + QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : integer;
-}
-
 // "1.23E+03": the mantissa with its decimals, the exponent with two digits at least.
 QString scientific(double value, int decimals, const QLocale& locale)
 {
     int exponent = value == 0 ? 0 : int(std::floor(std::log10(std::fabs(value))));
     double mantissa = value / std::pow(10.0, exponent);
-    const QString rounded = Format(mantissa, decimalsMask(QStringLiteral("0"), decimals), locale);
+    const QString rounded = Format(mantissa, DecimalsMask(QStringLiteral("0"), decimals), locale);
     // Rounding may carry the mantissa to 10 (9.999 -> 10.00).
     if (std::fabs(Val(QString(rounded).replace(locale.decimalPoint(), QStringLiteral(".")))) >= 10) {
         ++exponent;
         mantissa = value / std::pow(10.0, exponent);
     }
     const QString sign = exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
-    return Format(mantissa, decimalsMask(QStringLiteral("0"), decimals), locale) + sign
+    return Format(mantissa, DecimalsMask(QStringLiteral("0"), decimals), locale) + sign
          + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
 }
 
@@ -122,9 +117,9 @@ QString numberText(const QVariant& value, Named kind, int decimals, const QLocal
     }
     case Named::Currency: return locale.toCurrencyString(number, QString(), decimals);
     case Named::Euro: return locale.toCurrencyString(number, QStringLiteral("\u20AC"), decimals);
-    case Named::Fixed: return Format(number, decimalsMask(QStringLiteral("0"), decimals), locale);
-    case Named::Standard: return Format(number, decimalsMask(QStringLiteral("#,##0"), decimals), locale);
-    case Named::Percent: return Format(number, decimalsMask(QStringLiteral("0"), decimals) + QLatin1Char('%'), locale);
+    case Named::Fixed: return Format(number, DecimalsMask(QStringLiteral("0"), decimals), locale);
+    case Named::Standard: return Format(number, DecimalsMask(QStringLiteral("#,##0"), decimals), locale);
+    case Named::Percent: return Format(number, DecimalsMask(QStringLiteral("0"), decimals) + QLatin1Char('%'), locale);
     default: return scientific(number, decimals, locale);
     }
 }
@@ -158,6 +153,11 @@ std::optional<QString> FormatNamed(const QVariant& value, const QString& name, c
     } catch (const Error&) {
         return CStr(value);
     }
+}
+
+QString DecimalsMask(const QString& integerPart, int decimals)
+{
+    return decimals > 0 ? integerPart + QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : integerPart;
 }
 
 } // namespace vb

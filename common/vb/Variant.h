@@ -143,6 +143,9 @@ QVariant convert(VarType type, const QVariant& v);
 // and line feeds are skipped anywhere. "&H"/"&O" values of up to 16 bits are
 // Integers (&HFFFF = -1), up to 32 bits Longs; more is error 6.
 double Val(const QString& text);
+// The value of a hexadecimal digit (0-9, a-f, A-F), -1 for any other
+// character; a decimal or octal digit reads the same.
+int HexDigitValue(QChar c);
 // IsNumeric: Empty, numbers and Booleans, and texts that parse as a number
 // (parseNumber). Null, Dates and other texts are not numeric.
 bool IsNumeric(const QVariant& v);

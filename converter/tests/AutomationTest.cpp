@@ -7,6 +7,7 @@
 #include "converter/bench/ExportGenerator.h"
 
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "converter/ConverterAutomation.h"
 #include "converter/ConverterRegistration.h"
 #include "converter/Run.h"

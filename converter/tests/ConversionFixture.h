@@ -8,6 +8,7 @@
 
 #include "common/access/AccessApplication.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,6 +5,7 @@
 #include "converter/tests/RunTestSupport.h"
 
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "converter/Application.h"
 #include "converter/ConverterLog.h"
 #include "converter/Run.h"

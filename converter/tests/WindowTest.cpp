@@ -9,6 +9,7 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Units.h"

@@ -4,6 +4,7 @@
 #include "converter/Globals.h"
 
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,6 +8,7 @@
 
 #include "common/controls/zcXPButton.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityRegistry.h"
 #include "converter/Globals.h"
 #include "converter/frmMain.h"

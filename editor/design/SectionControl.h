@@ -77,7 +77,6 @@ public:
     float Height() const;
     void SetWidth(float twips);
     int Index() const { return m_index; }
-    void SetIndex(int index) { m_index = index; }
     void SetIsLastSection(bool value);
     bool IsLastSection() const { return m_isLastSection; }
     void SetMoveable(bool value) { m_moveable = value; }
@@ -120,7 +119,6 @@ public:
     // first group header); painted with the desktop font's own characters.
     QList<int> GlyphCodes() const;
     QRect GlyphRect() const { return m_glyphRect; }
-    QRect CaptionRect() const { return m_captionRect; }
     qint32 BarColor() const { return m_barColor; }       // current fill of the caption bar
     qint32 CaptionTextColor() const { return m_textColor; }
     bool CaptionEnabled() const { return m_captionEnabled; }
@@ -149,11 +147,6 @@ signals:
     void MouseDown(int Button, int Shift, float X, float Y);
     void MouseMove(int Button, int Shift, float X, float Y);
     void MouseUp(int Button, int Shift, float X, float Y);
-    // Never raised by the band; the host shares their handlers with the
-    // empty report space.
-    void MouseFreeDown(int Button, int Shift, float X, float Y);
-    void MouseFreeMove(int Button, int Shift, float X, float Y);
-    void MouseFreeUp(int Button, int Shift, float X, float Y);
     // Drops carry X, Y in twips of the band's parent (the designer's
     // surface); the Effect the handler leaves is reported to the source.
     void OLEDragDrop(const QMimeData* Data, int& Effect, int Button, int Shift, float X, float Y);

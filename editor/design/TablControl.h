@@ -132,8 +132,6 @@ public:
     void setFontItalic(bool value);
     bool FontUnderline() const { return m_Items.text.font.underline(); }
     void setFontUnderline(bool value);
-    bool FontStrikeThru() const { return m_Items.text.font.strikeOut(); }
-    void setFontStrikeThru(bool value);
     vb::Currency FontSize() const;
     void setFontSize(vb::Currency value);
     bool SlantUp() const { return m_SlantUp; }
@@ -142,8 +140,6 @@ public:
     void setMarkPointBorder(qint32 value);
     qint32 MarkPointBack() const { return m_MarkPointBack; }
     void setMarkPointBack(qint32 value);
-    bool WasSelected() const { return m_WasSelected; }
-    void setWasSelected(bool value) { m_WasSelected = value; }
     QString CheckedChar() const { return m_CheckedChar; }
 
     // --- Geometry and selection --------------------------------------------
@@ -323,7 +319,6 @@ private:
     DesignSelection* m_Selection = nullptr;
     bool m_HandlesShown = false; // whether the grab handles show the control selected
     bool m_HandlesHidden = false; // an in-place edit covers the control
-    bool m_WasSelected = false;
     bool m_FlipHorizontal = false;
     bool m_FlipVertical = false;
     bool m_HideContent = false;

@@ -285,12 +285,6 @@ void TablControl::setFontUnderline(bool value)
     updateInView();
 }
 
-void TablControl::setFontStrikeThru(bool value)
-{
-    m_Items.text.font.setStrikeOut(value);
-    updateInView();
-}
-
 vb::Currency TablControl::FontSize() const
 {
     // Through the font's single-precision size, as the label reports it.

@@ -98,19 +98,6 @@ Layout compute(const Input& in)
     return out;
 }
 
-QSizeF pictureTwips(const QImage& picture)
-{
-    auto dpi = [](int dotsPerMetre) {
-        const int d = int(std::lround(dotsPerMetre * 0.0254));
-        return d > 0 ? d : 96;
-    };
-    // A picture the engine keeps only the shown part of is as large as the whole.
-    const QSize whole = engine::wholePictureSize(picture);
-    const double himetricWidth = vb::roundHalfEven(whole.width() * 2540.0 / dpi(picture.dotsPerMeterX()));
-    const double himetricHeight = vb::roundHalfEven(whole.height() * 2540.0 / dpi(picture.dotsPerMeterY()));
-    return QSizeF(vb::himetricToTwips(himetricWidth), vb::himetricToTwips(himetricHeight));
-}
-
 QImage renderCopy(const QImage& picture, const QSize& painted, const QSize& visible, bool flipHorizontal,
                   bool flipVertical, const QColor& background)
 {
@@ -196,7 +183,7 @@ void TablControl::LayoutPicture(int inset)
     Input input;
     input.frame = frame.rect;
     input.inset = inset;
-    input.picture = pictureTwips(m_Image);
+    input.picture = engine::pictureTwips(m_Image);
     input.sizeMode = m_SizeMode;
     input.flipHorizontal = m_FlipHorizontal;
     input.flipVertical = m_FlipVertical;

@@ -15,7 +15,7 @@ enum AlignmentValue : int { AlignTopLeft = 0, AlignTopRight = 1, AlignCenter = 2
 struct Input {
     QRect frame;        // twips, after a shadow effect has shrunk it
     int inset = 1;      // content inset in pixels
-    QSizeF picture;     // the picture's own size in twips
+    QSizeF picture;     // the picture's own size in twips (engine::pictureTwips)
     int sizeMode = SizeModeClip;
     bool flipHorizontal = false;
     bool flipVertical = false;
@@ -31,10 +31,6 @@ struct Layout {
 };
 
 Layout compute(const Input& input);
-
-// The picture's size in twips, from its HiMetric size (whole units at the
-// picture's resolution, 96 dpi when it has none).
-QSizeF pictureTwips(const QImage& picture);
 
 // Paints the picture at `painted` pixels, mirrored as asked, over the window
 // background, and returns the part of `visible` pixels from the top left.

@@ -52,7 +52,6 @@ public:
     const QList<QRectF>& RectangleOutlines() const { return m_rects; }
     const QList<QLineF>& LineOutlines() const { return m_lines; }
     qint32 SmallestLeft() const { return m_smallestLeft; }
-    qint32 SmallestTop() const { return m_smallestTop; }
     qint32 OffsetX() const { return m_offsetX; }
     qint32 OffsetY() const { return m_offsetY; }
 

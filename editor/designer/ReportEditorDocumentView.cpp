@@ -36,7 +36,7 @@ void frmReportEditor::listenToDocument()
         connect(&m_document, signal, this, [this, handler](auto&&... args) {
             try {
                 (this->*handler)(std::forward<decltype(args)>(args)...);
-            } catch (...) {
+            } catch (const std::exception&) {
                 Globals::LogProcError(QStringLiteral("ReportEditor.DocumentView"), vb::caughtError(std::current_exception()));
             }
         });

@@ -301,7 +301,7 @@ void frmReportEditor::OnMouseOverPreviewControl(QObject* oObject, QVariant& /*sV
             }
             SetLastSelectedControl(reference == -1 ? FirstSelectedControl() : reference);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         goOn.handleCaught();
     }
     goOn([&] { m_host->RefreshProperties(false, -1); });

@@ -62,7 +62,7 @@ Match MatchValue(const QString& value, const QString& searchText, const QString&
     } else {
         try {
             match.found = vb::Like(compared, pattern);
-        } catch (...) {
+        } catch (const vb::Error&) {
             return match; // a pattern the match refuses finds nothing
         }
     }

@@ -118,7 +118,7 @@ public:
     void SyncControlTops(qint16 iMinSection, bool withBandTops = false);
     void ApplyGridSettings();
     void SetShowGrid(bool bShow);
-    bool IsGridShown() const;
+    bool IsGridShown() const override;
     qint16 MaxVisibleGroupHeader() const;
 
     SectionControl* TablSectionCtrl(int index) const override;
@@ -191,8 +191,8 @@ public:
     void InitNewUndoGroup() override;
     void AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
                         const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue) override;
-    bool CanUndo();
-    bool CanRedo();
+    bool CanUndo() override;
+    bool CanRedo() override;
 
     // --- State queries ----------------------------------------------------------
     QString ObjListState() const { return m_objListState; }
@@ -201,9 +201,9 @@ public:
     void SetCopySection(qint32 value) { m_copySection = qint16(value); }
     qint32 SelectedControlType() const override { return m_selectedControlType; }
     qint16 ControlCount() const;
-    bool SelMoreSections() const;
+    bool SelMoreSections() const override;
     qint16 SelCount() override;
-    qint16 SelCountText() const;
+    qint16 SelCountText() const override;
     qint16 SelectedSection() override;
     qint16 FirstSelectedControl() const override;
     qint16 LastSelectedControl() const;

@@ -46,10 +46,7 @@ namespace {
 
 constexpr const char* FormName = "frmSearchReplace";
 
-void place(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(vb::twipsToPixels(QRect(left, top, width, height)));
-}
+using UtilityGlobal::PlaceTwips;
 
 // A label before its fields on one line: the label takes the room its text
 // needs, at least the width given, and returns where its fields may start,
@@ -158,19 +155,19 @@ void frmSearchReplace::buildDialog()
     m_cmdReplace = button(this, "cmdReplace", Globals::ResTextOr("idSrReplace", "&Ersetzen"));
     m_cmdReplaceAll = button(this, "cmdReplaceAll", Globals::ResTextOr("idSrReplaceAll", "A&lle ersetzen"));
     m_cmdNewSearch = button(this, "cmdNewSearch", Globals::ResTextOr("idSrNewSearch", "&Neue Suche"));
-    place(m_cmdSearch, 4590, 150, 1395, 315);
-    place(m_cmdContinueSearch, 4590, 150, 1395, 315);
-    place(m_cmdCancel, 4590, 540, 1395, 315);
-    place(m_cmdReplace, 4590, 1080, 1395, 315);
-    place(m_cmdReplaceAll, 4590, 1470, 1395, 315);
-    place(m_cmdNewSearch, 4590, 2340, 1395, 315);
+    PlaceTwips(m_cmdSearch, 4590, 150, 1395, 315);
+    PlaceTwips(m_cmdContinueSearch, 4590, 150, 1395, 315);
+    PlaceTwips(m_cmdCancel, 4590, 540, 1395, 315);
+    PlaceTwips(m_cmdReplace, 4590, 1080, 1395, 315);
+    PlaceTwips(m_cmdReplaceAll, 4590, 1470, 1395, 315);
+    PlaceTwips(m_cmdNewSearch, 4590, 2340, 1395, 315);
     m_cmdSearch->raise();
     m_cmdReplace->setEnabled(false);
     m_cmdReplaceAll->setEnabled(false);
     m_cmdNewSearch->hide();
 
     m_fraSearch = frame("fraSearch");
-    place(m_fraSearch, 120, 900, 4395, 1755);
+    PlaceTwips(m_fraSearch, 120, 900, 4395, 1755);
     m_cboDirection = new zcCombo(m_fraSearch);
     m_cboDirection->setObjectName(QStringLiteral("cboDirection"));
     m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", Globals::ResTextOr("idSrMatchCase", "Groß-/&Kleinschreibung beachten"));
@@ -185,27 +182,27 @@ void frmSearchReplace::buildDialog()
     placeAfter(settingsStart, m_chkOnlyMarkedControl, 1530, 1350, 2775, 315);
 
     m_fraProgress = frame("fraProgress");
-    place(m_fraProgress, 120, 60, 4395, 2595);
+    PlaceTwips(m_fraProgress, 120, 60, 4395, 2595);
     m_txtControlName = line(m_fraProgress, "txtControlName");
     m_txtControlName->setReadOnly(true);
     m_txtPropName = line(m_fraProgress, "txtPropName");
     m_txtPropName->setReadOnly(true);
     m_txtOldValue = text(m_fraProgress, "txtOldValue", true);
     m_txtNewValue = text(m_fraProgress, "txtNewValue", false);
-    place(new QLabel(Globals::ResTextOr("idSrFoundIn", "Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
-    place(m_txtControlName, 120, 510, 2265, 285);
-    place(new QLabel(Globals::ResTextOr("idSrProperty", "Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
-    place(m_txtPropName, 2490, 510, 1785, 285);
-    place(new QLabel(Globals::ResTextOr("idSrOldValue", "Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
-    place(m_txtOldValue, 120, 1110, 4155, 495);
-    place(new QLabel(Globals::ResTextOr("idSrNewValue", "Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
-    place(m_txtNewValue, 120, 1890, 4155, 495);
+    PlaceTwips(new QLabel(Globals::ResTextOr("idSrFoundIn", "Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
+    PlaceTwips(m_txtControlName, 120, 510, 2265, 285);
+    PlaceTwips(new QLabel(Globals::ResTextOr("idSrProperty", "Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
+    PlaceTwips(m_txtPropName, 2490, 510, 1785, 285);
+    PlaceTwips(new QLabel(Globals::ResTextOr("idSrOldValue", "Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
+    PlaceTwips(m_txtOldValue, 120, 1110, 4155, 495);
+    PlaceTwips(new QLabel(Globals::ResTextOr("idSrNewValue", "Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
+    PlaceTwips(m_txtNewValue, 120, 1890, 4155, 495);
     m_fraProgress->hide();
 
     m_pgbSearch = new QProgressBar(this);
     m_pgbSearch->setObjectName(QStringLiteral("pgbSearch"));
     m_pgbSearch->setTextVisible(false);
-    place(m_pgbSearch, 0, 2790, 6090, 195);
+    PlaceTwips(m_pgbSearch, 0, 2790, 6090, 195);
 
     connect(m_cmdSearch, &QAbstractButton::clicked, this, [this] { RunSearch(); });
     connect(m_cmdContinueSearch, &QAbstractButton::clicked, this, [this] { answer(Continue); });

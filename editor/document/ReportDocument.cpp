@@ -62,8 +62,10 @@ ReportDocument::Operation::~Operation()
     try {
         Q_EMIT m_document.Edited(change);
     } catch (...) {
+        // Anything at all: it must not leave a destructor.
         const vb::Error error = vb::caughtError(std::current_exception());
-        qWarning("A view failed to follow a change of the report: %s", qPrintable(error.description()));
+        vb::logError(error.number(), QStringLiteral("A view failed to follow a change of the report: %1").arg(error.description()),
+                     QStringLiteral("ReportDocument.Edited"));
     }
 }
 

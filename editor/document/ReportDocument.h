@@ -304,8 +304,8 @@ public:
     // of band (twips from the band's corner, snapped through snap): a label
     // of text, a rich-text field of text, an image of picture, an object
     // frame or a sub-report of the file at path. A picture ends at the
-    // report's right edge keeping its shape; pictureSize gives a picture's
-    // size in twips, fallbackSize the size of a document without one.
+    // report's right edge keeping its shape; a picture is as large as
+    // engine::pictureTwips says, a document without one fallbackSize.
     struct DroppedControl {
         int band = -1;
         int type = 0;
@@ -315,8 +315,7 @@ public:
         QString path;
         std::optional<QSizeF> fallbackSize;
     };
-    using PictureSize = std::function<QSizeF(const QImage&)>;
-    engine::ReportControl* DropControl(const DroppedControl& drop, const GridSnap& snap, const PictureSize& pictureSize);
+    engine::ReportControl* DropControl(const DroppedControl& drop, const GridSnap& snap);
 
     // --- The editor's clipboard (ReportDocumentClipboard.cpp) ---------------
     // "<tabulonclipboard>", each named control's "XMLStream" on a line of
@@ -464,6 +463,10 @@ private:
     // preview is hidden now and shown again later.
     void outdatePages();
     void noteAdded(const QString& name);
+    // A new control takes the size of twips, snapped; one that then sticks
+    // out on the right ends at the report's right edge, keeping its shape.
+    // Pasted and dropped pictures are sized here alike.
+    void sizeToPicture(engine::ReportControl& control, const QSizeF& twips, const GridSnap& snap, const QString& source);
     void noteRemoved(const QString& name);
     // After a write of FontBold or FontWeight (written) the other agrees.
     void followBold(engine::ReportControl& control, const QString& written);

@@ -9,6 +9,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportPicture.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/ResumeNext.h"
@@ -40,13 +41,6 @@ int numberAttribute(const pugi::xml_node& node, const char* name)
     if (!ok || !std::isfinite(value) || std::fabs(value) > 1e9)
         return 0;
     return int(std::nearbyint(value));
-}
-
-// The picture's size in twips (its resolution, 96 dpi when it has none).
-double pictureTwips(int pixels, int dotsPerMeter)
-{
-    const double dpi = dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
-    return pixels * 1440.0 / dpi;
 }
 
 } // namespace
@@ -169,17 +163,10 @@ engine::ReportControl* ReportDocument::PasteSingleControl(const SinglePaste& pas
         });
         break;
     case ControlTypeImage:
+        if (!goOn([&] { control->SetImage(paste.picture); }))
+            break;
+        sizeToPicture(*control, engine::pictureTwips(paste.picture), snap, goOn.source());
         goOn([&] {
-            control->SetImage(paste.picture);
-            double width = snap(pictureTwips(paste.picture.width(), paste.picture.dotsPerMeterX()), 0);
-            double height = snap(pictureTwips(paste.picture.height(), paste.picture.dotsPerMeterY()), 1);
-            // Too wide: the width of the report, the aspect ratio kept.
-            if (width > 0 && left + width > reportWidth) {
-                height = height * (reportWidth - left) / width;
-                width = reportWidth - left;
-            }
-            control->SetProperty(QStringLiteral("Width"), qint32(std::lround(width)));
-            control->SetProperty(QStringLiteral("Height"), qint32(std::lround(height)));
             control->SetProperty(QStringLiteral("SizeMode"), 2);
             control->SetProperty(QStringLiteral("PictureType"), 0);
         });

@@ -6,9 +6,12 @@
 #include "common/engine/Report.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportPicture.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+
+#include <cmath>
 
 std::vector<engine::ReportControl*> ReportDocument::InsertControls(int band, const std::vector<NewControl>& controls)
 {
@@ -52,8 +55,34 @@ std::vector<engine::ReportControl*> ReportDocument::InsertControls(int band, con
     return made;
 }
 
-engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, const GridSnap& snap,
-                                                   const PictureSize& pictureSize)
+void ReportDocument::sizeToPicture(engine::ReportControl& control, const QSizeF& twips, const GridSnap& snap,
+                                   const QString& source)
+{
+    const vb::ResumeNext goOn(source);
+    const auto set = [&](const char* name, const QVariant& value) {
+        goOn([&] { control.SetProperty(QString::fromLatin1(name), value); });
+    };
+    const auto get = [&](const char* name) {
+        QVariant value;
+        goOn([&] { value = control.GetProperty(QString::fromLatin1(name)); });
+        return vb::CLng(value);
+    };
+    constexpr int Horizontal = 0, Vertical = 1;
+    double width = snap(twips.width(), Horizontal);
+    double height = snap(twips.height(), Vertical);
+    // The shape comes from the picture's own size: the engine may hold a
+    // narrower width than a very wide picture asks for.
+    const qint32 reportWidth = m_report->ReportWidth();
+    const qint32 left = get("Left");
+    if (width > 0 && left + width > reportWidth) {
+        height = height * (reportWidth - left) / width;
+        width = reportWidth - left;
+    }
+    set("Width", qint32(std::lround(width)));
+    set("Height", qint32(std::lround(height)));
+}
+
+engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, const GridSnap& snap)
 {
     if (!m_report || drop.band < 0 || !drop.type)
         return nullptr;
@@ -77,18 +106,9 @@ engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, c
     set("Left", snap(drop.left, Horizontal));
     set("Top", snap(drop.top, Vertical));
     const auto sizeFromPicture = [&](const QImage& picture) {
-        QSizeF twips = pictureSize(picture);
         // A document the engine cannot show gets the type's own size.
-        if (picture.isNull() && drop.fallbackSize)
-            twips = *drop.fallbackSize;
-        set("Width", snap(twips.width(), Horizontal));
-        set("Height", snap(twips.height(), Vertical));
-        // The picture ends at the report's right edge, keeping its shape.
-        const qint32 left = get("Left"), width = get("Width");
-        if (width > 0 && left + width > reportWidth) {
-            set("Height", double(get("Height")) * (reportWidth - left) / width);
-            set("Width", reportWidth - left);
-        }
+        const QSizeF twips = picture.isNull() && drop.fallbackSize ? *drop.fallbackSize : engine::pictureTwips(picture);
+        sizeToPicture(*control, twips, snap, goOn.source());
     };
     const auto bandGrowth = [&] {
         set("CanGrow", SectionProps(drop.band, QStringLiteral("CanGrow")));

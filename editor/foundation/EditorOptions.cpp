@@ -14,6 +14,11 @@ QString ProductRegistryKey(bool editor)
     return editor ? key + QStringLiteral("\\Editor") : key;
 }
 
+QString EditorRegistryKey()
+{
+    return ProductRegistryKey(true);
+}
+
 } // namespace Globals
 
 namespace {
@@ -68,11 +73,6 @@ const std::array<OptionRow, EditorOptionCount> optionTable{{
 
 const QString yes = QStringLiteral("YES");
 const QString no = QStringLiteral("NO");
-
-QString editorKey()
-{
-    return Globals::ProductRegistryKey(true);
-}
 
 template <typename T>
 T& field(EditorOptions& options, const OptionRow& row)
@@ -151,35 +151,35 @@ void ReadEditorOption(EditorOptions& options, const OptionRow& row)
     const QVariant fallback = defaultValue(row);
     switch (row.storage) {
     case S::Switch16:
-        field<bool>(options, row) = ReadRegistryInteger(HKEY_CURRENT_USER, editorKey(), name, qint16(fallback.toBool() ? 1 : 0), true) != 0;
+        field<bool>(options, row) = ReadRegistryInteger(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, qint16(fallback.toBool() ? 1 : 0), true) != 0;
         break;
     case S::Long32:
         field<qint32>(options, row) =
-            ReadRegistryLong(HKEY_CURRENT_USER, editorKey(), name, fallback.value<qint32>(), true);
+            ReadRegistryLong(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, fallback.value<qint32>(), true);
         break;
     case S::Color32: {
         // A colour stored before colours were checked (-1) painted the
         // grid black at every start.
-        const qint32 stored = ReadRegistryLong(HKEY_CURRENT_USER, editorKey(), name, fallback.value<qint32>(), true);
+        const qint32 stored = ReadRegistryLong(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, fallback.value<qint32>(), true);
         field<qint32>(options, row) = vb::isKnownColor(stored) ? stored : fallback.value<qint32>();
         break;
     }
     case S::Single: // written with ".", read in either form
         field<float>(options, row) = float(ParseDouble(
-            ReadRegistryString(HKEY_CURRENT_USER, editorKey(), name, QString::fromLatin1(row.defaultText), true)));
+            ReadRegistryString(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, QString::fromLatin1(row.defaultText), true)));
         break;
     case S::Integer16:
         field<qint16>(options, row) =
-            ReadRegistryInteger(HKEY_CURRENT_USER, editorKey(), name, fallback.value<qint16>(), true);
+            ReadRegistryInteger(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, fallback.value<qint16>(), true);
         break;
     case S::YesNo:
         field<bool>(options, row) =
-            ReadRegistryString(HKEY_CURRENT_USER, editorKey(), name, QString::fromLatin1(row.defaultText), true)
+            ReadRegistryString(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, QString::fromLatin1(row.defaultText), true)
             == yes;
         break;
     case S::Text:
         field<QString>(options, row) =
-            ReadRegistryString(HKEY_CURRENT_USER, editorKey(), name, QString::fromLatin1(row.defaultText), true);
+            ReadRegistryString(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, QString::fromLatin1(row.defaultText), true);
         break;
     }
 }
@@ -196,6 +196,6 @@ bool WriteEditorOption(const EditorOptions& options, const OptionRow& row)
     case S::YesNo: stored = field<bool>(options, row) ? yes : no; break;
     case S::Text: stored = field<QString>(options, row); break;
     }
-    return UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, editorKey(), QString::fromLatin1(row.registryName),
+    return UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::EditorRegistryKey(), QString::fromLatin1(row.registryName),
                                              stored);
 }

@@ -15,6 +15,8 @@ namespace Globals {
 // "SOFTWARE\VORLENK\Tabulon\5.0", with "\Editor" when editor is true; the
 // same under both hives.
 QString ProductRegistryKey(bool editor);
+// The editor's own key: ProductRegistryKey(true).
+QString EditorRegistryKey();
 
 } // namespace Globals
 

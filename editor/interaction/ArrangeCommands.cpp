@@ -31,11 +31,6 @@ namespace {
 enum AlignMode { AlignLeft = 0, AlignTop = 1, AlignRight = 2, AlignBottom = 3, AlignGrid = 4 };
 enum SizeMode { SizeToText = 1, SizeWidth = 2, SizeHeight = 3, SizeBoth = 4 };
 
-qint32 whole(double twips)
-{
-    return vb::CLng(twips);
-}
-
 // Text extent in whole pixels of the screen (96 dpi) for the control's font.
 QSize textExtent(const QFont& font, const QString& text)
 {

@@ -13,7 +13,6 @@
 #include "editor/design/DesignInput.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
-#include "editor/design/TablControlPicture.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerServices.h"
@@ -164,7 +163,7 @@ void DropHandler::oleDrop(int Index, const QMimeData* Data, int& Effect, int Shi
     engine::ReportControl* control = nullptr;
     {
         const ReportDocument::Operation operation(m_window.Document());
-        goOn([&] { control = m_window.Document().DropControl(drop, snap, &TablControlPicture::pictureTwips); });
+        goOn([&] { control = m_window.Document().DropControl(drop, snap); });
         // The new control comes selected; it is the reference.
         goOn([&] {
             if (TablControl* design = control ? m_window.TablCtl(m_window.DesignIndexOf(*control)) : nullptr) {

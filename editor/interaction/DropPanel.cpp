@@ -4,6 +4,7 @@
 // folder keeping its layout. One undo takes the whole drop away.
 
 #include "editor/interaction/DropHandler.h"
+#include "editor/interaction/EditingRules.h"
 
 #include "common/engine/PropertyTable.h"
 #include "common/engine/Report.h"
@@ -37,9 +38,6 @@
 namespace interaction {
 
 namespace {
-
-// Whole twips, halves to the even neighbour.
-qint32 wholeTwips(double twips) { return qint32(std::nearbyint(twips)); }
 
 // A library entry's attribute as a report file gives it: typed as its
 // property, a position or size in whole twips. Kept as text, a width
@@ -123,7 +121,7 @@ void DropHandler::dropFields(int Index, QTreeWidget* list, double X, double Y)
 {
     const vb::ResumeNext goOn = showingErrors();
     const SectionControl* band = m_window.TablSectionCtrl(Index);
-    qint32 stack = wholeTwips(Y);
+    qint32 stack = whole(Y);
     const float gridX = m_window.Services().Options().GridX;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = list->topLevelItem(i);
@@ -131,8 +129,8 @@ void DropHandler::dropFields(int Index, QTreeWidget* list, double X, double Y)
             continue;
         ReportDocument::NewControl field;
         field.type = engine::ControlTypeTextBox;
-        field.properties = {{QStringLiteral("Left"), wholeTwips(X)},
-                            {QStringLiteral("Top"), wholeTwips(stack - band->InternalTopOfSection())},
+        field.properties = {{QStringLiteral("Left"), whole(X)},
+                            {QStringLiteral("Top"), whole(stack - band->InternalTopOfSection())},
                             {QStringLiteral("Width"), vb::centimetresToTwips(2)},
                             {QStringLiteral("Height"), vb::centimetresToTwips(0.5)},
                             {QStringLiteral("ValueSource"), item->text(0)}};
@@ -147,7 +145,7 @@ void DropHandler::dropFields(int Index, QTreeWidget* list, double X, double Y)
                 std::array<qint32, 2> size{};
                 m_tools.Arrange().SizeOneControl(design, 1, size);
             });
-            goOn([&] { stack = wholeTwips(design->ControlHeight() + stack + gridX); });
+            goOn([&] { stack = whole(design->ControlHeight() + stack + gridX); });
         }
         goOn([&] { item->setSelected(false); });
     }
@@ -161,8 +159,8 @@ void DropHandler::dropLibraryObjects(int Index, QTreeWidget* tree, double X, dou
     const vb::ResumeNext goOn = showingErrors();
     engine::Report* report = m_window.Document().Report();
     const SectionControl* band = m_window.TablSectionCtrl(Index);
-    qint32 x = wholeTwips(X);
-    const qint32 y = wholeTwips(Y);
+    qint32 x = whole(X);
+    const qint32 y = whole(Y);
     const qint32 reportWidth = report->ReportWidth();
     // Which entries: the tree's selected node names one entry or a folder.
     std::vector<const LibraryEntry*> entries;
@@ -198,7 +196,7 @@ void DropHandler::dropLibraryObjects(int Index, QTreeWidget* tree, double X, dou
             }
         });
     }
-    const qint32 top = wholeTwips(y - band->InternalTopOfSection());
+    const qint32 top = whole(y - band->InternalTopOfSection());
     std::vector<ReportDocument::NewControl> wanted;
     for (const LibraryEntry* entry : entries) {
         ReportDocument::NewControl object;

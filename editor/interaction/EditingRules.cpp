@@ -19,12 +19,12 @@ constexpr int TypeLabel = 100, TypeRectangle = 101, TypeLine = 102, TypeImage = 
               TypeCheckBox = 106, TypeTextBox = 109, TypeSubReport = 112, TypeObjectFrame = 114,
               TypeRichText = 161;
 
+} // namespace
+
 qint32 whole(double twips)
 {
     return vb::CLng(twips);
 }
-
-} // namespace
 
 QString ReadoutPair(double firstTwips, double secondTwips)
 {

@@ -13,6 +13,10 @@
 
 namespace interaction {
 
+// Twips as the designer writes them: the nearest whole number, halves to
+// the even one; beyond a Long it raises an overflow.
+qint32 whole(double twips);
+
 // The value as the expression editor expects it: "{Expression}" is empty,
 // rich text and scripts pass unchanged, a leading "=" goes, a text in
 // brackets or with any of "[]()" passes, any other text is a field name

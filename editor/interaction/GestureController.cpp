@@ -95,11 +95,6 @@ Qt::CursorShape cursorShape(int pointer)
     }
 }
 
-qint32 whole(double value)
-{
-    return vb::CLng(value);
-}
-
 // Runs the steps of one press; the first failure is shown once at the end,
 // the others only logged, so a failing press never stacks error boxes.
 class PressSteps {
@@ -116,7 +111,7 @@ public:
     {
         try {
             std::forward<Step>(step)();
-        } catch (...) {
+        } catch (const std::exception&) {
             const vb::Error error = vb::caughtError(std::current_exception());
             if (m_error)
                 vb::logError(error.number(), error.description(), m_source);
@@ -502,7 +497,10 @@ void GestureController::TablSectionCtrl_MouseMove(int Index, int Button, int Shi
             track(Index, X, Y);
         else
             m_controlUnderMouse = m_tools.Selection().GetHitControl();
-    } catch (...) {
+    } catch (const std::exception&) {
+        // A move comes again at once: no box for it, the log keeps it, and
+        // no control counts as under the mouse until the next one.
+        vb::ResumeNext(QStringLiteral("ReportEditor.MouseMove")).handleCaught();
         m_controlUnderMouse = 0;
     }
 }

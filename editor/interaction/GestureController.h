@@ -43,8 +43,6 @@ public:
     bool LeftButtonDown() const { return m_leftButtonDown; }
     qint32 HandleBits() const { return m_handleBits; }
     bool RubberBandActive() const { return m_rubberBandActive; }
-    // The rubber band's frame (pixels of the surface) while it is drawn.
-    QRect RubberBandRect() const { return m_rubberBandRect; }
     qint16 ControlUnderMouse() const { return m_controlUnderMouse; }
     // Screen pixels of the pointer event being handled.
     QPoint PointerPos() const { return m_pointerPos; }

@@ -4,6 +4,7 @@
 // undo records of the gesture.
 
 #include "editor/interaction/GestureController.h"
+#include "editor/interaction/EditingRules.h"
 
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
@@ -39,11 +40,6 @@ using UtilityGlobal::TestBits;
 namespace interaction {
 
 namespace {
-
-qint32 whole(double value)
-{
-    return vb::CLng(value);
-}
 
 // Brings the controls to the front in this order. Each raise passes over all
 // siblings, so the controls are left as they are when they already lie on

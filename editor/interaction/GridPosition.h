@@ -2,10 +2,10 @@
 // Snapping a position to the report grid, as the designer window does for
 // moving, sizing and dropping controls.
 //
-// frmReportEditor::GridPosition(nOrgPos, lDirection, bForce) is
-//   return interaction::GridPosition(nOrgPos, lDirection,
-//       {Properties("AlignToGrid") is on, options.GridX, options.GridY},
-//       interaction::AltKeyDown(), bForce);
+// ArrangeCommands::GridPosition(orgPos, direction[, force]) calls it with
+// the report's "AlignToGrid", the options' GridX and GridY and the Alt
+// key's state; the designer window hands its two-argument GridPosition on
+// to that.
 
 #include <QtGlobal>
 

@@ -28,7 +28,6 @@ public:
     void wireBandDoubleClicks(SectionControl* band);
     // The one in-place text box (Tag: the engine name of the edited control).
     QWidget* txtInput() const { return m_txtInput; }
-    qint16 InPlaceEditIndex() const { return m_inPlaceEditIndex; }
     void StartInPlaceEdit(int Index);
     // Starts an in-place edit of a control just inserted: its commit leaves
     // the control selected wherever the pointer went.

@@ -77,7 +77,7 @@ void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session)
         syncActiveWindow(host, session, state);
         host.RefreshProperties(false, -1);
         syncButtonsAndMenus(host, state);
-    } catch (...) {
+    } catch (const std::exception&) {
         // The first error goes on from the active window's part with the
         // state as it stands; a second one ends the pass.
         const vb::ResumeNext goOn(QStringLiteral("Globals.UpdatePreviewModeUi"));

@@ -7,15 +7,24 @@
 // shell's start-up through MainWindowStartup; the grid and the side panel
 // listen to the session themselves.
 //
-// The implementation is split by concern: frmMainFrame.cpp (controls),
-// frmMainFrameStartup.cpp (load, start-up, resize, close and unload),
-// frmMainFrameToolbars.cpp, frmMainFrameMenus.cpp, frmMainFrameCommands.cpp,
-// frmMainFrameStatus.cpp, frmMainFramePanel.cpp, frmMainFrameOptions.cpp,
-// frmMainFrameHost.cpp (report windows), frmMainFrameTabs.cpp (report
-// tabs), frmMainFrameFiles.cpp (save dialog, File menu),
-// frmMainFrameHandOver.cpp, frmMainFrameDrops.cpp (dropped files),
-// frmMainFrameUpdate.cpp (update notice), frmMainFrameHelp.cpp (help
-// commands and the help ids under the pointer).
+// The implementation is split by concern, in 24 files: frmMainFrame.cpp
+// (controls), frmMainFrameStartup.cpp (load, start-up, resize, close and
+// unload), frmMainFrameActiveEditor.cpp (following the active report
+// window), frmMainFrameHost.cpp (report windows), frmMainFrameTabs.cpp
+// (report tabs), frmMainFrameCommands.cpp (command keys),
+// frmMainFrameCommandState.cpp (toolbar and menu states),
+// frmMainFrameFileCommands.cpp (File menu commands), frmMainFrameFiles.cpp
+// (save dialog, File menu states), frmMainFrameRecentFiles.cpp,
+// frmMainFrameClipboard.cpp, frmMainFrameSelectionCommands.cpp (undo,
+// grid, alignment, stacking, font boxes), frmMainFrameToolbars.cpp,
+// frmMainFrameMenus.cpp, frmMainFrameStatus.cpp (status bar, busy
+// pointer), frmMainFramePanel.cpp (side panel), frmMainFramePropertyGrid.cpp,
+// frmMainFramePropertyDialogs.cpp (the grid's "..." dialogs and the
+// expression editor link), frmMainFrameStructure.cpp (structure selector
+// and tree), frmMainFrameOptions.cpp, frmMainFrameHandOver.cpp,
+// frmMainFrameDrops.cpp (dropped files), frmMainFrameUpdate.cpp (update
+// notice), frmMainFrameHelp.cpp (help commands and the help ids under the
+// pointer).
 
 #include "common/controls/TabStrip.h"
 #include "editor/mainwindow/CommandState.h"

@@ -216,7 +216,7 @@ void frmMainFrame::ExecuteCommand(const QString& Key, bool& Checked, bool& Cance
         }
         bool handled = false;
         commandPatterns(Key, handled, Tag);
-    } catch (...) {
+    } catch (const std::exception&) {
         // A failing command ends, logged; Cancel keeps its value.
         vb::ResumeNext(QStringLiteral("frmMainFrame.ExecuteCommand")).handleCaught();
     }

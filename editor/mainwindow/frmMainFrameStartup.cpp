@@ -54,14 +54,9 @@ namespace {
 using UtilityGlobal::HKEY_CURRENT_USER;
 using UtilityGlobal::HKEY_LOCAL_MACHINE;
 
-QString editorKey()
-{
-    return Globals::ProductRegistryKey(true);
-}
-
 QString positionsKey()
 {
-    return editorKey() + QStringLiteral("\\Positions");
+    return Globals::EditorRegistryKey() + QStringLiteral("\\Positions");
 }
 
 } // namespace
@@ -106,7 +101,7 @@ void frmMainFrame::Load()
 
 void frmMainFrame::showCaption()
 {
-    setWindowTitle(UtilityGlobal::ReadRegistryString(HKEY_LOCAL_MACHINE, editorKey(), QStringLiteral("Name"),
+    setWindowTitle(UtilityGlobal::ReadRegistryString(HKEY_LOCAL_MACHINE, Globals::EditorRegistryKey(), QStringLiteral("Name"),
                                                      Globals::ResText(QStringLiteral("idPrgDescription1")), false));
 }
 
@@ -181,13 +176,13 @@ void frmMainFrame::InitMainWindow()
         goOn([&] {
             m_tlbMain[size_t(i)]->Relayout();
             m_tlbMain[size_t(i)]->SetRedraw(true);
-            SetToolbarVisible(i, UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, editorKey(),
+            SetToolbarVisible(i, UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, Globals::EditorRegistryKey(),
                                                                     QStringLiteral("ToolbarVisible%1").arg(i), 1, true)
                                      == 1);
         });
     }
     goOn([&] {
-        m_tabStripWish = UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, editorKey(), QStringLiteral("TabStripVisible"), 1, true) == 1;
+        m_tabStripWish = UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), QStringLiteral("TabStripVisible"), 1, true) == 1;
         // Hidden until the first report tab; the reports open when the
         // window is set up again keep their tabs in view.
         UpdateTabStrip(m_tbsReports->count() > 0);
@@ -210,7 +205,7 @@ void frmMainFrame::InitMainWindow()
 
 void frmMainFrame::applyEditInPreviewFromRegistry()
 {
-    if (UtilityGlobal::ReadRegistryString(HKEY_CURRENT_USER, editorKey(), QStringLiteral("EditInPreview"), QStringLiteral("NO"), true)
+    if (UtilityGlobal::ReadRegistryString(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), QStringLiteral("EditInPreview"), QStringLiteral("NO"), true)
         != QLatin1String("YES"))
         return;
     m_editInPreviewChecked = true;
@@ -271,7 +266,7 @@ bool frmMainFrame::QueryUnload()
                     // A never-saved report has no name to remember; the
                     // report remembered before stays.
                     if (!fileName.isEmpty())
-                        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, editorKey(), QStringLiteral("LastReport"), fileName);
+                        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), QStringLiteral("LastReport"), fileName);
                 }
                 editor->SetMessageFilterActive(false);
                 // The window's own close: its report leaves the engine with
@@ -292,7 +287,7 @@ bool frmMainFrame::QueryUnload()
 
 void frmMainFrame::saveSettings()
 {
-    const QString editor = editorKey();
+    const QString editor = Globals::EditorRegistryKey();
     const QString positions = positionsKey();
     // The menu item holds the switch; the copy is for a menu being rebuilt.
     if (const MenuItem* item = m_mnuMain->Find(QStringLiteral("EDIT|EDITPREVIEW")))

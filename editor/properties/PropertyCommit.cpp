@@ -185,7 +185,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         PropertyCommitResult written;
         written.Result = Outcome::Written;
         return written;
-    } catch (...) {
+    } catch (const std::exception&) {
         // The log keeps the number and the property, never the value (it
         // may be a connection or a password).
         const vb::Error error = vb::caughtError(std::current_exception());

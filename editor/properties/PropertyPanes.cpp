@@ -65,7 +65,7 @@ void TablProperties::FillGroupList(int SectionIndex)
         else if (engine::isGroupSection(SectionIndex))
             key = QStringLiteral("G%1").arg(engine::groupHeaderOf(SectionIndex));
         Q_EMIT m_session->GroupSelectionShown(key, document != nullptr);
-    } catch (...) {
+    } catch (const std::exception&) {
         // The selection and the buttons are a convenience.
         vb::ResumeNext(QStringLiteral("TablProperties.FillGroupList")).handleCaught();
     }

@@ -39,7 +39,7 @@ QString PickExistingFile(const QString& title, const QString& filter, const QStr
         if (!UtilityGlobal::FileDialog(filter, title, fileName, 0, nullptr, folder, true))
             return cancelResult;
         return fileName;
-    } catch (...) {
+    } catch (const std::exception&) {
         vb::ResumeNext(QStringLiteral("Properties.PickExistingFile")).handleCaught();
         return cancelResult;
     }
@@ -75,7 +75,7 @@ std::optional<engine::ConnectionChoice> TablProperties::EditConnection(const Tab
         if (!report)
             return std::nullopt;
         return report->ChooseConnection();
-    } catch (...) {
+    } catch (const std::exception&) {
         vb::ResumeNext(QStringLiteral("Properties.EditConnection")).handleCaught();
         return std::nullopt;
     }

@@ -92,7 +92,6 @@ public:
     // "" before the first build, "Program", "Report", "Section" + band,
     // "Control" + type, "ControlMix".
     const QString& CurrentType() const { return m_currentType; }
-    const QString& EditProp() const { return m_editProp; }
     void SetEditProp(const QString& name) { m_editProp = name; }
 
     qint16 SelectionCount = 0;

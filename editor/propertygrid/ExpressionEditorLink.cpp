@@ -221,7 +221,9 @@ engine::Report* ExpressionEditorLink::activeReport() const
 {
     try {
         return m_host.ActiveReport();
-    } catch (...) {
+    } catch (const std::exception&) {
+        // No report to edit against: the editor shows no fields.
+        vb::ResumeNext(QStringLiteral("ExpressionEditorLink.ActiveReport")).handleCaught();
         return nullptr;
     }
 }
@@ -302,7 +304,7 @@ void ExpressionEditorLink::CheckExpression(const QString& vExpression, bool& Res
         const QVariant result = m_host.Evaluate(*report, text, error, section, control);
         ResultOK = error.isEmpty();
         ErrorMessage = ResultOK ? vb::DisplayText(result) : error;
-    } catch (...) {
+    } catch (const std::exception&) {
         const vb::Error error = vb::caughtError(std::current_exception());
         ResultOK = false;
         ErrorMessage = error.description().isEmpty() ? vb::Error::standardDescription(error.number()) : error.description();

@@ -38,7 +38,7 @@ QStringList Application::GetRecentFiles() const
             if (keepEntry(path))
                 files.append(path);
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         // What was read stays; an unreadable list is an empty one.
         vb::ResumeNext(QStringLiteral("Application.GetRecentFiles")).handleCaught();
     }
@@ -66,7 +66,7 @@ void Application::SetRecentFiles(const QStringList& Files)
             WriteRegistryValue(HKEY_CURRENT_USER, key, QString::number(counter), path);
         }
         WriteRegistryValue(HKEY_CURRENT_USER, key, QString(), counter);
-    } catch (...) {
+    } catch (const std::exception&) {
         vb::ResumeNext(QStringLiteral("Application.SetRecentFiles")).handleCaught();
     }
 }

@@ -32,10 +32,6 @@
 
 namespace {
 
-QString editorKey()
-{
-    return Globals::ProductRegistryKey(true);
-}
 
 // "5.0" < "10.0": the parts compare as numbers, a missing part as 0.
 bool versionBelow(const QString& version, const QString& reference)
@@ -139,7 +135,7 @@ void Application::InitializeSettings()
 {
     const vb::ResumeNext goOn(QStringLiteral("Application.InitializeSettings"));
     using namespace UtilityGlobal;
-    const QString key = editorKey();
+    const QString key = Globals::EditorRegistryKey();
     goOn([&] {
         const QString version = ReadRegistryString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Version"), QStringLiteral("5.0"));
         if (Globals::VersionBelow(version, QStringLiteral("5.0")))
@@ -261,7 +257,7 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     }
 
     const qint16 pages = UtilityGlobal::ReadRegistryInteger(UtilityGlobal::HKEY_CURRENT_USER,
-                                                            editorKey() + QStringLiteral("\\OpenAuto"),
+                                                            Globals::EditorRegistryKey() + QStringLiteral("\\OpenAuto"),
                                                             QStringLiteral("Properties"), 9, true);
     if (MainWindow()) {
         bool add = true;
@@ -328,7 +324,7 @@ void Application::SetupMainWindow()
     });
     goOn([window] {
         UtilityGlobal::RestoreWindowPlacement(window, QStringLiteral("frmMainFrame"), UtilityGlobal::HKEY_CURRENT_USER,
-                                              editorKey(), false);
+                                              Globals::EditorRegistryKey(), false);
         if (UtilityGlobal::GetStateValue(QStringLiteral("Maximized")))
             UtilityGlobal::MaximizeWindow(window);
     });

@@ -11,15 +11,6 @@
 
 namespace AutomationRegistration {
 
-namespace {
-
-QString classKey()
-{
-    return QStringLiteral("CLSID\\") + QLatin1String(ClassId);
-}
-
-} // namespace
-
 QString ServiceFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/dbus-1/services/")
@@ -46,9 +37,9 @@ bool RegisterServer(const QString& programPath)
     const QString clsid = QString::fromLatin1(ClassId);
     ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, QLatin1String(ProgId), QString(), QStringLiteral("Application"));
     ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, QLatin1String(ProgId) + QStringLiteral("\\CLSID"), QString(), clsid);
-    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, classKey(), QString(), QStringLiteral("Application"));
-    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, classKey() + QStringLiteral("\\ProgID"), QString(), QString::fromLatin1(ProgId));
-    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, classKey() + QStringLiteral("\\LocalServer32"), QString(),
+    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId), QString(), QStringLiteral("Application"));
+    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId) + QStringLiteral("\\ProgID"), QString(), QString::fromLatin1(ProgId));
+    ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId) + QStringLiteral("\\LocalServer32"), QString(),
                              program + QLatin1Char(' ') + QLatin1String(Start::AutomationFlag));
     return ok;
 }
@@ -60,9 +51,9 @@ bool UnregisterServer()
     if (QFile::exists(path))
         QFile::remove(path);
     DeleteRegistryKey(HKEY_CLASSES_ROOT, QString::fromLatin1(ProgId));
-    DeleteRegistryKey(HKEY_CLASSES_ROOT, classKey());
+    DeleteRegistryKey(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId));
     return !QFile::exists(path) && !RegistryKeyExists(HKEY_CLASSES_ROOT, QLatin1String(ProgId))
-        && !RegistryKeyExists(HKEY_CLASSES_ROOT, classKey());
+        && !RegistryKeyExists(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId));
 }
 
 } // namespace AutomationRegistration

@@ -219,7 +219,7 @@ void SidePanel::SetPanelPages(int pages, bool& add, bool& force, bool& replace)
             UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER,
                                               Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
                                               QStringLiteral("Properties"), qint32(merged));
-    } catch (...) {
+    } catch (const std::exception&) {
         // The pages are a convenience: a failure leaves the panel as it is.
         vb::ResumeNext(QStringLiteral("SidePanel.SetPanelPages")).handleCaught();
     }

@@ -6,6 +6,7 @@
 #include "common/richtext/RichTextBox.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "status/frmStatus.h"
 
 #include <QAction>

@@ -1,5 +1,7 @@
 #include "update/check/UpdatePictures.h"
 
+#include "common/utility/UtilityWindows.h"
+
 #include "common/vb/Units.h"
 
 #include <QLabel>
@@ -58,12 +60,6 @@ QPixmap UpdateBackground(const QSize& size)
     return picture;
 }
 
-void PlaceTwips(QWidget* widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(vb::twipsToPixels(left), vb::twipsToPixels(top), vb::twipsToPixels(width),
-                        vb::twipsToPixels(height));
-}
-
 void SetUpdateBackground(QWidget* window, int widthTwips, int heightTwips)
 {
     const QSize size(vb::twipsToPixels(widthTwips), vb::twipsToPixels(heightTwips));
@@ -87,7 +83,7 @@ QLabel* TwipsLabel(QWidget* parent, int left, int top, int width, int height)
     auto* created = new QLabel(parent);
     // Names and versions come from the update server: never markup.
     created->setTextFormat(Qt::PlainText);
-    PlaceTwips(created, left, top, width, height);
+    UtilityGlobal::PlaceTwips(created, left, top, width, height);
     return created;
 }
 
@@ -97,7 +93,7 @@ UpdateHeading AddUpdateHeading(QWidget* window)
     heading.border = new QLineEdit(window);
     heading.border->setReadOnly(true);
     heading.border->setFocusPolicy(Qt::NoFocus);
-    PlaceTwips(heading.border, 150, 180, 660, 660);
+    UtilityGlobal::PlaceTwips(heading.border, 150, 180, 660, 660);
     heading.picture = TwipsLabel(window, 180, 210, 600, 600);
     heading.picture->setPixmap(UpdatePicture());
     heading.picture->setAlignment(Qt::AlignCenter);

@@ -15,8 +15,6 @@ class QWidget;
 QPixmap UpdatePicture();
 QPixmap UpdateBackground(const QSize& size);
 
-// Places a child widget at a position and size given in twips.
-void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 // Gives a window the background picture, at its client size in twips.
 void SetUpdateBackground(QWidget* window, int widthTwips, int heightTwips);
 

@@ -1,6 +1,7 @@
 #include "update/check/frmUpd.h"
 
 #include "update/check/UpdatePictures.h"
+#include "common/utility/UtilityWindows.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -43,12 +44,12 @@ frmUpd::frmUpd(QWidget* parent) : QDialog(parent)
     labRemoteNew->raise();
 
     cmdYes = new QPushButton(this);
-    PlaceTwips(cmdYes, 1110, 2520, 1815, 405);
+    UtilityGlobal::PlaceTwips(cmdYes, 1110, 2520, 1815, 405);
     cmdYes->setDefault(true);
     cmdNo = new QPushButton(this);
-    PlaceTwips(cmdNo, 3000, 2520, 1815, 405);
+    UtilityGlobal::PlaceTwips(cmdNo, 3000, 2520, 1815, 405);
     chkAuto = new QCheckBox(this);
-    PlaceTwips(chkAuto, 1140, 3330, 195, 195);
+    UtilityGlobal::PlaceTwips(chkAuto, 1140, 3330, 195, 195);
     // The check box's indicator needs a few pixels more than its twips.
     chkAuto->resize(chkAuto->sizeHint().expandedTo(chkAuto->size()));
     labAuto = TwipsLabel(this, 1440, 3330, 5325, 255);

@@ -4,6 +4,7 @@
 #include "common/profiles/Profiles.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
+#include "common/utility/UtilityWindows.h"
 #include "common/vb/Format.h"
 #include "update/check/UpdatePictures.h"
 #include "update/check/UpdateVersion.h"
@@ -52,10 +53,10 @@ frmMain::frmMain(ProcessSource& processes, InstallerServices& services, QWidget*
     labProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     progbar = new QProgressBar(this);
-    PlaceTwips(progbar, 1110, 2190, 5325, 375);
+    UtilityGlobal::PlaceTwips(progbar, 1110, 2190, 5325, 375);
     progbar->setTextVisible(false);
     picRunning = new QWidget(this);
-    PlaceTwips(picRunning, 1110, 2190, 5325, 375);
+    UtilityGlobal::PlaceTwips(picRunning, 1110, 2190, 5325, 375);
     picRunning->setAutoFillBackground(true);
     QPalette white = picRunning->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -67,9 +68,9 @@ frmMain::frmMain(ProcessSource& processes, InstallerServices& services, QWidget*
     labRunning->setStyleSheet(QStringLiteral("color: rgb(224, 32, 32); background: transparent;"));
 
     cmdCancel = new QPushButton(this);
-    PlaceTwips(cmdCancel, 2700, 3000, 1815, 405);
+    UtilityGlobal::PlaceTwips(cmdCancel, 2700, 3000, 1815, 405);
     cmdRetry = new QPushButton(this);
-    PlaceTwips(cmdRetry, 2700, 3000, 1815, 405);
+    UtilityGlobal::PlaceTwips(cmdRetry, 2700, 3000, 1815, 405);
     cmdRetry->hide();
 
     timBlink.setInterval(1000);

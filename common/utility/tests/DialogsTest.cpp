@@ -1,4 +1,5 @@
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityErrors.h"
 #include "common/utility/UtilityWindows.h"
 

@@ -6,6 +6,7 @@
 #include "editor/design/TablControlGlyphs.h"
 #include "editor/design/TablControlPicture.h"
 
+#include "common/engine/ReportPicture.h"
 #include "common/vb/Colors.h"
 
 #include <gtest/gtest.h>
@@ -216,7 +217,7 @@ TEST(TablControlPicture, ClipPaintsTheWholePictureLessTheInset)
 
 TEST(TablControlPicture, HimetricSizeOfAPicture)
 {
-    EXPECT_EQ(TablControlPicture::pictureTwips(testPicture(192, 96)), QSizeF(2880, 1440));
+    EXPECT_EQ(engine::pictureTwips(testPicture(192, 96)), QSizeF(2880, 1440));
 }
 
 TEST(TablControlPicture, ImageControlShowsAZoomedMirroredCopy)

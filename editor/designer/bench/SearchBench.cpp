@@ -8,6 +8,7 @@
 #include "common/engine/ReportSection.h"
 #include "common/controls/zcXPButton.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "editor/document/UndoStore.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/designer/frmSearchReplace.h"

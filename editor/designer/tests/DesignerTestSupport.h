@@ -5,6 +5,7 @@
 #include "editor/document/tests/DocumentFixture.h"
 
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/Variant.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/designer/ReportEditorHost.h"

@@ -15,6 +15,7 @@
 #include "editor/interaction/SelectionTool.h"
 #include "editor/shell/StatusText.h"
 #include "editor/foundation/UiTexts.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 
 #include <QApplication>
 #include <QFile>

@@ -17,6 +17,7 @@
 #include "editor/document/UndoStore.h"
 #include "editor/designer/frmSearchReplace.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityResources.h"
 #include "common/vb/Units.h"

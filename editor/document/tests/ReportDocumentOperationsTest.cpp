@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <cmath>
+
 namespace {
 
 struct Operations : DocumentFixture {
@@ -207,3 +211,59 @@ TEST(DocumentSelection, NamesMatchInAnyCaseAndNoOtherName)
 }
 
 } // namespace
+
+// A picture pasted and the same picture dropped at the band's left edge get
+// one size, whatever resolution the picture names (none, whole, fractional,
+// odd, different across and down), also when it is wider than the report
+// and is fitted to its right edge; the size is the picture's HiMetric size
+// at whole dots per inch.
+TEST(DocumentOperations, APicturePastedAndDroppedGetOneSize)
+{
+    Operations f;
+    const ReportDocument::GridSnap snap = [](double twips, int) { return qint32(std::lround(twips)); };
+    struct Case {
+        int width, height, dotsPerMetreX, dotsPerMetreY;
+        qint32 expectedWidth, expectedHeight; // -1: fitted to the report, checked below
+    };
+    const Case cases[] = {
+        {96, 48, -1, -1, 1440, 720},         // no resolution (or Qt's own): 96 dpi
+        {96, 48, 3780, 3780, 1440, 720},     // 96.012 dpi: 96
+        {96, 48, 3779, 3779, 1440, 720},     // 95.99 dpi: 96
+        {100, 50, 2835, 2835, 2000, 1000},   // 72 dpi
+        {97, 31, 4000, 2000, 1369, 875},     // 102 and 51 dpi
+        {50, 50, 1, 11811, 750, 240},        // 0.03 dpi counts as none; 300 dpi
+        {333, 77, 5905, 5905, 3197, 739},    // 150 dpi
+        {4000, 100, 3780, 3780, -1, -1},     // wider than the report
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.dotsPerMetreX << "/"
+                                        << c.dotsPerMetreY << " dots per metre");
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        picture.setDotsPerMeterX(c.dotsPerMetreX);
+        picture.setDotsPerMeterY(c.dotsPerMetreY);
+        ReportDocument::SinglePaste paste;
+        paste.band = engine::SectionDetail;
+        paste.type = engine::ControlTypeImage;
+        paste.picture = picture;
+        engine::ReportControl* pasted = f.doc.PasteSingleControl(paste, snap);
+        ReportDocument::DroppedControl drop;
+        drop.band = engine::SectionDetail;
+        drop.type = engine::ControlTypeImage;
+        drop.picture = picture;
+        engine::ReportControl* dropped = f.doc.DropControl(drop, snap);
+        ASSERT_NE(pasted, nullptr);
+        ASSERT_NE(dropped, nullptr);
+        const auto size = [](engine::ReportControl* control) {
+            return QSize(vb::CLng(control->GetProperty("Width")), vb::CLng(control->GetProperty("Height")));
+        };
+        EXPECT_EQ(size(pasted), size(dropped));
+        if (c.expectedWidth >= 0) {
+            EXPECT_EQ(size(pasted), QSize(c.expectedWidth, c.expectedHeight));
+        } else {
+            const qint32 reportWidth = f.report()->ReportWidth();
+            EXPECT_EQ(size(pasted).width(), reportWidth);
+            EXPECT_NEAR(size(pasted).height(), 1500.0 * reportWidth / 60000, 1);
+        }
+    }
+}

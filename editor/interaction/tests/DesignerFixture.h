@@ -8,6 +8,7 @@
 #include "editor/designer/tests/DesignerTestSupport.h"
 
 #include "editor/design/TablControl.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 
 #include <QPoint>
 #include <QSet>

@@ -10,6 +10,7 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/GestureController.h"
 #include "editor/interaction/SelectionTool.h"
+#include "common/vb/ResumeNext.h"
 
 #include <QTest>
 
@@ -117,3 +118,26 @@ TEST(PressErrors, AtMostOneBoxPerPressAndThePressGoesOn)
 }
 
 } // namespace
+
+// A step of a move with the button down that fails shows no box but is
+// logged, under the move; the drag goes on with the next move.
+TEST(PressErrors, AFailingMoveIsLoggedWithoutABoxAndTheDragGoesOn)
+{
+    Press f;
+    QStringList logged;
+    const vb::ErrorSink previous = vb::setErrorSink([&logged](int number, const QString& description, const QString& source) {
+        logged << QStringLiteral("%1 %2: %3").arg(number).arg(source, description);
+    });
+    f.move(f.at(12, 2500, 1000));
+    f.press(f.at(12, 2500, 1000));
+    ASSERT_TRUE(f.editor->Tools().Gestures().RubberBandActive());
+    f.host.failing = {QStringLiteral("InsertControlType")};
+    f.move(f.at(12, 2000, 950));
+    f.host.failing.clear();
+    f.move(f.at(12, 300, 200));
+    f.release(f.at(12, 300, 200));
+    vb::setErrorSink(previous);
+    EXPECT_EQ(logged, QStringList{QStringLiteral("5 ReportEditor.MouseMove: InsertControlType failed")});
+    EXPECT_EQ(f.boxes(), 0);
+    EXPECT_EQ(f.selected(), QList<int>{f.a}) << "the rubber band still selects what it covers";
+}

@@ -8,6 +8,7 @@
 #include "common/controls/TreeView.h"
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "editor/design/SectionControl.h"

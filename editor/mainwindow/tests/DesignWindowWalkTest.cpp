@@ -18,6 +18,7 @@
 #include "common/expredit/ExpressionEditor.h"
 #include "common/expredit/ExpressionEditorDialog.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"

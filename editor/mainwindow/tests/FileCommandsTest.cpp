@@ -16,6 +16,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityInput.h"
 #include "common/engine/ui/ReportUi.h"
 #include "common/testsupport/TestSupport.h"

@@ -10,6 +10,7 @@
 #include "editor/shell/Start.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityWindows.h"
 
 #include <QApplication>

@@ -16,6 +16,7 @@
 #include "editor/shell/WindowServices.h"
 #include "editor/sidepanel/StructureControl.h"
 #include "editor/sidepanel/StructureSelection.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -22,6 +22,7 @@
 #include "common/expredit/ExpressionEditorDialog.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/GermanTexts.h"
 #include "common/vb/Variant.h"
 #include "common/controls/zcXPButton.h"

@@ -9,6 +9,7 @@
 #include "common/registry/Registry.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/shell/Application.h"
 #include "editor/foundation/EditorLog.h"

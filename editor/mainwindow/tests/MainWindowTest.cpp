@@ -11,6 +11,7 @@
 #include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"

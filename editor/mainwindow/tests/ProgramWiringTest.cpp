@@ -9,6 +9,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/utility/GuardedApplication.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityErrors.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"

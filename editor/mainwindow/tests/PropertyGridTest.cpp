@@ -18,6 +18,7 @@
 #include "common/engine/ReportExpressionEvaluator.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
 #include "common/vb/Units.h"

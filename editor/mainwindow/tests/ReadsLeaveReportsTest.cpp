@@ -12,6 +12,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportFile.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/Variant.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/frmReportEditor.h"

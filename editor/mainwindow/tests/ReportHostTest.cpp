@@ -16,6 +16,7 @@
 #include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/interaction/DesignerTools.h"

@@ -16,6 +16,7 @@
 #include "common/testsupport/TestSupport.h"
 #include "common/vb/ResumeNext.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityWindows.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"

@@ -11,6 +11,7 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/properties/TablProperties.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 #include "editor/sidepanel/ObjectLibraryPage.h"

@@ -15,6 +15,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/utility/GuardedApplication.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/interaction/DesignerTools.h"

@@ -5,6 +5,7 @@
 #include "editor/mainwindow/tests/FakeUpdateCheck.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityErrors.h"
 #include "common/engine/Report.h"
 #include "editor/sidepanel/SidePanel.h"

@@ -12,6 +12,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityText.h"
 #include "common/vb/Variant.h"

@@ -10,6 +10,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportSection.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"

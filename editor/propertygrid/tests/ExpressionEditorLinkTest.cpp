@@ -8,6 +8,7 @@
 #include "common/expredit/ExpressionEditorDialog.h"
 #include "common/expredit/ExpressionText.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ExpressionEditorLink.h"

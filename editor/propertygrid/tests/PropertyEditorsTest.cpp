@@ -8,6 +8,7 @@
 #include "common/engine/ReportControl.h"
 
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityInput.h"
 #include "common/vb/Variant.h"
 #include "editor/foundation/UiTexts.h"

@@ -5,6 +5,7 @@
 
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "editor/propertygrid/PropertyValueDialogs.h"
 #include "editor/shell/FontString.h"
 

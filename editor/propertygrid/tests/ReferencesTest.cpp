@@ -5,6 +5,7 @@
 #include "common/controls/zcXPButton.h"
 #include "common/registry/Registry.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "editor/propertygrid/ReferenceScan.h"
 #include "editor/propertygrid/frmSelRef.h"
 

@@ -16,6 +16,7 @@
 #include "editor/foundation/EditorLog.h"
 #include "editor/foundation/EditorOptions.h"
 #include "editor/foundation/UiTexts.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "editor/shell/RuntimeErrorBox.h"
 
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityInput.h"
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/foundation/UiTexts.h"

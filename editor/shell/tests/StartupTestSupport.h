@@ -3,6 +3,7 @@
 // it and closes like the real one (its unload reaches the application).
 
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/MainWindowStartup.h"
 

@@ -1,5 +1,6 @@
 #include "common/profiles/Profiles.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "update/check/frmUpd.h"
 #include "update/check/tests/LocalHttpServer.h"
 #include "update/check/tests/UpdateTestSupport.h"

@@ -1,4 +1,5 @@
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "update/installer/ProcessInfo.h"
 
 #include <QCoreApplication>

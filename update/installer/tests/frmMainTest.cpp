@@ -1,5 +1,6 @@
 #include "common/profiles/Profiles.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/Format.h"
 #include "common/zip/tests/ZipWriter.h"
 #include "update/check/frmUpd.h"

@@ -1,4 +1,4 @@
-#include "common/utility/UtilityDialogs.h"
+#include "common/testsupport/RecordingDialogProvider.h"
 
 namespace UtilityGlobal {
 namespace {
