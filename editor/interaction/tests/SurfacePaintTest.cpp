@@ -137,4 +137,11 @@ TEST(SurfacePaint, AChangeRepaintsWhereItLies)
     QApplication::processEvents();
     EXPECT_EQ(paints.painted, QRegion(from) + QRegion(one->geometry()));
     EXPECT_TRUE(surface->grab().toImage() == eachControlAlone(surface));
+
+    paints.painted = QRegion();
+    const QRect wide = one->geometry();
+    one->setControlWidth(one->ControlWidth() - 900);
+    QApplication::processEvents();
+    EXPECT_TRUE((QRegion(wide) - paints.painted).isEmpty()) << "a narrower control repaints where it reached";
+    EXPECT_TRUE(surface->grab().toImage() == eachControlAlone(surface));
 }
