@@ -1,6 +1,8 @@
 #include "CaptionLayout.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <QTextLine>
 #include <QTextOption>
@@ -72,29 +74,92 @@ bool CaptionLayout::layOut(const QString& caption, const QFont& font, int width)
     return true;
 }
 
+void CaptionLayout::prepare(int width, const QString& caption, const QFont& font)
+{
+    m_reused = m_width == width && m_caption == caption && m_font == font;
+    if (m_reused)
+        return;
+    m_caption = caption;
+    m_font = font;
+    m_width = width;
+    m_layout.reset();
+    m_inkKnown = false;
+    m_laidOut = layOut(caption, font, width);
+}
+
+qreal CaptionLayout::lineOffset(int line, const QRect& box, Qt::Alignment alignment) const
+{
+    if (alignment & Qt::AlignRight)
+        return box.width() - m_layout->lineAt(line).horizontalAdvance();
+    if (alignment & Qt::AlignHCenter)
+        return (box.width() - m_layout->lineAt(line).horizontalAdvance()) / 2;
+    return 0;
+}
+
+bool CaptionLayout::reachesOutside(const QRect& box, Qt::Alignment alignment)
+{
+    if (!m_laidOut || m_font.underline() || m_font.strikeOut() || m_font.overline())
+        return true;
+    if (!m_inkKnown) {
+        m_lineInk.assign(size_t(m_layout->lineCount()), QRectF());
+        // Each glyph's own extent as its font draws it (a run's bounding
+        // rectangle is the line's, not the glyphs').
+        for (int i = 0; i < m_layout->lineCount(); ++i)
+            for (const QGlyphRun& run : m_layout->lineAt(i).glyphRuns()) {
+                const QRawFont font = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
+                    m_lineInk[size_t(i)] |= font.boundingRect(glyphs.at(g)).translated(positions.at(g));
+            }
+        m_inkKnown = true;
+    }
+    // Two pixels of room for the smoothing and hinting of a glyph's edges.
+    const QRectF inside = QRectF(box).adjusted(2, 2, -2, -2);
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QRectF& ink = m_lineInk[size_t(i)];
+        if (!ink.isEmpty() && !inside.contains(ink.translated(box.x() + lineOffset(i, box, alignment), box.y())))
+            return true;
+    }
+    return false;
+}
+
+void CaptionLayout::paint(QPainter& painter, const QRect& box, Qt::Alignment alignment)
+{
+    // Clipped to the box, as drawText clips, unless nothing would be cut:
+    // a clip of its own makes every glyph's blit set the clip up again.
+    if (reachesOutside(box, alignment))
+        painter.setClipRect(box, Qt::IntersectClip);
+    if (!m_laidOut) {
+        painter.setFont(m_font);
+        painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), m_caption);
+        return;
+    }
+    for (int i = 0; i < m_layout->lineCount(); ++i)
+        m_layout->lineAt(i).draw(&painter, QPointF(box.x() + lineOffset(i, box, alignment), box.y()));
+}
+
 void CaptionLayout::draw(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& caption,
                          const QFont& font)
 {
-    m_reused = m_width == box.width() && m_caption == caption && m_font == font;
-    if (!m_reused) {
-        m_caption = caption;
-        m_font = font;
-        m_width = box.width();
-        m_layout.reset();
-        m_laidOut = layOut(caption, font, box.width());
+    prepare(box.width(), caption, font);
+    paint(painter, box, alignment);
+}
+
+void CaptionLayout::drawShown(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& caption,
+                              const QFont& font)
+{
+    if (m_hasSource && m_sourceBox == box.size() && m_source == caption && m_sourceFont == font) {
+        m_reused = true;
+    } else {
+        QString shown = caption.left(ShownLength(box, font));
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        prepare(box.width(), shown, font);
+        m_source = caption;
+        m_sourceBox = box.size();
+        m_sourceFont = font;
+        m_hasSource = true;
     }
-    if (!m_laidOut) {
-        painter.setFont(font);
-        painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), caption);
-        return;
-    }
-    for (int i = 0; i < m_layout->lineCount(); ++i) {
-        const QTextLine line = m_layout->lineAt(i);
-        qreal offset = 0;
-        if (alignment & Qt::AlignRight)
-            offset = box.width() - line.horizontalAdvance();
-        else if (alignment & Qt::AlignHCenter)
-            offset = (box.width() - line.horizontalAdvance()) / 2;
-        line.draw(&painter, QPointF(box.x() + offset, box.y()));
-    }
+    paint(painter, box, alignment);
 }

@@ -1,15 +1,18 @@
 #pragma once
-// A caption drawn word-wrapped from the top of its box, as
-// QPainter::drawText(rect, AlignTop | TextWordWrap | alignment, text) draws
-// it, with the text laid out once and kept until the caption, its font or
-// its box's width changes. A surface of a thousand controls repaints them
+// A caption drawn word-wrapped from the top of its box and clipped to it,
+// as QPainter::drawText(rect, AlignTop | TextWordWrap | alignment, text)
+// draws it, with the text laid out once and kept until the caption, its
+// font or its box's width changes. A surface of a thousand controls repaints them
 // all after a drag, and shaping every caption again was most of that paint.
 
 #include <QFont>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QTextLayout>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QRect;
@@ -18,6 +21,11 @@ class CaptionLayout {
 public:
     // alignment: Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter.
     void draw(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& caption, const QFont& font);
+    // A control's caption: as much of it as the box can show, each CR LF
+    // and each CR a line break. What that is, is worked out again only when
+    // the caption, the font or the box's size changes.
+    void drawShown(QPainter& painter, const QRect& box, Qt::Alignment alignment, const QString& caption,
+                   const QFont& font);
 
     // The characters of a caption that a box can show at most: its lines,
     // and one partly shown, each no wider than the box in pixels with no
@@ -30,6 +38,18 @@ public:
 
 private:
     bool layOut(const QString& caption, const QFont& font, int width);
+    void prepare(int width, const QString& caption, const QFont& font);
+    void paint(QPainter& painter, const QRect& box, Qt::Alignment alignment);
+    qreal lineOffset(int line, const QRect& box, Qt::Alignment alignment) const;
+    // Whether a glyph or a decoration could reach outside the box, where the
+    // box's clip would cut it.
+    bool reachesOutside(const QRect& box, Qt::Alignment alignment);
+
+    // What drawShown was given last, and what it drew of it.
+    QString m_source;
+    QSize m_sourceBox;
+    QFont m_sourceFont;
+    bool m_hasSource = false;
 
     QString m_caption;
     QFont m_font;
@@ -37,4 +57,7 @@ private:
     bool m_laidOut = false; // false: the caption is drawn by drawText
     bool m_reused = false;
     std::unique_ptr<QTextLayout> m_layout;
+    // The glyphs' extent of each line, once asked for.
+    std::vector<QRectF> m_lineInk;
+    bool m_inkKnown = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The design picture of one engine report control. A lightweight child widget
-// of the designer's report area that paints itself from its constituent items
-// (frame, shadow, text, line, picture, grab handles, page-break marks).
+// of the designer's report area drawn from its constituent items (frame,
+// shadow, text, line, picture, grab handles, page-break marks). On a
+// container the control is drawn by the container's DesignControlLayer
+// together with its siblings; alone (grab, render) it paints itself.
 //
 // Positions cross the interface in twips. The extender (Left, Top, Width,
 // Height, Visible, Tag, Index, Container, z-order) is the host's rectangle of
@@ -31,7 +33,9 @@
 #include <optional>
 #include <utility>
 
+class DesignControlLayer;
 class DesignControlSettings;
+class QPainter;
 class DesignSelection;
 
 namespace engine {
@@ -217,6 +221,12 @@ public:
     void WriteProperties(DesignControlSettings& bag);
     // Lays the items out (the resize handler); does nothing while suspended.
     void Redraw();
+    // Draws the items as the last redraw left them, in the control's own
+    // pixels: what the control shows on its container.
+    void Paint(QPainter& painter) const;
+    // What Paint may cover, in the same pixels; it may reach beyond the
+    // control (a thick line, a bar under a thick border).
+    QRect PaintedArea() const;
     bool SuspendDraw() const { return m_SuspendDraw; }
     // The computed layout of the last redraw, in twips inside the extender.
     const TablControlItems::Items& Items() const { return m_Items; }
@@ -249,9 +259,12 @@ private:
     bool liesInView() const;
     // Asks for a repaint where the control can be seen. One out of view is
     // painted as it is when it scrolls into view: a surface of thousands of
-    // controls would otherwise collect thousands of areas to repaint, each
-    // weighed by the windowing layer against all the controls above it.
+    // controls would otherwise collect thousands of areas to repaint.
     void updateInView();
+    // Joins the layer of the container (or none without one).
+    void attachToLayer();
+    // Tells the layer where the control was and is now shown.
+    void placeOnLayer();
     void syncGeometry();
     // Keeps the widget where it is while the extender changes in several
     // steps; its end places the widget once.
@@ -324,7 +337,9 @@ private:
     bool m_HideContent = false;
 
     TablControlItems::Items m_Items;
-    CaptionLayout m_captionLayout; // the caption as last painted
+    mutable CaptionLayout m_captionLayout; // the caption as last painted
+    QPointer<DesignControlLayer> m_layer;  // what draws the control on its container
+    QRect m_shownRect; // where the layer shows the control, empty when it does not
     QRect m_GlyphRect;
     QPointer<QWidget> m_MouseTarget; // where a click through a transparent part went
 };

@@ -5,6 +5,8 @@
 
 #include "TablControlGlyphs.h"
 
+#include "editor/design/DesignControlLayer.h"
+
 #include "common/vb/Units.h"
 #include "editor/design/DesignUnits.h"
 
@@ -35,15 +37,66 @@ bool TablControl::liesInView() const
 void TablControl::updateInView()
 {
     // A control not shown yet (one being made) has nothing to repaint.
-    if (isVisible() && liesInView())
+    if (!isVisible() || !liesInView())
+        return;
+    if (m_layer)
+        m_layer->invalidate(geometry());
+    else
         update();
+}
+
+void TablControl::attachToLayer()
+{
+    m_layer = DesignControlLayer::of(parentWidget());
+    // On a container the layer draws the control: the windowing layer
+    // neither paints it nor repaints around it when it moves or shows.
+    const bool layered = m_layer != nullptr;
+    setAttribute(Qt::WA_DontShowOnScreen, layered);
+    setUpdatesEnabled(!layered);
+}
+
+void TablControl::placeOnLayer()
+{
+    const QRect now = isVisible() ? geometry() : QRect();
+    if (now == m_shownRect)
+        return;
+    if (m_layer) {
+        m_layer->invalidate(m_shownRect);
+        m_layer->invalidate(now);
+    }
+    m_shownRect = now;
 }
 
 bool TablControl::event(QEvent* event)
 {
-    // A surface shown again asks each of its controls for a repaint.
-    if (event->type() == QEvent::UpdateLater && !liesInView())
-        return true;
+    switch (event->type()) {
+    case QEvent::UpdateLater:
+        // A surface shown again asks each of its controls for a repaint.
+        if (!liesInView())
+            return true;
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        placeOnLayer();
+        break;
+    case QEvent::ZOrderChange:
+        if (m_layer)
+            m_layer->invalidate(m_shownRect);
+        break;
+    case QEvent::ParentAboutToChange:
+        if (m_layer)
+            m_layer->invalidate(m_shownRect);
+        m_shownRect = QRect();
+        break;
+    case QEvent::ParentChange:
+        attachToLayer();
+        placeOnLayer();
+        break;
+    default:
+        break;
+    }
     return QWidget::event(event);
 }
 

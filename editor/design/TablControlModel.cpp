@@ -2,6 +2,8 @@
 
 #include "TablControl.h"
 
+#include "editor/design/DesignControlLayer.h"
+
 #include "common/vb/Units.h"
 
 #include <QFileInfo>
@@ -18,10 +20,15 @@ TablControl::TablControl(QWidget* container)
     // control draws nothing.
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    attachToLayer();
     syncGeometry();
 }
 
-TablControl::~TablControl() = default;
+TablControl::~TablControl()
+{
+    if (m_layer)
+        m_layer->invalidate(m_shownRect);
+}
 
 void TablControl::setHideContent(bool value)
 {

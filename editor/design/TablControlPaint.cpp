@@ -121,11 +121,92 @@ void paintMark(QPainter& painter, const Mark& mark)
     painter.fillRect(px.adjusted(1, 1, -1, -1), vb::oleToColor(mark.fill));
 }
 
+// The visible marks of a set, each as paintMark draws it. Marks of one
+// border and one fill colour that do not overlap are drawn in two fills of
+// them all (a thousand selected controls show eight handles each); the
+// marks of a small control overlap and are drawn one by one, in order.
+template <size_t N>
+void paintMarks(QPainter& painter, const std::array<Mark, N>& marks)
+{
+    std::array<QRect, N> outer, inner;
+    size_t count = 0;
+    const Mark* first = nullptr;
+    bool batched = true;
+    for (const Mark& mark : marks) {
+        if (!mark.visible)
+            continue;
+        const QRect px = vb::twipsToPixels(mark.rect);
+        if (!first)
+            first = &mark;
+        batched = batched && px.width() >= 2 && px.height() >= 2 && mark.border == first->border &&
+                  mark.fill == first->fill;
+        for (size_t i = 0; i < count && batched; ++i)
+            batched = !outer[i].intersects(px);
+        outer[count] = px;
+        inner[count] = px.adjusted(1, 1, -1, -1);
+        ++count;
+    }
+    if (count == 0)
+        return;
+    if (!batched) {
+        for (const Mark& mark : marks)
+            if (mark.visible)
+                paintMark(painter, mark);
+        return;
+    }
+    // Unsmoothed rectangles without a pen cover exactly their pixels, as
+    // fillRect does.
+    const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(vb::oleToColor(first->border));
+    painter.drawRects(outer.data(), int(count));
+    painter.setBrush(vb::oleToColor(first->fill));
+    painter.drawRects(inner.data(), int(count));
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, smooth);
+}
+
 } // namespace
+
+QRect TablControl::PaintedArea() const
+{
+    const auto& items = m_Items;
+    QRect area;
+    // A shape's stroke lies inside its outer edge, one pixel beyond its
+    // rectangle; a border wider than the shape reaches its width further.
+    const auto shapeArea = [](const TablControlItems::Shape& shape) {
+        const QRect px = vb::twipsToPixels(shape.rect);
+        const int bw = std::max(1, shape.borderWidth);
+        return px.normalized().adjusted(-bw, -bw, bw + 1, bw + 1);
+    };
+    if (items.shadow.visible)
+        area |= shapeArea(items.shadow);
+    if (items.border.visible)
+        area |= shapeArea(items.border);
+    if (items.picture.visible && !items.picture.image.isNull())
+        area |= vb::twipsToPixels(items.picture.rect);
+    if (items.text.visible && !items.text.caption.isEmpty())
+        area |= vb::twipsToPixels(items.text.rect);
+    if (items.line.visible) {
+        const int reach = std::max(1, items.line.borderWidth) + 1;
+        area |= QRect(vb::twipsToPixels(items.line.from), vb::twipsToPixels(items.line.to))
+                    .normalized()
+                    .adjusted(-reach, -reach, reach, reach);
+    }
+    // The grab handles and page-break marks lie inside the extender: the
+    // redraw places them at its edges and sizes a page break to its marks.
+    return area;
+}
 
 void TablControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    Paint(painter);
+}
+
+void TablControl::Paint(QPainter& painter) const
+{
     const auto& items = m_Items;
 
     if (items.shadow.visible) {
@@ -154,16 +235,11 @@ void TablControl::paintEvent(QPaintEvent*)
     if (items.text.visible && !items.text.caption.isEmpty()) {
         const QRect px = vb::twipsToPixels(items.text.rect);
         painter.save();
-        painter.setClipRect(px);
-        painter.setFont(items.text.font);
         painter.setPen(items.text.enabled ? vb::oleToColor(items.text.foreColor) : vb::oleToColor(vb::vbGrayText));
         const Qt::Alignment alignment = items.text.alignment == AlignRight    ? Qt::AlignRight
                                         : items.text.alignment == AlignCenter ? Qt::AlignHCenter
                                                                               : Qt::AlignLeft;
-        QString caption = items.text.caption.left(CaptionLayout::ShownLength(px, items.text.font));
-        caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        m_captionLayout.draw(painter, px, alignment, caption, items.text.font);
+        m_captionLayout.drawShown(painter, px, alignment, items.text.caption, items.text.font);
         painter.restore();
     }
 
@@ -178,10 +254,6 @@ void TablControl::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
-    for (const auto& handle : items.handles)
-        if (handle.visible)
-            paintMark(painter, handle);
-    for (const auto& mark : items.pageBreak)
-        if (mark.visible)
-            paintMark(painter, mark);
+    paintMarks(painter, items.handles);
+    paintMarks(painter, items.pageBreak);
 }

@@ -106,9 +106,9 @@ void GestureController::trackResize(int Index, float X, float Y)
         TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
             continue;
-        // Not drawn while its geometry changes; hiding it would end the
-        // pointer's hold on a control that is being dragged.
-        control->setUpdatesEnabled(false);
+        // Drawn once, by its layer's next paint, however many steps its
+        // geometry takes; hiding it would end the pointer's hold on a
+        // control that is being dragged.
         control->setHideContent(true);
         const double left = control->ControlLeft();
         const double top = control->ControlTop();
@@ -139,7 +139,6 @@ void GestureController::trackResize(int Index, float X, float Y)
             else if (TestBits(m_pressHandleBits, ResizeRight))
                 m_handleBits = control->SlantUp() ? 5 : 12;
         }
-        control->setUpdatesEnabled(true);
     }
     m_lastPoint = QPoint(whole(X), whole(Y));
 }

@@ -30,7 +30,9 @@
 #include <QTimer>
 #include <QWhatsThis>
 
+#include <set>
 #include <utility>
+#include <vector>
 
 using namespace TablControlTypes;
 
@@ -253,17 +255,27 @@ void KeyboardController::writeKeyMoves()
     // Refused steps moved nothing: the report keeps what it holds.
     const bool moved = std::exchange(m_keyMovesPending, false);
     const ReportDocument::Operation operation(m_window.Document());
+    // The keys moved the design controls; the document writes where they
+    // are, all in one go, and then fits each band they lie in once (band
+    // by band after each control weighed every control of the band again).
+    std::vector<ReportDocument::ControlGeometry> geometries;
+    std::vector<TablControl*> written;
+    std::set<qint32> bands;
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
         if (!moved || !control || !control->Selected())
             continue;
-        // The keys moved the design control; the document writes where it is.
-        const ReportDocument::ControlGeometry geometry{control->Tag(), control->ControlLeft(), control->RelativeTop(),
-                                                       control->ControlWidth(), control->ControlHeight()};
-        goOn([&] { m_window.Document().SetControlsGeometry({geometry}); });
-        goOn([&] { m_window.CheckSize(qint16(control->SectionType()), false); });
-        goOn([&] { control->setHideContent(false); });
+        geometries.push_back({control->Tag(), control->ControlLeft(), control->RelativeTop(), control->ControlWidth(),
+                              control->ControlHeight()});
+        written.push_back(control);
+        bands.insert(control->SectionType());
     }
+    if (!geometries.empty())
+        goOn([&] { m_window.Document().SetControlsGeometry(geometries); });
+    for (const qint32 band : bands)
+        goOn([&] { m_window.CheckSize(qint16(band), false); });
+    for (TablControl* control : written)
+        goOn([&] { control->setHideContent(false); });
     // What moved, the document tells; with nothing moved the grid is asked
     // to show the selection as it is.
     if (!moved)

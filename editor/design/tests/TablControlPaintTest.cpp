@@ -4,13 +4,16 @@
 
 #include "TablControlTestSupport.h"
 
+#include "editor/design/DesignControlLayer.h"
+
 #include "common/vb/Colors.h"
 #include "common/vb/Units.h"
 #include "editor/design/TablControlTypes.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QHash>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -104,17 +107,17 @@ TEST(TablControlPaint, FramesAndHandlesCoverThePixelsOfTheirOutlines)
 
 namespace {
 
-// Counts the paint events of the controls it watches.
-class PaintCounts : public QObject {
+// What the layer of a container painted since the last clear.
+class LayerPaints : public QObject {
 public:
     void watch(QWidget& widget) { widget.installEventFilter(this); }
-    QHash<QObject*, int> counts;
+    QRegion painted;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            ++counts[watched];
+            painted += static_cast<QPaintEvent*>(event)->region();
         return false;
     }
 };
@@ -122,7 +125,8 @@ protected:
 } // namespace
 
 // A changed control repaints where it can be seen, also when only part of it
-// shows; one out of view is painted when it scrolls into view.
+// shows, and nothing else; one out of view is painted when it scrolls into
+// view, and asks for nothing before.
 TEST(TablControlPaint, AChangedControlRepaintsWhereItCanBeSeen)
 {
     QWidget window;
@@ -135,23 +139,33 @@ TEST(TablControlPaint, AChangedControlRepaintsWhereItCanBeSeen)
         bool seen;
     } cases[] = {{"in view", 150, true}, {"across the window's edge", 2850, true}, {"out of view", 30000, false}};
     std::vector<std::unique_ptr<TablControl>> controls;
-    PaintCounts paints;
     for (const auto& c : cases) {
         controls.push_back(makeControl());
         controls.back()->setParent(&surface);
         controls.back()->Move(150, c.top, 1905, 705);
-        paints.watch(*controls.back());
+        controls.back()->show();
     }
+    DesignControlLayer* layer = DesignControlLayer::of(&surface);
+    ASSERT_NE(layer, nullptr);
+    LayerPaints paints;
+    paints.watch(*layer);
     window.show();
     QCoreApplication::processEvents();
-    paints.counts.clear();
+    paints.painted = QRegion();
     for (const auto& control : controls)
         control->setFontSize(vb::Currency(13));
+    EXPECT_EQ(layer->pendingRectangles(), 2) << "only the controls in view ask for a repaint";
     QCoreApplication::processEvents();
-    for (size_t i = 0; i < controls.size(); ++i)
-        EXPECT_EQ(paints.counts.value(controls[i].get()) > 0, cases[i].seen) << cases[i].where;
+    QRegion expected;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_EQ(paints.painted.intersects(controls[i]->geometry()), cases[i].seen) << cases[i].where;
+        if (cases[i].seen)
+            expected += controls[i]->geometry() & QRect(QPoint(0, 0), window.size());
+    }
+    EXPECT_EQ(paints.painted, expected) << "nothing but the changed controls repaints";
+    EXPECT_EQ(layer->pendingRectangles(), 0);
 
     surface.move(0, -1950);
     QCoreApplication::processEvents();
-    EXPECT_GT(paints.counts.value(controls.back().get()), 0) << "scrolled into view";
+    EXPECT_TRUE(paints.painted.intersects(controls.back()->geometry())) << "scrolled into view";
 }

@@ -17,6 +17,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportSection.h"
 #include "common/vb/Units.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
@@ -175,8 +176,9 @@ bool newestStepMovedEveryControl(frmReportEditor& e, double sign)
     return true;
 }
 
-// Counts the paint events of the design surface, of its design controls
-// and of anything drawn on the surface (surface, controls, handles, bands).
+// Counts the paint events of the design surface, of the layer that draws
+// its design controls and of anything drawn on the surface (surface,
+// controls, handles, bands).
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget* surface) : m_surface(surface) { qApp->installEventFilter(this); }
@@ -195,7 +197,7 @@ protected:
         if (event->type() == QEvent::Paint) {
             if (watched == m_surface)
                 ++surface;
-            else if (qobject_cast<TablControl*>(watched))
+            else if (qobject_cast<DesignControlLayer*>(watched))
                 ++controls;
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && (widget == m_surface || m_surface->isAncestorOf(widget)))
@@ -212,14 +214,23 @@ private:
 // for it: whatever was still to paint before it is painted first, outside
 // the clock. Called with the clock paused; true when something on the
 // surface painted.
+//
+// The timed part is out of line so that a profiler can count it alone:
+// valgrind --tool=callgrind --toggle-collect='*paintedStep*'.
+template <typename Step>
+[[gnu::noinline]] void paintedStep(Step& step)
+{
+    step();
+    QApplication::processEvents();
+}
+
 template <typename Step>
 bool timePainted(benchmark::State& state, PaintCounter& paints, Step&& step)
 {
     QApplication::processEvents();
     paints.Reset();
     state.ResumeTiming();
-    step();
-    QApplication::processEvents();
+    paintedStep(step);
     state.PauseTiming();
     return paints.onSurface > 0;
 }
@@ -346,9 +357,9 @@ void BM_MoveCommitAllSelected(benchmark::State& state)
         QApplication::processEvents();
         const Places before = places(e);
         paints.Reset();
+        const auto release = [&] { QTest::mouseRelease(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, at); };
         state.ResumeTiming();
-        QTest::mouseRelease(e.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-        QApplication::processEvents();
+        paintedStep(release);
         state.PauseTiming();
         const int changed = changedPlaces(before, places(e));
         moved += changed == AllControls && lastRecords(e) == AllControls;

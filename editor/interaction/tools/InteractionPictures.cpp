@@ -1,13 +1,14 @@
 // Pictures of the designer's gestures as a user sees them, for review: a
 // selection, a rubber band, a move, the band bar, in-place editing, an
-// insert drag and a library folder dropped on a band, each on an offscreen
-// designer window.
+// insert drag, a library folder dropped on a band and a control of every
+// kind, each on an offscreen designer window.
 //   QT_QPA_PLATFORM=offscreen interaction_pictures <output folder>
 // Exits with 1 when a picture could not be written.
 
 #include "common/testsupport/PrivateSettings.h"
 #include "editor/interaction/tests/DesignerFixture.h"
 #include "editor/interaction/tests/DropsFixture.h"
+#include "editor/interaction/tests/SurfaceScene.h"
 
 #include "common/engine/ReportControl.h"
 #include "common/engine/ui/ReportUi.h"
@@ -20,6 +21,7 @@
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -134,6 +136,16 @@ bool libraryFolderOnABand(const Save& save)
 
 } // namespace
 
+// A control of every kind in three bands, every second one selected; the
+// same picture before and after a change of how the surface paints.
+void controlsOfEveryKind(const Save& save)
+{
+    DesignerFixture f;
+    SurfaceScene::build(f);
+    QApplication::processEvents();
+    save(f.editor->grab(), "surface.png");
+}
+
 int main(int argc, char** argv)
 {
     const testsupport::PrivateSettings settings;
@@ -149,6 +161,7 @@ int main(int argc, char** argv)
     };
     selectionRubberBandMoveAndBandBar(save);
     inPlaceTextAndInsertRectangle(save);
+    controlsOfEveryKind(save);
     written = libraryFolderOnABand(save) && written;
     return written ? 0 : 1;
 }

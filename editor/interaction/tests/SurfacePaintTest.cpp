@@ -1,0 +1,147 @@
+// The design surface draws its controls in one pass of their layer. Its
+// picture is the one the controls make when each paints itself, in their
+// stacking, over the bands; a change repaints where it lies and no more.
+
+#include "editor/interaction/tests/DesignerFixture.h"
+#include "editor/interaction/tests/SurfaceScene.h"
+
+#include "editor/design/DesignControlLayer.h"
+#include "editor/design/SectionControl.h"
+#include "editor/design/TablControl.h"
+#include "editor/designer/DesignSurface.h"
+#include "editor/designer/frmReportEditor.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The surface as each control paints itself alone, back to front, over
+// what the surface shows without its controls.
+QImage eachControlAlone(QWidget* surface)
+{
+    DesignControlLayer* layer = DesignControlLayer::of(surface);
+    layer->hide();
+    QImage picture = surface->grab().toImage();
+    layer->show();
+    for (QObject* child : surface->children())
+        if (auto* control = qobject_cast<TablControl*>(child); control && !control->isHidden())
+            control->render(&picture, control->pos(), QRegion(), QWidget::RenderFlags());
+    return picture;
+}
+
+QString firstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("first at %1,%2: %3 against %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16)
+                    .arg(b.pixel(x, y), 8, 16);
+    return QString();
+}
+
+// Where the layer of a surface painted since the last clear.
+class LayerPaints : public QObject {
+public:
+    explicit LayerPaints(QWidget* layer) { layer->installEventFilter(this); }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(SurfacePaint, TheSurfaceShowsEveryControlAsItPaintsAlone)
+{
+    DesignerFixture f;
+    const std::vector<int> made = SurfaceScene::build(f);
+    QWidget* surface = f.editor->picReport();
+    QApplication::processEvents();
+    const QImage drawn = surface->grab().toImage();
+
+    DesignControlLayer* layer = DesignControlLayer::of(surface);
+    layer->hide();
+    const QImage bandsOnly = surface->grab().toImage();
+    layer->show();
+    ASSERT_NE(drawn, bandsOnly) << "the controls show";
+    const QImage expected = eachControlAlone(surface);
+    EXPECT_TRUE(drawn == expected) << firstDifference(drawn, expected).toStdString();
+
+    // After selecting others, moving one over the stack and sending one
+    // to the back, as before.
+    for (size_t i = 0; i < made.size(); ++i)
+        f.control(made[i])->setSelected(i % 2 == 1);
+    f.control(made[12])->setControlPlace(f.control(made[9])->ControlLeft() + 300, f.control(made[9])->ControlTop() + 150);
+    f.control(made[10])->raise();
+    QApplication::processEvents();
+    const QImage after = surface->grab().toImage();
+    const QImage expectedAfter = eachControlAlone(surface);
+    EXPECT_NE(after, drawn);
+    EXPECT_TRUE(after == expectedAfter) << firstDifference(after, expectedAfter).toStdString();
+}
+
+// The layer lies over the bands and under whatever the window shows over
+// the controls; it takes no input.
+TEST(SurfacePaint, TheLayerLiesRightAboveTheBands)
+{
+    DesignerFixture f;
+    SurfaceScene::build(f);
+    QWidget* surface = f.editor->picReport();
+    DesignControlLayer* layer = DesignControlLayer::of(surface);
+    const QObjectList& children = surface->children();
+    const qsizetype at = children.indexOf(layer);
+    ASSERT_GT(at, 0);
+    EXPECT_TRUE(qobject_cast<SectionControl*>(children.at(at - 1))) << "right above a band";
+    for (qsizetype i = at + 1; i < children.size(); ++i)
+        EXPECT_FALSE(qobject_cast<SectionControl*>(children.at(i))) << "no band above it";
+    EXPECT_TRUE(layer->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(layer->geometry(), surface->rect());
+}
+
+// Selecting one control of many repaints that control's place only; a
+// move repaints where it was and where it is.
+TEST(SurfacePaint, AChangeRepaintsWhereItLies)
+{
+    DesignerFixture f;
+    const std::vector<int> made = SurfaceScene::build(f);
+    QWidget* surface = f.editor->picReport();
+    QApplication::processEvents();
+    LayerPaints paints(DesignControlLayer::of(surface));
+
+    TablControl* one = f.control(made[1]);
+    ASSERT_FALSE(one->Selected());
+    one->setSelected(true);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.painted, QRegion(one->geometry()));
+
+    paints.painted = QRegion();
+    const QRect from = one->geometry();
+    one->setControlPlace(one->ControlLeft() + 600, one->ControlTop());
+    QApplication::processEvents();
+    EXPECT_EQ(paints.painted, QRegion(from) + QRegion(one->geometry()));
+    EXPECT_TRUE(surface->grab().toImage() == eachControlAlone(surface));
+
+    paints.painted = QRegion();
+    const QRect wide = one->geometry();
+    one->setControlWidth(one->ControlWidth() - 900);
+    QApplication::processEvents();
+    EXPECT_TRUE((QRegion(wide) - paints.painted).isEmpty()) << "a narrower control repaints where it reached";
+    EXPECT_TRUE(surface->grab().toImage() == eachControlAlone(surface));
+}
