@@ -36,6 +36,11 @@ struct Node {
     // joins args[i + 1] to the value of the operands before it. A long run
     // such as 1 + 2 - 3 + ... is one node, not one per operator.
     std::vector<BinaryOp> ops;
+    // Field, Name: the column this name has in the record set known by
+    // `columnOf`, kept by the evaluation so that a name is looked up once
+    // per set of records rather than once per record.
+    mutable int column = -1;
+    mutable quint64 columnOf = 0;
 };
 
 class Expression {
