@@ -25,6 +25,8 @@ enum class BinaryOp : quint8 {
     Concat, Add, Subtract, Mod, IntDivide, Multiply, Divide, Power
 };
 
+class FunctionHost;
+
 struct Node {
     enum class Kind { Literal, Field, Name, Unary, Chain, Call, Star };
     Kind kind = Kind::Literal;
@@ -41,6 +43,8 @@ struct Node {
     // per set of records rather than once per record.
     mutable int column = -1;
     mutable quint64 columnOf = 0;
+    // Call: the function its name names, found at its first call.
+    mutable QVariant (*function)(const Node& call, FunctionHost& host) = nullptr;
 };
 
 class Expression {
