@@ -180,7 +180,7 @@ public:
             return n.value;
         case Node::Kind::Field:
         case Node::Kind::Name:
-            return lookup(n.name, n.kind == Node::Kind::Field);
+            return lookup(n, n.kind == Node::Kind::Field);
         case Node::Kind::Unary: {
             const QVariant v = eval(*n.args[0]);
             if (vb::isNull(v))
@@ -241,10 +241,11 @@ private:
         text += piece;
     }
 
-    QVariant lookup(const QString& name, bool bracketed)
+    QVariant lookup(const Node& n, bool bracketed)
     {
+        const QString& name = n.name;
         QVariant value;
-        if (m_context.field(name, value))
+        if (m_context.fieldOf(n, value))
             return value;
         const QString lower = name.toLower();
         if (lower == QLatin1String("page"))

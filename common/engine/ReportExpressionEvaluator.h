@@ -20,6 +20,9 @@ public:
     virtual ~ExpressionContext() = default;
     // False when there is no such field.
     virtual bool field(const QString& name, QVariant& value) const = 0;
+    // The same for the name of a Field or Name node, which a context may
+    // use to keep where it found the name.
+    virtual bool fieldOf(const Node& node, QVariant& value) const { return field(node.name, value); }
     virtual int page() const = 0;
     virtual int pageCount() const = 0;
     // Runs `each` once per record that a sum of the current band covers

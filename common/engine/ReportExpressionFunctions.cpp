@@ -420,23 +420,26 @@ const FunctionTable& functions()
 
 QVariant callFunction(const Node& call, FunctionHost& host)
 {
-    const auto& table = functions();
-    // Called for every record: an ASCII name is lowered into a kept buffer
-    // rather than into new strings.
-    thread_local std::string key;
-    key.clear();
-    for (const QChar c : call.name) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80) {
-            key = call.name.toLower().toStdString();
-            break;
+    // A call is looked up by its name once and then called straight for
+    // every record.
+    if (!call.function) {
+        const auto& table = functions();
+        thread_local std::string key;
+        key.clear();
+        for (const QChar c : call.name) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                key = call.name.toLower().toStdString();
+                break;
+            }
+            key.push_back(char(u >= u'A' && u <= u'Z' ? u + 32 : u));
         }
-        key.push_back(char(u >= u'A' && u <= u'Z' ? u + 32 : u));
+        const auto it = table.find(key);
+        if (it == table.end())
+            throw vb::Error(2425, tr("The function \"%1\" is unknown.").arg(call.name));
+        call.function = it->second;
     }
-    const auto it = table.find(key);
-    if (it == table.end())
-        throw vb::Error(2425, tr("The function \"%1\" is unknown.").arg(call.name));
-    QVariant value = it->second(call, host);
+    QVariant value = call.function(call, host);
     // Texts that can grow by a bounded factor (UCase of "ß" is "SS") are
     // checked once made.
     if (value.typeId() == QMetaType::QString)

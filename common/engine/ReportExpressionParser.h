@@ -25,6 +25,8 @@ enum class BinaryOp : quint8 {
     Concat, Add, Subtract, Mod, IntDivide, Multiply, Divide, Power
 };
 
+class FunctionHost;
+
 struct Node {
     enum class Kind { Literal, Field, Name, Unary, Chain, Call, Star };
     Kind kind = Kind::Literal;
@@ -36,6 +38,13 @@ struct Node {
     // joins args[i + 1] to the value of the operands before it. A long run
     // such as 1 + 2 - 3 + ... is one node, not one per operator.
     std::vector<BinaryOp> ops;
+    // Field, Name: the column this name has in the record set known by
+    // `columnOf`, kept by the evaluation so that a name is looked up once
+    // per set of records rather than once per record.
+    mutable int column = -1;
+    mutable quint64 columnOf = 0;
+    // Call: the function its name names, found at its first call.
+    mutable QVariant (*function)(const Node& call, FunctionHost& host) = nullptr;
 };
 
 class Expression {

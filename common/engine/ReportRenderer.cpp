@@ -62,7 +62,11 @@ void ReportRenderer::dropSubReports()
 std::shared_ptr<const expr::Expression> ReportRenderer::parsed(const QString& text, QString& error)
 {
     if (const auto it = m_parsed.constFind(text); it != m_parsed.constEnd()) {
-        error = m_parseErrors.value(text);
+        // Asked for every record: the errors are looked up only for a text that failed.
+        if (it.value())
+            error.clear();
+        else
+            error = m_parseErrors.value(text);
         return it.value();
     }
     std::shared_ptr<const expr::Expression> e = expr::Expression::parse(text, error);

@@ -633,14 +633,14 @@ private:
 
     void text(const QRect& r, const QString& t, int alignment)
     {
-        DrawItem item = m_base;
+        // Made in its place: an item is no small thing to move.
+        DrawItem& item = m_out.emplace_back(m_base);
         item.kind = DrawItem::Kind::Text;
         item.rect = r;
         item.text = t;
         item.color = m_box.failed ? QColor(Qt::red) : m_style.foreColor;
         item.alignment = alignment | Qt::AlignTop;
         applyFont(item, m_style.font);
-        m_out.push_back(std::move(item));
     }
 
     // A text box or label: the whole text, or the lines of the part.

@@ -21,21 +21,14 @@ public:
         , m_controls(std::move(controls))
     {
     }
-    bool field(const QString& name, QVariant& value) const override
+    bool field(const QString& name, QVariant& value) const override { return fieldAt(m_records.column(name), name, value); }
+    bool fieldOf(const expr::Node& node, QVariant& value) const override
     {
-        const int column = m_records.column(name);
-        if (column < 0) {
-            if (!m_controls)
-                return false;
-            ReportRenderer::Scope scope;
-            scope.row = m_row;
-            scope.first = m_first;
-            scope.last = m_last;
-            scope.page = m_page;
-            return m_controls(name, scope, value);
+        if (node.columnOf != m_records.id()) {
+            node.column = m_records.column(node.name);
+            node.columnOf = m_records.id();
         }
-        value = m_row >= 0 && m_row < int(m_records.rows.size()) ? m_records.rows[size_t(m_row)][size_t(column)] : vb::Null();
-        return true;
+        return fieldAt(node.column, node.name, value);
     }
     // `poll` is called for each record a sum covers, `check` between the
     // pieces of a text function's work: either may end a long evaluation by
@@ -67,6 +60,23 @@ public:
     }
 
 private:
+    // `name` has `column` in the records, or none (-1).
+    bool fieldAt(int column, const QString& name, QVariant& value) const
+    {
+        if (column < 0) {
+            if (!m_controls)
+                return false;
+            ReportRenderer::Scope scope;
+            scope.row = m_row;
+            scope.first = m_first;
+            scope.last = m_last;
+            scope.page = m_page;
+            return m_controls(name, scope, value);
+        }
+        value = m_row >= 0 && m_row < int(m_records.rows.size()) ? m_records.rows[size_t(m_row)][size_t(column)] : vb::Null();
+        return true;
+    }
+
     const RecordSet& m_records;
     int m_row;
     int m_first;

@@ -12,12 +12,15 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <memory>
 
 namespace engine {
 
 void RecordSet::indexFields()
 {
+    static std::atomic<quint64> lastId{0};
+    m_id = ++lastId;
     m_index.clear();
     m_exact.clear();
     for (int i = 0; i < fields.size(); ++i)

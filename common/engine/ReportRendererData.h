@@ -28,8 +28,12 @@ struct RecordSet {
         return m_index.value(name.toLower(), -1);
     }
     void indexFields();
+    // Tells this set of fields from every other one indexed in the process
+    // (0 before the first indexing).
+    quint64 id() const { return m_id; }
 
 private:
+    quint64 m_id = 0;
     QHash<QString, int> m_index; // by lowered name
     QHash<QString, int> m_exact; // by name as the source gives it
 };

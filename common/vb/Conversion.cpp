@@ -9,7 +9,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace vb {
 
@@ -140,7 +142,50 @@ QString currencyText(const Currency& c, QChar decimalPoint)
     return c.scaled < 0 ? u'-' + s : s;
 }
 
-QString numberTextOf(const QVariant& v, QChar decimalPoint)
+// The digits of a whole number, written straight: a text for each record
+// printed without asking the locale.
+QString wholeText(qint64 n)
+{
+    char16_t digits[20];
+    qsizetype at = std::size(digits);
+    quint64 magnitude = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+    do {
+        digits[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const qsizetype length = qsizetype(std::size(digits)) - at + (n < 0 ? 1 : 0);
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
+    if (n < 0)
+        *out++ = u'-';
+    std::copy(digits + at, std::end(digits), out);
+    return text;
+}
+
+// A whole number's text, where it has no decimal point (plain digits up to
+// 10^15, as the general way writes them); nullopt for every other number.
+std::optional<QString> wholeNumberText(const QVariant& v, VarType type)
+{
+    if (type == vbInteger || type == vbLong)
+        return wholeText(v.toLongLong());
+    if (type == vbDouble) {
+        const double d = v.toDouble();
+        if (d > -1e15 && d < 1e15 && d == std::trunc(d))
+            return wholeText(qint64(d));
+    }
+    return std::nullopt;
+}
+
+QString numberTextOf(const QVariant& v, VarType type, QChar decimalPoint)
+{
+    if (std::optional<QString> whole = wholeNumberText(v, type))
+        return *std::move(whole);
+    return format::numberTextGeneral(v, decimalPoint);
+}
+
+} // namespace
+
+QString format::numberTextGeneral(const QVariant& v, QChar decimalPoint)
 {
     switch (varType(v)) {
     case vbInteger:
@@ -154,8 +199,6 @@ QString numberTextOf(const QVariant& v, QChar decimalPoint)
         return numberText(v.toDouble(), 15, decimalPoint);
     }
 }
-
-} // namespace
 
 std::optional<double> parseNumber(const QString& text)
 {
@@ -226,7 +269,8 @@ QString DisplayText(const QVariant& v)
 
 QString CStr(const QVariant& v)
 {
-    switch (varType(v)) {
+    const VarType type = varType(v);
+    switch (type) {
     case vbEmpty:
         return QString();
     case vbNull:
@@ -238,7 +282,10 @@ QString CStr(const QVariant& v)
     case vbSingle:
     case vbDouble:
     case vbCurrency:
-        return numberTextOf(v, QLocale().decimalPoint().front());
+        // A whole number has no decimal point to ask the locale for.
+        if (std::optional<QString> whole = wholeNumberText(v, type))
+            return *std::move(whole);
+        return format::numberTextGeneral(v, QLocale().decimalPoint().front());
     case vbDate:
         return format::generalDateText(dateTimeOf(v), QLocale());
     case vbString:
@@ -258,7 +305,7 @@ QString Str(const QVariant& v)
     if (t == vbBoolean || t == vbDate)
         return CStr(v);
     const QVariant number = isNumber(v) ? v : QVariant(CDbl(v));
-    const QString s = numberTextOf(number, u'.');
+    const QString s = numberTextOf(number, varType(number), u'.');
     return s.startsWith(u'-') ? s : u' ' + s;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QVariant>
 
 namespace vb::format {
 
@@ -43,6 +44,9 @@ QString formatNumber(double value, const QList<NumberLayout>& sections, const QL
 // The same by the general way alone, asking the locale each time: what the
 // short way must agree with.
 QString formatNumberGeneral(double value, const QList<NumberLayout>& sections, const QLocale& locale);
+// A number as CStr shows it, by the general way: what the short way for
+// whole numbers must agree with.
+QString numberTextGeneral(const QVariant& v, QChar decimalPoint);
 // A date as CStr shows it: short date, long time, either alone when the
 // other is zero.
 QString generalDateText(const QDateTime& dt, const QLocale& locale);

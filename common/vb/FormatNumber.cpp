@@ -32,20 +32,30 @@ struct Digits {
 // value lies within half a unit of its 53rd bit of that decimal, far closer
 // than half a unit of its 15th digit, so rounding on 15 digits gives exactly
 // n's digits and nothing is left to round: the long way below ends the same.
-bool exactDigits(double value, int decimals, Digits& d)
+// The digits of that n, at least `decimals` of them, written into `digits`
+// without a text made: their count, or -1 where the value is no such n.
+int exactDigitsInto(double value, int decimals, char16_t (&digits)[16])
 {
     static constexpr double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (decimals < 0 || decimals > 15)
-        return false;
+        return -1;
     const double scale = powers[decimals];
     const double scaled = std::nearbyint(value * scale);
     if (!(scaled < 1e15) || scaled / scale != value)
-        return false;
-    char16_t digits[16]; // n's digits from the last, at least decimals of them
-    int count = 0;
+        return -1;
+    int count = 0; // n's digits from the last first
     for (auto n = static_cast<long long>(scaled); n > 0 || count < decimals; n /= 10)
         digits[count++] = char16_t(u'0' + n % 10);
     std::reverse(digits, digits + count);
+    return count;
+}
+
+bool exactDigits(double value, int decimals, Digits& d)
+{
+    char16_t digits[16];
+    const int count = exactDigitsInto(value, decimals, digits);
+    if (count < 0)
+        return false;
     d.integer = QString(reinterpret_cast<const QChar*>(digits), count - decimals);
     d.fraction = QString(reinterpret_cast<const QChar*>(digits + count - decimals), decimals);
     return true;
@@ -193,13 +203,26 @@ const NumberSymbols& symbolsOf(const QLocale& locale)
     return symbols;
 }
 
-// formatSection for a plain section: the text built from the right in one
-// buffer, without a locale asked or a text copied per digit.
+// formatSection for a plain section: the text built in buffers and made
+// once, without a locale asked, a text copied per digit, or (for a value
+// that is exactly a decimal of its places) a text of its digits made first.
 QString plainSection(double value, const NumberLayout& l, const NumberSymbols& symbols, bool withSign)
 {
-    const Digits d = roundedDigits(value, l.fractionPlaceholders);
+    const int decimals = l.fractionPlaceholders;
+    char16_t exact[16];
+    Digits rounded;
+    QStringView integer;
+    QStringView fraction;
+    if (const int count = value == 0.0 ? -1 : exactDigitsInto(std::fabs(value), decimals, exact); count >= 0) {
+        integer = QStringView(exact, count - decimals);
+        fraction = QStringView(exact + count - decimals, decimals);
+    } else {
+        rounded = roundedDigits(value, decimals);
+        integer = rounded.integer;
+        fraction = rounded.fraction;
+    }
     QVarLengthArray<QChar, 64> reversed; // the integer part, last character first
-    qsizetype next = d.integer.size() - 1;
+    qsizetype next = integer.size() - 1;
     int emitted = 0;
     const auto place = [&](QChar digit) {
         if (l.grouping && emitted > 0 && emitted % 3 == 0)
@@ -215,29 +238,29 @@ QString plainSection(double value, const NumberLayout& l, const NumberSymbols& s
             if (next < 0 && c == u'0')
                 place(u'0');
             for (; next >= 0; --next)
-                place(d.integer[next]);
+                place(integer[next]);
         } else if (next >= 0) {
-            place(d.integer[next--]);
+            place(integer[next--]);
         } else if (c == u'0') {
             place(u'0');
         }
     }
-    const bool negative = withSign && value < 0 && !d.isZero();
-    QString out;
-    out.reserve((negative ? symbols.minus.size() : 0) + reversed.size() + symbols.decimal.size() + l.fractionPart.size());
+    const auto zeros = [](QStringView digits) { return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; }); };
+    const bool negative = withSign && value < 0 && !(zeros(integer) && zeros(fraction));
+    QVarLengthArray<QChar, 96> out;
     if (negative)
-        out += symbols.minus;
+        out.append(symbols.minus.constData(), symbols.minus.size());
     for (qsizetype i = reversed.size() - 1; i >= 0; --i)
-        out += reversed[i];
+        out.append(reversed[i]);
     if (l.hasPoint)
-        out += symbols.decimal;
-    qsizetype lastSignificant = d.fraction.size() - 1;
-    while (lastSignificant >= 0 && d.fraction[lastSignificant] == u'0')
+        out.append(symbols.decimal.constData(), symbols.decimal.size());
+    qsizetype lastSignificant = fraction.size() - 1;
+    while (lastSignificant >= 0 && fraction[lastSignificant] == u'0')
         --lastSignificant;
     for (qsizetype index = 0; index < l.fractionPart.size(); ++index)
         if (l.fractionPart[index].ch == u'0' || index <= lastSignificant)
-            out += d.fraction[index];
-    return out;
+            out.append(fraction[index]);
+    return QString(out.constData(), out.size());
 }
 
 // The section of `sections` that formats `value`, its value to format and

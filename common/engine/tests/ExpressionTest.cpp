@@ -343,6 +343,44 @@ TEST(ReportEvaluate, UsesTheFirstRecordAndSumsOverTheReport)
     EXPECT_TRUE(error.contains("unknown")) << error.toStdString();
 }
 
+// A parsed expression keeps where it found a field: evaluated again over
+// records whose fields stand in another order, lack the name, or come from
+// a set read anew, it reads each record's own value, and a name that is no
+// field goes on to the controls.
+TEST(RenderContextFields, OneExpressionOverRecordsOfOtherShapes)
+{
+    QString error;
+    const auto e = expr::Expression::parse(QStringLiteral("=[a] & \"/\" & [B] & \"/\" & c"), error);
+    ASSERT_TRUE(e) << error.toStdString();
+    const auto records = [](QStringList fields, std::vector<QVariant> row) {
+        RecordSet set;
+        set.fields = std::move(fields);
+        set.rows.push_back(std::move(row));
+        set.indexFields();
+        return set;
+    };
+    const RecordSet sets[] = {
+        records({"a", "b", "c"}, {1, 2, 3}),
+        records({"C", "B", "A"}, {"z", "y", "x"}),
+        records({"b", "a"}, {20, 10}),
+        records({"a", "b", "c"}, {1, 2, 3}),
+        records({"x", "c", "b", "a"}, {0, 7, 8, 9}),
+    };
+    const char* expected[] = {"1/2/3", "x/y/z", "10/20/control c", "1/2/3", "9/8/7"};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < std::size(sets); ++i) {
+            ReportRenderer::Scope scope;
+            scope.row = 0;
+            scope.last = 1;
+            RenderContext context(sets[i], scope, 1, [](const QString& name, const ReportRenderer::Scope&, QVariant& value) {
+                value = QStringLiteral("control ") + name;
+                return true;
+            });
+            EXPECT_EQ(expr::evaluate(*e, context, error).toString().toStdString(), expected[i]) << i << " " << error.toStdString();
+        }
+    }
+}
+
 TEST_F(Expressions, LongChainsAndDeepNestingGiveAValueOrAClearError)
 {
     constexpr int depth = expr::MaxNesting;

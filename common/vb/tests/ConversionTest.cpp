@@ -1,12 +1,14 @@
 // Conversions, rounding, Val, IsNumeric, Hex and errors.
 
 #include "common/vb/Variant.h"
+#include "common/vb/FormatMask.h"
 #include "common/testsupport/TestSupport.h"
 #include "common/vb/tests/VbTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace vb;
 using vbtest::errorOf;
@@ -119,6 +121,39 @@ TEST_F(Conversion, CStrAndStr)
     EXPECT_EQ(Str(1.5), " 1.5");
     EXPECT_DOUBLE_EQ(CDbl(QStringLiteral("1,5")), 1.5);
     EXPECT_DOUBLE_EQ(CDbl(QStringLiteral("1.234,5")), 1234.5);
+}
+
+// Whole numbers take a short way to their text; it writes what the general
+// way writes, in either locale, for every kind of number and at the limits.
+TEST(WholeNumberText, ReadsAsTheGeneralWayWritesIt)
+{
+    const QVariant cases[] = {
+        0, 1, -1, 9, 10, -10, 123456, -2147483647 - 1, 2147483647, i16(0), i16(-32768), i16(32767),
+        QVariant::fromValue<qint64>(0), QVariant::fromValue<qint64>(-5), QVariant::fromValue<qint64>(std::numeric_limits<qint32>::min()),
+        QVariant::fromValue<qint64>(std::numeric_limits<qint32>::max()), QVariant::fromValue<qint64>(std::numeric_limits<qint32>::max() + 1LL),
+        QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min()), QVariant::fromValue<qint64>(std::numeric_limits<qint64>::max()),
+        QVariant::fromValue<quint64>(std::numeric_limits<quint64>::max()), QVariant::fromValue<quint32>(4000000000u),
+        QVariant::fromValue<uchar>(200), QVariant::fromValue<ushort>(65535),
+        0.0, -0.0, 1.0, -1.0, 100.0, 1e14, -1e14, 999999999999999.0, -999999999999999.0, 1e15, -1e15, 1e15 + 2, 1e16,
+        9007199254740992.0, 1e300, -1e300, 4294967296.0, 2147483648.0, -2147483649.0, 0.5, -0.5, 1.5, 1e15 - 0.5,
+        QVariant::fromValue(3.0f), QVariant::fromValue(-7.0f), QVariant::fromValue(16777216.0f),
+        QVariant::fromValue(Currency{0}), QVariant::fromValue(Currency{-10000}), QVariant::fromValue(Currency{std::numeric_limits<qint64>::min()}),
+    };
+    for (const QLocale& locale : {vbtest::english(), vbtest::german()}) {
+        vbtest::LocaleScope scope(locale);
+        for (const QVariant& v : cases) {
+            const QString general = vb::format::numberTextGeneral(v, locale.decimalPoint().front());
+            EXPECT_EQ(CStr(v).toStdString(), general.toStdString()) << v.typeName() << " " << v.toString().toStdString();
+            EXPECT_EQ(Str(v).toStdString(),
+                      (general.startsWith(u'-') ? QString() : QStringLiteral(" ")).toStdString()
+                          + vb::format::numberTextGeneral(v, u'.').toStdString())
+                << v.typeName() << " " << v.toString().toStdString();
+        }
+        EXPECT_EQ(CStr(-0.0), QStringLiteral("0"));
+        EXPECT_EQ(CStr(QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())), QStringLiteral("-9") + locale.decimalPoint() + QStringLiteral("22337203685478E+18"));
+        EXPECT_EQ(CStr(-2147483647 - 1), QStringLiteral("-2147483648"));
+        EXPECT_EQ(CStr(-999999999999999.0), QStringLiteral("-999999999999999"));
+    }
 }
 
 TEST(VarTypes, MappingOfQVariantTypes)
