@@ -132,7 +132,7 @@ bool ReportRenderer::Paging::run()
 // Places band instance `i` where it goes: on this page or the next, in its
 // column, cut where pages end. False when cancelled or the pages leave the
 // band no room.
-bool ReportRenderer::Paging::placeBand(int i)
+inline bool ReportRenderer::Paging::placeBand(int i)
 {
     if (r.stopRequested())
         return false;
@@ -171,7 +171,7 @@ bool ReportRenderer::Paging::placeBand(int i)
 
 // The band's page, row and column: breaks asked before it, a band across
 // the page after columns, the next cell of a column band.
-void ReportRenderer::Paging::moveToBandCell(const Instance& inst, const SectionInfo& info)
+inline void ReportRenderer::Paging::moveToBandCell(const Instance& inst, const SectionInfo& info)
 {
     const bool columnBand = r.isColumnBand(inst.section);
     if (!columnBand && (column > 0 || (across && cellOpen))) {
@@ -209,7 +209,7 @@ void ReportRenderer::Paging::moveToBandCell(const Instance& inst, const SectionI
 // A band that does not fit below what the page holds goes on in the next
 // column or page, with the rest of its group when it keeps its group
 // together (the whole group, or its header with the first detail).
-void ReportRenderer::Paging::keepTogether(int i, const Instance& inst, const SectionInfo& info)
+inline void ReportRenderer::Paging::keepTogether(int i, const Instance& inst, const SectionInfo& info)
 {
     const qint32 capacity = pageBottom - columnTop;
     // Wide: a group of many tall bands adds up beyond 32 bits.
@@ -243,16 +243,15 @@ void ReportRenderer::Paging::keepTogether(int i, const Instance& inst, const Sec
 
 // Places the band in slices: at its page-break controls, and wherever it
 // meets the page bottom.
-bool ReportRenderer::Paging::placeSlices(int i, const Instance& inst, const SectionInfo& info)
+inline bool ReportRenderer::Paging::placeSlices(int i, const Instance& inst, const SectionInfo& info)
 {
     const bool columnBand = r.isColumnBand(inst.section);
     const qint32 x = r.m_printable.left() + (columnBand ? column * (r.m_columnWidth + r.m_columnSpacing) : 0);
     const qint32 width = columnBand ? r.m_columnWidth : r.m_printable.width();
     qint32 sliceTop = 0;
-    std::vector<qint32> breaks = inst.breaks;
-    breaks.push_back(inst.height);
-    for (qint32 breakAt : breaks) {
-        breakAt = std::min(breakAt, inst.height);
+    // Its page-break controls, then its end.
+    for (size_t piece = 0; piece <= inst.breaks.size(); ++piece) {
+        qint32 breakAt = std::min(piece < inst.breaks.size() ? inst.breaks[piece] : inst.height, inst.height);
         while (sliceTop < breakAt) {
             if (r.stopRequested())
                 return false;
@@ -286,7 +285,7 @@ bool ReportRenderer::Paging::placeSlices(int i, const Instance& inst, const Sect
 // The room left on the page for the next slice of a band, on a new page
 // when this one is full; false (with the error) when the page header and
 // footer leave a band no room at all.
-bool ReportRenderer::Paging::roomOnPage(qint32 breakAt, qint32 sliceTop, qint32& room)
+inline bool ReportRenderer::Paging::roomOnPage(qint32 breakAt, qint32 sliceTop, qint32& room)
 {
     room = pageBottom - y;
     if (room <= 0) {
@@ -336,7 +335,7 @@ qint32 ReportRenderer::Paging::cutAtPageEnd(int i, const Instance& inst, qint32 
 }
 
 // After a band: the groups it opens or closes, and what it asks of the bands after it.
-void ReportRenderer::Paging::closeBand(int i, const Instance& inst, const SectionInfo& info, int level)
+inline void ReportRenderer::Paging::closeBand(int i, const Instance& inst, const SectionInfo& info, int level)
 {
     if (level >= 0 && level < r.m_levels) {
         if (isGroupHeader(inst.section))
@@ -361,7 +360,7 @@ void ReportRenderer::Paging::closeBand(int i, const Instance& inst, const Sectio
         pendingRowOrColumn = true;
 }
 
-void ReportRenderer::Paging::closeGroupsFrom(int level)
+inline void ReportRenderer::Paging::closeGroupsFrom(int level)
 {
     for (int l = level; l < r.m_levels; ++l)
         openHeaders[size_t(l)] = -1;
@@ -387,7 +386,7 @@ int ReportRenderer::Paging::pageBand(int section, qint32 atY)
 }
 
 // The first page's header, below the report header when there is one.
-void ReportRenderer::Paging::placeFirstPageHeader()
+inline void ReportRenderer::Paging::placeFirstPageHeader()
 {
     if (firstPageHeaderDone)
         return;
