@@ -339,58 +339,55 @@ QString TargetFolder(const QString& targetDir)
     return folder;
 }
 
-void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msaccess::AccessApplication& access,
-                   const msaccess::Report& report, dao::Database& workDb, const QString& database,
-                   const QString& systemDb, const QString& user, const QString& password, const QString& targetDir)
+namespace {
+
+// The files a report is written to: its document (.tlp), the pictures beside
+// it (.tlx) and the report file the engine makes of the two (.tlz).
+struct ReportFiles {
+    QString baseName;
+    QString tlp;
+    QString tlx;
+    QString tlz;
+};
+
+ReportFiles reportFiles(const QString& folder, const QString& reportName)
 {
-    WriterSteps step(owner, false);
-    ScaleForm scale;
-    ReportConversion state;
-    state.run = &run;
-    state.scale = &scale;
-    state.owner = &owner;
-    step([&] { state.databaseFolder = QFileInfo(access.CurrentDb().Name()).absolutePath(); });
+    ReportFiles files;
+    files.baseName = Globals::MakeValidFileName(reportName);
+    const QString base = folder + files.baseName;
+    files.tlp = base + QStringLiteral(".tlp");
+    files.tlx = base + QStringLiteral(".tlx");
+    files.tlz = base + QStringLiteral(".tlz");
+    return files;
+}
 
-    const QString reportName = report.Name().trimmed();
-    state.reportName = reportName;
-    const QString folder = TargetFolder(targetDir);
-    const QString baseName = Globals::MakeValidFileName(reportName);
-    const QString base = folder + baseName;
-    const QString tlp = base + QStringLiteral(".tlp");
-    const QString tlx = base + QStringLiteral(".tlx");
-    const QString tlz = base + QStringLiteral(".tlz");
-
-    // A file of this name written for another report in this run stays.
-    // Names that differ only in case are two reports with two files.
-    const QString baseKey = baseName;
-    if (const auto other = run.writtenBaseNames.constFind(baseKey);
+// False when a file of this name was written for another report in this
+// run: it stays, and the report is not converted. Names that differ only in
+// case are two reports with two files.
+bool baseNameFree(converter::ConversionOwner& owner, ConversionRun& run, const QString& reportName, const ReportFiles& files)
+{
+    if (const auto other = run.writtenBaseNames.constFind(files.baseName);
         other != run.writtenBaseNames.cend() && *other != reportName) {
         const QString reason = Globals::LoadLangString(3400)
-                                   .arg(baseName, *other);
+                                   .arg(files.baseName, *other);
         owner.AddMsg(Globals::LoadLangString(2800).arg(reportName, reason));
         run.NoteNotConverted(reportName, reason);
-        return;
+        return false;
     }
     // Whoever looks for the report's file by its name is told where it went.
-    if (baseName != reportName)
+    if (files.baseName != reportName)
         owner.AddMsg(Globals::LoadLangString(3500)
-                         .arg(reportName, baseName + QStringLiteral(".tlz")));
-    const InProgress inProgress(run, reportName.toUpper());
-    noteOtherExports(owner, run, access, reportName);
-    // Print settings beside the export that cannot be read leave Access's
-    // defaults in their place.
-    if (!report.PrintSettingsProblem().isEmpty())
-        owner.AddMsg(Globals::LoadLangString(6500).arg(reportName, report.PrintSettingsPath(),
-                                                       report.PrintSettingsProblem()));
+                         .arg(reportName, files.baseName + QStringLiteral(".tlz")));
+    return true;
+}
 
-    step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
-    state.oleObjectCount = 0;
-
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("report");
-
-    ExtractReportDefinition(owner, state, access, workDb, report, database, systemDb, user, password, targetDir);
-
+// The report's own attributes from its row of the work database, whose
+// recordset is handed back open.
+std::unique_ptr<dao::Recordset> writeReportElement(WriterSteps& step, pugi::xml_node root, dao::Database& workDb,
+                                                   const msaccess::Report& report, const QString& reportName,
+                                                   const QString& folder, const QString& database, const QString& systemDb,
+                                                   const QString& user, const QString& password)
+{
     QString recordSource;
     step([&] { recordSource = RecordSourceText(report.RecordSource()); });
 
@@ -413,7 +410,13 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
         writeReportAttributes(step, root, *reportRows, ownPrinter, dev, mip, folder, database, systemDb, user,
                               password, recordSource);
     }
+    return reportRows;
+}
 
+// The sections, group levels and controls from the work database.
+void writeBandsAndControls(converter::ConversionOwner& owner, WriterSteps& step, pugi::xml_node root,
+                           dao::Database& workDb, const QString& reportName, ReportConversion& state, const QString& folder)
+{
     std::unique_ptr<dao::Recordset> sections;
     std::unique_ptr<dao::Recordset> groupLevels;
     std::unique_ptr<dao::Recordset> controls;
@@ -431,14 +434,19 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     for (auto* rows : {&controls, &groupLevels, &sections})
         if (*rows)
             step([&] { (*rows)->Close(); });
+}
 
-    // The new files replace the old ones only once the document is whole.
+// Writes the document and its pictures; the new files replace the old ones
+// only once the document is whole. True when the document is written; else
+// `failure` says why.
+bool saveDocument(converter::ConversionOwner& owner, WriterSteps& step, const pugi::xml_document& doc,
+                  const ReportConversion& state, const ReportFiles& files, QString& failure)
+{
     const bool hasPictures = !state.sideFile.isEmpty();
     bool saved = false;
-    QString failure; // why the report file was not written
     try {
-        QSaveFile document(tlp);
-        QSaveFile pictures(tlx);
+        QSaveFile document(files.tlp);
+        QSaveFile pictures(files.tlx);
         writeFile(document, documentBytes(doc));
         if (hasPictures)
             writeFile(pictures, state.sideFile);
@@ -453,13 +461,92 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
         else
             failure = error.description();
     }
-    if (saved && !hasPictures && QFileInfo::exists(tlx))
+    if (saved && !hasPictures && QFileInfo::exists(files.tlx))
         step([&] {
-            if (!QFile::remove(tlx))
-                throw vb::Error(75, QStringLiteral("Path/File access error: '%1'").arg(tlx));
+            if (!QFile::remove(files.tlx))
+                throw vb::Error(75, QStringLiteral("Path/File access error: '%1'").arg(files.tlx));
         });
+    return saved;
+}
+
+// The engine reads the document and saves it as the report file; else
+// `failure` says why, and what was written for the report goes when the run
+// is done with it (its document can still be read till then).
+void makeReportFile(converter::ConversionOwner& owner, ConversionRun& run, const ReportConversion& state,
+                    const ReportFiles& files, engine::ReportEngine* reportEngine, QString& failure)
+{
+    // The engine's reason reaches the log, never a message window.
+    QString engineError;
+    const auto takeError = [&](qint32, const QString& description) { engineError = description; };
+    const QMetaObject::Connection opening =
+        QObject::connect(reportEngine, &engine::ReportEngine::Error, reportEngine, takeError);
+    engine::Report* converted = reportEngine->OpenReport(files.tlp);
+    QObject::disconnect(opening);
+    bool written = false;
+    if (converted) {
+        const QMetaObject::Connection saving =
+            QObject::connect(converted, &engine::Report::Error, reportEngine, takeError);
+        written = converted->Save(files.tlz);
+        QObject::disconnect(saving);
+        if (written) {
+            QFile::remove(files.tlp);
+            run.NoteWritten(state.reportName, state.missingParts);
+            noteExpressionsThatFail(owner, *converted, state.reportName);
+        }
+        reportEngine->CloseReport(converted);
+    }
+    if (!written)
+        failure = engineError.isEmpty() ? Globals::LoadLangString(3600).arg(files.tlz) : engineError;
+    if (!failure.isEmpty()) {
+        run.strayFiles << files.tlp;
+        if (!state.sideFile.isEmpty())
+            run.strayFiles << files.tlx;
+    }
+}
+
+} // namespace
+
+void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msaccess::AccessApplication& access,
+                   const msaccess::Report& report, dao::Database& workDb, const QString& database,
+                   const QString& systemDb, const QString& user, const QString& password, const QString& targetDir)
+{
+    WriterSteps step(owner, false);
+    ScaleForm scale;
+    ReportConversion state;
+    state.run = &run;
+    state.scale = &scale;
+    state.owner = &owner;
+    step([&] { state.databaseFolder = QFileInfo(access.CurrentDb().Name()).absolutePath(); });
+
+    const QString reportName = report.Name().trimmed();
+    state.reportName = reportName;
+    const QString folder = TargetFolder(targetDir);
+    const ReportFiles files = reportFiles(folder, reportName);
+    if (!baseNameFree(owner, run, reportName, files))
+        return;
+    const InProgress inProgress(run, reportName.toUpper());
+    noteOtherExports(owner, run, access, reportName);
+    // Print settings beside the export that cannot be read leave Access's
+    // defaults in their place.
+    if (!report.PrintSettingsProblem().isEmpty())
+        owner.AddMsg(Globals::LoadLangString(6500).arg(reportName, report.PrintSettingsPath(),
+                                                       report.PrintSettingsProblem()));
+
+    step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
+    state.oleObjectCount = 0;
+
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("report");
+
+    ExtractReportDefinition(owner, state, access, workDb, report, database, systemDb, user, password, targetDir);
+    std::unique_ptr<dao::Recordset> reportRows =
+        writeReportElement(step, root, workDb, report, reportName, folder, database, systemDb, user, password);
+    writeBandsAndControls(owner, step, root, workDb, reportName, state, folder);
+
+    QString failure; // why the report file was not written
+    const bool saved = saveDocument(owner, step, doc, state, files, failure);
     if (saved)
-        run.writtenBaseNames.insert(baseKey, reportName);
+        run.writtenBaseNames.insert(files.baseName, reportName);
 
     // From here on failures pass without a message.
     try {
@@ -469,37 +556,8 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
         vb::ResumeNext(QStringLiteral("Start.ConvertReport")).handleCaught();
     }
     engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
-    if (saved) {
-        // The engine's reason reaches the log, never a message window.
-        QString engineError;
-        const auto takeError = [&](qint32, const QString& description) { engineError = description; };
-        const QMetaObject::Connection opening =
-            QObject::connect(reportEngine, &engine::ReportEngine::Error, reportEngine, takeError);
-        engine::Report* converted = reportEngine->OpenReport(tlp);
-        QObject::disconnect(opening);
-        bool written = false;
-        if (converted) {
-            const QMetaObject::Connection saving =
-                QObject::connect(converted, &engine::Report::Error, reportEngine, takeError);
-            written = converted->Save(tlz);
-            QObject::disconnect(saving);
-            if (written) {
-                QFile::remove(tlp);
-                run.NoteWritten(reportName, state.missingParts);
-                noteExpressionsThatFail(owner, *converted, reportName);
-            }
-            reportEngine->CloseReport(converted);
-        }
-        if (!written)
-            failure = engineError.isEmpty() ? Globals::LoadLangString(3600).arg(tlz) : engineError;
-        // No report file: what was written for it goes when the run is
-        // done with the report (its document can still be read till then).
-        if (!failure.isEmpty()) {
-            run.strayFiles << tlp;
-            if (hasPictures)
-                run.strayFiles << tlx;
-        }
-    }
+    if (saved)
+        makeReportFile(owner, run, state, files, reportEngine, failure);
     if (!failure.isEmpty()) {
         owner.AddMsg(Globals::LoadLangString(3700).arg(reportName, failure));
         run.NoteNotConverted(reportName, failure);

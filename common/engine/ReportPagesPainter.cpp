@@ -198,6 +198,45 @@ void paintShape(QPainter& p, const DrawItem& item)
     }
 }
 
+// Characters drawn one glyph beside the other, in any script that neither
+// moves, joins nor reorders its glyphs: Latin and its accents, punctuation,
+// currency signs.
+bool simpleCharacter(char16_t u)
+{
+    return (u > 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x300 && u != 0xad) || (u >= 0x2010 && u <= 0x2027)
+        || (u >= 0x2030 && u <= 0x205e) || (u >= 0x20a0 && u < 0x20d0);
+}
+
+// A text laid out on one line by QTextLayout, as drawText lays out a line of
+// `text` (with `trailingSpaces`, the blanks at its end count in its width).
+std::unique_ptr<QTextLayout> layOutLine(const QFont& font, const QString& text, bool trailingSpaces)
+{
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    if (trailingSpaces)
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    return layout;
+}
+
+// The glyphs of a one-line text as its line laid out places them, from the
+// left end of the line: `width` is what the line's ink takes across
+// (naturalTextWidth), `advance` where the next text would start.
+struct GlyphLine {
+    QVarLengthArray<quint32, 64> indexes;
+    QVarLengthArray<qreal, 64> xs;
+    qreal width = 0;
+    qreal advance = 0;
+};
+
 // A text style of the page items: its font, and for each character met
 // whether the glyph's ink stays inside the character's own cell (its
 // advance across, the font's ascent and descent up and down) with a margin
@@ -219,19 +258,8 @@ struct TextStyle {
     QTextLine line(const QFont& painterFont, const QString& text)
     {
         std::unique_ptr<QTextLayout>& layout = lines[text];
-        if (!layout) {
-            layout = std::make_unique<QTextLayout>(text, painterFont);
-            QTextOption option;
-            option.setTextDirection(Qt::LeftToRight);
-            option.setAlignment(Qt::AlignLeft);
-            layout->setTextOption(option);
-            layout->setCacheEnabled(true);
-            layout->beginLayout();
-            QTextLine line = layout->createLine();
-            line.setLineWidth(0x01000000);
-            line.setPosition(QPointF(0, 0));
-            layout->endLayout();
-        }
+        if (!layout)
+            layout = layOutLine(painterFont, text, false);
         return layout->lineAt(0);
     }
 
@@ -243,21 +271,36 @@ struct TextStyle {
         qreal advance = 0;
         qreal overhang = 0; // what the ink of the glyph stands out right of its advance
         bool plain = false;
+        bool known = false;
     };
+    // The characters of the first code page, met in most texts, by their
+    // code; the others by a hash.
+    static constexpr char16_t Direct = 0x100;
+    std::vector<Glyph> directGlyphs = std::vector<Glyph>(Direct);
     QHash<char16_t, Glyph> glyphs;
     // Whether two characters shaped together give their two glyphs side by
-    // side at their own advances: no kerning, no ligature.
+    // side at their own advances: no kerning, no ligature. 0 not measured,
+    // 1 plain, 2 not.
+    std::vector<quint8> directPairs = std::vector<quint8>(size_t(Direct) * Direct);
     QHash<quint32, bool> plainPairs;
     QRawFont raw;
     qreal lineHeight = 0, glyphAscent = 0;
 
     const Glyph& glyph(const QFont& painterFont, char16_t c)
     {
-        auto found = glyphs.constFind(c);
-        if (found != glyphs.cend())
-            return *found;
+        if (c < Direct && directGlyphs[c].known)
+            return directGlyphs[c];
+        if (c >= Direct) {
+            auto found = glyphs.constFind(c);
+            if (found != glyphs.cend())
+                return *found;
+        }
         Glyph g;
-        QTextLine l = line(painterFont, QString(QChar(c)));
+        g.known = true;
+        // A blank counts in the width of a line of it alone only with its
+        // trailing blanks.
+        const std::unique_ptr<QTextLayout> layout = layOutLine(painterFont, QString(QChar(c)), true);
+        const QTextLine l = layout->lineAt(0);
         const QList<QGlyphRun> runs = l.glyphRuns();
         if (runs.size() == 1 && runs.front().glyphIndexes().size() == 1) {
             const QGlyphRun& run = runs.front();
@@ -271,20 +314,26 @@ struct TextStyle {
             g.overhang = l.naturalTextWidth() - l.horizontalAdvance();
             g.plain = run.rawFont() == raw && run.positions().front() == QPointF(0, l.ascent()) && l.ascent() + l.descent() == lineHeight;
         }
-        lines.erase(QString(QChar(c)));
+        if (c < Direct)
+            return directGlyphs[c] = g;
         return *glyphs.insert(c, g);
     }
 
     bool plainPair(const QFont& painterFont, char16_t a, char16_t b)
     {
+        quint8* direct = a < Direct && b < Direct ? &directPairs[size_t(a) * Direct + b] : nullptr;
+        if (direct && *direct)
+            return *direct == 1;
         const quint32 key = (quint32(a) << 16) | b;
-        auto found = plainPairs.constFind(key);
-        if (found != plainPairs.cend())
-            return *found;
-        const Glyph& ga = glyph(painterFont, a);
-        const Glyph& gb = glyph(painterFont, b);
-        const QString text = QString(QChar(a)) + QChar(b);
-        QTextLine l = line(painterFont, text);
+        if (!direct) {
+            auto found = plainPairs.constFind(key);
+            if (found != plainPairs.cend())
+                return *found;
+        }
+        const Glyph ga = glyph(painterFont, a);
+        const Glyph gb = glyph(painterFont, b);
+        const std::unique_ptr<QTextLayout> layout = layOutLine(painterFont, QString(QChar(a)) + QChar(b), true);
+        const QTextLine l = layout->lineAt(0);
         const QList<QGlyphRun> runs = l.glyphRuns();
         bool plain = false;
         if (runs.size() == 1 && runs.front().glyphIndexes().size() == 2) {
@@ -293,46 +342,39 @@ struct TextStyle {
                 && run.positions() == QList<QPointF>{QPointF(0, l.ascent()), QPointF(ga.advance, l.ascent())}
                 && l.horizontalAdvance() == ga.advance + gb.advance;
         }
-        lines.erase(text);
+        if (direct) {
+            *direct = plain ? 1 : 2;
+            return plain;
+        }
         return *plainPairs.insert(key, plain);
     }
 
     // The glyphs of a text of plain characters placed as a line of it laid out
     // would place them, from the glyphs and pairs measured; false for a text
-    // that needs its own layout. `width` is what the line's ink takes across
-    // (naturalTextWidth), `advance` where the next text would start.
-    bool glyphRun(const QFont& painterFont, const QString& text, QGlyphRun& run, qreal& width, qreal& advance)
+    // that needs its own layout. Blanks stand between the words only: at
+    // either end they count in a line's width in ways of their own.
+    bool glyphLine(const QFont& painterFont, const QString& text, GlyphLine& out)
     {
-        if (text.size() > 256)
+        if (text.size() > 256 || text.isEmpty() || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
             return false;
-        QList<quint32> indexes;
-        QList<QPointF> positions;
-        indexes.reserve(text.size());
-        positions.reserve(text.size());
-        qreal x = 0;
+        out.indexes.clear();
+        out.xs.clear();
+        qreal x = 0, overhang = 0;
         char16_t previous = 0;
-        const Glyph* last = nullptr;
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
-            // Spaces end or share a line's width in ways of their own.
-            if (c <= ' ')
-                return false;
-            const Glyph& g = glyph(painterFont, c);
+            // A copy: measuring a pair may add to the glyphs kept.
+            const Glyph g = glyph(painterFont, c);
             if (!g.plain || (previous && !plainPair(painterFont, previous, c)))
                 return false;
-            indexes.push_back(g.index);
-            positions.push_back(QPointF(x, 0));
+            out.indexes.push_back(g.index);
+            out.xs.push_back(x);
             x += g.advance;
+            overhang = g.overhang;
             previous = c;
-            last = &g;
         }
-        if (!last)
-            return false;
-        advance = x;
-        width = x + last->overhang;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(positions);
+        out.advance = x;
+        out.width = x + overhang;
         return true;
     }
 
@@ -344,21 +386,30 @@ struct TextStyle {
     }
 };
 
-// Draws a text of one line that fits its box as QPainter::drawText(rect,
-// flags, text) draws it, from the line laid out for its style and text;
-// false (nothing drawn) for a text that takes the general way: several
-// lines, a line that may not fit, alignments other than left, right and
-// centre, or a painter that lays out right to left or turns its texts.
-// The characters of a text drawn without a clip read left to right.
-bool drawLine(QPainter& p, TextStyle& style, const DrawItem& item)
+// Where a text of one line that fits its box goes as QPainter::drawText(rect,
+// flags, text) places it: from its glyphs where `glyphs` allows and the text
+// shapes glyph by glyph, else from the line laid out for its style and text.
+struct PlacedLine {
+    bool glyphs = false;
+    GlyphLine glyphLine;
+    QTextLine line;
+    QPointF origin; // the line's top left
+};
+
+// False for a text that takes the general way: several lines, a line that
+// may not fit, alignments other than left, right and centre, characters of
+// scripts shaped or ordered in ways of their own, or a painter that lays
+// out right to left or turns its texts.
+bool placeLine(const QPainter& p, TextStyle& style, const DrawItem& item, bool glyphs, PlacedLine& placed)
 {
     const QString& text = item.text;
     constexpr int plain = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::AlignBottom | Qt::AlignVCenter;
     if (text.isEmpty() || (item.alignment & ~plain) || p.layoutDirection() == Qt::RightToLeft
         || p.transform().type() > QTransform::TxScale || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
         return false;
+    // Scripts shaped or ordered in ways of their own take drawText's way.
     for (const QChar c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+        if (c != QLatin1Char(' ') && !simpleCharacter(c.unicode()))
             return false;
     }
     const double scaleX = p.transform().m11();
@@ -366,21 +417,20 @@ bool drawLine(QPainter& p, TextStyle& style, const DrawItem& item)
     if (scaleX <= 0 || scaleY <= 0)
         return false;
     style.keepFewLines();
-    // The PDF writes the glyphs a line hands it as they are: a text whose
-    // characters shape one by one goes there without a layout of its own.
-    QGlyphRun run;
+    // An underline is drawn across what the line takes, which a run of
+    // glyphs does not know.
+    placed.glyphs = glyphs && !item.underline && style.glyphLine(p.font(), text, placed.glyphLine);
     qreal width = 0, advance = 0, height = 0;
-    const bool glyphs = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf
-        && style.glyphRun(p.font(), text, run, width, advance);
-    QTextLine line;
-    if (glyphs) {
+    if (placed.glyphs) {
+        width = placed.glyphLine.width;
+        advance = placed.glyphLine.advance;
         height = style.lineHeight;
     } else {
-        line = style.line(p.font(), text);
-        width = line.naturalTextWidth();
-        advance = line.horizontalAdvance();
+        placed.line = style.line(p.font(), text);
+        width = placed.line.naturalTextWidth();
+        advance = placed.line.horizontalAdvance();
         // drawText places the line by its height before rounding.
-        height = line.ascent() + line.descent();
+        height = placed.line.ascent() + placed.line.descent();
     }
     const QRectF r(item.rect);
     // Two device pixels to spare either way: drawText, measuring the same
@@ -397,12 +447,91 @@ bool drawLine(QPainter& p, TextStyle& style, const DrawItem& item)
         xoff = r.width() - advance;
     else if (item.alignment & Qt::AlignHCenter)
         xoff = (r.width() - advance) / 2;
-    const QPointF origin(r.x() + xoff, r.y() + yoff);
-    if (glyphs)
-        p.drawGlyphRun(origin + QPointF(0, style.glyphAscent), run);
-    else
-        line.draw(&p, origin);
+    placed.origin = QPointF(r.x() + xoff, r.y() + yoff);
     return true;
+}
+
+// The pen of the texts: set only when a text's colour differs from the last,
+// since every change is a change of state the device hears of.
+class TextPen {
+public:
+    void set(QPainter& p, const QColor& color)
+    {
+        if (m_known && m_color == color)
+            return;
+        p.setPen(color);
+        m_color = color;
+        m_known = true;
+    }
+    // Something else set the painter's pen.
+    void forget() { m_known = false; }
+
+private:
+    QColor m_color;
+    bool m_known = false;
+};
+
+// The glyphs of consecutive one-line texts of one style and colour, drawn
+// as one run: the PDF writes a text object, with its colour, font and
+// graphics state, for each run it is handed, and the glyphs of a run stand
+// each at the very place its own text's run would put it.
+class GlyphBatch {
+public:
+    // Adds the placed glyphs of a text, drawing what was gathered first when
+    // the text's style or colour differs from theirs.
+    void add(QPainter& p, TextPen& pen, const TextStyle& style, const QColor& color, const PlacedLine& placed)
+    {
+        if (!m_indexes.isEmpty() && (m_style != &style || m_color != color))
+            flush(p, pen);
+        m_style = &style;
+        m_color = color;
+        // As drawGlyphRun(origin + ascent, run of the text) adds them up.
+        const QPointF at = placed.origin + QPointF(0, style.glyphAscent);
+        const GlyphLine& line = placed.glyphLine;
+        for (qsizetype i = 0; i < line.indexes.size(); ++i) {
+            m_indexes.push_back(line.indexes[i]);
+            m_positions.push_back(at + QPointF(line.xs[i], 0));
+        }
+    }
+
+    void flush(QPainter& p, TextPen& pen)
+    {
+        if (m_indexes.isEmpty())
+            return;
+        pen.set(p, m_color);
+        QGlyphRun run;
+        run.setRawFont(m_style->raw);
+        run.setGlyphIndexes(m_indexes);
+        run.setPositions(m_positions);
+        p.drawGlyphRun(QPointF(), run);
+        m_indexes.clear();
+        m_positions.clear();
+    }
+
+private:
+    const TextStyle* m_style = nullptr;
+    QColor m_color;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
+};
+
+// Draws a placed line on its own, now.
+void drawPlacedLine(QPainter& p, const TextStyle& style, const PlacedLine& placed)
+{
+    if (!placed.glyphs) {
+        placed.line.draw(&p, placed.origin);
+        return;
+    }
+    const GlyphLine& line = placed.glyphLine;
+    QList<QPointF> positions;
+    positions.reserve(line.xs.size());
+    for (const qreal x : line.xs)
+        positions.push_back(QPointF(x, 0));
+    QGlyphRun run;
+    run.setRawFont(style.raw);
+    run.setGlyphIndexes(QList<quint32>(line.indexes.begin(), line.indexes.end()));
+    run.setPositions(positions);
+    p.drawGlyphRun(placed.origin + QPointF(0, style.glyphAscent), run);
 }
 
 } // namespace
@@ -427,6 +556,7 @@ struct PagePainter::Styles {
     }
     int dpi = 0;
     double twipsToDevice = 0;
+    std::pair<const Key, TextStyle>* last = nullptr;
 
     TextStyle& style(const QPaintDevice* on, double scale, const DrawItem& item)
     {
@@ -435,9 +565,13 @@ struct PagePainter::Styles {
         const int onDpi = on ? on->logicalDpiY() : 0;
         if (onDpi != dpi || scale != twipsToDevice) {
             styles.clear();
+            last = nullptr;
             dpi = onDpi;
             twipsToDevice = scale;
         }
+        // Most items share the style of the item before them.
+        if (last && last->first == std::tie(item.fontName, item.fontSize, item.bold, item.italic, item.underline))
+            return last->second;
         Key key(item.fontName, item.fontSize, item.bold, item.italic, item.underline);
         auto found = styles.find(key);
         if (found == styles.end()) {
@@ -446,6 +580,7 @@ struct PagePainter::Styles {
                 font = QFont(font, on);
             found = styles.emplace(std::move(key), TextStyle(font)).first;
         }
+        last = &*found;
         return found->second;
     }
 
@@ -463,9 +598,7 @@ struct PagePainter::Styles {
             if (u == ' ' || u == '\n' || u == '\r' || u == '\t')
                 continue;
             // Scripts whose shaping moves or joins glyphs are measured by their clip.
-            const bool simple = (u > 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x300 && u != 0xad)
-                || (u >= 0x2010 && u <= 0x2027) || (u >= 0x2030 && u <= 0x205e) || (u >= 0x20a0 && u < 0x20d0);
-            if (!simple)
+            if (!simpleCharacter(u))
                 return true;
             auto known = style.inkInCell.constFind(u);
             if (known == style.inkInCell.cend()) {
@@ -501,12 +634,38 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
     // a pen set once lets it write the scale once a page.
     painter.setPen(Qt::NoPen);
     painter.setPen(QPen());
+    // The PDF writes the glyphs a line hands it as they are: a text whose
+    // characters shape one by one goes there without a layout of its own.
+    const bool glyphs = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
     const TextStyle* current = nullptr;
+    TextPen pen;
+    GlyphBatch batch;
+    PlacedLine placed;
     constexpr size_t StopEvery = 256;
     size_t count = 0;
     for (const DrawItem& item : page.items) {
         if (stop && ++count % StopEvery == 0 && stop())
             break;
+        // An empty text draws nothing, underlined or not.
+        if (item.kind == DrawItem::Kind::Text && item.text.isEmpty())
+            continue;
+        TextStyle* style = item.kind == DrawItem::Kind::Text ? &m_styles->style(painter.device(), twipsToDevice, item) : nullptr;
+        if (style && style != current) {
+            painter.setFont(style->font);
+            current = style;
+        }
+        const int flags = item.alignment | (item.wrap ? Qt::TextWordWrap : 0);
+        // Top-aligned: each piece then starts where its first line is.
+        const bool longText = style && item.wrap && item.text.size() >= LongTextLength
+            && !(item.alignment & (Qt::AlignBottom | Qt::AlignVCenter | Qt::AlignJustify));
+        const bool clip = style && !longText && m_styles->needsClip(*style, item);
+        const bool line = style && !longText && placeLine(painter, *style, item, glyphs, placed);
+        if (line && !clip && placed.glyphs) {
+            batch.add(painter, pen, *style, item.color, placed);
+            continue;
+        }
+        // Whatever else is drawn goes over the texts gathered before it.
+        batch.flush(painter, pen);
         if (item.kind == DrawItem::Kind::RichText) {
             QTextDocument* doc = m_styles->richDocumentOf(item, stop);
             if (!doc)
@@ -514,33 +673,29 @@ void PagePainter::paint(QPainter& painter, const ReportPage& page, double twipsT
             paintRichDocument(painter, item, *doc);
             continue;
         }
-        if (item.kind != DrawItem::Kind::Text) {
+        if (!style) {
             paintShape(painter, item);
+            pen.forget();
             continue;
         }
-        TextStyle& style = m_styles->style(painter.device(), twipsToDevice, item);
-        if (&style != current) {
-            painter.setFont(style.font);
-            current = &style;
-        }
-        painter.setPen(item.color);
-        const int flags = item.alignment | (item.wrap ? Qt::TextWordWrap : 0);
-        // Top-aligned: each piece then starts where its first line is.
-        if (item.wrap && item.text.size() >= LongTextLength && !(item.alignment & (Qt::AlignBottom | Qt::AlignVCenter | Qt::AlignJustify))) {
-            if (!drawLongText(painter, style.font, item, flags, stop))
+        pen.set(painter, item.color);
+        if (longText) {
+            if (!drawLongText(painter, style->font, item, flags, stop))
                 break;
             continue;
         }
-        if (!m_styles->needsClip(style, item)) {
-            if (!drawLine(painter, style, item))
-                painter.drawText(QRectF(item.rect), flags, item.text);
-            continue;
+        if (clip) {
+            painter.save();
+            painter.setClipRect(item.rect, Qt::IntersectClip);
         }
-        painter.save();
-        painter.setClipRect(item.rect, Qt::IntersectClip);
-        painter.drawText(QRectF(item.rect), flags, item.text);
-        painter.restore();
+        if (line)
+            drawPlacedLine(painter, *style, placed);
+        else
+            painter.drawText(QRectF(item.rect), flags, item.text);
+        if (clip)
+            painter.restore();
     }
+    batch.flush(painter, pen);
     painter.restore();
 }
 

@@ -246,6 +246,7 @@ private:
     void buildInstances();
     // False when cancelled, or with an error text when the pages leave no room for the bands.
     bool paginate(QString& error);
+    class Paging; // the steps of paginate, and where they stand
     void dropEmptyPages();
     bool carriesBand(const PageLayout& page) const;
     qint32 bandHeight(int section, const Scope& scope, std::vector<qint32>& breaks);

@@ -6,12 +6,16 @@
 #include "common/engine/ReportPages.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -59,7 +63,38 @@ const TextCase Cases[] = {
     {"\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D e\xCC\x81", Left, true, 10, false, false, false, 1500, 270},
     {"1", Left, true, 2, false, false, false, 300, 50},
     {"", Left, true, 10, false, false, false, 500, 270},
+    // Blanks: between words, several together, at either end, alone; in
+    // every style and alignment, and in a box too narrow for them.
+    {"Sum 1,234.00", Right, true, 10, false, false, false, 2500, 270},
+    {"a  b   c    d", Centre, false, 12, false, false, false, 2500, 330},
+    {"  leading", Left, true, 10, false, false, false, 2500, 270},
+    {"trailing  ", Right, true, 10, false, false, false, 2500, 270},
+    {" both ", Qt::AlignHCenter | Qt::AlignVCenter, false, 10, false, false, false, 2500, 270},
+    {"   ", Left, true, 10, false, false, true, 1000, 270},
+    {"Bold words here", Qt::AlignRight | Qt::AlignBottom, true, 9, true, false, false, 2500, 290},
+    {"Slanted words here", Left, false, 11, false, true, false, 2500, 300},
+    {"Underlined words", Right, true, 10, false, false, true, 2500, 270},
+    {"Page 12 of 225", Centre, true, 8, true, true, true, 2500, 270},
+    {"Cut words in a box too narrow", Left, false, 10, false, false, false, 1100, 270},
+    {"Justified one line", Qt::AlignJustify | Qt::AlignTop, true, 10, false, false, false, 2500, 270},
 };
+
+DrawItem textItem(const QRect& rect, const QString& text, const char* font, double size, bool bold, bool italic, bool underline,
+                  int alignment, bool wrap)
+{
+    DrawItem item;
+    item.kind = DrawItem::Kind::Text;
+    item.rect = rect;
+    item.text = text;
+    item.fontName = QString::fromLatin1(font);
+    item.fontSize = size;
+    item.bold = bold;
+    item.italic = italic;
+    item.underline = underline;
+    item.alignment = alignment;
+    item.wrap = wrap;
+    return item;
+}
 
 // The cases on a page, each box at odd twips so that its edges fall
 // inside device pixels.
@@ -69,18 +104,8 @@ ReportPage casesPage()
     page.number = 1;
     int top = 107;
     for (const TextCase& c : Cases) {
-        DrawItem item;
-        item.kind = DrawItem::Kind::Text;
-        item.rect = QRect(113, top, c.width, c.height);
-        item.text = QString::fromUtf8(c.text);
-        item.fontName = QStringLiteral("Tahoma");
-        item.fontSize = c.size;
-        item.bold = c.bold;
-        item.italic = c.italic;
-        item.underline = c.underline;
-        item.alignment = c.alignment;
-        item.wrap = c.wrap;
-        page.items.push_back(item);
+        page.items.push_back(textItem(QRect(113, top, c.width, c.height), QString::fromUtf8(c.text), "Tahoma", c.size, c.bold,
+                                      c.italic, c.underline, c.alignment, c.wrap));
         top += c.height + 53;
     }
     return page;
@@ -94,7 +119,13 @@ void paintClippingEveryText(QPainter& p, const ReportPage& page, double scale)
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.scale(scale, scale);
     for (const DrawItem& item : page.items) {
-        p.setFont(reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline));
+        if (item.kind != DrawItem::Kind::Text) {
+            ReportPage one;
+            one.items.push_back(item);
+            paintPage(p, one, 1);
+            continue;
+        }
+        p.setFont(QFont(reportFont(item.fontName, item.fontSize, item.bold, item.italic, item.underline), p.device()));
         p.setPen(item.color);
         p.save();
         p.setClipRect(item.rect, Qt::IntersectClip);
@@ -106,7 +137,7 @@ void paintClippingEveryText(QPainter& p, const ReportPage& page, double scale)
 
 QImage canvas(double scale)
 {
-    QImage image(int(3000 * scale) + 1, int(7800 * scale) + 1, QImage::Format_RGB32);
+    QImage image(int(3000 * scale) + 1, int(11800 * scale) + 1, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
 }
@@ -461,4 +492,168 @@ TEST(PagePaint, OneLineTextsWriteThePdfDrawTextWrites)
     const QByteArray texts = textObjectsOf(painted);
     EXPECT_EQ(texts.count("BT\n"), qsizetype(page.items.size()));
     EXPECT_EQ(texts, textObjectsOf(drawn));
+}
+
+namespace {
+
+// The glyphs a PDF's page streams show, in order: font, size, glyph and the
+// place of each in twips, as a reader adds up the moves of a text object.
+struct PlacedGlyph {
+    QByteArray font;
+    double size = 0;
+    QByteArray glyph;
+    double x = 0, y = 0;
+};
+
+std::vector<PlacedGlyph> glyphsOf(const QByteArray& pdf)
+{
+    std::vector<PlacedGlyph> glyphs;
+    QByteArray font;
+    double size = 0, x = 0, y = 0;
+    const QList<QByteArray> lines = textObjectsOf(pdf).split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> words = line.split(' ');
+        if (line == "BT")
+            x = y = 0;
+        else if (line.endsWith(" Tm") && words.size() >= 4 && words[2] == "Tf") {
+            font = words[0];
+            size = words[1].toDouble();
+        } else if (line.endsWith("> Tj") && words.size() == 5 && words[2] == "Td") {
+            x += words[0].toDouble();
+            y += words[1].toDouble();
+            glyphs.push_back({font, size, words[3], x, y});
+        }
+    }
+    return glyphs;
+}
+
+QString runTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The first page of a PDF as pdftoppm draws it.
+QImage pdfPicture(const QString& pdf, const QString& prefix)
+{
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A page of one-line texts in runs of one style and colour, with blanks in
+// and around them, in several fonts, sizes, faces and alignments, some cut
+// by their box, some of scripts shaped together, and fills between them
+// that lie over the texts before them and under those after.
+ReportPage oneLinePage()
+{
+    const QStringList texts = {QStringLiteral("Sales"), QStringLiteral("City 17"), QStringLiteral("Sum 1,234.00"),
+                               QStringLiteral("Page 7 of 225"), QStringLiteral("a  b   c    d"), QStringLiteral("  leading"),
+                               QStringLiteral("trailing  "), QStringLiteral(" both "), QStringLiteral("   "),
+                               QStringLiteral("To,Yo. AV Wa"), QStringLiteral("office ffi"), QStringLiteral("\u20AC 1.234,56 \u00C5ngstr\u00F6m"),
+                               QStringLiteral("A text far too long for the narrow box it is in"), QStringLiteral("two\nlines"),
+                               QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), QStringLiteral("e\u0301 a\u0300"),
+                               QStringLiteral("jjj gjpqy")};
+    const struct {
+        const char* font;
+        double size;
+        bool bold, italic, underline;
+        int alignment;
+        bool wrap;
+        QColor color;
+    } styles[] = {{"Tahoma", 10, false, false, false, Left, true, Qt::black},
+                  {"Tahoma", 10, false, false, false, Right, false, Qt::black},
+                  {"Arial", 8, true, false, false, Centre, true, Qt::darkBlue},
+                  {"Times New Roman", 14, false, true, false, Qt::AlignHCenter | Qt::AlignVCenter, false, Qt::red},
+                  {"Courier New", 9, false, false, true, Qt::AlignRight | Qt::AlignBottom, true, Qt::black},
+                  {"Tahoma", 6, true, true, false, Qt::AlignJustify | Qt::AlignTop, true, Qt::darkGreen}};
+    ReportPage page;
+    page.number = 1;
+    int at = 0;
+    for (const auto& style : styles) {
+        for (const QString& text : texts) {
+            DrawItem item = textItem(QRect(113 + (at % 4) * 2700, 107 + (at / 4) * 151, text.size() > 40 ? 1500 : 2600, 290 + at % 3),
+                                     text, style.font, style.size, style.bold, style.italic, style.underline, style.alignment,
+                                     style.wrap);
+            item.color = at % 7 == 3 ? QColor(Qt::magenta) : style.color;
+            page.items.push_back(item);
+            if (at % 9 == 4) {
+                DrawItem fill;
+                fill.kind = DrawItem::Kind::Fill;
+                fill.rect = item.rect.adjusted(300, 40, -900, 80);
+                fill.color = QColor(200, 220, 240);
+                page.items.push_back(fill);
+            }
+            ++at;
+        }
+    }
+    // Rows of a detail band: a number and an amount in one style each.
+    for (int row = 0; row < 20; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QString text = column == 0 ? QString::number(row * 161 + 7) : QLocale(QLocale::English).toString(row * 1234.25, 'f', 2);
+            page.items.push_back(textItem(QRect(613 + column * 2500, 4500 + row * 300, 2500, 270), text, "Tahoma", 10, false, false,
+                                          false, (column == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, true));
+        }
+    }
+    return page;
+}
+
+} // namespace
+
+// Texts of one line drawn from their glyphs, gathered over runs of texts,
+// make the PDF look and read as texts drawn each on its own with drawText:
+// the same picture, pixel for pixel, the same text read back, the same
+// glyphs at the same places; and the runs take fewer text objects.
+TEST(PagePaint, OneLineTextsLookAndReadInThePdfAsDrawnEachOnItsOwn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftoppm and pdftotext are not installed";
+    const ReportPage page = oneLinePage();
+    const double scale = 1200.0 / 1440;
+    const QByteArray painted = pdfOf([&](QPainter& p) { PagePainter().paint(p, page, scale); });
+    const QByteArray drawn = pdfOf([&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setPen(QPen());
+        paintClippingEveryText(p, page, scale);
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("painted.pdf")), painted));
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("drawn.pdf")), drawn));
+
+    const QImage paintedPicture = pdfPicture(dir.filePath(QStringLiteral("painted.pdf")), dir.filePath(QStringLiteral("painted")));
+    const QImage drawnPicture = pdfPicture(dir.filePath(QStringLiteral("drawn.pdf")), dir.filePath(QStringLiteral("drawn")));
+    ASSERT_FALSE(drawnPicture.isNull());
+    EXPECT_EQ(paintedPicture, drawnPicture);
+
+    for (const QString& mode : {QStringLiteral("-layout"), QStringLiteral("-raw")}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QString read = runTool(QStringLiteral("pdftotext"), {mode, dir.filePath(QStringLiteral("painted.pdf")), QStringLiteral("-")});
+        EXPECT_TRUE(read.contains(QStringLiteral("Sum 1,234.00")));
+        EXPECT_EQ(read, runTool(QStringLiteral("pdftotext"), {mode, dir.filePath(QStringLiteral("drawn.pdf")), QStringLiteral("-")}));
+    }
+
+    // A reader adds up the moves between the glyphs of a run, which the PDF
+    // writes to nine digits: the places agree far below a device pixel.
+    const std::vector<PlacedGlyph> paintedGlyphs = glyphsOf(painted);
+    const std::vector<PlacedGlyph> drawnGlyphs = glyphsOf(drawn);
+    ASSERT_EQ(paintedGlyphs.size(), drawnGlyphs.size());
+    for (size_t i = 0; i < drawnGlyphs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paintedGlyphs[i].font, drawnGlyphs[i].font);
+        EXPECT_EQ(paintedGlyphs[i].size, drawnGlyphs[i].size);
+        EXPECT_EQ(paintedGlyphs[i].glyph, drawnGlyphs[i].glyph);
+        EXPECT_NEAR(paintedGlyphs[i].x, drawnGlyphs[i].x, 1e-3);
+        EXPECT_NEAR(paintedGlyphs[i].y, drawnGlyphs[i].y, 1e-3);
+    }
+    // The forty texts of the detail rows take one text object, not forty.
+    EXPECT_LE(textObjectsOf(painted).count("BT\n"), textObjectsOf(drawn).count("BT\n") - 39);
 }
