@@ -150,6 +150,9 @@ void frmMainFrame::PageSetup()
     if (!editor->Document().PageSetup())
         return;
     goOn([&] { WindowServices::FillPrinterFontList(m_cboFontName, editor->ReportPrinterName()); });
+    // The filled list lost the name shown, and OK without a change brings
+    // no notice that would show it again.
+    goOn([&] { UpdateCommandState(); });
     // The bands and the grid follow the document's notice. A shown preview
     // follows the new page at once; a hidden one is laid out anew when it
     // opens.

@@ -404,6 +404,46 @@ TEST_F(FileCommandsTest, CancelledPageSetupChangesNothing)
     EXPECT_EQ(m_main->cboFontName()->count(), 0);
 }
 
+// After a confirmed page setup the font boxes show the selection's font
+// again, whether the page changed or the user pressed OK untouched, though
+// the name list was filled anew for the report's printer.
+TEST_F(FileCommandsTest, ConfirmedPageSetupKeepsTheShownFont)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    bool add = true, force = true, replace = false;
+    m_main->SetPanelPages(2, add, force, replace); // the properties page
+    QTest::qWait(400);
+    settle();
+    const QString shownName = m_main->cboFontName()->currentText();
+    const QString shownSize = m_main->cboFontSize()->currentText();
+    ASSERT_FALSE(shownName.isEmpty());
+    ASSERT_FALSE(shownSize.isEmpty());
+    struct Case {
+        const char* what;
+        bool turnPage;
+    };
+    for (const Case& c : {Case{"OK untouched", false}, Case{"the page turned", true}}) {
+        SCOPED_TRACE(c.what);
+        const bool turn = c.turnPage;
+        engine::ReportUi::setPageSetupDialogProvider([turn](QPrinter& printer, QWidget*) {
+            if (turn) {
+                QPageLayout layout = printer.pageLayout();
+                layout.setOrientation(layout.orientation() == QPageLayout::Portrait ? QPageLayout::Landscape
+                                                                                    : QPageLayout::Portrait);
+                printer.setPageLayout(layout);
+            }
+            return true;
+        });
+        run(QStringLiteral("SETUP"));
+        engine::ReportUi::setPageSetupDialogProvider({});
+        settle();
+        EXPECT_GT(m_main->cboFontName()->count(), 0);
+        EXPECT_EQ(m_main->cboFontName()->currentText(), shownName);
+        EXPECT_EQ(m_main->cboFontSize()->currentText(), shownSize);
+    }
+}
+
 TEST_F(FileCommandsTest, RecentFilesMenu)
 {
     QStringList files;
