@@ -22,7 +22,7 @@ namespace converter {
 
 void Application::Show()
 {
-    if (!Globals::CheckAccessInstalled(QStringLiteral("8")))
+    if (!converter::CheckAccessInstalled(QStringLiteral("8")))
         return;
     auto* window = new frmMain;
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -40,13 +40,13 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
         return refused;
     // Nor can it read a relative source in its caller's folder.
     if (!Database.isEmpty() && QDir::isRelativePath(Database))
-        return vb::Error(msaccess::errFileNotFound, Globals::LoadLangString(6800).arg(Database),
+        return vb::Error(msaccess::errFileNotFound, converter::LoadLangString(6800).arg(Database),
                          QStringLiteral("TLConvert.Application"));
     // The log of this run lies in its target from its first line on, so
     // that a failure of the start is found where the output was expected.
     SetLogFolder(TargetDirectory);
     m_runLog.clear();
-    AddMsg(Globals::LoadLangString(2000), true);
+    AddMsg(converter::LoadLangString(2000), true);
     // Nobody answers a message window of an automation run.
     UnattendedDialogs unattended(*this);
     RunAccess access;
@@ -54,7 +54,7 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
     std::optional<vb::Error> failure;
     bool logged = false; // the failure's text is in the log already
     try {
-        if (!Globals::CheckAccessInstalled(AccessVersion)) {
+        if (!converter::CheckAccessInstalled(AccessVersion)) {
             logged = true;
             throw vb::Error(msaccess::errCannotCreateObject, unattended.lastMessage(),
                             QStringLiteral("TLConvert.Application"));
@@ -64,7 +64,7 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
         // An empty user name is Access's default user, as in the window.
         const QString user = User.isEmpty() ? QStringLiteral("Admin") : User;
         const RunInputs inputs{Database, SystemDB, user, Password, TargetDirectory};
-        const Globals::AccessCommand command = Globals::AccessCommandFor(AccessVersion, Database, SystemDB, user);
+        const converter::AccessCommand command = converter::AccessCommandFor(AccessVersion, Database, SystemDB, user);
 
         StartAccess(access, command, AccessVersion, inputs);
         msaccess::AccessApplication& app = access.attached->Application();
@@ -82,7 +82,7 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
             // refused as busy), and the bus is not kept waiting by one run.
             QCoreApplication::processEvents();
             const QString name = app.CurrentDb().Containers(QStringLiteral("Reports")).Documents(i).Name;
-            if (Globals::ReportMatchesFilter(name, ReportFilter)) {
+            if (converter::ReportMatchesFilter(name, ReportFilter)) {
                 ++matched;
                 ConvertOneReport(*this, run, app, name, firstReport, inputs);
             }
@@ -92,10 +92,10 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
         // A run that wrote nothing, or not every report it took, says so.
         if (matched == 0)
             throw vb::Error(kErrNothingConverted,
-                            Globals::LoadLangString(2300).arg(ReportFilter),
+                            converter::LoadLangString(2300).arg(ReportFilter),
                             QStringLiteral("TLConvert.Application"));
         if (const QStringList failures = run.Failures(); !failures.isEmpty())
-            throw vb::Error(kErrNotAllConverted, Globals::LoadLangString(2400).arg(failures.join(QStringLiteral("; "))),
+            throw vb::Error(kErrNotAllConverted, converter::LoadLangString(2400).arg(failures.join(QStringLiteral("; "))),
                             QStringLiteral("TLConvert.Application"));
     } catch (const vb::Error& error) {
         failure = error;
@@ -110,7 +110,7 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
     access.Quit();
     if (busy)
         UtilityGlobal::SetBusyPointer(nullptr, false);
-    AddMsg(Globals::LoadLangString(2100));
+    AddMsg(converter::LoadLangString(2100));
     m_runLog = LogPath();
     return failure;
 }

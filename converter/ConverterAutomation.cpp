@@ -156,7 +156,7 @@ void AutomationAdaptor::Start(const QString& Database, const QString& SystemDB, 
     if (RunsGoing() > 0) {
         message.setDelayedReply(true);
         m_server->connection().send(
-            message.createErrorReply(QLatin1String(ConverterRegistration::BusyError), Globals::LoadLangString(1400)));
+            message.createErrorReply(QLatin1String(ConverterRegistration::BusyError), converter::LoadLangString(1400)));
         return;
     }
     const std::optional<vb::Error> failure = m_server->application().Start(
@@ -178,7 +178,7 @@ void AutomationAdaptor::AddMsg(const QString& sMessage, bool bNewLog, const QDBu
     if (bNewLog && RunsGoing() > 0) {
         message.setDelayedReply(true);
         m_server->connection().send(
-            message.createErrorReply(QLatin1String(ConverterRegistration::BusyError), Globals::LoadLangString(1700)));
+            message.createErrorReply(QLatin1String(ConverterRegistration::BusyError), converter::LoadLangString(1700)));
         return;
     }
     m_server->application().AddMsg(sMessage, bNewLog);

@@ -16,7 +16,7 @@ QString ErrorText(int number, const QString& source, const QString& description)
 {
     QString text = description;
     text.replace(QLatin1String("\r\n"), QLatin1String(" - "));
-    return Globals::LoadLangString(2200).arg(number).arg(source, text);
+    return converter::LoadLangString(2200).arg(number).arg(source, text);
 }
 
 bool WriteLogLine(const QString& path, const QString& message, bool newLog, const QDateTime& when)

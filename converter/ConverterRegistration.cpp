@@ -84,15 +84,15 @@ bool RegisterServer(const QString& converterPath)
 
     const QString command = QLatin1Char('"') + AccessProgramPath(program) + QStringLiteral("\" \"%1\"");
     for (const QString& version : accessVersions()) {
-        const QString key = Globals::AccessProgId(version);
+        const QString key = converter::AccessProgId(version);
         ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, key, QString(),
                                  QStringLiteral("Microsoft Access Application (Tabulon) ") + version);
         ok &= WriteRegistryValue(HKEY_CLASSES_ROOT, key + QStringLiteral("\\shell\\open\\command"), QString(), command);
     }
 
     // The PARTNER login of the window's hidden row; kept once written.
-    ok &= writeWhenMissing(Globals::GetRegistryKey(), QStringLiteral("PartnerUser"), QStringLiteral("VKEngineAdmin"));
-    ok &= writeWhenMissing(Globals::GetRegistryKey(), QStringLiteral("PartnerPassword"), QStringLiteral("mopvatsgon"));
+    ok &= writeWhenMissing(converter::GetRegistryKey(), QStringLiteral("PartnerUser"), QStringLiteral("VKEngineAdmin"));
+    ok &= writeWhenMissing(converter::GetRegistryKey(), QStringLiteral("PartnerPassword"), QStringLiteral("mopvatsgon"));
     return ok;
 }
 
@@ -108,8 +108,8 @@ bool UnregisterServer()
     bool gone = !QFile::exists(path) && !RegistryKeyExists(HKEY_CLASSES_ROOT, QLatin1String(ProgId))
         && !RegistryKeyExists(HKEY_CLASSES_ROOT, UtilityGlobal::ClassKey(ClassId));
     for (const QString& version : accessVersions()) {
-        DeleteRegistryKey(HKEY_CLASSES_ROOT, Globals::AccessProgId(version));
-        gone &= !RegistryKeyExists(HKEY_CLASSES_ROOT, Globals::AccessProgId(version));
+        DeleteRegistryKey(HKEY_CLASSES_ROOT, converter::AccessProgId(version));
+        gone &= !RegistryKeyExists(HKEY_CLASSES_ROOT, converter::AccessProgId(version));
     }
     return gone;
 }

@@ -71,7 +71,7 @@ QString ControlKindName(const QWidget* control)
 
 void RestoreTaggedControls(QWidget* window)
 {
-    const QString key = Globals::GetRegistryKey();
+    const QString key = converter::GetRegistryKey();
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const QString tag = tagOf(w);
         if (tag.isEmpty())
@@ -96,7 +96,7 @@ void RestoreTaggedControls(QWidget* window)
 
 void SaveTaggedControls(QWidget* window)
 {
-    const QString key = Globals::GetRegistryKey();
+    const QString key = converter::GetRegistryKey();
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const QString tag = tagOf(w);
         if (tag.isEmpty())
@@ -136,7 +136,7 @@ void ApplyLanguageTexts(QWidget* window, const QString& texts)
 
 void ApplyLanguageTexts(QWidget* window)
 {
-    ApplyLanguageTexts(window, Globals::LoadLangString(0));
+    ApplyLanguageTexts(window, converter::LoadLangString(0));
 }
 
 QString DefaultAccessVersions()

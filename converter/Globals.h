@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace Globals {
+namespace converter {
 
 // ---- work database ----
 
@@ -68,4 +68,4 @@ QString LoadLangString(int id, int language);
 // user chose another language).
 void ForgetLanguage();
 
-} // namespace Globals
+} // namespace converter

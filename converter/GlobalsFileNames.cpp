@@ -5,7 +5,7 @@
 
 #include <QtEndian>
 
-namespace Globals {
+namespace converter {
 
 QString TimeStamp(const QTime& time)
 {
@@ -65,4 +65,4 @@ QByteArray LongToBytes(qint32 value)
     return bytes;
 }
 
-} // namespace Globals
+} // namespace converter

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
-namespace Globals {
+namespace converter {
 namespace {
 
 // The string table of one language: <strings><s id="101">text</s>...</strings>.
@@ -71,4 +71,4 @@ void ForgetLanguage()
     g_language = 0;
 }
 
-} // namespace Globals
+} // namespace converter

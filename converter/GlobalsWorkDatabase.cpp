@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace Globals {
+namespace converter {
 namespace {
 
 const QString kTemplateName = QStringLiteral("TLCONV.MDB");
@@ -76,4 +76,4 @@ void CloseWorkDatabase(std::shared_ptr<dao::Database>& database)
     QFile::remove(file);
 }
 
-} // namespace Globals
+} // namespace converter

@@ -24,7 +24,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace Globals {
+namespace converter {
 
 namespace {
 
@@ -35,11 +35,11 @@ void showInstallMessage(bool notFound)
 {
     if (notFound)
         UtilityGlobal::ShowMessage(
-            Globals::LoadLangString(5800), Globals::LoadLangString(5900), 16, Globals::LoadLangString(5700), 4, 10,
+            converter::LoadLangString(5800), converter::LoadLangString(5900), 16, converter::LoadLangString(5700), 4, 10,
             true);
     else
         UtilityGlobal::ShowMessage(
-            Globals::LoadLangString(6000), Globals::LoadLangString(6100), 16, Globals::LoadLangString(5700), 4, 10,
+            converter::LoadLangString(6000), converter::LoadLangString(6100), 16, converter::LoadLangString(5700), 4, 10,
             true);
 }
 
@@ -158,16 +158,16 @@ void ShowUnexpectedError(qint32 number, const QString& description, const QStrin
         daoList += QStringLiteral("\r\n") + daoErrors[i];
     UtilityGlobal::CloseProgress();
     const QString heading =
-        UtilityGlobal::FormatText(Globals::LoadLangString(6200), QVariantList{number});
+        UtilityGlobal::FormatText(converter::LoadLangString(6200), QVariantList{number});
     const QString templ =
-        Globals::LoadLangString(6300) + QStringLiteral("\r\n\r\n\"%s\"\r\n%s\r\n\r\n") + Globals::LoadLangString(6400);
+        converter::LoadLangString(6300) + QStringLiteral("\r\n\r\n\"%s\"\r\n%s\r\n\r\n") + converter::LoadLangString(6400);
     const QString text = UtilityGlobal::FormatText(templ, QVariantList{source, number, description, daoList});
     UtilityGlobal::ShowMessage(heading, text, 16, QStringLiteral("Tabulon Converter"), 4, 13, false);
     if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkControl) && UtilityGlobal::IsKeyDown(UtilityGlobal::vkMenu))
         std::exit(EXIT_FAILURE);
 }
 
-} // namespace Globals
+} // namespace converter
 
 namespace converter {
 
@@ -185,11 +185,11 @@ void RunAccess::Quit()
     process.reset();
 }
 
-void StartAccess(RunAccess& access, const Globals::AccessCommand& command, const QString& version,
+void StartAccess(RunAccess& access, const converter::AccessCommand& command, const QString& version,
                  const RunInputs& inputs)
 {
-    access.process = Globals::ExecCmd(command);
-    access.attached = Globals::GetAccessObject(version, inputs.user, inputs.password);
+    access.process = converter::ExecCmd(command);
+    access.attached = converter::GetAccessObject(version, inputs.user, inputs.password);
 }
 
 void CloseAccessStartupWindows()
@@ -206,15 +206,15 @@ void NoteSourceReports(ConversionOwner& owner, msaccess::AccessApplication& acce
     const std::shared_ptr<msaccess::ReportSource> source = access.CurrentDb().Source();
     if (!source)
         return;
-    owner.AddMsg(Globals::LoadLangString(2600).arg(source->path()).arg(source->reports().size()));
+    owner.AddMsg(converter::LoadLangString(2600).arg(source->path()).arg(source->reports().size()));
     for (const QString& file : source->otherFiles())
-        owner.AddMsg(Globals::LoadLangString(2700).arg(file));
+        owner.AddMsg(converter::LoadLangString(2700).arg(file));
 }
 
 void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msaccess::AccessApplication& access,
                       const QString& name, bool& firstReport, const RunInputs& inputs)
 {
-    std::shared_ptr<dao::Database> workDb = Globals::OpenWorkDatabase();
+    std::shared_ptr<dao::Database> workDb = converter::OpenWorkDatabase();
     try {
         try {
             access.DoCmd().OpenReport(name, msaccess::acViewDesign);
@@ -222,9 +222,9 @@ void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msacces
             // An export that cannot be read costs only its own report.
             if (error.number() != msaccess::errBrokenExport && error.number() != msaccess::errFileNotFound)
                 throw;
-            owner.AddMsg(Globals::LoadLangString(2800).arg(name, error.description()));
+            owner.AddMsg(converter::LoadLangString(2800).arg(name, error.description()));
             run.NoteNotConverted(name, error.description());
-            Globals::CloseWorkDatabase(workDb);
+            converter::CloseWorkDatabase(workDb);
             return;
         }
         if (firstReport) {
@@ -232,17 +232,17 @@ void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msacces
             firstReport = false;
         }
         const std::shared_ptr<msaccess::Report> report = access.Reports(name);
-        owner.AddMsg(Globals::LoadLangString(2500).arg(report->Name()));
+        owner.AddMsg(converter::LoadLangString(2500).arg(report->Name()));
         Start::ConvertReport(owner, run, access, *report, *workDb, inputs.database, inputs.systemDb, inputs.user,
                              inputs.password, inputs.targetDir);
         access.DoCmd().Close(msaccess::acReport, name, msaccess::acSaveNo);
     } catch (...) {
         // The run ends on this error; its work database does not stay behind.
-        Globals::CloseWorkDatabase(workDb);
+        converter::CloseWorkDatabase(workDb);
         RemoveStrayFiles(run);
         throw;
     }
-    Globals::CloseWorkDatabase(workDb);
+    converter::CloseWorkDatabase(workDb);
     RemoveStrayFiles(run);
 }
 
@@ -257,17 +257,17 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
 {
     const QString source = QStringLiteral("TLConvert.Application");
     if (targetDir.trimmed().isEmpty())
-        return vb::Error(kErrTargetMissing, Globals::LoadLangString(2900), source);
+        return vb::Error(kErrTargetMissing, converter::LoadLangString(2900), source);
     // A service has no folder of its caller's to read a relative path in.
     if (QDir::isRelativePath(targetDir))
-        return vb::Error(kErrTargetRefused, Globals::LoadLangString(1500).arg(targetDir), source);
+        return vb::Error(kErrTargetRefused, converter::LoadLangString(1500).arg(targetDir), source);
     const QFileInfo info(targetDir);
     if (!info.exists())
         return vb::Error(kErrTargetMissing,
-                         Globals::LoadLangString(3000).arg(targetDir), source);
+                         converter::LoadLangString(3000).arg(targetDir), source);
     if (!info.isDir())
         return vb::Error(kErrTargetRefused,
-                         Globals::LoadLangString(3100).arg(targetDir),
+                         converter::LoadLangString(3100).arg(targetDir),
                          source);
     // Only a file made there shows that the folder takes new files.
     QTemporaryFile probe(QDir(targetDir).filePath(QStringLiteral("TLCnv.XXXXXX")));
@@ -275,8 +275,8 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
     if (!probe.open()) {
         const int reason = errno;
         return vb::Error(kErrTargetRefused,
-                         Globals::LoadLangString(3200)
-                             .arg(targetDir, reason != 0 ? vb::SystemErrorText(reason, Globals::Language())
+                         converter::LoadLangString(3200)
+                             .arg(targetDir, reason != 0 ? vb::SystemErrorText(reason, converter::Language())
                                                          : probe.errorString()),
                          source);
     }

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-namespace Globals {
+namespace converter {
 
 inline constexpr int kErrProcessEnded = 1067;
 inline constexpr int kErrCannotStart = 53;
@@ -69,7 +69,7 @@ bool ReportMatchesFilter(const QString& name, const QString& filter);
 void ShowUnexpectedError(qint32 number, const QString& description, const QString& source,
                          const QStringList& daoErrors = {});
 
-} // namespace Globals
+} // namespace converter
 
 namespace converter {
 
@@ -92,7 +92,7 @@ struct RunInputs {
 };
 
 // Steps 3 to 5 of a run: the command, the start and the attach.
-void StartAccess(RunAccess& access, const Globals::AccessCommand& command, const QString& version,
+void StartAccess(RunAccess& access, const converter::AccessCommand& command, const QString& version,
                  const RunInputs& inputs);
 
 // Closes the first window of each of Access's start-up window classes.

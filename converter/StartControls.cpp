@@ -298,12 +298,12 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                     break;
                 case Kind::Picture:
                     SetAttribute(element, "picture",
-                                 Globals::MakeRelativePath(targetFolder,
+                                 converter::MakeRelativePath(targetFolder,
                                                            UtilityGlobal::ConvertValue(8, cell).toString()));
                     break;
                 case Kind::SourceDoc:
                     SetAttribute(element, "sourcedocument",
-                                 Globals::MakeRelativePath(targetFolder,
+                                 converter::MakeRelativePath(targetFolder,
                                                            UtilityGlobal::ConvertValue(8, cell).toString()));
                     break;
                 case Kind::TextAlign:
@@ -314,7 +314,7 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                     step([&] { source = RewriteNullTests(source); });
                     if (UtilityGlobal::CountOutsideQuotes(source, QStringLiteral("("), 1, true, kQuotePairs)
                         != UtilityGlobal::CountOutsideQuotes(source, QStringLiteral(")"), 1, true, kQuotePairs))
-                        owner.AddMsg(Globals::LoadLangString(3300).arg(objectName, source));
+                        owner.AddMsg(converter::LoadLangString(3300).arg(objectName, source));
                     SetAttribute(element, "valuesource", source);
                     bound = !source.trimmed().isEmpty();
                     break;

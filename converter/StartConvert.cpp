@@ -106,8 +106,8 @@ void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordse
     step([&] { SetAttribute(root, "pagefooter", cell("PageFooter")); });
     printerStep([&] { SetAttribute(root, "printername", item(dev, 0)); });
     printerStep([&] { SetAttribute(root, "duplex", item(dev, 15)); });
-    step([&] { SetAttribute(root, "connect", Globals::MakeRelativePath(targetFolder, database)); });
-    step([&] { SetAttribute(root, "systemdb", Globals::MakeRelativePath(targetFolder, systemDb)); });
+    step([&] { SetAttribute(root, "connect", converter::MakeRelativePath(targetFolder, database)); });
+    step([&] { SetAttribute(root, "systemdb", converter::MakeRelativePath(targetFolder, systemDb)); });
     step([&] { SetAttribute(root, "user", UtilityGlobal::EncodeText(user)); });
     step([&] { SetAttribute(root, "password", UtilityGlobal::EncodeText(password)); });
     step([&] { SetAttribute(root, "recordsource", recordSource); });
@@ -148,7 +148,7 @@ void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordse
 // (a full disk, a quota) in the user's language.
 [[noreturn]] void throwWriteFailure(const QSaveFile& file, const QString& reason)
 {
-    throw vb::Error(75, Globals::LoadLangString(1600).arg(file.fileName(), reason));
+    throw vb::Error(75, converter::LoadLangString(1600).arg(file.fileName(), reason));
 }
 
 void writeFile(QSaveFile& file, const QByteArray& bytes)
@@ -187,7 +187,7 @@ QString verdictLine(const engine::expr::DataFreeVerdict& verdict, int id, int ma
     using Outcome = engine::expr::DataFreeVerdict::Outcome;
     if (verdict.outcome == Outcome::Fine)
         return QString();
-    return Globals::LoadLangString(verdict.outcome == Outcome::Fails ? id : mayId)
+    return converter::LoadLangString(verdict.outcome == Outcome::Fails ? id : mayId)
         .arg(what, reportName, verdict.problems.join(QStringLiteral("; ")));
 }
 
@@ -233,8 +233,8 @@ void noteOtherExports(converter::ConversionOwner& owner, ConversionRun& run, msa
     for (const QString& other : entry->leftOut) {
         if (run.LeftOut(other))
             continue;
-        owner.AddMsg(Globals::LoadLangString(6600).arg(other, reportName, entry->path));
-        run.NoteLeftOut(other, Globals::LoadLangString(6700).arg(reportName, entry->path));
+        owner.AddMsg(converter::LoadLangString(6600).arg(other, reportName, entry->path));
+        run.NoteLeftOut(other, converter::LoadLangString(6700).arg(reportName, entry->path));
     }
 }
 
@@ -353,7 +353,7 @@ struct ReportFiles {
 ReportFiles reportFiles(const QString& folder, const QString& reportName)
 {
     ReportFiles files;
-    files.baseName = Globals::MakeValidFileName(reportName);
+    files.baseName = converter::MakeValidFileName(reportName);
     const QString base = folder + files.baseName;
     files.tlp = base + QStringLiteral(".tlp");
     files.tlx = base + QStringLiteral(".tlx");
@@ -368,15 +368,15 @@ bool baseNameFree(converter::ConversionOwner& owner, ConversionRun& run, const Q
 {
     if (const auto other = run.writtenBaseNames.constFind(files.baseName);
         other != run.writtenBaseNames.cend() && *other != reportName) {
-        const QString reason = Globals::LoadLangString(3400)
+        const QString reason = converter::LoadLangString(3400)
                                    .arg(files.baseName, *other);
-        owner.AddMsg(Globals::LoadLangString(2800).arg(reportName, reason));
+        owner.AddMsg(converter::LoadLangString(2800).arg(reportName, reason));
         run.NoteNotConverted(reportName, reason);
         return false;
     }
     // Whoever looks for the report's file by its name is told where it went.
     if (files.baseName != reportName)
-        owner.AddMsg(Globals::LoadLangString(3500)
+        owner.AddMsg(converter::LoadLangString(3500)
                          .arg(reportName, files.baseName + QStringLiteral(".tlz")));
     return true;
 }
@@ -496,7 +496,7 @@ void makeReportFile(converter::ConversionOwner& owner, ConversionRun& run, const
         reportEngine->CloseReport(converted);
     }
     if (!written)
-        failure = engineError.isEmpty() ? Globals::LoadLangString(3600).arg(files.tlz) : engineError;
+        failure = engineError.isEmpty() ? converter::LoadLangString(3600).arg(files.tlz) : engineError;
     if (!failure.isEmpty()) {
         run.strayFiles << files.tlp;
         if (!state.sideFile.isEmpty())
@@ -529,7 +529,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     // Print settings beside the export that cannot be read leave Access's
     // defaults in their place.
     if (!report.PrintSettingsProblem().isEmpty())
-        owner.AddMsg(Globals::LoadLangString(6500).arg(reportName, report.PrintSettingsPath(),
+        owner.AddMsg(converter::LoadLangString(6500).arg(reportName, report.PrintSettingsPath(),
                                                        report.PrintSettingsProblem()));
 
     step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
@@ -559,7 +559,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     if (saved)
         makeReportFile(owner, run, state, files, reportEngine, failure);
     if (!failure.isEmpty()) {
-        owner.AddMsg(Globals::LoadLangString(3700).arg(reportName, failure));
+        owner.AddMsg(converter::LoadLangString(3700).arg(reportName, failure));
         run.NoteNotConverted(reportName, failure);
     }
     reportEngine->Shutdown();

@@ -238,7 +238,7 @@ public:
                     const qsizetype dot = subreportName.indexOf(QLatin1Char('.'));
                     if (dot >= 0)
                         subreportName = subreportName.mid(dot + 1);
-                    subreportFile = Globals::MakeValidFileName(subreportName);
+                    subreportFile = converter::MakeValidFileName(subreportName);
                 }
                 for (const msaccess::Property& p : control.Properties())
                     controlRow(control, object, p, subreportFile);
@@ -252,7 +252,7 @@ public:
                         controlRow(control, object, p, QString());
                 }
                 // Its rows carry no section, so the report will not show it.
-                m_owner.AddMsg(Globals::LoadLangString(3800)
+                m_owner.AddMsg(converter::LoadLangString(3800)
                                    .arg(m_reportName, object, control.Kind()));
             }
         }
@@ -272,9 +272,9 @@ public:
         }
         if (!subreport) {
             // The report still prints, but without this part: say so.
-            m_owner.AddMsg(Globals::LoadLangString(3900)
+            m_owner.AddMsg(converter::LoadLangString(3900)
                                .arg(m_reportName, name, missing));
-            m_state.missingParts << Globals::LoadLangString(4000).arg(name);
+            m_state.missingParts << converter::LoadLangString(4000).arg(name);
             return;
         }
         ConversionRun& run = *m_state.run;
@@ -283,17 +283,17 @@ public:
         if (at >= 0) {
             QStringList path = run.inProgress.mid(at);
             path << upper;
-            m_owner.AddMsg(QStringLiteral(" -> ") + Globals::LoadLangString(4100)
+            m_owner.AddMsg(QStringLiteral(" -> ") + converter::LoadLangString(4100)
                                .arg(file, path.join(QStringLiteral(" -> "))));
             return;
         }
-        m_owner.AddMsg(QStringLiteral(" -> ") + Globals::LoadLangString(4200).arg(file));
+        m_owner.AddMsg(QStringLiteral(" -> ") + converter::LoadLangString(4200).arg(file));
         ConvertReport(m_owner, run, m_access, *subreport, m_workDb, database, systemDb, user, password, targetDir);
         converter::NoteSubReport(m_owner, file);
         // Its file is not in the target: the report prints without it.
         if (!run.Written(subreport->Name().trimmed())) {
-            m_owner.AddMsg(Globals::LoadLangString(6900).arg(m_reportName, name));
-            m_state.missingParts << Globals::LoadLangString(4000).arg(name);
+            m_owner.AddMsg(converter::LoadLangString(6900).arg(m_reportName, name));
+            m_state.missingParts << converter::LoadLangString(4000).arg(name);
         }
     }
 
@@ -328,7 +328,7 @@ void ExtractReportDefinition(converter::ConversionOwner& owner, ReportConversion
         extraction.groupLevelRows();
     } catch (const FatalStop& stop) {
         extraction.releaseTable();
-        owner.AddMsg(Globals::LoadLangString(4300)
+        owner.AddMsg(converter::LoadLangString(4300)
                          .arg(stop.error.number())
                          .arg(extraction.reportName(), stop.error.description()));
         return;

@@ -24,9 +24,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 // it never waits for an answer.
 QString problemPlace(const ReportConversion& state, const QString& control)
 {
-    QString place = Globals::LoadLangString(4400).arg(state.reportName);
+    QString place = converter::LoadLangString(4400).arg(state.reportName);
     if (!control.isEmpty())
-        place += QStringLiteral(", ") + Globals::LoadLangString(4500).arg(control);
+        place += QStringLiteral(", ") + converter::LoadLangString(4500).arg(control);
     return place;
 }
 
@@ -87,7 +87,7 @@ QByteArray takeFile(const QString& path)
 
 QString freshTempFile()
 {
-    const QString path = Globals::MakeTempFileName(QStringLiteral("TLWMF"));
+    const QString path = converter::MakeTempFileName(QStringLiteral("TLWMF"));
     if (UtilityGlobal::FileExists(path))
         QFile::remove(path);
     return path;
@@ -119,19 +119,19 @@ QString openTemporaryForm(const ReportConversion& state, msaccess::AccessApplica
 
 void showServerMessage(const ReportConversion& state, const QString& control, const QString& oleClass)
 {
-    const QString heading = Globals::LoadLangString(4600);
+    const QString heading = converter::LoadLangString(4600);
     if (!attended(state)) {
         QString line = problemPlace(state, control) + QStringLiteral(": ") + heading + QStringLiteral(", ")
-                     + Globals::LoadLangString(4700);
+                     + converter::LoadLangString(4700);
         if (!oleClass.isEmpty())
-            line += QStringLiteral(" (") + Globals::LoadLangString(4800).arg(oleClass) + QLatin1Char(')');
-        state.owner->AddMsg(line + QStringLiteral("; ") + Globals::LoadLangString(4900));
+            line += QStringLiteral(" (") + converter::LoadLangString(4800).arg(oleClass) + QLatin1Char(')');
+        state.owner->AddMsg(line + QStringLiteral("; ") + converter::LoadLangString(4900));
         return;
     }
-    QString text = Globals::LoadLangString(5000) + kCrLf + kCrLf + Globals::LoadLangString(5100) + kCrLf
-                 + Globals::LoadLangString(5200);
+    QString text = converter::LoadLangString(5000) + kCrLf + kCrLf + converter::LoadLangString(5100) + kCrLf
+                 + converter::LoadLangString(5200);
     if (!oleClass.isEmpty())
-        text += kCrLf + kCrLf + Globals::LoadLangString(5300).arg(oleClass);
+        text += kCrLf + kCrLf + converter::LoadLangString(5300).arg(oleClass);
     UtilityGlobal::ShowMessage(heading, text, 48, QCoreApplication::applicationName(), 1, 11, true);
 }
 
@@ -162,7 +162,7 @@ void ScaleForm::OleContainer::Clear()
 void SavePicture(const QImage& picture, const QString& path)
 {
     if (picture.isNull())
-        throw vb::Error(481, Globals::LoadLangString(7200), QStringLiteral("SavePicture"));
+        throw vb::Error(481, converter::LoadLangString(7200), QStringLiteral("SavePicture"));
     if (!picture.save(path, "PNG"))
         throw vb::Error(75, QStringLiteral("Path/File access error: '%1'").arg(path), QStringLiteral("SavePicture"));
 }
@@ -174,7 +174,7 @@ bool AppendSideFileRecord(QByteArray& sideFile, const QString& name, const QByte
         return false;
     sideFile += char(quint8(bytes.size()));
     sideFile += bytes;
-    sideFile += Globals::LongToBytes(qint32(data.size()));
+    sideFile += converter::LongToBytes(qint32(data.size()));
     sideFile += data;
     return true;
 }
@@ -242,7 +242,7 @@ void ExtractControlPicture(ReportConversion& state, msaccess::AccessApplication&
     // A picture kept elsewhere in the database (shared among its reports)
     // is not in the export.
     if (namesAPicture(picture) && state.owner)
-        state.owner->AddMsg(Globals::LoadLangString(7300).arg(state.reportName, control.Name(), picture));
+        state.owner->AddMsg(converter::LoadLangString(7300).arg(state.reportName, control.Name(), picture));
 }
 
 void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Control& control)

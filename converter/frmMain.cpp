@@ -184,12 +184,12 @@ void frmMain::buildControls()
 
 void frmMain::Load()
 {
-    const QString key = Globals::GetRegistryKey();
+    const QString key = converter::GetRegistryKey();
     UtilityGlobal::RestoreWindowPlacement(this, QStringLiteral("MainForm"), UtilityGlobal::HKEY_CURRENT_USER, key,
                                           false);
     ApplyLanguageTexts(this);
     // The "..." buttons say in their tooltip what they do.
-    const QStringList browseTips = Globals::LoadLangString(kBrowseTipsId).split(QLatin1Char('|'));
+    const QStringList browseTips = converter::LoadLangString(kBrowseTipsId).split(QLatin1Char('|'));
     for (int i = 0; i < 6; ++i) {
         if (m_cmdBrowse[i])
             m_cmdBrowse[i]->setToolTip(browseTips.value(i));
@@ -269,7 +269,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     UtilityGlobal::SaveWindowPlacement(this, QStringLiteral("MainForm"), UtilityGlobal::HKEY_CURRENT_USER,
-                                       Globals::GetRegistryKey());
+                                       converter::GetRegistryKey());
     SaveTaggedControls(this);
     event->accept();
 }

@@ -59,13 +59,13 @@ bool PartnerHidesReport(const QString& name)
 
 QString PartnerUser()
 {
-    return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, Globals::GetRegistryKey(),
+    return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, converter::GetRegistryKey(),
                                              kPartnerUserValue, QString());
 }
 
 QString PartnerPassword()
 {
-    return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, Globals::GetRegistryKey(),
+    return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, converter::GetRegistryKey(),
                                              kPartnerPasswordValue, QString());
 }
 
@@ -76,17 +76,17 @@ void frmMain::RefreshReportList()
     };
     bool stop = m_txtField[fSource]->text().isEmpty();
     if (!m_txtField[fSource]->text().isEmpty() && !SourceDatabaseExists(m_txtField[fSource]->text())) {
-        warn(Globals::LoadLangString(5400).arg(m_txtField[fSource]->text()));
+        warn(converter::LoadLangString(5400).arg(m_txtField[fSource]->text()));
         m_txtField[fSource]->clear();
         stop = true;
     }
     if (!m_txtField[fSystemDb]->text().isEmpty() && !UtilityGlobal::FileExists(m_txtField[fSystemDb]->text())) {
-        warn(Globals::LoadLangString(5500).arg(m_txtField[fSystemDb]->text()));
+        warn(converter::LoadLangString(5500).arg(m_txtField[fSystemDb]->text()));
         m_txtField[fSystemDb]->clear();
         stop = true;
     }
     if (!m_txtField[fTarget]->text().isEmpty() && !UtilityGlobal::FolderExists(m_txtField[fTarget]->text())) {
-        warn(Globals::LoadLangString(5600).arg(m_txtField[fTarget]->text()));
+        warn(converter::LoadLangString(5600).arg(m_txtField[fTarget]->text()));
         m_txtField[fTarget]->setText(QCoreApplication::applicationDirPath());
         stop = true;
     }
@@ -124,7 +124,7 @@ void frmMain::RefreshReportList()
             QStringList daoErrors;
             for (int i = 0; i < engine.Errors().Count(); ++i)
                 daoErrors << engine.Errors()(i).Description;
-            Globals::ShowUnexpectedError(error.number(), error.description(), error.source(), daoErrors);
+            converter::ShowUnexpectedError(error.number(), error.description(), error.source(), daoErrors);
         }
     }
     UtilityGlobal::SetBusyPointer(this, false);
@@ -156,9 +156,9 @@ void frmMain::UpdateStartState()
     m_cmdOK->setEnabled(id == 0 && !m_running);
     // A blank user name runs as "Admin": the status line only says so.
     if (id == 0 && blank(m_txtField[fUser]))
-        m_statusPanel->setText(Globals::LoadLangString(200));
+        m_statusPanel->setText(converter::LoadLangString(200));
     else
-        m_statusPanel->setText(id == 0 ? QString() : Globals::LoadLangString(id));
+        m_statusPanel->setText(id == 0 ? QString() : converter::LoadLangString(id));
 }
 
 void frmMain::sourceEdited()
@@ -171,7 +171,7 @@ void frmMain::browseClicked(int index)
 {
     try {
         const QStringList parts =
-            Globals::LoadLangString(m_cmdBrowse[index]->property("Tag").toInt()).split(QLatin1Char(';'));
+            converter::LoadLangString(m_cmdBrowse[index]->property("Tag").toInt()).split(QLatin1Char(';'));
         const QString description = parts.value(0);
         if (index == fSource || index == fSystemDb) {
             QString pattern = parts.value(1);

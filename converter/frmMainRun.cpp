@@ -44,7 +44,7 @@ void frmMain::RunConversion()
     // Nor beside a run of the automation class in this process: both would
     // convert into the same files.
     if (RunsGoing() > 0) {
-        AddMsg(Globals::LoadLangString(1400));
+        AddMsg(converter::LoadLangString(1400));
         return;
     }
     m_running = true;
@@ -61,17 +61,17 @@ void frmMain::RunConversion()
     };
     try {
         const QString version = accessVersion();
-        if (Globals::CheckAccessInstalled(version)) {
+        if (converter::CheckAccessInstalled(version)) {
             UtilityGlobal::SetBusyPointer(this, true);
             busy = true;
             setCancelButton(false);
-            const Globals::AccessCommand command = Globals::AccessCommandFor(
+            const converter::AccessCommand command = converter::AccessCommandFor(
                 version, m_txtField[0]->text(), m_txtField[1]->text(), user);
             StartAccess(access, command, version, inputs());
             msaccess::AccessApplication& app = access.attached->Application();
             app.DoCmd().Hourglass(true);
             m_txtMessage->clear();
-            AddMsg(Globals::LoadLangString(2000));
+            AddMsg(converter::LoadLangString(2000));
             AddMsg(kRule);
             NoteSourceReports(*this, app);
 
@@ -100,7 +100,7 @@ void frmMain::RunConversion()
 
     AddMsg(kRule);
     const bool aborted = UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape);
-    AddMsg(Globals::LoadLangString(aborted ? 800 : 900));
+    AddMsg(converter::LoadLangString(aborted ? 800 : 900));
     if (aborted) {
         const QDeadlineTimer limit(kEscReleaseLimitMs);
         while (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape) && !limit.hasExpired())

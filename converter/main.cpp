@@ -40,7 +40,7 @@ constexpr int kRetireMs = 250;
 // language, like its own.
 void followLanguage()
 {
-    if (Globals::Language() != 1)
+    if (converter::Language() != 1)
         return;
     vb::addGermanTexts(engine::germanTexts());
     vb::addGermanTexts(msaccess::germanTexts());

@@ -148,10 +148,10 @@ void ConvertReport(benchmark::State& state)
         QDir(target).removeRecursively();
         QDir().mkpath(target);
         state.ResumeTiming();
-        auto work = Globals::OpenWorkDatabase();
+        auto work = converter::OpenWorkDatabase();
         Start::ConversionRun run;
         Start::ConvertReport(owner, run, access, *report, *work, source, "", "", "", target);
-        Globals::CloseWorkDatabase(work);
+        converter::CloseWorkDatabase(work);
         state.PauseTiming();
         const QFileInfoList files = QDir(target).entryInfoList(QDir::Files);
         bytes = files.size() == 1 && files.first().suffix() == QStringLiteral("tlz") ? files.first().size() : 0;
@@ -187,7 +187,7 @@ void WriteControls(benchmark::State& state)
     const auto& report = generated.report;
     const QString& source = generated.path;
     const QTemporaryDir& dir = generated.dir;
-    auto work = Globals::OpenWorkDatabase();
+    auto work = converter::OpenWorkDatabase();
     Silent owner;
     Start::ConversionRun run;
     Start::ReportConversion conversion;
@@ -205,7 +205,7 @@ void WriteControls(benchmark::State& state)
         elements = size_t(std::distance(children.begin(), children.end()));
         state.ResumeTiming();
     }
-    Globals::CloseWorkDatabase(work);
+    converter::CloseWorkDatabase(work);
     state.counters["elements"] = double(elements);
     if (elements != size_t(kControls))
         state.SkipWithError("the writer did not write one element per control");

@@ -669,7 +669,7 @@ TEST(RegistrationTest, RegisterAndUnregisterTheConverter)
 {
     using namespace UtilityGlobal;
     const QString program = QStringLiteral("/opt/tabulon/bin/TLCnv51");
-    UtilityGlobal::DeleteRegistryKey(HKEY_LOCAL_MACHINE, Globals::GetRegistryKey());
+    UtilityGlobal::DeleteRegistryKey(HKEY_LOCAL_MACHINE, converter::GetRegistryKey());
     ASSERT_TRUE(ConverterRegistration::RegisterServer(program));
 
     QFile service(ConverterRegistration::ServiceFilePath());
@@ -689,7 +689,7 @@ TEST(RegistrationTest, RegisterAndUnregisterTheConverter)
     EXPECT_EQ(converter::PartnerUser(), QStringLiteral("VKEngineAdmin"));
 
     // A login the administrator changed stays.
-    WriteRegistryValue(HKEY_LOCAL_MACHINE, Globals::GetRegistryKey(), QStringLiteral("PartnerUser"),
+    WriteRegistryValue(HKEY_LOCAL_MACHINE, converter::GetRegistryKey(), QStringLiteral("PartnerUser"),
                        QStringLiteral("Other"));
     ASSERT_TRUE(ConverterRegistration::RegisterServer(program));
     EXPECT_EQ(converter::PartnerUser(), QStringLiteral("Other"));
@@ -698,7 +698,7 @@ TEST(RegistrationTest, RegisterAndUnregisterTheConverter)
     EXPECT_FALSE(QFile::exists(ConverterRegistration::ServiceFilePath()));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, QStringLiteral("Access.Application.8")));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, QStringLiteral("TLConvert.Application")));
-    UtilityGlobal::DeleteRegistryKey(HKEY_LOCAL_MACHINE, Globals::GetRegistryKey());
+    UtilityGlobal::DeleteRegistryKey(HKEY_LOCAL_MACHINE, converter::GetRegistryKey());
 }
 
 } // namespace

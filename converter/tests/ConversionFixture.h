@@ -43,12 +43,12 @@ protected:
         source = engine.CreateWorkspace(QStringLiteral("#S#"), QStringLiteral("Admin"), QString())
                      ->OpenDatabase(sourceDatabase());
         access = std::make_unique<msaccess::AccessApplication>(source);
-        workDb = Globals::OpenWorkDatabase();
+        workDb = converter::OpenWorkDatabase();
     }
     void TearDown() override
     {
         if (workDb)
-            Globals::CloseWorkDatabase(workDb);
+            converter::CloseWorkDatabase(workDb);
     }
 
     const msaccess::Report& open(const QString& name)

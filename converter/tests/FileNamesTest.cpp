@@ -24,17 +24,17 @@ TEST(FileNames, MakeRelativePath)
         {"/", "/x.txt", "x.txt"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Globals::MakeRelativePath(c.base, c.path), c.expected) << c.base << " " << c.path;
+        EXPECT_EQ(converter::MakeRelativePath(c.base, c.path), c.expected) << c.base << " " << c.path;
 }
 
 TEST(FileNames, MakeValidFileName)
 {
-    EXPECT_EQ(Globals::MakeValidFileName("Umsatz 1/2: Q3"), "Umsatz 1_2_ Q3");
-    EXPECT_EQ(Globals::MakeValidFileName(QString::fromUtf8("a\\b|c<d>e;f{g}h*i?j\xC2\xA7k$l%m&n\"o")),
+    EXPECT_EQ(converter::MakeValidFileName("Umsatz 1/2: Q3"), "Umsatz 1_2_ Q3");
+    EXPECT_EQ(converter::MakeValidFileName(QString::fromUtf8("a\\b|c<d>e;f{g}h*i?j\xC2\xA7k$l%m&n\"o")),
               "a_b_c_d_e_f_g_h_i_j_k_l_m_n_o");
-    EXPECT_EQ(Globals::MakeValidFileName(QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e v.2")),
+    EXPECT_EQ(converter::MakeValidFileName(QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e v.2")),
               QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e v.2"));
-    EXPECT_EQ(Globals::MakeValidFileName("A/B"), Globals::MakeValidFileName("A:B"));
+    EXPECT_EQ(converter::MakeValidFileName("A/B"), converter::MakeValidFileName("A:B"));
 }
 
 TEST(FileNames, TimeStampAndTempName)
@@ -45,15 +45,15 @@ TEST(FileNames, TimeStampAndTempName)
     } cases[] = {{QTime(0, 0, 1, 500), "00000F"}, {QTime(0, 0, 0), "000000"}, {QTime(23, 59, 59, 900), "0D2EFF"},
                  {QTime(0, 0, 0, 50), "000000"}, {QTime(0, 0, 0, 150), "000002"}};
     for (const auto& c : cases)
-        EXPECT_EQ(Globals::TimeStamp(c.time), c.stamp) << c.time.toString("HH:mm:ss.zzz").toStdString();
-    const QString name = Globals::MakeTempFileName("TLWMF");
-    EXPECT_TRUE(name.startsWith(Globals::PrivateTempFolder() + "TLWMF"));
+        EXPECT_EQ(converter::TimeStamp(c.time), c.stamp) << c.time.toString("HH:mm:ss.zzz").toStdString();
+    const QString name = converter::MakeTempFileName("TLWMF");
+    EXPECT_TRUE(name.startsWith(converter::PrivateTempFolder() + "TLWMF"));
     EXPECT_TRUE(QRegularExpression("TLWMF[0-9A-F]{6}\\.TMP$").match(name).hasMatch()) << name.toStdString();
 }
 
 TEST(FileNames, LongToBytes)
 {
-    EXPECT_EQ(Globals::LongToBytes(258), QByteArray("\x00\x00\x01\x02", 4));
-    EXPECT_EQ(Globals::LongToBytes(1234), QByteArray("\x00\x00\x04\xD2", 4));
-    EXPECT_EQ(Globals::LongToBytes(0x7F000080), QByteArray("\x7F\x00\x00\x80", 4));
+    EXPECT_EQ(converter::LongToBytes(258), QByteArray("\x00\x00\x01\x02", 4));
+    EXPECT_EQ(converter::LongToBytes(1234), QByteArray("\x00\x00\x04\xD2", 4));
+    EXPECT_EQ(converter::LongToBytes(0x7F000080), QByteArray("\x7F\x00\x00\x80", 4));
 }

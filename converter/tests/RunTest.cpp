@@ -52,8 +52,8 @@ TEST(AccessCommandTest, ArgumentListFromTheRegistryCommand)
         {R"(/opt/access/tlaccess "%1")", "/d/x.mdb", "/s/sys.mdw", "", {"/d/x.mdb", "/EMBEDDING", "/WRKGRP", "/s/sys.mdw"}},
     };
     for (const Case& c : cases) {
-        const Globals::AccessCommand command =
-            Globals::BuildAccessCommand(QString::fromUtf8(c.command), c.database, c.systemDb, c.user);
+        const converter::AccessCommand command =
+            converter::BuildAccessCommand(QString::fromUtf8(c.command), c.database, c.systemDb, c.user);
         EXPECT_EQ(command.arguments, c.expected) << c.command;
         EXPECT_TRUE(command.program.endsWith(QLatin1String("/tlaccess"))) << c.command;
         // the password has no way onto the command line
@@ -92,7 +92,7 @@ TEST_F(InstallationTest, CheckAccessInstalledTellsWhatIsMissing)
     for (const Case& c : cases) {
         dialogs.calls.clear();
         c.install();
-        EXPECT_EQ(Globals::CheckAccessInstalled(QStringLiteral("8")), c.installed) << c.what;
+        EXPECT_EQ(converter::CheckAccessInstalled(QStringLiteral("8")), c.installed) << c.what;
         const auto messages = dialogs.callsOf(QStringLiteral("ShowMessage"));
         if (!c.heading) {
             EXPECT_TRUE(messages.empty()) << c.what;
@@ -125,7 +125,7 @@ int errorOf(const std::function<void()>& call, QString* description = nullptr, Q
 
 TEST(ExecCmdTest, ReadyAtOnceServesAutomation)
 {
-    auto process = Globals::ExecCmd({kProbe, {"ready", "/EMBEDDING"}});
+    auto process = converter::ExecCmd({kProbe, {"ready", "/EMBEDDING"}});
     ASSERT_TRUE(process);
     EXPECT_TRUE(process->IsRunning());
     EXPECT_TRUE(process->IsReady());
@@ -136,24 +136,24 @@ TEST(ExecCmdTest, ReadyAtOnceServesAutomation)
 TEST(ExecCmdTest, FailuresAreErrorsAndLeaveNoProcess)
 {
     struct Case {
-        Globals::AccessCommand command;
+        converter::AccessCommand command;
         int limitMs;
         int number;
     } cases[] = {
-        {{kProbe, {"end", "/d/a b.mdb", "/USER", "Admin"}}, Globals::kReadyLimitMs, Globals::kErrProcessEnded},
-        {{kProbe, {"silent"}}, 300, Globals::kErrReadyTimeout},
-        {{"/nowhere/msaccess", {"x"}}, Globals::kReadyLimitMs, Globals::kErrCannotStart},
+        {{kProbe, {"end", "/d/a b.mdb", "/USER", "Admin"}}, converter::kReadyLimitMs, converter::kErrProcessEnded},
+        {{kProbe, {"silent"}}, 300, converter::kErrReadyTimeout},
+        {{"/nowhere/msaccess", {"x"}}, converter::kReadyLimitMs, converter::kErrCannotStart},
     };
     for (const Case& c : cases) {
         QString description, source;
-        EXPECT_EQ(errorOf([&] { Globals::ExecCmd(c.command, c.limitMs); }, &description, &source), c.number);
+        EXPECT_EQ(errorOf([&] { converter::ExecCmd(c.command, c.limitMs); }, &description, &source), c.number);
         EXPECT_EQ(source, QStringLiteral("VK.VKAcStrt.ExecCmd"));
         EXPECT_TRUE(description.endsWith(msaccess::ArgumentLine(c.command.program, c.command.arguments)))
             << description.toStdString();
         EXPECT_EQ(childProcesses(QStringLiteral("execcmd_probe")), 0);
     }
     QString description;
-    errorOf([&] { Globals::ExecCmd({kProbe, {"end"}}); }, &description);
+    errorOf([&] { converter::ExecCmd({kProbe, {"end"}}); }, &description);
     EXPECT_TRUE(description.startsWith(QStringLiteral("The process terminated unexpectedly\r\n")));
 }
 
@@ -169,7 +169,7 @@ TEST(ReportFilterTest, UpperCasedLike)
         {"Brpt", "[!a-c]*", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Globals::ReportMatchesFilter(c.name, c.filter), c.taken) << c.name << " " << c.filter;
+        EXPECT_EQ(converter::ReportMatchesFilter(c.name, c.filter), c.taken) << c.name << " " << c.filter;
 }
 
 class AutomationRunTest : public ::testing::Test {
@@ -441,7 +441,7 @@ TEST(UnexpectedErrorTest, TemplateWithTheDaoDetailsNewestLast)
 {
     RecordingDialogProvider dialogs;
     UtilityGlobal::ScopedDialogProvider scoped{&dialogs};
-    Globals::ShowUnexpectedError(3024, QStringLiteral("Datei nicht gefunden"), QStringLiteral("DAO.Workspace"),
+    converter::ShowUnexpectedError(3024, QStringLiteral("Datei nicht gefunden"), QStringLiteral("DAO.Workspace"),
                                  {QStringLiteral("erster"), QStringLiteral("zweiter"), QStringLiteral("letzter")});
     const auto messages = dialogs.callsOf(QStringLiteral("ShowMessage"));
     ASSERT_EQ(messages.size(), 1u);

@@ -29,7 +29,7 @@ inline QString tlaccess()
 inline void installAccess(const QString& version, const QString& command)
 {
     using namespace UtilityGlobal;
-    const QString key = Globals::AccessProgId(version);
+    const QString key = converter::AccessProgId(version);
     DeleteRegistryKey(HKEY_CLASSES_ROOT, key);
     if (command.isEmpty())
         return;
@@ -77,7 +77,7 @@ inline QStringList logMessages(const QString& path)
 // Work database copies left in the private temporary folder.
 inline QStringList workDatabases()
 {
-    return QDir(Globals::PrivateTempFolder()).entryList({QStringLiteral("*.WRK")}, QDir::Files);
+    return QDir(converter::PrivateTempFolder()).entryList({QStringLiteral("*.WRK")}, QDir::Files);
 }
 
 } // namespace runtest

@@ -69,7 +69,7 @@ inline QDBusError answerOf(QDBusConnection& client, const QDBusMessage& message,
 // The language the converter follows: 1 German, 2 English.
 inline void chooseLanguage(int language)
 {
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(), QStringLiteral("Language"),
                                       qint16(language));
 }
 

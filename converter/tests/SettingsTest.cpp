@@ -83,15 +83,15 @@ TEST(ConverterTexts, ApplyLanguageTexts)
                    {1, 400, "Keine Berichte ausgew\xC3\xA4hlt."},
                    {2, 150, ""}};
     for (const auto& s : strings)
-        EXPECT_EQ(Globals::LoadLangString(s.id, s.language), QString::fromUtf8(s.text)) << s.id;
+        EXPECT_EQ(converter::LoadLangString(s.id, s.language), QString::fromUtf8(s.text)) << s.id;
 
     Window english;
-    converter::ApplyLanguageTexts(&english.form, Globals::LoadLangString(0, 2));
+    converter::ApplyLanguageTexts(&english.form, converter::LoadLangString(0, 2));
     EXPECT_EQ(english.form.windowTitle(), "TabulonConverter");
     EXPECT_EQ(english.settings->title(), "Settings");
     EXPECT_EQ(english.labels[3]->text(), "&Pass&word:");
     EXPECT_EQ(english.ok->text(), "Start");
-    EXPECT_EQ(Globals::GetRegistryKey(), "SOFTWARE\\VORLENK\\Tabulon\\Convert");
+    EXPECT_EQ(converter::GetRegistryKey(), "SOFTWARE\\VORLENK\\Tabulon\\Convert");
 }
 
 TEST(ConverterTexts, FillAccessVersions)
@@ -126,7 +126,7 @@ TEST(ConverterSettingsStore, RoundTripWithUmlautsAndAShortenedList)
         w.partner->setChecked(true);
         converter::SaveTaggedControls(&w.form);
     }
-    const QString key = Globals::GetRegistryKey();
+    const QString key = converter::GetRegistryKey();
     const QString stored = UtilityGlobal::ReadRegistryString(0x80000001LL, key, "~Passwort", QString());
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_NE(stored, password);

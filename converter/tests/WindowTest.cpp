@@ -44,7 +44,7 @@ protected:
     {
         ASSERT_TRUE(target.isValid());
         ASSERT_TRUE(empty.isValid());
-        UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, Globals::GetRegistryKey());
+        UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, converter::GetRegistryKey());
         setLanguage(1);
         installTlAccess();
         UtilityGlobal::ResetKeyTracker();
@@ -58,9 +58,9 @@ protected:
     }
     static void setLanguage(int language)
     {
-        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, Globals::ProductKey(), QStringLiteral("Language"),
+        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, converter::ProductKey(), QStringLiteral("Language"),
                                           qint16(language));
-        Globals::ForgetLanguage();
+        converter::ForgetLanguage();
     }
 
     // A window with usable inputs and the fixture's reports listed.
@@ -162,7 +162,7 @@ TEST_F(WindowTest, StartStateNamesTheFirstMissingInput)
         w->chkConvAll()->click();
         c.change(*w);
         EXPECT_EQ(w->cmdOK()->isEnabled(), c.enabled) << c.what;
-        EXPECT_EQ(w->StatusText(), c.id ? Globals::LoadLangString(c.id) : QString()) << c.what;
+        EXPECT_EQ(w->StatusText(), c.id ? converter::LoadLangString(c.id) : QString()) << c.what;
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(WindowTest, SelectAllAndItemCheckFollowEachOther)
     w->chkConvAll()->click();
     EXPECT_EQ(list->count(), 0);
     EXPECT_FALSE(w->cmdOK()->isEnabled());
-    EXPECT_EQ(w->StatusText(), Globals::LoadLangString(300));
+    EXPECT_EQ(w->StatusText(), converter::LoadLangString(300));
 }
 
 // The list follows the source as the user chooses or types it, before a
@@ -317,7 +317,7 @@ TEST_F(WindowTest, PartnerLoginComesFromTheSettingsAndHidesItsReports)
     for (const Case& c : cases)
         EXPECT_EQ(converter::PartnerHidesReport(c.name), c.hidden) << c.name;
 
-    const QString key = Globals::GetRegistryKey();
+    const QString key = converter::GetRegistryKey();
     UtilityGlobal::WriteRegistryValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("PartnerUser"), QStringLiteral("PU"));
     UtilityGlobal::WriteRegistryValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("PartnerPassword"),
                                       QStringLiteral("PP"));

@@ -12,15 +12,15 @@
 
 TEST(WorkDatabase, CopyLiesInThePrivateFolderAndIsGoneAfterClose)
 {
-    const QString folder = Globals::PrivateTempFolder();
+    const QString folder = converter::PrivateTempFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
                                                    QFileDevice::ReadGroup | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
-    ASSERT_TRUE(QFileInfo::exists(Globals::WorkTemplatePath())) << Globals::WorkTemplatePath().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(converter::WorkTemplatePath())) << converter::WorkTemplatePath().toStdString();
 
-    auto first = Globals::OpenWorkDatabase();
-    auto second = Globals::OpenWorkDatabase(); // within the same tenth of a second
+    auto first = converter::OpenWorkDatabase();
+    auto second = converter::OpenWorkDatabase(); // within the same tenth of a second
     const QString a = first->Name(), b = second->Name();
     EXPECT_NE(a, b);
     for (const QString& path : {a, b}) {
@@ -36,11 +36,11 @@ TEST(WorkDatabase, CopyLiesInThePrivateFolderAndIsGoneAfterClose)
         rs->Close();
     }
     EXPECT_EQ(first->OpenCrosstab(0, a)->RecordCount(), 0);
-    Globals::CloseWorkDatabase(first);
+    converter::CloseWorkDatabase(first);
     EXPECT_EQ(first, nullptr);
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_TRUE(QFileInfo::exists(b));
-    Globals::CloseWorkDatabase(second);
+    converter::CloseWorkDatabase(second);
     EXPECT_FALSE(QFileInfo::exists(b));
 }
 
@@ -48,7 +48,7 @@ TEST(WorkDatabase, MissingTemplateIsReported)
 {
     UtilityGlobal::RecordingDialogProvider recorder;
     UtilityGlobal::ScopedDialogProvider scope(&recorder);
-    EXPECT_EQ(Globals::CopyWorkDatabase(Globals::PrivateTempFolder() + "missing/TLCONV.MDB"), "");
+    EXPECT_EQ(converter::CopyWorkDatabase(converter::PrivateTempFolder() + "missing/TLCONV.MDB"), "");
     const auto errors = recorder.callsOf("ShowError");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].args.value(2).toString(), "GLOBALS.CopyWorkDatabase");

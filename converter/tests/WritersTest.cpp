@@ -172,7 +172,7 @@ TEST(NamesOfOneConversion, TargetFolderAndRecordSource)
     EXPECT_EQ(Start::TargetFolder("/daten/ziel/"), "/daten/ziel/");
     EXPECT_EQ(Start::TargetFolder("/daten//ziel//"), "/daten/ziel/");
     EXPECT_EQ(Start::TargetFolder(""), Start::TargetFolder(QDir::tempPath()));
-    EXPECT_NE(Start::TargetFolder(""), Globals::PrivateTempFolder());
+    EXPECT_NE(Start::TargetFolder(""), converter::PrivateTempFolder());
     EXPECT_EQ(Start::RecordSourceText("  Kunden ; "), "Kunden ");
     EXPECT_EQ(Start::RecordSourceText("SELECT * FROM A;;"), "SELECT * FROM A;");
     EXPECT_EQ(Start::RecordSourceText("Kunden"), "Kunden");

@@ -26,9 +26,9 @@ namespace {
 
 void setLanguage(int language)
 {
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductKey(),
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, converter::ProductKey(),
                                       QStringLiteral("Language"), qint16(language));
-    Globals::ForgetLanguage();
+    converter::ForgetLanguage();
 }
 
 } // namespace

@@ -25,7 +25,7 @@ void InstallEventGuard()
     // keeps working and keeps the unsaved reports.
     GuardedApplication::SetReporter([](std::exception_ptr caught, const QString& source) {
         const vb::Error error = vb::caughtError(caught);
-        Globals::ShowRuntimeError(error.number(), error.description(), source);
+        shell::ShowRuntimeError(error.number(), error.description(), source);
     });
 }
 
@@ -35,17 +35,17 @@ void Install()
     QApplication::setOrganizationName(QStringLiteral("VORLENK"));
     QApplication::setApplicationName(QStringLiteral("tledt56"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tabulon Editor"));
-    QApplication::setWindowIcon(Globals::LoadResIcon(QStringLiteral("A00")));
+    QApplication::setWindowIcon(shell::LoadResIcon(QStringLiteral("A00")));
 
     // The engine's dialogs, preview, progress window and printer.
     engine::ReportUi::install();
 
     // The main window works with the program's session and property model.
     Application::SetMainWindowFactory([] { return new frmMainFrame(TheEditorSession(), TheProperties()); });
-    Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+    Application::SetPropertyCatalogLoader([] { return catalog::LoadPropertyCatalog(); });
     // The main window's update notice asks the update library.
     frmMainFrame::SetUpdateCheckerFactory([](QObject* parent) -> UpdateCheck* { return new LibraryUpdateCheck(parent); });
-    WindowServices::SetHooks({&Globals::GetCatalogAttribute, []() -> ToolboxIndex {
+    WindowServices::SetHooks({&catalog::GetCatalogAttribute, []() -> ToolboxIndex {
                                   Application* app = TheApplicationIfAny();
                                   auto* main = app ? dynamic_cast<frmMainFrame*>(app->MainWindow()) : nullptr;
                                   return main ? main->InsertControlType() : ToolboxIndex(0);

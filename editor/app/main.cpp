@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         QApplication::setQuitOnLastWindowClosed(false);
         auto* server = new Application(&app);
         if (!RegisterAutomationService(server)) {
-            Globals::WriteLog(QStringLiteral("Cannot register TLEditor.Application on the session bus."));
+            foundation::WriteLog(QStringLiteral("Cannot register TLEditor.Application on the session bus."));
             return 1;
         }
         QObject::connect(server, &Application::Stopped, &app, [server] {

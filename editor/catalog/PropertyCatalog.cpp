@@ -77,7 +77,7 @@ QString PropertyCatalog::GetCatalogAttribute(const QString& itemType, const QStr
     return m_cachedValue;
 }
 
-namespace Globals {
+namespace catalog {
 
 PropertyCatalog& ThePropertyCatalog()
 {
@@ -100,4 +100,4 @@ QString GetCatalogAttribute(const QString& itemType, const QString& name, const 
     return ThePropertyCatalog().GetCatalogAttribute(itemType, name, attribute);
 }
 
-} // namespace Globals
+} // namespace catalog

@@ -58,7 +58,7 @@ private:
     bool m_itemsIndexed = false;
 };
 
-namespace Globals {
+namespace catalog {
 
 // The process's catalogue (empty until LoadPropertyCatalog).
 PropertyCatalog& ThePropertyCatalog();
@@ -71,4 +71,4 @@ bool LoadPropertyCatalog();
 // The catalogue lookup every reader uses.
 QString GetCatalogAttribute(const QString& itemType, const QString& name, const QString& attribute);
 
-} // namespace Globals
+} // namespace catalog

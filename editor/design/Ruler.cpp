@@ -88,11 +88,11 @@ void Ruler::WriteProperties(DesignControlSettings& bag) const
 
 Ruler::MarkRectangle Ruler::Widen(MarkRectangle r)
 {
-    if (Globals::SnapIfNear(r.left, r.right, 2)) {
+    if (foundation::SnapIfNear(r.left, r.right, 2)) {
         r.left -= 1;
         r.right += 1;
     }
-    if (Globals::SnapIfNear(r.top, r.bottom, 2)) {
+    if (foundation::SnapIfNear(r.top, r.bottom, 2)) {
         r.top -= 1;
         r.bottom += 1;
     }

@@ -124,8 +124,8 @@ void frmReportEditor::ControlRenamed(const QString& oldName, const QString& name
 
 void frmReportEditor::ControlNameNotUnique()
 {
-    UtilityGlobal::ShowMessageBox(Globals::ResText(QStringLiteral("idErrNameNoUnique")),
-                                  UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, Globals::ProgramFileDescription());
+    UtilityGlobal::ShowMessageBox(foundation::ResText(QStringLiteral("idErrNameNoUnique")),
+                                  UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, foundation::ProgramFileDescription());
 }
 
 void frmReportEditor::ControlTypeChanged(const QString& name)

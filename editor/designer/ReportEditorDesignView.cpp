@@ -154,7 +154,7 @@ bool frmReportEditor::RefreshReport()
             CreateDesignControl(control);
         return true;
     } catch (const vb::Error& error) {
-        Globals::ShowRuntimeError(error.number(), error.description(), QStringLiteral("RefreshReport"));
+        shell::ShowRuntimeError(error.number(), error.description(), QStringLiteral("RefreshReport"));
         return false;
     }
 }
@@ -169,7 +169,7 @@ void frmReportEditor::loadDesignControl(int index)
     control->setMarkPointBack(m_tablCtl[0]->MarkPointBack());
     control->setMarkPointBorder(m_tablCtl[0]->MarkPointBorder());
     connect(control, &TablControl::RuntimeError, this, [](int number, const QString& description, const QString& source) {
-        Globals::ShowRuntimeError(number, description, source);
+        shell::ShowRuntimeError(number, description, source);
     });
     m_tablCtl[size_t(index)] = control;
     m_tools->Gestures().wireDesignControl(control);
@@ -228,7 +228,7 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
         control->ZOrder(0);
         control->show();
     } catch (const vb::Error& error) {
-        Globals::ShowRuntimeError(error.number(), error.description(), error.source());
+        shell::ShowRuntimeError(error.number(), error.description(), error.source());
     }
     return control;
 }

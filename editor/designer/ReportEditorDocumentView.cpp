@@ -37,7 +37,7 @@ void frmReportEditor::listenToDocument()
             try {
                 (this->*handler)(std::forward<decltype(args)>(args)...);
             } catch (const std::exception&) {
-                Globals::LogProcError(QStringLiteral("ReportEditor.DocumentView"), vb::caughtError(std::current_exception()));
+                foundation::LogProcError(QStringLiteral("ReportEditor.DocumentView"), vb::caughtError(std::current_exception()));
             }
         });
     };
@@ -185,7 +185,7 @@ int frmReportEditor::designIndexNamed(const QString& name) const
 
 bool frmReportEditor::ConfirmClearingBands()
 {
-    return UtilityGlobal::AskYesNo(Globals::ResText(QStringLiteral("idAskSecNotEmpty")), windowTitle(), true);
+    return UtilityGlobal::AskYesNo(foundation::ResText(QStringLiteral("idAskSecNotEmpty")), windowTitle(), true);
 }
 
 void frmReportEditor::PreviewOutdated(bool rebuild)

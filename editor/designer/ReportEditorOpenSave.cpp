@@ -126,7 +126,7 @@ void frmReportEditor::NewReport()
     update();
     show();
     const qint16 pages = UtilityGlobal::ReadRegistryInteger(
-        UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
+        UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
         QStringLiteral("Properties"), 9, true);
     m_host->SetPanelPages(pages, true, false, false);
     m_document.SetChanged(false);
@@ -161,7 +161,7 @@ bool frmReportEditor::SaveReport(const QString& sSaveAs)
     // leaves both as they are; Save As keeps both.
     if (!ask && sSaveAs.isEmpty() && m_document.FileChangedOnDisk()) {
         const int answer = UtilityGlobal::ShowMessageBox(
-            UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idAskOverwriteChangedFile")),
+            UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idAskOverwriteChangedFile")),
                                       QStringList{fileName}),
             UtilityGlobal::mbYesNo | UtilityGlobal::mbExclamation | UtilityGlobal::mbDefaultButton2,
             m_document.NameOfReport());
@@ -186,8 +186,8 @@ bool frmReportEditor::CheckForSave()
         // Reports of the same name are told apart by their files.
         const QString file = m_document.Report() ? m_document.Report()->FileName() : QString();
         const QString question = file.isEmpty() || m_document.IsNewReport()
-            ? Globals::ResText(QStringLiteral("idAskSaveReport"))
-            : UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idAskSaveReportFile")), QStringList{file});
+            ? foundation::ResText(QStringLiteral("idAskSaveReport"))
+            : UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idAskSaveReportFile")), QStringList{file});
         const int answer = UtilityGlobal::ShowMessageBox(question,
                                                          67, // Yes, No, Cancel with the question icon
                                                          m_document.NameOfReport());

@@ -164,7 +164,7 @@ void frmReportEditor::timRefresh_Timer()
 void frmReportEditor::OnAskForConfirm(const QString& message, bool& Confirm)
 {
     const int answer = UtilityGlobal::ShowMessageBox(message, UtilityGlobal::mbYesNo | UtilityGlobal::mbQuestion,
-                                                     Globals::ProgramFileDescription());
+                                                     foundation::ProgramFileDescription());
     Confirm = answer == UtilityGlobal::idYes;
 }
 
@@ -183,12 +183,12 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.OnError"));
     if (Number == engine::errStatus) {
-        goOn([&] { Globals::ShowStatusText(Description); });
+        goOn([&] { shell::ShowStatusText(Description); });
         return;
     }
     // The user stopped the work: no error, the status bar says it stopped.
     if (Number == engine::errCancelled) {
-        goOn([&] { Globals::ShowStatusText(Globals::ResText(QStringLiteral("idMsgCancelled"))); });
+        goOn([&] { shell::ShowStatusText(foundation::ResText(QStringLiteral("idMsgCancelled"))); });
         return;
     }
     if (m_isOpening)
@@ -200,11 +200,11 @@ void frmReportEditor::OnError(qint32 Number, const QString& Description)
     QString text;
     goOn([&] {
         if (Number >= std::numeric_limits<qint16>::min() && Number <= std::numeric_limits<qint16>::max() && Number != -1)
-            text = Globals::ResText(QStringLiteral("error"), qint16(Number));
+            text = foundation::ResText(QStringLiteral("error"), qint16(Number));
         if (text.isEmpty())
-            text = Globals::ResText(QString::number(Number));
+            text = foundation::ResText(QString::number(Number));
     });
-    const QString title = Globals::ProgramFileDescription();
+    const QString title = foundation::ProgramFileDescription();
     if (text.contains(QLatin1Char('~'))) {
         QStringList parts = text.split(QLatin1Char('~'));
         // A failed save, print, export or record source names the file and

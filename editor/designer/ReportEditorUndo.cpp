@@ -85,7 +85,7 @@ void frmReportEditor::ReplayEnded()
         SyncControlTops(-1);
         ReorgSections(-1);
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("ReportEditor.RunUndoAction"), error);
+        foundation::LogProcError(QStringLiteral("ReportEditor.RunUndoAction"), error);
     }
     SetDrawingVisible(false, true);
     m_host->RefreshProperties(false, -1);
@@ -94,5 +94,5 @@ void frmReportEditor::ReplayEnded()
 
 void frmReportEditor::ReplayFailed(const vb::Error& error)
 {
-    Globals::ShowRuntimeError(error.number(), error.description(), QStringLiteral("RunUndoAction"));
+    shell::ShowRuntimeError(error.number(), error.description(), QStringLiteral("RunUndoAction"));
 }

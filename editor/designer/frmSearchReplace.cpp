@@ -103,7 +103,7 @@ void frmSearchReplace::ShowModal(frmReportEditor* editor, QWidget* owner)
 void frmSearchReplace::buildDialog()
 {
     setObjectName(QString::fromLatin1(FormName));
-    setWindowTitle(Globals::ResTextOr("idSrTitle", "Suchen & Ersetzen"));
+    setWindowTitle(foundation::ResTextOr("idSrTitle", "Suchen & Ersetzen"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(vb::twipsToPixels(6090), vb::twipsToPixels(2985));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -144,17 +144,17 @@ void frmSearchReplace::buildDialog()
     m_txtSearch = line(this, "txtSearch");
     m_txtReplace = line(this, "txtReplace");
     // Both lines' fields start together, after the longer of their labels.
-    auto* findWhat = new ClickLabel(Globals::ResTextOr("idSrFindWhat", "S&uchen nach:"), this, m_txtSearch);
-    auto* replaceWith = new ClickLabel(Globals::ResTextOr("idSrReplaceWith", "Ersetzen &durch:"), this, m_txtReplace);
+    auto* findWhat = new ClickLabel(foundation::ResTextOr("idSrFindWhat", "S&uchen nach:"), this, m_txtSearch);
+    auto* replaceWith = new ClickLabel(foundation::ResTextOr("idSrReplaceWith", "Ersetzen &durch:"), this, m_txtReplace);
     const int textsStart = std::max(placeLabel(findWhat, 120, 180, 1395, 255), placeLabel(replaceWith, 120, 600, 1395, 255));
     placeAfter(textsStart, m_txtSearch, 1650, 150, 2865, 255);
     placeAfter(textsStart, m_txtReplace, 1650, 540, 2865, 255);
-    m_cmdContinueSearch = button(this, "cmdContinueSearch", Globals::ResTextOr("idSrFindNext", "Weiter&suchen"));
-    m_cmdSearch = button(this, "cmdSearch", Globals::ResTextOr("idSrFind", "&Suchen"));
-    m_cmdCancel = button(this, "cmdCancel", Globals::ResTextOr("idSrClose", "Schließen"));
-    m_cmdReplace = button(this, "cmdReplace", Globals::ResTextOr("idSrReplace", "&Ersetzen"));
-    m_cmdReplaceAll = button(this, "cmdReplaceAll", Globals::ResTextOr("idSrReplaceAll", "A&lle ersetzen"));
-    m_cmdNewSearch = button(this, "cmdNewSearch", Globals::ResTextOr("idSrNewSearch", "&Neue Suche"));
+    m_cmdContinueSearch = button(this, "cmdContinueSearch", foundation::ResTextOr("idSrFindNext", "Weiter&suchen"));
+    m_cmdSearch = button(this, "cmdSearch", foundation::ResTextOr("idSrFind", "&Suchen"));
+    m_cmdCancel = button(this, "cmdCancel", foundation::ResTextOr("idSrClose", "Schließen"));
+    m_cmdReplace = button(this, "cmdReplace", foundation::ResTextOr("idSrReplace", "&Ersetzen"));
+    m_cmdReplaceAll = button(this, "cmdReplaceAll", foundation::ResTextOr("idSrReplaceAll", "A&lle ersetzen"));
+    m_cmdNewSearch = button(this, "cmdNewSearch", foundation::ResTextOr("idSrNewSearch", "&Neue Suche"));
     PlaceTwips(m_cmdSearch, 4590, 150, 1395, 315);
     PlaceTwips(m_cmdContinueSearch, 4590, 150, 1395, 315);
     PlaceTwips(m_cmdCancel, 4590, 540, 1395, 315);
@@ -170,11 +170,11 @@ void frmSearchReplace::buildDialog()
     PlaceTwips(m_fraSearch, 120, 900, 4395, 1755);
     m_cboDirection = new zcCombo(m_fraSearch);
     m_cboDirection->setObjectName(QStringLiteral("cboDirection"));
-    m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", Globals::ResTextOr("idSrMatchCase", "Groß-/&Kleinschreibung beachten"));
-    m_chkCompareWhole = check(m_fraSearch, "chkCompareWhole", Globals::ResTextOr("idSrWhole", "Gesamten &Feldinhalt vergleichen"));
-    m_chkOnlyMarkedControl = check(m_fraSearch, "chkOnlyMarkedControl", Globals::ResTextOr("idSrOnlySelected", "Nur &markierte Steuerelemente"));
-    auto* direction = new ClickLabel(Globals::ResTextOr("idSrDirection", "Such&richtung:"), m_fraSearch, m_cboDirection);
-    auto* options = new ClickLabel(Globals::ResTextOr("idSrOptions", "Einstellungen:"), m_fraSearch, m_chkCaseSensitiv);
+    m_chkCaseSensitiv = check(m_fraSearch, "chkCaseSensitiv", foundation::ResTextOr("idSrMatchCase", "Groß-/&Kleinschreibung beachten"));
+    m_chkCompareWhole = check(m_fraSearch, "chkCompareWhole", foundation::ResTextOr("idSrWhole", "Gesamten &Feldinhalt vergleichen"));
+    m_chkOnlyMarkedControl = check(m_fraSearch, "chkOnlyMarkedControl", foundation::ResTextOr("idSrOnlySelected", "Nur &markierte Steuerelemente"));
+    auto* direction = new ClickLabel(foundation::ResTextOr("idSrDirection", "Such&richtung:"), m_fraSearch, m_cboDirection);
+    auto* options = new ClickLabel(foundation::ResTextOr("idSrOptions", "Einstellungen:"), m_fraSearch, m_chkCaseSensitiv);
     const int settingsStart = std::max(placeLabel(direction, 180, 285, 1365, 240), placeLabel(options, 180, 735, 1365, 240));
     placeAfter(settingsStart, m_cboDirection, 1530, 240, 2745, 255);
     placeAfter(settingsStart, m_chkCaseSensitiv, 1530, 660, 2775, 315);
@@ -189,13 +189,13 @@ void frmSearchReplace::buildDialog()
     m_txtPropName->setReadOnly(true);
     m_txtOldValue = text(m_fraProgress, "txtOldValue", true);
     m_txtNewValue = text(m_fraProgress, "txtNewValue", false);
-    PlaceTwips(new QLabel(Globals::ResTextOr("idSrFoundIn", "Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
+    PlaceTwips(new QLabel(foundation::ResTextOr("idSrFoundIn", "Gefunden in Feld:"), m_fraProgress), 120, 270, 2265, 285);
     PlaceTwips(m_txtControlName, 120, 510, 2265, 285);
-    PlaceTwips(new QLabel(Globals::ResTextOr("idSrProperty", "Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
+    PlaceTwips(new QLabel(foundation::ResTextOr("idSrProperty", "Eigenschaft:"), m_fraProgress), 2490, 270, 1785, 285);
     PlaceTwips(m_txtPropName, 2490, 510, 1785, 285);
-    PlaceTwips(new QLabel(Globals::ResTextOr("idSrOldValue", "Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
+    PlaceTwips(new QLabel(foundation::ResTextOr("idSrOldValue", "Alter Wert:"), m_fraProgress), 120, 870, 4155, 495);
     PlaceTwips(m_txtOldValue, 120, 1110, 4155, 495);
-    PlaceTwips(new QLabel(Globals::ResTextOr("idSrNewValue", "Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
+    PlaceTwips(new QLabel(foundation::ResTextOr("idSrNewValue", "Neuer Wert:"), m_fraProgress), 120, 1650, 4155, 495);
     PlaceTwips(m_txtNewValue, 120, 1890, 4155, 495);
     m_fraProgress->hide();
 
@@ -222,18 +222,18 @@ void frmSearchReplace::load()
     bool failed = !m_editor;
     goOn([&] {
         UtilityGlobal::RestoreWindowPlacement(this, QString::fromLatin1(FormName), UtilityGlobal::HKEY_CURRENT_USER,
-                                              Globals::ProductRegistryKey(true), false);
+                                              foundation::ProductRegistryKey(true), false);
     });
-    goOn([&] { Globals::PrepareForm(this); });
+    goOn([&] { shell::PrepareForm(this); });
     if (!failed && m_editor->SelCount() > 1)
-        Globals::SetCheckValue(m_chkOnlyMarkedControl, true);
+        shell::SetCheckValue(m_chkOnlyMarkedControl, true);
     else
         m_chkOnlyMarkedControl->setEnabled(false);
     if (failed || m_editor->ControlCount() <= 0)
         return;
     goOn([&] {
         std::vector<ValueListItem> items;
-        if (Globals::GetXmlList(QStringLiteral("searchup"), items)) {
+        if (foundation::GetXmlList(QStringLiteral("searchup"), items)) {
             for (size_t i = 0; i < items.size() && i < 2; ++i)
                 m_cboDirection->AddItem(items[i].text);
             m_cboDirection->SetListIndex(1);
@@ -282,7 +282,7 @@ void frmSearchReplace::RunSearch()
         controls = report->FriendObject()->items();
     });
     const QString typed = m_txtSearch->text();
-    const bool onlyMarked = Globals::GetCheckValue(m_chkOnlyMarkedControl);
+    const bool onlyMarked = shell::GetCheckValue(m_chkOnlyMarkedControl);
     bool go = editor && !typed.isEmpty();
     goOn([&] {
         go = go && ((editor->ControlCount() > 0 && !onlyMarked) || (editor->SelCount() > 0 && onlyMarked));
@@ -291,8 +291,8 @@ void frmSearchReplace::RunSearch()
     bool replacedAll = false;
     if (go) {
         m_pgbSearch->setMaximum(int(controls.size()));
-        const bool whole = Globals::GetCheckValue(m_chkCompareWhole);
-        const bool caseSensitive = Globals::GetCheckValue(m_chkCaseSensitiv);
+        const bool whole = shell::GetCheckValue(m_chkCompareWhole);
+        const bool caseSensitive = shell::GetCheckValue(m_chkCaseSensitiv);
         const QString searchText = caseSensitive ? typed : search::UpperKeepingPositions(typed);
         const QString replacement = m_txtReplace->text();
         const QString pattern = search::WildcardPattern(searchText);
@@ -358,7 +358,7 @@ void frmSearchReplace::RunSearch()
                     });
                     m_txtControlName->setText(control->GetProperty(QStringLiteral("Name")).toString());
                     goOn([&] {
-                        m_txtPropName->setText(Globals::GetCatalogAttribute(QStringLiteral("property"), name, QStringLiteral("desc")));
+                        m_txtPropName->setText(catalog::GetCatalogAttribute(QStringLiteral("property"), name, QStringLiteral("desc")));
                     });
                     m_txtOldValue->setPlainText(value);
                     m_txtNewValue->setPlainText(match.newValue);
@@ -395,7 +395,7 @@ void frmSearchReplace::RunSearch()
     // "Replace all" runs on without showing the finds: it tells what it did.
     if (replacedAll && m_state != Stop)
         goOn([&] {
-            const QString text = Globals::ResText(QLatin1String(replaced == 1 ? "idReplacedOne" : "idReplacedMany"));
+            const QString text = foundation::ResText(QLatin1String(replaced == 1 ? "idReplacedOne" : "idReplacedMany"));
             UtilityGlobal::ShowMessageBox(text.arg(replaced), 64, windowTitle());
         });
     tidyUp();
@@ -440,7 +440,7 @@ void frmSearchReplace::done(int result)
     const vb::ResumeNext goOn(QStringLiteral("frmSearchReplace.Unload"));
     goOn([&] {
         UtilityGlobal::SaveWindowPlacement(this, QString::fromLatin1(FormName), UtilityGlobal::HKEY_CURRENT_USER,
-                                           Globals::ProductRegistryKey(true));
+                                           foundation::ProductRegistryKey(true));
     });
     QDialog::done(result);
 }

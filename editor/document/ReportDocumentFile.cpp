@@ -30,7 +30,7 @@ const QString SaveProcName = QStringLiteral("ReportEditor.SaveReport");
 
 qint32 VersionStamp()
 {
-    return Globals::ProgramMajorVersion() * 100000 + Globals::ProgramMinorVersion() * 1000 + Globals::ProgramRevision();
+    return foundation::ProgramMajorVersion() * 100000 + foundation::ProgramMinorVersion() * 1000 + foundation::ProgramRevision();
 }
 
 // Engine errors while a file loads are not shown: the open reports failure
@@ -93,7 +93,7 @@ void ReportDocument::PrepareOpenedReport(bool IsNew, engine::Report* ParentRepor
     m_report->SetDesignMode(true);
     m_isNewReport = IsNew;
     if (IsNew)
-        m_report->SetProperty(QStringLiteral("Description"), Globals::ResText(QStringLiteral("idNewReport")));
+        m_report->SetProperty(QStringLiteral("Description"), foundation::ResText(QStringLiteral("idNewReport")));
 }
 
 void ReportDocument::passToSubProps(engine::Report* parent)
@@ -145,7 +145,7 @@ void ReportDocument::fitOutNewBand(int band, qint32 height)
         return;
     QString kind;
     std::vector<ValueListItem> kinds;
-    if (Globals::GetXmlList(QStringLiteral("sectiontype"), kinds))
+    if (foundation::GetXmlList(QStringLiteral("sectiontype"), kinds))
         for (const ValueListItem& item : kinds)
             if (item.value == QString::number(band))
                 kind = item.text.section(QLatin1Char(';'), 0, 0);
@@ -234,9 +234,9 @@ bool ReportDocument::SaveTo(const QString& fileName, bool saveAs)
             for (const RebasedPath& path : rebased)
                 path.restore();
         if (!result)
-            Globals::LogProcError(SaveProcName, 75, QStringLiteral("The report could not be saved to \"%1\".").arg(fileName));
+            foundation::LogProcError(SaveProcName, 75, QStringLiteral("The report could not be saved to \"%1\".").arg(fileName));
     } catch (const vb::Error& error) {
-        Globals::LogProcError(SaveProcName, error);
+        foundation::LogProcError(SaveProcName, error);
         result = false;
     }
     if (result) {

@@ -26,7 +26,7 @@ const QString MarginsValue = QStringLiteral("ShowPreviewMargins");
 
 QString previewKey()
 {
-    return Globals::ProductRegistryKey(false) + QStringLiteral("\\Preview");
+    return foundation::ProductRegistryKey(false) + QStringLiteral("\\Preview");
 }
 
 bool showPreviewMargins()

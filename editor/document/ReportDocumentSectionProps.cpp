@@ -49,7 +49,7 @@ bool marksRebuild(const QString& upper)
 
 QString bandDescription(int index)
 {
-    return Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(index),
+    return catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(index),
                                         QStringLiteral("desc"));
 }
 
@@ -99,7 +99,7 @@ QStringList ReportDocument::DefaultBandNames()
 {
     QStringList names;
     for (int band = 0; band < engine::SectionCount; ++band)
-        names << Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band),
+        names << catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band),
                                               QStringLiteral("desc"));
     return names;
 }
@@ -191,7 +191,7 @@ bool ReportDocument::setGroupProperty(int Index, const QString& sPropName, const
     // The placeholder of a level without a field, in whatever form it
     // arrives, is stored as no field at all.
     const QVariant vNewValue = upper == QLatin1String("VALUESOURCE") && vGivenValue.typeId() == QMetaType::QString
-        ? QVariant(Globals::ValueSourceOfShown(vGivenValue.toString()))
+        ? QVariant(foundation::ValueSourceOfShown(vGivenValue.toString()))
         : vGivenValue;
     const int header = engine::groupHeaderOf(Index);
     if (!engine::isGroupHeader(header))

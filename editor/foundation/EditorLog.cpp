@@ -49,15 +49,15 @@ EditorLog& EditorLog::instance()
 
 QString EditorLog::FileName()
 {
-    return QStringLiteral("TLEdt%1%2.LOG").arg(Globals::ProgramMajorVersion()).arg(Globals::ProgramMinorVersion());
+    return QStringLiteral("TLEdt%1%2.LOG").arg(foundation::ProgramMajorVersion()).arg(foundation::ProgramMinorVersion());
 }
 
 QString EditorLog::Path()
 {
     if (m_path.isEmpty()) {
-        const QString folder = m_folder.isEmpty() ? Globals::PrivateUserFolder() : m_folder;
+        const QString folder = m_folder.isEmpty() ? foundation::PrivateUserFolder() : m_folder;
         if (!folder.isEmpty())
-            m_path = Globals::JoinPath(folder, FileName());
+            m_path = foundation::JoinPath(folder, FileName());
     }
     return m_path;
 }
@@ -116,7 +116,7 @@ bool EditorLog::Write(const QString& text, bool truncate)
     return written;
 }
 
-namespace Globals {
+namespace foundation {
 
 void WriteLog(const QString& text, bool truncate)
 {
@@ -146,4 +146,4 @@ std::function<void(int, const QString&, const QString&)> RouteRecordedErrorsToLo
     });
 }
 
-} // namespace Globals
+} // namespace foundation

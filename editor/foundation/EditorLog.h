@@ -60,7 +60,7 @@ private:
     bool m_busy = false;
 };
 
-namespace Globals {
+namespace foundation {
 
 // Appends text as one line to the log (an empty text: the separator line).
 void WriteLog(const QString& text, bool truncate = false);
@@ -77,4 +77,4 @@ void LogProcError(const QString& procName, const vb::Error& error);
 // Returns the sink it replaces.
 std::function<void(int, const QString&, const QString&)> RouteRecordedErrorsToLog();
 
-} // namespace Globals
+} // namespace foundation

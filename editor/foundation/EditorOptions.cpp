@@ -6,7 +6,7 @@
 #include "common/vb/Variant.h"
 #include "editor/foundation/NumberText.h"
 
-namespace Globals {
+namespace foundation {
 
 QString ProductRegistryKey(bool editor)
 {
@@ -19,7 +19,7 @@ QString EditorRegistryKey()
     return ProductRegistryKey(true);
 }
 
-} // namespace Globals
+} // namespace foundation
 
 namespace {
 
@@ -93,7 +93,7 @@ QVariant defaultValue(const OptionRow& row)
     case S::Switch16: return row.defaultNumber != 0;
     case S::Long32:
     case S::Color32: return qint32(quint32(row.defaultNumber));
-    case S::Single: return float(Globals::ReadDecimal(QString::fromLatin1(row.defaultText)).value_or(0));
+    case S::Single: return float(foundation::ReadDecimal(QString::fromLatin1(row.defaultText)).value_or(0));
     case S::Integer16: return qint16(row.defaultNumber);
     case S::YesNo: return QString::fromLatin1(row.defaultText) == yes;
     case S::Text: return QString::fromLatin1(row.defaultText);
@@ -151,35 +151,35 @@ void ReadEditorOption(EditorOptions& options, const OptionRow& row)
     const QVariant fallback = defaultValue(row);
     switch (row.storage) {
     case S::Switch16:
-        field<bool>(options, row) = ReadRegistryInteger(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, qint16(fallback.toBool() ? 1 : 0), true) != 0;
+        field<bool>(options, row) = ReadRegistryInteger(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), name, qint16(fallback.toBool() ? 1 : 0), true) != 0;
         break;
     case S::Long32:
         field<qint32>(options, row) =
-            ReadRegistryLong(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, fallback.value<qint32>(), true);
+            ReadRegistryLong(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), name, fallback.value<qint32>(), true);
         break;
     case S::Color32: {
         // A colour stored before colours were checked (-1) painted the
         // grid black at every start.
-        const qint32 stored = ReadRegistryLong(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, fallback.value<qint32>(), true);
+        const qint32 stored = ReadRegistryLong(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), name, fallback.value<qint32>(), true);
         field<qint32>(options, row) = vb::isKnownColor(stored) ? stored : fallback.value<qint32>();
         break;
     }
     case S::Single: // written with ".", read in either form
         field<float>(options, row) = float(ParseDouble(
-            ReadRegistryString(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, QString::fromLatin1(row.defaultText), true)));
+            ReadRegistryString(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), name, QString::fromLatin1(row.defaultText), true)));
         break;
     case S::Integer16:
         field<qint16>(options, row) =
-            ReadRegistryInteger(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, fallback.value<qint16>(), true);
+            ReadRegistryInteger(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), name, fallback.value<qint16>(), true);
         break;
     case S::YesNo:
         field<bool>(options, row) =
-            ReadRegistryString(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, QString::fromLatin1(row.defaultText), true)
+            ReadRegistryString(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), name, QString::fromLatin1(row.defaultText), true)
             == yes;
         break;
     case S::Text:
         field<QString>(options, row) =
-            ReadRegistryString(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), name, QString::fromLatin1(row.defaultText), true);
+            ReadRegistryString(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), name, QString::fromLatin1(row.defaultText), true);
         break;
     }
 }
@@ -191,11 +191,11 @@ bool WriteEditorOption(const EditorOptions& options, const OptionRow& row)
     case S::Switch16: stored = qint16(field<bool>(options, row) ? 1 : 0); break;
     case S::Long32:
     case S::Color32: stored = field<qint32>(options, row); break;
-    case S::Single: stored = Globals::SingleToText(field<float>(options, row)); break;
+    case S::Single: stored = foundation::SingleToText(field<float>(options, row)); break;
     case S::Integer16: stored = field<qint16>(options, row); break;
     case S::YesNo: stored = field<bool>(options, row) ? yes : no; break;
     case S::Text: stored = field<QString>(options, row); break;
     }
-    return UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::EditorRegistryKey(), QString::fromLatin1(row.registryName),
+    return UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, foundation::EditorRegistryKey(), QString::fromLatin1(row.registryName),
                                              stored);
 }

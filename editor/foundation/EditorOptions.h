@@ -10,7 +10,7 @@
 #include <array>
 #include <variant>
 
-namespace Globals {
+namespace foundation {
 
 // "SOFTWARE\VORLENK\Tabulon\5.0", with "\Editor" when editor is true; the
 // same under both hives.
@@ -18,7 +18,7 @@ QString ProductRegistryKey(bool editor);
 // The editor's own key: ProductRegistryKey(true).
 QString EditorRegistryKey();
 
-} // namespace Globals
+} // namespace foundation
 
 // Colours are OLE colours (red in the low byte; &H800000nn a system colour),
 // grid steps and ruler size twips, fonts font strings ("FONT;Tahoma;8;0;0").

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace Globals {
+namespace foundation {
 
 QString SingleToText(float value)
 {
@@ -38,4 +38,4 @@ std::optional<double> ReadDecimal(const QString& text)
     return value;
 }
 
-} // namespace Globals
+} // namespace foundation

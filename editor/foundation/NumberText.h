@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace Globals {
+namespace foundation {
 
 // The shortest text that reads back to exactly this number ("57", "57.5").
 QString SingleToText(float value);
@@ -16,4 +16,4 @@ QString DoubleToText(double value, int maxDecimals);
 // A plain decimal number ("9.5", "9,5", " 8 "); nullopt for anything else.
 std::optional<double> ReadDecimal(const QString& text);
 
-} // namespace Globals
+} // namespace foundation

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Globals {
+namespace foundation {
 
 bool IsPrivateFolder(const QString& path)
 {
@@ -53,4 +53,4 @@ QString PrivateUserFolder()
     return {};
 }
 
-} // namespace Globals
+} // namespace foundation

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace Globals {
+namespace foundation {
 
 // True when path is a real folder (no symbolic link) owned by the user and
 // writable by nobody else.
@@ -15,4 +15,4 @@ bool IsPrivateFolder(const QString& path);
 // temporary folder when it is private; "" when none of them is.
 QString PrivateUserFolder();
 
-} // namespace Globals
+} // namespace foundation

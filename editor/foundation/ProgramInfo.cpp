@@ -1,6 +1,6 @@
 #include "editor/foundation/ProgramInfo.h"
 
-namespace Globals {
+namespace foundation {
 
 int ProgramMajorVersion()
 {
@@ -22,4 +22,4 @@ QString ProgramFileDescription()
     return QStringLiteral("Tabulon Editor");
 }
 
-} // namespace Globals
+} // namespace foundation

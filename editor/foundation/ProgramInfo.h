@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace Globals {
+namespace foundation {
 
 int ProgramMajorVersion();
 int ProgramMinorVersion();
@@ -14,4 +14,4 @@ int ProgramRevision();
 // editor carry it as their title.
 QString ProgramFileDescription();
 
-} // namespace Globals
+} // namespace foundation

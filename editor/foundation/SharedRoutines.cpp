@@ -2,7 +2,7 @@
 
 #include "common/vb/Variant.h"
 
-namespace Globals {
+namespace foundation {
 
 QString JoinPath(const QString& folder, const QString& fileName)
 {
@@ -24,4 +24,4 @@ bool SnapIfNear(const QVariant& value, QVariant& target, qint16 tolerance)
     return true;
 }
 
-} // namespace Globals
+} // namespace foundation

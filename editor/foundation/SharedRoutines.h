@@ -9,7 +9,7 @@
 #include <cmath>
 #include <type_traits>
 
-namespace Globals {
+namespace foundation {
 
 // Folder, one "/" and fileName: a missing "/" at the end of folder is added
 // (an empty folder gives a result starting with "/"), one leading "/" of
@@ -37,4 +37,4 @@ bool SnapIfNear(V value, T& target, qint16 tolerance)
 // near.
 bool SnapIfNear(const QVariant& value, QVariant& target, qint16 tolerance);
 
-} // namespace Globals
+} // namespace foundation

@@ -71,7 +71,7 @@ bool ValueLists::GetList(const QString& listName, std::vector<ValueListItem>& it
     return true;
 }
 
-namespace Globals {
+namespace foundation {
 
 // The documents outlive every static object: the application object may be
 // released at process exit after function-local statics are gone, and it
@@ -142,5 +142,5 @@ QString TypedTextForMessage(const QString& typed)
     return QChar(0x2068) + text + QChar(0x2069);
 }
 
-} // namespace Globals
+} // namespace foundation
 

@@ -61,7 +61,7 @@ private:
     pugi::xml_document m_document;
 };
 
-namespace Globals {
+namespace foundation {
 
 // The process's two documents (empty until LoadLanguageDocuments).
 UiTexts& TheUiTexts();
@@ -97,4 +97,4 @@ bool GetXmlList(const QString& listName, std::vector<ValueListItem>& items);
 // right-to-left text cannot turn the message around it.
 QString TypedTextForMessage(const QString& typed);
 
-} // namespace Globals
+} // namespace foundation

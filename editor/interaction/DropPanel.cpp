@@ -61,7 +61,7 @@ QVariant libraryValue(const QString& attribute, const QVariant& value)
 vb::ResumeNext showingErrors()
 {
     return vb::ResumeNext(QStringLiteral("ReportEditor.TablSectionCtrl_DragDrop"),
-                          [](const vb::Error& error, const QString& source) { Globals::ShowRuntimeError(error, source); });
+                          [](const vb::Error& error, const QString& source) { shell::ShowRuntimeError(error, source); });
 }
 
 } // namespace
@@ -208,7 +208,7 @@ void DropHandler::dropLibraryObjects(int Index, QTreeWidget* tree, double X, dou
             if (attribute == QLatin1String("sectiontype") || attribute == QLatin1String("controltype") ||
                 attribute == QLatin1String("name"))
                 continue;
-            object.properties.emplace_back(QLatin1Char('!') + attribute, libraryValue(attribute, Globals::NormalizeNumber(pair.second)));
+            object.properties.emplace_back(QLatin1Char('!') + attribute, libraryValue(attribute, shell::NormalizeNumber(pair.second)));
         }
         if (object.type == engine::ControlTypeObjectFrame || object.type == engine::ControlTypeImage)
             object.properties.emplace_back(QStringLiteral("XMLImage"), entry->attribute(QStringLiteral("image")));

@@ -103,7 +103,7 @@ public:
     ~PressSteps()
     {
         if (m_error)
-            Globals::ShowRuntimeError(m_error->number(), m_error->description(),
+            shell::ShowRuntimeError(m_error->number(), m_error->description(),
                                       m_error->source().isEmpty() ? m_source : m_error->source());
     }
     template <typename Step>

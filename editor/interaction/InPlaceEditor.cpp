@@ -241,7 +241,7 @@ void InPlaceEditor::EditExpression(const QString& Text)
         m_window.Services().InitExprEdit(m_window.Document().Report(), interaction::NormaliseExpression(Text), true);
     } catch (const std::exception&) {
         const vb::Error error = vb::caughtError(std::current_exception());
-        Globals::ShowRuntimeError(error.number(), error.description(),
+        shell::ShowRuntimeError(error.number(), error.description(),
                                   error.source().isEmpty() ? QStringLiteral("ReportEditor.EditExpression") : error.source());
     }
 }

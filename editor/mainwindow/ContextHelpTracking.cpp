@@ -28,8 +28,8 @@ constexpr int MaxParentSteps = 20;
 void setHelpId(QWidget* widget, qint32 id)
 {
     // Most moves find the id already in place.
-    if (widget && widget->property(Globals::HelpContextIdProperty) != QVariant(id))
-        widget->setProperty(Globals::HelpContextIdProperty, id);
+    if (widget && widget->property(shell::HelpContextIdProperty) != QVariant(id))
+        widget->setProperty(shell::HelpContextIdProperty, id);
 }
 
 template <typename T>
@@ -47,7 +47,7 @@ qint32 ControlHelpId(int controlType)
 {
     // Type 107 has a page for F1 only: the pointer's table knows the types
     // of the toolbox.
-    return controlType == 107 ? 0 : Globals::ControlHelpContextId(controlType);
+    return controlType == 107 ? 0 : shell::ControlHelpContextId(controlType);
 }
 
 qint32 BandHelpId(int band)
@@ -58,7 +58,7 @@ qint32 BandHelpId(int band)
         return 794;
     if (band < 0 || band > PageLayoutBand)
         return 0;
-    return Globals::SectionHelpContextId(band);
+    return shell::SectionHelpContextId(band);
 }
 
 std::optional<int> GridRowAt(const FlexGrid& grid, int y)
@@ -118,7 +118,7 @@ std::optional<qint32> HelpIdOf(const QWidget* widget)
             return grid->WhatsThisHelpID();
         if (const auto* bar = qobject_cast<const zcToolbar*>(w))
             return bar->WhatsThisHelpID();
-        const QVariant id = w->property(Globals::HelpContextIdProperty);
+        const QVariant id = w->property(shell::HelpContextIdProperty);
         if (id.isValid())
             return id.toInt();
     }

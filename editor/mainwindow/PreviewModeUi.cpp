@@ -11,7 +11,7 @@
 #include "editor/shell/Application.h"
 #include "editor/session/EditorSession.h"
 
-namespace Globals {
+namespace mainwindow {
 
 namespace {
 
@@ -90,4 +90,4 @@ void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session)
     }
 }
 
-} // namespace Globals
+} // namespace mainwindow

@@ -8,10 +8,10 @@
 class EditorSession;
 class ReportEditorHost;
 
-namespace Globals {
+namespace mainwindow {
 
 // The host is the main window's side of its report windows. Does nothing
 // while the session's BatchOpening is set. Never throws.
 void UpdatePreviewModeUi(ReportEditorHost& host, const EditorSession& session);
 
-} // namespace Globals
+} // namespace mainwindow

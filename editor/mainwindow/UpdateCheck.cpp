@@ -57,7 +57,7 @@ QString EditorApplicationInfo::EXEName() const
 
 QString EditorApplicationInfo::FileDescription() const
 {
-    return Globals::ProgramFileDescription();
+    return foundation::ProgramFileDescription();
 }
 
 QString EditorApplicationInfo::Path() const
@@ -67,15 +67,15 @@ QString EditorApplicationInfo::Path() const
 
 qint32 EditorApplicationInfo::Major() const
 {
-    return Globals::ProgramMajorVersion();
+    return foundation::ProgramMajorVersion();
 }
 
 qint32 EditorApplicationInfo::Minor() const
 {
-    return Globals::ProgramMinorVersion();
+    return foundation::ProgramMinorVersion();
 }
 
 qint32 EditorApplicationInfo::Revision() const
 {
-    return Globals::ProgramRevision();
+    return foundation::ProgramRevision();
 }

@@ -107,7 +107,7 @@ void frmMainFrame::timChangeForm_Timer()
     m_timChangeForm->stop();
     if (m_unloaded)
         return;
-    goOn([&] { Globals::UpdatePreviewModeUi(*m_reportHost, m_session); });
+    goOn([&] { mainwindow::UpdatePreviewModeUi(*m_reportHost, m_session); });
     // The read-out tells of the window now active, or of none.
     if (frmReportEditor* editor = ActiveReportEditor())
         goOn([&] { editor->Tools().Arrange().ShowPositionAndSize(); });

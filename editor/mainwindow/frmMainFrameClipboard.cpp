@@ -151,8 +151,8 @@ QString pasteRefusal(const ReportDocument::SinglePaste& paste, const QMimeData& 
         const qint64 bound = engine::PictureDecoder::largestPicture();
         const bool tooLarge = size.isValid() && qint64(size.width()) * size.height() > bound;
         if (!tooLarge)
-            return paste.picture.isNull() ? Globals::ResText(QStringLiteral("idMsgPastePictureUnreadable")) : QString();
-        return UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idMsgPastePictureTooLarge")),
+            return paste.picture.isNull() ? foundation::ResText(QStringLiteral("idMsgPastePictureUnreadable")) : QString();
+        return UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPastePictureTooLarge")),
                                          QStringList{QString::number(size.width()), QString::number(size.height()), QString::number(bound)});
     }
     // Fewer characters than a third of the bound are within it in UTF-8.
@@ -161,7 +161,7 @@ QString pasteRefusal(const ReportDocument::SinglePaste& paste, const QMimeData& 
     const qsizetype bytes = paste.text.toUtf8().size();
     if (bytes <= engine::MaxAttributeBytes)
         return QString();
-    return UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idMsgPasteTextTooLong")),
+    return UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgPasteTextTooLong")),
                                      QStringList{QString::number(bytes), QString::number(engine::MaxAttributeBytes)});
 }
 
@@ -275,7 +275,7 @@ void frmMainFrame::PasteClipboard()
         // A text or a picture beyond what a report keeps is refused, saying so.
         if (single.type != 0 && single.band >= 0)
             if (const QString refusal = pasteRefusal(single, *data); !refusal.isEmpty()) {
-                UtilityGlobal::ShowMessageBox(refusal, UtilityGlobal::mbExclamation, Globals::ProgramFileDescription());
+                UtilityGlobal::ShowMessageBox(refusal, UtilityGlobal::mbExclamation, foundation::ProgramFileDescription());
                 return;
             }
         // A text or a picture with nowhere to go adds nothing and leaves the

@@ -48,12 +48,12 @@ void frmMainFrame::OpenReportDialog()
 {
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.OpenReportDialog"));
     CommonDialog& box = *dlgBox();
-    box.Filter = Globals::ResText(QStringLiteral("idOpenFilter"));
+    box.Filter = foundation::ResText(QStringLiteral("idOpenFilter"));
     box.FilterIndex = 0;
     box.FileName.clear();
     box.InitDir = QDir::currentPath();
     box.Flags = OpenDialogFlags;
-    box.DialogTitle = Globals::ResText(QStringLiteral("idTitleOpenReport"));
+    box.DialogTitle = foundation::ResText(QStringLiteral("idTitleOpenReport"));
     box.CancelError = false;
     if (!box.ShowOpen())
         return;

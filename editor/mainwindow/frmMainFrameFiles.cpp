@@ -44,7 +44,7 @@ QString frmMainFrame::AskSaveFileName(frmReportEditor* Editor, QString& FileName
     });
 
     CommonDialog& box = *dlgBox();
-    box.Filter = Globals::ResText(Zipped ? QStringLiteral("idSaveFilterFree") : QStringLiteral("idSaveFilter"));
+    box.Filter = foundation::ResText(Zipped ? QStringLiteral("idSaveFilterFree") : QStringLiteral("idSaveFilter"));
     // A name without an extension (a new report's) gets the report file's
     // own, so that the chosen file is one the editor opens again; a
     // compressed report proposes the compressed file, so the overwrite
@@ -62,7 +62,7 @@ QString frmMainFrame::AskSaveFileName(frmReportEditor* Editor, QString& FileName
         box.FilterIndex = FirstFilter;
     }
     box.Flags = SaveDialogFlags;
-    box.DialogTitle = Globals::ResText(QStringLiteral("idTitleSaveReportAs"));
+    box.DialogTitle = foundation::ResText(QStringLiteral("idTitleSaveReportAs"));
     box.CancelError = false;
     if (!box.ShowSave())
         return QString();
@@ -75,7 +75,7 @@ QString frmMainFrame::AskSaveFileName(frmReportEditor* Editor, QString& FileName
         && parts.Extension.compare(ReportDefinitionSuffix, Qt::CaseInsensitive) == 0) {
         chosen = parts.Folder + parts.BaseName + QLatin1Char('.') + CompressedReportSuffix;
         if (UtilityGlobal::FileExists(chosen)
-            && !UtilityGlobal::AskYesNo(Globals::ResText(QStringLiteral("idFileExistsReplace")).arg(QDir::toNativeSeparators(chosen)),
+            && !UtilityGlobal::AskYesNo(foundation::ResText(QStringLiteral("idFileExistsReplace")).arg(QDir::toNativeSeparators(chosen)),
                                         box.DialogTitle, false))
             return QString();
     }

@@ -19,7 +19,7 @@ void frmMainFrame::takeHandOver(const QString& text)
     // Its start tells where it came from; each name is logged again with
     // what became of it.
     constexpr qsizetype ReceivedShown = 1024;
-    Globals::WriteLog(QStringLiteral("Hand-over received: ") + EditorLog::Shortened(text, ReceivedShown));
+    foundation::WriteLog(QStringLiteral("Hand-over received: ") + EditorLog::Shortened(text, ReceivedShown));
     if (m_handOverQueue.Take(text) > 0)
         m_timOpenReport->start();
     // Back to the marker, so the next hand-over finds the box.
@@ -45,7 +45,7 @@ void frmMainFrame::openHandedOverReports()
         if (app && !app->OpenReports(reports)) {
             // Cancelled: what was handed over meanwhile is not opened either.
             if (const qsizetype dropped = m_handOverQueue.TakeAll().size(); dropped > 0)
-                Globals::WriteLog(QStringLiteral("Hand-over of %1 more reports dropped with the cancelled opening").arg(dropped));
+                foundation::WriteLog(QStringLiteral("Hand-over of %1 more reports dropped with the cancelled opening").arg(dropped));
             break;
         }
     }

@@ -65,7 +65,7 @@ void frmMainFrame::ShowHelpAt(const QPoint& pointer)
             return;
         }
     }
-    Globals::ShowContextHelp();
+    shell::ShowContextHelp();
 }
 
 void frmMainFrame::RunWhatsThisMode()

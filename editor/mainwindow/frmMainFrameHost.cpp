@@ -30,12 +30,12 @@ frmReportEditor* activeReportWindow(const EditorSession& session)
     return dynamic_cast<frmReportEditor*>(session.ActiveWindow());
 }
 
-std::optional<Globals::HelpSelection> activeSelection(const EditorSession& session)
+std::optional<shell::HelpSelection> activeSelection(const EditorSession& session)
 {
     frmReportEditor* editor = activeReportWindow(session);
     if (!editor || editor->IsUnloaded())
         return std::nullopt;
-    Globals::HelpSelection selection;
+    shell::HelpSelection selection;
     selection.SelCount = editor->SelCount();
     selection.SelectedSection = editor->SelectedSection();
     if (TablControl* first = editor->TablCtl(editor->FirstSelectedControl()))
@@ -174,7 +174,7 @@ void frmMainFrame::SetUpReportWindows()
 
     // F1 belongs to the menu's help command, which opens the context help
     // while the key is down.
-    Globals::SetHelpSelectionSource([session] { return activeSelection(*session); });
+    shell::SetHelpSelectionSource([session] { return activeSelection(*session); });
 
     // The options loaded with the application reach the new window now.
     ApplyOptionsToMainWindow();

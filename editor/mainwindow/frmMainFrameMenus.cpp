@@ -30,7 +30,7 @@ void frmMainFrame::loadMenuDefinition()
 
 void frmMainFrame::showLanguageItems(const StepRunner& runStep)
 {
-    const QStringList languages = UtilityGlobal::GetLanguageList(Globals::ProductRegistryKey(false));
+    const QStringList languages = UtilityGlobal::GetLanguageList(foundation::ProductRegistryKey(false));
     const int current = Application::Language();
     for (const QString& entry : languages) {
         runStep([&] {

@@ -43,7 +43,7 @@ void applyFont(QWidget* widget, const QString& fontString)
     if (!widget)
         return;
     QFont font = widget->font();
-    Globals::ApplyFontString(font, fontString);
+    shell::ApplyFontString(font, fontString);
     widget->setFont(font);
 }
 

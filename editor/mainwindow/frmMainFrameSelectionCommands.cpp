@@ -62,7 +62,7 @@ std::optional<qint16> fontSizeOf(const QString& text)
 {
     if (text.trimmed().isEmpty())
         return qint16(0);
-    return Globals::FontSizeFromText(text);
+    return shell::FontSizeFromText(text);
 }
 
 } // namespace
@@ -200,7 +200,7 @@ void frmMainFrame::writeFontChoice(const QString& propertyKey, const QString& co
 
 void frmMainFrame::cboFontName_Click()
 {
-    const std::optional<QString> name = Globals::FontNameFromText(m_cboFontName->currentText());
+    const std::optional<QString> name = shell::FontNameFromText(m_cboFontName->currentText());
     if (!name) {
         refuseFontName();
         return;
@@ -221,7 +221,7 @@ bool frmMainFrame::takeTypedFontName()
     const QString typed = m_cboFontName->currentText();
     if (typed == m_savedFontName)
         return true;
-    const std::optional<QString> name = Globals::FontNameFromText(typed);
+    const std::optional<QString> name = shell::FontNameFromText(typed);
     if (!name) {
         refuseFontName();
         return false;
@@ -281,24 +281,24 @@ void frmMainFrame::refuseFontSize()
     // The box shows the current size again and the user learns why.
     const QString typed = m_cboFontSize->currentText();
     showSavedFont(m_cboFontSize);
-    tellFontRefusal(m_cboFontSize, UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontSize")),
-                                                             QStringList{Globals::TypedTextForMessage(typed)}));
+    tellFontRefusal(m_cboFontSize, UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idNoFontSize")),
+                                                             QStringList{foundation::TypedTextForMessage(typed)}));
 }
 
 void frmMainFrame::refuseFontName()
 {
     // As for the size: the box shows the current name again and says why.
-    const QString typed = Globals::TypedTextForMessage(m_cboFontName->currentText());
+    const QString typed = foundation::TypedTextForMessage(m_cboFontName->currentText());
     showSavedFont(m_cboFontName);
-    tellFontRefusal(m_cboFontName, UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoFontName")),
-                                                             QStringList{typed, QString::number(Globals::MaxFontNameLength)}));
+    tellFontRefusal(m_cboFontName, UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idNoFontName")),
+                                                             QStringList{typed, QString::number(shell::MaxFontNameLength)}));
 }
 
 void frmMainFrame::tellFontRefusal(zcCombo* box, const QString& message)
 {
     const auto tell = [message] {
         UtilityGlobal::ShowMessageBox(message, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                      Globals::ProgramFileDescription());
+                                      foundation::ProgramFileDescription());
     };
     if (hasKeyboard(box))
         tell();

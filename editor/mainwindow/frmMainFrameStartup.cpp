@@ -56,7 +56,7 @@ using UtilityGlobal::HKEY_LOCAL_MACHINE;
 
 QString positionsKey()
 {
-    return Globals::EditorRegistryKey() + QStringLiteral("\\Positions");
+    return foundation::EditorRegistryKey() + QStringLiteral("\\Positions");
 }
 
 } // namespace
@@ -80,7 +80,7 @@ void frmMainFrame::LoadStartupControls()
 
     // The shell's status texts go to this window's bar while it is loaded.
     QPointer<frmMainFrame> self(this);
-    Globals::SetStatusTextHooks({[self](const QString& text) {
+    shell::SetStatusTextHooks({[self](const QString& text) {
                                      if (self)
                                          self->SetStatusText(text);
                                  },
@@ -95,14 +95,14 @@ void frmMainFrame::Load()
     const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.Load"));
     goOn([&] { m_txtOpenReport->setText(QString::fromLatin1(OpenReportMarker)); });
     goOn([&] { m_tbsReports->Tabs().Clear(); });
-    goOn([&] { Globals::SetWindowIcons(this, QStringLiteral("A00")); });
+    goOn([&] { shell::SetWindowIcons(this, QStringLiteral("A00")); });
     goOn([&] { createUpdateCheck(); });
 }
 
 void frmMainFrame::showCaption()
 {
-    setWindowTitle(UtilityGlobal::ReadRegistryString(HKEY_LOCAL_MACHINE, Globals::EditorRegistryKey(), QStringLiteral("Name"),
-                                                     Globals::ResText(QStringLiteral("idPrgDescription1")), false));
+    setWindowTitle(UtilityGlobal::ReadRegistryString(HKEY_LOCAL_MACHINE, foundation::EditorRegistryKey(), QStringLiteral("Name"),
+                                                     foundation::ResText(QStringLiteral("idPrgDescription1")), false));
 }
 
 void frmMainFrame::InitMainWindow()
@@ -176,13 +176,13 @@ void frmMainFrame::InitMainWindow()
         goOn([&] {
             m_tlbMain[size_t(i)]->Relayout();
             m_tlbMain[size_t(i)]->SetRedraw(true);
-            SetToolbarVisible(i, UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, Globals::EditorRegistryKey(),
+            SetToolbarVisible(i, UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, foundation::EditorRegistryKey(),
                                                                     QStringLiteral("ToolbarVisible%1").arg(i), 1, true)
                                      == 1);
         });
     }
     goOn([&] {
-        m_tabStripWish = UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), QStringLiteral("TabStripVisible"), 1, true) == 1;
+        m_tabStripWish = UtilityGlobal::ReadRegistryInteger(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), QStringLiteral("TabStripVisible"), 1, true) == 1;
         // Hidden until the first report tab; the reports open when the
         // window is set up again keep their tabs in view.
         UpdateTabStrip(m_tbsReports->count() > 0);
@@ -198,14 +198,14 @@ void frmMainFrame::InitMainWindow()
         m_oExpEdt->SetProperty(QStringLiteral("Language"), Application::Language());
     });
     goOn([&] { applyEditInPreviewFromRegistry(); });
-    goOn([&] { Globals::HelpFilePath(); });
+    goOn([&] { shell::HelpFilePath(); });
     goOn([&] { Resize(); });
     goOn([&] { ApplicationOf(m_session).ApplyOptions(); });
 }
 
 void frmMainFrame::applyEditInPreviewFromRegistry()
 {
-    if (UtilityGlobal::ReadRegistryString(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), QStringLiteral("EditInPreview"), QStringLiteral("NO"), true)
+    if (UtilityGlobal::ReadRegistryString(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), QStringLiteral("EditInPreview"), QStringLiteral("NO"), true)
         != QLatin1String("YES"))
         return;
     m_editInPreviewChecked = true;
@@ -266,7 +266,7 @@ bool frmMainFrame::QueryUnload()
                     // A never-saved report has no name to remember; the
                     // report remembered before stays.
                     if (!fileName.isEmpty())
-                        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, Globals::EditorRegistryKey(), QStringLiteral("LastReport"), fileName);
+                        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, foundation::EditorRegistryKey(), QStringLiteral("LastReport"), fileName);
                 }
                 editor->SetMessageFilterActive(false);
                 // The window's own close: its report leaves the engine with
@@ -287,7 +287,7 @@ bool frmMainFrame::QueryUnload()
 
 void frmMainFrame::saveSettings()
 {
-    const QString editor = Globals::EditorRegistryKey();
+    const QString editor = foundation::EditorRegistryKey();
     const QString positions = positionsKey();
     // The menu item holds the switch; the copy is for a menu being rebuilt.
     if (const MenuItem* item = m_mnuMain->Find(QStringLiteral("EDIT|EDITPREVIEW")))

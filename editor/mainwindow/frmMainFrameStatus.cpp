@@ -109,7 +109,7 @@ void frmMainFrame::ShowSelectionStatus()
     case 102: // line
     case 118: // page break
     case -1:
-        text = Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("ctltype_%1").arg(type), QStringLiteral("desc"))
+        text = catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("ctltype_%1").arg(type), QStringLiteral("desc"))
             + QStringLiteral(" \"") + control->Tag() + QLatin1Char('"');
         break;
     default:
@@ -163,9 +163,9 @@ void frmMainFrame::hourglassFired()
 
 void frmMainFrame::captionLockPanels()
 {
-    StatusPanel(2)->setText(Globals::ResText(QStringLiteral("idStatusNum")));
-    StatusPanel(3)->setText(Globals::ResText(QStringLiteral("idStatusCaps")));
-    StatusPanel(4)->setText(Globals::ResText(QStringLiteral("idStatusInsert")));
+    StatusPanel(2)->setText(foundation::ResText(QStringLiteral("idStatusNum")));
+    StatusPanel(3)->setText(foundation::ResText(QStringLiteral("idStatusCaps")));
+    StatusPanel(4)->setText(foundation::ResText(QStringLiteral("idStatusInsert")));
 }
 
 void frmMainFrame::updateLockPanels()

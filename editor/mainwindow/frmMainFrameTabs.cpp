@@ -41,7 +41,7 @@ QString tabCaption(const QString& reportName, const QString& fileName)
     if (!reportName.isEmpty())
         return reportName;
     const QString base = QFileInfo(fileName).completeBaseName();
-    return base.isEmpty() ? Globals::ResText(QStringLiteral("idNewReport")) : base;
+    return base.isEmpty() ? foundation::ResText(QStringLiteral("idNewReport")) : base;
 }
 
 // Top of the strip in the area, twips.

@@ -144,7 +144,7 @@ void prepare(zcToolbar* bar, int helpContextId, int whatsThisId)
         bar->SetHelpContextID(helpContextId);
         bar->SetWhatsThisHelpID(whatsThisId);
     }
-    bar->SetHelpFile(Globals::HelpFilePath());
+    bar->SetHelpFile(shell::HelpFilePath());
 }
 
 } // namespace

@@ -45,7 +45,7 @@ void frmMainFrame::createUpdateCheck()
     // An installation without an update server (as shipped) has nothing to
     // ask: a note in the log, no error.
     if (!m_oUpd->hasServer()) {
-        Globals::WriteLog(QStringLiteral("No automatic update check: no update server is set (%1)")
+        foundation::WriteLog(QStringLiteral("No automatic update check: no update server is set (%1)")
                               .arg(m_oUpd->serverSettingName()));
         return;
     }
@@ -59,13 +59,13 @@ void frmMainFrame::CheckForUpdate()
     // The user asked for the check: without a server, the user learns why
     // nothing is checked and where the server is set.
     if (!m_oUpd->hasServer()) {
-        QString text = Globals::ResText(QStringLiteral("idMsgNoUpdateServer"));
+        QString text = foundation::ResText(QStringLiteral("idMsgNoUpdateServer"));
         if (text.isEmpty())
             text = QStringLiteral("No update server is configured, so no update check can be made. The server is set "
                                   "in the setting '%s'.");
         UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(text, QStringList{m_oUpd->serverSettingName()}),
                                       UtilityGlobal::mbOKOnly | UtilityGlobal::mbInformation,
-                                      Globals::ProgramFileDescription());
+                                      foundation::ProgramFileDescription());
         return;
     }
     // The dialog shows the user's choice as it is now.

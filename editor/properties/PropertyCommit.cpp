@@ -37,7 +37,7 @@ engine::Report& RequireReport(ReportDocument* document)
 // text itself when no entry does.
 QString InterfaceTypeName(const QString& shownName)
 {
-    const QString key = Globals::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
+    const QString key = foundation::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
     const QStringList subkeys = UtilityGlobal::GetRegistrySubkeys(UtilityGlobal::HKEY_LOCAL_MACHINE, key);
     for (const QString& subkey : subkeys) {
         const QString shown = UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE,
@@ -79,7 +79,7 @@ qint32 ListEntryNamed(const std::vector<ValueListItem>& items, const QString& te
 }
 
 // A refusal told by that language text (a typed text among its arguments
-// comes quoted for a message, Globals::TypedTextForMessage).
+// comes quoted for a message, foundation::TypedTextForMessage).
 PropertyCommitResult Refusal(const char* messageId, QStringList arguments, bool keepsText)
 {
     PropertyCommitResult result;
@@ -119,7 +119,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             // -1 or a system colour the palette has no entry for would paint
             // black wherever the colour is used.
             if (!vb::isKnownColor(*edit.Color))
-                return Refusal("idNoColor", {Globals::TypedTextForMessage(edit.Text)}, true);
+                return Refusal("idNoColor", {foundation::TypedTextForMessage(edit.Text)}, true);
             v = *edit.Color;
         } else if (type == QLatin1String("CONNTYPE")) {
             v = InterfaceTypeName(edit.Text);
@@ -135,7 +135,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
                 if (!items.empty()) {
                     listEntry = ListEntryNamed(items, edit.Text);
                     if (listEntry == -1)
-                        return Refusal("idNoListEntry", {Globals::TypedTextForMessage(edit.Text)}, true);
+                        return Refusal("idNoListEntry", {foundation::TypedTextForMessage(edit.Text)}, true);
                 }
             }
             v = listEntry == -1 ? QVariant(edit.Text) : QVariant(listEntry);
@@ -150,19 +150,19 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
 
         // A font name is one the font boxes list, as in the toolbar's box.
         if (type == QLatin1String("FONTNAME")) {
-            const std::optional<QString> name = Globals::FontNameFromText(edit.Text);
+            const std::optional<QString> name = shell::FontNameFromText(edit.Text);
             if (!name)
                 return Refusal("idNoFontName",
-                               {Globals::TypedTextForMessage(edit.Text), QString::number(Globals::MaxFontNameLength)}, true);
+                               {foundation::TypedTextForMessage(edit.Text), QString::number(shell::MaxFontNameLength)}, true);
             v = *name;
             listEntry = -1;
         }
 
         // A font size is a whole number of points, as in the toolbar's box.
         if (record->Name == QLatin1String("FONTSIZE")) {
-            const std::optional<qint16> size = Globals::FontSizeFromText(edit.Text);
+            const std::optional<qint16> size = shell::FontSizeFromText(edit.Text);
             if (!size)
-                return Refusal("idNoFontSize", {Globals::TypedTextForMessage(edit.Text)}, true);
+                return Refusal("idNoFontSize", {foundation::TypedTextForMessage(edit.Text)}, true);
             // The size itself is written, not the place of its entry in the
             // list of sizes.
             v = *size;
@@ -172,7 +172,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         // Letters or a number beyond every range would reach the report as
         // 0 or as nothing: refused, and the user's text stays to be put right.
         if (v.typeId() == QMetaType::QString && TakesNumbers(*record) && !IsNumberText(v.toString()))
-            return Refusal("idNoNumber", {Globals::TypedTextForMessage(v.toString())}, true);
+            return Refusal("idNoNumber", {foundation::TypedTextForMessage(v.toString())}, true);
 
         if (!record->CheckLimits(v))
             return Refusal("idValueOutsideLimits",
@@ -189,7 +189,7 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
         // The log keeps the number and the property, never the value (it
         // may be a connection or a password).
         const vb::Error error = vb::caughtError(std::current_exception());
-        Globals::LogProcError(QString::fromLatin1(CommitProc), error.number(),
+        foundation::LogProcError(QString::fromLatin1(CommitProc), error.number(),
                               QStringLiteral("commit of property %1 stopped").arg(recordName));
         PropertyCommitResult failed;
         failed.Result = Outcome::Failed;

@@ -21,14 +21,14 @@ QString TablProperty::FormattedValue()
             return QString();
         // A connection type is the name of a subkey of Interfaces, shown by
         // that subkey's default value.
-        const QString key = Globals::ProductRegistryKey(false) + QStringLiteral("\\Interfaces\\")
+        const QString key = foundation::ProductRegistryKey(false) + QStringLiteral("\\Interfaces\\")
             + PropertyValueText(m_value);
         return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_LOCAL_MACHINE, key, QString(), QString());
     }
     if (IsList)
         return ListText();
     if (m_ptype == QLatin1String("FONT"))
-        return Globals::FontDisplayText(m_value);
+        return shell::FontDisplayText(m_value);
     if (HasTextFormat())
         return PropertyValueText(m_value);
     // A position or size is shown from its twips, rounded once as the

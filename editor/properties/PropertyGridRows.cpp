@@ -45,7 +45,7 @@ void TablProperties::FillPropertyGrid()
 QString TablProperties::ExpandedCategories(const QString& currentType)
 {
     return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_CURRENT_USER,
-                                             Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"),
+                                             foundation::ProductRegistryKey(true) + QStringLiteral("\\Groups"),
                                              currentType, QStringLiteral("*"), false);
 }
 
@@ -56,7 +56,7 @@ void TablProperties::StoreExpandedCategories(const QString& currentType, const Q
     for (const QString& name : openCategories)
         text += name + QLatin1Char('|');
     UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER,
-                                      Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"), currentType, text);
+                                      foundation::ProductRegistryKey(true) + QStringLiteral("\\Groups"), currentType, text);
 }
 
 bool TablProperties::CategoryExpanded(const QString& stored, const QString& category)

@@ -49,12 +49,12 @@ void TablProperties::FillGroupList(int SectionIndex)
         if (document && document->Report())
             levels = groupLevels(document->Report());
     } catch (const vb::Error& error) {
-        Globals::ShowRuntimeError(error, QStringLiteral("TablProperties.FillGroupList"));
+        shell::ShowRuntimeError(error, QStringLiteral("TablProperties.FillGroupList"));
     }
     try {
         Q_EMIT m_session->GroupLevelsShown(levels);
     } catch (const vb::Error& error) {
-        Globals::ShowRuntimeError(error, QStringLiteral("TablProperties.FillGroupList"));
+        shell::ShowRuntimeError(error, QStringLiteral("TablProperties.FillGroupList"));
     }
     try {
         // A footer selects the level of its header; other bands leave the

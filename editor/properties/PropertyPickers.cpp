@@ -49,14 +49,14 @@ QString PickExistingFile(const QString& title, const QString& filter, const QStr
 
 QString TablProperties::PickImageFile(const QString& currentValue)
 {
-    return PickExistingFile(Globals::ResText(QStringLiteral("idTitleOpenImage")),
-                            Globals::ResText(QStringLiteral("idFilterOpenImage")), currentValue, QString());
+    return PickExistingFile(foundation::ResText(QStringLiteral("idTitleOpenImage")),
+                            foundation::ResText(QStringLiteral("idFilterOpenImage")), currentValue, QString());
 }
 
 QString TablProperties::PickObjectFile(const QString& currentValue)
 {
-    return PickExistingFile(Globals::ResText(QStringLiteral("idTitleOpenObject")),
-                            Globals::ResText(QStringLiteral("idFilterOpenObject")), currentValue, QString());
+    return PickExistingFile(foundation::ResText(QStringLiteral("idTitleOpenObject")),
+                            foundation::ResText(QStringLiteral("idFilterOpenObject")), currentValue, QString());
 }
 
 QString TablProperties::PickFile(const TablProperty& property)

@@ -82,9 +82,9 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
     // starts over once when it had no report window to work for. The user
     // sees one error box per refresh at the most, not one per step.
     const vb::ResumeNext goOn(ProcName, [&](const vb::Error& error, const QString& source) {
-        Globals::LogProcError(source, error.number(), error.description());
+        foundation::LogProcError(source, error.number(), error.description());
         if (!failedOnce)
-            Globals::ShowRuntimeError(error.number(), error.description(), source);
+            shell::ShowRuntimeError(error.number(), error.description(), source);
         if (!TheApplicationIfAny())
             stop = true;
         else if (!activeEditor() && !failedOnce)

@@ -21,7 +21,7 @@ namespace {
 
 QString Attribute(const QString& itemType, const QString& name, const char* attribute)
 {
-    return Globals::GetCatalogAttribute(itemType, name, QString::fromLatin1(attribute));
+    return catalog::GetCatalogAttribute(itemType, name, QString::fromLatin1(attribute));
 }
 
 QStringList ListEntries(const QString& listName)

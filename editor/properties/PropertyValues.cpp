@@ -31,7 +31,7 @@ void showWriteError(const vb::Error& error, const QString& source)
     if (error.number() == ErrBadDllCallingConvention)
         vb::logError(error.number(), error.description(), source);
     else
-        Globals::ShowRuntimeError(error.number(), error.description(), error.source().isEmpty() ? source : error.source());
+        shell::ShowRuntimeError(error.number(), error.description(), error.source().isEmpty() ? source : error.source());
 }
 
 // What the engine answers for a property the object does not have.

@@ -65,7 +65,7 @@ bool TablProperty::ReadList(std::vector<ValueListItem>& items)
     // A record outside a set has no window to ask.
     if (Name == GroupByName && m_owner)
         m_owner->ChooseGroupByList(*this);
-    return Globals::GetXmlList(ListName, items);
+    return foundation::GetXmlList(ListName, items);
 }
 
 qint16 TablProperty::ListItem()

@@ -78,7 +78,7 @@ void ColorControl::Repaint()
         }
     } catch (const vb::Error& error) {
         if (error.number() != ErrNoSuchRow)
-            Globals::WriteLog(QStringLiteral("-> ColorControl.Repaint (Err %1, %2)").arg(error.number()).arg(error.description()), false);
+            foundation::WriteLog(QStringLiteral("-> ColorControl.Repaint (Err %1, %2)").arg(error.number()).arg(error.description()), false);
     }
     update();
 }

@@ -34,7 +34,7 @@ template <typename Step> void goOn(const char* proc, Step&& step)
     try {
         step();
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QString::fromLatin1(proc), error);
+        foundation::LogProcError(QString::fromLatin1(proc), error);
     }
 }
 

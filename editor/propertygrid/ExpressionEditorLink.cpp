@@ -114,7 +114,7 @@ bool ExpressionEditorLink::writeToRememberedTarget(const QString& value)
     if (!exists) {
         UtilityGlobal::ShowMessageBox(targetGoneMessage(m_host.Language()),
                                       UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                      Globals::ProgramFileDescription());
+                                      foundation::ProgramFileDescription());
         return false;
     }
     // One user action, one undo step, as a write of the property model.

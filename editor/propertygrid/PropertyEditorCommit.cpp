@@ -51,10 +51,10 @@ PropertyEdit PropertyGridView::editedValue(const QWidget* editor) const
 
 void PropertyGridView::tellRefusal(const PropertyCommitResult& refusal)
 {
-    QString text = Globals::ResText(refusal.MessageId);
+    QString text = foundation::ResText(refusal.MessageId);
     if (text.isEmpty())
         text = refusal.MessageId;
-    const QString title = Globals::ProgramFileDescription();
+    const QString title = foundation::ProgramFileDescription();
     // The heading is split off before the arguments go in: a typed "~"
     // stays part of the text.
     const qsizetype tilde = text.indexOf(QLatin1Char('~'));
@@ -77,7 +77,7 @@ PropertyCommitResult PropertyGridView::changeProperty(QWidget* editor)
         PropertyCommitResult refused;
         refused.Result = PropertyCommitResult::Outcome::Refused;
         refused.MessageId = QStringLiteral("idNoColor");
-        refused.Arguments = QStringList{Globals::TypedTextForMessage(m_cliProperty->Text())};
+        refused.Arguments = QStringList{foundation::TypedTextForMessage(m_cliProperty->Text())};
         refused.KeepsText = true;
         return refused;
     }
@@ -95,7 +95,7 @@ bool PropertyGridView::commit(QWidget* editor)
     if (result.Failed()) {
         // The editor stays with the user's text; the reason shows once.
         UtilityGlobal::ShowMessageBox(result.Failure, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                      Globals::ProgramFileDescription());
+                                      foundation::ProgramFileDescription());
         return false;
     }
     if (result.Refused()) {
@@ -371,7 +371,7 @@ void PropertyGridView::moveToNextRow()
             ShowPropertyEditor(true, true);
         }
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("frmMainFrame.MoveToNextEditableProperty"), error);
+        foundation::LogProcError(QStringLiteral("frmMainFrame.MoveToNextEditableProperty"), error);
     }
     m_shiftWasDown = false;
 }

@@ -75,7 +75,7 @@ void PropertyGridView::ShowPropertyEditor(bool selectAll, bool setFocus)
         try {
             m_model.SetExpressionProperty(m_grid.TextMatrix(r, 5));
         } catch (const vb::Error& error) {
-            Globals::LogProcError(QStringLiteral("frmMainFrame.ShowPropertyEditor"), error);
+            foundation::LogProcError(QStringLiteral("frmMainFrame.ShowPropertyEditor"), error);
         }
         if (m_grid.Col() != 2)
             m_grid.SetCol(2);
@@ -96,7 +96,7 @@ void PropertyGridView::ShowPropertyEditor(bool selectAll, bool setFocus)
         m_propertyEditDirty = false;
         m_refusedEditor = nullptr;
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("frmMainFrame.ShowPropertyEditor"), error);
+        foundation::LogProcError(QStringLiteral("frmMainFrame.ShowPropertyEditor"), error);
     }
 }
 
@@ -178,7 +178,7 @@ void PropertyGridView::fillCombo(TablProperty& p)
     } else if (type == QLatin1String("PAPERBIN")) {
         m_host.FillPaperBins(combo);
     } else if (type == QLatin1String("CONNTYPE")) {
-        const QString key = Globals::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
+        const QString key = foundation::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
         const QStringList subkeys = UtilityGlobal::GetRegistrySubkeys(UtilityGlobal::HKEY_LOCAL_MACHINE, key);
         const QString current = vb::CStr(p.Value());
         for (int i = 0; i < subkeys.size(); ++i) {

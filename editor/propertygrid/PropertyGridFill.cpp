@@ -46,7 +46,7 @@ QString colorGap(const FlexGrid& grid)
 // What a rich-text value reads as in the grid, in the user's language.
 QString richTextShown()
 {
-    const QString text = Globals::ResText(QStringLiteral("idGridRichText"));
+    const QString text = foundation::ResText(QStringLiteral("idGridRichText"));
     return text.isEmpty() ? QStringLiteral("(Formatierter Text)") : text;
 }
 
@@ -55,7 +55,7 @@ QString richTextShown()
 bool levelWithoutField(const TablProperties& set, TablProperty& record)
 {
     return set.SelectionCount == 0 && engine::isGroupSection(set.CurrentSection) && record.Name == QLatin1String("VALUESOURCE")
-        && Globals::ValueSourceOfShown(record.FormattedValue()).isEmpty();
+        && foundation::ValueSourceOfShown(record.FormattedValue()).isEmpty();
 }
 
 } // namespace
@@ -136,7 +136,7 @@ void PropertyGridView::FillPropertyGrid(const TablProperties& set)
             grid->SetCol(3);
             grid->SetCellForeColor(grayText);
         } else if (levelWithoutField(set, record)) {
-            grid->SetTextMatrix(r, 3, Globals::ShownValueSource(QString()));
+            grid->SetTextMatrix(r, 3, foundation::ShownValueSource(QString()));
         } else {
             grid->SetTextMatrix(r, 3, record.FormattedValue());
         }

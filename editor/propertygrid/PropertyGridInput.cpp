@@ -65,7 +65,7 @@ void PropertyGridView::MouseDown(int, int, float x, float)
         if (m_grid.Col() != 2)
             m_grid.SetCol(2);
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_MouseDown"), error);
+        foundation::LogProcError(QStringLiteral("frmMainFrame.flxProperties_MouseDown"), error);
     }
     m_busy = false;
 }
@@ -88,7 +88,7 @@ void PropertyGridView::MouseMove(int button, int, float x, float)
             m_grid.SetToolTipText(inside ? m_grid.TextMatrix(row, col) : QString());
         }
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_MouseMove"), error);
+        foundation::LogProcError(QStringLiteral("frmMainFrame.flxProperties_MouseMove"), error);
     }
 }
 
@@ -151,7 +151,7 @@ void PropertyGridView::DblClick()
             }
         }
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_DblClick"), error);
+        foundation::LogProcError(QStringLiteral("frmMainFrame.flxProperties_DblClick"), error);
     }
 }
 

@@ -302,7 +302,7 @@ void PropertyGridView::toggleCategory(int row, bool store)
                 storeExpandedCategories();
         }
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("frmMainFrame.ToggleCategory"), error);
+        foundation::LogProcError(QStringLiteral("frmMainFrame.ToggleCategory"), error);
     }
     m_busy = false;
 }
@@ -341,14 +341,14 @@ void PropertyGridView::EnterCell()
             m_model.SetExpressionProperty(m_grid.TextMatrix(current, 5));
         } catch (const vb::Error& error) {
             // The selection lacks what the expression editor would show.
-            Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);
+            foundation::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);
         }
         // Category rows and properties without a topic carry no help id:
         // they show the general topic.
         const QString helpId = m_grid.TextMatrix(current, 12).trimmed();
         m_grid.SetHelpContextID(helpId.isEmpty() ? 0 : vb::CLng(UtilityGlobal::ConvertValue(3, helpId)));
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);
+        foundation::LogProcError(QStringLiteral("frmMainFrame.flxProperties_EnterCell"), error);
     }
     if (current >= 0 && current < m_grid.Rows() && m_grid.Row() != current)
         m_grid.SetRow(current);
@@ -374,7 +374,7 @@ void PropertyGridView::SelectCurrentProp(TablProperties& set)
             found = row;
         m_grid.SetCol(2);
     } catch (const vb::Error& error) {
-        Globals::LogProcError(QStringLiteral("SelectCurrentProp"), error.number(), error.description());
+        foundation::LogProcError(QStringLiteral("SelectCurrentProp"), error.number(), error.description());
     }
     m_grid.SetRedraw(true);
     set.StoreExpressionProperty(remembered);

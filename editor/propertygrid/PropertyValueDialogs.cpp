@@ -98,9 +98,9 @@ std::optional<QVariant> PropertyValueDialogs::runDialog(TablProperty& property, 
             return QVariant(color);
     } else if (type == QLatin1String("FONT")) {
         QFont font;
-        Globals::ApplyFontString(font, text);
+        shell::ApplyFontString(font, text);
         if (m_host.ShowFont(property.Caption, font))
-            return Globals::FontToString(font);
+            return shell::FontToString(font);
     } else if (type == QLatin1String("IMAGE")) {
         const QVariant pictureType = m_model.Properties(QStringLiteral("picturetype"));
         if (!vb::isEmpty(pictureType) && PropertyValueText(pictureType) == QLatin1String("2")) {

@@ -67,7 +67,7 @@ bool acceptedServer(const QString& server, const QString& localServer)
 void WindowScanProgress::Begin(int count)
 {
     m_count = count;
-    UtilityGlobal::ShowProgress(Globals::ResTextOr("idRefAnalysing", "Verweise werden analysiert ..."), QString(), 0,
+    UtilityGlobal::ShowProgress(foundation::ResTextOr("idRefAnalysing", "Verweise werden analysiert ..."), QString(), 0,
                                 0, qMax(0, count - 1), m_owner, 6000, 1200);
 }
 
@@ -83,7 +83,7 @@ bool WindowScanProgress::Cancelled(int index)
     // The window shows the last found name once per chunk and repaints.
     if ((index + 1) % ChunkSize == 0 || index + 1 == m_count) {
         if (!m_shownLast) {
-            UtilityGlobal::ShowProgress(Globals::ResTextOr("idRefAnalysing", "Verweise werden analysiert ..."),
+            UtilityGlobal::ShowProgress(foundation::ResTextOr("idRefAnalysing", "Verweise werden analysiert ..."),
                                         QStringLiteral("\\pard\\b0 ") + m_lastName, m_lastIndex, 0,
                                         qMax(0, m_count - 1), m_owner, 6000, 1200);
             m_shownLast = true;

@@ -62,7 +62,7 @@ void selectField(ListView* list, const QString& name)
 frmLinkReports::frmLinkReports(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(Globals::ResTextOr("idLinkTitle", "Berichte verknüpfen"));
+    setWindowTitle(foundation::ResTextOr("idLinkTitle", "Berichte verknüpfen"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(vb::twipsToPixels(7335), vb::twipsToPixels(6675));
     const std::array<QRect, 3> places{vb::twipsToPixels(QRect(90, 120, 3525, 4230)),
@@ -74,12 +74,12 @@ frmLinkReports::frmLinkReports(QWidget* owner)
         list->setGeometry(places[size_t(i)]);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         if (i < 2) {
-            list->AddColumnHeader(Globals::ResTextOr("idLinkFieldName", "Feldname"), 2540);
-            list->AddColumnHeader(Globals::ResTextOr("idLinkType", "Typ"), MiddleColumnTwips);
+            list->AddColumnHeader(foundation::ResTextOr("idLinkFieldName", "Feldname"), 2540);
+            list->AddColumnHeader(foundation::ResTextOr("idLinkType", "Typ"), MiddleColumnTwips);
         } else {
-            list->AddColumnHeader(Globals::ResTextOr("idLinkMain", "Hauptbericht"), 2540);
+            list->AddColumnHeader(foundation::ResTextOr("idLinkMain", "Hauptbericht"), 2540);
             list->AddColumnHeader(QString(), MiddleColumnTwips);
-            list->AddColumnHeader(Globals::ResTextOr("idLinkSub", "Unterbericht"), 2540);
+            list->AddColumnHeader(foundation::ResTextOr("idLinkSub", "Unterbericht"), 2540);
             list->headerItem()->setTextAlignment(1, Qt::AlignCenter);
         }
         m_lists[size_t(i)] = list;
@@ -94,12 +94,12 @@ frmLinkReports::frmLinkReports(QWidget* owner)
         b->setGeometry(place);
         return b;
     };
-    m_cmdAdd = makeButton("cmdAdd", Globals::ResTextOr("idLinkAdd", "&Hinzufügen"),
+    m_cmdAdd = makeButton("cmdAdd", foundation::ResTextOr("idLinkAdd", "&Hinzufügen"),
                           vb::twipsToPixels(QRect(2310, 4440, 1305, 315)));
-    m_cmdRemove = makeButton("cmdRemove", Globals::ResTextOr("idLinkRemove", "&Entfernen"),
+    m_cmdRemove = makeButton("cmdRemove", foundation::ResTextOr("idLinkRemove", "&Entfernen"),
                              vb::twipsToPixels(QRect(3720, 4440, 1305, 315)));
     m_cmdOK = makeButton("cmdOK", QStringLiteral("OK"), vb::twipsToPixels(QRect(4530, 6270, 1305, 315)));
-    m_cmdCancel = makeButton("cmdCancel", Globals::ResTextOr("idLinkCancel", "Abbrechen"),
+    m_cmdCancel = makeButton("cmdCancel", foundation::ResTextOr("idLinkCancel", "Abbrechen"),
                              vb::twipsToPixels(QRect(5940, 6270, 1305, 315)));
     connect(m_cmdAdd, &QToolButton::clicked, this, &frmLinkReports::AddClick);
     connect(m_cmdRemove, &QToolButton::clicked, this, &frmLinkReports::RemoveClick);
@@ -114,10 +114,10 @@ frmLinkReports::frmLinkReports(QWidget* owner)
 
     // Loading: the form's preparation, its place, full-row selection.
     const vb::ResumeNext goOn(QStringLiteral("frmLinkReports.Form_Load"));
-    goOn([&] { Globals::PrepareForm(this); });
+    goOn([&] { shell::PrepareForm(this); });
     goOn([&] {
         UtilityGlobal::RestoreWindowPlacement(this, QLatin1String(PlacementName), UtilityGlobal::HKEY_CURRENT_USER,
-                                              Globals::ProductRegistryKey(true), true);
+                                              foundation::ProductRegistryKey(true), true);
     });
     for (ListView* list : m_lists)
         UtilityGlobal::SetListViewStyle(list, UtilityGlobal::lvsFullRowSelect, true);
@@ -259,7 +259,7 @@ void frmLinkReports::done(int result)
     const vb::ResumeNext goOn(QStringLiteral("frmLinkReports.Form_QueryUnload"));
     goOn([&] {
         UtilityGlobal::SaveWindowPlacement(this, QLatin1String(PlacementName), UtilityGlobal::HKEY_CURRENT_USER,
-                                           Globals::ProductRegistryKey(true));
+                                           foundation::ProductRegistryKey(true));
     });
     QDialog::done(result);
 }

@@ -55,7 +55,7 @@ void frmSelRef::ResetSession()
 
 QString frmSelRef::MissingMark()
 {
-    return Globals::ResTextOr("idRefMissing", " (nicht registriert)");
+    return foundation::ResTextOr("idRefMissing", " (nicht registriert)");
 }
 
 frmSelRef::frmSelRef(QWidget* owner, references::ScanProgress* progress)
@@ -66,7 +66,7 @@ frmSelRef::frmSelRef(QWidget* owner, references::ScanProgress* progress)
         m_ownProgress = std::make_unique<references::WindowScanProgress>(owner);
         m_progress = m_ownProgress.get();
     }
-    setWindowTitle(Globals::ResTextOr("idRefTitle", "Verweise"));
+    setWindowTitle(foundation::ResTextOr("idRefTitle", "Verweise"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(vb::twipsToPixels(7065), vb::twipsToPixels(6000));
     createControls();
@@ -87,7 +87,7 @@ frmSelRef::~frmSelRef()
 
 void frmSelRef::createControls()
 {
-    m_labReferences = new QLabel(Globals::ResTextOr("idRefAvailable", "&Verfügbare Verweise:"), this);
+    m_labReferences = new QLabel(foundation::ResTextOr("idRefAvailable", "&Verfügbare Verweise:"), this);
     m_labReferences->setGeometry(vb::twipsToPixels(QRect(120, 120, 2985, 285)));
     m_tvwRefs = new TreeView(this);
     m_tvwRefs->setObjectName(QStringLiteral("tvwRefs"));
@@ -95,22 +95,22 @@ void frmSelRef::createControls()
     m_tvwRefs->setGeometry(vb::twipsToPixels(QRect(120, 390, 5145, 4290)));
     m_labReferences->setBuddy(m_tvwRefs);
     m_cmdOK = button(this, "cmdOK", QStringLiteral("OK"), vb::twipsToPixels(QRect(5340, 390, 1605, 345)));
-    m_cmdCancel = button(this, "cmdCancel", Globals::ResTextOr("idRefCancel", "Abbrechen"),
+    m_cmdCancel = button(this, "cmdCancel", foundation::ResTextOr("idRefCancel", "Abbrechen"),
                          vb::twipsToPixels(QRect(5340, 780, 1605, 345)));
-    m_cmdSearch = button(this, "cmdSearch", Globals::ResTextOr("idRefSearch", "&Suchen..."),
+    m_cmdSearch = button(this, "cmdSearch", foundation::ResTextOr("idRefSearch", "&Suchen..."),
                          vb::twipsToPixels(QRect(5340, 1470, 1605, 345)));
-    m_cmdContinue = button(this, "cmdContinue", Globals::ResTextOr("idRefContinue", "&Weitersuchen..."),
+    m_cmdContinue = button(this, "cmdContinue", foundation::ResTextOr("idRefContinue", "&Weitersuchen..."),
                            vb::twipsToPixels(QRect(5340, 1860, 1605, 345)));
-    m_chkOnlySelected = button(this, "chkOnlySelected", Globals::ResTextOr("idRefOnlySelected", "&Nur Selektierte"),
+    m_chkOnlySelected = button(this, "chkOnlySelected", foundation::ResTextOr("idRefOnlySelected", "&Nur Selektierte"),
                                vb::twipsToPixels(QRect(5340, 2400, 1605, 255)));
     m_chkOnlySelected->setCheckable(true);
-    m_cmdRefresh = button(this, "cmdRefresh", Globals::ResTextOr("idRefRefresh", "&Aktualisieren"),
+    m_cmdRefresh = button(this, "cmdRefresh", foundation::ResTextOr("idRefRefresh", "&Aktualisieren"),
                           vb::twipsToPixels(QRect(5340, 3210, 1605, 345)));
     m_cmdMoveUp = button(this, "cmdMoveUp", QString(QChar(0x25B2)), vb::twipsToPixels(QRect(5370, 3990, 345, 315)));
     m_cmdMoveDown =
         button(this, "cmdMoveDown", QString(QChar(0x25BC)), vb::twipsToPixels(QRect(5370, 4365, 345, 315)));
     for (zcXPButton* b : {m_cmdMoveUp, m_cmdMoveDown}) {
-        b->setToolTip(Globals::ResTextOr("idRefPriority", "Priorität festlegen"));
+        b->setToolTip(foundation::ResTextOr("idRefPriority", "Priorität festlegen"));
         b->setEnabled(false);
     }
     for (zcXPButton* b : {m_cmdOK, m_cmdCancel, m_cmdSearch, m_cmdContinue, m_chkOnlySelected, m_cmdRefresh})
@@ -119,10 +119,10 @@ void frmSelRef::createControls()
     m_fraReference = new QGroupBox(this);
     m_fraReference->setObjectName(QStringLiteral("fraReference"));
     m_fraReference->setGeometry(vb::twipsToPixels(QRect(120, 4770, 6825, 1095)));
-    const std::array<QString, 2> heads{Globals::ResTextOr("idRefPath", "Pfad:"),
-                                       Globals::ResTextOr("idRefObject", "Objekt:")};
-    const std::array<QString, 2> designs{Globals::ResTextOr("idRefPathPlaceholder", "(Pfad)"),
-                                         Globals::ResTextOr("idRefObjectPlaceholder", "(Objekt)")};
+    const std::array<QString, 2> heads{foundation::ResTextOr("idRefPath", "Pfad:"),
+                                       foundation::ResTextOr("idRefObject", "Objekt:")};
+    const std::array<QString, 2> designs{foundation::ResTextOr("idRefPathPlaceholder", "(Pfad)"),
+                                         foundation::ResTextOr("idRefObjectPlaceholder", "(Objekt)")};
     for (int row = 0; row < 2; ++row) {
         auto& labels = row == 0 ? m_labPath : m_labObject;
         const int top = row == 0 ? 330 : 600;
@@ -284,7 +284,7 @@ void frmSelRef::RefreshClick()
     const QString kept = References();
     m_tvwRefs->Nodes().Clear();
     m_tvwRefs->Nodes().Add(QVariant(), tvwLast, QStringLiteral("TMP"),
-                           Globals::ResTextOr("idRefRefreshing", "Wird aktualisiert ..."));
+                           foundation::ResTextOr("idRefRefreshing", "Wird aktualisiert ..."));
     setEnabled(false);
     UtilityGlobal::SetBusyPointer(nullptr, nullptr, true);
     m_chkOnlySelected->setChecked(false);
@@ -297,8 +297,8 @@ void frmSelRef::FindReferenceNode(bool continueSearch)
 {
     if (!continueSearch || g_searchTerm.isEmpty()) {
         QString term = g_searchTerm;
-        if (UtilityGlobal::InputText(Globals::ResTextOr("idRefSearchPrompt", "Suchbegriff:"),
-                                     Globals::ResTextOr("idRefSearchTitle", "Objekt in Auflistung suchen"), term,
+        if (UtilityGlobal::InputText(foundation::ResTextOr("idRefSearchPrompt", "Suchbegriff:"),
+                                     foundation::ResTextOr("idRefSearchTitle", "Objekt in Auflistung suchen"), term,
                                      g_searchTerm)
             == 1)
             g_searchTerm = term;

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace Globals {
+namespace shell {
 
 QString VersionLine(int major, int minor, int revision, const QString& engineVersion)
 {
@@ -27,7 +27,7 @@ QString ProgramVersionLine()
     vb::ResumeNext(QStringLiteral("About.ProgramVersionLine"))([&] {
         engineVersion = engine::ReportEngine::instance()->GetSetting(QStringLiteral("Version")).toString();
     });
-    return VersionLine(ProgramMajorVersion(), ProgramMinorVersion(), ProgramRevision(), engineVersion);
+    return VersionLine(foundation::ProgramMajorVersion(), foundation::ProgramMinorVersion(), foundation::ProgramRevision(), engineVersion);
 }
 
 QLabel* FindIndexedLabel(QWidget* form, const QString& name, int index)
@@ -50,11 +50,11 @@ void FillAboutTexts(QWidget* form)
         if (QLabel* label = FindIndexedLabel(form, name, index))
             label->setText(text);
     };
-    set(QStringLiteral("labDescription"), 0, ResText(QStringLiteral("idPrgDescription1")));
-    set(QStringLiteral("labDescription"), 1, ResText(QStringLiteral("idPrgDescription2")));
-    set(QStringLiteral("labCopyright"), -1, ResText(QStringLiteral("idPrgLicenseInfo")));
+    set(QStringLiteral("labDescription"), 0, foundation::ResText(QStringLiteral("idPrgDescription1")));
+    set(QStringLiteral("labDescription"), 1, foundation::ResText(QStringLiteral("idPrgDescription2")));
+    set(QStringLiteral("labCopyright"), -1, foundation::ResText(QStringLiteral("idPrgLicenseInfo")));
     set(QStringLiteral("labVersion"), -1, ProgramVersionLine());
-    set(QStringLiteral("labHyperlink"), -1, ResText(QStringLiteral("idCAPHyperlink")));
+    set(QStringLiteral("labHyperlink"), -1, foundation::ResText(QStringLiteral("idCAPHyperlink")));
 }
 
 bool IsWebAddress(const QString& text)
@@ -66,4 +66,4 @@ bool IsWebAddress(const QString& text)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-} // namespace Globals
+} // namespace shell

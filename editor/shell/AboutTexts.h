@@ -7,7 +7,7 @@
 class QLabel;
 class QWidget;
 
-namespace Globals {
+namespace shell {
 
 // "Rev. 5.06.0120 (Engine <engineVersion>)".
 QString VersionLine(int major, int minor, int revision, const QString& engineVersion);
@@ -25,4 +25,4 @@ QLabel* FindIndexedLabel(QWidget* form, const QString& name, int index = -1);
 // True for an http or https address; the about box opens nothing else.
 bool IsWebAddress(const QString& text);
 
-} // namespace Globals
+} // namespace shell

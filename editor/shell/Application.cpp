@@ -54,7 +54,7 @@ Application::Hooks Application::SetHooks(Hooks hooks)
 qint16 Application::Language()
 {
     using namespace UtilityGlobal;
-    const QString key = Globals::ProductRegistryKey(false);
+    const QString key = foundation::ProductRegistryKey(false);
     const qint16 machine = ReadRegistryInteger(HKEY_LOCAL_MACHINE, key, QStringLiteral("DefaultLanguage"), 1, true);
     const qint16 user = ReadRegistryInteger(HKEY_CURRENT_USER, key, QStringLiteral("Language"), machine, true);
     return user == LegacyGerman ? qint16(1) : user;
@@ -62,10 +62,10 @@ qint16 Application::Language()
 
 void Application::SetLanguage(qint16 language)
 {
-    const QString key = Globals::ProductRegistryKey(false);
+    const QString key = foundation::ProductRegistryKey(false);
     UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("Language"), language);
     UtilityGlobal::SetLanguageKey(key);
-    Globals::LoadDocuments();
+    shell::LoadDocuments();
 }
 
 Application& TheApplication()
@@ -99,7 +99,7 @@ MainWindowStartup* Application::MainWindow() const
     return owner->m_mainWindowWidget ? owner->m_mainWindow : nullptr;
 }
 
-namespace Globals {
+namespace shell {
 
 bool ExtMessageDebug()
 {
@@ -111,7 +111,7 @@ QString DefaultPrinterName()
     return g_theApplication ? g_theApplication->DefaultPrinterName() : QString();
 }
 
-} // namespace Globals
+} // namespace shell
 
 Application* ServingApplication(const EditorSession& session)
 {

@@ -212,8 +212,8 @@ private:
     ReportResultConstants m_result = RRNOTREADY;
     QPointer<Application> m_forwardedTo;
 
-    // Read when the settings are laid down (Globals::ExtMessageDebug and
-    // Globals::DefaultPrinterName tell those of the process's application).
+    // Read when the settings are laid down (shell::ExtMessageDebug and
+    // shell::DefaultPrinterName tell those of the process's application).
     bool m_extMessageDebug = false;
     QString m_defaultPrinterName;
     // The main window the factory made at the first start, and the splash
@@ -311,7 +311,7 @@ void SetTheApplication(Application* app);
 Application* ServingApplication(const EditorSession& session);
 Application& ApplicationOf(const EditorSession& session);
 
-namespace Globals {
+namespace shell {
 // Loads the property catalogue, the value lists and the language texts of
 // the current language (resources 1, 2, 4).
 void LoadDocuments();
@@ -323,4 +323,4 @@ bool VersionBelow(const QString& version, const QString& reference);
 // The number an automation client sees: 1 to 65534 become &H80040000 + n
 // (an object error), every other number stays.
 qint32 AutomationErrorNumber(qint32 number);
-} // namespace Globals
+} // namespace shell

@@ -48,7 +48,7 @@ QWidget* mainWindowWidget(const Application& app)
 void logOpenError(const std::exception& error)
 {
     const auto* vbError = dynamic_cast<const vb::Error*>(&error);
-    Globals::WriteLog(QStringLiteral("-> OpenReport - Err '%1': %2")
+    foundation::WriteLog(QStringLiteral("-> OpenReport - Err '%1': %2")
                           .arg(vbError ? vbError->number() : 0)
                           .arg(vbError ? vbError->description() : QString::fromLocal8Bit(error.what())));
 }
@@ -87,7 +87,7 @@ private:
 // fallback when the language texts do not have it.
 QString engineErrorText(qint32 number, const QString& fallback)
 {
-    const QString text = Globals::ResText(QStringLiteral("error"), qint16(number));
+    const QString text = foundation::ResText(QStringLiteral("error"), qint16(number));
     const qsizetype tilde = text.indexOf(QLatin1Char('~'));
     return tilde >= 0 && tilde + 1 < text.size() ? text.mid(tilde + 1) : fallback;
 }
@@ -114,7 +114,7 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
         endPendingBatch();
         return false;
     }
-    Globals::WriteLog(QStringLiteral("Open report '%1'%2%3")
+    foundation::WriteLog(QStringLiteral("Open report '%1'%2%3")
                           .arg(FileName, OpenAsTemplate ? QStringLiteral(" as template") : QString(),
                                ShowPreview ? QStringLiteral(" with preview") : QString()));
 
@@ -135,8 +135,8 @@ bool Application::OpenReport(QString& FileName, bool OpenAsTemplate, bool ShowPr
     bool opened = false;
     OpenFailure failure{given, engine::errFileRead, QString()};
     try {
-        Globals::ShowStatusText(
-            UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idMsgOpenReport")), QStringList{FileName, QString()}));
+        shell::ShowStatusText(
+            UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgOpenReport")), QStringList{FileName, QString()}));
         if (!m_openingBusy) {
             // Counted: a batch holds it once, from its first file to its last.
             m_openingBusy = true;
@@ -218,7 +218,7 @@ void Application::releaseOpeningBusy()
         return;
     m_openingBusy = false;
     try {
-        Globals::ShowStatusText(QString());
+        shell::ShowStatusText(QString());
     } catch (const std::exception& error) {
         logOpenError(error);
     }
@@ -243,7 +243,7 @@ void Application::endOpening()
     // whether its last file opened or not.
     try {
         using namespace UtilityGlobal;
-        const qint16 pages = ReadRegistryInteger(HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
+        const qint16 pages = ReadRegistryInteger(HKEY_CURRENT_USER, foundation::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
                                                  QStringLiteral("Properties"), 9, true);
         if (MainWindowStartup* main = MainWindow()) {
             bool add = true;
@@ -291,14 +291,14 @@ bool Application::OpenReports(const QList<ReportToOpen>& reports)
         }
         // A folder or pipe is named for what it is; a missing file is told as before.
         if (problem.number != engine::errFileNotFound) {
-            Globals::WriteLog(QStringLiteral("Handed-over name is not a report file: ") + report.fileName);
+            foundation::WriteLog(QStringLiteral("Handed-over name is not a report file: ") + report.fileName);
             m_openFailures.append({report.fileName, problem.number, problem.message});
             continue;
         }
         missing.append(report.fileName);
     }
     if (!missing.isEmpty()) {
-        Globals::WriteLog(missing.size() == 1 ? QStringLiteral("Handed-over file not found: ") + missing.first()
+        foundation::WriteLog(missing.size() == 1 ? QStringLiteral("Handed-over file not found: ") + missing.first()
                                               : QStringLiteral("Handed-over files not found (%1): %2")
                                                     .arg(missing.size())
                                                     .arg(missing.join(QLatin1Char('|'))));
@@ -332,7 +332,7 @@ void Application::EndCancelledBatch()
 
 void Application::noteOpenFailure(const OpenFailure& failure)
 {
-    Globals::WriteLog(QStringLiteral("Cannot open report '%1' (Err %2): %3")
+    foundation::WriteLog(QStringLiteral("Cannot open report '%1' (Err %2): %3")
                           .arg(failure.fileName)
                           .arg(failure.number)
                           .arg(failure.reason));
@@ -344,7 +344,7 @@ void Application::noteOpenFailure(const OpenFailure& failure)
 
 void Application::notePicturesNotShown(const PicturesNotShown& note)
 {
-    Globals::WriteLog(QStringLiteral("Report '%1' opened with %2 pictures not shown (beyond the memory for pictures)")
+    foundation::WriteLog(QStringLiteral("Report '%1' opened with %2 pictures not shown (beyond the memory for pictures)")
                           .arg(note.fileName)
                           .arg(note.count));
     m_picturesNotShown.append(note);
@@ -352,13 +352,13 @@ void Application::notePicturesNotShown(const PicturesNotShown& note)
 
 void Application::notePicturesLeftOut(const QString& why)
 {
-    Globals::WriteLog(QStringLiteral("Report opened without the pictures beside it: ") + why);
+    foundation::WriteLog(QStringLiteral("Report opened without the pictures beside it: ") + why);
     m_picturesLeftOut.append(why);
 }
 
 void Application::noteBadValues(const BadValues& note)
 {
-    Globals::WriteLog(QStringLiteral("Report '%1' opened with %2 values that do not fit their properties: %3")
+    foundation::WriteLog(QStringLiteral("Report '%1' opened with %2 values that do not fit their properties: %3")
                           .arg(note.fileName)
                           .arg(note.values.size())
                           .arg(note.values.join(QStringLiteral("; "))));
@@ -372,12 +372,12 @@ void Application::tellOpenFailures()
     if (!m_openFailures.isEmpty()) {
         const QList<OpenFailure> failures = std::exchange(m_openFailures, {});
         UtilityGlobal::ShowMessageBox(openFailureText(failures), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                      Globals::ProgramFileDescription());
+                                      foundation::ProgramFileDescription());
     }
     if (!m_picturesNotShown.isEmpty()) {
         const QList<PicturesNotShown> notes = std::exchange(m_picturesNotShown, {});
         UtilityGlobal::ShowMessageBox(picturesNotShownText(notes), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                      Globals::ProgramFileDescription());
+                                      foundation::ProgramFileDescription());
     }
     if (!m_picturesLeftOut.isEmpty()) {
         // The engine's own sentences, each naming its report and the reason.
@@ -387,12 +387,12 @@ void Application::tellOpenFailures()
             notes << QStringLiteral("...");
         }
         UtilityGlobal::ShowMessageBox(notes.join(QStringLiteral("\n\n")), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                      Globals::ProgramFileDescription());
+                                      foundation::ProgramFileDescription());
     }
     if (!m_badValues.isEmpty()) {
         const QList<BadValues> notes = std::exchange(m_badValues, {});
         UtilityGlobal::ShowMessageBox(badValuesText(notes), UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
-                                      Globals::ProgramFileDescription());
+                                      foundation::ProgramFileDescription());
     }
 }
 
@@ -408,7 +408,7 @@ QString Application::badValuesText(const QList<BadValues>& notes)
         total += note.values.size();
     if (total > lines.size())
         lines << QStringLiteral("...");
-    QString text = Globals::ResText(QStringLiteral("idMsgBadValues"));
+    QString text = foundation::ResText(QStringLiteral("idMsgBadValues"));
     if (text.isEmpty())
         text = QStringLiteral("Some values of the report file do not fit their properties. The report opened; these "
                               "properties have their default values, which a save writes:\n\n%s");
@@ -418,7 +418,7 @@ QString Application::badValuesText(const QList<BadValues>& notes)
 QString Application::picturesNotShownText(const QList<PicturesNotShown>& notes)
 {
     if (notes.size() == 1) {
-        QString text = Globals::ResText(QStringLiteral("idMsgPicturesNotShown"));
+        QString text = foundation::ResText(QStringLiteral("idMsgPicturesNotShown"));
         if (text.isEmpty())
             text = QStringLiteral("The report '%s' opened, but %s of its pictures are beyond the memory set aside for "
                                   "pictures. They are kept unchanged and shown as placeholders.");
@@ -429,7 +429,7 @@ QString Application::picturesNotShownText(const QList<PicturesNotShown>& notes)
         lines << notes.at(i).fileName + QStringLiteral(": ") + QString::number(notes.at(i).count);
     if (notes.size() > FailuresNamed)
         lines << QStringLiteral("...");
-    QString text = Globals::ResText(QStringLiteral("idMsgPicturesNotShownReports"));
+    QString text = foundation::ResText(QStringLiteral("idMsgPicturesNotShownReports"));
     if (text.isEmpty())
         text = QStringLiteral("Pictures of %s reports are beyond the memory set aside for pictures. They are kept "
                               "unchanged and shown as placeholders:\n\n%s");
@@ -439,7 +439,7 @@ QString Application::picturesNotShownText(const QList<PicturesNotShown>& notes)
 QString Application::openFailureText(const QList<OpenFailure>& failures)
 {
     if (failures.size() == 1) {
-        QString text = Globals::ResText(QStringLiteral("idMsgCannotOpenReport"));
+        QString text = foundation::ResText(QStringLiteral("idMsgCannotOpenReport"));
         if (text.isEmpty())
             text = QStringLiteral("The report '%s' cannot be opened.\n\n%s");
         return UtilityGlobal::FormatText(text, QStringList{failures.first().fileName, failures.first().reason});
@@ -449,7 +449,7 @@ QString Application::openFailureText(const QList<OpenFailure>& failures)
         lines << failures.at(i).fileName + QStringLiteral(": ") + failures.at(i).reason;
     if (failures.size() > FailuresNamed)
         lines << QStringLiteral("...");
-    QString text = Globals::ResText(QStringLiteral("idMsgCannotOpenReports"));
+    QString text = foundation::ResText(QStringLiteral("idMsgCannotOpenReports"));
     if (text.isEmpty())
         text = QStringLiteral("%s reports cannot be opened:\n\n%s");
     return UtilityGlobal::FormatText(text, QStringList{QString::number(failures.size()), lines.join(QLatin1Char('\n'))});

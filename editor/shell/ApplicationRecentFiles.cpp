@@ -16,7 +16,7 @@ namespace {
 
 QString recentFilesKey()
 {
-    return Globals::ProductRegistryKey(true) + QStringLiteral("\\RecentFiles");
+    return foundation::ProductRegistryKey(true) + QStringLiteral("\\RecentFiles");
 }
 
 bool keepEntry(const QString& path)

@@ -56,12 +56,12 @@ struct Restore {
 
 } // namespace
 
-namespace Globals {
+namespace shell {
 
 void LoadDocuments()
 {
     Application::RunPropertyCatalogLoader();
-    LoadLanguageDocuments();
+    foundation::LoadLanguageDocuments();
     // Qt's own dialogs and the engine's windows speak the language of the
     // texts; the language texts fall back to German, so do they.
     vb::addGermanTexts(UtilityGlobal::QtDialogProvider::germanTexts());
@@ -81,7 +81,7 @@ qint32 AutomationErrorNumber(qint32 number)
     return number;
 }
 
-} // namespace Globals
+} // namespace shell
 
 void Application::SetMainWindowFactory(MainWindowFactory factory)
 {
@@ -111,12 +111,12 @@ bool Application::StartedByAutomation()
 void Application::CreationSteps()
 {
     // From here on, errors recorded without being shown go to the log.
-    Globals::RouteRecordedErrorsToLog();
+    foundation::RouteRecordedErrorsToLog();
     // The settings laid down here reach the registry file in one write.
     registry::SaveBatch settings;
     const vb::ResumeNext goOn(QStringLiteral("Application.CreationSteps"));
     goOn([] { engine::ReportEngine::instance()->SetSetting(QStringLiteral("ShowErrorMessages"), true); });
-    goOn([] { UtilityGlobal::SetLanguageKey(Globals::ProductRegistryKey(false)); });
+    goOn([] { UtilityGlobal::SetLanguageKey(foundation::ProductRegistryKey(false)); });
     claimProcess();
     goOn([this] { Initialize(); });
 }
@@ -135,10 +135,10 @@ void Application::InitializeSettings()
 {
     const vb::ResumeNext goOn(QStringLiteral("Application.InitializeSettings"));
     using namespace UtilityGlobal;
-    const QString key = Globals::EditorRegistryKey();
+    const QString key = foundation::EditorRegistryKey();
     goOn([&] {
         const QString version = ReadRegistryString(HKEY_LOCAL_MACHINE, key, QStringLiteral("Version"), QStringLiteral("5.0"));
-        if (Globals::VersionBelow(version, QStringLiteral("5.0")))
+        if (shell::VersionBelow(version, QStringLiteral("5.0")))
             WriteRegistryValue(HKEY_CURRENT_USER, key, QStringLiteral("Version"), QStringLiteral("5.0"));
     });
     goOn([&] {
@@ -156,13 +156,13 @@ void Application::InitializeSettings()
     });
     goOn([this] { LoadOptions(); });
     goOn([&] { ReadRegistryLong(HKEY_CURRENT_USER, key, QStringLiteral("AvailableMemory"), 8388608, true); });
-    goOn([] { Globals::LoadDocuments(); });
+    goOn([] { shell::LoadDocuments(); });
 }
 
 void Application::ReleaseDocuments()
 {
-    Globals::TheUiTexts().Clear();
-    Globals::TheValueLists().Clear();
+    foundation::TheUiTexts().Clear();
+    foundation::TheValueLists().Clear();
 }
 
 void Application::Start(int Modal, QString& FileName, bool NoSplash, bool OpenAsTemplate, bool ShowPreview)
@@ -178,9 +178,9 @@ void Application::Start(int Modal, QString& FileName, bool NoSplash, bool OpenAs
             UtilityGlobal::ShowMessageBox(description, UtilityGlobal::mbOKOnly, QString::number(number));
         if (!NoSplash)
             CloseSplash();
-        Globals::WriteLog(QStringLiteral("Editor.Start (Err %1, %2)").arg(number).arg(description));
+        foundation::WriteLog(QStringLiteral("Editor.Start (Err %1, %2)").arg(number).arg(description));
         if (StartedByAutomation())
-            throw vb::Error(Globals::AutomationErrorNumber(number), description, QStringLiteral("Editor:Start"));
+            throw vb::Error(shell::AutomationErrorNumber(number), description, QStringLiteral("Editor:Start"));
     }
 }
 
@@ -257,7 +257,7 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
     }
 
     const qint16 pages = UtilityGlobal::ReadRegistryInteger(UtilityGlobal::HKEY_CURRENT_USER,
-                                                            Globals::EditorRegistryKey() + QStringLiteral("\\OpenAuto"),
+                                                            foundation::EditorRegistryKey() + QStringLiteral("\\OpenAuto"),
                                                             QStringLiteral("Properties"), 9, true);
     if (MainWindow()) {
         bool add = true;
@@ -324,7 +324,7 @@ void Application::SetupMainWindow()
     });
     goOn([window] {
         UtilityGlobal::RestoreWindowPlacement(window, QStringLiteral("frmMainFrame"), UtilityGlobal::HKEY_CURRENT_USER,
-                                              Globals::EditorRegistryKey(), false);
+                                              foundation::EditorRegistryKey(), false);
         if (UtilityGlobal::GetStateValue(QStringLiteral("Maximized")))
             UtilityGlobal::MaximizeWindow(window);
     });
@@ -348,7 +348,7 @@ void Application::Quit()
 void Application::StartupStepFailed(const vb::Error& error, const QString& source)
 {
     if (!m_collectStepFailures) {
-        Globals::ShowRuntimeError(error, source);
+        shell::ShowRuntimeError(error, source);
         return;
     }
     vb::logError(error.number(), error.description(), source);

@@ -53,22 +53,22 @@ QString AutomationAdaptor::Start(int Modal, const QString& FileName, bool NoSpla
     QDBusConnection connection = m_connection;
     // Refused before any work, with an error the client can read.
     const auto refuse = [&](const QString& textId, const QString& detail) {
-        const vb::Error refused(Globals::AutomationErrorNumber(BadFileName),
-                                UtilityGlobal::FormatText(Globals::ResText(textId), QStringList{detail}),
+        const vb::Error refused(shell::AutomationErrorNumber(BadFileName),
+                                UtilityGlobal::FormatText(foundation::ResText(textId), QStringList{detail}),
                                 QStringLiteral("Editor:Start"));
         message.setDelayedReply(true);
         connection.send(message.createErrorReply(QLatin1String(ErrorName), errorText(refused)));
     };
     if (longerThanAnyPath(FileName)) {
         const QString length = QString::number(FileName.size());
-        Globals::WriteLog(QStringLiteral("Editor.Start (a file name of %1 characters refused)").arg(length));
+        foundation::WriteLog(QStringLiteral("Editor.Start (a file name of %1 characters refused)").arg(length));
         refuse(QStringLiteral("idFileNameTooLong"), length);
         return {};
     }
     // A service has no folder of its caller's to read a relative path in;
     // the editor's own folder would open another file than the one meant.
     if (!FileName.isEmpty() && QDir::isRelativePath(FileName)) {
-        Globals::WriteLog(QStringLiteral("Editor.Start (the relative file name '%1' refused)").arg(FileName));
+        foundation::WriteLog(QStringLiteral("Editor.Start (the relative file name '%1' refused)").arg(FileName));
         refuse(QStringLiteral("idFileNameRelative"), FileName);
         return {};
     }

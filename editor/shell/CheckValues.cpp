@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
-namespace Globals {
+namespace shell {
 
 namespace {
 
@@ -49,4 +49,4 @@ void SetCheckValue(QWidget* control, bool checked)
     }
 }
 
-} // namespace Globals
+} // namespace shell

@@ -3,7 +3,7 @@
 
 class QWidget;
 
-namespace Globals {
+namespace shell {
 
 // Check-like controls: a check box (on only when fully checked, so the
 // partly checked state reads false), an option button (QRadioButton) and
@@ -13,4 +13,4 @@ namespace Globals {
 bool GetCheckValue(const QWidget* control);
 void SetCheckValue(QWidget* control, bool checked);
 
-} // namespace Globals
+} // namespace shell

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-namespace Globals {
+namespace shell {
 
 QString ParseCommandLine(QString commandLine, const QString& switches, const QList<bool*>& flags)
 {
@@ -45,13 +45,13 @@ QString ParseCommandLine(QString commandLine, const QString& switches, const QLi
     return fileList;
 }
 
-} // namespace Globals
+} // namespace shell
 
 namespace Start {
 
 QString EditorCommandLine(const QStringList& arguments)
 {
-    const QStringList switches = QString::fromLatin1(Globals::EditorSwitches).split(QLatin1Char('|'));
+    const QStringList switches = QString::fromLatin1(shell::EditorSwitches).split(QLatin1Char('|'));
     QStringList words;
     words.reserve(arguments.size());
     for (QString argument : arguments) {

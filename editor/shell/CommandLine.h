@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Globals {
+namespace shell {
 
 // The switch list of the editor, in the order the switches are looked for.
 inline constexpr const char* EditorSwitches = "N|V|NOSPLASH|REGSERVER|UNREGSERVER";
@@ -21,7 +21,7 @@ inline constexpr const char* EditorSwitches = "N|V|NOSPLASH|REGSERVER|UNREGSERVE
 // quotes is one separator, so two blanks in a row give an empty entry.
 QString ParseCommandLine(QString commandLine, const QString& switches, const QList<bool*>& flags);
 
-} // namespace Globals
+} // namespace shell
 
 namespace Start {
 

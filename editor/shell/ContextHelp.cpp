@@ -12,7 +12,7 @@
 
 #include <exception>
 
-namespace Globals {
+namespace shell {
 
 namespace {
 
@@ -128,7 +128,7 @@ QString HelpFilePath()
     static QString path;
     static bool computed = false;
     if (!computed) {
-        path = JoinPath(QCoreApplication::applicationDirPath(), helpFileSetting());
+        path = foundation::JoinPath(QCoreApplication::applicationDirPath(), helpFileSetting());
         helpFileSetting() = path;
         computed = true;
     }
@@ -144,7 +144,7 @@ void ShowContextHelp()
         if (selectionSource())
             selection = selectionSource()();
     } catch (const std::exception& e) {
-        LogProcError(QStringLiteral("Globals.ShowContextHelp"), 0, QString::fromUtf8(e.what()));
+        foundation::LogProcError(QStringLiteral("Globals.ShowContextHelp"), 0, QString::fromUtf8(e.what()));
         selection.reset();
     }
     const qint32 id = ContextHelpIdFor(selection, QApplication::focusWidget());
@@ -154,8 +154,8 @@ void ShowContextHelp()
         else if (id > 0)
             HelpViewer::Instance().ShowContext(id);
     } catch (const std::exception& e) {
-        LogProcError(QStringLiteral("Globals.ShowContextHelp"), 0, QString::fromUtf8(e.what()));
+        foundation::LogProcError(QStringLiteral("Globals.ShowContextHelp"), 0, QString::fromUtf8(e.what()));
     }
 }
 
-} // namespace Globals
+} // namespace shell

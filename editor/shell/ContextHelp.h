@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace Globals {
+namespace shell {
 
 // What F1 reads of the active report window's selection.
 struct HelpSelection {
@@ -58,4 +58,4 @@ QString HelpFilePath();
 // Never throws.
 void ShowContextHelp();
 
-} // namespace Globals
+} // namespace shell

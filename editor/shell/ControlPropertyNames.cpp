@@ -1,6 +1,6 @@
 #include "editor/shell/ControlPropertyNames.h"
 
-namespace Globals {
+namespace shell {
 
 namespace {
 
@@ -114,4 +114,4 @@ QStringList ControlPropertyNames(qint32 controlType)
     }
 }
 
-} // namespace Globals
+} // namespace shell

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace Globals {
+namespace shell {
 
 // The names (engine spelling, mixed case) for controlType, in a fixed order
 // that is always a selection from ControlPropertyNamesAll(). A type without
@@ -15,4 +15,4 @@ QStringList ControlPropertyNames(qint32 controlType);
 // The full list (47 names).
 QStringList ControlPropertyNamesAll();
 
-} // namespace Globals
+} // namespace shell

@@ -12,11 +12,11 @@ namespace {
 QPointer<QWidget> g_lastWindow;
 bool g_lastLayered = false;
 int g_styleChanges = 0;
-Globals::FadeObserver g_observer;
+shell::FadeObserver g_observer;
 
 } // namespace
 
-namespace Globals {
+namespace shell {
 
 void SetWindowAlpha(QWidget* window, int alpha, bool layered)
 {
@@ -80,4 +80,4 @@ int LayeredStyleChanges()
     return g_styleChanges;
 }
 
-} // namespace Globals
+} // namespace shell

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace Globals {
+namespace shell {
 
 // Sets the opacity (alpha 0..255) when layered; not layered makes the
 // window plainly opaque.
@@ -27,4 +27,4 @@ FadeObserver SetFadeObserver(FadeObserver observer);
 // How often the layered state of a window was switched (tests).
 int LayeredStyleChanges();
 
-} // namespace Globals
+} // namespace shell

@@ -7,7 +7,7 @@
 #include <QFontDatabase>
 #include <QListWidget>
 
-namespace Globals {
+namespace shell {
 
 QStringList FontFamilies()
 {
@@ -23,7 +23,7 @@ QStringList FontFamilies()
 
 void FillFontList(QWidget* list)
 {
-    ShowStatusText(ResText(QStringLiteral("idMsgReadFonts")));
+    ShowStatusText(foundation::ResText(QStringLiteral("idMsgReadFonts")));
     const QStringList families = FontFamilies();
     if (auto* combo = qobject_cast<QComboBox*>(list)) {
         combo->clear();
@@ -35,4 +35,4 @@ void FillFontList(QWidget* list)
     RestoreStatusText();
 }
 
-} // namespace Globals
+} // namespace shell

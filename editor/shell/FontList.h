@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace Globals {
+namespace shell {
 
 // The families the font system reports, in its order; a family reported
 // several times in a row is listed once.
@@ -17,4 +17,4 @@ QStringList FontFamilies();
 // system here, so no device is asked for.
 void FillFontList(QWidget* list);
 
-} // namespace Globals
+} // namespace shell

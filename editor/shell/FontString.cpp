@@ -25,7 +25,7 @@ constexpr int SizeDecimals = 4;
 // no number or out of range.
 std::optional<qint16> wholeNumber(const QString& text)
 {
-    const std::optional<double> value = Globals::ReadDecimal(text);
+    const std::optional<double> value = foundation::ReadDecimal(text);
     if (!value)
         return std::nullopt;
     const double rounded = vb::roundHalfEven(*value);
@@ -53,12 +53,12 @@ bool FontString::IsFontString(const QString& text)
 
 QString FontString::Make(const QString& name, double pointSize, bool bold, bool italic)
 {
-    return QStringList{QStringLiteral("FONT"), name, Globals::DoubleToText(pointSize, SizeDecimals),
+    return QStringList{QStringLiteral("FONT"), name, foundation::DoubleToText(pointSize, SizeDecimals),
                        bold ? QStringLiteral("1") : QStringLiteral("0"), italic ? QStringLiteral("1") : QStringLiteral("0")}
         .join(separator);
 }
 
-namespace Globals {
+namespace shell {
 
 QString FontToString(const QFont& font)
 {
@@ -123,13 +123,13 @@ QVariant NormalizeNumber(const QVariant& value)
     return number;
 }
 
-} // namespace Globals
+} // namespace shell
 
-namespace Globals {
+namespace shell {
 
 std::optional<qint16> FontSizeFromText(const QString& text)
 {
-    const std::optional<double> size = ReadDecimal(text);
+    const std::optional<double> size = foundation::ReadDecimal(text);
     if (!size || !std::isfinite(*size) || *size != std::trunc(*size) || *size < 1
         || *size > std::numeric_limits<qint16>::max())
         return std::nullopt;
@@ -151,4 +151,4 @@ std::optional<QString> FontNameFromText(const QString& text)
     return std::nullopt;
 }
 
-} // namespace Globals
+} // namespace shell

@@ -17,7 +17,7 @@ struct FontString {
     static QString Make(const QString& name, double pointSize, bool bold, bool italic);
 };
 
-namespace Globals {
+namespace shell {
 
 QString FontToString(const QFont& font);
 
@@ -50,4 +50,4 @@ constexpr int MaxFontNameLength = 255;
 // typed (the toolbar's box, the grid's row) this one rule holds.
 std::optional<QString> FontNameFromText(const QString& text);
 
-} // namespace Globals
+} // namespace shell

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Globals {
+namespace shell {
 
 QList<qint32> HelpTopicIds()
 {
@@ -26,4 +26,4 @@ QList<qint32> HelpTopicIds()
     return ids;
 }
 
-} // namespace Globals
+} // namespace shell

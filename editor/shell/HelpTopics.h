@@ -5,9 +5,9 @@
 
 #include <QList>
 
-namespace Globals {
+namespace shell {
 
 // Every id, ascending.
 QList<qint32> HelpTopicIds();
 
-} // namespace Globals
+} // namespace shell

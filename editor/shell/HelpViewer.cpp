@@ -36,7 +36,7 @@ int helpLanguage()
 
 QString textOr(const QString& textId, const QString& fallback)
 {
-    const QString text = Globals::ResText(textId);
+    const QString text = foundation::ResText(textId);
     return text.isEmpty() ? fallback : text;
 }
 
@@ -87,7 +87,7 @@ private:
             return {};
         bool isNumber = false;
         const qint32 id = QFileInfo(url.path()).completeBaseName().toInt(&isNumber);
-        return isNumber ? Globals::PropertyHelpPage(languageOf(url), id) : QString();
+        return isNumber ? shell::PropertyHelpPage(languageOf(url), id) : QString();
     }
 };
 

@@ -41,8 +41,8 @@ bool OpeningProgress::Next(qsizetype index, const QString& fileName)
             return true;
         m_dialog = new QProgressDialog(owner);
         m_dialog->setObjectName(QStringLiteral("OpeningProgress"));
-        m_dialog->setWindowTitle(Globals::ProgramFileDescription());
-        m_dialog->setCancelButtonText(Globals::ResText(QStringLiteral("idLinkCancel")));
+        m_dialog->setWindowTitle(foundation::ProgramFileDescription());
+        m_dialog->setCancelButtonText(foundation::ResText(QStringLiteral("idLinkCancel")));
         m_dialog->setRange(0, int(std::min<qsizetype>(m_count, INT_MAX)));
         m_dialog->setAutoClose(false);
         m_dialog->setAutoReset(false);
@@ -52,7 +52,7 @@ bool OpeningProgress::Next(qsizetype index, const QString& fileName)
         m_dialog->setEnabled(true);
         m_dialog->show();
     }
-    m_dialog->setLabelText(UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idMsgOpeningReports")),
+    m_dialog->setLabelText(UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idMsgOpeningReports")),
                                                      QStringList{QString::number(index + 1), QString::number(m_count), fileName}));
     m_dialog->setValue(int(std::min<qsizetype>(index, INT_MAX)));
     // The Cancel button's click and Escape.
@@ -65,7 +65,7 @@ bool OpeningProgress::Next(qsizetype index, const QString& fileName)
         return true;
     }
     m_cancelled = true;
-    Globals::WriteLog(QStringLiteral("Opening of %1 reports cancelled after %2; not opened: %3")
+    foundation::WriteLog(QStringLiteral("Opening of %1 reports cancelled after %2; not opened: %3")
                           .arg(m_count)
                           .arg(index)
                           .arg(EditorLog::Shortened(fileName, 1024)));

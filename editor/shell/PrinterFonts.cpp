@@ -14,17 +14,17 @@
 PrinterFontSource PrinterFontSource::System()
 {
     PrinterFontSource source;
-    source.defaultPrinterName = [] { return Globals::DefaultPrinterName(); };
+    source.defaultPrinterName = [] { return shell::DefaultPrinterName(); };
     source.printerNames = [] { return QPrinterInfo::availablePrinterNames(); };
     // Printers and screen share one font system here, so a printer's fonts
     // are the system's families; reading them shows the status text.
     source.printerFonts = [](const QString&) {
-        Globals::ShowStatusText(Globals::ResText(QStringLiteral("idMsgReadFonts")));
-        const QStringList families = Globals::FontFamilies();
-        Globals::RestoreStatusText();
+        shell::ShowStatusText(foundation::ResText(QStringLiteral("idMsgReadFonts")));
+        const QStringList families = shell::FontFamilies();
+        shell::RestoreStatusText();
         return families;
     };
-    source.screenFonts = [] { return Globals::FontFamilies(); };
+    source.screenFonts = [] { return shell::FontFamilies(); };
     return source;
 }
 

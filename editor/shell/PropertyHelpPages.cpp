@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace Globals {
+namespace shell {
 
 namespace {
 
@@ -165,4 +165,4 @@ QString PropertyHelpPage(int language, qint32 helpId)
         .arg(title.toHtmlEscaped(), body);
 }
 
-} // namespace Globals
+} // namespace shell

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-namespace Globals {
+namespace shell {
 
 // The page (HTML) of the catalogue property whose "helpid" is helpId, in
 // that language; "" when no property has that id.
@@ -16,4 +16,4 @@ QString PropertyHelpPage(int language, qint32 helpId);
 // The help ids of the catalogue's properties in that language.
 QList<qint32> PropertyHelpIds(int language);
 
-} // namespace Globals
+} // namespace shell

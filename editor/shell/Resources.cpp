@@ -25,7 +25,7 @@ QByteArray readResource(const QString& type, const QString& name)
 
 } // namespace
 
-namespace Globals {
+namespace shell {
 
 QPixmap LoadResPicture(const QString& name, const QString& resType)
 {
@@ -48,7 +48,7 @@ QString LoadResText(int id, const QString& resType)
 
 void PrepareForm(QWidget* form)
 {
-    UtilityGlobal::InitializeForm(form, 3, ProductRegistryKey(false));
+    UtilityGlobal::InitializeForm(form, 3, foundation::ProductRegistryKey(false));
 }
 
-} // namespace Globals
+} // namespace shell

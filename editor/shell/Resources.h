@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace Globals {
+namespace shell {
 
 // The resource's picture; an empty pixmap when it is missing or cannot be
 // decoded.
@@ -31,4 +31,4 @@ using HiresIcon::SetWindowIcons;
 // and language properties (UtilityGlobal::InitializeForm with 3).
 void PrepareForm(QWidget* form);
 
-} // namespace Globals
+} // namespace shell

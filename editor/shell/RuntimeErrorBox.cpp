@@ -43,12 +43,12 @@ RuntimeErrorBox::Hooks RuntimeErrorBox::SetHooks(Hooks newHooks)
 
 QString RuntimeErrorBox::Heading(int number)
 {
-    return UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idRuntimeError")), QVariantList{number});
+    return UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idRuntimeError")), QVariantList{number});
 }
 
 QString RuntimeErrorBox::Text(int number, const QString& description, const QString& source)
 {
-    return UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idRuntimeErrorMsg")),
+    return UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idRuntimeErrorMsg")),
                                      QVariantList{source, number, description, QString()});
 }
 
@@ -70,7 +70,7 @@ void RuntimeErrorBox::Show(int number, const QString& description, const QString
         text = Text(number, description, source);
     });
     goOn([&] {
-        UtilityGlobal::ShowMessage(heading, text, CriticalIcon, Globals::ProgramFileDescription(), ErrorBoxStyle,
+        UtilityGlobal::ShowMessage(heading, text, CriticalIcon, foundation::ProgramFileDescription(), ErrorBoxStyle,
                                    ErrorBoxWidthCm, false);
     });
     if (keyDown(UtilityGlobal::vkControl) && keyDown(UtilityGlobal::vkMenu)) {
@@ -81,7 +81,7 @@ void RuntimeErrorBox::Show(int number, const QString& description, const QString
     }
 }
 
-namespace Globals {
+namespace shell {
 
 void ShowRuntimeError(int number, const QString& description, const QString& source)
 {
@@ -93,4 +93,4 @@ void ShowRuntimeError(const vb::Error& error, const QString& source)
     RuntimeErrorBox::Show(error.number(), error.description(), source.isEmpty() ? error.source() : source);
 }
 
-} // namespace Globals
+} // namespace shell

@@ -30,9 +30,9 @@ public:
     static void Show(int number, const QString& description, const QString& source);
 };
 
-namespace Globals {
+namespace shell {
 
 void ShowRuntimeError(int number, const QString& description, const QString& source);
 void ShowRuntimeError(const vb::Error& error, const QString& source);
 
-} // namespace Globals
+} // namespace shell

@@ -126,7 +126,7 @@ QString SingleInstance::ServerName()
     if (folder.isEmpty())
         return {};
     const QString user = QString::number(getuid());
-    const QByteArray hash = QCryptographicHash::hash((Globals::ProductRegistryKey(true) + QLatin1Char('|') + user).toUtf8(),
+    const QByteArray hash = QCryptographicHash::hash((foundation::ProductRegistryKey(true) + QLatin1Char('|') + user).toUtf8(),
                                                      QCryptographicHash::Sha256).toHex().left(16);
     return folder + QStringLiteral("/tledt56-") + QString::fromLatin1(hash) + QStringLiteral(".sock");
 }

@@ -22,7 +22,7 @@ QStringList StartFileList(const QStringList& files, bool openLastReport)
 {
     if (!files.isEmpty() || !openLastReport)
         return files;
-    const QString last = UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true),
+    const QString last = UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true),
                                                            QStringLiteral("LastReport"), QString(), true);
     return last.isEmpty() ? QStringList() : QStringList{last};
 }
@@ -69,9 +69,9 @@ bool HandOverToFirstCopy(const QString& text, QStringList& notDelivered)
         if (result == SingleInstance::SendResult::Delivered)
             continue;
         if (result == SingleInstance::SendResult::OtherUser)
-            Globals::WriteLog(QStringLiteral("The hand-over socket belongs to another user."));
+            foundation::WriteLog(QStringLiteral("The hand-over socket belongs to another user."));
         else if (result == SingleInstance::SendResult::Refused)
-            Globals::WriteLog(QStringLiteral("The running copy refused the hand-over."));
+            foundation::WriteLog(QStringLiteral("The running copy refused the hand-over."));
         for (qsizetype j = i; j < messages.size(); ++j)
             notDelivered << HandOverNames(messages.at(j));
         return false;
@@ -97,7 +97,7 @@ bool DeliverHandOver(const QString& text)
     // parts, each of whole names.
     for (const QString& part : SplitHandOver(text, box->maxLength(), HandOverMeasure::Characters)) {
         if (part.size() > box->maxLength()) {
-            Globals::WriteLog(QStringLiteral("Handed-over name too long: ") + part.left(box->maxLength()));
+            foundation::WriteLog(QStringLiteral("Handed-over name too long: ") + part.left(box->maxLength()));
             continue;
         }
         box->setText(part);
@@ -117,13 +117,13 @@ MainResult Main(const QStringList& arguments)
         bool regServer = false;
         bool unregServer = false;
         // The names stay a list: any character of a file name is part of it.
-        QStringList files = EditorArguments(arguments, QLatin1String(Globals::EditorSwitches),
+        QStringList files = EditorArguments(arguments, QLatin1String(shell::EditorSwitches),
                                             {&openAsTemplate, &showPreview, &noSplash, &regServer, &unregServer});
         if (regServer || unregServer) {
             const bool done = regServer ? AutomationRegistration::RegisterServer(QCoreApplication::applicationFilePath())
                                         : AutomationRegistration::UnregisterServer();
             if (!done)
-                Globals::WriteLog(regServer ? QStringLiteral("Cannot register the automation class.")
+                foundation::WriteLog(regServer ? QStringLiteral("Cannot register the automation class.")
                                             : QStringLiteral("Cannot unregister the automation class."));
             return MainResult::EndProcess;
         }
@@ -136,7 +136,7 @@ MainResult Main(const QStringList& arguments)
                 return MainResult::EndProcess;
             // The user's files are not dropped: this copy opens what did not
             // arrive itself.
-            Globals::WriteLog(QStringLiteral("Cannot activate previous instance."));
+            foundation::WriteLog(QStringLiteral("Cannot activate previous instance."));
             if (!text.isEmpty())
                 files = notDelivered;
             server.Listen();

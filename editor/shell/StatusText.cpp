@@ -1,6 +1,6 @@
 #include "editor/shell/StatusText.h"
 
-namespace Globals {
+namespace shell {
 
 namespace {
 StatusTextHooks& hooks()
@@ -29,4 +29,4 @@ void RestoreStatusText()
         hooks().restore();
 }
 
-} // namespace Globals
+} // namespace shell

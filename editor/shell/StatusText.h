@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace Globals {
+namespace shell {
 
 struct StatusTextHooks {
     std::function<void(const QString&)> show; // shows a text, remembering the one it replaces
@@ -19,4 +19,4 @@ StatusTextHooks SetStatusTextHooks(StatusTextHooks hooks);
 void ShowStatusText(const QString& text);
 void RestoreStatusText();
 
-} // namespace Globals
+} // namespace shell

@@ -58,7 +58,7 @@ Hooks SetHooks(Hooks newHooks)
 void FillListControl(QObject* control, const QString& listName)
 {
     std::vector<ValueListItem> items;
-    Globals::GetXmlList(listName, items);
+    foundation::GetXmlList(listName, items);
     try {
         const ListControls::Kind kind = ListControls::KindOf(control);
         if (kind != ListControls::Kind::zcCombo) {
@@ -97,12 +97,12 @@ QString SectionDescription(qint32 sectionIndex, const QVariant& value)
             const QVariant trimmed =
                 value.typeId() == QMetaType::QString ? QVariant(value.toString().trimmed()) : value;
             if (!UtilityGlobal::IsBlank(trimmed))
-                prefix = Globals::ShownValueSource(UtilityGlobal::ConvertValue(8, value).toString()) + QStringLiteral(" - ");
+                prefix = foundation::ShownValueSource(UtilityGlobal::ConvertValue(8, value).toString()) + QStringLiteral(" - ");
         }
         // A group band whose level has no field yet says so, as the list of
         // levels does.
         if (prefix.isEmpty() && engine::isGroupSection(sectionIndex))
-            prefix = Globals::ShownValueSource(QString()) + QStringLiteral(" - ");
+            prefix = foundation::ShownValueSource(QString()) + QStringLiteral(" - ");
     } catch (const std::exception&) {
         prefix.clear();
     }
@@ -145,12 +145,12 @@ void FillPrinterFontList(QObject* target, const QString& reportPrinterName)
 
 void ShowStatusText(const QString& text)
 {
-    vb::ResumeNext(QStringLiteral("WindowServices.ShowStatusText"))([&] { Globals::ShowStatusText(text); });
+    vb::ResumeNext(QStringLiteral("WindowServices.ShowStatusText"))([&] { shell::ShowStatusText(text); });
 }
 
 void ShowStatusTextId(qint16 textId)
 {
-    vb::ResumeNext(QStringLiteral("WindowServices.ShowStatusTextId"))([&] { ShowStatusText(Globals::ResText(QString::number(textId))); });
+    vb::ResumeNext(QStringLiteral("WindowServices.ShowStatusTextId"))([&] { ShowStatusText(foundation::ResText(QString::number(textId))); });
 }
 
 ToolboxIndex InsertControlType()

@@ -18,7 +18,7 @@ using ToolboxIndex = qint16;
 namespace WindowServices {
 
 struct Hooks {
-    // The property catalogue's attribute lookup (Globals::GetCatalogAttribute).
+    // The property catalogue's attribute lookup (catalog::GetCatalogAttribute).
     std::function<QString(const QString& itemType, const QString& name, const QString& attribute)> catalogAttribute;
     // The toolbox index chosen in the main window (frmMainFrame.InsertControlType).
     std::function<ToolboxIndex()> insertControlType;

@@ -45,7 +45,7 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QString& capt
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(Globals::ResTextOr("idAboutTitle", "Info"));
+    setWindowTitle(foundation::ResTextOr("idAboutTitle", "Info"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(vb::twipsToPixels(QSize(5670, 4950)));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -58,7 +58,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
     m_imgLogo->setGeometry(vb::twipsToPixels(QRect(0, 0, 675, 4950)));
     m_imgLogo->setScaledContents(true);
-    m_imgLogo->setPixmap(Globals::LoadResPicture(QStringLiteral("LOGO"), QStringLiteral("PNG")));
+    m_imgLogo->setPixmap(shell::LoadResPicture(QStringLiteral("LOGO"), QStringLiteral("PNG")));
     m_imgLogo->hide();
 
     QLabel* title = addLabel(this, QStringLiteral("labDescription"), QRect(825, 60, 4725, 375), 0);
@@ -71,9 +71,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     addLabel(this, QStringLiteral("labCopyright"), QRect(825, 1080, 4725, 2070));
 
     m_cmdShowLicense = addButton(this, QStringLiteral("cmdShowLicense"),
-                                 Globals::ResTextOr("idAboutLicense", "&Lizenzvertrag..."), QRect(4080, 2985, 1425, 255));
+                                 foundation::ResTextOr("idAboutLicense", "&Lizenzvertrag..."), QRect(4080, 2985, 1425, 255));
     m_cmdShowLicense->setFont(QFont(QStringLiteral("Tahoma"), 7));
-    m_cmdShowLicense->setToolTip(Globals::ResTextOr("idAboutLicenseTip", "Lizenzvertrag anzeigen"));
+    m_cmdShowLicense->setToolTip(foundation::ResTextOr("idAboutLicenseTip", "Lizenzvertrag anzeigen"));
 
     // Up to the system-information button, so the whole address shows.
     m_labHyperlink = addLabel(this, QStringLiteral("labHyperlink"), QRect(855, 4590, 2010, 195));
@@ -87,7 +87,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     m_labHyperlink->setCursor(Qt::PointingHandCursor);
     m_labHyperlink->installEventFilter(this);
 
-    m_cmdSysInfo = addButton(this, QStringLiteral("cmdSysInfo"), Globals::ResTextOr("idAboutSysInfo", "&Systeminfo..."),
+    m_cmdSysInfo = addButton(this, QStringLiteral("cmdSysInfo"), foundation::ResTextOr("idAboutSysInfo", "&Systeminfo..."),
                              QRect(2895, 4530, 1275, 315));
     m_cmdSysInfo->hide();
     m_cmdOK = addButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(4245, 4530, 1275, 315));
@@ -99,7 +99,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     m_timFade->setSingleShot(true);
     connect(m_timFade, &QTimer::timeout, this, [this] {
         m_timFade->stop();
-        Globals::FadeIn(this, 6, 10);
+        shell::FadeIn(this, 6, 10);
     });
 
     connect(m_cmdShowLicense, &QPushButton::clicked, this, [this] {
@@ -110,8 +110,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
     connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     // Load.
-    Globals::PrepareForm(this);
-    Globals::FillAboutTexts(this);
+    shell::PrepareForm(this);
+    shell::FillAboutTexts(this);
     m_imgLogo->show();
     m_cmdSysInfo->show();
 }
@@ -121,7 +121,7 @@ void frmAbout::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_closing)
         return;
-    Globals::MakeTransparent(this);
+    shell::MakeTransparent(this);
     m_timFade->start();
 }
 
@@ -140,7 +140,7 @@ void frmAbout::openHyperlink()
     // Only a web address goes to the browser; a language text that holds
     // anything else (a program, a file) is never started from here.
     const QString address = m_labHyperlink->text().trimmed();
-    if (Globals::IsWebAddress(address))
+    if (shell::IsWebAddress(address))
         QDesktopServices::openUrl(QUrl(address));
 }
 
@@ -149,21 +149,21 @@ void frmAbout::done(int result)
     if (!m_closing) {
         m_closing = true;
         m_timFade->stop();
-        Globals::FadeOut(this, 10, 5);
+        shell::FadeOut(this, 10, 5);
     }
     QDialog::done(result);
 }
 
 void frmAbout::StartSysInfo()
 {
-    const QString path = Globals::SysInfoProgramPath();
+    const QString path = shell::SysInfoProgramPath();
     if (path.isEmpty() || !QProcess::startDetached(path, {}))
         UtilityGlobal::ShowMessageBox(
-            Globals::ResTextOr("idAboutSysInfoMissing", "Systeminformationen sind momentan nicht verfügbar"),
-            UtilityGlobal::mbOKOnly, Globals::ProgramFileDescription());
+            foundation::ResTextOr("idAboutSysInfoMissing", "Systeminformationen sind momentan nicht verfügbar"),
+            UtilityGlobal::mbOKOnly, foundation::ProgramFileDescription());
 }
 
-namespace Globals {
+namespace shell {
 
 QString SysInfoProgramPath()
 {
@@ -180,4 +180,4 @@ QString SysInfoProgramPath()
     return path;
 }
 
-} // namespace Globals
+} // namespace shell

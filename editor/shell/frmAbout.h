@@ -39,9 +39,9 @@ private:
     bool m_closing = false;
 };
 
-namespace Globals {
+namespace shell {
 // The system-information program the registry names: the MSINFO "PATH", else
 // the shared tools' "MSINFO"; a folder is completed with "/MSINFO32.EXE"
 // when that file exists there. "" when nothing usable is found.
 QString SysInfoProgramPath();
-} // namespace Globals
+} // namespace shell

@@ -12,7 +12,7 @@
 frmLicense::frmLicense(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLicense"));
-    setWindowTitle(Globals::ResTextOr("idLicenseTitle", "Lizenzvertrag"));
+    setWindowTitle(foundation::ResTextOr("idLicenseTitle", "Lizenzvertrag"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(vb::twipsToPixels(QSize(9675, 8265)));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -29,12 +29,12 @@ frmLicense::frmLicense(QWidget* parent) : QDialog(parent)
     m_rtfLicense->setGeometry(vb::twipsToPixels(QRect(240, 210, 9195, 7425)));
     m_rtfLicense->SetLocked(true);
 
-    m_cmdClose = new QPushButton(Globals::ResTextOr("idLicenseClose", "&Schließen"), this);
+    m_cmdClose = new QPushButton(foundation::ResTextOr("idLicenseClose", "&Schließen"), this);
     m_cmdClose->setObjectName(QStringLiteral("cmdClose"));
     m_cmdClose->setGeometry(vb::twipsToPixels(QRect(3930, 7830, 1695, 315)));
     m_cmdClose->setDefault(true);
     connect(m_cmdClose, &QPushButton::clicked, this, &QDialog::accept);
 
     // A licence missing for the language leaves the box empty.
-    m_rtfLicense->SetTextRTF(Globals::LoadResText(Application::Language(), QStringLiteral("RTF")));
+    m_rtfLicense->SetTextRTF(shell::LoadResText(Application::Language(), QStringLiteral("RTF")));
 }

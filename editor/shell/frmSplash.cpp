@@ -32,9 +32,9 @@ frmSplash::frmSplash(QWidget* parent)
     auto* version = new QLabel(this);
     version->setObjectName(QStringLiteral("labVersion"));
     version->hide();
-    Globals::FillAboutTexts(this);
+    shell::FillAboutTexts(this);
 
-    m_picture = Globals::LoadResPicture(Application::Language(), QStringLiteral("JPG"));
+    m_picture = shell::LoadResPicture(Application::Language(), QStringLiteral("JPG"));
     const QSize size = m_picture.isNull() ? vb::twipsToPixels(QSize(7500, 4500))
                                           : m_picture.deviceIndependentSize().toSize();
     setFixedSize(size);

@@ -47,13 +47,13 @@ ObjectLibraryDocument& ObjectLibraryDocument::Instance()
 
 QString ObjectLibraryDocument::DefaultPath()
 {
-    return Globals::JoinPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+    return foundation::JoinPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
                              QStringLiteral("ObjList.XML"));
 }
 
 QString ObjectLibraryDocument::ShippedPath()
 {
-    return Globals::JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("ObjList.XML"));
+    return foundation::JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("ObjList.XML"));
 }
 
 ObjectLibraryDocument::ObjectLibraryDocument(QString path, QString shippedPath)
@@ -218,7 +218,7 @@ pugi::xml_node ObjectLibraryDocument::NewEntry(pugi::xml_node folder, const engi
     };
     set(QStringLiteral("name"), control.GetProperty(QStringLiteral("Name")).toString());
     const qint32 type = control.GetProperty(QStringLiteral("ControlType")).toInt();
-    for (const QString& property : Globals::ControlPropertyNames(type)) {
+    for (const QString& property : shell::ControlPropertyNames(type)) {
         const QVariant value = control.GetProperty(property);
         const QString text = engine::valueToText(value);
         if (value.typeId() == QMetaType::QString && text == QLatin1String("#NAME"))

@@ -30,7 +30,7 @@ namespace {
 // name even before the language texts are loaded.
 QString newFolderName()
 {
-    const QString name = Globals::ResText(QStringLiteral("idNewCollection"));
+    const QString name = foundation::ResText(QStringLiteral("idNewCollection"));
     return name.isEmpty() ? QStringLiteral("(New Collection)") : name;
 }
 
@@ -201,7 +201,7 @@ bool ObjectLibraryPage::LoadObjectLibrary()
         m_tree->clear();
         if (m_library.LoadError().isEmpty())
             return true;
-        m_loadStopReason = Globals::ResText(QStringLiteral("idLibUnreadable")).arg(m_library.ReadPath(), m_library.LoadError());
+        m_loadStopReason = foundation::ResText(QStringLiteral("idLibUnreadable")).arg(m_library.ReadPath(), m_library.LoadError());
         return false;
     }
     m_tree->setUpdatesEnabled(false);
@@ -217,7 +217,7 @@ bool ObjectLibraryPage::LoadObjectLibrary()
     for (const pugi::xml_node& folder : m_library.Folders()) {
         const QString folderName = ObjectLibraryDocument::Name(folder);
         if (!insertNew(folderNames, folderName)) {
-            m_loadStopReason = Globals::ResText(QStringLiteral("idLibFolderTwice")).arg(folderName);
+            m_loadStopReason = foundation::ResText(QStringLiteral("idLibFolderTwice")).arg(folderName);
             complete = false;
             break;
         }
@@ -230,8 +230,8 @@ bool ObjectLibraryPage::LoadObjectLibrary()
             const QString name = ObjectLibraryDocument::Name(entry);
             const bool held = ok && hasPicture(type);
             if (!held || !insertNew(entryNames, name)) {
-                m_loadStopReason = held ? Globals::ResText(QStringLiteral("idLibEntryTwice")).arg(folderName, name)
-                                        : Globals::ResText(QStringLiteral("idLibEntryType"))
+                m_loadStopReason = held ? foundation::ResText(QStringLiteral("idLibEntryTwice")).arg(folderName, name)
+                                        : foundation::ResText(QStringLiteral("idLibEntryType"))
                                               .arg(folderName, name, xml::attr(entry, "controltype"));
                 complete = false;
                 break;
@@ -312,7 +312,7 @@ void ObjectLibraryPage::save()
     if (m_library.Save(&error))
         m_modified = false;
     else
-        UtilityGlobal::ShowMessageBox(error, UtilityGlobal::mbCritical, Globals::ProgramFileDescription());
+        UtilityGlobal::ShowMessageBox(error, UtilityGlobal::mbCritical, foundation::ProgramFileDescription());
     m_tree->setFocus();
 }
 
@@ -344,9 +344,9 @@ bool ObjectLibraryPage::AfterLabelEdit(QTreeWidgetItem* node, const QString& new
     const bool entry = isEntry(node);
     const bool taken = entry ? FindEntryNode(folder, newName) != nullptr : FindFolderNode(newName) != nullptr;
     if (taken) {
-        UtilityGlobal::ShowMessageBox(Globals::ResText(entry ? QStringLiteral("idObjNotUnique")
+        UtilityGlobal::ShowMessageBox(foundation::ResText(entry ? QStringLiteral("idObjNotUnique")
                                                              : QStringLiteral("idGrpNotUnique")),
-                                      UtilityGlobal::mbInformation, Globals::ProgramFileDescription());
+                                      UtilityGlobal::mbInformation, foundation::ProgramFileDescription());
         return true;
     }
     const QSignalBlocker quiet(m_tree);

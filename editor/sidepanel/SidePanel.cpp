@@ -217,7 +217,7 @@ void SidePanel::SetPanelPages(int pages, bool& add, bool& force, bool& replace)
         ApplyPanelPages();
         if (m_panelPages == merged)
             UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER,
-                                              Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
+                                              foundation::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto"),
                                               QStringLiteral("Properties"), qint32(merged));
     } catch (const std::exception&) {
         // The pages are a convenience: a failure leaves the panel as it is.
@@ -319,7 +319,7 @@ void SidePanel::SetPropertyFrame(QFrame* frame)
 
 void SidePanel::LoadPanelTabs()
 {
-    LoadPanelTabs(Globals::TheUiTexts().Document());
+    LoadPanelTabs(foundation::TheUiTexts().Document());
 }
 
 void SidePanel::LoadPanelTabs(const pugi::xml_document& texts)

@@ -58,7 +58,7 @@ void enableButton(zcToolbar* bar, const QString& key, bool enabled)
 
 QTreeWidgetItem* SidePanel::AddGroupItem(int headerBand, const QString& text, bool descending)
 {
-    auto* item = new QTreeWidgetItem(m_lvwGroups, QStringList{Globals::ShownValueSource(text)});
+    auto* item = new QTreeWidgetItem(m_lvwGroups, QStringList{foundation::ShownValueSource(text)});
     item->setData(0, KeyRole, QStringLiteral("G%1").arg(headerBand));
     setIcon(item, descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
     return item;
@@ -161,7 +161,7 @@ void SidePanel::GroupsDblClick()
 void SidePanel::SetSelectedGroupText(const QString& text)
 {
     if (QTreeWidgetItem* item = m_lvwGroups->currentItem(); item && item->isSelected())
-        item->setText(0, Globals::ShownValueSource(text));
+        item->setText(0, foundation::ShownValueSource(text));
 }
 
 void SidePanel::SetSelectedGroupIcon(const QString& icon)

@@ -167,8 +167,8 @@ void StructureControl::build(int index)
     if (window)
         rows = StructureModel::BuildRows(
             window,
-            Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("report"), QStringLiteral("desc")),
-            Globals::ResText(QStringLiteral("idStrGroup")));
+            catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("report"), QStringLiteral("desc")),
+            foundation::ResText(QStringLiteral("idStrGroup")));
     TreeNodes& nodes = tree->Nodes();
     if (rows == built.Rows && nodes.Count() == built.Count) {
         // The same structure as this tree holds: it looks as rebuilt once
@@ -352,8 +352,8 @@ void StructureControl::FilterMessage(quintptr hWnd, int Msg, qint64 wParam, qint
     const quintptr parent = zcMessageFilter::WindowHandle(m_parent.data());
     if (!StructureModel::ClosesDropDown(Msg, hWnd, lParam, parent, this->hWnd()))
         return;
-    if (Globals::ExtMessageDebug())
-        Globals::WriteLog(QStringLiteral("STRUCTURE CLOSED. MSG=%1, HWND=%2, MyParentHWND=%3")
+    if (shell::ExtMessageDebug())
+        foundation::WriteLog(QStringLiteral("STRUCTURE CLOSED. MSG=%1, HWND=%2, MyParentHWND=%3")
                               .arg(zcMessageFilter::MessageName(Msg))
                               .arg(qulonglong(hWnd))
                               .arg(qulonglong(parent)),

@@ -76,7 +76,7 @@ QString sectionName(engine::Report* report, int type, bool& exists)
         return name;
     // A band the file never named (the page layout of most reports) is
     // listed by its kind, in the user's language, as its caption reads.
-    return Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(type),
+    return catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(type),
                                         QStringLiteral("desc"));
 }
 
@@ -138,8 +138,8 @@ QList<NodeRow> BuildRows(StructureWindow* window, const QString& reportText, con
     RowBuilder add(rows, report->Controls()->Count() + 30);
     const QString report_ = QStringLiteral("REPORT");
     add.Add({report_, QString(), reportText, report_, QString()});
-    add.Add({QStringLiteral("LAYOUT"), report_, Globals::ResTextOr("idStrLayoutSections", "Layoutbereiche"), QStringLiteral("CATEGORY"), QString()});
-    add.Add({QStringLiteral("ENTWURF"), report_, Globals::ResTextOr("idStrReportSections", "Berichtsbereiche"), QStringLiteral("CATEGORY"), QString()});
+    add.Add({QStringLiteral("LAYOUT"), report_, foundation::ResTextOr("idStrLayoutSections", "Layoutbereiche"), QStringLiteral("CATEGORY"), QString()});
+    add.Add({QStringLiteral("ENTWURF"), report_, foundation::ResTextOr("idStrReportSections", "Berichtsbereiche"), QStringLiteral("CATEGORY"), QString()});
     step([&] {
         bool exists = false;
         const QString name = sectionName(report, engine::SectionPageLayout, exists);

@@ -181,7 +181,7 @@ void StructureSelection::showSelection(QObject* object)
         m_imgIcon->setPixmap(m_ctlStruct->GetImage(QStringLiteral("C%1").arg(control->ControlType())));
         m_currentKey = control->Tag();
     } else if (dynamic_cast<ReportWindowInterface*>(object)) {
-        m_txtInput->setText(Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("report"), QStringLiteral("desc")));
+        m_txtInput->setText(catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("report"), QStringLiteral("desc")));
         m_imgIcon->setPixmap(m_ctlStruct->GetImage(QStringLiteral("REPORT")));
         m_currentKey = QStringLiteral("REPORT");
     }

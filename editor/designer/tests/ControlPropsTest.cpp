@@ -234,8 +234,8 @@ TEST(ControlDoor, RenameUniqueDuplicateAndUndoRedo)
     d.e->Document().SetControlProps(QStringLiteral("Name"), false, QStringLiteral("Label1"), QStringLiteral("LABEL2"));
     ASSERT_EQ(d.f.dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
     EXPECT_EQ(d.f.dialogs.callsOf(QStringLiteral("MessageBox")).front().args.at(0).toString(),
-              Globals::ResText(QStringLiteral("idErrNameNoUnique")));
-    EXPECT_FALSE(Globals::ResText(QStringLiteral("idErrNameNoUnique")).isEmpty());
+              foundation::ResText(QStringLiteral("idErrNameNoUnique")));
+    EXPECT_FALSE(foundation::ResText(QStringLiteral("idErrNameNoUnique")).isEmpty());
     EXPECT_EQ(first->name(), QStringLiteral("Label1"));
     EXPECT_TRUE(d.records().empty());
 

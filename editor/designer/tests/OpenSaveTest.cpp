@@ -83,8 +83,8 @@ TEST(OpenReportFile, ATemplateIsNewAndChangedAndAsksForANameOnSave)
     ASSERT_NE(f.open(f.copyExample("sample.tlp"), true), nullptr);
     EXPECT_TRUE(f.editor->Document().IsNewReport());
     EXPECT_TRUE(f.editor->Document().Report()->Changed());
-    EXPECT_EQ(f.editor->Document().Report()->GetProperty("Description").toString(), Globals::ResText("idNewReport"));
-    EXPECT_FALSE(Globals::ResText("idNewReport").isEmpty());
+    EXPECT_EQ(f.editor->Document().Report()->GetProperty("Description").toString(), foundation::ResText("idNewReport"));
+    EXPECT_FALSE(foundation::ResText("idNewReport").isEmpty());
     f.host.saveAnswer.clear();
     EXPECT_FALSE(f.editor->SaveReport(""));
     EXPECT_TRUE(f.host.called("AskSaveFileName"));

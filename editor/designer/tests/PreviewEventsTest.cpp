@@ -45,16 +45,16 @@ struct PreviewHost : RecordingHost {
 struct StatusRecorder {
     QStringList texts;
     QList<bool> busyWhileShown;
-    Globals::StatusTextHooks previous;
+    shell::StatusTextHooks previous;
     StatusRecorder()
     {
-        previous = Globals::SetStatusTextHooks({[this](const QString& text) {
+        previous = shell::SetStatusTextHooks({[this](const QString& text) {
                                                     texts << text;
                                                     busyWhileShown << UtilityGlobal::IsBusyPointer();
                                                 },
                                                 {}});
     }
-    ~StatusRecorder() { Globals::SetStatusTextHooks(previous); }
+    ~StatusRecorder() { shell::SetStatusTextHooks(previous); }
 };
 
 struct ShiftKey {
@@ -235,11 +235,11 @@ public:
     explicit ScopedTexts(const QString& xml)
     {
         std::ostringstream saved;
-        Globals::TheUiTexts().Document().save(saved);
+        foundation::TheUiTexts().Document().save(saved);
         m_saved = QString::fromStdString(saved.str());
-        Globals::TheUiTexts().LoadText(xml);
+        foundation::TheUiTexts().LoadText(xml);
     }
-    ~ScopedTexts() { Globals::TheUiTexts().LoadText(m_saved); }
+    ~ScopedTexts() { foundation::TheUiTexts().LoadText(m_saved); }
 
 private:
     QString m_saved;

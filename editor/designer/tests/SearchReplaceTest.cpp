@@ -146,7 +146,7 @@ TEST(SearchDialog, OnlyMarkedControlsByTheSelectionAtLoad)
         for (int i = 1; i <= selected; ++i)
             s.editor->TablCtl(i + 1)->setSelected(true);
         frmSearchReplace& d = s.load();
-        EXPECT_EQ(Globals::GetCheckValue(d.chkOnlyMarkedControl()), selected == 2);
+        EXPECT_EQ(shell::GetCheckValue(d.chkOnlyMarkedControl()), selected == 2);
         EXPECT_EQ(d.chkOnlyMarkedControl()->isEnabled(), selected == 2);
         if (selected == 2) {
             s.run("a");
@@ -227,7 +227,7 @@ TEST(SearchDialog, AFindIsSelectedAndReplaceAllTellsTheCount)
     s.editor->Tools().Selection().SelectControls(false, indexOf(QStringLiteral("Erste")));
     s.editor->TablCtl(indexOf(QStringLiteral("Zweite")))->setSelected(true);
     frmSearchReplace& d = s.load();
-    ASSERT_TRUE(Globals::GetCheckValue(d.chkOnlyMarkedControl()));
+    ASSERT_TRUE(shell::GetCheckValue(d.chkOnlyMarkedControl()));
     QStringList selectedAtFind;
     const auto noteSelection = [&](frmSearchReplace& dlg) {
         QStringList names;
@@ -247,16 +247,16 @@ TEST(SearchDialog, AFindIsSelectedAndReplaceAllTellsTheCount)
     s.run("a");
     EXPECT_EQ(selectedAtFind, QStringList({"Erste:Erste", "Zweite:Zweite"}));
     EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty()) << "no replacement, no count";
-    ASSERT_TRUE(Globals::LoadLanguageDocuments());
+    ASSERT_TRUE(foundation::LoadLanguageDocuments());
 
-    Globals::SetCheckValue(d.chkOnlyMarkedControl(), false);
+    shell::SetCheckValue(d.chkOnlyMarkedControl(), false);
     s.script = {replaceAll};
     s.run("n", "N");
     EXPECT_EQ(s.caption("Erste"), "BaNaNa");
     EXPECT_EQ(s.caption("Zweite"), "ANaNas");
     const auto boxes = dialogs.callsOf(QStringLiteral("MessageBox"));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].args.value(0).toString(), Globals::ResText(QStringLiteral("idReplacedMany")).arg(3)) << "the captions and the rectangle's name";
+    EXPECT_EQ(boxes[0].args.value(0).toString(), foundation::ResText(QStringLiteral("idReplacedMany")).arg(3)) << "the captions and the rectangle's name";
     EXPECT_FALSE(boxes[0].args.value(0).toString().isEmpty());
 }
 
@@ -332,7 +332,7 @@ TEST(SearchDialog, TheFindPanelHidesTheSettingsBehindIt)
 // next opening: Esc, "Schließen" and the close box.
 TEST(SearchDialog, EveryWayOutWhileAFindWaitsKeepsThePlacement)
 {
-    const QString key = Globals::ProductRegistryKey(true) + "\\Positions\\Forms\\frmSearchReplace";
+    const QString key = foundation::ProductRegistryKey(true) + "\\Positions\\Forms\\frmSearchReplace";
     struct Case {
         const char* name;
         std::function<void(frmSearchReplace&)> leave;
@@ -384,7 +384,7 @@ TEST(SearchDialog, EveryLabelFitsItsTextBeforeItsFieldInBothLanguages)
     Search s;
     for (const int language : {1, 2}) {
         SCOPED_TRACE(language);
-        ASSERT_TRUE(Globals::TheUiTexts().LoadText(
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(
             UtilityGlobal::LoadResourceText(ResourceUiTexts, QStringLiteral("XML"), language)));
         frmSearchReplace& d = s.load();
         int labels = 0;
@@ -401,7 +401,7 @@ TEST(SearchDialog, EveryLabelFitsItsTextBeforeItsFieldInBothLanguages)
         }
         EXPECT_EQ(labels, 4);
     }
-    ASSERT_TRUE(Globals::LoadLanguageDocuments());
+    ASSERT_TRUE(foundation::LoadLanguageDocuments());
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace {
 
 QString description(int band)
 {
-    return Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band), QStringLiteral("desc"));
+    return catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band), QStringLiteral("desc"));
 }
 
 // A new report with `levels` grouping levels (header bands 2, 3, ...).
@@ -95,7 +95,7 @@ TEST(SectionDoor, SwitchingAGroupOffAsksOnlyWhenItsBandsHoldControls)
         const auto asked = d.f.dialogs.callsOf(QStringLiteral("AskYesNo"));
         ASSERT_EQ(int(asked.size()), c.asked) << c.name;
         if (c.asked)
-            EXPECT_EQ(asked.front().args.at(0).toString(), Globals::ResText(QStringLiteral("idAskSecNotEmpty"))) << c.name;
+            EXPECT_EQ(asked.front().args.at(0).toString(), foundation::ResText(QStringLiteral("idAskSecNotEmpty"))) << c.name;
         EXPECT_EQ(vb::CBool(d.value(2, c.property)), !c.written) << c.name;
         EXPECT_EQ(vb::CBool(d.value(22, c.property)), !c.written) << c.name;
         for (int band : c.bandsWithControls) {

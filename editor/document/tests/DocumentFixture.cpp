@@ -24,8 +24,8 @@ void LoadEnglishTexts()
     static bool loaded = false;
     if (loaded)
         return;
-    loaded = Globals::TheUiTexts().LoadText(readLanguageFile(QStringLiteral("2/4.xml"))) &&
-             Globals::ThePropertyCatalog().LoadText(readLanguageFile(QStringLiteral("2/1.xml")));
+    loaded = foundation::TheUiTexts().LoadText(readLanguageFile(QStringLiteral("2/4.xml"))) &&
+             catalog::ThePropertyCatalog().LoadText(readLanguageFile(QStringLiteral("2/1.xml")));
 }
 
 QString CopyExample(const QTemporaryDir& dir, const QString& name)

@@ -16,7 +16,7 @@ namespace {
 
 QString description(int band)
 {
-    return Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band), QStringLiteral("desc"));
+    return catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band), QStringLiteral("desc"));
 }
 
 // A new report with `levels` grouping levels (header bands 2, 3, ...).

@@ -143,7 +143,7 @@ TEST(ReportDocumentFile, OnlyASaveThatSucceededClearsTheChangesAndTellsTheView)
     ASSERT_TRUE(f.doc.OpenFile(CopyExample(f.dir, "sample.tlp")));
     f.doc.PrepareOpenedReport(true, nullptr);
     EXPECT_TRUE(f.doc.IsNewReport());
-    EXPECT_EQ(f.doc.Report()->GetProperty("Description").toString(), Globals::ResText("idNewReport"));
+    EXPECT_EQ(f.doc.Report()->GetProperty("Description").toString(), foundation::ResText("idNewReport"));
     f.doc.SetChanged(true);
 
     // A folder that does not exist: not saved, still changed and new.

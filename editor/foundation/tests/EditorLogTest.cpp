@@ -42,13 +42,13 @@ TEST_F(EditorLogTest, FileNameCarriesMajorAndMinorVersion)
 
 TEST_F(EditorLogTest, LinesAreAppendedWithTimestampOrSeparator)
 {
-    Globals::WriteLog(QStringLiteral("Cannot activate previous instance."));
-    Globals::WriteLog(QString());
-    Globals::WriteLog(QStringLiteral("Ä second"));
+    foundation::WriteLog(QStringLiteral("Cannot activate previous instance."));
+    foundation::WriteLog(QString());
+    foundation::WriteLog(QStringLiteral("Ä second"));
     EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 Cannot activate previous instance.\r\n")
                               + QByteArray(80, '-') + "\r\n" + QString("13-12-2026 08:34:40 Ä second\r\n").toUtf8());
 
-    Globals::WriteLog(QStringLiteral("only"), true);
+    foundation::WriteLog(QStringLiteral("only"), true);
     EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 only\r\n"));
 }
 
@@ -74,7 +74,7 @@ TEST_F(EditorLogTest, LongTextsAreCutWithAMark)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Globals::WriteLog(c.text, true);
+        foundation::WriteLog(c.text, true);
         EXPECT_EQ(QString::fromUtf8(contents()), c.line + "\r\n");
     }
 }
@@ -92,19 +92,19 @@ TEST_F(EditorLogTest, ProcErrorLinePadsOrCutsTheNameAt40)
         {"", "->                                          ERR '91': Object variable not set"},
     };
     for (const Case& c : cases) {
-        const QString text = Globals::ProcErrorText(QString::fromUtf8(c.name), 91, QStringLiteral("Object variable not set"));
+        const QString text = foundation::ProcErrorText(QString::fromUtf8(c.name), 91, QStringLiteral("Object variable not set"));
         EXPECT_EQ(text, QString::fromUtf8(c.expected));
         EXPECT_EQ(text.indexOf(QStringLiteral(" ERR '")), 43);
     }
 
-    Globals::LogProcError(QStringLiteral("ReportEditor.SaveReport"), vb::Error(6));
+    foundation::LogProcError(QStringLiteral("ReportEditor.SaveReport"), vb::Error(6));
     EXPECT_EQ(contents(), QByteArray("13-12-2026 08:34:40 -> ReportEditor.SaveReport                  ERR '6': ")
                               + vb::Error::standardDescription(6).toUtf8() + "\r\n");
 }
 
 TEST_F(EditorLogTest, RecordedErrorsBecomeProcedureErrorLines)
 {
-    vb::ErrorSink previous = Globals::RouteRecordedErrorsToLog();
+    vb::ErrorSink previous = foundation::RouteRecordedErrorsToLog();
     bool next = false;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.ApplyOptions"));
     goOn([] { throw vb::Error(13); });
@@ -126,7 +126,7 @@ TEST_F(EditorLogTest, UnwritableFolderReturnsNormally)
     ASSERT_TRUE(testsupport::writeFile(file, "x"));
     for (const QString& folder : {file, m_dir.path() + QStringLiteral("/missing")}) {
         log().SetFolder(folder);
-        Globals::WriteLog(QStringLiteral("lost"));
+        foundation::WriteLog(QStringLiteral("lost"));
         EXPECT_FALSE(log().IsBusy());
         EXPECT_FALSE(log().Write(QStringLiteral("lost")));
         EXPECT_FALSE(log().IsBusy());
@@ -156,13 +156,13 @@ TEST(PrivateFolderTest, OnlyOwnerOnlyFoldersArePrivate)
     QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther
                                       | QFile::ReadOther | QFile::ExeOther);
     QFile::link(own, link);
-    EXPECT_TRUE(Globals::IsPrivateFolder(own));
-    EXPECT_FALSE(Globals::IsPrivateFolder(shared));
-    EXPECT_FALSE(Globals::IsPrivateFolder(link));
-    EXPECT_FALSE(Globals::IsPrivateFolder(QStringLiteral("/tmp")));
+    EXPECT_TRUE(foundation::IsPrivateFolder(own));
+    EXPECT_FALSE(foundation::IsPrivateFolder(shared));
+    EXPECT_FALSE(foundation::IsPrivateFolder(link));
+    EXPECT_FALSE(foundation::IsPrivateFolder(QStringLiteral("/tmp")));
 
     // The test run's state folder (set by the test environment) is used.
-    const QString folder = Globals::PrivateUserFolder();
+    const QString folder = foundation::PrivateUserFolder();
     EXPECT_TRUE(folder.startsWith(testsupport::privateConfigDir())) << folder.toStdString();
     EXPECT_TRUE(folder.endsWith(QStringLiteral("/Tabulon/")));
 }

@@ -23,9 +23,9 @@ inline frmMainFrame* OpenBenchWindow(int controls, const QString& fileName)
 {
     static QTemporaryDir dir;
     qputenv("TABULON_REGISTRY_DIR", dir.filePath(QStringLiteral("registry")).toUtf8());
-    Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+    Application::SetPropertyCatalogLoader([] { return catalog::LoadPropertyCatalog(); });
     static Application app;
-    Globals::LoadDocuments();
+    shell::LoadDocuments();
     engine::Report* report = engine::bench::BuildLargeReport(controls);
     QString path = dir.filePath(fileName);
     report->Save(path);

@@ -201,7 +201,7 @@ TEST_F(DesignWindowUseTest, AClickWhereADeletedControlWasRestoredSelectsIt)
 // Every runtime-error box leaves its line in the log, under its source.
 TEST_F(DesignWindowUseTest, ARuntimeErrorBoxIsLoggedWithItsSource)
 {
-    Globals::ShowRuntimeError(340, QStringLiteral("Control array element does not exist"),
+    shell::ShowRuntimeError(340, QStringLiteral("Control array element does not exist"),
                               QStringLiteral("ReportEditor.TablSectionCtrl_MouseDown"));
     ASSERT_EQ(errorBoxes().size(), 1);
     EXPECT_EQ(m_logged, QStringList{QStringLiteral("ReportEditor.TablSectionCtrl_MouseDown 340 Control array element does not exist")});
@@ -233,8 +233,8 @@ TEST_F(DesignWindowUseTest, AYesNoRowRefusesTextThatNamesNoEntry)
             const auto told = m_dialogs.callsOf(QStringLiteral("MessageBox"));
             ASSERT_EQ(told.size(), 1u);
             EXPECT_EQ(told[0].args.value(0).toString(),
-                      UtilityGlobal::FormatText(Globals::ResText(QStringLiteral("idNoListEntry")),
-                                                QStringList{Globals::TypedTextForMessage(QStringLiteral("abc"))}));
+                      UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idNoListEntry")),
+                                                QStringList{foundation::TypedTextForMessage(QStringLiteral("abc"))}));
             m_main->PropertyGrid()->SetPropertyEditDirty(false);
             m_main->PropertyGrid()->HidePropertyEditors(true);
             QApplication::processEvents();
@@ -533,7 +533,7 @@ TEST_F(DesignWindowUseTest, ANewReportsBandsHaveNames)
         ASSERT_FALSE(names.isEmpty());
         EXPECT_EQ(names.removeDuplicates(), 0);
         std::vector<ValueListItem> kinds;
-        ASSERT_TRUE(Globals::GetXmlList(QStringLiteral("sectiontype"), kinds));
+        ASSERT_TRUE(foundation::GetXmlList(QStringLiteral("sectiontype"), kinds));
         for (const ValueListItem& kind : kinds) {
             if (kind.value == QString::number(engine::SectionDetail))
                 EXPECT_TRUE(names.contains(kind.text)) << "the detail band is named in the user's language";
@@ -801,7 +801,7 @@ TEST_F(DesignWindowUseTest, AChoiceInAListRowIsOneUndoStep)
         const TablProperty* record = TheProperties().Item(QLatin1String(c.row));
         ASSERT_TRUE(record);
         std::vector<ValueListItem> items;
-        ASSERT_TRUE(Globals::GetXmlList(record->ListName, items));
+        ASSERT_TRUE(foundation::GetXmlList(record->ListName, items));
         QString other;
         for (const ValueListItem& item : items)
             if (const QString text = item.text.section(QLatin1Char(';'), 0, 0).trimmed();

@@ -579,7 +579,7 @@ TEST_F(DesignWindowWalkTest, AMovedGroupLevelStaysSelected)
     ASSERT_EQ(list->topLevelItemCount(), 1) << "the sample groups by customer";
     clickAndSettle(panel->tlbGroups(), QStringLiteral("ADD"));
     ASSERT_EQ(list->topLevelItemCount(), 2);
-    const QString placeholder = Globals::ShownValueSource(QString());
+    const QString placeholder = foundation::ShownValueSource(QString());
     const QString customer = list->topLevelItem(0)->text(0);
     ASSERT_EQ(list->topLevelItem(1)->text(0), placeholder);
 

@@ -114,9 +114,9 @@ TEST_F(FileCommandsTest, SaveNameDialogProposesAndSettlesTheName)
         EXPECT_EQ(call.initDir, c.initDir);
         EXPECT_EQ(call.fileName, c.fileName);
         EXPECT_EQ(call.defaultExt, c.defaultExt);
-        EXPECT_EQ(call.filter, Globals::ResText(c.filter));
+        EXPECT_EQ(call.filter, foundation::ResText(c.filter));
         EXPECT_EQ(call.filterIndex, c.filterIndex);
-        EXPECT_EQ(call.title, Globals::ResText(QStringLiteral("idTitleSaveReportAs")));
+        EXPECT_EQ(call.title, foundation::ResText(QStringLiteral("idTitleSaveReportAs")));
         EXPECT_TRUE(call.flags & CommonDialog::cdlOFNOverwritePrompt);
         EXPECT_EQ(m_dialogs.callsOf(QStringLiteral("AskYesNo")).size(), c.replace ? 1u : 0u);
         EXPECT_TRUE(zipped == c.zipped);
@@ -162,7 +162,7 @@ TEST_F(FileCommandsTest, OpenDialogOpensEveryChosenFileAsAReport)
     m_files.answers = {m_dir.path() + zero + "b.tlp" + zero + "sample.tlp" + zero + "c.tlt"};
     run(QStringLiteral("OPEN"));
     ASSERT_EQ(m_files.calls.size(), 1u);
-    EXPECT_EQ(m_files.calls[0].filter, Globals::ResText(QStringLiteral("idOpenFilter")));
+    EXPECT_EQ(m_files.calls[0].filter, foundation::ResText(QStringLiteral("idOpenFilter")));
     EXPECT_TRUE(m_files.calls[0].flags & CommonDialog::cdlOFNAllowMultiselect);
     EXPECT_EQ(m_files.calls[0].initDir, QDir::currentPath());
     EXPECT_EQ(watch.seen, (QList<bool>{true, false}));
@@ -266,7 +266,7 @@ TEST_F(FileCommandsTest, QuittingAsksAboutEachChangedReportByItsFile)
     QStringList questions;
     for (const auto& call : asked)
         questions << call.args.value(0).toString();
-    const QString plain = Globals::ResText(QStringLiteral("idAskSaveReport"));
+    const QString plain = foundation::ResText(QStringLiteral("idAskSaveReport"));
     EXPECT_EQ(questions.filter(m_dir.filePath(QStringLiteral("sample.tlp"))).size(), 1) << questions.join('\n').toStdString();
     EXPECT_EQ(questions.filter(copy).size(), 1) << questions.join('\n').toStdString();
     EXPECT_EQ(questions.count(plain), 1) << questions.join('\n').toStdString();
@@ -540,7 +540,7 @@ namespace {
 TEST_F(FileCommandsTest, OnlySaveAsStampsTheVersion)
 {
     const qint32 stamp =
-        Globals::ProgramMajorVersion() * 100000 + Globals::ProgramMinorVersion() * 1000 + Globals::ProgramRevision();
+        foundation::ProgramMajorVersion() * 100000 + foundation::ProgramMinorVersion() * 1000 + foundation::ProgramRevision();
     const struct {
         const char* command;
         qint32 version;

@@ -508,7 +508,7 @@ TEST_F(HandOverTest, AHugeHandOverAddsOneCutLineToTheLog)
 {
     EditorLog::instance().SetFolder(m_dir.path());
     const QString logPath = EditorLog::instance().Path();
-    Globals::WriteLog(QStringLiteral("before"), true);
+    foundation::WriteLog(QStringLiteral("before"), true);
     const qint64 before = QFileInfo(logPath).size();
     QString names;
     while (names.size() < (1 << 20))

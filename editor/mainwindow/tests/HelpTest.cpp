@@ -40,7 +40,7 @@ using namespace ContextHelpTracking;
 
 qint32 helpIdOf(const QWidget* widget)
 {
-    return widget ? widget->property(Globals::HelpContextIdProperty).toInt() : -99;
+    return widget ? widget->property(shell::HelpContextIdProperty).toInt() : -99;
 }
 
 TEST(ContextHelpTrackingTest, IdsOfControlsAndBands)
@@ -200,7 +200,7 @@ TEST_F(HelpTest, ThePlaceUnderThePointerGivesTheDesignSurfaceOrTheBandItsId)
     EXPECT_EQ(helpIdOf(editor->picReport()), 822);
 
     // The same through the pointer, found from the screen position.
-    editor->TablSectionCtrl(band)->setProperty(Globals::HelpContextIdProperty, 0);
+    editor->TablSectionCtrl(band)->setProperty(shell::HelpContextIdProperty, 0);
     QTest::qWait(50);
     const QPoint over = onScreen(*editor, x, y);
     QWidget* under = QApplication::widgetAt(over);
@@ -277,7 +277,7 @@ TEST_F(HelpTest, WhatsThisOnABandAndOnAGridRowOpensTheirPagesAndTrackingGoesOn)
 
     // The tracking goes on after the mode: a move over the band counts.
     HelpViewer::CloseHelp();
-    editor->TablSectionCtrl(12)->setProperty(Globals::HelpContextIdProperty, 1);
+    editor->TablSectionCtrl(12)->setProperty(shell::HelpContextIdProperty, 1);
     at = onScreen(*editor, empty->x(), empty->y());
     band = QApplication::widgetAt(at);
     QMouseEvent move(QEvent::MouseMove, QPointF(band->mapFromGlobal(at)), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

@@ -457,11 +457,11 @@ TEST(KeyboardPlaceAtStart, AReportNamedOnTheCommandLineHasTheKeyboard)
 {
     UtilityGlobal::RecordingDialogProvider dialogs;
     UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
-    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true));
+    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true));
     QTemporaryDir folder;
     for (const char* name : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
         QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), folder.filePath(QLatin1String(name)));
-    Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+    Application::SetPropertyCatalogLoader([] { return catalog::LoadPropertyCatalog(); });
     Application app;
     Application::SetMainWindowFactory([] { return new frmMainFrame; });
     QString fileName = folder.filePath(QStringLiteral("sample.tlp"));

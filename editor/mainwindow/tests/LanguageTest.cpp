@@ -201,7 +201,7 @@ protected:
     }
     static void setLanguageKey(int language)
     {
-        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(false),
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(false),
                                           QStringLiteral("Language"), qint16(language));
     }
 
@@ -288,7 +288,7 @@ TEST_F(LanguageTest, TheStructureTreeNamesTheBandsInTheLanguageChosen)
             ++sections;
             const QString expected = band == engine::SectionPageFooter
                 ? QStringLiteral("Fußzeile Spezial")
-                : Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band), QStringLiteral("desc"));
+                : catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_%1").arg(band), QStringLiteral("desc"));
             EXPECT_EQ(node->Text(), expected) << "band " << band;
             names << node->Text();
         }
@@ -494,7 +494,7 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
                      text.remove(holder);
                  // The system-information button shows only where the program is.
                  texts << about.findChild<QAbstractButton*>(QStringLiteral("cmdSysInfo"))->text();
-                 if (Globals::SysInfoProgramPath().isEmpty()) {
+                 if (shell::SysInfoProgramPath().isEmpty()) {
                      about.StartSysInfo();
                      EXPECT_FALSE(dialogs.callsOf(QStringLiteral("MessageBox")).empty()) << "no message";
                      for (const auto& call : dialogs.callsOf(QStringLiteral("MessageBox")))

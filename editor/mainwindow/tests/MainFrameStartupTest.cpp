@@ -114,7 +114,7 @@ TEST_F(MainFrameStartupTest, PanelPagesGoThroughTheSidePanel)
 TEST_F(MainFrameStartupTest, UnloadEndsTheStartAndWritesLastReport)
 {
     SetTheApplication(nullptr);
-    const QString key = Globals::ProductRegistryKey(true);
+    const QString key = foundation::ProductRegistryKey(true);
     registry::write(registry::Hive::CurrentUser, key, QStringLiteral("LastReport"), QStringLiteral("/r/old.tlp"));
     Application app;
     Application::SetMainWindowFactory([] { return new frmMainFrame; });
@@ -122,7 +122,7 @@ TEST_F(MainFrameStartupTest, UnloadEndsTheStartAndWritesLastReport)
     app.Start(0, none, true);
     ASSERT_TRUE(app.MainWindow());
     QPointer<QWidget> window = app.MainWindow()->Window();
-    EXPECT_EQ(window->windowTitle(), Globals::ResText(QStringLiteral("idPrgDescription1")));
+    EXPECT_EQ(window->windowTitle(), foundation::ResText(QStringLiteral("idPrgDescription1")));
     EXPECT_FALSE(window->windowIcon().isNull());
     window->close();
     EXPECT_FALSE(app.IsRunning());

@@ -42,14 +42,14 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true));
+        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true));
         // The program loads the catalogue through this hook (main.cpp).
-        Application::SetPropertyCatalogLoader([] { return Globals::LoadPropertyCatalog(); });
+        Application::SetPropertyCatalogLoader([] { return catalog::LoadPropertyCatalog(); });
         m_app = std::make_unique<Application>();
         // A window made earlier without an application left one made on
         // demand; the main window serves the one of this test.
         SetTheApplication(m_app.get());
-        Globals::LoadDocuments();
+        shell::LoadDocuments();
         m_main = std::make_unique<frmMainFrame>();
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);
         m_main->InitMainWindow();

@@ -49,7 +49,7 @@ using UtilityGlobal::HKEY_CURRENT_USER;
 
 QString editorKey()
 {
-    return Globals::ProductRegistryKey(true);
+    return foundation::ProductRegistryKey(true);
 }
 
 QString positionsKey()
@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, editorKey());
-        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, Globals::ProductRegistryKey(false), QStringLiteral("Language"), qint16(1));
+        UtilityGlobal::WriteRegistryValue(HKEY_CURRENT_USER, foundation::ProductRegistryKey(false), QStringLiteral("Language"), qint16(1));
         m_app = std::make_unique<Application>();
     }
     void TearDown() override
@@ -102,7 +102,7 @@ protected:
 TEST_F(MainWindowTest, FirstStartWithAnEmptyRegistryGivesTheDefaults)
 {
     frmMainFrame& main = start();
-    EXPECT_EQ(main.windowTitle(), Globals::ResText(QStringLiteral("idPrgDescription1")));
+    EXPECT_EQ(main.windowTitle(), foundation::ResText(QStringLiteral("idPrgDescription1")));
     EXPECT_EQ(main.PanelWidth(), 4400);
     EXPECT_EQ(main.PanelAlign(), 3);
     EXPECT_EQ(main.dockWidgetArea(main.picInfo()), Qt::LeftDockWidgetArea);

@@ -113,7 +113,7 @@ TEST_F(ProgramWiringTest, AnErrorLeavingAnEventHandlerIsShownAndTheProgramGoesOn
     UtilityGlobal::ScopedDialogProvider scope(&dialogs);
     QTemporaryDir logs;
     EditorLog::instance().SetFolder(logs.path());
-    const vb::ErrorSink previousSink = Globals::RouteRecordedErrorsToLog(); // as the program's start does
+    const vb::ErrorSink previousSink = foundation::RouteRecordedErrorsToLog(); // as the program's start does
     QPushButton button(m_main.get());
     button.setObjectName(QStringLiteral("cmdFails"));
     button.setGeometry(10, 10, 80, 24);

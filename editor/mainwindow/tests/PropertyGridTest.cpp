@@ -948,7 +948,7 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
         {"a place beyond the limits", "LEFT", "Left", QStringLiteral("200"), Qt::Key_Return, "idValueOutsideLimits",
          {QStringLiteral("0"), QStringLiteral("100")}, false},
         {"a word in a number row", "LEFT", "Left", QStringLiteral("links"), Qt::Key_Tab, "idNoNumber",
-         {Globals::TypedTextForMessage(QStringLiteral("links"))}, true},
+         {foundation::TypedTextForMessage(QStringLiteral("links"))}, true},
     };
     for (const qint16 language : {1, 2}) {
         for (const auto& c : cases) {
@@ -973,20 +973,20 @@ TEST_F(PropertyGridTest, TypedValuesTheReportCannotTakeAreToldAndChangeNothing)
             QApplication::processEvents();
 
             // The box, its texts in the program's language.
-            const QString text = Globals::ResText(QLatin1String(c.messageId));
+            const QString text = foundation::ResText(QLatin1String(c.messageId));
             ASSERT_FALSE(text.isEmpty());
             const qsizetype tilde = text.indexOf(QLatin1Char('~'));
             if (tilde >= 0) {
                 const auto shown = dialogs.callsOf(QStringLiteral("ShowMessage"));
                 ASSERT_EQ(shown.size(), 1u);
                 EXPECT_EQ(shown[0].args, (QVariantList{text.left(tilde), text.mid(tilde + 1), 48,
-                                                       Globals::ProgramFileDescription(), 0, 10, true}));
+                                                       foundation::ProgramFileDescription(), 0, 10, true}));
                 EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty());
             } else {
                 const auto shown = dialogs.callsOf(QStringLiteral("MessageBox"));
                 ASSERT_EQ(shown.size(), 1u);
                 EXPECT_EQ(shown[0].args, (QVariantList{UtilityGlobal::FormatText(text, c.arguments), 48,
-                                                       Globals::ProgramFileDescription()}));
+                                                       foundation::ProgramFileDescription()}));
                 EXPECT_TRUE(dialogs.callsOf(QStringLiteral("ShowMessage")).empty());
             }
 

@@ -182,7 +182,7 @@ TEST_F(ReportHostTest, TheEditInPreviewSwitchIsStoredAsTheMenuShowsIt)
     for (const bool on : {true, false}) {
         item("EDIT|EDITPREVIEW").SetChecked(on);
         ASSERT_TRUE(m_main->QueryUnload());
-        EXPECT_EQ(UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true),
+        EXPECT_EQ(UtilityGlobal::ReadRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true),
                                                    QStringLiteral("EditInPreview"), QVariant(), false)
                       .toString(),
                   QLatin1String(on ? "YES" : "NO"));
@@ -234,8 +234,8 @@ TEST_F(ReportHostTest, TheSaveDialogProposesTheReportsNameAndType)
         EXPECT_EQ(zipped, c.zipped) << c.name;
         ASSERT_EQ(dialogs.calls.size(), 1u) << c.name;
         const CommonDialogRecorder::Call& request = dialogs.calls.front();
-        EXPECT_EQ(request.filter, Globals::ResText(QLatin1String(c.filter))) << c.name;
-        EXPECT_EQ(request.title, Globals::ResText(QStringLiteral("idTitleSaveReportAs"))) << c.name;
+        EXPECT_EQ(request.filter, foundation::ResText(QLatin1String(c.filter))) << c.name;
+        EXPECT_EQ(request.title, foundation::ResText(QStringLiteral("idTitleSaveReportAs"))) << c.name;
         EXPECT_TRUE(request.save) << c.name;
         EXPECT_EQ(request.initDir, c.folder) << c.name;
         EXPECT_EQ(request.fileName, c.proposed) << c.name;
@@ -245,7 +245,7 @@ TEST_F(ReportHostTest, TheSaveDialogProposesTheReportsNameAndType)
     // Both filters offer the report definition third and the compressed
     // report.
     for (const char* id : {"idSaveFilter", "idSaveFilterFree"}) {
-        const QStringList parts = Globals::ResText(QLatin1String(id)).split(QLatin1Char('|'));
+        const QStringList parts = foundation::ResText(QLatin1String(id)).split(QLatin1Char('|'));
         ASSERT_GE(parts.size(), 6) << id;
         EXPECT_EQ(parts[5], QStringLiteral("*.tlp")) << id;
         EXPECT_TRUE(parts.contains(QStringLiteral("*.tlz"))) << id;
@@ -302,7 +302,7 @@ TEST_F(ReportHostTest, ReportTabsFollowTheReports)
              EXPECT_EQ(tabs->tabData(1).toString(), key(fresh));
              // Until it has a name, the tab calls it a new report; its page
              // header, detail and page footer have room for controls.
-             EXPECT_EQ(tabs->tabText(1), Globals::ResText(QStringLiteral("idNewReport")));
+             EXPECT_EQ(tabs->tabText(1), foundation::ResText(QStringLiteral("idNewReport")));
              EXPECT_FALSE(tabs->tabText(1).isEmpty());
              for (const int band : {1, 12, 23}) {
                  EXPECT_GE(fresh->Document().SectionProps(band, QStringLiteral("Height")).toInt(), 567) << band;

@@ -194,11 +194,11 @@ TEST(MainFrameReports, PreviewModeRefreshWithoutReportWindow)
     EditorSession session;
 
     session.SetBatchOpening(true);
-    Globals::UpdatePreviewModeUi(host, session);
+    mainwindow::UpdatePreviewModeUi(host, session);
     session.SetBatchOpening(false);
     EXPECT_TRUE(host.calls.isEmpty());
 
-    Globals::UpdatePreviewModeUi(host, session);
+    mainwindow::UpdatePreviewModeUi(host, session);
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("UpdateCommandState"), QStringLiteral("ExpressionEditorEnabled 0"),
                                        QStringLiteral("RefreshProperties"),
                                        QStringLiteral("PREVIEW 2"), QStringLiteral("LAYOUT 2"),

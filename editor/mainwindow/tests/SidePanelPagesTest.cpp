@@ -85,7 +85,7 @@ TEST_F(BrokenLibraryStart, AStoppedLibraryLoadIsShown)
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Heads"));
     const QStringList shown = errorBoxes();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(shown[0].contains(Globals::ResText(QStringLiteral("idLibFolderTwice")).arg(QStringLiteral("Heads"))))
+    EXPECT_TRUE(shown[0].contains(foundation::ResText(QStringLiteral("idLibFolderTwice")).arg(QStringLiteral("Heads"))))
         << shown[0].toStdString();
 }
 
@@ -96,7 +96,7 @@ TEST_F(UnreadableLibraryStart, AnUnreadableLibraryIsShown)
     EXPECT_EQ(m_main->sidePanel()->tvwObjectList()->topLevelItemCount(), 0);
     const QStringList shown = errorBoxes();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-    const QString text = Globals::ResText(QStringLiteral("idLibUnreadable"));
+    const QString text = foundation::ResText(QStringLiteral("idLibUnreadable"));
     ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(shown[0].contains(text.left(text.indexOf(QLatin1Char('%'))))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(m_path)) << shown[0].toStdString();
@@ -137,7 +137,7 @@ TEST_F(SidePanelPagesTest, LibraryToolbarStoresTheSelectedControlOfTheActiveWind
     sidepanel::ObjectLibraryDocument& library = sidepanel::ObjectLibraryDocument::Instance();
     click(panel->tlbObjects(), "ADDGRP");
     // The new collection is named in the user's language.
-    const QString newCollection = Globals::ResText(QStringLiteral("idNewCollection"));
+    const QString newCollection = foundation::ResText(QStringLiteral("idNewCollection"));
     ASSERT_FALSE(newCollection.isEmpty());
     QTreeWidgetItem* folder = page->FindFolderNode(newCollection);
     ASSERT_NE(folder, nullptr);

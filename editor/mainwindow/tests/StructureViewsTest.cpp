@@ -191,7 +191,7 @@ TEST_F(StructureViewsTest, LayoutValuesAndDockButtons)
     EXPECT_FALSE(panel->fraImages()->isVisible());
 
     // A stored layout beyond 0 to 3: its bits 1 and 2 choose the panes.
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\Positions"),
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true) + QStringLiteral("\\Positions"),
                                       QStringLiteral("Layout"), qint16(6));
     m_main->InitMainWindow();
     EXPECT_EQ(m_main->PanelLayout(), 6);

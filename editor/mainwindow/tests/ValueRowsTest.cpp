@@ -198,7 +198,7 @@ TEST_F(ValueRowsTest, AColourRowTakesOnlyColoursInEverySelectionKind)
 // the grid is not painted black, and the read leaves the stored value.
 TEST_F(ValueRowsTest, AStoredColourThatIsNoColourReadsAsTheDefault)
 {
-    const QString key = Globals::ProductRegistryKey(true);
+    const QString key = foundation::ProductRegistryKey(true);
     for (const char* name : {"PropertyBackColor", "PropertyGroupBackColor", "GridColor"})
         UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QLatin1String(name), qint32(-1));
     m_app->LoadOptions();

@@ -46,13 +46,13 @@ int main(int argc, char** argv)
         }
     };
 
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(false),
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(false),
                                       QStringLiteral("Language"), qint16(1));
     // No update check reaches out while the pictures are taken.
-    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true),
+    UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true),
                                       QStringLiteral("AutoUpdate"), qint16(0));
     Application app;
-    Globals::LoadDocuments();
+    shell::LoadDocuments();
     QTemporaryDir reports;
     for (const char* name : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
         QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), reports.filePath(QLatin1String(name)));

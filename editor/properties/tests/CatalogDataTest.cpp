@@ -294,7 +294,7 @@ TEST_F(CatalogDataTest, ProgramPageOffersEveryOption)
 TEST_F(CatalogDataTest, CompiledCatalogueFollowsTheLanguage)
 {
     struct Restore {
-        ~Restore() { Globals::LoadPropertyCatalog(); }
+        ~Restore() { catalog::LoadPropertyCatalog(); }
     } restore;
     const struct {
         int language;
@@ -302,12 +302,12 @@ TEST_F(CatalogDataTest, CompiledCatalogueFollowsTheLanguage)
         const char* detail;
     } cases[] = {{1, "Bericht", "Detailbereich"}, {2, "Report", "Detail"}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(Globals::ThePropertyCatalog().LoadText(
+        ASSERT_TRUE(catalog::ThePropertyCatalog().LoadText(
             UtilityGlobal::LoadResourceText(ResourcePropertyCatalog, QStringLiteral("XML"), c.language)));
-        EXPECT_EQ(Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("report"),
+        EXPECT_EQ(catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("report"),
                                                QStringLiteral("desc")),
                   QString::fromUtf8(c.report));
-        EXPECT_EQ(Globals::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_12"),
+        EXPECT_EQ(catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("section_12"),
                                                QStringLiteral("desc")),
                   QString::fromUtf8(c.detail));
     }
@@ -346,9 +346,9 @@ namespace {
 TEST_F(CatalogDataTest, EverySelectionBuildsItsWholeList)
 {
     struct Restore {
-        ~Restore() { Globals::LoadPropertyCatalog(); }
+        ~Restore() { catalog::LoadPropertyCatalog(); }
     } restore;
-    ASSERT_TRUE(Globals::ThePropertyCatalog().LoadText(ReadLanguageFile(QStringLiteral("2/1.xml"))));
+    ASSERT_TRUE(catalog::ThePropertyCatalog().LoadText(ReadLanguageFile(QStringLiteral("2/1.xml"))));
     auto propertyCount = [](const QString& list) {
         int n = 0;
         for (const QString& entry : Entries(languages[1], list))

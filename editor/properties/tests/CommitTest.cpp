@@ -140,9 +140,9 @@ TEST_F(CommitTest, ValuesAreCommittedAsDataAndRefusalsChangeNothing)
         {"a value below the limits", "Size", {QStringLiteral("0")}, Outcome::Refused, "idValueOutsideLimits",
          {QStringLiteral("1"), QStringLiteral("100")}, false, nullptr},
         {"a word in a number row", "Width", {QStringLiteral("breit")}, Outcome::Refused, "idNoNumber",
-         {Globals::TypedTextForMessage(QStringLiteral("breit"))}, true, nullptr},
+         {foundation::TypedTextForMessage(QStringLiteral("breit"))}, true, nullptr},
         {"a number beyond every range", "Width", {QStringLiteral("1e999")}, Outcome::Refused, "idNoNumber",
-         {Globals::TypedTextForMessage(QStringLiteral("1e999"))}, true, nullptr},
+         {foundation::TypedTextForMessage(QStringLiteral("1e999"))}, true, nullptr},
         {"a number in a number row", "Width", {QStringLiteral("3")}, Outcome::Written, "", {}, false, "Text1.WIDTH=1701"},
         {"a colour", "BackColor", {QStringLiteral("&H000000FF&"), -1, 255}, Outcome::Written, "", {}, false,
          "Text1.BACKCOLOR=255"},
@@ -204,11 +204,11 @@ TEST_F(CommitTest, RefusalTextsComeFromTheLanguage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.messageId);
-        ASSERT_TRUE(Globals::TheUiTexts().LoadText(ReadLanguageFile(QString::fromLatin1(c.language))));
-        EXPECT_EQ(UtilityGlobal::FormatText(Globals::ResText(QLatin1String(c.messageId)), c.arguments),
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(ReadLanguageFile(QString::fromLatin1(c.language))));
+        EXPECT_EQ(UtilityGlobal::FormatText(foundation::ResText(QLatin1String(c.messageId)), c.arguments),
                   QString::fromUtf8(c.shown));
     }
-    Globals::TheUiTexts().Clear();
+    foundation::TheUiTexts().Clear();
 }
 
 TEST_F(CommitTest, ControlNameMustStayUniqueExceptForItsOwnCase)
@@ -348,7 +348,7 @@ TEST_F(CommitTest, LimitsRefuseWithTheLowerLimitNamedFirst)
 
 TEST_F(CommitTest, InterfaceTypeStoredByItsRegistryName)
 {
-    const QString key = Globals::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
+    const QString key = foundation::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
     UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_LOCAL_MACHINE, key);
     UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_LOCAL_MACHINE, key + QStringLiteral("\\ODBC"), QString(),
                                       QStringLiteral("ODBC-Datenquelle"));
@@ -442,7 +442,7 @@ protected:
     void SetUp() override
     {
         CommitTest::SetUp();
-        ASSERT_TRUE(Globals::TheUiTexts().LoadText(ReadLanguageFile(QStringLiteral("1/4.xml"))));
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(ReadLanguageFile(QStringLiteral("1/4.xml"))));
     }
     std::vector<UtilityGlobal::RecordingDialogProvider::Call> FileDialogs() const
     {
@@ -465,9 +465,9 @@ TEST_F(PickerTest, CancelGivesEachPickersOwnResult)
     const auto calls = FileDialogs();
     ASSERT_EQ(calls.size(), 3u);
     const QVariantList expected[] = {
-        {Globals::ResText(QStringLiteral("idFilterOpenImage")), Globals::ResText(QStringLiteral("idTitleOpenImage")),
+        {foundation::ResText(QStringLiteral("idFilterOpenImage")), foundation::ResText(QStringLiteral("idTitleOpenImage")),
          current, 0, QStringLiteral("/data/bilder/"), true},
-        {Globals::ResText(QStringLiteral("idFilterOpenObject")), Globals::ResText(QStringLiteral("idTitleOpenObject")),
+        {foundation::ResText(QStringLiteral("idFilterOpenObject")), foundation::ResText(QStringLiteral("idTitleOpenObject")),
          current, 0, QStringLiteral("/data/bilder/"), true},
         // The file picker's dialog is titled with the property's caption.
         {QStringLiteral("Arbeitsgruppendateien (*.mdw)|*.mdw"), QStringLiteral("Arbeitsgruppendatei"),
@@ -475,8 +475,8 @@ TEST_F(PickerTest, CancelGivesEachPickersOwnResult)
     };
     for (size_t i = 0; i < calls.size(); ++i)
         EXPECT_EQ(calls[i].args, expected[i]) << i;
-    EXPECT_FALSE(Globals::ResText(QStringLiteral("idTitleOpenImage")).isEmpty());
-    EXPECT_TRUE(Globals::ResText(QStringLiteral("idFilterOpenImage")).contains(QLatin1String("*.png")));
+    EXPECT_FALSE(foundation::ResText(QStringLiteral("idTitleOpenImage")).isEmpty());
+    EXPECT_TRUE(foundation::ResText(QStringLiteral("idFilterOpenImage")).contains(QLatin1String("*.png")));
 }
 
 TEST_F(PickerTest, ChosenFileIsTheResult)

@@ -46,7 +46,7 @@ protected:
         LoadCatalog(QString::fromUtf8(Catalog));
         ASSERT_TRUE(logDir.isValid());
         EditorLog::instance().SetFolder(logDir.path());
-        previousSink = Globals::RouteRecordedErrorsToLog(); // as the program does
+        previousSink = foundation::RouteRecordedErrorsToLog(); // as the program does
     }
     void TearDown() override
     {

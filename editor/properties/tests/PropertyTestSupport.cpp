@@ -293,13 +293,13 @@ ScopedWindows::~ScopedWindows()
 
 void LoadCatalog(const QString& items)
 {
-    ASSERT_TRUE(Globals::ThePropertyCatalog().LoadText(QStringLiteral("<properties>") + items
+    ASSERT_TRUE(catalog::ThePropertyCatalog().LoadText(QStringLiteral("<properties>") + items
                                                        + QStringLiteral("</properties>")));
 }
 
 void LoadValueLists(const QString& items)
 {
-    ASSERT_TRUE(Globals::TheValueLists().LoadText(QStringLiteral("<lists>") + items + QStringLiteral("</lists>")));
+    ASSERT_TRUE(foundation::TheValueLists().LoadText(QStringLiteral("<lists>") + items + QStringLiteral("</lists>")));
 }
 
 QString ReadLanguageFile(const QString& relativePath)

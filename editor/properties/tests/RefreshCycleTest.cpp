@@ -112,7 +112,7 @@ protected:
         LoadCatalog(QString::fromUtf8(Catalog));
         ASSERT_TRUE(logDir.isValid());
         EditorLog::instance().SetFolder(logDir.path());
-        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
+        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
         TheEditorSession().SetBatchOpening(false);
         TheProperties().StoreExpressionProperty(QString());
     }

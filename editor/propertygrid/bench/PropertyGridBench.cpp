@@ -55,11 +55,11 @@ struct Bench {
         }
         for (const char* list : {"all", "ctltype_109"})
             catalog += QStringLiteral("<item itemtype=\"proplist\" name=\"%1\" props=\"%2\"/>").arg(QLatin1String(list), props);
-        Globals::ThePropertyCatalog().LoadText(QStringLiteral("<properties>") + catalog + QStringLiteral("</properties>"));
+        catalog::ThePropertyCatalog().LoadText(QStringLiteral("<properties>") + catalog + QStringLiteral("</properties>"));
         QString lists;
         for (int i = 0; i < ListEntries; ++i)
             lists += QStringLiteral("<item name=\"big\" text=\"Entry %1\" value=\"%1\"/>").arg(i);
-        Globals::TheValueLists().LoadText(QStringLiteral("<lists>") + lists + QStringLiteral("</lists>"));
+        foundation::TheValueLists().LoadText(QStringLiteral("<lists>") + lists + QStringLiteral("</lists>"));
 
         proptest::FakeControl& control = editor.AddControl(109, QStringLiteral("Text1"), true);
         for (int c = 0; c < Categories; ++c)

@@ -131,7 +131,7 @@ inline void GridFixture::SetUp()
 {
     proptest::LoadCatalog(QString::fromUtf8(Catalog));
     proptest::LoadValueLists(QString::fromUtf8(Lists));
-    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
+    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
     main = std::make_unique<proptest::FakeMainWindow>();
     windows = std::make_unique<proptest::ScopedWindows>(&editor, main.get());
     auto* layout = new QVBoxLayout(&frame);

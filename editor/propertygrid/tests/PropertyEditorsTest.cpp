@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         GridFixture::SetUp();
-        const QString key = Globals::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
+        const QString key = foundation::ProductRegistryKey(false) + QStringLiteral("\\Interfaces");
         UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_LOCAL_MACHINE, key);
         UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_LOCAL_MACHINE, key + QStringLiteral("\\ODBC"), QString(),
                                           QStringLiteral("ODBC data source"));
@@ -252,7 +252,7 @@ TEST_F(PropertyEditorsTest, AFailedCommitKeepsTheEditorAndTellsOnce)
 TEST_F(PropertyEditorsTest, ARefusedValueIsToldAndWritesNothing)
 {
     FakeControl& control = selectControl();
-    ASSERT_TRUE(Globals::TheUiTexts().LoadText(ReadLanguageFile(QStringLiteral("2/4.xml"))));
+    ASSERT_TRUE(foundation::TheUiTexts().LoadText(ReadLanguageFile(QStringLiteral("2/4.xml"))));
     UtilityGlobal::RecordingDialogProvider dialogs;
     const UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
     const struct {
@@ -290,7 +290,7 @@ TEST_F(PropertyEditorsTest, ARefusedValueIsToldAndWritesNothing)
         EXPECT_EQ(shown(), QString());
         view->SetPropertyEditDirty(false);
     }
-    Globals::TheUiTexts().Clear();
+    foundation::TheUiTexts().Clear();
 }
 
 TEST_F(PropertyEditorsTest, TabWalksTheWritableRows)

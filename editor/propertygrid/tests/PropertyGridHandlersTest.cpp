@@ -28,7 +28,7 @@ protected:
     QString stored(const QString& kind)
     {
         return UtilityGlobal::ReadRegistryString(UtilityGlobal::HKEY_CURRENT_USER,
-                                                 Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"), kind,
+                                                 foundation::ProductRegistryKey(true) + QStringLiteral("\\Groups"), kind,
                                                  QStringLiteral("<missing>"), false);
     }
     QStringList openCategories()
@@ -152,7 +152,7 @@ TEST_F(GridHandlersTest, TheKeyTable)
     EXPECT_EQ(openCategories().size(), 4);
 
     // Ctrl with plus when all are open writes nothing.
-    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
+    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
     key(107, UtilityGlobal::CtrlMask);
     EXPECT_EQ(stored(QStringLiteral("Control109")), QStringLiteral("<missing>"));
     key(109, UtilityGlobal::CtrlMask);

@@ -55,7 +55,7 @@ protected:
     {
         LoadCatalog(QString::fromUtf8(Catalog));
         UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER,
-                                         Globals::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
+                                         foundation::ProductRegistryKey(true) + QStringLiteral("\\Groups"));
         grid.SetRowHeightMin(240);
         view.InitPropertyGrid();
     }

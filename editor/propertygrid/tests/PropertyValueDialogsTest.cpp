@@ -46,10 +46,10 @@ public:
     }
     bool ShowFont(const QString& title, QFont& font) override
     {
-        calls << QStringLiteral("font:") + title + QLatin1Char(':') + Globals::FontToString(font);
+        calls << QStringLiteral("font:") + title + QLatin1Char(':') + shell::FontToString(font);
         if (!fontAnswer)
             return false;
-        Globals::ApplyFontString(font, *fontAnswer);
+        shell::ApplyFontString(font, *fontAnswer);
         return true;
     }
     void EditExpression(const QString& text) override { calls << QStringLiteral("expression:") + text; }

@@ -32,8 +32,8 @@ namespace {
 
 using registry::Hive;
 
-const QString productKey = Globals::ProductRegistryKey(false);
-const QString editorKey = Globals::ProductRegistryKey(true);
+const QString productKey = foundation::ProductRegistryKey(false);
+const QString editorKey = foundation::ProductRegistryKey(true);
 
 void clearValue(Hive hive, const QString& key, const QString& name)
 {
@@ -78,7 +78,7 @@ TEST_F(ApplicationStartTest, CreationRoutesRecordedErrorsIntoTheLog)
     QFile file(EditorLog::instance().Path());
     const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     EditorLog::instance().SetFolder(QString());
-    EXPECT_TRUE(text.contains(Globals::ProcErrorText(QStringLiteral("Report.Apply"), 13, vb::Error::standardDescription(13))))
+    EXPECT_TRUE(text.contains(foundation::ProcErrorText(QStringLiteral("Report.Apply"), 13, vb::Error::standardDescription(13))))
         << text.toStdString();
 }
 
@@ -96,11 +96,11 @@ TEST_F(ApplicationStartTest, CreationLaysDownTheSettings)
                 << names[i];
         EXPECT_EQ(registry::read(Hive::CurrentUser, editorKey, QStringLiteral("ExtMessageDebug"), -1).toInt(), 0);
         EXPECT_EQ(registry::read(Hive::CurrentUser, editorKey, QStringLiteral("AvailableMemory"), -1).toInt(), 8388608);
-        EXPECT_FALSE(Globals::ExtMessageDebug());
+        EXPECT_FALSE(shell::ExtMessageDebug());
         // No installed version: nothing written.
         EXPECT_FALSE(registry::valueExists(Hive::CurrentUser, editorKey, QStringLiteral("Version")));
         // The language texts are loaded.
-        EXPECT_FALSE(Globals::ResText(QStringLiteral("idPrgDescription1")).isEmpty());
+        EXPECT_FALSE(foundation::ResText(QStringLiteral("idPrgDescription1")).isEmpty());
     }
 
     // The installed settings version compares as numbers.
@@ -124,7 +124,7 @@ TEST_F(ApplicationStartTest, CreationLaysDownTheSettings)
     registry::write(Hive::CurrentUser, editorKey, QStringLiteral("ExtMessageDebug"), QVariant::fromValue(qint16(1)));
     {
         Application app;
-        EXPECT_TRUE(Globals::ExtMessageDebug());
+        EXPECT_TRUE(shell::ExtMessageDebug());
     }
     clearValue(Hive::CurrentUser, editorKey, QStringLiteral("ExtMessageDebug"));
 }
@@ -468,22 +468,22 @@ TEST_F(ApplicationStartTest, AFileThatCannotBeOpenedIsToldOnceAndRaisedForAutoma
 
 TEST(ApplicationRulesTest, AutomationErrorNumbers)
 {
-    EXPECT_EQ(quint32(Globals::AutomationErrorNumber(5)), 0x80040005u);
-    EXPECT_EQ(quint32(Globals::AutomationErrorNumber(65534)), 0x8004FFFEu);
-    EXPECT_EQ(Globals::AutomationErrorNumber(0), 0);
-    EXPECT_EQ(Globals::AutomationErrorNumber(65535), 65535);
-    EXPECT_EQ(Globals::AutomationErrorNumber(-7), -7);
+    EXPECT_EQ(quint32(shell::AutomationErrorNumber(5)), 0x80040005u);
+    EXPECT_EQ(quint32(shell::AutomationErrorNumber(65534)), 0x8004FFFEu);
+    EXPECT_EQ(shell::AutomationErrorNumber(0), 0);
+    EXPECT_EQ(shell::AutomationErrorNumber(65535), 65535);
+    EXPECT_EQ(shell::AutomationErrorNumber(-7), -7);
     // Already translated: raised unchanged by a forwarding object.
-    EXPECT_EQ(Globals::AutomationErrorNumber(Globals::AutomationErrorNumber(91)), Globals::AutomationErrorNumber(91));
+    EXPECT_EQ(shell::AutomationErrorNumber(shell::AutomationErrorNumber(91)), shell::AutomationErrorNumber(91));
 }
 
 TEST(ApplicationRulesTest, VersionsCompareAsNumbers)
 {
-    EXPECT_TRUE(Globals::VersionBelow(QStringLiteral("4.5"), QStringLiteral("5.0")));
-    EXPECT_FALSE(Globals::VersionBelow(QStringLiteral("10.0"), QStringLiteral("5.0")));
-    EXPECT_FALSE(Globals::VersionBelow(QStringLiteral("5"), QStringLiteral("5.0")));
-    EXPECT_TRUE(Globals::VersionBelow(QStringLiteral("4.10"), QStringLiteral("5.0")));
-    EXPECT_FALSE(Globals::VersionBelow(QStringLiteral("5.0.1"), QStringLiteral("5.0")));
+    EXPECT_TRUE(shell::VersionBelow(QStringLiteral("4.5"), QStringLiteral("5.0")));
+    EXPECT_FALSE(shell::VersionBelow(QStringLiteral("10.0"), QStringLiteral("5.0")));
+    EXPECT_FALSE(shell::VersionBelow(QStringLiteral("5"), QStringLiteral("5.0")));
+    EXPECT_TRUE(shell::VersionBelow(QStringLiteral("4.10"), QStringLiteral("5.0")));
+    EXPECT_FALSE(shell::VersionBelow(QStringLiteral("5.0.1"), QStringLiteral("5.0")));
 }
 
 } // namespace

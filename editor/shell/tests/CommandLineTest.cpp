@@ -26,7 +26,7 @@ struct ParseCase {
 
 QString parse(const QString& commandLine, Flags& flags)
 {
-    return Globals::ParseCommandLine(commandLine, QLatin1String(Globals::EditorSwitches),
+    return shell::ParseCommandLine(commandLine, QLatin1String(shell::EditorSwitches),
                                      {&flags.n, &flags.v, &flags.noSplash, &flags.reg, &flags.unreg});
 }
 
@@ -59,7 +59,7 @@ TEST(CommandLineTest, ParseTable)
 
 QStringList arguments(Flags& flags, const QStringList& given)
 {
-    return Start::EditorArguments(given, QLatin1String(Globals::EditorSwitches),
+    return Start::EditorArguments(given, QLatin1String(shell::EditorSwitches),
                                   {&flags.n, &flags.v, &flags.noSplash, &flags.reg, &flags.unreg});
 }
 
@@ -171,7 +171,7 @@ TEST(CommandLineTest, BatchOpeningIsTrueForAllButTheLastEntry)
 
 TEST(CommandLineTest, LastReportOnlyWithoutFilesAndWithTheOption)
 {
-    const QString key = Globals::ProductRegistryKey(true);
+    const QString key = foundation::ProductRegistryKey(true);
     UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("LastReport"),
                                       QStringLiteral("/r/last.tlp"));
     EXPECT_EQ(Start::StartFileList({}, true), QStringList{"/r/last.tlp"});

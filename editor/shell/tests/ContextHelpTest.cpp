@@ -23,7 +23,7 @@
 
 namespace {
 
-using Globals::HelpSelection;
+using shell::HelpSelection;
 
 QString pageText(int language, const QString& page)
 {
@@ -61,7 +61,7 @@ TEST(ContextHelpTest, SelectionGivesTheContextId)
     };
     for (const Case& c : cases) {
         const HelpSelection selection{c.selCount, c.section, c.controlType};
-        EXPECT_EQ(Globals::SelectionHelpContextId(selection), c.expected)
+        EXPECT_EQ(shell::SelectionHelpContextId(selection), c.expected)
             << c.selCount << " " << c.section << " " << c.controlType;
     }
 }
@@ -69,7 +69,7 @@ TEST(ContextHelpTest, SelectionGivesTheContextId)
 TEST(ContextHelpTest, FocusedPropertyEditorUsesItsOwnId)
 {
     QLineEdit editor;
-    editor.setProperty(Globals::HelpContextIdProperty, 5010);
+    editor.setProperty(shell::HelpContextIdProperty, 5010);
     const HelpSelection band{0, 12, 0};
     struct Case {
         const char* name;
@@ -81,40 +81,40 @@ TEST(ContextHelpTest, FocusedPropertyEditorUsesItsOwnId)
     };
     for (const Case& c : cases) {
         editor.setObjectName(QLatin1String(c.name));
-        EXPECT_EQ(Globals::ContextHelpIdFor(band, &editor), c.expected) << c.name;
+        EXPECT_EQ(shell::ContextHelpIdFor(band, &editor), c.expected) << c.name;
     }
     // The colour input's inner text box has the focus for it.
     QWidget colorInput;
     colorInput.setObjectName(QStringLiteral("cliProperty"));
-    colorInput.setProperty(Globals::HelpContextIdProperty, 6390);
+    colorInput.setProperty(shell::HelpContextIdProperty, 6390);
     auto* inner = new QLineEdit(&colorInput);
-    EXPECT_EQ(Globals::ContextHelpIdFor(band, inner), 713);
+    EXPECT_EQ(shell::ContextHelpIdFor(band, inner), 713);
     colorInput.setFocusProxy(inner);
-    EXPECT_EQ(Globals::ContextHelpIdFor(band, inner), 6390);
+    EXPECT_EQ(shell::ContextHelpIdFor(band, inner), 6390);
     // Without a report window: the contents, whatever has the focus.
     editor.setObjectName(QStringLiteral("txtProperty"));
-    EXPECT_EQ(Globals::ContextHelpIdFor(std::nullopt, &editor), Globals::HelpContentsId);
-    EXPECT_EQ(Globals::ContextHelpIdFor(band, nullptr), 713);
-    EXPECT_EQ(Globals::WidgetHelpContextId(nullptr), 0);
+    EXPECT_EQ(shell::ContextHelpIdFor(std::nullopt, &editor), shell::HelpContentsId);
+    EXPECT_EQ(shell::ContextHelpIdFor(band, nullptr), 713);
+    EXPECT_EQ(shell::WidgetHelpContextId(nullptr), 0);
 }
 
 TEST(ContextHelpTest, HelpFilePathIsJoinedOnce)
 {
-    const QString first = Globals::HelpFilePath();
+    const QString first = shell::HelpFilePath();
     EXPECT_TRUE(first.endsWith(QStringLiteral("/TABULON.HLP"))) << first.toStdString();
     EXPECT_TRUE(first.startsWith(QCoreApplication::applicationDirPath()));
-    EXPECT_EQ(Globals::HelpFileSetting(), first);
-    EXPECT_EQ(Globals::HelpFilePath(), first); // not joined with the full path again
+    EXPECT_EQ(shell::HelpFileSetting(), first);
+    EXPECT_EQ(shell::HelpFilePath(), first); // not joined with the full path again
 }
 
 TEST(ContextHelpTest, EveryContextIdHasAPageInBothLanguages)
 {
-    const QList<qint32> ids = Globals::HelpTopicIds();
+    const QList<qint32> ids = shell::HelpTopicIds();
     // Every id the context help can produce is a topic.
     for (int section = 0; section <= 25; ++section)
-        EXPECT_TRUE(ids.contains(Globals::SectionHelpContextId(section))) << section;
+        EXPECT_TRUE(ids.contains(shell::SectionHelpContextId(section))) << section;
     for (int type = 100; type <= 161; ++type) {
-        const qint32 id = Globals::ControlHelpContextId(type);
+        const qint32 id = shell::ControlHelpContextId(type);
         EXPECT_TRUE(id == 0 || ids.contains(id)) << type;
     }
     EXPECT_TRUE(ids.contains(681));
@@ -139,19 +139,19 @@ TEST(ContextHelpTest, EveryContextIdHasAPageInBothLanguages)
 
 TEST(ContextHelpTest, EveryPropertyHelpIdHasAPageInBothLanguages)
 {
-    const QList<qint32> ids = Globals::PropertyHelpIds(1);
+    const QList<qint32> ids = shell::PropertyHelpIds(1);
     ASSERT_FALSE(ids.isEmpty());
-    EXPECT_EQ(Globals::PropertyHelpIds(2), ids);
-    const QList<qint32> topics = Globals::HelpTopicIds();
+    EXPECT_EQ(shell::PropertyHelpIds(2), ids);
+    const QList<qint32> topics = shell::HelpTopicIds();
     for (qint32 id : ids) {
         EXPECT_FALSE(topics.contains(id)) << id << " would hide the property's page";
         for (int language : {1, 2}) {
-            const QString html = Globals::PropertyHelpPage(language, id);
+            const QString html = shell::PropertyHelpPage(language, id);
             EXPECT_TRUE(html.contains(QStringLiteral("<h1>"))) << id << " in " << language;
         }
     }
-    EXPECT_TRUE(Globals::PropertyHelpPage(1, 0).isEmpty());
-    EXPECT_TRUE(Globals::PropertyHelpPage(1, 999999).isEmpty());
+    EXPECT_TRUE(shell::PropertyHelpPage(1, 0).isEmpty());
+    EXPECT_TRUE(shell::PropertyHelpPage(1, 999999).isEmpty());
 }
 
 TEST(ContextHelpTest, PropertyPageTellsNameValuesAndRange)
@@ -168,7 +168,7 @@ TEST(ContextHelpTest, PropertyPageTellsNameValuesAndRange)
         if (std::string_view(item.attribute("itemtype").value()) != "property")
             continue;
         const qint32 id = item.attribute("helpid").as_int();
-        const QString html = Globals::PropertyHelpPage(2, id);
+        const QString html = shell::PropertyHelpPage(2, id);
         const QString desc = QString::fromUtf8(item.attribute("desc").value()).toHtmlEscaped();
         EXPECT_TRUE(html.contains(QStringLiteral("<h1>") + desc + QStringLiteral("</h1>"))) << id;
         if (*item.attribute("min").value() && *item.attribute("max").value()) {
@@ -191,7 +191,7 @@ class HelpViewerTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        Globals::SetHelpSelectionSource({});
+        shell::SetHelpSelectionSource({});
         HelpViewer::CloseHelp();
     }
 };
@@ -199,9 +199,9 @@ protected:
 TEST_F(HelpViewerTest, ShowContextHelpOpensThePageOfTheSelection)
 {
     std::optional<HelpSelection> selection;
-    Globals::SetHelpSelectionSource([&] { return selection; });
+    shell::SetHelpSelectionSource([&] { return selection; });
 
-    Globals::ShowContextHelp(); // no report window
+    shell::ShowContextHelp(); // no report window
     ASSERT_NE(HelpViewer::InstanceIfAny(), nullptr);
     EXPECT_EQ(HelpViewer::InstanceIfAny()->CurrentPage(), QStringLiteral("index"));
     EXPECT_TRUE(HelpViewer::InstanceIfAny()->isVisible());
@@ -215,25 +215,25 @@ TEST_F(HelpViewerTest, ShowContextHelpOpensThePageOfTheSelection)
     };
     for (const Case& c : cases) {
         selection = c.selection;
-        Globals::ShowContextHelp();
+        shell::ShowContextHelp();
         EXPECT_EQ(HelpViewer::Instance().CurrentPage(), QLatin1String(c.page));
     }
 
     // A barcode opens nothing: the window keeps its page.
     HelpViewer::CloseHelp();
     selection = HelpSelection{1, -1, 160};
-    Globals::ShowContextHelp();
+    shell::ShowContextHelp();
     EXPECT_EQ(HelpViewer::InstanceIfAny(), nullptr);
 
     // A failing selection source is no error; F1 then shows the contents.
-    Globals::SetHelpSelectionSource([]() -> std::optional<HelpSelection> { throw std::runtime_error("window gone"); });
-    EXPECT_NO_THROW(Globals::ShowContextHelp());
+    shell::SetHelpSelectionSource([]() -> std::optional<HelpSelection> { throw std::runtime_error("window gone"); });
+    EXPECT_NO_THROW(shell::ShowContextHelp());
     EXPECT_EQ(HelpViewer::Instance().CurrentPage(), QStringLiteral("index"));
 }
 
 TEST_F(HelpViewerTest, PropertyEditorWithFocusOpensThePropertysPage)
 {
-    Globals::SetHelpSelectionSource([] { return std::optional<HelpSelection>(HelpSelection{0, 12, 0}); });
+    shell::SetHelpSelectionSource([] { return std::optional<HelpSelection>(HelpSelection{0, 12, 0}); });
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* editor = new QLineEdit(&window);
@@ -244,21 +244,21 @@ TEST_F(HelpViewerTest, PropertyEditorWithFocusOpensThePropertysPage)
     editor->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), editor);
 
-    editor->setProperty(Globals::HelpContextIdProperty, 825);
-    Globals::ShowContextHelp();
+    editor->setProperty(shell::HelpContextIdProperty, 825);
+    shell::ShowContextHelp();
     EXPECT_EQ(HelpViewer::Instance().CurrentPage(), QStringLiteral("825"));
 
     // A property of the catalogue: its page is built from the catalogue.
-    const QList<qint32> propertyIds = Globals::PropertyHelpIds(HelpViewer::Instance().Language());
+    const QList<qint32> propertyIds = shell::PropertyHelpIds(HelpViewer::Instance().Language());
     ASSERT_FALSE(propertyIds.isEmpty());
-    editor->setProperty(Globals::HelpContextIdProperty, propertyIds.front());
-    Globals::ShowContextHelp();
+    editor->setProperty(shell::HelpContextIdProperty, propertyIds.front());
+    shell::ShowContextHelp();
     EXPECT_EQ(HelpViewer::Instance().CurrentPage(), QString::number(propertyIds.front()));
     EXPECT_FALSE(HelpViewer::Instance().Browser()->documentTitle().isEmpty());
 
     // An id that nothing knows shows the contents.
-    editor->setProperty(Globals::HelpContextIdProperty, 999999);
-    Globals::ShowContextHelp();
+    editor->setProperty(shell::HelpContextIdProperty, 999999);
+    shell::ShowContextHelp();
     EXPECT_EQ(HelpViewer::Instance().CurrentPage(), QStringLiteral("index"));
 }
 
@@ -323,7 +323,7 @@ TEST_F(HelpViewerTest, OpensOverTheMiddleOfTheActiveWindow)
 
 TEST(HelpViewerPictureTest, ShownPageIsPainted)
 {
-    Globals::LoadLanguageDocuments(); // the buttons' captions
+    foundation::LoadLanguageDocuments(); // the buttons' captions
     HelpViewer& viewer = HelpViewer::Instance();
     viewer.ShowContext(824);
     const QImage picture = viewer.grab().toImage();

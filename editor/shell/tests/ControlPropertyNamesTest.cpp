@@ -38,10 +38,10 @@ TEST(ControlPropertyNamesTest, ListsPerTypeHaveTheirCountsAndEnds)
         {161, 18, "BackStyle", "ValueSource"},
         {0, 47, "Alignment", "FlipVertical"},
     };
-    const QStringList full = Globals::ControlPropertyNamesAll();
+    const QStringList full = shell::ControlPropertyNamesAll();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        const QStringList names = Globals::ControlPropertyNames(c.type);
+        const QStringList names = shell::ControlPropertyNames(c.type);
         ASSERT_EQ(names.size(), c.count);
         EXPECT_EQ(names.front(), QLatin1String(c.first));
         EXPECT_EQ(names.back(), QLatin1String(c.last));
@@ -52,22 +52,22 @@ TEST(ControlPropertyNamesTest, ListsPerTypeHaveTheirCountsAndEnds)
 
 TEST(ControlPropertyNamesTest, AliasesAndUnknownTypes)
 {
-    EXPECT_EQ(Globals::ControlPropertyNames(107), Globals::ControlPropertyNames(101));
-    EXPECT_EQ(Globals::ControlPropertyNames(106), Globals::ControlPropertyNames(105));
-    const QStringList full = Globals::ControlPropertyNamesAll();
+    EXPECT_EQ(shell::ControlPropertyNames(107), shell::ControlPropertyNames(101));
+    EXPECT_EQ(shell::ControlPropertyNames(106), shell::ControlPropertyNames(105));
+    const QStringList full = shell::ControlPropertyNamesAll();
     ASSERT_EQ(full.size(), 47);
     for (qint32 type : {104, 108, 110, -1, 162, 1000})
-        EXPECT_EQ(Globals::ControlPropertyNames(type), full) << type;
+        EXPECT_EQ(shell::ControlPropertyNames(type), full) << type;
     // The names are the engine's, mixed case.
     EXPECT_TRUE(full.contains(QStringLiteral("OLEFileID")));
-    EXPECT_FALSE(Globals::ControlPropertyNames(118).contains(QStringLiteral("Caption")));
+    EXPECT_FALSE(shell::ControlPropertyNames(118).contains(QStringLiteral("Caption")));
 }
 
 TEST(ControlPropertyNamesTest, EveryCallHandsOutItsOwnList)
 {
-    QStringList first = Globals::ControlPropertyNames(118);
+    QStringList first = shell::ControlPropertyNames(118);
     first[0] = QStringLiteral("changed");
-    EXPECT_EQ(Globals::ControlPropertyNames(118).front(), QStringLiteral("ControlType"));
+    EXPECT_EQ(shell::ControlPropertyNames(118).front(), QStringLiteral("ControlType"));
 }
 
 } // namespace

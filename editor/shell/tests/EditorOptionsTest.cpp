@@ -16,7 +16,7 @@ using UtilityGlobal::HKEY_CURRENT_USER;
 
 QString editorKey()
 {
-    return Globals::ProductRegistryKey(true);
+    return foundation::ProductRegistryKey(true);
 }
 
 std::optional<QVariant> stored(const char* name)
@@ -29,7 +29,7 @@ class OptionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, Globals::ProductRegistryKey(false));
+        UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, foundation::ProductRegistryKey(false));
         Application::Hooks hooks;
         hooks.checkForUpdate = [this] {
             ++updateChecks;
@@ -42,7 +42,7 @@ protected:
         hooks.setEngineSetting = [this](const QString& name, const QVariant& value) { engine[name] = value; };
         app.SetHooks(hooks);
     }
-    void TearDown() override { UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, Globals::ProductRegistryKey(false)); }
+    void TearDown() override { UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, foundation::ProductRegistryKey(false)); }
 
     Application app;
     int updateChecks = 0;
@@ -55,8 +55,8 @@ protected:
 
 TEST(ProductKeyTest, KeyAndEditorSubkey)
 {
-    EXPECT_EQ(Globals::ProductRegistryKey(false), QStringLiteral("SOFTWARE\\VORLENK\\Tabulon\\5.0"));
-    EXPECT_EQ(Globals::ProductRegistryKey(true), QStringLiteral("SOFTWARE\\VORLENK\\Tabulon\\5.0\\Editor"));
+    EXPECT_EQ(foundation::ProductRegistryKey(false), QStringLiteral("SOFTWARE\\VORLENK\\Tabulon\\5.0"));
+    EXPECT_EQ(foundation::ProductRegistryKey(true), QStringLiteral("SOFTWARE\\VORLENK\\Tabulon\\5.0\\Editor"));
 }
 
 TEST_F(OptionsTest, EmptyRegistryGivesEveryDefault)
@@ -252,7 +252,7 @@ namespace {
 TEST(LanguageTest, LanguageIsReadStoredAndReloadsTheTexts)
 {
     using UtilityGlobal::HKEY_LOCAL_MACHINE;
-    const QString key = Globals::ProductRegistryKey(false);
+    const QString key = foundation::ProductRegistryKey(false);
     UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, key);
     UtilityGlobal::DeleteRegistryKey(HKEY_LOCAL_MACHINE, key);
     Application app;
@@ -266,14 +266,14 @@ TEST(LanguageTest, LanguageIsReadStoredAndReloadsTheTexts)
 
     app.SetLanguage(2);
     EXPECT_EQ(app.Language(), 2);
-    EXPECT_EQ(Globals::ResText(QStringLiteral("idRuntimeError")), QStringLiteral("Runtime error %d"));
+    EXPECT_EQ(foundation::ResText(QStringLiteral("idRuntimeError")), QStringLiteral("Runtime error %d"));
     app.SetLanguage(1);
-    EXPECT_EQ(Globals::ResText(QStringLiteral("idRuntimeError")), QStringLiteral("Laufzeitfehler %d"));
+    EXPECT_EQ(foundation::ResText(QStringLiteral("idRuntimeError")), QStringLiteral("Laufzeitfehler %d"));
 
     UtilityGlobal::DeleteRegistryKey(HKEY_CURRENT_USER, key);
     UtilityGlobal::DeleteRegistryKey(HKEY_LOCAL_MACHINE, key);
-    Globals::TheUiTexts().Clear();
-    Globals::TheValueLists().Clear();
+    foundation::TheUiTexts().Clear();
+    foundation::TheValueLists().Clear();
 }
 
 // The property model reads and writes the options through its session: the

@@ -30,13 +30,13 @@ class FadeRecorder {
 public:
     FadeRecorder()
     {
-        m_previous = Globals::SetFadeObserver([this](QWidget*, int alpha, bool layered) { steps.push_back({alpha, layered}); });
+        m_previous = shell::SetFadeObserver([this](QWidget*, int alpha, bool layered) { steps.push_back({alpha, layered}); });
     }
-    ~FadeRecorder() { Globals::SetFadeObserver(m_previous); }
+    ~FadeRecorder() { shell::SetFadeObserver(m_previous); }
     std::vector<Recorded> steps;
 
 private:
-    Globals::FadeObserver m_previous;
+    shell::FadeObserver m_previous;
 };
 
 TEST(FadesTest, OpacitySequences)
@@ -45,7 +45,7 @@ TEST(FadesTest, OpacitySequences)
     window.show();
     {
         FadeRecorder record;
-        Globals::FadeIn(&window, 6, 0);
+        shell::FadeIn(&window, 6, 0);
         ASSERT_EQ(record.steps.size(), 44u); // 43 steps and the final opaque one
         EXPECT_EQ(record.steps.front().alpha, 1);
         EXPECT_EQ(record.steps[1].alpha, 7);
@@ -55,7 +55,7 @@ TEST(FadesTest, OpacitySequences)
     }
     {
         FadeRecorder record;
-        Globals::FadeOut(&window, 10, 0);
+        shell::FadeOut(&window, 10, 0);
         ASSERT_EQ(record.steps.size(), 27u); // 26 steps, then layered at 0
         EXPECT_EQ(record.steps.front().alpha, 255);
         EXPECT_EQ(record.steps[25].alpha, 5);
@@ -66,7 +66,7 @@ TEST(FadesTest, OpacitySequences)
     {
         // A step of 0 would never end; it counts as 1.
         FadeRecorder record;
-        Globals::FadeIn(&window, 0, 0);
+        shell::FadeIn(&window, 0, 0);
         EXPECT_EQ(record.steps.size(), 256u);
     }
 }
@@ -75,41 +75,41 @@ TEST(FadesTest, LayeredStyleChangesOnlyWhenNeeded)
 {
     QWidget first;
     QWidget second;
-    const int before = Globals::LayeredStyleChanges();
-    Globals::SetWindowAlpha(&first, 10, true);
-    Globals::SetWindowAlpha(&first, 20, true);
-    EXPECT_EQ(Globals::LayeredStyleChanges(), before + 1);
-    Globals::SetWindowAlpha(&second, 30, true); // another window is styled even though the state was layered
-    EXPECT_EQ(Globals::LayeredStyleChanges(), before + 2);
-    Globals::MakeTransparent(&second);
+    const int before = shell::LayeredStyleChanges();
+    shell::SetWindowAlpha(&first, 10, true);
+    shell::SetWindowAlpha(&first, 20, true);
+    EXPECT_EQ(shell::LayeredStyleChanges(), before + 1);
+    shell::SetWindowAlpha(&second, 30, true); // another window is styled even though the state was layered
+    EXPECT_EQ(shell::LayeredStyleChanges(), before + 2);
+    shell::MakeTransparent(&second);
     EXPECT_NEAR(second.windowOpacity(), 1.0 / 255.0, 0.002);
 }
 
 TEST(ResourcesTest, PicturesAndTextsFromTheProgram)
 {
     for (int id : {1, 2, 8}) {
-        EXPECT_FALSE(Globals::LoadResPicture(id, QStringLiteral("JPG")).isNull()) << id;
-        EXPECT_TRUE(Globals::LoadResText(id, QStringLiteral("RTF")).startsWith(QStringLiteral("{\\rtf1"))) << id;
+        EXPECT_FALSE(shell::LoadResPicture(id, QStringLiteral("JPG")).isNull()) << id;
+        EXPECT_TRUE(shell::LoadResText(id, QStringLiteral("RTF")).startsWith(QStringLiteral("{\\rtf1"))) << id;
     }
     // Read one after the other, both are right.
-    EXPECT_NE(Globals::LoadResPicture(1, QStringLiteral("JPG")).toImage(),
-              Globals::LoadResPicture(2, QStringLiteral("JPG")).toImage());
-    EXPECT_TRUE(Globals::LoadResPicture(99, QStringLiteral("JPG")).isNull());
-    EXPECT_EQ(Globals::LoadResText(99, QStringLiteral("RTF")), QString());
-    EXPECT_FALSE(Globals::LoadResPicture(QStringLiteral("LOGO"), QStringLiteral("PNG")).isNull());
-    const QIcon icon = Globals::LoadResIcon(QStringLiteral("A00"));
+    EXPECT_NE(shell::LoadResPicture(1, QStringLiteral("JPG")).toImage(),
+              shell::LoadResPicture(2, QStringLiteral("JPG")).toImage());
+    EXPECT_TRUE(shell::LoadResPicture(99, QStringLiteral("JPG")).isNull());
+    EXPECT_EQ(shell::LoadResText(99, QStringLiteral("RTF")), QString());
+    EXPECT_FALSE(shell::LoadResPicture(QStringLiteral("LOGO"), QStringLiteral("PNG")).isNull());
+    const QIcon icon = shell::LoadResIcon(QStringLiteral("A00"));
     EXPECT_GE(icon.availableSizes().size(), 5);
     QWidget window;
-    Globals::SetWindowIcons(&window, QStringLiteral("A00"));
+    shell::SetWindowIcons(&window, QStringLiteral("A00"));
     EXPECT_FALSE(window.windowIcon().isNull());
 }
 
 TEST(AboutTextsTest, VersionLine)
 {
-    EXPECT_EQ(Globals::VersionLine(5, 6, 120, QStringLiteral("5.6.2")), QStringLiteral("Rev. 5.06.0120 (Engine 5.6.2)"));
-    EXPECT_EQ(Globals::VersionLine(5, 6, 120, QString()), QStringLiteral("Rev. 5.06.0120 (Engine )"));
-    EXPECT_EQ(Globals::VersionLine(12, 0, 7, QStringLiteral("x")), QStringLiteral("Rev. 12.00.0007 (Engine x)"));
-    EXPECT_TRUE(Globals::ProgramVersionLine().startsWith(QStringLiteral("Rev. ")));
+    EXPECT_EQ(shell::VersionLine(5, 6, 120, QStringLiteral("5.6.2")), QStringLiteral("Rev. 5.06.0120 (Engine 5.6.2)"));
+    EXPECT_EQ(shell::VersionLine(5, 6, 120, QString()), QStringLiteral("Rev. 5.06.0120 (Engine )"));
+    EXPECT_EQ(shell::VersionLine(12, 0, 7, QStringLiteral("x")), QStringLiteral("Rev. 12.00.0007 (Engine x)"));
+    EXPECT_TRUE(shell::ProgramVersionLine().startsWith(QStringLiteral("Rev. ")));
 }
 
 TEST(AboutTextsTest, OnlyWebAddressesAreOpened)
@@ -122,7 +122,7 @@ TEST(AboutTextsTest, OnlyWebAddressesAreOpened)
                  {"javascript:alert(1)", false},       {"https://", false},
                  {"", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(Globals::IsWebAddress(QString::fromLatin1(c.text)), c.web) << c.text;
+        EXPECT_EQ(shell::IsWebAddress(QString::fromLatin1(c.text)), c.web) << c.text;
 }
 
 using AboutBoxTest = StartupTest;
@@ -130,18 +130,18 @@ using AboutBoxTest = StartupTest;
 TEST_F(AboutBoxTest, SplashTakesThePictureOfTheLanguage)
 {
     Application app;
-    const QString key = Globals::ProductRegistryKey(false);
+    const QString key = foundation::ProductRegistryKey(false);
     for (int language : {1, 2}) {
         registry::write(registry::Hive::CurrentUser, key, QStringLiteral("Language"), QVariant::fromValue(qint16(language)));
         QPointer<frmSplash> splash = new frmSplash;
-        const QPixmap expected = Globals::LoadResPicture(language, QStringLiteral("JPG"));
+        const QPixmap expected = shell::LoadResPicture(language, QStringLiteral("JPG"));
         EXPECT_EQ(splash->size(), expected.size());
         EXPECT_EQ(splash->Picture().toImage(), expected.toImage());
         // The labels are filled and stay hidden.
-        QLabel* description = Globals::FindIndexedLabel(splash, QStringLiteral("labDescription"), 0);
+        QLabel* description = shell::FindIndexedLabel(splash, QStringLiteral("labDescription"), 0);
         ASSERT_TRUE(description);
         EXPECT_TRUE(description->isHidden());
-        EXPECT_FALSE(Globals::FindIndexedLabel(splash, QStringLiteral("labVersion"))->text().isEmpty());
+        EXPECT_FALSE(shell::FindIndexedLabel(splash, QStringLiteral("labVersion"))->text().isEmpty());
 
         splash->show();
         QKeyEvent f4(QEvent::KeyRelease, Qt::Key_F4, Qt::NoModifier);
@@ -161,10 +161,10 @@ TEST_F(AboutBoxTest, AboutBoxFillsItsTextsAndFadesOutOnEveryClose)
 {
     Application app;
     frmAbout about;
-    EXPECT_FALSE(Globals::FindIndexedLabel(&about, QStringLiteral("labDescription"), 0)->text().isEmpty());
-    EXPECT_FALSE(Globals::FindIndexedLabel(&about, QStringLiteral("labCopyright"))->text().isEmpty());
-    EXPECT_TRUE(Globals::FindIndexedLabel(&about, QStringLiteral("labVersion"))->text().startsWith(QStringLiteral("Rev. ")));
-    EXPECT_TRUE(Globals::IsWebAddress(about.labHyperlink()->text()));
+    EXPECT_FALSE(shell::FindIndexedLabel(&about, QStringLiteral("labDescription"), 0)->text().isEmpty());
+    EXPECT_FALSE(shell::FindIndexedLabel(&about, QStringLiteral("labCopyright"))->text().isEmpty());
+    EXPECT_TRUE(shell::FindIndexedLabel(&about, QStringLiteral("labVersion"))->text().startsWith(QStringLiteral("Rev. ")));
+    EXPECT_TRUE(shell::IsWebAddress(about.labHyperlink()->text()));
     about.show();
     EXPECT_TRUE(about.timFade()->isActive());
     FadeRecorder record;
@@ -190,9 +190,9 @@ TEST_F(AboutBoxTest, SystemInformation)
     const QString folder = testsupport::privateConfigDir() + QStringLiteral("/msinfo");
     ASSERT_TRUE(testsupport::writeFile(folder + QStringLiteral("/MSINFO32.EXE"), "x"));
     registry::write(registry::Hive::LocalMachine, msinfo, QStringLiteral("PATH"), folder);
-    EXPECT_EQ(Globals::SysInfoProgramPath(), folder + QStringLiteral("/MSINFO32.EXE"));
+    EXPECT_EQ(shell::SysInfoProgramPath(), folder + QStringLiteral("/MSINFO32.EXE"));
     registry::write(registry::Hive::LocalMachine, msinfo, QStringLiteral("PATH"), folder + QStringLiteral("/none"));
-    EXPECT_EQ(Globals::SysInfoProgramPath(), QString());
+    EXPECT_EQ(shell::SysInfoProgramPath(), QString());
     registry::deleteKey(registry::Hive::LocalMachine, msinfo);
 }
 

@@ -25,16 +25,16 @@ TEST(FontStringTest, FontToString)
 {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSize(8);
-    EXPECT_EQ(Globals::FontToString(font), QStringLiteral("FONT;Tahoma;8;0;0"));
+    EXPECT_EQ(shell::FontToString(font), QStringLiteral("FONT;Tahoma;8;0;0"));
     font.setFamily(QStringLiteral("Arial"));
     font.setPointSizeF(9.5);
     font.setBold(true);
     font.setItalic(true);
-    EXPECT_EQ(Globals::FontToString(font), QStringLiteral("FONT;Arial;9.5;1;1"));
+    EXPECT_EQ(shell::FontToString(font), QStringLiteral("FONT;Arial;9.5;1;1"));
 
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // written the same in any locale
-    EXPECT_EQ(Globals::FontToString(font), QStringLiteral("FONT;Arial;9.5;1;1"));
+    EXPECT_EQ(shell::FontToString(font), QStringLiteral("FONT;Arial;9.5;1;1"));
     QLocale::setDefault(previous);
 }
 
@@ -62,7 +62,7 @@ TEST(FontStringTest, ApplyFontString)
     };
     for (const Case& c : cases) {
         QFont font = startFont();
-        Globals::ApplyFontString(font, QString::fromUtf8(c.text));
+        shell::ApplyFontString(font, QString::fromUtf8(c.text));
         EXPECT_EQ(font.family(), QString::fromUtf8(c.family)) << c.text;
         EXPECT_EQ(font.pointSize(), c.points) << c.text;
         EXPECT_EQ(font.bold(), c.bold) << c.text;
@@ -73,8 +73,8 @@ TEST(FontStringTest, ApplyFontString)
 TEST(FontStringTest, RoundTripThroughFontObject)
 {
     QFont font = startFont();
-    Globals::ApplyFontString(font, QStringLiteral("FONT;DejaVu Sans;11;0;1"));
-    EXPECT_EQ(Globals::FontToString(font), QStringLiteral("FONT;DejaVu Sans;11;0;1"));
+    shell::ApplyFontString(font, QStringLiteral("FONT;DejaVu Sans;11;0;1"));
+    EXPECT_EQ(shell::FontToString(font), QStringLiteral("FONT;DejaVu Sans;11;0;1"));
 }
 
 TEST(FontStringTest, FontDisplayText)
@@ -94,10 +94,10 @@ TEST(FontStringTest, FontDisplayText)
         {vb::Empty(), ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Globals::FontDisplayText(c.value), QString::fromUtf8(c.expected)) << c.expected;
+        EXPECT_EQ(shell::FontDisplayText(c.value), QString::fromUtf8(c.expected)) << c.expected;
 
     for (const char* bad : {"FONT;Arial", "FONT;Arial;10;1", "FONT;Arial;big;0;0", "FONT;Arial;10;x;0"})
-        EXPECT_THROW(Globals::FontDisplayText(QString::fromUtf8(bad)), vb::Error) << bad;
+        EXPECT_THROW(shell::FontDisplayText(QString::fromUtf8(bad)), vb::Error) << bad;
 }
 
 TEST(FontStringTest, NormalizeNumber)
@@ -117,7 +117,7 @@ TEST(FontStringTest, NormalizeNumber)
         {QVariant(7), QVariant(7)},
     };
     for (const Case& c : cases) {
-        const QVariant result = Globals::NormalizeNumber(c.value);
+        const QVariant result = shell::NormalizeNumber(c.value);
         EXPECT_EQ(vb::varType(result), vb::varType(c.expected)) << vb::CStr(c.expected).toStdString();
         if (!vb::isEmpty(c.expected)) {
             EXPECT_EQ(result, c.expected);
@@ -127,28 +127,28 @@ TEST(FontStringTest, NormalizeNumber)
 
 TEST(FontListTest, FillsFamiliesAndShowsStatus)
 {
-    ASSERT_TRUE(Globals::TheUiTexts().LoadText(
+    ASSERT_TRUE(foundation::TheUiTexts().LoadText(
         QStringLiteral("<resources><item name='idMsgReadFonts' text='Reading fonts...'/></resources>")));
     QStringList shown;
     int restored = 0;
-    const auto previous = Globals::SetStatusTextHooks({[&](const QString& text) { shown << text; }, [&] { ++restored; }});
+    const auto previous = shell::SetStatusTextHooks({[&](const QString& text) { shown << text; }, [&] { ++restored; }});
 
     QComboBox list;
     list.addItem(QStringLiteral("stale"));
-    Globals::FillFontList(&list);
+    shell::FillFontList(&list);
     const int first = list.count();
     EXPECT_GT(first, 0);
     EXPECT_EQ(list.findText(QStringLiteral("stale")), -1);
-    Globals::FillFontList(&list); // a second fill gives the same list
+    shell::FillFontList(&list); // a second fill gives the same list
     EXPECT_EQ(list.count(), first);
     EXPECT_EQ(shown, QStringList({QStringLiteral("Reading fonts..."), QStringLiteral("Reading fonts...")}));
     EXPECT_EQ(restored, 2);
 
-    QStringList families = Globals::FontFamilies();
+    QStringList families = shell::FontFamilies();
     EXPECT_EQ(families.removeDuplicates(), 0);
 
-    Globals::SetStatusTextHooks(previous);
-    Globals::TheUiTexts().Clear();
+    shell::SetStatusTextHooks(previous);
+    foundation::TheUiTexts().Clear();
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
     {
         StartupTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        previousStatusHooks = Globals::SetStatusTextHooks({[this](const QString& text) { statusTexts.append(text); }, {}});
+        previousStatusHooks = shell::SetStatusTextHooks({[this](const QString& text) { statusTexts.append(text); }, {}});
         QString none;
         app = std::make_unique<Application>();
         app->Start(0, none, true);
@@ -43,7 +43,7 @@ protected:
         engine::PictureDecoder::setPixelBudget(0);
         EditorLog::instance().SetFolder(QString());
         TheEditorSession().SetBatchOpening(false);
-        Globals::SetStatusTextHooks(previousStatusHooks);
+        shell::SetStatusTextHooks(previousStatusHooks);
         StartupTest::TearDown();
         app.reset();
     }
@@ -105,7 +105,7 @@ protected:
     std::unique_ptr<Application> app;
     FakeReportWindows windows;
     QStringList statusTexts;
-    Globals::StatusTextHooks previousStatusHooks;
+    shell::StatusTextHooks previousStatusHooks;
     qsizetype pagesAtStart = 0;
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 using namespace UtilityGlobal;
 
-const QString recentKey = Globals::ProductRegistryKey(true) + QStringLiteral("\\RecentFiles");
+const QString recentKey = foundation::ProductRegistryKey(true) + QStringLiteral("\\RecentFiles");
 
 class RecentFilesTest : public ::testing::Test {
 protected:

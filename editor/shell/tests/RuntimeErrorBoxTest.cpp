@@ -19,7 +19,7 @@ class RuntimeErrorBoxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Globals::TheUiTexts().LoadText(QStringLiteral(
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(QStringLiteral(
             "<resources><item name='idRuntimeError' text='Runtime error %d'/>"
             "<item name='idRuntimeErrorMsg' text='In %s: error %d (%s)%s.'/></resources>")));
         m_previous = RuntimeErrorBox::SetHooks({[this](int key) { return keysDown.count(key) > 0; },
@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         RuntimeErrorBox::SetHooks(m_previous);
-        Globals::TheUiTexts().Clear();
+        foundation::TheUiTexts().Clear();
     }
 
     UtilityGlobal::RecordingDialogProvider recorder;
@@ -43,7 +43,7 @@ private:
 
 TEST_F(RuntimeErrorBoxTest, ShowsHeadingTextIconAndTitle)
 {
-    Globals::ShowRuntimeError(91, QStringLiteral("Object variable not set"), QStringLiteral("RefreshReport"));
+    shell::ShowRuntimeError(91, QStringLiteral("Object variable not set"), QStringLiteral("RefreshReport"));
     ASSERT_EQ(recorder.callsOf(QStringLiteral("CloseProgress")).size(), 1u);
     const auto messages = recorder.callsOf(QStringLiteral("ShowMessage"));
     ASSERT_EQ(messages.size(), 1u);
@@ -51,7 +51,7 @@ TEST_F(RuntimeErrorBoxTest, ShowsHeadingTextIconAndTitle)
     EXPECT_EQ(args[0].toString(), QStringLiteral("Runtime error 91"));
     EXPECT_EQ(args[1].toString(), QStringLiteral("In RefreshReport: error 91 (Object variable not set)."));
     EXPECT_EQ(args[2].toInt(), 16);
-    EXPECT_EQ(args[3].toString(), Globals::ProgramFileDescription());
+    EXPECT_EQ(args[3].toString(), foundation::ProgramFileDescription());
     EXPECT_EQ(args[4].toInt(), 4);
     EXPECT_EQ(args[5].toInt(), 13);
     EXPECT_FALSE(args[6].toBool());
@@ -60,14 +60,14 @@ TEST_F(RuntimeErrorBoxTest, ShowsHeadingTextIconAndTitle)
 
 TEST_F(RuntimeErrorBoxTest, NumberZeroShowsNothing)
 {
-    Globals::ShowRuntimeError(0, QStringLiteral("none"), QStringLiteral("x"));
+    shell::ShowRuntimeError(0, QStringLiteral("none"), QStringLiteral("x"));
     EXPECT_TRUE(recorder.calls.empty()); // not even the progress window is closed
 }
 
 TEST_F(RuntimeErrorBoxTest, MissingTemplatesStillShowTheBox)
 {
-    Globals::TheUiTexts().Clear();
-    Globals::ShowRuntimeError(5, QStringLiteral("d"), QStringLiteral("s"));
+    foundation::TheUiTexts().Clear();
+    shell::ShowRuntimeError(5, QStringLiteral("d"), QStringLiteral("s"));
     const auto messages = recorder.callsOf(QStringLiteral("ShowMessage"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].args[0].toString(), QString());
@@ -85,7 +85,7 @@ TEST_F(RuntimeErrorBoxTest, CtrlAndAltTogetherEndTheProgram)
     for (const Case& c : cases) {
         keysDown = c.keys;
         terminations = 0;
-        Globals::ShowRuntimeError(5, QStringLiteral("d"), QStringLiteral("s"));
+        shell::ShowRuntimeError(5, QStringLiteral("d"), QStringLiteral("s"));
         EXPECT_EQ(terminations, c.terminations);
     }
 }
@@ -114,12 +114,12 @@ TEST(RuntimeErrorBoxKeysTest, HeldCtrlAndAltKeysEndTheProgram)
     UtilityGlobal::ScopedDialogProvider scoped(&recorder);
 
     recorder.held = {Qt::Key_Control};
-    Globals::ShowRuntimeError(5, QStringLiteral("d"), QStringLiteral("s"));
+    shell::ShowRuntimeError(5, QStringLiteral("d"), QStringLiteral("s"));
     EXPECT_EQ(terminations, 0);
     UtilityGlobal::ResetKeyTracker();
 
     recorder.held = {Qt::Key_Control, Qt::Key_Alt};
-    Globals::ShowRuntimeError(5, QStringLiteral("d"), QStringLiteral("s"));
+    shell::ShowRuntimeError(5, QStringLiteral("d"), QStringLiteral("s"));
     EXPECT_EQ(terminations, 1);
 
     UtilityGlobal::ResetKeyTracker();

@@ -25,7 +25,7 @@ TEST(SharedRoutinesTest, JoinPath)
         {"", "b.txt", "/b.txt"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Globals::JoinPath(QString::fromUtf8(c.folder), QString::fromUtf8(c.name)),
+        EXPECT_EQ(foundation::JoinPath(QString::fromUtf8(c.folder), QString::fromUtf8(c.name)),
                   QString::fromUtf8(c.expected))
             << c.folder << " + " << c.name;
 }
@@ -44,21 +44,21 @@ TEST(SharedRoutinesTest, SnapIfNear)
     };
     for (const Case& c : cases) {
         double target = c.target;
-        EXPECT_EQ(Globals::SnapIfNear(c.value, target, c.tolerance), c.near) << c.value << " " << c.target;
+        EXPECT_EQ(foundation::SnapIfNear(c.value, target, c.tolerance), c.near) << c.value << " " << c.target;
         EXPECT_EQ(target, c.targetAfter) << c.value << " " << c.target;
     }
 
     int twips = 1000;
-    EXPECT_TRUE(Globals::SnapIfNear(1003, twips, 5));
+    EXPECT_TRUE(foundation::SnapIfNear(1003, twips, 5));
     EXPECT_EQ(twips, 1003);
-    EXPECT_TRUE(Globals::SnapIfNear(1002.5, twips, 1));
+    EXPECT_TRUE(foundation::SnapIfNear(1002.5, twips, 1));
     EXPECT_EQ(twips, 1002);
 
     QVariant target = 102;
-    EXPECT_TRUE(Globals::SnapIfNear(QVariant(100), target, 2));
+    EXPECT_TRUE(foundation::SnapIfNear(QVariant(100), target, 2));
     EXPECT_EQ(target, QVariant(100));
     target = 102;
-    EXPECT_FALSE(Globals::SnapIfNear(QVariant(QStringLiteral("abc")), target, 2));
+    EXPECT_FALSE(foundation::SnapIfNear(QVariant(QStringLiteral("abc")), target, 2));
     EXPECT_EQ(target, QVariant(102));
 }
 
@@ -74,32 +74,32 @@ TEST(SharedRoutinesTest, CheckValuesByControlType)
     QCheckBox check;
     check.setTristate(true);
     check.setCheckState(Qt::PartiallyChecked);
-    EXPECT_FALSE(Globals::GetCheckValue(&check)); // grayed reads False
-    Globals::SetCheckValue(&check, true);
+    EXPECT_FALSE(shell::GetCheckValue(&check)); // grayed reads False
+    shell::SetCheckValue(&check, true);
     EXPECT_EQ(check.checkState(), Qt::Checked);
-    EXPECT_TRUE(Globals::GetCheckValue(&check));
-    Globals::SetCheckValue(&check, false);
+    EXPECT_TRUE(shell::GetCheckValue(&check));
+    shell::SetCheckValue(&check, false);
     EXPECT_EQ(check.checkState(), Qt::Unchecked);
 
     QRadioButton option;
-    Globals::SetCheckValue(&option, true);
-    EXPECT_TRUE(Globals::GetCheckValue(&option));
+    shell::SetCheckValue(&option, true);
+    EXPECT_TRUE(shell::GetCheckValue(&option));
 
     QLineEdit other;
-    Globals::SetCheckValue(&other, true);
-    EXPECT_FALSE(Globals::GetCheckValue(&other));
-    EXPECT_FALSE(Globals::GetCheckValue(nullptr));
+    shell::SetCheckValue(&other, true);
+    EXPECT_FALSE(shell::GetCheckValue(&other));
+    EXPECT_FALSE(shell::GetCheckValue(nullptr));
 
     zcXPButton xp;
-    Globals::SetCheckValue(&xp, true);
+    shell::SetCheckValue(&xp, true);
     EXPECT_TRUE(xp.isChecked());
-    EXPECT_TRUE(Globals::GetCheckValue(&xp));
-    Globals::SetCheckValue(&xp, false);
-    EXPECT_FALSE(Globals::GetCheckValue(&xp));
+    EXPECT_TRUE(shell::GetCheckValue(&xp));
+    shell::SetCheckValue(&xp, false);
+    EXPECT_FALSE(shell::GetCheckValue(&xp));
 
     QPushButton plain; // not the maker's button: no check value
     plain.setCheckable(true);
-    Globals::SetCheckValue(&plain, true);
+    shell::SetCheckValue(&plain, true);
     EXPECT_FALSE(plain.isChecked());
 }
 

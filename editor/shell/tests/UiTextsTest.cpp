@@ -30,13 +30,13 @@ class UiTextsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Globals::TheUiTexts().LoadText(QString::fromUtf8(textsXml)));
-        ASSERT_TRUE(Globals::TheValueLists().LoadText(QString::fromUtf8(listsXml)));
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(QString::fromUtf8(textsXml)));
+        ASSERT_TRUE(foundation::TheValueLists().LoadText(QString::fromUtf8(listsXml)));
     }
     void TearDown() override
     {
-        Globals::TheUiTexts().Clear();
-        Globals::TheValueLists().Clear();
+        foundation::TheUiTexts().Clear();
+        foundation::TheValueLists().Clear();
     }
 };
 
@@ -60,23 +60,23 @@ TEST_F(UiTextsTest, ResTextFindsTheFirstMatchingItem)
         {"idMissing", -1, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Globals::ResText(QString::fromUtf8(c.id), c.number), QString::fromUtf8(c.expected))
+        EXPECT_EQ(foundation::ResText(QString::fromUtf8(c.id), c.number), QString::fromUtf8(c.expected))
             << c.id << " " << c.number;
-    EXPECT_EQ(Globals::TheUiTexts().Tooltip(QStringLiteral("idTab")), QStringLiteral("Tip"));
+    EXPECT_EQ(foundation::TheUiTexts().Tooltip(QStringLiteral("idTab")), QStringLiteral("Tip"));
 }
 
 TEST_F(UiTextsTest, EmptyOrUnparsableDocumentsFindNothing)
 {
-    Globals::TheUiTexts().Clear();
-    EXPECT_EQ(Globals::ResText(QStringLiteral("idTwice")), QString());
-    EXPECT_FALSE(Globals::TheUiTexts().LoadText(QStringLiteral("<resources><item")));
-    EXPECT_EQ(Globals::ResText(QStringLiteral("idTwice")), QString());
+    foundation::TheUiTexts().Clear();
+    EXPECT_EQ(foundation::ResText(QStringLiteral("idTwice")), QString());
+    EXPECT_FALSE(foundation::TheUiTexts().LoadText(QStringLiteral("<resources><item")));
+    EXPECT_EQ(foundation::ResText(QStringLiteral("idTwice")), QString());
 }
 
 TEST_F(UiTextsTest, GetXmlListKeepsDocumentOrder)
 {
     std::vector<ValueListItem> items{{"old", "old"}, {"old2", "old2"}, {"o", "o"}, {"o", "o"}, {"o", "o"}};
-    EXPECT_TRUE(Globals::GetXmlList(QStringLiteral("three"), items));
+    EXPECT_TRUE(foundation::GetXmlList(QStringLiteral("three"), items));
     const std::vector<ValueListItem> expected{{"a", "1"}, {"b;col", "2"}, {"c", ""}};
     EXPECT_EQ(items, expected);
 }
@@ -85,7 +85,7 @@ TEST_F(UiTextsTest, MissingListGivesOneEmptyItem)
 {
     for (const char* name : {"missing", "Three", "it's", ""}) {
         std::vector<ValueListItem> items{{"old", "old"}, {"old2", "old2"}};
-        EXPECT_FALSE(Globals::GetXmlList(QString::fromUtf8(name), items)) << name;
+        EXPECT_FALSE(foundation::GetXmlList(QString::fromUtf8(name), items)) << name;
         ASSERT_EQ(items.size(), 1u) << name;
         EXPECT_EQ(items[0], ValueListItem{}) << name;
     }

@@ -63,13 +63,13 @@ class WindowServicesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Globals::TheValueLists().LoadText(QString::fromUtf8(listsXml)));
-        ASSERT_TRUE(Globals::TheUiTexts().LoadText(QString::fromUtf8(textsXml)));
+        ASSERT_TRUE(foundation::TheValueLists().LoadText(QString::fromUtf8(listsXml)));
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(QString::fromUtf8(textsXml)));
     }
     void TearDown() override
     {
         WindowServices::SetHooks({});
-        Globals::LoadLanguageDocuments();
+        foundation::LoadLanguageDocuments();
     }
 };
 
@@ -160,7 +160,7 @@ TEST_F(WindowServicesTest, FillListControlOnEachKind)
 TEST_F(WindowServicesTest, StatusTextsAndInsertType)
 {
     QStringList shown;
-    const auto previous = Globals::SetStatusTextHooks({[&](const QString& text) { shown << text; }, {}});
+    const auto previous = shell::SetStatusTextHooks({[&](const QString& text) { shown << text; }, {}});
     WindowServices::ShowStatusText(QStringLiteral("plain"));
     WindowServices::ShowStatusTextId(1234);
     WindowServices::ShowStatusTextId(99); // no such text: an empty status
@@ -171,9 +171,9 @@ TEST_F(WindowServicesTest, StatusTextsAndInsertType)
     const vb::ErrorSink sink = vb::setErrorSink([&](int number, const QString& description, const QString& source) {
         logged << QStringLiteral("%1 %2 %3").arg(source).arg(number).arg(description);
     });
-    Globals::SetStatusTextHooks({[](const QString&) { throw std::runtime_error("status bar gone"); }, {}});
+    shell::SetStatusTextHooks({[](const QString&) { throw std::runtime_error("status bar gone"); }, {}});
     EXPECT_NO_THROW(WindowServices::ShowStatusText(QStringLiteral("x")));
-    Globals::SetStatusTextHooks(previous);
+    shell::SetStatusTextHooks(previous);
 
     EXPECT_EQ(WindowServices::InsertControlType(), 0); // no main window
     WindowServices::SetHooks({{}, [] { return ToolboxIndex(7); }});

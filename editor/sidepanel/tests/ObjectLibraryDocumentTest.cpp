@@ -86,7 +86,7 @@ TEST_F(ObjectLibraryFileTest, EntryHoldsTheStoredPropertiesOfItsTypeInOrder)
         const pugi::xml_node entry = ObjectLibraryDocument::NewEntry(library.NewFolder("F"), *ctl);
 
         QStringList expected{QStringLiteral("name")};
-        for (const QString& p : Globals::ControlPropertyNames(c.type)) {
+        for (const QString& p : shell::ControlPropertyNames(c.type)) {
             if (ctl->GetProperty(p).toString() != QLatin1String("#NAME") && !expected.contains(p.toLower()))
                 expected << p.toLower();
         }

@@ -114,7 +114,7 @@ TEST(ObjectLibraryPage, LoadingFillsTheTreeWithKeysIconsAndTips)
 // where it stopped; a complete load has nothing to say.
 TEST(ObjectLibraryPage, AStoppedLoadTellsWhereAndWhy)
 {
-    ASSERT_TRUE(Globals::LoadLanguageDocuments());
+    ASSERT_TRUE(foundation::LoadLanguageDocuments());
     const struct {
         const char* what;
         QByteArray file;
@@ -144,7 +144,7 @@ TEST(ObjectLibraryPage, AStoppedLoadTellsWhereAndWhy)
             continue;
         }
         const QString reason = f.page->LoadStopReason();
-        const QString text = Globals::ResText(QString::fromLatin1(c.textId));
+        const QString text = foundation::ResText(QString::fromLatin1(c.textId));
         ASSERT_FALSE(text.isEmpty());
         EXPECT_EQ(reason.left(text.indexOf(QLatin1Char('%'))), text.left(text.indexOf(QLatin1Char('%'))));
         for (const QString& name : c.names)
@@ -157,8 +157,8 @@ TEST(ObjectLibraryPage, AStoppedLoadTellsWhereAndWhy)
 // the file; a missing one is an empty library with nothing to say.
 TEST(ObjectLibraryPage, AnUnreadableLibraryFileIsTold)
 {
-    ASSERT_TRUE(Globals::LoadLanguageDocuments());
-    const QString text = Globals::ResText(QStringLiteral("idLibUnreadable"));
+    ASSERT_TRUE(foundation::LoadLanguageDocuments());
+    const QString text = foundation::ResText(QStringLiteral("idLibUnreadable"));
     ASSERT_FALSE(text.isEmpty());
     const struct {
         const char* what;
@@ -254,7 +254,7 @@ TEST(ObjectLibraryPage, CommandsKeepTreeAndDocumentInStep)
     } languages[] = {{1, QStringLiteral("(Neue Sammlung)")}, {2, QStringLiteral("(New Collection)")}};
     for (const auto& l : languages) {
         SCOPED_TRACE(l.language);
-        ASSERT_TRUE(Globals::TheUiTexts().LoadText(
+        ASSERT_TRUE(foundation::TheUiTexts().LoadText(
             UtilityGlobal::LoadResourceText(ResourceUiTexts, QStringLiteral("XML"), l.language)));
         PageFixture f;
         f.tree.show();
@@ -302,9 +302,9 @@ TEST(ObjectLibraryPage, RenamesAreRefusedForTakenNamesAndFolderRenamesCarryTheir
     const auto boxes = f.dialogs.callsOf(QStringLiteral("MessageBox"));
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].args.value(1).toInt() & 0x70, UtilityGlobal::mbInformation);
-    EXPECT_EQ(boxes[0].args.value(2).toString(), Globals::ProgramFileDescription());
-    EXPECT_EQ(boxes[0].args.value(0).toString(), Globals::ResText(QStringLiteral("idGrpNotUnique")));
-    EXPECT_EQ(boxes[2].args.value(0).toString(), Globals::ResText(QStringLiteral("idObjNotUnique")));
+    EXPECT_EQ(boxes[0].args.value(2).toString(), foundation::ProgramFileDescription());
+    EXPECT_EQ(boxes[0].args.value(0).toString(), foundation::ResText(QStringLiteral("idGrpNotUnique")));
+    EXPECT_EQ(boxes[2].args.value(0).toString(), foundation::ResText(QStringLiteral("idObjNotUnique")));
     EXPECT_TRUE(f.library->Folder("Heads"));
 
     EXPECT_FALSE(f.page->AfterLabelEdit(heads, "Top]\\"));

@@ -182,7 +182,7 @@ TEST(PanelTabs, BuiltFromTheTextsAndRenamedInPlace)
 
 TEST(PanelPageRules, MergeApplyAndSave)
 {
-    const QString key = Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto");
+    const QString key = foundation::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto");
     const auto saved = [&] {
         return UtilityGlobal::ReadRegistryLong(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("Properties"), -1);
     };

@@ -60,7 +60,7 @@ TEST(PanelPagesTest, EffectivePagesWithoutReportShowProgramOptions)
 
 TEST(PanelPagesTest, SetPanelPagesSavesAndShowsTheChosenPage)
 {
-    const QString key = Globals::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto");
+    const QString key = foundation::ProductRegistryKey(true) + QStringLiteral("\\OpenAuto");
     SidePanel panel;
     panel.LoadPanelTabs(tabTexts());
     bool add = true, force = false, replace = false;

@@ -30,7 +30,7 @@ QString sectionName(engine::Report* report, int type)
 
 QString groupText(int group)
 {
-    return Globals::ResText(QStringLiteral("idStrGroup")) + QStringLiteral(" %1").arg(group);
+    return foundation::ResText(QStringLiteral("idStrGroup")) + QStringLiteral(" %1").arg(group);
 }
 
 // The report of the node table: a band the window does not show (1), a
@@ -54,7 +54,7 @@ struct SmallReport : FakeWindow {
 TEST(StructureModelTest, RowsOfTheReport)
 {
     // The rows named in German.
-    ASSERT_TRUE(Globals::TheUiTexts().LoadText(UtilityGlobal::LoadResourceText(ResourceUiTexts, QStringLiteral("XML"), 1)));
+    ASSERT_TRUE(foundation::TheUiTexts().LoadText(UtilityGlobal::LoadResourceText(ResourceUiTexts, QStringLiteral("XML"), 1)));
     SmallReport w;
     const QString desc = QStringLiteral("Bericht");
     const QList<NodeRow> expected{
@@ -75,7 +75,7 @@ TEST(StructureModelTest, RowsOfTheReport)
         {"txtB", "G3", "txtB", "C109", "=[B]"},
         {"shpFrame", "S25", "shpFrame", "C101", ""},
     };
-    const QList<NodeRow> rows = StructureModel::BuildRows(&w, desc, Globals::ResText(QStringLiteral("idStrGroup")));
+    const QList<NodeRow> rows = StructureModel::BuildRows(&w, desc, foundation::ResText(QStringLiteral("idStrGroup")));
     ASSERT_EQ(rows.size(), expected.size());
     for (int i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i], expected[i]) << "row " << i << " " << rows[i].Key.toStdString();
@@ -185,8 +185,8 @@ protected:
 TEST_F(StructureTree, NodesOfTheTreeAreTheRows)
 {
     build(QStringLiteral("txtB"));
-    const QList<NodeRow> rows = StructureModel::BuildRows(&report, Globals::GetCatalogAttribute("proplist", "report", "desc"),
-                                                          Globals::ResText(QStringLiteral("idStrGroup")));
+    const QList<NodeRow> rows = StructureModel::BuildRows(&report, catalog::GetCatalogAttribute("proplist", "report", "desc"),
+                                                          foundation::ResText(QStringLiteral("idStrGroup")));
     ASSERT_EQ(shown()->Nodes().Count(), rows.size());
     int i = 0;
     for (Node* n : shown()->Nodes()) {
