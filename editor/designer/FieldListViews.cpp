@@ -19,7 +19,7 @@
 #include <exception>
 #include <vector>
 
-namespace document {
+namespace designer {
 
 namespace {
 
@@ -102,4 +102,4 @@ void FillRecordSourceList(ReportDocument& source, zcCombo* combo)
     }
 }
 
-} // namespace document
+} // namespace designer

@@ -11,7 +11,7 @@ namespace engine {
 class Report;
 }
 
-namespace document {
+namespace designer {
 
 // Fills list with the fields of report; no report or no fields leave the
 // list empty. Errors of one step are logged and the next step runs.
@@ -20,4 +20,4 @@ void FillFieldList(QObject* list, engine::Report* report);
 // Fills combo with the record sources of the document's connection.
 void FillRecordSourceList(ReportDocument& source, zcCombo* combo);
 
-} // namespace document
+} // namespace designer

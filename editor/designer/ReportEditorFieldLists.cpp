@@ -9,10 +9,10 @@
 
 void frmReportEditor::FillFieldList(QObject* list, engine::Report* report)
 {
-    document::FillFieldList(list, report ? report : m_document.Report());
+    designer::FillFieldList(list, report ? report : m_document.Report());
 }
 
 void frmReportEditor::FillRecordSourceList(zcCombo* combo)
 {
-    document::FillRecordSourceList(m_document, combo);
+    designer::FillRecordSourceList(m_document, combo);
 }

@@ -46,18 +46,18 @@ TEST(FieldLists, EveryKindOfListGetsTheFields)
 
     QComboBox combo;
     combo.addItem(QStringLiteral("old"));
-    document::FillFieldList(&combo, r);
+    designer::FillFieldList(&combo, r);
     EXPECT_EQ(combo.count(), 7);
     EXPECT_EQ(combo.itemText(0), fields.front());
 
     QListWidget listBox;
-    document::FillFieldList(&listBox, r);
+    designer::FillFieldList(&listBox, r);
     EXPECT_EQ(listBox.count(), 7);
 
     zcCombo maker;
     maker.SetColumnCount(3);
     maker.AddItem(QStringLiteral("old;x;y"));
-    document::FillFieldList(&maker, r);
+    designer::FillFieldList(&maker, r);
     EXPECT_EQ(maker.ColumnCount(), 1);
     EXPECT_EQ(comboEntries(maker), fields);
 
@@ -66,7 +66,7 @@ TEST(FieldLists, EveryKindOfListGetsTheFields)
     view.AddColumnHeader(QStringLiteral("Description"), 1200);
     view.resize(300, 400);
     view.show();
-    document::FillFieldList(&view, r);
+    designer::FillFieldList(&view, r);
     ASSERT_EQ(view.ListItems().Count(), 7);
     EXPECT_EQ(view.ListItems().Item(1)->Text(), QStringLiteral("customer"));
     EXPECT_EQ(view.ListItems().Item(1)->Key(), QStringLiteral("customer"));
@@ -74,14 +74,14 @@ TEST(FieldLists, EveryKindOfListGetsTheFields)
 
     // No fields: every list ends empty.
     r->SetProperty(QStringLiteral("Connection"), QString());
-    document::FillFieldList(&view, r);
-    document::FillFieldList(&maker, r);
+    designer::FillFieldList(&view, r);
+    designer::FillFieldList(&maker, r);
     EXPECT_EQ(view.ListItems().Count(), 0);
     EXPECT_EQ(maker.ListCount(), 0);
-    document::FillFieldList(nullptr, r); // nothing to fill
+    designer::FillFieldList(nullptr, r); // nothing to fill
 
     // No report: the lists end empty as well.
-    document::FillFieldList(&combo, nullptr);
+    designer::FillFieldList(&combo, nullptr);
     EXPECT_EQ(combo.count(), 0);
 }
 
@@ -98,7 +98,7 @@ TEST(FieldLists, TheFirstColumnLeavesRoomForAShownScrollBar)
         view.AddColumnHeader(QStringLiteral("Description"), 1200);
         view.resize(300, heights[i]);
         view.show();
-        document::FillFieldList(&view, f.report());
+        designer::FillFieldList(&view, f.report());
         shown[i] = view.VerticalScrollBarShown();
         firstWidth[i] = view.ColumnHeaderWidth(1);
         EXPECT_EQ(view.ColumnHeaderWidth(2), 1200);
@@ -116,7 +116,7 @@ TEST(FieldLists, RecordSourcesAreReadOnceUntilTheConnectionChanges)
     ASSERT_TRUE(f.openSample());
     const QString second = MakeSecondDatabase(f.dir.path());
     zcCombo combo;
-    document::FillRecordSourceList(f.doc, &combo);
+    designer::FillRecordSourceList(f.doc, &combo);
     const QStringList first = comboEntries(combo);
     EXPECT_TRUE(first.contains(QStringLiteral("customers")));
     EXPECT_TRUE(f.doc.RecordSourcesValid());
@@ -124,18 +124,18 @@ TEST(FieldLists, RecordSourcesAreReadOnceUntilTheConnectionChanges)
     // Behind the door's back the engine changes its connection: the cache
     // is still used.
     f.report()->SetProperty(QStringLiteral("Connection"), second);
-    document::FillRecordSourceList(f.doc, &combo);
+    designer::FillRecordSourceList(f.doc, &combo);
     EXPECT_EQ(comboEntries(combo), first);
 
     // A connection write through the door makes the next call read again.
     f.doc.SetProperties(QStringLiteral("Connection"), second);
     EXPECT_FALSE(f.doc.RecordSourcesValid());
     EXPECT_TRUE(f.view.calls.contains(QStringLiteral("FieldsChanged")));
-    document::FillRecordSourceList(f.doc, &combo);
+    designer::FillRecordSourceList(f.doc, &combo);
     EXPECT_EQ(comboEntries(combo), (QStringList{"customer_orders", "extra"}));
     f.doc.SetProperties(QStringLiteral("ConnType"), 1);
     EXPECT_FALSE(f.doc.RecordSourcesValid());
-    document::FillRecordSourceList(f.doc, nullptr);
+    designer::FillRecordSourceList(f.doc, nullptr);
 }
 
 // The window fills the lists from its own report and document, and a
