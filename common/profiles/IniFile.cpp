@@ -8,7 +8,7 @@
 #include <QSaveFile>
 #include <QStringConverter>
 
-namespace profiles {
+namespace inifile {
 namespace {
 
 enum class Encoding { Ansi, Utf8, Utf8Bom, Utf16Bom };
@@ -222,4 +222,4 @@ bool writeIniString(const QString& file, const QString& section, const QString& 
     return true;
 }
 
-} // namespace profiles
+} // namespace inifile

@@ -15,7 +15,7 @@
 
 #include <optional>
 
-namespace profiles {
+namespace inifile {
 
 // Files larger than this are not read, not rewritten and never written.
 inline constexpr qint64 kMaxIniFileSize = 16 * 1024 * 1024;
@@ -32,4 +32,4 @@ std::optional<QString> readIniString(const QString& file, const QString& section
 bool writeIniString(const QString& file, const QString& section, const QString& key, const QString& value,
                     QString* error = nullptr);
 
-} // namespace profiles
+} // namespace inifile

@@ -21,7 +21,7 @@ QString ReadIniValue(const QString& section, const QString& key, const QVariant&
                      const QString& file)
 {
     const QString path = fileOrStandard(file);
-    const QString stored = profiles::readIniString(path, section, key).value_or(QString());
+    const QString stored = inifile::readIniString(path, section, key).value_or(QString());
     const QString fallback = vb::DisplayText(defaultValue);
     if (!stored.isEmpty() || fallback.isEmpty())
         return stored;
@@ -39,10 +39,10 @@ void WriteIniValue(const QString& section, const QString& key, const QVariant& v
 {
     const QString path = fileOrStandard(file);
     const QString text = vb::DisplayText(value);
-    if (profiles::readIniString(path, section, key).value_or(QString()) == text)
+    if (inifile::readIniString(path, section, key).value_or(QString()) == text)
         return;
     QString error;
-    if (!profiles::writeIniString(path, section, key, text, &error))
+    if (!inifile::writeIniString(path, section, key, text, &error))
         qWarning().noquote() << "profile file" << path << "not written:" << error;
 }
 

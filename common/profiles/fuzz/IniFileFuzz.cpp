@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::pair<Name, std::optional<QString>>> before;
     for (const Name& name : namesIn(bytes, 200))
-        before.emplace_back(name, profiles::readIniString(file, name.first, name.second));
+        before.emplace_back(name, inifile::readIniString(file, name.first, name.second));
 
     QString error;
-    if (!profiles::writeIniString(file, QStringLiteral("Fuzz"), QStringLiteral("Written"), QStringLiteral("12345"),
+    if (!inifile::writeIniString(file, QStringLiteral("Fuzz"), QStringLiteral("Written"), QStringLiteral("12345"),
                                   &error)) {
         if (error.isEmpty())
             fuzzsupport::fail(QStringLiteral("a refused write gives no reason"));
@@ -79,12 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzzsupport::fail(QStringLiteral("a refused write changed the file: ") + error);
         return 0;
     }
-    if (profiles::readIniString(file, QStringLiteral("Fuzz"), QStringLiteral("Written")) != QStringLiteral("12345"))
+    if (inifile::readIniString(file, QStringLiteral("Fuzz"), QStringLiteral("Written")) != QStringLiteral("12345"))
         fuzzsupport::fail(QStringLiteral("the written value does not read back"));
     for (const auto& [name, value] : before) {
         if (isWritten(name))
             continue;
-        const std::optional<QString> now = profiles::readIniString(file, name.first, name.second);
+        const std::optional<QString> now = inifile::readIniString(file, name.first, name.second);
         if (now != value)
             fuzzsupport::fail(QStringLiteral("writing one value changed [%1] %2: %3 -> %4")
                                   .arg(fuzzsupport::visible(name.first), fuzzsupport::visible(name.second),

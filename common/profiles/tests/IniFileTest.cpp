@@ -11,8 +11,8 @@
 
 #include <optional>
 
-using profiles::readIniString;
-using profiles::writeIniString;
+using inifile::readIniString;
+using inifile::writeIniString;
 
 namespace {
 
@@ -132,7 +132,7 @@ TEST_F(IniFileTest, AWriteBeyondTheReadersLimitIsRefusedAndKeepsTheFile)
     // as missing.
     // UTF-8 with a byte-order mark: the quickest encoding to write again.
     const QByteArray head("\xEF\xBB\xBF[o]\na=1\n;");
-    const QByteArray near = head + QByteArray(profiles::kMaxIniFileSize - head.size() - 101, 'x') + "\n";
+    const QByteArray near = head + QByteArray(inifile::kMaxIniFileSize - head.size() - 101, 'x') + "\n";
     struct Case {
         const char* what;
         QByteArray before;   // "" for no file
@@ -142,7 +142,7 @@ TEST_F(IniFileTest, AWriteBeyondTheReadersLimitIsRefusedAndKeepsTheFile)
     const Case cases[] = {
         {"a file near the limit takes a short value", near, 90, true},
         {"one that passes the limit", near, 100, false},
-        {"a value larger than the limit into no file", "", profiles::kMaxIniFileSize, false},
+        {"a value larger than the limit into no file", "", inifile::kMaxIniFileSize, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,9 +154,9 @@ TEST_F(IniFileTest, AWriteBeyondTheReadersLimitIsRefusedAndKeepsTheFile)
         EXPECT_EQ(writeIniString(path(), "o", "b", value, &error), c.written);
         if (c.written) {
             EXPECT_EQ(readIniString(path(), "o", "b"), value);
-            EXPECT_LE(QFileInfo(path()).size(), profiles::kMaxIniFileSize);
+            EXPECT_LE(QFileInfo(path()).size(), inifile::kMaxIniFileSize);
         } else {
-            EXPECT_TRUE(error.contains(QString::number(profiles::kMaxIniFileSize))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::number(inifile::kMaxIniFileSize))) << error.toStdString();
             EXPECT_EQ(QFile::exists(path()), !c.before.isEmpty());
             if (!c.before.isEmpty()) {
                 EXPECT_TRUE(testsupport::readFile(path()) == c.before);
