@@ -123,12 +123,16 @@ void frmReportEditor::SetDrawingVisible(bool Inner, bool Visible)
 {
     DesignSurface* surface = Inner ? innerSurface() : outerSurface();
     surface->setVisible(Visible);
-    if (Visible) {
-        for (Ruler* ruler : m_rulers)
-            if (ruler)
-                ruler->ClearRuler();
-        PlaceSectionRulers();
-    }
+    if (Visible)
+        ResetSectionRulers();
+}
+
+void frmReportEditor::ResetSectionRulers()
+{
+    for (Ruler* ruler : m_rulers)
+        if (ruler)
+            ruler->ClearRuler();
+    PlaceSectionRulers();
 }
 
 bool frmReportEditor::IsDrawingVisible(bool Inner) const

@@ -37,8 +37,9 @@ bool frmReportEditor::CanRedo()
 
 void frmReportEditor::ReplayStarted()
 {
+    // The surface stays shown: what the replay changes repaints where it
+    // lies, and the rest stays as it is.
     m_host->SetBusy(true);
-    SetDrawingVisible(false, false);
 }
 
 void frmReportEditor::ControlAdded(const QString& name)
@@ -87,7 +88,7 @@ void frmReportEditor::ReplayEnded()
     } catch (const vb::Error& error) {
         foundation::LogProcError(QStringLiteral("ReportEditor.RunUndoAction"), error);
     }
-    SetDrawingVisible(false, true);
+    ResetSectionRulers();
     m_host->RefreshProperties(false, -1);
     m_host->SetBusy(false);
 }

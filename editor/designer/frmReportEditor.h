@@ -166,6 +166,8 @@ public:
     void ToggleLayoutView() override;
     void SetDrawingVisible(bool Inner, bool Visible) override;
     bool IsDrawingVisible(bool Inner) const;
+    // The section rulers without marks, each beside its band.
+    void ResetSectionRulers();
     bool IsLayoutView() const override { return m_layoutView; }
     bool MessageFilterActive() const { return m_msgFilterActive; }
     void SetMessageFilterActive(bool active) { m_msgFilterActive = active; }

@@ -28,8 +28,9 @@
 #include "editor/interaction/KeyboardController.h"
 #include "editor/interaction/RulerController.h"
 #include "editor/interaction/SelectionTool.h"
-#include "editor/interaction/DrawingHidden.h"
 #include "editor/interaction/GridPosition.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <vector>
@@ -194,7 +195,10 @@ void GestureController::commitResize()
 void GestureController::commitMove(int Index, float, float Y)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveControls"));
-    const DrawingHidden hidden(m_window, false);
+    // The surface stays shown: each moved control repaints where it was and
+    // where it lands, and the rest stays as it is. The section rulers follow
+    // the bands once the document has told its listeners.
+    const auto placeRulers = qScopeGuard([&] { goOn([&] { m_tools.Rulers().PlaceSectionRulers(); }); });
     const ReportDocument::Operation operation(m_window.Document());
     const qint32 moveLeft = m_window.movCtrl()->Left();
     const qint32 moveTop = m_window.movCtrl()->Top();

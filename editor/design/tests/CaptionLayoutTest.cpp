@@ -106,3 +106,48 @@ TEST(CaptionLayout, ACaptionIsLaidOutAgainWhenWhatItShowsChanges)
         EXPECT_EQ(actual, expected) << step.what;
     }
 }
+
+// A caption that its box cuts (a line below the box, a glyph whose edge
+// reaches past the box's) and that is drawn where nothing else clips looks
+// as drawText clipped to the box draws it: nothing beyond the box shows,
+// however the caption is kept from setting a clip of its own.
+TEST(CaptionLayout, ACaptionCutByItsBoxShowsNothingBeyondIt)
+{
+    const QStringList captions = {
+        QStringLiteral("Text 99"), QStringLiteral("Title of the report"), QStringLiteral("fly jump"),
+        QStringLiteral("Wy\nTj"),  QStringLiteral("VAT"),
+    };
+    int compared = 0;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif"})
+        for (const int size : {9, 14})
+            for (const QString& caption : captions)
+                for (const QSize& size_ : {QSize(38, 15), QSize(24, 9), QSize(90, 60), QSize(15, 40)})
+                    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+                        QFont font{QString::fromLatin1(family)};
+                        font.setPointSize(size);
+                        const QRect box(QPoint(6, 5), size_);
+                        const auto unclipped = [&](const std::function<void(QPainter&)>& draw) {
+                            QImage image(box.right() + 8, box.bottom() + 8, QImage::Format_ARGB32_Premultiplied);
+                            image.fill(Qt::white);
+                            QPainter painter(&image);
+                            painter.setPen(QColor(20, 20, 120));
+                            draw(painter);
+                            return image;
+                        };
+                        const QImage expected = unclipped([&](QPainter& painter) {
+                            painter.setClipRect(box);
+                            painter.setFont(font);
+                            painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), caption);
+                        });
+                        CaptionLayout layout;
+                        const auto draw = [&](QPainter& painter) {
+                            layout.drawShown(painter, box, alignment, caption, font);
+                        };
+                        ASSERT_EQ(unclipped(draw), expected)
+                            << family << " " << size << " \"" << caption.toStdString() << "\" " << size_.width()
+                            << "x" << size_.height() << " alignment " << int(alignment);
+                        ASSERT_EQ(unclipped(draw), expected) << "from the kept layout";
+                        ++compared;
+                    }
+    EXPECT_EQ(compared, 2 * 2 * captions.size() * 4 * 3);
+}

@@ -6,16 +6,23 @@
 #include "editor/interaction/tests/SurfaceScene.h"
 
 #include "editor/design/DesignControlLayer.h"
+#include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/designer/frmReportEditor.h"
+#include "editor/document/UndoStore.h"
+#include "editor/interaction/DesignerTools.h"
+#include "editor/interaction/SelectionTool.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -46,6 +53,32 @@ QString firstDifference(const QImage& a, const QImage& b)
                     .arg(a.pixel(x, y), 8, 16)
                     .arg(b.pixel(x, y), 8, 16);
     return QString();
+}
+
+// What the window shows of a surface where its controls lie (its backing
+// store, as painted so far), against the same part of the picture each
+// control makes alone.
+// A grab paints everything anew; this is what the repaints left.
+bool showsEachControlAlone(QWidget* surface, std::string* difference)
+{
+    QApplication::processEvents();
+    QWidget* window = surface->window();
+    auto* store = dynamic_cast<QImage*>(window->backingStore() ? window->backingStore()->paintDevice() : nullptr);
+    // Where the controls lie: the window shows bars of its own beside them.
+    QRect controls;
+    for (QObject* child : surface->children())
+        if (auto* control = qobject_cast<TablControl*>(child); control && !control->isHidden())
+            controls |= control->geometry();
+    const QRect seen = surface->visibleRegion().boundingRect() & controls;
+    if (!store || seen.isEmpty()) {
+        *difference = "nothing shown";
+        return false;
+    }
+    const QImage shown = store->copy(QRect(surface->mapTo(window, seen.topLeft()), seen.size()))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = eachControlAlone(surface).copy(seen).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    *difference = firstDifference(shown, expected).toStdString();
+    return shown == expected;
 }
 
 // Where the layer of a surface painted since the last clear.
@@ -144,4 +177,53 @@ TEST(SurfacePaint, AChangeRepaintsWhereItLies)
     QApplication::processEvents();
     EXPECT_TRUE((QRegion(wide) - paints.painted).isEmpty()) << "a narrower control repaints where it reached";
     EXPECT_TRUE(surface->grab().toImage() == eachControlAlone(surface));
+}
+
+// A drag of the whole selection, then one Undo of it, with the surface
+// shown all along: after each, the surface looks as each control paints
+// itself where it now lies, and the section rulers stand beside their bands.
+TEST(SurfacePaint, AMoveAndItsUndoLeaveTheSurfaceAsEachControlPaintsAlone)
+{
+    DesignerFixture f;
+    const std::vector<int> made = SurfaceScene::build(f);
+    frmReportEditor& e = *f.editor;
+    QWidget* surface = e.picReport();
+    e.Tools().Selection().SelectControls(true, -1);
+    QApplication::processEvents();
+    const QImage before = surface->grab().toImage();
+    const auto lefts = [&] {
+        std::vector<double> all;
+        for (int index : made)
+            all.push_back(f.control(index)->ControlLeft());
+        return all;
+    };
+    const std::vector<double> placed = lefts();
+    // Placed as placing them again would place them.
+    const auto rulersBesideBands = [&] {
+        std::vector<QRect> now;
+        for (int band = 0; band < 26; ++band)
+            now.push_back(e.rlrSection(band) ? e.rlrSection(band)->geometry() : QRect());
+        e.PlaceSectionRulers();
+        for (int band = 0; band < 26; ++band)
+            if (now[size_t(band)] != (e.rlrSection(band) ? e.rlrSection(band)->geometry() : QRect()))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(rulersBesideBands());
+    std::string difference;
+    ASSERT_TRUE(showsEachControlAlone(surface, &difference)) << "before the drag: " << difference;
+
+    const QPoint from = f.on(made[0], 300, 200);
+    f.drag(from, from + QPoint(24, 0));
+    QApplication::processEvents();
+    ASSERT_NE(lefts(), placed) << "the drag moved the controls";
+    EXPECT_NE(surface->grab().toImage(), before);
+    EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << difference;
+    EXPECT_TRUE(rulersBesideBands());
+
+    e.Document().RunUndoAction(UndoActionUndo);
+    QApplication::processEvents();
+    ASSERT_EQ(lefts(), placed) << "one Undo put them back";
+    EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << difference;
+    EXPECT_TRUE(rulersBesideBands());
 }
