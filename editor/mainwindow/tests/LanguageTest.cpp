@@ -214,6 +214,15 @@ protected:
         QApplication::processEvents();
         ASSERT_EQ(TheApplication().Language(), language);
     }
+    // A new report from the File menu's command, its window active.
+    frmReportEditor* newReport()
+    {
+        bool checked = false, cancel = false;
+        QString tag;
+        m_main->ExecuteCommand(QStringLiteral("NEW"), checked, cancel, tag);
+        settle();
+        return m_main->ActiveReportEditor();
+    }
     void clickToolbar(zcToolbar* bar, const char* key)
     {
         emit bar->ButtonClick(&bar->Buttons().Item(QString::fromLatin1(key)));
@@ -262,11 +271,7 @@ TEST_F(LanguageTest, TheStructureTreeNamesTheBandsInTheLanguageChosen)
         const int shown = 3 - made;
         SCOPED_TRACE("made in " + std::to_string(made) + ", shown in " + std::to_string(shown));
         chooseLanguage(made);
-        bool checked = false, cancel = false;
-        QString tag;
-        m_main->ExecuteCommand(QStringLiteral("NEW"), checked, cancel, tag);
-        settle();
-        frmReportEditor* editor = m_main->ActiveReportEditor();
+        frmReportEditor* editor = newReport();
         ASSERT_TRUE(editor);
         editor->Document().SetSectionProps(engine::SectionPageFooter, QStringLiteral("Name"), QStringLiteral("Fußzeile Spezial"));
         chooseLanguage(shown);
@@ -531,8 +536,6 @@ TEST_F(LanguageTest, EveryDialogAndMessageSpeaksTheChosenLanguage)
     }
 }
 
-// A switch of the language re-translates the captions of the open report's
-// bands, the default names of its group bands among them, and back.
 // Bands renamed by the user before a switch: undo brings back each band's
 // default name in the language now shown, and redo the user's name again.
 TEST_F(LanguageTest, UndoOfARenameMadeBeforeASwitchSpeaksTheLanguageShown)
@@ -541,11 +544,7 @@ TEST_F(LanguageTest, UndoOfARenameMadeBeforeASwitchSpeaksTheLanguageShown)
         const int shown = 3 - made;
         SCOPED_TRACE("made in " + std::to_string(made) + ", shown in " + std::to_string(shown));
         chooseLanguage(made);
-        bool checked = false, cancel = false;
-        QString tag;
-        m_main->ExecuteCommand(QStringLiteral("NEW"), checked, cancel, tag);
-        settle();
-        frmReportEditor* editor = m_main->ActiveReportEditor();
+        frmReportEditor* editor = newReport();
         ASSERT_TRUE(editor);
         m_main->PropertyModel().FillGroupList(-1);
         clickToolbar(m_main->sidePanel()->tlbGroups(), "ADD");
@@ -580,6 +579,8 @@ TEST_F(LanguageTest, UndoOfARenameMadeBeforeASwitchSpeaksTheLanguageShown)
     }
 }
 
+// A switch of the language re-translates the captions of the open report's
+// bands, the default names of its group bands among them, and back.
 TEST_F(LanguageTest, ASwitchRetranslatesTheBandsOfTheOpenReport)
 {
     frmReportEditor* editor = openSample();
