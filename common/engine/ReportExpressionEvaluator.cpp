@@ -301,6 +301,7 @@ struct NeedsData {};
 class DataFreeContext : public ExpressionContext {
 public:
     bool field(const QString&, QVariant&) const override { throw NeedsData{}; }
+    bool fieldOf(const Node&, QVariant&) const override { throw NeedsData{}; }
     int page() const override { throw NeedsData{}; }
     int pageCount() const override { throw NeedsData{}; }
     bool forEachRecordInScope(const std::function<bool()>&, QString&) override { throw NeedsData{}; }

@@ -22,7 +22,7 @@ public:
     virtual bool field(const QString& name, QVariant& value) const = 0;
     // The same for the name of a Field or Name node, which a context may
     // use to keep where it found the name.
-    virtual bool fieldOf(const Node& node, QVariant& value) const { return field(node.name, value); }
+    virtual bool fieldOf(const Node& node, QVariant& value) const = 0;
     virtual int page() const = 0;
     virtual int pageCount() const = 0;
     // Runs `each` once per record that a sum of the current band covers
@@ -39,6 +39,7 @@ public:
 class NoDataContext : public ExpressionContext {
 public:
     bool field(const QString&, QVariant&) const override { return false; }
+    bool fieldOf(const Node&, QVariant&) const override { return false; }
     int page() const override { return 1; }
     int pageCount() const override { return 1; }
     bool forEachRecordInScope(const std::function<bool()>&, QString& error) override

@@ -41,6 +41,7 @@ public:
             {"Sommer", "Celle", 96.0, 30, false, QDateTime(QDate(2024, 2, 12), QTime(0, 0)), "late"},
         };
     }
+    bool fieldOf(const expr::Node& node, QVariant& value) const override { return field(node.name, value); }
     bool field(const QString& name, QVariant& value) const override
     {
         const qsizetype column = fields.indexOf(name.toLower());
