@@ -339,7 +339,7 @@ TEST_F(PropertyGridTest, WhatTheCheckSaysIsWhatThePagePrints)
             text->selectAll();
             QTest::keyClicks(text, QLatin1String(c.typed));
             press(exprEdit->dialog()->checkButton());
-            const QString status = exprEdit->dialog()->statusLabel()->text();
+            const QString status = exprEdit->dialog()->statusText();
             press(exprEdit->dialog()->applyButton());
             m_main->PropertyGrid()->HidePropertyEditors(true);
             settle();
