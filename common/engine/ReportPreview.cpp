@@ -117,7 +117,7 @@ ReportRenderer& Report::renderer(bool rebuild)
         m_layingOut = false;
         if (cancelled) {
             m_renderer->dropCancelledPages();
-            raiseError(errCancelled, QObject::tr("The layout of the report was cancelled."));
+            raiseError(errCancelled, layoutCancelledText());
         }
     }
     reportRenderErrors();

@@ -177,7 +177,7 @@ bool ReportRenderer::workStopped()
 void ReportRenderer::pollCancel(bool now)
 {
     if (now ? workStopped() : cancelDue())
-        throw vb::Error(errCancelled, QObject::tr("The layout of the report was cancelled."));
+        throw vb::Error(errCancelled, layoutCancelledText());
 }
 
 void ReportRenderer::noteError(const QString& owner, const QString& error, qint32 number)
@@ -618,6 +618,11 @@ const ReportPage& ReportRenderer::page(int number)
         m_cacheOrder.pop_front();
     }
     return m_cache[number];
+}
+
+QString layoutCancelledText()
+{
+    return QObject::tr("The layout of the report was cancelled.");
 }
 
 } // namespace engine

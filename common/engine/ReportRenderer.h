@@ -443,4 +443,7 @@ private:
     unsigned m_polls = 0; // calls of pollCancel since the handler was last asked
 };
 
+// The error text of a layout that was cancelled, as the preview also tells it.
+QString layoutCancelledText();
+
 } // namespace engine

@@ -110,7 +110,7 @@ bool ReportRenderer::layout(QString& error)
     m_inLayout = false;
     if (!read) {
         if (m_cancelled)
-            error = QObject::tr("The layout of the report was cancelled.");
+            error = layoutCancelledText();
         m_failure = m_cancelled ? errCancelled : errRecordSourceFailed;
         return false;
     }
@@ -171,7 +171,7 @@ bool ReportRenderer::layout(QString& error)
         m_pages.clear();
         m_instances.clear();
         dropSubReports();
-        error = m_cancelled ? QObject::tr("The layout of the report was cancelled.") : pageError;
+        error = m_cancelled ? layoutCancelledText() : pageError;
         m_failure = m_cancelled ? errCancelled : errNoRoomOnPage;
         return false;
     }

@@ -3,7 +3,9 @@
 #include "common/richtext/RichTextBox.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -21,6 +23,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace expredit {
 
 namespace {
@@ -37,6 +41,28 @@ QLabel* plainLabel(QWidget* parent)
     // Texts from reports and from the engine are shown, never interpreted.
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// The rows the dots and accents of capitals (the "Ü" of "Übernommen.")
+// reach above the font's ascent, which a label is sized and clipped by,
+// and one more for the anti-aliasing of a baseline between pixels.
+int accentRoom(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int reach = -metrics.tightBoundingRect(QStringLiteral("ÄÖÜÂÉÅ")).top();
+    return std::max(0, reach - metrics.ascent()) + 2;
+}
+
+// The status line can be selected and copied, and Qt draws a selectable
+// label through a text document clipped at the top of its first line. The
+// text goes into a cell that starts that much lower, escaped so that it
+// still reads as plain text, its line breaks and blanks kept.
+QString statusMarkup(const QString& text, const QFont& font)
+{
+    return QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:%1px\">"
+                          "<tr><td style=\"white-space:pre-wrap\">%2</td></tr></table>")
+        .arg(accentRoom(font))
+        .arg(text.toHtmlEscaped());
 }
 
 QToolButton* formatButton(const QString& letter, QWidget* parent)
@@ -132,7 +158,8 @@ ExpressionEditorDialog::ExpressionEditorDialog(QWidget* parent)
     m_functions->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_functions->header()->setStretchLastSection(false);
 
-    m_status = plainLabel(this);
+    m_status = new QLabel(this);
+    m_status->setTextFormat(Qt::RichText);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -171,6 +198,7 @@ ExpressionEditorDialog::ExpressionEditorDialog(QWidget* parent)
     layout->addLayout(buttons);
 
     resize(660, 380);
+    fitLabelsToFont();
     setLanguage(kGerman);
     loadValue(QString());
 }
@@ -272,19 +300,38 @@ void ExpressionEditorDialog::setStatus(Caption id, const QString& argument)
     m_statusId = id;
     m_statusArgument = argument;
     const QString text = caption(id, m_language);
-    m_status->setText(text.contains(QLatin1String("%1")) ? text.arg(argument) : text);
+    m_statusText = text.contains(QLatin1String("%1")) ? text.arg(argument) : text;
+    m_status->setText(statusMarkup(m_statusText, m_status->font()));
 }
 
 void ExpressionEditorDialog::clearStatus()
 {
     m_hasStatus = false;
     m_statusArgument.clear();
+    m_statusText.clear();
     m_status->clear();
 }
 
 QString ExpressionEditorDialog::statusText() const
 {
-    return m_status->text();
+    return m_statusText;
+}
+
+void ExpressionEditorDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitLabelsToFont();
+}
+
+void ExpressionEditorDialog::fitLabelsToFont()
+{
+    // The labels are as high as their font's ascent and descent: room above
+    // for what capitals carry above the ascent.
+    for (QLabel* label : {m_heading, m_fieldsLabel, m_functionsLabel})
+        label->setContentsMargins(0, accentRoom(label->font()), 0, 0);
+    if (m_hasStatus)
+        m_status->setText(statusMarkup(m_statusText, m_status->font()));
 }
 
 void ExpressionEditorDialog::insertAtCaret(const QString& before, const QString& after)

@@ -57,6 +57,7 @@ public:
 
     void setStatus(Caption id, const QString& argument = QString());
     void clearStatus();
+    // The status line as the user reads it (the label holds it as markup).
     QString statusText() const;
 
     // Puts before and after around the selection (or at the caret) of the
@@ -86,12 +87,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void reject() override;
 
 private:
     void buildFunctionList();
     void updateEnabling();
     void updateFieldsLabel();
+    void fitLabelsToFont();
     void insertField(QListWidgetItem* item);
     void insertEntry(QTreeWidgetItem* item);
     QString editorContent() const;
@@ -108,6 +111,7 @@ private:
     bool m_hasStatus = false;
     Caption m_statusId = Caption::StatusApplied;
     QString m_statusArgument;
+    QString m_statusText;
 
     QLabel* m_heading;
     QStackedWidget* m_editors;

@@ -44,6 +44,12 @@ QString targetGoneMessage(int language)
                          : QStringLiteral("The expression is not applied: what it belongs to no longer exists.");
 }
 
+// A report property as text; "" without a report.
+QString reportText(const engine::Report* report, const char* name)
+{
+    return report ? vb::DisplayText(report->GetProperty(QLatin1String(name))) : QString();
+}
+
 } // namespace
 
 QVariant EvaluateForCheck(engine::Report& report, const QString& text, QString& error, int section, const QString& control)
@@ -147,21 +153,17 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
     if (reopen || (!m_open && bForceInit)) {
         goOn([&] { m_editor->SetProperty(QStringLiteral("Language"), m_host.Language()); });
         goOn([&] {
-            QString recordSource;
-            QString plugIns;
-            if (Source) {
-                recordSource = vb::DisplayText(Source->GetProperty(QStringLiteral("RecordSource")));
-                plugIns = vb::DisplayText(Source->GetProperty(QStringLiteral("PlugIns")));
-            }
             m_heading.clear();
             rememberTarget();
-            m_editor->Open(Source, recordSource, text, QString(), m_host.OwnerWindow(), plugIns);
+            m_editor->Open(Source, reportText(Source, "RecordSource"), text, QString(), m_host.OwnerWindow(),
+                           reportText(Source, "PlugIns"));
             // The field list shows the record source's fields.
             if (Source)
-                m_editor->SetProperty(QStringLiteral("Fields"), vb::DisplayText(Source->GetProperty(QStringLiteral("Fields"))));
+                m_editor->SetProperty(QStringLiteral("Fields"), reportText(Source, "Fields"));
         });
         m_open = true;
     } else {
+        goOn([&] { followReport(Source); });
         goOn([&] { m_editor->SetEnabled(true); });
         goOn([&] { sendText(text); });
     }
@@ -172,6 +174,27 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
 void ExpressionEditorLink::ListenTo(EditorSession& session)
 {
     connect(&session, &EditorSession::ExpressionShown, this, &ExpressionEditorLink::ShowExpression);
+    // Whichever way another report becomes active (its tab, Ctrl+Tab, a
+    // closed or an opened report), the editor offers that report's fields.
+    connect(&session, &EditorSession::ActiveWindowChanged, this, [this](ReportWindowInterface* window) {
+        const vb::ResumeNext goOn(QStringLiteral("MainFrame.ActiveWindowChanged"));
+        goOn([&] { followReport(window ? window->Document().Report() : nullptr); });
+    });
+}
+
+void ExpressionEditorLink::followReport(engine::Report* report)
+{
+    // A hidden editor is opened for its report anew before it shows.
+    if (!m_editor || !m_editor->GetProperty(QStringLiteral("Visible")).toBool())
+        return;
+    // (The editor forgets a report that is gone: no report is always cleared.)
+    if (report && m_editor->GetProperty(QStringLiteral("Report")).value<QObject*>() == report)
+        return;
+    // A new report empties the field list; none while no report is active.
+    m_editor->SetProperty(QStringLiteral("Report"), QVariant::fromValue<QObject*>(report));
+    m_editor->SetProperty(QStringLiteral("RecordSource"), reportText(report, "RecordSource"));
+    m_editor->SetProperty(QStringLiteral("PlugIns"), reportText(report, "PlugIns"));
+    m_editor->SetProperty(QStringLiteral("Fields"), reportText(report, "Fields"));
 }
 
 void ExpressionEditorLink::ShowExpression(const QString& text, bool enabled)
@@ -214,7 +237,7 @@ QStringList ExpressionEditorLink::FieldsOf(const engine::Report* report)
 {
     if (!report)
         return {};
-    return vb::DisplayText(report->GetProperty(QStringLiteral("Fields"))).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    return reportText(report, "Fields").split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
 engine::Report* ExpressionEditorLink::activeReport() const

@@ -117,6 +117,9 @@ private:
     void sendText(const QString& text);
     // The host's active report; nullptr without one or when asking fails.
     engine::Report* activeReport() const;
+    // A shown editor offers the fields, record source and plug-ins of report
+    // (none without one) when it was showing another report's.
+    void followReport(engine::Report* report);
 
     ExpressionLinkHost& m_host;
     TablProperties& m_model;

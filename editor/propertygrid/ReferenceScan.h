@@ -14,6 +14,8 @@
 
 #include <vector>
 
+class QWidget;
+
 namespace references {
 
 struct ScanRecord {
@@ -39,7 +41,7 @@ public:
 // and repainted once per chunk of names, and Esc as the key tracker sees it.
 class WindowScanProgress : public ScanProgress {
 public:
-    explicit WindowScanProgress(class QWidget* owner) : m_owner(owner) {}
+    explicit WindowScanProgress(QWidget* owner) : m_owner(owner) {}
     void Begin(int count) override;
     void Found(const QString& name, int index) override;
     bool Cancelled(int index) override;
@@ -48,7 +50,7 @@ public:
     static constexpr int ChunkSize = 64;
 
 private:
-    class QWidget* m_owner;
+    QWidget* m_owner;
     int m_count = 0;
     QString m_lastName;
     int m_lastIndex = -1;

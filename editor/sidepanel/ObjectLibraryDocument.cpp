@@ -5,6 +5,7 @@
 #include "common/xml/Xml.h"
 #include "editor/shell/ControlPropertyNames.h"
 #include "editor/foundation/SharedRoutines.h"
+#include "editor/foundation/UiTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +36,18 @@ std::vector<pugi::xml_node> nodes(const pugi::xpath_node_set& set)
     for (const pugi::xpath_node& node : set)
         result.push_back(node.node());
     return result;
+}
+
+// The reasons are read by the user, in the user's language; the German
+// stands in where the language texts are not loaded.
+QString reasonText(const char* textId, const char* german)
+{
+    return foundation::ResTextOr(textId, german);
+}
+
+QString tooLargeReason()
+{
+    return reasonText("idLibTooLarge", "sie ist größer als %1 Bytes").arg(ObjectLibraryDocument::MaxFileBytes);
 }
 
 } // namespace
@@ -82,25 +95,29 @@ bool ObjectLibraryDocument::Load()
     const QFileInfo info(file.fileName());
     QByteArray bytes;
     if (!info.isFile())
-        m_loadError = QStringLiteral("it is not a file");
+        m_loadError = reasonText("idLibNotFile", "sie ist keine Datei");
     else if (info.size() > MaxFileBytes)
-        m_loadError = QStringLiteral("it is larger than %1 bytes").arg(MaxFileBytes);
+        m_loadError = tooLargeReason();
     else if (!file.open(QIODevice::ReadOnly))
         m_loadError = file.errorString();
     else
         bytes = file.read(MaxFileBytes + 1);
     m_document.reset();
     if (m_loadError.isEmpty() && bytes.size() > MaxFileBytes)
-        m_loadError = QStringLiteral("it is larger than %1 bytes").arg(MaxFileBytes);
+        m_loadError = tooLargeReason();
+    // The parser's own words are English: they go to the log only.
+    QString parserSays;
     if (m_loadError.isEmpty()) {
         const pugi::xml_parse_result parsed = m_document.load_buffer(bytes.constData(), size_t(bytes.size()), ParseFlags);
-        if (!parsed)
-            m_loadError = QStringLiteral("%1 at byte %2").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset);
-        else if (!Root())
-            m_loadError = QStringLiteral("it holds no \"collection\" element");
+        if (!parsed) {
+            m_loadError = reasonText("idLibNoXml", "sie ist kein wohlgeformtes XML (Fehler bei Byte %1)").arg(parsed.offset);
+            parserSays = QString::fromUtf8(parsed.description());
+        } else if (!Root()) {
+            m_loadError = reasonText("idLibNoCollection", "sie enthält kein Element „collection“");
+        }
     }
     if (!m_loadError.isEmpty()) {
-        qWarning().noquote() << "object library" << file.fileName() << "not read:" << m_loadError;
+        qWarning().noquote() << "object library" << file.fileName() << "not read:" << m_loadError << parserSays;
         makeEmpty(m_document);
         // A broken copy of the user's own is kept aside at the next save;
         // the shipped one is never touched.
@@ -112,22 +129,22 @@ bool ObjectLibraryDocument::Load()
 
 bool ObjectLibraryDocument::Save(QString* error)
 {
-    auto fail = [error](const QString& text) {
+    auto fail = [this, error](const QString& reason) {
         if (error)
-            *error = text;
+            *error = reasonText("idLibUnsaved", "Die Objektbibliothek „%1“ kann nicht gespeichert werden: %2.").arg(m_path, reason);
         return false;
     };
     if (m_keepBroken && QFile::exists(m_path)) {
         const QString backup = m_path + QStringLiteral(".bak");
         if (QFile::exists(backup) && !QFile::remove(backup))
-            return fail(QStringLiteral("%1 cannot be replaced").arg(backup));
+            return fail(reasonText("idLibBackupStays", "die alte Kopie „%1“ kann nicht ersetzt werden").arg(backup));
         if (!QFile::copy(m_path, backup))
-            return fail(QStringLiteral("%1 cannot be kept as %2").arg(m_path, backup));
+            return fail(reasonText("idLibBackupFails", "die unlesbare Bibliothek kann nicht als „%1“ aufbewahrt werden").arg(backup));
     }
     // The user's data folder is made at the first save of the user's own
     // library.
     if (const QString folder = QFileInfo(m_path).absolutePath(); !m_shippedPath.isEmpty() && !QDir().mkpath(folder))
-        return fail(QStringLiteral("%1 cannot be made").arg(folder));
+        return fail(reasonText("idLibNoFolder", "der Ordner „%1“ kann nicht angelegt werden").arg(folder));
     std::ostringstream out;
     m_document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string text = out.str();

@@ -1,5 +1,6 @@
 #include "common/engine/ui/ReportPreviewWidget.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -39,9 +40,14 @@ public:
         Report* report = m_owner->report();
         if (!report)
             return;
-        const QSize page = report->renderer().pageSize();
+        const ReportRenderer& renderer = report->renderer();
+        const QSize page = renderer.pageSize();
         const double s = m_owner->scale();
-        setFixedSize(int(page.width() * s) + 2 * Margin, int(page.height() * s) + 2 * Margin);
+        // Nothing to show or scroll over where there is no page.
+        if (renderer.pageCount() == 0)
+            setFixedSize(0, 0);
+        else
+            setFixedSize(int(page.width() * s) + 2 * Margin, int(page.height() * s) + 2 * Margin);
         update();
     }
 
@@ -60,6 +66,9 @@ protected:
         if (!report)
             return;
         ReportRenderer& renderer = report->renderer();
+        // Without pages there is no paper to show: the tool row says why.
+        if (renderer.pageCount() == 0)
+            return;
         const QRect paper(Margin, Margin, width() - 2 * Margin, height() - 2 * Margin);
         p.fillRect(paper.translated(3, 3), QColor(80, 80, 80));
         p.fillRect(paper, Qt::white);
@@ -256,8 +265,14 @@ void ReportPreviewWidget::pagesChanged()
 void ReportPreviewWidget::updateControls()
 {
     const int count = pageCount();
-    // A layout that failed or was cancelled leaves no page to number.
-    m_pageLabel->setText(count > 0 ? tr("Page %1 of %2").arg(m_page).arg(count) : tr("No pages"));
+    // A layout that failed or was cancelled leaves no page to number; a
+    // cancel is told as the user's own doing, not as a report without pages.
+    if (count > 0)
+        m_pageLabel->setText(tr("Page %1 of %2").arg(m_page).arg(count));
+    else if (m_report && !m_report->isRendering() && m_report->renderer().failureNumber() == errCancelled)
+        m_pageLabel->setText(layoutCancelledText());
+    else
+        m_pageLabel->setText(tr("No pages"));
     m_first->setEnabled(m_page > 1);
     m_previous->setEnabled(m_page > 1);
     m_next->setEnabled(m_page < count);

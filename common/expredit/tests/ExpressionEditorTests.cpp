@@ -7,10 +7,14 @@
 
 #include "common/richtext/RichTextBox.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -18,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <ostream>
 
 // Readable failures for texts.
@@ -198,7 +203,7 @@ TEST_F(ExpressionEditorTest, ApplyCarriesTheEditedText)
     window()->applyButton()->click();
     ASSERT_EQ(applied.size(), 1);
     EXPECT_EQ(applied[0], "Text1 (Value source)|=[Amount] * 2");
-    EXPECT_EQ(window()->statusLabel()->text(), "Übernommen.");
+    EXPECT_EQ(window()->statusText(), "Übernommen.");
 
     // A value holding the owner's separator is sent in the form that keeps it whole.
     plain()->setPlainText(QStringLiteral("\"a|=b\""));
@@ -265,16 +270,16 @@ TEST_F(ExpressionEditorTest, CheckAsksTheOwnerAndShowsTheAnswer)
     ASSERT_EQ(asked.size(), 1);
     // Only the value is an expression, never the heading.
     EXPECT_EQ(asked[0], "[Amount] +");
-    EXPECT_EQ(window()->statusLabel()->text(), "Fehler: Operand expected at 11");
+    EXPECT_EQ(window()->statusText(), "Fehler: Operand expected at 11");
     EXPECT_EQ(editor->GetProperty("Status").toString(), "Fehler: Operand expected at 11");
 
     plain()->setPlainText(QStringLiteral("[Amount] + 1"));
     window()->checkButton()->click();
-    EXPECT_EQ(window()->statusLabel()->text(), "Der Ausdruck ist gültig. Ergebnis: 42");
+    EXPECT_EQ(window()->statusText(), "Der Ausdruck ist gültig. Ergebnis: 42");
 
     // A new text makes the old result stale.
     editor->SetText(QStringLiteral("[Customer]"));
-    EXPECT_EQ(window()->statusLabel()->text(), "");
+    EXPECT_EQ(window()->statusText(), "");
 }
 
 TEST_F(ExpressionEditorTest, CheckAnswersWithoutTextsStillSaySomething)
@@ -289,12 +294,12 @@ TEST_F(ExpressionEditorTest, CheckAnswersWithoutTextsStillSaySomething)
         const QMetaObject::Connection connection = QObject::connect(
             e, &ExpressionEditor::CheckExpression, [&](const QString&, bool& ok, QString&) { ok = c.ok; });
         window()->checkButton()->click();
-        EXPECT_EQ(window()->statusLabel()->text(), QString::fromUtf8(c.status));
+        EXPECT_EQ(window()->statusText(), QString::fromUtf8(c.status));
         QObject::disconnect(connection);
     }
     // Nobody to ask: the editor says so instead of calling the text valid.
     window()->checkButton()->click();
-    EXPECT_EQ(window()->statusLabel()->text(), "Der Ausdruck kann hier nicht geprüft werden.");
+    EXPECT_EQ(window()->statusText(), "Der Ausdruck kann hier nicht geprüft werden.");
 }
 
 TEST_F(ExpressionEditorTest, ScriptsAndRichTextAreNeverHandedOnForChecking)
@@ -308,7 +313,7 @@ TEST_F(ExpressionEditorTest, ScriptsAndRichTextAreNeverHandedOnForChecking)
         EXPECT_FALSE(window()->checkButton()->isEnabled());
         // The shortcut and any other path end in the same place.
         QMetaObject::invokeMethod(window(), "checkRequested");
-        EXPECT_FALSE(window()->statusLabel()->text().isEmpty());
+        EXPECT_FALSE(window()->statusText().isEmpty());
     }
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(editor->GetProperty("RichText").toBool());
@@ -465,11 +470,89 @@ TEST_F(ExpressionEditorTest, CaptionsFollowTheLanguage)
         EXPECT_EQ(window()->applyButton()->text(), QString::fromUtf8(c.apply));
         EXPECT_EQ(window()->closeButton()->text(), QString::fromUtf8(c.close));
         EXPECT_EQ(window()->fieldsLabel()->text(), QString::fromUtf8(c.fields));
-        EXPECT_EQ(window()->statusLabel()->text(), QString::fromUtf8(c.status));
+        EXPECT_EQ(window()->statusText(), QString::fromUtf8(c.status));
         EXPECT_EQ(window()->functionList()
                       ->findItems(QString::fromUtf8(c.function), Qt::MatchExactly | Qt::MatchRecursive)
                       .size(),
                   1);
+    }
+}
+
+// The rows a label's text inks, top and bottom (-1 for none): darker than
+// the window's grey by far.
+std::pair<int, int> inkedRows(QWidget& label)
+{
+    const QImage image = label.grab().toImage();
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+// Every label of the window shows the whole of its first line: the dots and
+// accents of capitals above the font's ascent too, whatever the language and
+// the size of the font, as a label that Qt draws without any clip shows them.
+TEST_F(ExpressionEditorTest, LabelsShowTheAccentsOfCapitalsWhole)
+{
+    editor->Open(report.get(), QStringLiteral("Äpfel"), QStringLiteral("Übersicht (Wert)|=[Amount]"), QString(),
+                 owner.get(), QString());
+    QObject::connect(editor.get(), &ExpressionEditor::CheckExpression,
+                     [](const QString&, bool& ok, QString& message) { ok = false, message = QStringLiteral("Überlauf"); });
+    enum class Shown { Heading, Fields, Applied, Checked };
+    const struct {
+        Shown shown;
+        const char* what;
+        bool english; // "Applied." has no capital reaching that high
+    } labels[] = {
+        {Shown::Heading, "heading", true},
+        {Shown::Fields, "field list caption", true},
+        {Shown::Applied, "status after a click on Apply", false},
+        {Shown::Checked, "status after a click on Check", true},
+    };
+    for (int language : {expredit::kGerman, expredit::kEnglish}) {
+        ASSERT_TRUE(editor->SetProperty("Language", language));
+        for (int points = 8; points <= 14; ++points) {
+            QFont font = window()->font();
+            font.setPointSize(points);
+            window()->setFont(font);
+            // Laid out anew for the font, as the event loop does it.
+            QCoreApplication::sendPostedEvents();
+            window()->layout()->activate();
+            for (const auto& l : labels) {
+                if (language == expredit::kEnglish && !l.english)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "language " << language << ", " << points << " pt, " << l.what);
+                QLabel* label = window()->headingLabel();
+                QString text = label->text();
+                if (l.shown == Shown::Fields) {
+                    label = window()->fieldsLabel();
+                    text = label->text();
+                } else if (l.shown != Shown::Heading) {
+                    QPushButton* button = l.shown == Shown::Applied ? window()->applyButton() : window()->checkButton();
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    label = window()->statusLabel();
+                    text = window()->statusText();
+                }
+                // Only texts that reach above the ascent tell.
+                ASSERT_TRUE(text.contains(QRegularExpression(QStringLiteral("[ÄÜ]")))) << text.toStdString();
+                QLabel unclipped(text);
+                unclipped.setFont(label->font());
+                unclipped.setTextFormat(Qt::PlainText);
+                // Room to spare around the text, which a label draws centred.
+                unclipped.adjustSize();
+                unclipped.resize(unclipped.width(), 3 * unclipped.height());
+                const auto [top, bottom] = inkedRows(*label);
+                const auto [wantedTop, wantedBottom] = inkedRows(unclipped);
+                ASSERT_GE(top, 0);
+                EXPECT_GE(bottom - top, wantedBottom - wantedTop) << text.toStdString();
+            }
+        }
     }
 }
 

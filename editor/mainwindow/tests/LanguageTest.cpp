@@ -48,6 +48,7 @@
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
@@ -109,7 +110,9 @@ QStringList shownTexts(QWidget* window)
         if (!w->isVisibleTo(window))
             continue;
         if (auto* label = qobject_cast<QLabel*>(w))
-            texts << label->text();
+            // A label of rich text shows its words, not its markup.
+            texts << (label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                                          : label->text());
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
             texts << button->text() << button->toolTip();
         else if (auto* box = qobject_cast<QGroupBox*>(w))

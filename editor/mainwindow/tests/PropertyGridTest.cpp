@@ -49,8 +49,10 @@
 #include "editor/propertygrid/ExpressionEditorLink.h"
 
 #include <QFile>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -339,7 +341,7 @@ TEST_F(PropertyGridTest, WhatTheCheckSaysIsWhatThePagePrints)
             text->selectAll();
             QTest::keyClicks(text, QLatin1String(c.typed));
             press(exprEdit->dialog()->checkButton());
-            const QString status = exprEdit->dialog()->statusLabel()->text();
+            const QString status = exprEdit->dialog()->statusText();
             press(exprEdit->dialog()->applyButton());
             m_main->PropertyGrid()->HidePropertyEditors(true);
             settle();
@@ -371,6 +373,63 @@ TEST_F(PropertyGridTest, WhatTheCheckSaysIsWhatThePagePrints)
         }
         // The other controls see this one as it was.
         m_editor->Document().SetControlProperty(box, QStringLiteral("ValueSource"), before);
+    }
+}
+
+// The expression editor, shown and greyed while another report is active,
+// names and lists the fields of the active report, whichever way it became
+// active, and none once no report is left.
+TEST_F(PropertyGridTest, TheExpressionEditorOffersTheActiveReportsFields)
+{
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    const int box = firstControlOfType(109);
+    ASSERT_GT(box, 0);
+    m_editor->Tools().Selection().SelectControls(false, box);
+    TheProperties().RefreshProperties(false, -1);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(openExpressionEditorOn(QStringLiteral("VALUESOURCE")));
+    expredit::ExpressionEditorDialog* dialog = m_main->oExprEdit()->dialog();
+    frmReportEditor* customers = nullptr;
+    QTabBar* tabs = m_main->tbsReports();
+    const auto clickTab = [&](int index) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    };
+    const auto closeReport = [](frmReportEditor* window) {
+        window->Document().Report()->SetChanged(false);
+        EXPECT_TRUE(window->QueryUnload());
+    };
+    const struct {
+        const char* way;
+        std::function<void()> change;
+    } ways[] = {
+        {"opening another report", [&] {
+             QString fileName = m_dir.filePath(QStringLiteral("sample_customers.tlp"));
+             ASSERT_TRUE(m_app->OpenReport(fileName, false, false));
+             customers = m_main->ActiveReportEditor();
+         }},
+        {"a click on the first tab", [&] { clickTab(0); }},
+        {"a click on the second tab", [&] { clickTab(1); }},
+        {"closing the active report", [&] { closeReport(customers); }},
+        {"closing the last report", [&] { closeReport(m_editor); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        w.change();
+        settle();
+        QApplication::processEvents();
+        ASSERT_TRUE(dialog->isVisible());
+        frmReportEditor* active = m_main->ActiveReportEditor();
+        const engine::Report* report = active ? active->Document().Report() : nullptr;
+        const QString source = report ? report->GetProperty(QStringLiteral("RecordSource")).toString() : QString();
+        ASSERT_LE(source.size(), 24) << "shown whole";
+        EXPECT_EQ(dialog->fieldsLabel()->text(), source.isEmpty() ? expredit::caption(expredit::Caption::Fields, 1)
+                                                                   : expredit::caption(expredit::Caption::FieldsOfSource, 1).arg(source));
+        QStringList listed;
+        for (int i = 0; i < dialog->fieldList()->count(); ++i)
+            listed << dialog->fieldList()->item(i)->text();
+        EXPECT_EQ(listed, ExpressionEditorLink::FieldsOf(report));
+        EXPECT_EQ(report != nullptr, !listed.isEmpty());
     }
 }
 

@@ -12,6 +12,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
+#include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityResources.h"
 #include "common/xml/Xml.h"
 #include "editor/foundation/ProgramInfo.h"
@@ -192,6 +193,72 @@ TEST(ObjectLibraryPage, AnUnreadableLibraryFileIsTold)
     PageFixture missing("");
     EXPECT_TRUE(missing.page->LoadObjectLibrary());
     EXPECT_EQ(missing.page->LoadStopReason(), QString());
+}
+
+// Why a library cannot be read or saved is told in the language the user
+// chose, at the start's load and at a click on the save button alike.
+TEST(ObjectLibraryPage, TheReasonsSpeakTheChosenLanguage)
+{
+    const QString previousKey = UtilityGlobal::LanguageKey();
+    const QString key = QStringLiteral("SOFTWARE\\TabulonLibraryLanguageTest");
+    UtilityGlobal::SetLanguageKey(key);
+    // The text of an id up to its first argument.
+    const auto lead = [](const char* textId) {
+        const QString text = foundation::ResText(QString::fromLatin1(textId));
+        return text.left(text.indexOf(QLatin1Char('%')));
+    };
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool folder; // a folder where the file should be
+        const char* reasonId;
+    } cases[] = {
+        {"a folder", "", true, "idLibNotFile"},
+        {"no XML", "<collection><folder name=\"A\">", false, "idLibNoXml"},
+        {"another root", "<library/>", false, "idLibNoCollection"},
+    };
+    QStringList leads[2];
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        UtilityGlobal::WriteRegistryValue(UtilityGlobal::HKEY_CURRENT_USER, key, QStringLiteral("Language"), qint16(language));
+        ASSERT_TRUE(foundation::LoadLanguageDocuments());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            QTemporaryDir other;
+            const QString path = other.filePath(QStringLiteral("ObjList.XML"));
+            if (c.folder)
+                ASSERT_TRUE(QDir().mkpath(path));
+            else
+                ASSERT_TRUE(testsupport::writeFile(path, c.file));
+            PageFixture f;
+            ObjectLibraryDocument library(path);
+            ObjectLibraryPage page(&f.tree, &f.toolbar, library);
+            EXPECT_FALSE(page.LoadObjectLibrary());
+            const QString reason = lead(c.reasonId);
+            ASSERT_FALSE(reason.isEmpty());
+            EXPECT_TRUE(page.LoadStopReason().startsWith(lead("idLibUnreadable"))) << page.LoadStopReason().toStdString();
+            EXPECT_TRUE(page.LoadStopReason().contains(reason)) << page.LoadStopReason().toStdString();
+            leads[language - 1] << reason;
+        }
+        // The save cannot write where the folder was taken away.
+        PageFixture f;
+        f.select(f.page->FindEntryNode("Heads", "Logo"));
+        f.page->ButtonClick("DEL");
+        ASSERT_TRUE(f.folder.remove());
+        f.page->ButtonClick("SAVE");
+        const auto boxes = f.dialogs.callsOf(QStringLiteral("MessageBox"));
+        ASSERT_EQ(boxes.size(), 1u);
+        const QString told = boxes[0].args.value(0).toString();
+        ASSERT_FALSE(lead("idLibUnsaved").isEmpty());
+        EXPECT_TRUE(told.startsWith(lead("idLibUnsaved"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(f.library->Path())) << told.toStdString();
+        leads[language - 1] << lead("idLibUnsaved");
+    }
+    // Each language in words of its own.
+    for (qsizetype i = 0; i < leads[0].size(); ++i)
+        EXPECT_NE(leads[0][i], leads[1][i]);
+    UtilityGlobal::SetLanguageKey(previousKey);
+    ASSERT_TRUE(foundation::LoadLanguageDocuments());
 }
 
 TEST(ObjectLibraryPage, CommandsKeepTreeAndDocumentInStep)

@@ -9,11 +9,13 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ui/ReportPreviewWidget.h"
+#include "common/engine/ui/UiLanguage.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStyle>
@@ -21,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace engine;
 using namespace enginetest;
@@ -90,21 +94,64 @@ TEST_F(Preview, ShowsInsideItsHostAndNavigates)
     }
 }
 
-// A layout cancelled (or failed) leaves no pages: the preview says so and
-// offers no page to go to, until the next layout brings the pages back.
-TEST_F(Preview, ALayoutWithoutPagesNumbersNone)
+// A layout cancelled or failed leaves no pages: the preview offers no page
+// to go to and draws no blank paper, and says why in the user's language -
+// a cancel as the user's own doing, never as a report without pages - until
+// the next layout brings the pages back.
+TEST_F(Preview, ALayoutWithoutPagesSaysWhyAndShowsNoPaper)
 {
     QLabel* label = preview->findChild<QLabel*>();
-    Report::setRenderProgressHandler([](Report&, RenderProgress& progress) { progress.cancel = true; });
-    report->RebuildPreview();
-    Report::setRenderProgressHandler(nullptr);
-    EXPECT_EQ(preview->pageCount(), 0);
-    EXPECT_EQ(label->text(), "No pages");
-    for (QToolButton* button : preview->findChildren<QToolButton*>())
-        EXPECT_TRUE(!button->isEnabled() || button->objectName() == "PreviewClose") << button->toolTip().toStdString();
+    const QString source = report->GetProperty("RecordSource").toString();
+    const auto whitePixels = [this] {
+        const QImage image = pageView()->grab().toImage();
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                white += image.pixel(x, y) == qRgb(255, 255, 255);
+        return white;
+    };
+    ASSERT_GT(whitePixels(), 0) << "a page shows as white paper";
+    // As the Cancel button of the progress window does, at the first report
+    // of progress or once the records are read.
+    const auto cancelWhen = [this](std::function<bool(const RenderProgress&)> due) {
+        Report::setRenderProgressHandler([due](Report&, RenderProgress& progress) { progress.cancel = due(progress); });
+        report->RebuildPreview();
+        Report::setRenderProgressHandler(nullptr);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> layout;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"cancelled while reading the records", [&] { cancelWhen([](const RenderProgress&) { return true; }); },
+         "The layout of the report was cancelled.", "Der Umbruch des Berichts wurde abgebrochen."},
+        {"cancelled while laying out", [&] { cancelWhen([](const RenderProgress& p) { return p.records < 0; }); },
+         "The layout of the report was cancelled.", "Der Umbruch des Berichts wurde abgebrochen."},
+        {"failed", [this] {
+             report->SetProperty("RecordSource", "no_such_table");
+             report->RebuildPreview();
+         }, "No pages", "Keine Seiten"},
+    };
+    for (const char* language : {"en", "de"}) {
+        const bool german = QLatin1String(language) == QLatin1String("de");
+        ASSERT_TRUE(SetUiLanguage(QLatin1String(language)) || UiLanguage() == QLatin1String(language));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << language);
+            c.layout();
+            EXPECT_EQ(preview->pageCount(), 0);
+            EXPECT_EQ(label->text(), QString::fromUtf8(german ? c.german : c.english));
+            for (QToolButton* button : preview->findChildren<QToolButton*>())
+                EXPECT_TRUE(!button->isEnabled() || button->objectName() == "PreviewClose") << button->toolTip().toStdString();
+            EXPECT_EQ(whitePixels(), 0);
 
-    report->RebuildPreview();
-    EXPECT_EQ(label->text(), "Page 1 of 2");
+            report->SetProperty("RecordSource", source);
+            report->RebuildPreview();
+            EXPECT_EQ(label->text(), QString::fromUtf8(german ? "Seite 1 von 2" : "Page 1 of 2"));
+            EXPECT_GT(whitePixels(), 0);
+        }
+    }
+    SetUiLanguage(QStringLiteral("en"));
 }
 
 TEST_F(Preview, RebuildGoesToPageAfterRefreshAndRepaintShowsEdits)
