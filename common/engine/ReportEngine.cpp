@@ -141,17 +141,21 @@ Report* ReportEngine::OpenReport(const QString& fileName)
     return report;
 }
 
-Report* ReportEngine::loadDetachedReport(const QString& fileName, QString& error)
+Report* ReportEngine::loadDetachedReport(const QString& fileName, QString& error, QString* notice)
 {
     auto* report = new Report(m_nextId++, nullptr);
     LoadFailure failure;
-    if (!loadReportFile(*report, fileName, failure)) {
+    QString leftOut;
+    if (!loadReportFile(*report, fileName, failure, &leftOut)) {
         delete report;
         error = failure.message;
         return nullptr;
     }
     report->setFileName(QFileInfo(fileName).absoluteFilePath());
     report->SetChanged(false);
+    report->setPicturesLeftOut(leftOut);
+    if (notice)
+        *notice = leftOut;
     return report;
 }
 

@@ -61,8 +61,10 @@ public:
     void CloseReport(Report* report);
     // A report read for printing inside another (a sub-report): not listed
     // among the open reports; the caller deletes it. nullptr and an error
-    // text when the file cannot be loaded; no Error event.
-    Report* loadDetachedReport(const QString& fileName, QString& error);
+    // text when the file cannot be loaded; no Error event. `notice` takes
+    // what the report opened without (its side file, when that is no
+    // regular file, too large or unreadable), for the caller to tell.
+    Report* loadDetachedReport(const QString& fileName, QString& error, QString* notice = nullptr);
     const ReportList& Reports() const { return m_list; }
     // Closes every open report; the engine stays usable.
     void Shutdown();

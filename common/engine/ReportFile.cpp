@@ -127,56 +127,63 @@ QString notAFileText(const QString& path)
     return notAFileText(path, status.st_mode);
 }
 
-bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailure& failure)
+RegularFileOpen openRegularFile(const QString& path, qint64 maxBytes, QFile& file)
 {
+    using Result = RegularFileOpen::Result;
     // Files compiled in are the program's own.
     if (path.startsWith(QLatin1Char(':'))) {
         file.setFileName(path);
-        if (file.open(QIODevice::ReadOnly))
-            return true;
-        failure = {errFileNotFound, tr("The file \"%1\" does not exist.").arg(path)};
-        return false;
+        return {file.open(QIODevice::ReadOnly) ? Result::Opened : Result::Missing};
     }
     const QByteArray name = QFile::encodeName(path);
     struct stat status {};
-    if (path.isEmpty() || ::stat(name.constData(), &status) != 0) {
-        failure = {errFileNotFound, tr("The file \"%1\" does not exist.").arg(path)};
-        return false;
-    }
+    if (path.isEmpty() || ::stat(name.constData(), &status) != 0)
+        return {Result::Missing};
     // Nothing but a regular file is opened: opening a pipe waits for a
     // writer, and some devices act when they are opened.
-    if (!S_ISREG(status.st_mode)) {
-        failure = {errNotReport, notAFileText(path, status.st_mode)};
-        return false;
-    }
-    if (status.st_size > maxBytes) {
-        failure = tooLargeFile(path, maxBytes);
-        return false;
-    }
-    // Opened without waiting and checked again: the name may have been
-    // given to a pipe since.
+    if (!S_ISREG(status.st_mode))
+        return {Result::NotAFile, quint32(status.st_mode)};
+    if (status.st_size > maxBytes)
+        return {Result::TooLarge, quint32(status.st_mode)};
+    // Opened without waiting and judged by what was opened: the name may
+    // have been given to a pipe since, or to nothing (then it is missing,
+    // as if it never was).
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2").arg(path, vb::SystemErrorText(errno))};
-        return false;
+        const int error = errno;
+        return {error == ENOENT || error == ENOTDIR ? Result::Missing : Result::Unreadable, 0, error};
     }
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        failure = {errNotReport, notAFileText(path, status.st_mode)};
-        return false;
+        return {Result::NotAFile, quint32(status.st_mode)};
     }
     if (status.st_size > maxBytes) {
         ::close(fd);
-        failure = tooLargeFile(path, maxBytes);
-        return false;
+        return {Result::TooLarge, quint32(status.st_mode)};
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2").arg(path, file.errorString())};
-        return false;
+        return {Result::Unreadable, quint32(status.st_mode)};
     }
-    return true;
+    return {Result::Opened, quint32(status.st_mode)};
+}
+
+bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailure& failure)
+{
+    using Result = RegularFileOpen::Result;
+    const RegularFileOpen opened = openRegularFile(path, maxBytes, file);
+    switch (opened.result) {
+    case Result::Opened: return true;
+    case Result::Missing: failure = {errFileNotFound, tr("The file \"%1\" does not exist.").arg(path)}; break;
+    case Result::NotAFile: failure = {errNotReport, notAFileText(path, mode_t(opened.mode))}; break;
+    case Result::TooLarge: failure = tooLargeFile(path, maxBytes); break;
+    case Result::Unreadable:
+        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2")
+                                    .arg(path, opened.error != 0 ? vb::SystemErrorText(opened.error) : file.errorString())};
+        break;
+    }
+    return false;
 }
 
 bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, LoadFailure& failure)

@@ -30,11 +30,20 @@ bool checkReportFilePath(const QString& path, LoadFailure& failure);
 // file and what it is (a folder, a named pipe, a socket, a device), in the
 // user's language; empty for a regular file or a missing path.
 QString notAFileText(const QString& path);
-// Opens such a file of at most `maxBytes` for reading into `file`. The
-// failure names why not: missing (errFileNotFound), no regular file
+// Opens such a file of at most `maxBytes` for reading into `file`, judged
+// by what was opened: a name that vanished before the open is missing, one
+// given to a pipe meanwhile is no file. `mode` is the kind of file the name
+// held, `error` the system's reason when it could not be read (0 when the
+// file's errorString says it).
+struct RegularFileOpen {
+    enum class Result { Opened, Missing, NotAFile, TooLarge, Unreadable };
+    Result result = Result::Missing;
+    quint32 mode = 0;
+    int error = 0;
+};
+RegularFileOpen openRegularFile(const QString& path, qint64 maxBytes, QFile& file);
+// The same, the failure worded: missing (errFileNotFound), no regular file
 // (errNotReport), too large (errValueTooLarge), unreadable (errFileRead).
-// The check is made on the opened file too, so a file swapped for a pipe
-// in between is refused, never waited for.
 bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailure& failure);
 // The whole of such a file, within the same bound.
 bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, LoadFailure& failure);

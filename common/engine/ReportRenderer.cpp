@@ -510,13 +510,18 @@ ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
     QString error;
     std::unique_ptr<Report>& shared = main.m_subReports[file];
     if (!shared) {
-        shared.reset(ReportEngine::instance()->loadDetachedReport(path, error));
+        QString leftOut;
+        shared.reset(ReportEngine::instance()->loadDetachedReport(path, error, &leftOut));
         if (!shared) {
             main.m_subReports.erase(file);
             noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be opened: %2").arg(source, error));
             return nullptr;
         }
         shared->setSubReport(true);
+        // The sub-report prints without the pictures beside it: said, as
+        // for a report opened on its own.
+        if (!leftOut.isEmpty())
+            noteError(control.name(), leftOut, errPicturesNotShown);
     }
     Report* sub = shared.get();
     ++main.m_subReportCount;

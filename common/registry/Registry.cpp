@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -136,6 +138,28 @@ std::recursive_mutex g_mutex;
 std::map<Hive, HiveState> g_hives;
 int g_batchDepth = 0; // open SaveBatch scopes
 std::function<void(const QString&)> g_reporter;
+// Damaged hive files met and not yet taken by takeDamagedHives.
+std::vector<DamagedHive> g_damaged;
+// Entries kept at most for a program that never takes them.
+constexpr size_t MaxDamagedNoted = 100;
+
+// A damaged hive file read as empty, for the program to tell its user; a
+// damage not yet set aside is noted once.
+void noteDamaged(const QString& file)
+{
+    const bool pending = std::any_of(g_damaged.begin(), g_damaged.end(),
+                                     [&file](const DamagedHive& d) { return d.file == file && d.keptAs.isEmpty(); });
+    if (!pending && g_damaged.size() < MaxDamagedNoted)
+        g_damaged.push_back({file, QString()});
+}
+
+// The damaged file is kept aside as keptAs.
+void noteKeptAside(const QString& file, const QString& keptAs)
+{
+    for (DamagedHive& d : g_damaged)
+        if (d.file == file && d.keptAs.isEmpty())
+            d.keptAs = keptAs;
+}
 
 void report(const QString& text)
 {
@@ -271,6 +295,7 @@ bool load(HiveState& s)
         if (s.reportedOversized != s.stamp) {
             s.reportedOversized = s.stamp;
             report(QString("Registry: %1 is corrupt and is read as empty (larger than %2 bytes)").arg(s.file).arg(s.maxBytes));
+            noteDamaged(s.file);
         }
         return true;
     }
@@ -304,6 +329,7 @@ bool load(HiveState& s)
     if (s.reportedCorrupt != bytes) {
         s.reportedCorrupt = bytes;
         report(QString("Registry: %1 is corrupt and is read as empty (%2)").arg(s.file, damage));
+        noteDamaged(s.file);
     }
     return true;
 }
@@ -409,7 +435,8 @@ constexpr int MaxKeptAside = 100;
 // "<hive file>.corrupt.2", ...: a name is taken with link(), which never
 // replaces, so an earlier kept copy (also one another process keeps at the
 // same moment) stays. A name held by anything but a file is an error.
-bool nameKeptCopy(const QString& file, const QString& partial, QString& error)
+// keptAs takes the name given.
+bool nameKeptCopy(const QString& file, const QString& partial, QString& keptAs, QString& error)
 {
     const QByteArray from = QFile::encodeName(partial);
     for (int n = 1; n <= MaxKeptAside; ++n) {
@@ -417,6 +444,7 @@ bool nameKeptCopy(const QString& file, const QString& partial, QString& error)
         const QByteArray to = QFile::encodeName(aside);
         if (::link(from.constData(), to.constData()) == 0) {
             ::unlink(from.constData());
+            keptAs = aside;
             return true;
         }
         const int linkError = errno;
@@ -436,7 +464,7 @@ bool nameKeptCopy(const QString& file, const QString& partial, QString& error)
 
 // Keeps the hive file as it is under a name of its own (nameKeptCopy) without
 // reading it: a second name for the same file, or else a copy.
-bool keepFileAside(const QString& file, QString& error)
+bool keepFileAside(const QString& file, QString& keptAs, QString& error)
 {
     const QString partial = file + ".corrupt.new";
     QFile::remove(partial);
@@ -446,11 +474,11 @@ bool keepFileAside(const QString& file, QString& error)
         QFile::remove(partial);
         return false;
     }
-    return nameKeptCopy(file, partial, error);
+    return nameKeptCopy(file, partial, keptAs, error);
 }
 
 // Keeps the damaged text read from the hive file, as keepFileAside keeps a file.
-bool keepTextAside(const QString& file, const QByteArray& text, QString& error)
+bool keepTextAside(const QString& file, const QByteArray& text, QString& keptAs, QString& error)
 {
     const QString partial = file + ".corrupt.new";
     QFile::remove(partial);
@@ -463,7 +491,7 @@ bool keepTextAside(const QString& file, const QByteArray& text, QString& error)
         return false;
     }
     out.close();
-    return nameKeptCopy(file, partial, error);
+    return nameKeptCopy(file, partial, keptAs, error);
 }
 
 bool save(Hive hive, HiveState& s)
@@ -478,19 +506,23 @@ bool save(Hive hive, HiveState& s)
         // The file read was the oversized one (a commit reads it afresh
         // under the lock before it saves).
         QString error;
-        if (!keepFileAside(s.file, error)) {
+        QString keptAs;
+        if (!keepFileAside(s.file, keptAs, error)) {
             report(QString("Registry: cannot keep the damaged %1 aside: %2").arg(s.file, error));
             return false;
         }
+        noteKeptAside(s.file, keptAs);
     }
     if (!s.reportedCorrupt.isEmpty()) {
         // Keep the unreadable file aside so a user can still recover it; if
         // that fails the damaged file stays where it is and nothing is written.
         QString error;
-        if (!keepTextAside(s.file, s.reportedCorrupt, error)) {
+        QString keptAs;
+        if (!keepTextAside(s.file, s.reportedCorrupt, keptAs, error)) {
             report(QString("Registry: cannot keep the damaged %1 aside: %2").arg(s.file, error));
             return false;
         }
+        noteKeptAside(s.file, keptAs);
     }
     QSaveFile out(s.file);
     // flush() before commit(): a failing write (a full disk) is told with
@@ -771,6 +803,13 @@ void reset()
 {
     std::lock_guard lock(g_mutex);
     g_hives.clear();
+    g_damaged.clear();
+}
+
+std::vector<DamagedHive> takeDamagedHives()
+{
+    std::lock_guard lock(g_mutex);
+    return std::exchange(g_damaged, {});
 }
 
 void setErrorReporter(std::function<void(const QString&)> reporter)

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace registry {
 
@@ -95,6 +96,19 @@ QString hiveFile(Hive hive);
 // Forgets cached hives and re-reads the folders (tests change the redirect);
 // changes a batch still holds are dropped.
 void reset();
+
+// A hive file found damaged (corrupt or oversized) and read as empty, and
+// the name its damaged copy is kept under: "" while it is left in place,
+// untouched (no write replaced it yet, or keeping it aside failed).
+struct DamagedHive {
+    QString file;
+    QString keptAs;
+};
+// The damaged hive files met since the last call (or reset), each once, so
+// the program can tell its user that the settings start afresh. Kept
+// names are known once a write set the file aside: a run of writes (the
+// editor's start) first ends its batch.
+std::vector<DamagedHive> takeDamagedHives();
 
 // Where problems (a corrupt hive, a failed write) are reported; by default
 // qWarning. The utility library routes them into the program's log.

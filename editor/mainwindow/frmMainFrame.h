@@ -400,6 +400,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -498,6 +499,10 @@ private:
     QHash<QString, QString> m_reportTabNames;
     RectMarker* m_rcmTabStrip = nullptr;
     QTimer* m_timChangeForm = nullptr;
+    // The change timer handed the keyboard to the report while the window
+    // was disabled (a start still at work), which a disabled window does not
+    // take: it is handed over once the window takes input again.
+    bool m_keyboardOwed = false;
     int m_clickedTabIndex = 0;
     SidePanel* m_sidePanel = nullptr;
     QDockWidget* m_picInfo = nullptr;

@@ -18,6 +18,7 @@
 #include "editor/propertygrid/PropertyGridView.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <utility>
@@ -108,6 +109,7 @@ void frmMainFrame::timChangeForm_Timer()
     if (m_unloaded)
         return;
     goOn([&] { mainwindow::UpdatePreviewModeUi(*m_reportHost, m_session); });
+    m_keyboardOwed = !isEnabled() && ActiveReportEditor();
     // The read-out tells of the window now active, or of none.
     if (frmReportEditor* editor = ActiveReportEditor())
         goOn([&] { editor->Tools().Arrange().ShowPositionAndSize(); });
@@ -125,6 +127,16 @@ void frmMainFrame::timChangeForm_Timer()
     // The pending messages may have opened or activated a window.
     if (!ActiveReportEditor())
         goOn([&] { showMinimized(); });
+}
+
+void frmMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // The start processes events while the window is disabled, so the
+    // change timer may fire before the window takes input (on a busy
+    // machine, or when a step of the start takes long).
+    if (event->type() == QEvent::EnabledChange && isEnabled() && std::exchange(m_keyboardOwed, false))
+        giveKeyboardToReport();
 }
 
 void frmMainFrame::SetCommandHandled(bool handled)

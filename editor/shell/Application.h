@@ -203,6 +203,10 @@ private:
     void StartSteps(int Modal, QString& FileName, bool NoSplash, bool OpenAsTemplate, bool ShowPreview);
     void CloseSplash();
     void ReleaseDocuments();
+    // Settings files found damaged since the last time, each said once: in
+    // a box, or in the log when an automation client started the program
+    // (a box would hold up its call).
+    void tellDamagedSettings();
 
     bool m_running = false;
     bool m_initialised = false;

@@ -13,6 +13,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/foundation/EditorLog.h"
+#include "editor/foundation/ProgramInfo.h"
 #include "editor/shell/MainWindowStartup.h"
 #include "editor/shell/RuntimeErrorBox.h"
 #include "editor/shell/Start.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QPointer>
 #include <QPrinterInfo>
@@ -46,6 +48,14 @@ bool versionBelow(const QString& version, const QString& reference)
     }
     return false;
 }
+
+// Where no language texts are loaded.
+constexpr const char* SettingsDamaged =
+    "Die Einstellungsdatei '%s' ist beschädigt und kann nicht gelesen werden. Der Editor beginnt mit den "
+    "Standardeinstellungen; die beschädigte Datei ist als '%s' aufbewahrt.";
+constexpr const char* SettingsDamagedInPlace =
+    "Die Einstellungsdatei '%s' ist beschädigt und kann nicht gelesen werden. Der Editor beginnt mit den "
+    "Standardeinstellungen; die beschädigte Datei bleibt unverändert liegen.";
 
 // Puts a flag back to its value when the scope ends.
 struct Restore {
@@ -270,6 +280,10 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
         CloseSplash();
     if (m_mainWindowWidget)
         m_mainWindowWidget->setEnabled(true);
+    // The start's settings are on disk, a damaged settings file kept aside
+    // on the way: the user learns that the settings started afresh.
+    settings.reset();
+    tellDamagedSettings();
     m_deferOpenFailures = deferring.old;
     m_collectStepFailures = collecting.old;
     if (failed)
@@ -285,13 +299,34 @@ void Application::StartSteps(int Modal, QString& FileName, bool NoSplash, bool O
             tellOpenFailures();
     }
 
-    settings.reset();
     if (Modal == 1 && m_running) {
         // Waits in the event loop; Quit (the editor closing) ends it.
         QEventLoop wait;
         connect(this, &Application::Stopped, &wait, &QEventLoop::quit);
         wait.exec();
     }
+}
+
+void Application::tellDamagedSettings()
+{
+    const std::vector<registry::DamagedHive> damaged = registry::takeDamagedHives();
+    if (damaged.empty())
+        return;
+    QStringList notes;
+    for (const registry::DamagedHive& file : damaged) {
+        const QString path = QDir::toNativeSeparators(file.file);
+        notes << (file.keptAs.isEmpty()
+                      ? UtilityGlobal::FormatText(foundation::ResTextOr("idMsgSettingsDamagedInPlace", SettingsDamagedInPlace),
+                                                  QStringList{path})
+                      : UtilityGlobal::FormatText(foundation::ResTextOr("idMsgSettingsDamaged", SettingsDamaged),
+                                                  QStringList{path, QDir::toNativeSeparators(file.keptAs)}));
+    }
+    const QString text = notes.join(QStringLiteral("\n\n"));
+    if (StartedByAutomation())
+        foundation::WriteLog(text);
+    else
+        UtilityGlobal::ShowMessageBox(text, UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                      foundation::ProgramFileDescription());
 }
 
 void Application::CloseSplash()

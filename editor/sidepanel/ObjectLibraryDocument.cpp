@@ -1,7 +1,9 @@
 #include "editor/sidepanel/ObjectLibraryDocument.h"
 
 #include "common/engine/PropertyTable.h"
+#include "common/engine/ReportFile.h"
 #include "common/engine/ReportControl.h"
+#include "common/vb/SystemError.h"
 #include "common/xml/Xml.h"
 #include "editor/shell/ControlPropertyNames.h"
 #include "editor/foundation/SharedRoutines.h"
@@ -15,6 +17,8 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace sidepanel {
@@ -77,34 +81,47 @@ ObjectLibraryDocument::ObjectLibraryDocument(QString path, QString shippedPath)
 
 QString ObjectLibraryDocument::ReadPath() const
 {
+    if (!m_readPath.isEmpty())
+        return m_readPath;
     // Until the user saves a library of their own, the shipped one is it.
     return QFile::exists(m_path) || m_shippedPath.isEmpty() ? m_path : m_shippedPath;
 }
 
 bool ObjectLibraryDocument::Load()
 {
+    using Result = engine::RegularFileOpen::Result;
     m_keepBroken = false;
     m_loadError.clear();
-    const bool own = ReadPath() == m_path;
-    QFile file(ReadPath());
-    if (!file.exists()) {
+    // Each file is opened once and judged by what was opened: one that
+    // vanishes before is missing, one replaced by a pipe is no file, never
+    // waited on. Until the user saves a library of their own, the shipped
+    // one is it.
+    QFile file;
+    bool own = true;
+    engine::RegularFileOpen opened = engine::openRegularFile(m_path, MaxFileBytes, file);
+    if (opened.result == Result::Missing && !m_shippedPath.isEmpty()) {
+        own = false;
+        opened = engine::openRegularFile(m_shippedPath, MaxFileBytes, file);
+    }
+    m_readPath = own ? m_path : m_shippedPath;
+    if (opened.result == Result::Missing) {
         makeEmpty(m_document);
         return false;
     }
-    // A pipe or device is never opened: its read would wait or not end.
-    const QFileInfo info(file.fileName());
     QByteArray bytes;
-    if (!info.isFile())
+    if (opened.result == Result::NotAFile)
         m_loadError = reasonText("idLibNotFile", "sie ist keine Datei");
-    else if (info.size() > MaxFileBytes)
+    else if (opened.result == Result::TooLarge)
         m_loadError = tooLargeReason();
-    else if (!file.open(QIODevice::ReadOnly))
-        m_loadError = file.errorString();
+    else if (opened.result == Result::Unreadable)
+        m_loadError = opened.error != 0 ? vb::SystemErrorText(opened.error) : file.errorString();
     else
         bytes = file.read(MaxFileBytes + 1);
     m_document.reset();
     if (m_loadError.isEmpty() && bytes.size() > MaxFileBytes)
         m_loadError = tooLargeReason();
+    if (m_loadError.isEmpty() && file.error() != QFileDevice::NoError)
+        m_loadError = file.errorString();
     // The parser's own words are English: they go to the log only.
     QString parserSays;
     if (m_loadError.isEmpty()) {
@@ -117,15 +134,45 @@ bool ObjectLibraryDocument::Load()
         }
     }
     if (!m_loadError.isEmpty()) {
-        qWarning().noquote() << "object library" << file.fileName() << "not read:" << m_loadError << parserSays;
+        qWarning().noquote() << "object library" << m_readPath << "not read:" << m_loadError << parserSays;
         makeEmpty(m_document);
         // A broken copy of the user's own is kept aside at the next save;
         // the shipped one is never touched.
-        m_keepBroken = own && info.isFile();
+        m_keepBroken = own && opened.result != Result::NotAFile;
         return false;
     }
     return true;
 }
+
+namespace {
+
+// Keeps what the library file holds now as backup, replacing an older
+// copy only once the new one is whole. The file is opened once: gone or
+// no longer a file (a pipe put in its place), there is nothing to keep.
+bool keepCopy(const QString& path, const QString& backup)
+{
+    using Result = engine::RegularFileOpen::Result;
+    QFile broken;
+    const engine::RegularFileOpen opened = engine::openRegularFile(path, std::numeric_limits<qint64>::max(), broken);
+    if (opened.result == Result::Missing || opened.result == Result::NotAFile)
+        return true;
+    QSaveFile copy(backup);
+    bool copied = opened.result == Result::Opened && copy.open(QIODevice::WriteOnly);
+    // The bytes the file held when opened; one that grows meanwhile is
+    // kept as it was.
+    constexpr qint64 Chunk = 1 << 20;
+    for (qint64 left = copied ? broken.size() : 0; copied && left > 0;) {
+        const QByteArray part = broken.read(std::min(left, Chunk));
+        copied = !part.isEmpty() && copy.write(part) == part.size();
+        left -= part.size();
+    }
+    if (copied && copy.commit())
+        return true;
+    copy.cancelWriting();
+    return false;
+}
+
+} // namespace
 
 bool ObjectLibraryDocument::Save(QString* error)
 {
@@ -134,11 +181,9 @@ bool ObjectLibraryDocument::Save(QString* error)
             *error = reasonText("idLibUnsaved", "Die Objektbibliothek „%1“ kann nicht gespeichert werden: %2.").arg(m_path, reason);
         return false;
     };
-    if (m_keepBroken && QFile::exists(m_path)) {
+    if (m_keepBroken) {
         const QString backup = m_path + QStringLiteral(".bak");
-        if (QFile::exists(backup) && !QFile::remove(backup))
-            return fail(reasonText("idLibBackupStays", "die alte Kopie „%1“ kann nicht ersetzt werden").arg(backup));
-        if (!QFile::copy(m_path, backup))
+        if (!keepCopy(m_path, backup))
             return fail(reasonText("idLibBackupFails", "die unlesbare Bibliothek kann nicht als „%1“ aufbewahrt werden").arg(backup));
     }
     // The user's data folder is made at the first save of the user's own
@@ -159,6 +204,7 @@ bool ObjectLibraryDocument::Save(QString* error)
     if (!file.commit())
         return fail(file.errorString());
     m_keepBroken = false;
+    m_readPath = m_path;
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     // file, beyond MaxFileBytes, no XML, no "collection") says why in
     // LoadError() and is kept as "<file>.bak" by the next Save.
     bool Load();
-    // The file Load reads: Path(), or the shipped library while there is none.
+    // The file Load reads: Path(), or the shipped library while there is
+    // none; after a Load, the one it read (or found missing).
     QString ReadPath() const;
     // Why the last Load could not read an existing file; "" otherwise.
     const QString& LoadError() const { return m_loadError; }
@@ -86,6 +87,7 @@ private:
     QString m_shippedPath;
     pugi::xml_document m_document;
     bool m_keepBroken = false; // the file on disk did not parse
+    QString m_readPath;        // the file the last Load opened
     QString m_loadError;
 };
 

@@ -218,6 +218,29 @@ TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
             EXPECT_EQ(errors.errors().front().first, errPicturesNotShown);
             expectTold(errors.errors().front().second, dir.filePath("r.tlx"));
         }
+        // The pictures beside a sub-report: the report prints it without
+        // them and says so, naming the side file; both files stay as they are.
+        {
+            const QString subFile = dir.filePath("unter.tlp");
+            ASSERT_TRUE(testsupport::writeFile(subFile, plain));
+            const QString side = dir.filePath("unter.tlx");
+            ASSERT_TRUE(make(k.kind, side));
+            const QFileInfo sideBefore(side);
+            ScopedReport report(ReportEngine::instance()->OpenReport());
+            ReportControl* sub = report->AddControl(SectionDetail, ControlTypeSubReport, "Unter");
+            ASSERT_TRUE(sub->SetProperty("SourceObject", subFile));
+            ErrorRecorder errors;
+            errors.watch(report.report);
+            EXPECT_TRUE(report->Export("PDF", dir.filePath("subpictures.pdf"), "", false));
+            ASSERT_EQ(errors.errors().size(), 1u);
+            EXPECT_EQ(errors.errors().front().first, errPicturesNotShown);
+            expectTold(errors.errors().front().second, side);
+            EXPECT_TRUE(errors.errors().front().second.contains("Unter")) << errors.errors().front().second.toStdString();
+            EXPECT_EQ(testsupport::readFile(subFile), plain);
+            const QFileInfo sideAfter(side);
+            EXPECT_EQ(sideAfter.size(), sideBefore.size());
+            EXPECT_EQ(sideAfter.isFile(), sideBefore.isFile());
+        }
         const QString named = dir.filePath("named");
         ASSERT_TRUE(make(k.kind, named));
         // A picture chosen for an image control, for an object frame's

@@ -452,33 +452,55 @@ TEST_F(KeyboardPlaceTest, APasteLeavesWhatHasNoBandToGoTo)
 }
 
 // The program started with a report on its command line: the report's
-// design surface has the keyboard once the window shows.
+// design surface has the keyboard once the window shows. Also when the start
+// outlasts the change timer after the report window showed, as on a busy
+// machine: the timer then fires while the start still holds the window
+// disabled (the field list lets events through), and the keyboard the
+// disabled window did not take reaches the report once it is enabled.
 TEST(KeyboardPlaceAtStart, AReportNamedOnTheCommandLineHasTheKeyboard)
 {
     UtilityGlobal::RecordingDialogProvider dialogs;
     UtilityGlobal::ScopedDialogProvider scoped(&dialogs);
-    UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true));
-    QTemporaryDir folder;
-    for (const char* name : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
-        QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), folder.filePath(QLatin1String(name)));
     Application::SetPropertyCatalogLoader([] { return catalog::LoadPropertyCatalog(); });
-    Application app;
-    Application::SetMainWindowFactory([] { return new frmMainFrame; });
-    QString fileName = folder.filePath(QStringLiteral("sample.tlp"));
-    app.Start(0, fileName, true);
-    auto* main = dynamic_cast<frmMainFrame*>(app.MainWindow());
-    ASSERT_TRUE(main);
-    main->activateWindow();
-    (void)QTest::qWaitForWindowActive(main);
-    ASSERT_TRUE(QTest::qWaitFor([main] { return !main->timChangeForm()->isActive(); }, 3000));
-    frmReportEditor* editor = main->ActiveReportEditor();
-    ASSERT_TRUE(editor);
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus && (focus == editor || editor->isAncestorOf(focus)))
-        << (focus ? focus->objectName().toStdString() : "no focus");
-    editor->Document().Report()->SetChanged(false);
-    main->close();
-    Application::SetMainWindowFactory({});
+    // Once the report window shows, the change timer comes due at once.
+    struct TimerComesDue : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<frmReportEditor*>(watched))
+                if (auto* main = qobject_cast<frmMainFrame*>(TheApplicationIfAny() ? TheApplicationIfAny()->MainWindow()->Window() : nullptr))
+                    main->timChangeForm()->setInterval(0);
+            return false;
+        }
+    };
+    for (const bool slowStart : {false, true}) {
+        SCOPED_TRACE(slowStart ? "the start outlasts the change timer" : "a quick start");
+        UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true));
+        QTemporaryDir folder;
+        for (const char* name : {"sample.tlp", "sample.sqlite", "sample_customers.tlp"})
+            QFile::copy(QStringLiteral(TABULON_EXAMPLES_DIR "/") + QLatin1String(name), folder.filePath(QLatin1String(name)));
+        TimerComesDue timerComesDue;
+        if (slowStart)
+            qApp->installEventFilter(&timerComesDue);
+        Application app;
+        Application::SetMainWindowFactory([] { return new frmMainFrame; });
+        QString fileName = folder.filePath(QStringLiteral("sample.tlp"));
+        app.Start(0, fileName, true);
+        qApp->removeEventFilter(&timerComesDue);
+        auto* main = dynamic_cast<frmMainFrame*>(app.MainWindow());
+        ASSERT_TRUE(main);
+        main->activateWindow();
+        (void)QTest::qWaitForWindowActive(main);
+        ASSERT_TRUE(QTest::qWaitFor([main] { return !main->timChangeForm()->isActive(); }, 3000));
+        frmReportEditor* editor = main->ActiveReportEditor();
+        ASSERT_TRUE(editor);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == editor || editor->isAncestorOf(focus)))
+            << (focus ? focus->objectName().toStdString() : "no focus");
+        editor->Document().Report()->SetChanged(false);
+        main->close();
+        QCoreApplication::processEvents();
+        Application::SetMainWindowFactory({});
+    }
 }
 
 } // namespace

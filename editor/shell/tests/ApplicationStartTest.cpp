@@ -20,7 +20,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -464,6 +466,120 @@ TEST_F(ApplicationStartTest, AFileThatCannotBeOpenedIsToldOnceAndRaisedForAutoma
         mainWindow()->close();
         app.reset();
     }
+}
+
+// A damaged settings file starts the editor with the default settings: the
+// user is told once, over the enabled editor and in the chosen language,
+// which file it was and where its damaged copy is kept (the user's file is
+// set aside by the start's first write; the machine's, never written, stays
+// where it is). An automation client's start is not held up by a box: the
+// log says it.
+TEST_F(ApplicationStartTest, ADamagedSettingsFileIsToldOnceNamingWhereItIsKept)
+{
+    QTemporaryDir logFolder;
+    ASSERT_TRUE(logFolder.isValid());
+    const QByteArray broken = "<registry hive=\"HKCU\"><key name=\"Software\">";
+    const QByteArray oversized(registry::MaxHiveBytes + 1, ' ');
+    const struct {
+        const char* what;
+        Hive hive;
+        QByteArray bytes;
+        bool keptAside;
+    } damages[] = {
+        {"the user's file, no XML", Hive::CurrentUser, broken, true},
+        {"the user's file, too large", Hive::CurrentUser, oversized, true},
+        {"the machine's file, no XML", Hive::LocalMachine, broken, false},
+    };
+    const struct {
+        int language; // the machine's default, as the user's settings are lost
+        const char* damaged;
+        const char* kept;
+        const char* inPlace;
+    } languages[] = {
+        {1, "ist beschädigt", "ist als", "bleibt unverändert"},
+        {2, "is damaged", "is kept as", "is left as it is"},
+    };
+    // The settings of the other tests come back when this one is done.
+    std::vector<std::pair<QString, std::optional<QByteArray>>> before;
+    for (const Hive hive : {Hive::CurrentUser, Hive::LocalMachine}) {
+        QFile file(registry::hiveFile(hive));
+        before.emplace_back(file.fileName(), file.open(QIODevice::ReadOnly) ? std::optional(file.readAll()) : std::nullopt);
+    }
+    for (const auto& damage : damages) {
+        for (const auto& language : languages) {
+            for (const bool automation : {false, true}) {
+                SCOPED_TRACE(damage.what);
+                SCOPED_TRACE(language.language);
+                SCOPED_TRACE(automation);
+                const QString file = registry::hiveFile(damage.hive);
+                // The language is chosen in the settings file that is sound.
+                registry::deleteKey(Hive::LocalMachine, productKey);
+                registry::deleteValue(Hive::CurrentUser, productKey, QStringLiteral("Language"));
+                if (damage.hive == Hive::CurrentUser)
+                    ASSERT_TRUE(registry::write(Hive::LocalMachine, productKey, QStringLiteral("DefaultLanguage"),
+                                                QVariant::fromValue(qint16(language.language))));
+                else
+                    ASSERT_TRUE(registry::write(Hive::CurrentUser, productKey, QStringLiteral("Language"),
+                                                QVariant::fromValue(qint16(language.language))));
+                for (const QString& kept : QDir(QFileInfo(file).absolutePath()).entryList({QFileInfo(file).fileName() + ".corrupt*"}))
+                    ASSERT_TRUE(QFile::remove(QFileInfo(file).dir().filePath(kept)));
+                QFile damaged(file);
+                ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                ASSERT_EQ(damaged.write(damage.bytes), damage.bytes.size());
+                damaged.close();
+                registry::reset();
+                EditorLog::instance().SetFolder(logFolder.path());
+                QFile::remove(EditorLog::instance().Path());
+
+                std::optional<RecordedStart> start(std::in_place, automation);
+                for (int i = 0; i < 2; ++i) {
+                    QString none;
+                    start->app->Start(0, none, true);
+                    QCoreApplication::processEvents();
+                }
+                QFile logFile(EditorLog::instance().Path());
+                const QString logged = logFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(logFile.readAll()) : QString();
+                EditorLog::instance().SetFolder(QString());
+                const auto boxes = start->recorder.callsOf(QStringLiteral("MessageBox"));
+                ASSERT_EQ(boxes.size(), automation ? 0u : 1u) << "once, and never for a client";
+                const QString told = automation ? logged : boxes[0].args.at(0).toString();
+                const auto& words = language;
+                EXPECT_TRUE(told.contains(file)) << told.toStdString();
+                EXPECT_TRUE(told.contains(QString::fromUtf8(words.damaged))) << told.toStdString();
+                if (damage.keptAside) {
+                    EXPECT_TRUE(told.contains(QString::fromUtf8(words.kept))) << told.toStdString();
+                    const QString kept = file + QStringLiteral(".corrupt");
+                    EXPECT_TRUE(told.contains(QLatin1Char('\'') + kept + QLatin1Char('\''))) << told.toStdString();
+                    QFile keptFile(kept);
+                    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+                    EXPECT_TRUE(keptFile.readAll() == damage.bytes) << "the kept copy is the damaged file";
+                } else {
+                    EXPECT_TRUE(told.contains(QString::fromUtf8(words.inPlace))) << told.toStdString();
+                    QFile left(file);
+                    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+                    EXPECT_TRUE(left.readAll() == damage.bytes) << "the damaged file stays untouched";
+                }
+                if (!automation)
+                    EXPECT_EQ(start->recorder.readyBehind, std::vector<bool>{true}) << "told over the enabled editor";
+                mainWindow()->close();
+                start.reset();
+                // The next case starts from sound settings.
+                QFile::remove(file);
+                registry::reset();
+                registry::deleteValue(Hive::CurrentUser, productKey, QStringLiteral("Language"));
+                for (const QString& kept : QDir(QFileInfo(file).absolutePath()).entryList({QFileInfo(file).fileName() + ".corrupt*"}))
+                    QFile::remove(QFileInfo(file).dir().filePath(kept));
+                registry::reset();
+            }
+        }
+    }
+    for (const auto& [name, bytes] : before) {
+        QFile::remove(name);
+        QFile file(name);
+        if (bytes)
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size());
+    }
+    registry::reset();
 }
 
 TEST(ApplicationRulesTest, AutomationErrorNumbers)

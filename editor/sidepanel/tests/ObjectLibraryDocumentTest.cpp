@@ -17,6 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using sidepanel::ObjectLibraryDocument;
 
 namespace {
@@ -222,6 +230,90 @@ TEST_F(ObjectLibraryFileTest, BrokenFileIsKeptAsBackupAtTheFirstSave)
     ObjectLibraryDocument loaded(path);
     ASSERT_TRUE(loaded.Load());
     EXPECT_EQ(loaded.Folders().size(), 2u);
+}
+
+// The library file is opened once and judged by what was opened, while
+// another program replaces it over and over (a good library, a named pipe,
+// nothing): each load reads the library whole, or finds no file, or finds
+// none at all, as a file that never was there; a pipe is never waited on
+// nor read as a broken library, and a file gone is no reading error.
+TEST_F(ObjectLibraryFileTest, AFileReplacedWhileItIsOpenedIsJudgedByWhatWasOpened)
+{
+    const QString good = folder.filePath(QStringLiteral("good.xml"));
+    const QString pipe = folder.filePath(QStringLiteral("pipe"));
+    const QString swap = folder.filePath(QStringLiteral("swap"));
+    writeAll(good, "<collection><folder name=\"A\"/></collection>");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QByteArray target = QFile::encodeName(path);
+    std::atomic<bool> done = false;
+    // Puts the good file, the pipe and nothing in turn at the library's
+    // name, each in one step; a reader left waiting on the pipe is let go.
+    std::thread replacer([&] {
+        const QByteArray goodName = QFile::encodeName(good);
+        const QByteArray pipeName = QFile::encodeName(pipe);
+        const QByteArray swapName = QFile::encodeName(swap);
+        while (!done) {
+            for (const QByteArray& from : {goodName, pipeName}) {
+                ::unlink(swapName.constData());
+                if (::link(from.constData(), swapName.constData()) == 0)
+                    ::rename(swapName.constData(), target.constData());
+            }
+            if (const int writer = ::open(pipeName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0)
+                ::close(writer);
+            ::unlink(target.constData());
+        }
+    });
+    QStringList wrong;
+    for (int i = 0; i < 3000; ++i) {
+        ObjectLibraryDocument library(path);
+        if (library.Load()) {
+            if (library.Folders().size() != 1)
+                wrong << QStringLiteral("read, but not whole");
+        } else if (!library.LoadError().isEmpty() && library.LoadError() != QLatin1String("it is not a file")) {
+            wrong << library.LoadError();
+        }
+        if (!library.Root())
+            wrong << QStringLiteral("no collection");
+    }
+    done = true;
+    replacer.join();
+    wrong.removeDuplicates();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1String("; ")).toStdString();
+}
+
+// A broken library whose file becomes a named pipe before the save: the
+// save keeps no copy of the pipe and never waits on it.
+TEST_F(ObjectLibraryFileTest, ABrokenFileReplacedByAPipeBeforeTheSaveIsNotWaitedOn)
+{
+    writeAll(path, "<collection><folder name=\"A\">");
+    ObjectLibraryDocument library(path);
+    ASSERT_FALSE(library.Load());
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    library.NewFolder(QStringLiteral("B"));
+    std::atomic<bool> done = false;
+    std::atomic<bool> waited = false;
+    // A reader of the pipe waits for a writer: one is let in, and seen.
+    std::thread watcher([&] {
+        const QByteArray name = QFile::encodeName(path);
+        while (!done) {
+            if (const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0) {
+                waited = true;
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    QString error;
+    const bool saved = library.Save(&error);
+    done = true;
+    watcher.join();
+    EXPECT_FALSE(waited) << "the pipe was opened for reading";
+    EXPECT_TRUE(saved) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
+    ObjectLibraryDocument again(path);
+    ASSERT_TRUE(again.Load());
+    EXPECT_TRUE(again.Folder(QStringLiteral("B")));
 }
 
 // An installed program's folder is read-only for its users: the shipped
