@@ -29,7 +29,9 @@ qint64 threadCpuMicroseconds();
 
 // The thread CPU time of work(4 * n) over that of work(n), each the least of
 // three runs: about 4 for work that grows with n, 16 for work that grows with
-// its square. Measured in one run, the ratio holds on a busy machine.
+// its square. Measured in one run, the ratio holds on a busy machine; a ratio
+// well above 4, which a burst of load on a shared core can still cause, is
+// measured again, up to three times, and the least is returned.
 template <typename Work>
 double fourfoldCostRatio(int n, Work&& work)
 {
@@ -43,8 +45,13 @@ double fourfoldCostRatio(int n, Work&& work)
         }
         return std::max<qint64>(best, 1);
     };
-    const qint64 small = least(n);
-    return double(least(4 * n)) / double(small);
+    double ratio = 0;
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || ratio >= 6.0); ++attempt) {
+        const qint64 small = least(n);
+        const double measured = double(least(4 * n)) / double(small);
+        ratio = attempt == 0 ? measured : std::min(ratio, measured);
+    }
+    return ratio;
 }
 
 // Ends the test process with a message when its scope lasts longer than

@@ -244,6 +244,11 @@ TEST_F(ObjectLibraryFileTest, AFileReplacedWhileItIsOpenedIsJudgedByWhatWasOpene
     const QString swap = folder.filePath(QStringLiteral("swap"));
     writeAll(good, "<collection><folder name=\"A\"/></collection>");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // What a library at a pipe says, in the language the run speaks.
+    ObjectLibraryDocument atPipe(pipe);
+    ASSERT_FALSE(atPipe.Load());
+    const QString notAFile = atPipe.LoadError();
+    ASSERT_FALSE(notAFile.isEmpty());
     const QByteArray target = QFile::encodeName(path);
     std::atomic<bool> done = false;
     // Puts the good file, the pipe and nothing in turn at the library's
@@ -269,7 +274,7 @@ TEST_F(ObjectLibraryFileTest, AFileReplacedWhileItIsOpenedIsJudgedByWhatWasOpene
         if (library.Load()) {
             if (library.Folders().size() != 1)
                 wrong << QStringLiteral("read, but not whole");
-        } else if (!library.LoadError().isEmpty() && library.LoadError() != QLatin1String("it is not a file")) {
+        } else if (!library.LoadError().isEmpty() && library.LoadError() != notAFile) {
             wrong << library.LoadError();
         }
         if (!library.Root())
