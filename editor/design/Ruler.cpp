@@ -108,6 +108,9 @@ void Ruler::MarkRuler(qint32 X1, qint32 Y1, qint32 X2, qint32 Y2)
 
 void Ruler::ClearRuler()
 {
+    // The end of a gesture clears every ruler: one without a mark stays.
+    if (!m_marked)
+        return;
     m_marked = false;
     update();
 }

@@ -266,6 +266,11 @@ private:
     // Tells the layer where the control was and is now shown.
     void placeOnLayer();
     void syncGeometry();
+    // Places the widget at the extender's new size and lays the items out
+    // again (the resize handler).
+    void resizeExtender();
+    // Places handles, frame, line, text and picture inside the extender.
+    void layOutItems();
     // Keeps the widget where it is while the extender changes in several
     // steps; its end places the widget once.
     class GeometryHold;

@@ -20,8 +20,13 @@ void TablControl::syncGeometry()
     m_geometryPending = m_geometryHeld;
     if (m_geometryHeld)
         return;
-    setGeometry(vb::twipsToPixels(m_ExtLeft), vb::twipsToPixels(m_ExtTop), vb::twipsToPixels(m_ExtWidth),
-                vb::twipsToPixels(m_ExtHeight));
+    const QRect place(vb::twipsToPixels(m_ExtLeft), vb::twipsToPixels(m_ExtTop), vb::twipsToPixels(m_ExtWidth),
+                      vb::twipsToPixels(m_ExtHeight));
+    // A write-back of the place a control already shows (an arrow key's
+    // release, for a thousand controls) leaves the widget as it is.
+    if (place == geometry() && testAttribute(Qt::WA_WState_Created))
+        return;
+    setGeometry(place);
 }
 
 void TablControl::setLeft(double twips)
@@ -41,8 +46,7 @@ void TablControl::setWidth(double twips)
     if (twips == m_ExtWidth)
         return;
     m_ExtWidth = twips;
-    syncGeometry();
-    Redraw();
+    resizeExtender();
 }
 
 void TablControl::setHeight(double twips)
@@ -50,8 +54,7 @@ void TablControl::setHeight(double twips)
     if (twips == m_ExtHeight)
         return;
     m_ExtHeight = twips;
-    syncGeometry();
-    Redraw();
+    resizeExtender();
 }
 
 void TablControl::Move(double left, double top, double width, double height)
@@ -61,9 +64,10 @@ void TablControl::Move(double left, double top, double width, double height)
     m_ExtTop = top;
     m_ExtWidth = width;
     m_ExtHeight = height;
-    syncGeometry();
     if (resized)
-        Redraw();
+        resizeExtender();
+    else
+        syncGeometry();
 }
 
 void TablControl::setContainer(QWidget* container)

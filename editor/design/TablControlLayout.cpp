@@ -61,8 +61,14 @@ void TablControl::placeOnLayer()
     if (now == m_shownRect)
         return;
     if (m_layer) {
-        m_layer->invalidate(m_shownRect);
-        m_layer->invalidate(now);
+        // One step of a drag or a resize: where it was and where it is, as
+        // one rectangle.
+        if (m_shownRect.intersects(now)) {
+            m_layer->invalidate(m_shownRect | now);
+        } else {
+            m_layer->invalidate(m_shownRect);
+            m_layer->invalidate(now);
+        }
     }
     m_shownRect = now;
 }
@@ -105,6 +111,24 @@ void TablControl::Redraw()
     if (m_SuspendDraw)
         return;
     updateInView();
+    layOutItems();
+}
+
+void TablControl::resizeExtender()
+{
+    const QRect shown = m_shownRect;
+    syncGeometry();
+    if (m_SuspendDraw)
+        return;
+    // A control that took a new place on its layer has had where it was and
+    // where it is repainted already.
+    if (!m_layer || m_shownRect == shown)
+        updateInView();
+    layOutItems();
+}
+
+void TablControl::layOutItems()
+{
     auto& items = m_Items;
 
     if (m_ControlType == ControlTypePageBreak) {

@@ -35,9 +35,12 @@ void TablControl::setHideContent(bool value)
     if (value == m_HideContent)
         return;
     m_HideContent = value;
+    // A rich text's picture, drawn by the engine for the old size, goes.
+    // The items stay as they are laid out: the control only repaints.
     if (value && m_ControlType == ControlTypeRichText)
         setImage(QImage());
-    Redraw();
+    else
+        updateInView();
 }
 
 void TablControl::setImage(const QImage& image)

@@ -7,7 +7,10 @@
 #include "editor/design/DesignUnits.h"
 #include "editor/design/SectionControl.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <vector>
 
 namespace {
 
@@ -167,16 +170,41 @@ void movControl::resized()
     update();
 }
 
-void movControl::paintEvent(QPaintEvent*)
+void movControl::paintEvent(QPaintEvent* event)
 {
-    QPainter p(this);
-    p.setPen(QPen(vb::oleToColor(kOutlineColor), 0));
+    // Only the outlines the repaint reaches, each as its four one-pixel
+    // edges filled in one go: the same pixels a cosmetic pen draws, at a
+    // fraction of its cost when a thousand outlines repaint under every
+    // change beneath the frame.
+    const QRegion& region = event->region();
+    const QRect bounds = region.boundingRect();
+    const bool oneRectangle = region.rectCount() == 1;
+    std::vector<QRect> edges;
+    edges.reserve(size_t(m_rects.size()) * 4);
     for (const QRectF& r : m_rects) {
         const QRect px(vb::twipsToPixels(r.left()), vb::twipsToPixels(r.top()), vb::twipsToPixels(r.width()),
                        vb::twipsToPixels(r.height()));
-        if (px.width() > 0 && px.height() > 0)
-            p.drawRect(px.adjusted(0, 0, -1, -1));
+        // An outline of a single pixel is a rectangle of no extent to the
+        // pen, which draws nothing for it.
+        if (px.width() <= 0 || px.height() <= 0 || (px.width() == 1 && px.height() == 1))
+            continue;
+        if (!px.intersects(bounds) || (!oneRectangle && !region.intersects(px)))
+            continue;
+        edges.emplace_back(px.left(), px.top(), px.width(), 1);
+        if (px.height() > 1)
+            edges.emplace_back(px.left(), px.bottom(), px.width(), 1);
+        if (px.height() > 2) {
+            edges.emplace_back(px.left(), px.top() + 1, 1, px.height() - 2);
+            if (px.width() > 1)
+                edges.emplace_back(px.right(), px.top() + 1, 1, px.height() - 2);
+        }
     }
+    const QColor color = vb::oleToColor(kOutlineColor);
+    QPainter p(this);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRects(edges.data(), int(edges.size()));
+    p.setPen(QPen(color, 0));
     for (const QLineF& l : m_lines)
         p.drawLine(QPoint(vb::twipsToPixels(l.x1()), vb::twipsToPixels(l.y1())),
                    QPoint(vb::twipsToPixels(l.x2()), vb::twipsToPixels(l.y2())));

@@ -8,10 +8,11 @@
 
 void ReportChange::addName(const QString& name)
 {
-    if (!m_controlSet.contains(name)) {
-        m_controlSet.insert(name);
+    // One look into the set: a gesture notes thousands of names.
+    const qsizetype known = m_controlSet.size();
+    m_controlSet.insert(name);
+    if (m_controlSet.size() != known)
         controls.append(name);
-    }
 }
 
 void ReportChange::addControl(const QString& name, const QString& upperProperty)
@@ -82,14 +83,19 @@ void ReportDocument::noteChange(const ReportChange& change)
 
 void ReportDocument::noteControl(const QString& name, const QString& property)
 {
+    noteUpperControl(name, property.toUpper());
+}
+
+void ReportDocument::noteUpperControl(const QString& name, const QString& upperProperty)
+{
     // Within an operation the change goes straight into the pending one: a
     // gesture over a thousand controls notes thousands of them.
     if (m_operationDepth > 0) {
-        m_pending.addControl(name, property.toUpper());
+        m_pending.addControl(name, upperProperty);
         return;
     }
     ReportChange change;
-    change.addControl(name, property.toUpper());
+    change.addControl(name, upperProperty);
     noteChange(change);
 }
 

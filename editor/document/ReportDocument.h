@@ -452,6 +452,7 @@ private:
     // operation under way.
     void noteChange(const ReportChange& change);
     void noteControl(const QString& name, const QString& property);
+    void noteUpperControl(const QString& name, const QString& upperProperty);
     void noteBand(int band);
     // A band the editor made gets a height to drop controls into (when it
     // has none) and, when it has no name, its kind's name in the user's

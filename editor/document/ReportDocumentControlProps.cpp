@@ -6,6 +6,7 @@
 #include "editor/document/ReportDocument.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/PropertyTable.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
@@ -18,7 +19,9 @@
 #include <QHash>
 #include <QImage>
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 using document::valuesDiffer;
 
@@ -269,9 +272,25 @@ void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         return;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlsGeometry"));
     const Operation operation(*this);
-    static const QString names[] = {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
-                                    QStringLiteral("Height")};
+    // Each side's name, its upper case and its stored attribute found once
+    // for all the controls: a drag writes a thousand of them.
+    struct Side {
+        QString name, upper;
+        std::string_view attribute;
+    };
+    static const auto sides = [] {
+        std::array<Side, 4> all;
+        const char* const names[] = {"Left", "Top", "Width", "Height"};
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i].name = QString::fromLatin1(names[i]);
+            all[i].upper = all[i].name.toUpper();
+            all[i].attribute = engine::findProperty(engine::ObjectKind::Control, all[i].name)->attribute;
+        }
+        return all;
+    }();
     QStringList placed;
+    placed.reserve(qsizetype(changes.size()));
+    bool recorded = false;
     for (const ControlGeometry& change : changes) {
         engine::ReportControl* control = m_report->Controls()->Item(change.name);
         if (!control)
@@ -281,19 +300,24 @@ void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
         for (int i = 0; i < 4; ++i) {
             if (!values[i])
                 continue;
+            const Side& side = sides[size_t(i)];
             goOn([&] {
-                const QVariant old = control->GetProperty(names[i]);
+                const QVariant old = control->tableProperty(side.attribute);
                 if (vb::CDbl(old) == *values[i])
                     return;
-                if (!control->SetProperty(names[i], float(*values[i])))
+                if (!control->SetProperty(side.name, float(*values[i])))
                     throw vb::Error(vb::errInvalidCall,
-                                    QStringLiteral("The report control refused the value of \"%1\".").arg(names[i]));
-                AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), names[i], old,
-                               control->GetProperty(names[i]));
-                noteControl(control->name(), names[i]);
+                                    QStringLiteral("The report control refused the value of \"%1\".").arg(side.name));
+                // The history is told once, after all the records.
+                m_undo.AddUndoCommand(UndoPropertyChange, control->name(), control->sectionType(), side.name, old,
+                                      control->tableProperty(side.attribute));
+                recorded = true;
+                noteUpperControl(control->name(), side.upper);
             });
         }
     }
+    if (recorded)
+        goOn([&] { Q_EMIT UndoStateChanged(); });
     // The views take the places in one go: one layout and one paint for a
     // drag of a thousand controls. Unchanged places are told too: a view
     // that shows another (a frame resized and snapped back to where it

@@ -133,7 +133,11 @@ std::vector<UndoRecord>* UndoStore::mergeCandidates()
 {
     std::vector<UndoRecord>& current = m_groups[size_t(m_currentGroup)];
     if (m_indexedGroup != m_currentGroup) {
+        // The room of the last group stays: a gesture over a thousand
+        // controls writes as many records again in the next.
+        const qsizetype room = m_mergeIndex.capacity();
         m_mergeIndex.clear();
+        m_mergeIndex.reserve(std::max(room, qsizetype(current.size())));
         // The first record of a key is the one a change merges with.
         for (size_t i = current.size(); i-- > 0;) {
             const UndoRecord& record = current[i];

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QList>
+#include <QObject>
 #include <QPoint>
 
 #include <functional>
@@ -71,6 +72,19 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton b
                Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 QImage render(QWidget* widget);
+
+// Counts the paint events of the widgets it watches.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 // Saves a picture of the widget when TABULON_DESIGN_PICTURES names a folder.
 void savePicture(QWidget* widget, const QString& name);

@@ -196,3 +196,35 @@ TEST(RulerMembers, SettingsAndNotes)
 }
 
 } // namespace
+
+// The end of a gesture clears every ruler: a ruler that shows no mark is
+// left as it is, one that shows one repaints without it.
+TEST(RulerMark, OnlyAMarkedRulerRepaintsWhenCleared)
+{
+    QWidget window;
+    window.resize(300, 40);
+    Ruler ruler(&window);
+    ruler.SetHorizontal(true);
+    ruler.setGeometry(0, 0, 300, 20);
+    window.show();
+    QCoreApplication::processEvents();
+    PaintCount count;
+    ruler.installEventFilter(&count);
+    const struct {
+        const char* step;
+        void (*change)(Ruler&);
+        bool repaints;
+    } steps[] = {
+        {"cleared without a mark", [](Ruler& r) { r.ClearRuler(); }, false},
+        {"marked", [](Ruler& r) { r.MarkRuler(100, 0, 140, 15); }, true},
+        {"cleared", [](Ruler& r) { r.ClearRuler(); }, true},
+        {"cleared again", [](Ruler& r) { r.ClearRuler(); }, false},
+    };
+    for (const auto& s : steps) {
+        count.paints = 0;
+        s.change(ruler);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(count.paints > 0, s.repaints) << s.step;
+    }
+    EXPECT_FALSE(ruler.Marked());
+}

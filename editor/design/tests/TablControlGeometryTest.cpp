@@ -3,6 +3,9 @@
 
 #include "TablControlTestSupport.h"
 
+#include "editor/design/DesignControlLayer.h"
+
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -355,4 +358,40 @@ TEST(TablControlGeometry, ClicksPassThroughTransparentParts)
     QTest::mousePress(front.get(), Qt::RightButton, Qt::NoModifier, QPoint(2, 50));
     ASSERT_EQ(frontDown.count(), 1);
     EXPECT_EQ(frontDown.at(0).at(0).toInt(), 2);
+}
+
+// One step of a gesture asks its layer for one repaint where the control
+// was and now is, when the two meet.
+TEST(TablControlGeometry, EachStepOfAGestureAsksOneRepaint)
+{
+    const struct {
+        const char* step;
+        void (*change)(TablControl&);
+        int rectangles;
+    } cases[] = {
+        {"widened by a pixel", [](TablControl& c) { c.setControlWidth(c.ControlWidth() + 15); }, 1},
+        {"made lower by a pixel", [](TablControl& c) { c.setControlHeight(c.ControlHeight() + 15); }, 1},
+        {"moved by eight pixels", [](TablControl& c) { c.setControlLeft(c.ControlLeft() + 120); }, 1},
+        {"placed and sized at once", [](TablControl& c) { c.Move(600, 700, 2100, 900); }, 1},
+        {"moved clear of where it was", [](TablControl& c) { c.setControlTop(c.ControlTop() + 3000); }, 2},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(400, 400);
+        QWidget surface(&window);
+        surface.setGeometry(0, 0, 400, 400);
+        auto control = makeControl();
+        control->setParent(&surface);
+        control->Move(450, 600, 1905, 705);
+        control->show();
+        DesignControlLayer* layer = DesignControlLayer::of(&surface);
+        ASSERT_NE(layer, nullptr);
+        window.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(layer->pendingRectangles(), 0);
+        const QRect before = control->geometry();
+        c.change(*control);
+        EXPECT_EQ(layer->pendingRectangles(), c.rectangles) << c.step;
+        EXPECT_NE(control->geometry(), before) << c.step;
+    }
 }

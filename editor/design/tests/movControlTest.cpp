@@ -4,6 +4,9 @@
 #include "editor/design/movControl.h"
 #include "editor/design/tests/DesignTestSupport.h"
 
+#include "common/vb/Units.h"
+
+#include <QPainter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -175,3 +178,49 @@ TEST_F(Outlines, ReportControlsMoveAsAGroup)
 }
 
 } // namespace
+
+// The outlines as a one-pixel cosmetic pen draws each rectangle's border,
+// pixel for pixel, whatever part of the frame repaints: outlines of one and
+// two pixels, ones across each other, and repaints that cut through them,
+// of one rectangle or of two apart.
+TEST_F(Outlines, OutlinesShowAsAPenDrawsTheirBorders)
+{
+    const std::vector<FakeControl> boxes{
+        {12, 15, 1800, 15, 15},   {12, 60, 1800, 15, 150},   {12, 120, 1800, 150, 15},  {12, 300, 1800, 30, 30},
+        {12, 360, 1800, 30, 150}, {12, 420, 1800, 150, 30},  {12, 600, 1800, 45, 45},   {12, 700, 1850, 600, 300},
+        {12, 900, 1900, 600, 450}, {12, 2000, 1790, 3000, 2000}, {12, 1500, 2200, 7, 7}, {12, 1600, 2200, 22, 37},
+    };
+    for (const FakeControl& box : boxes)
+        frame.AddControl(&box);
+    frame.Show();
+    ASSERT_EQ(frame.RectangleOutlines().size(), qsizetype(boxes.size()));
+
+    const QSize size = frame.size();
+    const QRegion repaints[] = {QRegion(QRect(QPoint(0, 0), size)), QRegion(QRect(50, 118, 60, 40)),
+                                QRegion(QRect(0, 110, 30, 30)) + QRegion(QRect(40, 140, 90, 60)),
+                                QRegion(QRect(140, 125, 3, 3))};
+    for (const QRegion& repaint : repaints) {
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.setClipRegion(repaint);
+            p.setPen(QPen(QColor(0x80, 0x80, 0x80), 0));
+            for (const QRectF& r : frame.RectangleOutlines()) {
+                const QRect px(vb::twipsToPixels(r.left()), vb::twipsToPixels(r.top()), vb::twipsToPixels(r.width()),
+                               vb::twipsToPixels(r.height()));
+                if (px.width() > 0 && px.height() > 0)
+                    p.drawRect(px.adjusted(0, 0, -1, -1));
+            }
+        }
+        QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::white);
+        frame.render(&shown, repaint.boundingRect().topLeft(), repaint, QWidget::RenderFlags());
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                differing += shown.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "in a repaint of " << repaint.boundingRect().x() << "," << repaint.boundingRect().y()
+                                << " " << repaint.boundingRect().width() << "x" << repaint.boundingRect().height();
+    }
+}

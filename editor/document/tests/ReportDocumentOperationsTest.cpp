@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSignalSpy>
 
 #include <cmath>
 
@@ -89,6 +90,54 @@ TEST(DocumentOperations, GeometryWritesOnlyWhatDiffersInOneStep)
 
     f.doc.RunUndoAction(UndoActionUndo);
     EXPECT_EQ(f.stream(), before);
+}
+
+// A write of the places of all the controls tells the history's state once
+// (the toolbar's Undo follows it), after every record is written; one that
+// changes nothing tells nothing.
+TEST(DocumentOperations, AGeometryWriteOfManyControlsTellsTheHistoryOnce)
+{
+    Operations f;
+    std::vector<ReportDocument::ControlGeometry> moved, kept;
+    for (engine::ReportControl* c : *f.report()->Controls()) {
+        const double left = vb::CDbl(c->GetProperty("Left")), top = vb::CDbl(c->GetProperty("Top"));
+        moved.push_back({c->name(), left + 15, top + 30, std::nullopt, std::nullopt});
+        kept.push_back({c->name(), left + 15, top + 30, std::nullopt, std::nullopt});
+    }
+    ASSERT_GT(moved.size(), 2u);
+    const struct {
+        const char* write;
+        const std::vector<ReportDocument::ControlGeometry>& places;
+        int told;
+        size_t records;
+    } cases[] = {{"every control moved", moved, 1, 2 * moved.size()}, {"the same places again", kept, 0, 0}};
+    for (const auto& c : cases) {
+        f.doc.InitNewUndoGroup();
+        const auto written = [&] {
+            const UndoStore& undo = f.doc.Undo();
+            int all = 0;
+            for (int group = 0; group <= undo.CurrentGroup(); ++group)
+                all += undo.RecordCount(group);
+            return all;
+        };
+        const int before = written();
+        QSignalSpy told(&f.doc, &ReportDocument::UndoStateChanged);
+        int recordsWhenTold = -1;
+        const auto connection = QObject::connect(&f.doc, &ReportDocument::UndoStateChanged, [&] {
+            recordsWhenTold = f.doc.Undo().RecordCount(f.doc.Undo().CurrentGroup());
+        });
+        f.doc.SetControlsGeometry(c.places);
+        QObject::disconnect(connection);
+        EXPECT_EQ(told.count(), c.told) << c.write;
+        EXPECT_EQ(size_t(written() - before), c.records) << c.write;
+        if (c.told > 0) {
+            EXPECT_EQ(recordsWhenTold, int(c.records)) << c.write << ": told after the last record";
+        }
+        for (const ReportDocument::ControlGeometry& place : c.places) {
+            EXPECT_EQ(vb::CDbl(f.control(place.name)->GetProperty("Left")), *place.left) << c.write;
+            EXPECT_EQ(vb::CDbl(f.control(place.name)->GetProperty("Top")), *place.top) << c.write;
+        }
+    }
 }
 
 TEST(DocumentOperations, NestedOperationsAndLoneWritesAreToldAtTheirEnd)

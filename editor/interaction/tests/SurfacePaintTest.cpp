@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTest>
 #include <QPaintEvent>
 
 #include <gtest/gtest.h>
@@ -56,10 +58,10 @@ QString firstDifference(const QImage& a, const QImage& b)
 }
 
 // What the window shows of a surface where its controls lie (its backing
-// store, as painted so far), against the same part of the picture each
-// control makes alone.
+// store, as painted so far) and where that is on the surface; a null
+// picture when nothing of them shows.
 // A grab paints everything anew; this is what the repaints left.
-bool showsEachControlAlone(QWidget* surface, std::string* difference)
+QImage shownWhereControlsLie(QWidget* surface, QRect* seen)
 {
     QApplication::processEvents();
     QWidget* window = surface->window();
@@ -69,14 +71,39 @@ bool showsEachControlAlone(QWidget* surface, std::string* difference)
     for (QObject* child : surface->children())
         if (auto* control = qobject_cast<TablControl*>(child); control && !control->isHidden())
             controls |= control->geometry();
-    const QRect seen = surface->visibleRegion().boundingRect() & controls;
-    if (!store || seen.isEmpty()) {
+    *seen = surface->visibleRegion().boundingRect() & controls;
+    if (!store || seen->isEmpty())
+        return QImage();
+    return store->copy(QRect(surface->mapTo(window, seen->topLeft()), seen->size()))
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// What the window shows where the controls lie, against the same part of
+// the picture each control makes alone.
+bool showsEachControlAlone(QWidget* surface, std::string* difference)
+{
+    QRect seen;
+    const QImage shown = shownWhereControlsLie(surface, &seen);
+    if (shown.isNull()) {
         *difference = "nothing shown";
         return false;
     }
-    const QImage shown = store->copy(QRect(surface->mapTo(window, seen.topLeft()), seen.size()))
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage expected = eachControlAlone(surface).copy(seen).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    *difference = firstDifference(shown, expected).toStdString();
+    return shown == expected;
+}
+
+// What the window shows where the controls lie, against the same part of
+// the surface painted anew, with whatever shows over the controls.
+bool showsAsPaintedAnew(QWidget* surface, std::string* difference)
+{
+    QRect seen;
+    const QImage shown = shownWhereControlsLie(surface, &seen);
+    if (shown.isNull()) {
+        *difference = "nothing shown";
+        return false;
+    }
+    const QImage expected = surface->grab().toImage().copy(seen).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     *difference = firstDifference(shown, expected).toStdString();
     return shown == expected;
 }
@@ -97,6 +124,19 @@ protected:
         }
         return false;
     }
+};
+
+// The scene on a shown designer window, every control selected.
+struct AllSelected {
+    AllSelected()
+    {
+        e.Tools().Selection().SelectControls(true, -1);
+        QApplication::processEvents();
+    }
+    DesignerFixture f;
+    const std::vector<int> made = SurfaceScene::build(f);
+    frmReportEditor& e = *f.editor;
+    QWidget* surface = e.picReport();
 };
 
 } // namespace
@@ -184,12 +224,8 @@ TEST(SurfacePaint, AChangeRepaintsWhereItLies)
 // itself where it now lies, and the section rulers stand beside their bands.
 TEST(SurfacePaint, AMoveAndItsUndoLeaveTheSurfaceAsEachControlPaintsAlone)
 {
-    DesignerFixture f;
-    const std::vector<int> made = SurfaceScene::build(f);
-    frmReportEditor& e = *f.editor;
-    QWidget* surface = e.picReport();
-    e.Tools().Selection().SelectControls(true, -1);
-    QApplication::processEvents();
+    AllSelected scene;
+    auto& [f, made, e, surface] = scene;
     const QImage before = surface->grab().toImage();
     const auto lefts = [&] {
         std::vector<double> all;
@@ -226,4 +262,59 @@ TEST(SurfacePaint, AMoveAndItsUndoLeaveTheSurfaceAsEachControlPaintsAlone)
     ASSERT_EQ(lefts(), placed) << "one Undo put them back";
     EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << difference;
     EXPECT_TRUE(rulersBesideBands());
+}
+
+// Every step of a resize of the whole selection by a handle, and an arrow
+// key's press and release, with the surface shown all along: what the
+// window shows is what painting the surface anew shows, outlines of the
+// gesture included.
+TEST(SurfacePaint, EveryStepOfAGestureLeavesTheSurfaceAsPaintedAnew)
+{
+    enum Handle { Right, Bottom, Left };
+    const struct {
+        const char* gesture;
+        Handle handle;
+    } cases[] = {{"by the right handle", Right}, {"by the bottom handle", Bottom}, {"by the left handle", Left}};
+    for (const auto& c : cases) {
+        AllSelected scene;
+        auto& [f, made, e, surface] = scene;
+        TablControl* control = f.control(made[0]);
+        const QRect g = control->geometry();
+        const QPoint grip = surface->mapTo(&e, c.handle == Right    ? QPoint(g.right() - 3, g.center().y())
+                                                : c.handle == Bottom ? QPoint(g.center().x(), g.bottom() - 3)
+                                                                     : QPoint(g.left() + 3, g.center().y()));
+        const QPoint step = c.handle == Bottom ? QPoint(0, 4) : QPoint(4, 0);
+        const double width = control->ControlWidth(), height = control->ControlHeight();
+        std::string difference;
+        f.move(grip + QPoint(0, 1));
+        f.move(grip);
+        f.press(grip);
+        for (int i = 1; i <= 3; ++i) {
+            f.move(grip + i * step);
+            EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << c.gesture << ", step " << i << ": " << difference;
+        }
+        EXPECT_NE(std::pair(control->ControlWidth(), control->ControlHeight()), std::pair(width, height)) << c.gesture;
+        f.release(grip + 3 * step);
+        EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << c.gesture << ", released: " << difference;
+        EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << c.gesture << ", released: " << difference;
+    }
+
+    AllSelected scene;
+    auto& [f, made, e, surface] = scene;
+    e.activateWindow();
+    (void)QTest::qWaitForWindowActive(&e);
+    e.picForm()->setFocus();
+    QApplication::processEvents();
+    const double left = f.control(made[0])->ControlLeft();
+    const auto key = [](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    std::string difference;
+    key(QEvent::KeyPress);
+    EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << "an arrow pressed: " << difference;
+    key(QEvent::KeyRelease);
+    EXPECT_GT(f.control(made[0])->ControlLeft(), left) << "the arrow moved the selection";
+    EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << "an arrow released: " << difference;
+    EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << "an arrow released: " << difference;
 }
