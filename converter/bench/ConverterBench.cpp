@@ -13,6 +13,8 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportEngine.h"
 #include "common/testsupport/BenchMain.h"
+#include "common/testsupport/RecordingDialogProvider.h"
+#include "common/utility/UtilityDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,35 @@
 namespace {
 
 constexpr int kControls = 5000;
+
+// The program runs unattended: what a conversion would show a person is
+// recorded here instead of waiting for an answer.
+UtilityGlobal::RecordingDialogProvider& dialogs()
+{
+    static UtilityGlobal::RecordingDialogProvider provider;
+    return provider;
+}
+
+// A copy of the work database, or none and the benchmark failed with what
+// kept it from being made (its template missing beside the program, say).
+std::shared_ptr<dao::Database> openWorkDatabase(benchmark::State& state)
+{
+    dialogs().calls.clear();
+    std::shared_ptr<dao::Database> work;
+    QString failure;
+    try {
+        work = converter::OpenWorkDatabase();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    for (const auto& call : dialogs().callsOf(QStringLiteral("ShowError")))
+        failure = call.args.value(1).toString();
+    if (!work || !failure.isEmpty()) {
+        state.SkipWithError(QStringLiteral("no work database: %1").arg(failure).toStdString().c_str());
+        return nullptr;
+    }
+    return work;
+}
 
 void ReadExport(benchmark::State& state)
 {
@@ -148,7 +179,9 @@ void ConvertReport(benchmark::State& state)
         QDir(target).removeRecursively();
         QDir().mkpath(target);
         state.ResumeTiming();
-        auto work = converter::OpenWorkDatabase();
+        auto work = openWorkDatabase(state);
+        if (!work)
+            break;
         Start::ConversionRun run;
         Start::ConvertReport(owner, run, access, *report, *work, source, "", "", "", target);
         converter::CloseWorkDatabase(work);
@@ -187,7 +220,9 @@ void WriteControls(benchmark::State& state)
     const auto& report = generated.report;
     const QString& source = generated.path;
     const QTemporaryDir& dir = generated.dir;
-    auto work = converter::OpenWorkDatabase();
+    auto work = openWorkDatabase(state);
+    if (!work)
+        return;
     Silent owner;
     Start::ConversionRun run;
     Start::ReportConversion conversion;
@@ -217,5 +252,6 @@ BENCHMARK(WriteControls)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const UtilityGlobal::ScopedDialogProvider unattended(&dialogs());
     return testsupport::RunBenchmarks(argc, argv);
 }

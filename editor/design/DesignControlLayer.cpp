@@ -107,6 +107,11 @@ void DesignControlLayer::invalidate(const QRect& rect)
     // when it scrolls into view.
     if (rect.isEmpty() || !isVisible())
         return;
+    // Past the separate rectangles the bounds are asked for whole: a part
+    // inside them, as a control marked and redrawn in one go asks again and
+    // again, is asked for already.
+    if (m_pendingCount > SeparateRectangles && m_pendingBounds.contains(rect))
+        return;
     const QRect seen = rect & visibleArea();
     if (seen.isEmpty())
         return;

@@ -169,3 +169,48 @@ TEST(TablControlPaint, AChangedControlRepaintsWhereItCanBeSeen)
     QCoreApplication::processEvents();
     EXPECT_TRUE(paints.painted.intersects(controls.back()->geometry())) << "scrolled into view";
 }
+
+// Controls marked selected one after another, each asking for its repaint
+// once for its handles and once for each colour of them, as a rubber band
+// over a surface does: the layer asks the windowing layer again only for a
+// part not asked for yet, and still repaints every control. Laid out by
+// rows and by columns, for the bounds to grow either way.
+TEST(TablControlPaint, ControlsMarkedInTurnAskOnceEachForWhatIsNotPendingYet)
+{
+    constexpr int Rows = 8, Columns = 8;
+    for (const bool byRows : {true, false}) {
+        QWidget window;
+        window.resize(1000, 700);
+        QWidget surface(&window);
+        surface.setGeometry(0, 0, 1000, 700);
+        std::vector<std::unique_ptr<TablControl>> controls;
+        for (int i = 0; i < Rows * Columns; ++i) {
+            const int row = byRows ? i / Columns : i % Rows, column = byRows ? i % Columns : i / Rows;
+            controls.push_back(makeControl());
+            controls.back()->setParent(&surface);
+            controls.back()->Move(150 + column * 1650, 150 + row * 1200, 1500, 705);
+            controls.back()->show();
+        }
+        DesignControlLayer* layer = DesignControlLayer::of(&surface);
+        ASSERT_NE(layer, nullptr);
+        LayerPaints paints;
+        paints.watch(*layer);
+        window.show();
+        QCoreApplication::processEvents();
+        paints.painted = QRegion();
+        for (const auto& control : controls) {
+            control->setSelected(true);
+            control->setMarkPointBack(0xFF);
+            control->setMarkPointBorder(0xFF00);
+        }
+        const int asked = layer->pendingRectangles();
+        EXPECT_LE(asked, int(controls.size()) + 16) << (byRows ? "by rows" : "by columns");
+        QCoreApplication::processEvents();
+        for (const auto& control : controls) {
+            ASSERT_TRUE(control->Items().handles[0].visible);
+            EXPECT_TRUE(paints.painted.contains(control->geometry()))
+                << (byRows ? "by rows " : "by columns ") << control->geometry().x() << "," << control->geometry().y();
+        }
+        EXPECT_EQ(layer->pendingRectangles(), 0);
+    }
+}
