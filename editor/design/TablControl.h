@@ -273,6 +273,8 @@ private:
     void applyAlignment();
     void setControlTopInternal(double value, bool clampToBand);
     void setControlExtent(double value, bool horizontal);
+    // The redraw's work: moves, sizes, shows and hides the items.
+    void placeItems();
     void layoutCheckGlyph(const QRect& labelRect);
     void LayoutPicture(int inset);
     void showBarcodeSample(const engine::ReportControl* control);

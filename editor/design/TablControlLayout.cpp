@@ -104,7 +104,19 @@ void TablControl::Redraw()
 {
     if (m_SuspendDraw)
         return;
-    updateInView();
+    // Repainted where the redraw changed what the control shows, and only
+    // then: a redraw that only confirms the items (the content shown again
+    // after a move of a thousand controls) costs no paint. A change of the
+    // control's place repaints by itself; so does every property that the
+    // painting reads from outside the items.
+    const TablControlItems::Items before = m_Items;
+    placeItems();
+    if (!(m_Items == before))
+        updateInView();
+}
+
+void TablControl::placeItems()
+{
     auto& items = m_Items;
 
     if (m_ControlType == ControlTypePageBreak) {
