@@ -109,6 +109,11 @@ void TablControl::Redraw()
     // after a move of a thousand controls) costs no paint. A change of the
     // control's place repaints by itself; so does every property that the
     // painting reads from outside the items.
+    if (!isVisible()) {
+        // Nothing shown to repaint (a control being made or loaded).
+        placeItems();
+        return;
+    }
     const TablControlItems::Items before = m_Items;
     placeItems();
     if (!(m_Items == before))
