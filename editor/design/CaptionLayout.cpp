@@ -4,10 +4,12 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLine>
 #include <QTextOption>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -74,11 +76,52 @@ bool CaptionLayout::layOut(const QString& caption, const QFont& font, int width)
     return true;
 }
 
+bool CaptionLayout::fitsUnbroken(int width)
+{
+    // The same breaks: every line still fits with its glyphs, and a line
+    // the width ended still cannot take the next line's first word (up to
+    // where a line may break, as the layout breaks). Two pixels of room
+    // for rounding and the glyphs' overhang.
+    const int lines = m_layout->lineCount();
+    std::optional<QTextBoundaryFinder> breaks;
+    for (int i = 0; i < lines; ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        if (std::max(line.naturalTextWidth(), lineInk(i).right()) + 2 > width)
+            return false;
+        const int end = line.textStart() + line.textLength();
+        if (i + 1 == lines || (end > 0 && m_layout->text().at(end - 1) == QChar::LineSeparator))
+            continue;
+        const QTextLine next = m_layout->lineAt(i + 1);
+        const int start = next.textStart();
+        if (!breaks)
+            breaks.emplace(QTextBoundaryFinder::Line, m_layout->text());
+        breaks->setPosition(start);
+        int wordEnd = int(breaks->toNextBoundary());
+        if (wordEnd < 0 || wordEnd > start + next.textLength())
+            wordEnd = start + next.textLength();
+        while (wordEnd > start + 1 && m_layout->text().at(wordEnd - 1).isSpace())
+            --wordEnd;
+        const qreal word = next.cursorToX(wordEnd) - next.cursorToX(start);
+        const qreal taken = line.cursorToX(end) - line.cursorToX(line.textStart());
+        if (taken + word <= width + 2)
+            return false;
+    }
+    return true;
+}
+
 void CaptionLayout::prepare(int width, const QString& caption, const QFont& font)
 {
     m_reused = m_width == width && m_caption == caption && m_font == font;
     if (m_reused)
         return;
+    // A box made wider or narrower keeps the layout of a caption whose
+    // lines it does not break: a resize step of a thousand controls lays
+    // none of them out again.
+    if (m_laidOut && m_layout && m_caption == caption && m_font == font && fitsUnbroken(width)) {
+        m_width = width;
+        m_reused = true;
+        return;
+    }
     m_caption = caption;
     m_font = font;
     m_width = width;
@@ -96,10 +139,8 @@ qreal CaptionLayout::lineOffset(int line, const QRect& box, Qt::Alignment alignm
     return 0;
 }
 
-bool CaptionLayout::reachesOutside(const QRect& box, Qt::Alignment alignment)
+const QRectF& CaptionLayout::lineInk(int line)
 {
-    if (!m_laidOut || m_font.underline() || m_font.strikeOut() || m_font.overline())
-        return true;
     if (!m_inkKnown) {
         m_lineInk.assign(size_t(m_layout->lineCount()), QRectF());
         // Each glyph's own extent as its font draws it (a run's bounding
@@ -114,10 +155,17 @@ bool CaptionLayout::reachesOutside(const QRect& box, Qt::Alignment alignment)
             }
         m_inkKnown = true;
     }
+    return m_lineInk[size_t(line)];
+}
+
+bool CaptionLayout::reachesOutside(const QRect& box, Qt::Alignment alignment)
+{
+    if (!m_laidOut || m_font.underline() || m_font.strikeOut() || m_font.overline())
+        return true;
     // Two pixels of room for the smoothing and hinting of a glyph's edges.
     const QRectF inside = QRectF(box).adjusted(2, 2, -2, -2);
     for (int i = 0; i < m_layout->lineCount(); ++i) {
-        const QRectF& ink = m_lineInk[size_t(i)];
+        const QRectF& ink = lineInk(i);
         if (!ink.isEmpty() && !inside.contains(ink.translated(box.x() + lineOffset(i, box, alignment), box.y())))
             return true;
     }

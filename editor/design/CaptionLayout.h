@@ -39,6 +39,11 @@ public:
 private:
     bool layOut(const QString& caption, const QFont& font, int width);
     void prepare(int width, const QString& caption, const QFont& font);
+    // Whether the kept layout is the one the width would make: its lines
+    // break where they broke.
+    bool fitsUnbroken(int width);
+    // The glyphs' extent of a line, worked out once for the layout.
+    const QRectF& lineInk(int line);
     void paint(QPainter& painter, const QRect& box, Qt::Alignment alignment);
     qreal lineOffset(int line, const QRect& box, Qt::Alignment alignment) const;
     // Whether a glyph or a decoration could reach outside the box, where the

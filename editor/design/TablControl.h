@@ -221,6 +221,8 @@ public:
     void WriteProperties(DesignControlSettings& bag);
     // Lays the items out (the resize handler); does nothing while suspended.
     void Redraw();
+    // Repaints all the control shows, though nothing of it changed.
+    void RepaintWhole() { updateInView(); }
     // Draws the items as the last redraw left them, in the control's own
     // pixels: what the control shows on its container.
     void Paint(QPainter& painter) const;
@@ -269,8 +271,6 @@ private:
     // Places the widget at the extender's new size and lays the items out
     // again (the resize handler).
     void resizeExtender();
-    // Places handles, frame, line, text and picture inside the extender.
-    void layOutItems();
     // Keeps the widget where it is while the extender changes in several
     // steps; its end places the widget once.
     class GeometryHold;
@@ -278,6 +278,9 @@ private:
     void applyAlignment();
     void setControlTopInternal(double value, bool clampToBand);
     void setControlExtent(double value, bool horizontal);
+    // The redraw's work: places handles, frame, line, text and picture
+    // inside the extender, and shows and hides them.
+    void placeItems();
     void layoutCheckGlyph(const QRect& labelRect);
     void LayoutPicture(int inset);
     void showBarcodeSample(const engine::ReportControl* control);

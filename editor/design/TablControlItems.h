@@ -38,6 +38,8 @@ struct Shape {
     qint64 borderColor = Black;
     int backStyle = 0;   // 0 transparent, 1 opaque
     qint64 backColor = White;
+
+    bool operator==(const Shape&) const = default;
 };
 
 struct Label {
@@ -49,6 +51,8 @@ struct Label {
     int alignment = AlignLeft;
     qint64 foreColor = Black;
     bool checkGlyph = false; // the caption is a check glyph in the symbol font
+
+    bool operator==(const Label&) const = default;
 };
 
 struct Line {
@@ -58,6 +62,8 @@ struct Line {
     int lineStyle = LineSolid;
     int borderWidth = 1;
     qint64 borderColor = Black;
+
+    bool operator==(const Line&) const = default;
 };
 
 struct Picture {
@@ -65,6 +71,14 @@ struct Picture {
     bool visible = false;
     bool stretch = false;
     QImage image; // what the item shows: the scaled, mirrored copy of the control's picture
+
+    // The same copy of a picture, not the same pixels: a copy made again
+    // counts as changed rather than having its pixels compared.
+    bool operator==(const Picture& other) const
+    {
+        return rect == other.rect && visible == other.visible && stretch == other.stretch &&
+               image.cacheKey() == other.image.cacheKey();
+    }
 };
 
 struct Mark {
@@ -72,6 +86,8 @@ struct Mark {
     bool visible = false;
     qint64 fill = DarkGrey;
     qint64 border = Black;
+
+    bool operator==(const Mark&) const = default;
 };
 
 struct Items {
@@ -83,6 +99,8 @@ struct Items {
     std::array<Mark, 8> handles;     // 1 top left .. 8 bottom right, index 0..7
     std::array<Mark, 5> pageBreak;   // page-break marks
     int inset = 0;                   // content inset (pixels) of the last redraw
+
+    bool operator==(const Items&) const = default;
 
     // The design-time state of a freshly created control.
     static Items designDefaults();

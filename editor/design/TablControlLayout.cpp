@@ -110,8 +110,20 @@ void TablControl::Redraw()
 {
     if (m_SuspendDraw)
         return;
-    updateInView();
-    layOutItems();
+    // Repainted where the redraw changed what the control shows, and only
+    // then: a redraw that only confirms the items (the content shown again
+    // after a move of a thousand controls) costs no paint. A change of the
+    // control's place repaints by itself; so does every property that the
+    // painting reads from outside the items.
+    if (!isVisible()) {
+        // Nothing shown to repaint (a control being made or loaded).
+        placeItems();
+        return;
+    }
+    const TablControlItems::Items before = m_Items;
+    placeItems();
+    if (!(m_Items == before))
+        updateInView();
 }
 
 void TablControl::resizeExtender()
@@ -122,12 +134,13 @@ void TablControl::resizeExtender()
         return;
     // A control that took a new place on its layer has had where it was and
     // where it is repainted already.
-    if (!m_layer || m_shownRect == shown)
-        updateInView();
-    layOutItems();
+    if (m_layer && m_shownRect != shown)
+        placeItems();
+    else
+        Redraw();
 }
 
-void TablControl::layOutItems()
+void TablControl::placeItems()
 {
     auto& items = m_Items;
 

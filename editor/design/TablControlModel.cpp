@@ -36,11 +36,9 @@ void TablControl::setHideContent(bool value)
         return;
     m_HideContent = value;
     // A rich text's picture, drawn by the engine for the old size, goes.
-    // The items stay as they are laid out: the control only repaints.
     if (value && m_ControlType == ControlTypeRichText)
         setImage(QImage());
-    else
-        updateInView();
+    Redraw();
 }
 
 void TablControl::setImage(const QImage& image)

@@ -186,8 +186,14 @@ void GestureController::commitResize()
         shown.push_back(control);
     }
     goOn([&] { m_window.Document().SetControlsGeometry(resized); });
+    // The drag's outlines leave thin strips to repaint as they go; a control
+    // such a strip cuts would have its smoothed edges blended a shade apart
+    // from the rest of it, so each resized control repaints whole.
     for (TablControl* control : shown)
-        goOn([&] { control->setHideContent(false); });
+        goOn([&] {
+            control->setHideContent(false);
+            control->RepaintWhole();
+        });
     goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
     goOn([&] { m_window.CheckSize(-1, false); });
 }

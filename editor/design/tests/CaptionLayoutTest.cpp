@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,82 @@ TEST(CaptionLayout, DrawsEveryCaptionAsDrawTextDoes)
     EXPECT_EQ(compared, 2 * 3 * 2 * captions.size() * 3 * 3);
 }
 
+// A caption drawn into a box made wider or narrower looks as drawText
+// draws it in the new box, whether its kept layout served or it was laid
+// out again; a caption whose lines the new width does not break keeps it.
+TEST(CaptionLayout, ABoxOfAnotherWidthDrawsItsCaptionAsDrawTextDoes)
+{
+    const QStringList captions = {
+        QStringLiteral("Text1"),
+        QStringLiteral("Text 12"),
+        QStringLiteral("A long caption that wraps over several lines"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("\n\nafter empty lines"),
+        QStringLiteral("  leading and trailing blanks   "),
+        QStringLiteral("Averyveryverylongwordwithoutanyblanks"),
+        QStringLiteral("office ﬁ 😀"),
+        QStringLiteral("fly jump Wy"),
+    };
+    const struct {
+        int from, to;
+    } widths[] = {{24, 75}, {75, 140}, {140, 75}, {75, 24}, {140, 139}, {41, 40}, {40, 41}, {75, 60}};
+    int kept = 0, compared = 0;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif"})
+        for (const int size : {7, 10})
+            for (const bool italic : {false, true})
+                for (const QString& caption : captions)
+                    for (const auto& w : widths)
+                        for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+                            QFont font{QString::fromLatin1(family)};
+                            font.setPointSize(size);
+                            font.setItalic(italic);
+                            CaptionLayout layout;
+                            const QRect first(3, 2, w.from, 60);
+                            drawn(first, [&](QPainter& painter) { layout.draw(painter, first, alignment, caption, font); });
+                            const QRect box(3, 2, w.to, 60);
+                            const QImage actual = drawn(box, [&](QPainter& painter) {
+                                layout.draw(painter, box, alignment, caption, font);
+                            });
+                            kept += layout.reused();
+                            const QImage expected = drawn(box, [&](QPainter& painter) {
+                                painter.setFont(font);
+                                painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap | alignment), caption);
+                            });
+                            ASSERT_EQ(actual, expected)
+                                << family << " " << size << " italic " << italic << " \"" << caption.toStdString()
+                                << "\" width " << w.from << " then " << w.to << " alignment " << int(alignment)
+                                << (layout.reused() ? " (kept layout)" : " (laid out again)");
+                            ++compared;
+                        }
+    EXPECT_EQ(compared, 2 * 2 * 2 * captions.size() * int(std::size(widths)) * 3);
+
+    // A box widened or narrowed a pixel at a time across the widths where
+    // the lines break anew.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    for (const QString& caption : {QStringLiteral("Text 99"), QStringLiteral("Kunde Nr. 1 von 12"),
+                                   QStringLiteral("a-b c/d ab\ncd ef")})
+        for (const int step : {1, -1}) {
+            CaptionLayout layout;
+            for (int width = step > 0 ? 10 : 130; width >= 10 && width <= 130; width += step) {
+                const QRect box(3, 2, width, 60);
+                const QImage actual = drawn(box, [&](QPainter& painter) {
+                    layout.draw(painter, box, Qt::AlignLeft, caption, font);
+                });
+                kept += layout.reused();
+                const QImage expected = drawn(box, [&](QPainter& painter) {
+                    painter.setFont(font);
+                    painter.drawText(box, int(Qt::AlignTop | Qt::TextWordWrap), caption);
+                });
+                ASSERT_EQ(actual, expected) << "\"" << caption.toStdString() << "\" width " << width << " after "
+                                            << width - step << (layout.reused() ? " (kept layout)" : "");
+                ++compared;
+            }
+        }
+    EXPECT_GT(kept, compared / 4) << "short captions keep their layout";
+    EXPECT_LT(kept, compared) << "captions the new width breaks are laid out again";
+}
+
 TEST(CaptionLayout, ACaptionIsLaidOutAgainWhenWhatItShowsChanges)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -91,6 +168,11 @@ TEST(CaptionLayout, ACaptionIsLaidOutAgainWhenWhatItShowsChanges)
         {"bold", QStringLiteral("Kunde Name"), bold, 60, false},
         {"narrower", QStringLiteral("Kunde Name"), bold, 30, false},
         {"unchanged", QStringLiteral("Kunde Name"), bold, 30, true},
+        {"short", QStringLiteral("Nr"), bold, 30, false},
+        {"wider, on one line still", QStringLiteral("Nr"), bold, 60, true},
+        {"narrower, on one line still", QStringLiteral("Nr"), bold, 25, true},
+        {"too narrow for one line", QStringLiteral("Nr 1"), bold, 25, false},
+        {"wide enough for one line", QStringLiteral("Nr 1"), bold, 60, false},
     };
     CaptionLayout layout;
     for (const Step& step : steps) {

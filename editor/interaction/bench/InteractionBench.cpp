@@ -575,12 +575,18 @@ void BM_ArrowReleaseCommitThousandSelected(benchmark::State& state)
     frmReportEditor& e = *window;
     e.Tools().Selection().SelectControls(true, -1);
     PaintCounter paints(e.picReport());
-    int n = 0, written = 0, painted = 0;
+    int n = 0, written = 0, painted = 0, leftToPaint = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int key = n++ % 2 ? KeyLeft : KeyRight;
         arrowKey(e, true, key);
+        // The press showed the controls at their new places: the release
+        // has nothing to repaint unless a band changes. Whatever it leaves
+        // to paint is painted inside the clock; nothing may wait after it.
         painted += timePainted(state, paints, [&] { arrowKey(e, false, key); });
+        paints.Reset();
+        QApplication::processEvents();
+        leftToPaint += paints.onSurface > 0;
         // Each step goes the other way than the one before, so an older
         // step never passes for this one.
         written += newestStepMovedEveryControl(e, key == KeyRight ? 1 : -1);
@@ -592,8 +598,8 @@ void BM_ArrowReleaseCommitThousandSelected(benchmark::State& state)
     state.counters["painted"] = painted;
     if (written != int(state.iterations()))
         state.SkipWithError("a release did not write the moves of every control");
-    else if (painted != int(state.iterations()))
-        state.SkipWithError("a release did not paint the surface");
+    else if (leftToPaint > 0)
+        state.SkipWithError("a release left painting for after it");
 }
 BENCHMARK(BM_ArrowReleaseCommitThousandSelected)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include "editor/interaction/tests/DesignerFixture.h"
 #include "editor/interaction/tests/SurfaceScene.h"
 
+#include "common/engine/ReportControl.h"
 #include "editor/design/DesignControlLayer.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
@@ -317,4 +318,65 @@ TEST(SurfacePaint, EveryStepOfAGestureLeavesTheSurfaceAsPaintedAnew)
     EXPECT_GT(f.control(made[0])->ControlLeft(), left) << "the arrow moved the selection";
     EXPECT_TRUE(showsAsPaintedAnew(surface, &difference)) << "an arrow released: " << difference;
     EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << "an arrow released: " << difference;
+}
+
+// An arrow key moves (or with Shift sizes) the whole selection while it is
+// held, and the press shows it; the release writes the places into the
+// report and leaves the surface as it is: shown content changes nothing
+// drawn, so no control repaints, and the surface still looks as each
+// control paints itself where it now lies.
+TEST(SurfacePaint, AnArrowKeysReleaseWritesThePlacesAndRepaintsNothing)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } cases[] = {
+        {"Right moves", Qt::Key_Right, Qt::NoModifier},
+        {"Down moves", Qt::Key_Down, Qt::NoModifier},
+        {"Shift+Left narrows", Qt::Key_Left, Qt::ShiftModifier},
+    };
+    for (const auto& c : cases) {
+        DesignerFixture f;
+        const std::vector<int> made = SurfaceScene::build(f);
+        frmReportEditor& e = *f.editor;
+        QWidget* surface = e.picReport();
+        e.activateWindow();
+        (void)QTest::qWaitForWindowActive(&e);
+        e.picForm()->setFocus();
+        QApplication::processEvents();
+        const auto send = [&](QEvent::Type type) {
+            QWidget* focus = QApplication::focusWidget();
+            QKeyEvent event(type, c.key, c.mods);
+            QApplication::sendEvent(focus && e.isAncestorOf(focus) ? focus : &e, &event);
+            QApplication::processEvents();
+        };
+        int chosen = 0;
+        for (int index : made)
+            if (!chosen && f.control(index)->Selected())
+                chosen = index;
+        ASSERT_NE(chosen, 0) << c.name;
+        TablControl* selected = f.control(chosen);
+        const auto place = [&] {
+            return std::vector<double>{selected->ControlLeft(), selected->ControlTop(), selected->ControlWidth(),
+                                       selected->ControlHeight()};
+        };
+        const std::vector<double> before = place();
+        const QString written = QString::fromLatin1(c.key == Qt::Key_Down ? "Top" : c.mods ? "Width" : "Left");
+        const QVariant engineBefore = f.engineControl(chosen)->GetProperty(written);
+
+        send(QEvent::KeyPress);
+        ASSERT_NE(place(), before) << c.name << ": the press moves the selection";
+        std::string difference;
+        EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << c.name << " after the press: " << difference;
+
+        QApplication::processEvents(); // the repaint that picture's grab asked for
+        LayerPaints paints(DesignControlLayer::of(surface));
+        send(QEvent::KeyRelease);
+        EXPECT_NE(f.engineControl(chosen)->GetProperty(written), engineBefore)
+            << c.name << ": the release writes the place";
+        EXPECT_EQ(paints.paints, 0) << c.name << ": repainted " << paints.painted.boundingRect().width() << "x"
+                                      << paints.painted.boundingRect().height();
+        EXPECT_TRUE(showsEachControlAlone(surface, &difference)) << c.name << " after the release: " << difference;
+    }
 }
