@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ReportControls = 12;
@@ -122,30 +124,36 @@ BENCHMARK_CAPTURE(BM_Cycle, OpenAndClose, openAndClose)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_Cycle, OpenPreviewAndClose, openPreviewAndClose)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(BM_Cycle, NewAndClose, newAndClose)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The heap after 100 more cycles against the heap before them, once caches
-// filled in the first ones: a window that leaves something behind at its
-// close makes it grow by as much each cycle. What stays grows with no
-// count: a few tens of bytes a cycle over 100 cycles (hash tables of Qt's
-// that grew once, scroll-bar fades still running) and under 15 over 400.
+// The heap over two runs of 100 more cycles each, once caches filled in
+// the first ones: a window that leaves something behind at its close makes
+// it grow by as much each cycle, in both runs. The smaller growth counts,
+// so that one thing made once in a run (a cache entry, a table of Qt's
+// that doubled, a timer's work on a slow machine) is not taken for a leak.
+// What stays is a few tens of bytes a cycle, and under 15 over 400 cycles.
 void BM_HeapStaysFlatOverCycles(benchmark::State& state, Cycle cycle)
 {
     Bench& b = setUp();
     constexpr int Cycles = 100;
     constexpr qint64 AllowedPerCycle = 256;
+    const auto run = [&](int cycles) {
+        for (int i = 0; i < cycles; ++i)
+            if (!cycle(b))
+                return false;
+        return true;
+    };
     qint64 perCycle = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 20; ++i)
-            if (!cycle(b)) {
-                state.SkipWithError("a step of the cycle did not happen, or a report window stayed open");
-                return;
-            }
-        const qint64 before = heapInUse();
-        for (int i = 0; i < Cycles; ++i)
-            if (!cycle(b)) {
-                state.SkipWithError("a step of the cycle did not happen, or a report window stayed open");
-                return;
-            }
-        perCycle = (heapInUse() - before) / Cycles;
+        const bool warm = run(20);
+        const qint64 start = heapInUse();
+        const bool first = warm && run(Cycles);
+        const qint64 middle = heapInUse();
+        const bool second = first && run(Cycles);
+        const qint64 end = heapInUse();
+        if (!second) {
+            state.SkipWithError("a step of the cycle did not happen, or a report window stayed open");
+            return;
+        }
+        perCycle = std::min(middle - start, end - middle) / Cycles;
     }
     state.counters["bytes_per_cycle"] = double(perCycle);
     if (perCycle > AllowedPerCycle)
