@@ -71,6 +71,14 @@ std::optional<PaletteEntry> systemColorEntry(int index)
     return entries[index];
 }
 
+std::optional<PaletteEntry> systemColorEntryOf(qint64 oleColor)
+{
+    if (!isSystemColor(oleColor))
+        return std::nullopt;
+    const quint32 index = quint32(oleColor) & 0x00FFFFFFu;
+    return index <= 0xFF ? systemColorEntry(int(index)) : std::nullopt;
+}
+
 QColor oleToColor(qint64 oleColor)
 {
     return oleToColor(oleColor, QGuiApplication::palette());
@@ -81,8 +89,7 @@ QColor oleToColor(qint64 oleColor, const QPalette& palette)
     const quint32 value = quint32(oleColor);
     const quint32 high = value >> 24;
     if (high == 0x80) {
-        const quint32 index = value & 0x00FFFFFFu;
-        const auto entry = index <= 0xFF ? systemColorEntry(int(index)) : std::nullopt;
+        const auto entry = systemColorEntryOf(oleColor);
         if (!entry)
             return QColor();
         QColor c = palette.color(entry->group, entry->role);

@@ -57,6 +57,9 @@ struct PaletteEntry {
     QPalette::ColorRole role;
 };
 std::optional<PaletteEntry> systemColorEntry(int index);
+// The palette entry a system colour stands for; std::nullopt for an RGB
+// colour and for a system index without an entry.
+std::optional<PaletteEntry> systemColorEntryOf(qint64 oleColor);
 
 // OLE colour -> QColor (opaque). System colours resolve in the given palette
 // (the application's by default). A system index without an entry and a

@@ -32,7 +32,19 @@ void DesignSurface::Move(double left, double top, double width, double height)
 
 void DesignSurface::SetBackColor(qint32 oleColor)
 {
+    // A system colour fills as the role of the application's palette it
+    // stands for, and the surface keeps the palette it inherits. A palette
+    // of its own would give each window's scroll bars a palette of their
+    // own, and the style keeps a key for each palette it drew with for the
+    // rest of the run: memory that grew with every report opened.
+    if (const auto entry = vb::systemColorEntryOf(oleColor)) {
+        if (testAttribute(Qt::WA_SetPalette))
+            setPalette(QPalette());
+        setBackgroundRole(entry->role);
+        return;
+    }
     QPalette p = palette();
     p.setColor(QPalette::Window, vb::oleToColor(oleColor));
     setPalette(p);
+    setBackgroundRole(QPalette::Window);
 }

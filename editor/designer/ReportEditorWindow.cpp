@@ -62,6 +62,8 @@ QWidget* resizeBar(const QString& name, QWidget* parent)
     QPalette p = bar->palette();
     p.setColor(QPalette::Window, Qt::white);
     bar->setPalette(p);
+    // Its own role, not the surface's it stands on.
+    bar->setBackgroundRole(QPalette::Window);
     bar->resize(4, 4); // 60 twips thick
     bar->hide();
     return bar;

@@ -27,10 +27,14 @@
 DesignerAreaWidget::DesignerAreaWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("picForm"));
+    // The workspace colour as the role of the application's palette it
+    // stands for: the report windows (their preview fills with it) take
+    // the role and keep the application's palette. Under a palette of its
+    // own each window's scroll bars and combo boxes got palettes of their
+    // own, and the style keeps a key for each palette it drew with for the
+    // rest of the run: memory that grew with every report opened.
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, vb::oleToColor(vb::vbApplicationWorkspace, p));
-    setPalette(p);
+    setBackgroundRole(vb::systemColorEntryOf(vb::vbApplicationWorkspace)->role);
 }
 
 void DesignerAreaWidget::resizeEvent(QResizeEvent* event)

@@ -82,10 +82,23 @@ TEST(OleColor, SystemColoursFollowThePalette)
         EXPECT_EQ(oleToColor(c.ole, palette), palette.color(c.group, c.role)) << std::hex << c.ole;
         EXPECT_EQ(oleToColor(qint32(c.ole), palette), palette.color(c.group, c.role)) << std::hex << c.ole;
         EXPECT_TRUE(isSystemColor(c.ole));
+        // The entry a window fills with as a role is the colour read here.
+        for (const qint64 spelling : {qint64(c.ole), qint64(qint32(c.ole))}) {
+            const auto entry = systemColorEntryOf(spelling);
+            ASSERT_TRUE(entry) << std::hex << spelling;
+            EXPECT_EQ(entry->group, c.group) << std::hex << c.ole;
+            EXPECT_EQ(entry->role, c.role) << std::hex << c.ole;
+        }
     }
-    for (quint32 index = 0; index <= 0x18; ++index)
+    for (quint32 index = 0; index <= 0x18; ++index) {
         EXPECT_TRUE(oleToColor(0x80000000u + index, palette).isValid()) << index;
+        EXPECT_TRUE(systemColorEntryOf(0x80000000u + index)) << index;
+    }
     EXPECT_FALSE(oleToColor(0x80000040u, palette).isValid());
+    // An RGB colour, one of another kind and a system index without an
+    // entry stand for no role.
+    for (const qint64 none : {qint64(0x00FFFFFF), qint64(0), qint64(0x02000080), qint64(0x80000040u), qint64(0x81000005u)})
+        EXPECT_FALSE(systemColorEntryOf(none)) << std::hex << none;
     EXPECT_FALSE(isSystemColor(0x00FFFFFF));
     EXPECT_EQ(oleToColor(vbButtonFace), QGuiApplication::palette().color(QPalette::Button));
 }

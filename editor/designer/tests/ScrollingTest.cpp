@@ -2,6 +2,7 @@
 
 #include "common/controls/zcResize.h"
 #include "common/engine/Report.h"
+#include "common/vb/Colors.h"
 #include "editor/design/SectionControl.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/DesignSurface.h"
@@ -10,6 +11,7 @@
 #include "editor/interaction/SelectionTool.h"
 #include "editor/shell/Application.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -131,6 +133,31 @@ TEST(HitTests, ControlAtPointIncludesEdgesAndNeverTheTemplate)
     TablControl* tmpl = e.TablCtl(0);
     tmpl->Move(0, 0, 100000, 100000);
     EXPECT_NE(e.ControlAtPoint(29000, 29000, -1), tmpl->Tag());
+}
+
+// A surface filled with a system colour fills with the role of the
+// application's palette it stands for and keeps the palette it inherits:
+// the scroll bars on it draw with the application's palette, which the
+// style caches under one key for every window, where a palette of the
+// surface's own gave them new keys in each window. An RGB colour still
+// fills through a palette of the surface's own, and a system colour after
+// it gives that palette up.
+TEST(Layout, ASurfaceFillsWithItsColourAndKeepsSystemColoursInTheApplicationsPalette)
+{
+    DesignSurface surface(QStringLiteral("picForm"));
+    surface.resize(60, 40);
+    auto* bar = new QScrollBar(Qt::Horizontal, &surface);
+    bar->setGeometry(0, 30, 60, 10);
+    const qint32 colours[] = {0x0000FF, qint32(vb::vbApplicationWorkspace), 0x00FF00, qint32(vb::vbButtonFace),
+                              qint32(vb::vbApplicationWorkspace)};
+    for (const qint32 colour : colours) {
+        SCOPED_TRACE(colour);
+        surface.SetBackColor(colour);
+        EXPECT_EQ(surface.grab().toImage().pixel(30, 10), vb::oleToColor(colour).rgb());
+        const bool system = vb::isSystemColor(colour);
+        EXPECT_EQ(surface.testAttribute(Qt::WA_SetPalette), !system);
+        EXPECT_EQ(bar->palette().cacheKey() == QApplication::palette(bar).cacheKey(), system);
+    }
 }
 
 TEST(Layout, TheFormNeverGetsSmallerThan480TwipsAndTheSurfaceNeverShrinks)

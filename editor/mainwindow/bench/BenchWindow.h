@@ -6,6 +6,7 @@
 #include "editor/session/EditorSession.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ui/ReportUi.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
 #include "editor/mainwindow/frmMainFrame.h"
@@ -25,6 +26,8 @@ inline frmMainFrame* OpenBenchWindow(int controls, const QString& fileName)
     qputenv("TABULON_REGISTRY_DIR", dir.filePath(QStringLiteral("registry")).toUtf8());
     Application::SetPropertyCatalogLoader([] { return catalog::LoadPropertyCatalog(); });
     static Application app;
+    // The preview, dialogs and message boxes, as the program has them.
+    engine::ReportUi::install();
     shell::LoadDocuments();
     engine::Report* report = engine::bench::BuildLargeReport(controls);
     QString path = dir.filePath(fileName);

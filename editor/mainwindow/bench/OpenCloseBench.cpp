@@ -1,10 +1,13 @@
-// A small report opened into its window and closed again, as Ctrl+O and
-// Ctrl+F4 do, over and over: the time of one such cycle, and the heap the
-// cycles leave behind, which must not grow with their count.
+// The cycles a user repeats on a small report, each ending with no report
+// window open: the report opened into its window and closed again (Ctrl+O,
+// Ctrl+F4); opened, its preview shown and hidden, and closed; a new report
+// made and closed unsaved. The time of one cycle, and the heap the cycles
+// leave behind, which must not grow with their count.
 
 #include "BenchWindow.h"
 
 #include "common/engine/ReportCollections.h"
+#include "common/engine/ui/ReportPreviewWidget.h"
 #include "common/testsupport/BenchMain.h"
 
 #include <QCoreApplication>
@@ -12,7 +15,11 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int ReportControls = 12;
 
 struct Bench {
     frmMainFrame* main = nullptr;
@@ -41,7 +48,7 @@ Bench& setUp()
     static Bench b;
     if (b.main)
         return b;
-    b.main = bench::OpenBenchWindow(12, QStringLiteral("small.tlp"));
+    b.main = bench::OpenBenchWindow(ReportControls, QStringLiteral("small.tlp"));
     if (frmReportEditor* editor = b.main->ReportHost()->ReportWindows().value(0)) {
         b.path = editor->Document().Report()->FileName();
         b.main->CloseActiveReport();
@@ -50,59 +57,111 @@ Bench& setUp()
     return b;
 }
 
-// Opens the report and closes its window; false when either did not happen.
-bool openAndClose(Bench& b)
+// The one report window open, holding a report of `controls` controls;
+// null when there is not exactly one.
+frmReportEditor* onlyWindow(Bench& b, int controls)
 {
-    QString path = b.path;
-    if (!TheApplication().OpenReport(path, false, false))
-        return false;
     const QList<frmReportEditor*> open = b.main->ReportHost()->ReportWindows();
-    if (open.size() != 1 || !open[0]->Document().Report() || open[0]->Document().Report()->Controls()->Count() != 12)
-        return false;
+    if (open.size() != 1 || !open[0]->Document().Report() || open[0]->Document().Report()->Controls()->Count() != controls)
+        return nullptr;
+    return open[0];
+}
+
+// Closes the active report window; true when no window and no report is
+// left open.
+bool closeReport(Bench& b)
+{
     b.main->CloseActiveReport();
     settle();
     return b.main->ReportHost()->ReportWindows().isEmpty() && engine::ReportEngine::instance()->Reports().Count() == 0;
 }
 
-void BM_OpenAndClose(benchmark::State& state)
+bool openReport(Bench& b)
+{
+    QString path = b.path;
+    return TheApplication().OpenReport(path, false, false) && onlyWindow(b, ReportControls);
+}
+
+// Each cycle is false when a step of it did not happen.
+bool openAndClose(Bench& b)
+{
+    return openReport(b) && closeReport(b);
+}
+
+bool openPreviewAndClose(Bench& b)
+{
+    if (!openReport(b))
+        return false;
+    frmReportEditor* editor = onlyWindow(b, ReportControls);
+    b.main->TogglePreview();
+    settle();
+    const auto* preview = editor->findChild<engine::ReportPreviewWidget*>();
+    if (!editor->PreviewVisible() || !preview || !preview->isVisible())
+        return false;
+    b.main->TogglePreview();
+    settle();
+    return !editor->PreviewVisible() && closeReport(b);
+}
+
+bool newAndClose(Bench& b)
+{
+    b.main->NewReport();
+    return onlyWindow(b, 0) && closeReport(b);
+}
+
+using Cycle = bool (*)(Bench&);
+
+void BM_Cycle(benchmark::State& state, Cycle cycle)
 {
     Bench& b = setUp();
     for (auto _ : state)
-        if (!openAndClose(b)) {
-            state.SkipWithError("the report did not open into one window and close again");
+        if (!cycle(b)) {
+            state.SkipWithError("a step of the cycle did not happen, or a report window stayed open");
             return;
         }
 }
-BENCHMARK(BM_OpenAndClose)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Cycle, OpenAndClose, openAndClose)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Cycle, OpenPreviewAndClose, openPreviewAndClose)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(BM_Cycle, NewAndClose, newAndClose)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The heap after 100 more cycles against the heap before them, once caches
-// filled in the first ones: a window that leaves something behind at its
-// close makes it grow by as much each cycle.
-void BM_HeapStaysFlatOverCycles(benchmark::State& state)
+// The heap over two runs of 100 more cycles each, once caches filled in
+// the first ones: a window that leaves something behind at its close makes
+// it grow by as much each cycle, in both runs. The smaller growth counts,
+// so that one thing made once in a run (a cache entry, a table of Qt's
+// that doubled, a timer's work on a slow machine) is not taken for a leak.
+// What stays is a few tens of bytes a cycle, and under 15 over 400 cycles.
+void BM_HeapStaysFlatOverCycles(benchmark::State& state, Cycle cycle)
 {
     Bench& b = setUp();
     constexpr int Cycles = 100;
-    constexpr qint64 AllowedPerCycle = 2048;
+    constexpr qint64 AllowedPerCycle = 256;
+    const auto run = [&](int cycles) {
+        for (int i = 0; i < cycles; ++i)
+            if (!cycle(b))
+                return false;
+        return true;
+    };
     qint64 perCycle = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 20; ++i)
-            if (!openAndClose(b)) {
-                state.SkipWithError("the report did not open into one window and close again");
-                return;
-            }
-        const qint64 before = heapInUse();
-        for (int i = 0; i < Cycles; ++i)
-            if (!openAndClose(b)) {
-                state.SkipWithError("the report did not open into one window and close again");
-                return;
-            }
-        perCycle = (heapInUse() - before) / Cycles;
+        const bool warm = run(20);
+        const qint64 start = heapInUse();
+        const bool first = warm && run(Cycles);
+        const qint64 middle = heapInUse();
+        const bool second = first && run(Cycles);
+        const qint64 end = heapInUse();
+        if (!second) {
+            state.SkipWithError("a step of the cycle did not happen, or a report window stayed open");
+            return;
+        }
+        perCycle = std::min(middle - start, end - middle) / Cycles;
     }
     state.counters["bytes_per_cycle"] = double(perCycle);
     if (perCycle > AllowedPerCycle)
-        state.SkipWithError(QStringLiteral("the heap grew by %1 bytes with each open and close").arg(perCycle).toStdString().c_str());
+        state.SkipWithError(QStringLiteral("the heap grew by %1 bytes with each cycle").arg(perCycle).toStdString().c_str());
 }
-BENCHMARK(BM_HeapStaysFlatOverCycles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeapStaysFlatOverCycles, OpenAndClose, openAndClose)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeapStaysFlatOverCycles, OpenPreviewAndClose, openPreviewAndClose)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeapStaysFlatOverCycles, NewAndClose, newAndClose)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

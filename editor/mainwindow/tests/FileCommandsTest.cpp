@@ -10,6 +10,7 @@
 #include "common/controls/CommonDialog.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
+#include "common/controls/zcResize.h"
 #include "common/controls/zcToolbar.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
@@ -19,18 +20,24 @@
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityInput.h"
 #include "common/engine/ui/ReportUi.h"
+#include "common/engine/ui/ReportPreviewWidget.h"
+#include "common/vb/Colors.h"
 #include "common/testsupport/TestSupport.h"
 #include "editor/foundation/ProgramInfo.h"
 #include "editor/shell/Start.h"
 #include "editor/foundation/UiTexts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QPixmapCache>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -793,4 +800,49 @@ TEST_F(FileCommandsTest, ClosingAReportGivesBackWhatItsPaintingCached)
         EXPECT_TRUE(windows().isEmpty());
         EXPECT_FALSE(QPixmapCache::find(QStringLiteral("painted by the window"), &found));
     }
+}
+
+// The style keeps a key for each palette it drew a scroll bar, a combo box
+// or a button with, for the rest of the run. A report window, its design
+// view and its preview, draws them with the application's palette itself,
+// so the windows opened one after another reuse the same keys; under a
+// palette of the window's own (the workspace grey set as a colour) every
+// window's controls had palettes of their own, and each report opened and
+// closed left over a kilobyte behind. The workspace grey still fills the
+// design view and the preview's bar.
+TEST_F(FileCommandsTest, ReportWindowsDrawTheirControlsWithTheApplicationsPalette)
+{
+    m_main->show();
+    const QRgb workspace = vb::oleToColor(vb::vbApplicationWorkspace).rgb();
+    QSet<qint64> drawnWith[2];
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        frmReportEditor* editor = openSample();
+        ASSERT_TRUE(editor);
+        const QImage design = editor->picForm()->grab().toImage();
+        const int bar = editor->Resizer()->BarExtent();
+        EXPECT_EQ(design.pixel(design.width() - bar - 3, design.height() - bar - 3), workspace);
+        m_main->TogglePreview();
+        ASSERT_TRUE(editor->PreviewVisible());
+        auto* preview = editor->findChild<engine::ReportPreviewWidget*>();
+        ASSERT_TRUE(preview);
+        const QImage shown = preview->grab().toImage();
+        EXPECT_EQ(shown.pixel(shown.width() / 2, 0), workspace) << "the preview's bar";
+
+        int styled = 0;
+        for (QWidget* widget : editor->findChildren<QWidget*>()) {
+            if (!qobject_cast<QScrollBar*>(widget) && !qobject_cast<QComboBox*>(widget) && !qobject_cast<QAbstractButton*>(widget))
+                continue;
+            ++styled;
+            EXPECT_EQ(widget->palette().cacheKey(), QApplication::palette(widget).cacheKey())
+                << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+            drawnWith[round].insert(widget->palette().cacheKey());
+        }
+        EXPECT_GE(styled, 6) << "the design view's scroll bars, the preview's buttons, combo box and scroll bars";
+        m_main->TogglePreview();
+        run(QStringLiteral("CLOSE"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(windows().isEmpty());
+    }
+    EXPECT_EQ(drawnWith[0], drawnWith[1]);
 }
