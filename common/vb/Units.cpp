@@ -17,6 +17,21 @@ int wholeUnits(double v)
         throw Error(errOverflow);
     return int(r);
 }
+
+// Whole twips to whole pixels in integers, as the double path rounds them:
+// with an odd number of twips to the pixel no whole number of twips lies
+// halfway, so rounding to nearest is a floor of (2t + P) / 2P. Every design
+// control converts its rectangles at each paint.
+static_assert(TwipsPerPixel % 2 == 1);
+int wholeTwipsToPixels(int twips)
+{
+    constexpr qint64 Twice = 2 * TwipsPerPixel;
+    const qint64 shifted = 2 * qint64(twips) + TwipsPerPixel;
+    qint64 pixels = shifted / Twice;
+    if (shifted % Twice < 0)
+        --pixels;
+    return int(pixels);
+}
 } // namespace
 
 int twipsToPixels(double twips) { return wholeUnits(twips / TwipsPerPixel); }
@@ -35,12 +50,15 @@ double himetricToTwips(double himetric) { return himetric / HimetricPerTwip; }
 // Position and size convert each on their own, as Left/Top/Width/Height do.
 QRect twipsToPixels(const QRect& twips)
 {
-    return QRect(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
-                 twipsToPixels(twips.height()));
+    return QRect(wholeTwipsToPixels(twips.x()), wholeTwipsToPixels(twips.y()), wholeTwipsToPixels(twips.width()),
+                 wholeTwipsToPixels(twips.height()));
 }
 
-QPoint twipsToPixels(const QPoint& twips) { return QPoint(twipsToPixels(twips.x()), twipsToPixels(twips.y())); }
-QSize twipsToPixels(const QSize& twips) { return QSize(twipsToPixels(twips.width()), twipsToPixels(twips.height())); }
+QPoint twipsToPixels(const QPoint& twips) { return QPoint(wholeTwipsToPixels(twips.x()), wholeTwipsToPixels(twips.y())); }
+QSize twipsToPixels(const QSize& twips)
+{
+    return QSize(wholeTwipsToPixels(twips.width()), wholeTwipsToPixels(twips.height()));
+}
 
 QRect pixelsToTwips(const QRect& pixels)
 {

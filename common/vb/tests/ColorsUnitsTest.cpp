@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 using namespace vb;
 using vbtest::errorOf;
 
@@ -131,6 +134,29 @@ TEST(Units, WholeUnitsRoundHalvesToEven)
     EXPECT_EQ(twipsToPixels(QPoint(-15, 7)), QPoint(-1, 0));
     EXPECT_EQ(twipsToPixels(QSize(1440, 22)), QSize(96, 1));
     EXPECT_EQ(pixelsToTwips(QRect(1, 2, 3, 4)), QRect(15, 30, 45, 60));
+}
+
+// Rectangles, points and sizes of whole twips convert in integers; every
+// whole number of twips gives the pixels a single measure gives.
+TEST(Units, WholeTwipsGiveThePixelsOfTheSingleMeasure)
+{
+    std::vector<int> twips;
+    for (int t = -4000; t <= 4000; ++t)
+        twips.push_back(t);
+    constexpr int Max = std::numeric_limits<int>::max();
+    for (const int far : {32767 * 15, -32767 * 15, 1 << 30, -(1 << 30), Max - 20, -Max + 20})
+        for (int d = -20; d <= 20; ++d)
+            twips.push_back(far + d);
+    twips.push_back(std::numeric_limits<int>::min());
+    for (const int t : twips) {
+        const int single = twipsToPixels(double(t));
+        ASSERT_EQ(twipsToPixels(QPoint(t, 0)), QPoint(single, 0)) << t;
+        ASSERT_EQ(twipsToPixels(QSize(7, t)), QSize(0, single)) << t;
+    }
+    for (int t = -4000; t <= 4000; ++t)
+        ASSERT_EQ(twipsToPixels(QRect(t, -t, 4000, 4000 + t)),
+                  QRect(twipsToPixels(double(t)), twipsToPixels(double(-t)), twipsToPixels(4000.0), twipsToPixels(4000.0 + t)))
+            << t;
 }
 
 TEST(Units, FractionalPixelsKeepWhatWholePixelsRound)
