@@ -100,8 +100,8 @@ void BM_PasteIntoAnotherBand(benchmark::State& state)
         }
     }
 }
-// A fixed count of runs: each paste makes 500 design controls, and a window
-// hands out at most 32,767 design indices in its life (it never reuses one).
+// A fixed count of runs: the Undo between them is not timed and far slower
+// than the paste, so a minimum time would run it for minutes.
 BENCHMARK(BM_PasteIntoAnotherBand)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The names of the selected originals still in the report.
