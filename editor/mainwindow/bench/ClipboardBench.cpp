@@ -100,8 +100,9 @@ void BM_PasteIntoAnotherBand(benchmark::State& state)
         }
     }
 }
-// A fixed count of runs: the Undo between them is not timed and far slower
-// than the paste, so a minimum time would run it for minutes.
+// A fixed count of runs, each undone, untimed, before the next; repetitions
+// may follow, as the window takes back the design indices of the controls
+// the undo removes.
 BENCHMARK(BM_PasteIntoAnotherBand)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The names of the selected originals still in the report.
