@@ -105,8 +105,12 @@ std::optional<vb::Error> Application::Start(const QString& Database, const QStri
     } catch (const std::exception& error) {
         failure = vb::Error(51, QString::fromLocal8Bit(error.what()), QStringLiteral("TLConvert.Application"));
     }
-    if (failure && !logged)
-        AddMsg(ErrorText(failure->number(), failure->source(), failure->description()));
+    // An error the run reported before it ended on it is in the log once.
+    if (failure && !logged) {
+        const QString text = ErrorText(failure->number(), failure->source(), failure->description());
+        if (text.simplified() != unattended.lastMessage())
+            AddMsg(text);
+    }
     access.Quit();
     if (busy)
         UtilityGlobal::SetBusyPointer(nullptr, false);

@@ -25,12 +25,14 @@ QString PrivateTempFolder();
 
 // A fresh copy of the template, "TLCONV.<time stamp>.WRK" in the private
 // folder (a copy made in the same tenth of a second gets a number behind the
-// stamp); "" after the error report when the copy fails.
+// stamp); "" after the error report (UtilityGlobal::ShowError) when the
+// copy fails.
 QString CopyWorkDatabase();
 QString CopyWorkDatabase(const QString& templatePath);
 
 // Opens a fresh copy in the process's one workspace ("#VKTLCNV WORKSPACE#",
-// user "Admin"); errors go to the caller.
+// user "Admin"); errors go to the caller, a copy that cannot be made after
+// its error report.
 std::shared_ptr<dao::Database> OpenWorkDatabase();
 // Closes the database, drops the reference and deletes its file.
 void CloseWorkDatabase(std::shared_ptr<dao::Database>& database);

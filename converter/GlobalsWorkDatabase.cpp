@@ -2,12 +2,17 @@
 
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
+#include "common/vb/SystemError.h"
+#include "common/vb/Variant.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <optional>
 
 namespace converter {
 namespace {
@@ -38,23 +43,46 @@ QString PrivateTempFolder()
     return dir.isValid() ? dir.path() + QLatin1Char('/') : QString();
 }
 
-QString CopyWorkDatabase(const QString& templatePath)
+namespace {
+
+// A fresh copy of the template in the private folder, or "" and why not
+// (in the user's language, with the system's reason).
+QString copyTemplate(const QString& templatePath, std::optional<vb::Error>& failure)
 {
+    const QString source = QStringLiteral("GLOBALS.CopyWorkDatabase");
     const QString folder = PrivateTempFolder();
+    if (folder.isEmpty()) {
+        failure = vb::Error(75, LoadLangString(7500), source);
+        return QString();
+    }
     const QString stamp = TimeStamp();
     QString copy = folder + QStringLiteral("TLCONV.") + stamp + QStringLiteral(".WRK");
     for (int n = 1; QFileInfo::exists(copy); ++n)
         copy = folder + QStringLiteral("TLCONV.%1.%2.WRK").arg(stamp).arg(n);
-    QFile source(templatePath);
-    if (folder.isEmpty() || !source.copy(copy)) {
-        UtilityGlobal::ShowError(folder.isEmpty() ? 75 : (source.exists() ? 75 : 53),
-                                 folder.isEmpty() ? QStringLiteral("The temporary folder cannot be made.")
-                                                  : QStringLiteral("Cannot copy '%1': %2")
-                                                        .arg(templatePath, source.errorString()),
-                                 QStringLiteral("GLOBALS.CopyWorkDatabase"));
-        return QString();
+    const QFileInfo info(templatePath);
+    int reason = !info.exists() ? ENOENT : info.isDir() ? EISDIR : 0;
+    QFile file(templatePath);
+    if (reason == 0) {
+        errno = 0;
+        if (file.copy(copy)) {
+            QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return copy;
+        }
+        reason = errno;
     }
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString why = reason != 0 ? vb::SystemErrorText(reason, Language()) : file.errorString();
+    failure = vb::Error(reason == ENOENT ? 53 : 75, LoadLangString(7400).arg(templatePath, why), source);
+    return QString();
+}
+
+} // namespace
+
+QString CopyWorkDatabase(const QString& templatePath)
+{
+    std::optional<vb::Error> failure;
+    const QString copy = copyTemplate(templatePath, failure);
+    if (failure)
+        UtilityGlobal::ShowError(failure->number(), failure->description(), failure->source());
     return copy;
 }
 
@@ -65,7 +93,21 @@ QString CopyWorkDatabase()
 
 std::shared_ptr<dao::Database> OpenWorkDatabase()
 {
-    return workspace().OpenDatabase(CopyWorkDatabase());
+    std::optional<vb::Error> failure;
+    const QString copy = copyTemplate(WorkTemplatePath(), failure);
+    if (failure) {
+        // Shown to a person at the window, a line of the log in a run that
+        // nobody watches; the run ends on it with this reason.
+        UtilityGlobal::ShowError(failure->number(), failure->description(), failure->source());
+        throw *failure;
+    }
+    try {
+        return workspace().OpenDatabase(copy);
+    } catch (...) {
+        // A template that is no database leaves no copy behind.
+        QFile::remove(copy);
+        throw;
+    }
 }
 
 void CloseWorkDatabase(std::shared_ptr<dao::Database>& database)

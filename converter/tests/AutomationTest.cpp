@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -579,6 +580,66 @@ TEST_F(AutomationTest, AFullDiskIsAnsweredWithTheSystemsReason)
             EXPECT_FALSE(l.contains(QLatin1String("XML")) || l.contains(QLatin1String("Unknown error"))) << label << " " << l.toStdString();
 
         EXPECT_TRUE(leave(program));
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
+    }
+    chooseLanguage(1);
+}
+
+// A run started by automation never waits for a person: where the work
+// database cannot be made from the installation's template (missing, not a
+// file, no database), the run ends and answers with the reason, which its
+// log holds too, in the language chosen; the program stays to serve.
+TEST_F(AutomationTest, AWorkTemplateThatCannotServeIsAnsweredWithItsReason)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    const struct {
+        const char* what;
+        int language;
+        std::function<bool(const QString&)> make; // the template at that path
+        const char* reason;
+    } cases[] = {
+        {"missing", 1, [](const QString&) { return true; }, "TLCONV.MDB"},
+        {"missing", 2, [](const QString&) { return true; }, "TLCONV.MDB"},
+        {"a folder", 2, [](const QString& path) { return QDir().mkpath(path); }, "TLCONV.MDB"},
+        {"no database", 2,
+         [](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write("not a database") > 0;
+         },
+         "TLCONV"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", language " + std::to_string(c.language));
+        chooseLanguage(c.language);
+        // An installation of the program whose data folder lacks a sound template.
+        QTemporaryDir installation;
+        ASSERT_TRUE(QDir().mkpath(installation.filePath(QStringLiteral("bin"))));
+        ASSERT_TRUE(QDir().mkpath(installation.filePath(QStringLiteral("share/tabulon"))));
+        const QString program = installation.filePath(QStringLiteral("bin/TLCnv51"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TLCNV51_PATH), program));
+        ASSERT_TRUE(c.make(installation.filePath(QStringLiteral("share/tabulon/TLCONV.MDB"))));
+        QTemporaryDir output;
+        QProcess served;
+        ASSERT_TRUE(serveFromTheProgram(served, client, {program, QStringLiteral("--automation")}));
+
+        // A box would hold the run: no answer would come.
+        const QDBusError failed =
+            answerOf(client, call(QStringLiteral("Start"), startArguments(output.path(), QStringLiteral("*"))), 60000);
+        const std::string answer = failed.message().toStdString();
+        EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError)) << answer;
+        EXPECT_TRUE(failed.message().contains(QLatin1String(c.reason))) << answer;
+        const QStringList lines = logMessages(output.filePath(QStringLiteral("TLCnv.LOG")));
+        // The reason once, where the output was expected.
+        EXPECT_EQ(lines.filter(QLatin1String(c.reason)).size(), 1) << lines.join('\n').toStdString();
+        if (!lines.isEmpty())
+            EXPECT_EQ(lines.first(), c.language == 1 ? QStringLiteral("Starte Konvertierung")
+                                                     : QStringLiteral("Starting conversion"));
+        // Nothing written but the log.
+        EXPECT_EQ(QDir(output.path()).entryList(QDir::Files), QStringList{QStringLiteral("TLCnv.LOG")});
+        EXPECT_EQ(served.state(), QProcess::Running);
+        served.kill();
+        served.waitForFinished();
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
     }
     chooseLanguage(1);

@@ -72,8 +72,13 @@ int frmReportEditor::DesignIndexOf(const engine::ReportControl& control)
 TablControl* frmReportEditor::designControlOf(const QString& name)
 {
     const engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
+    return control ? designControlOf(*control) : nullptr;
+}
+
+TablControl* frmReportEditor::designControlOf(const engine::ReportControl& control)
+{
     // Index 0 is the hidden template, which shows no control.
-    const int index = control ? DesignIndexOf(*control) : 0;
+    const int index = DesignIndexOf(control);
     return index > 0 ? TablCtl(index) : nullptr;
 }
 
@@ -117,7 +122,7 @@ void frmReportEditor::ControlRenamed(const QString& oldName, const QString& name
 {
     // The design control still bears the old name.
     const engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
-    TablControl* design = control ? TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))) : nullptr;
+    TablControl* design = control ? TablCtl(control->intProperty("editcontrolindex")) : nullptr;
     if (design && design->Index() > 0 && design->Tag().compare(oldName, Qt::CaseInsensitive) == 0)
         design->setTag(name);
 }
@@ -125,6 +130,12 @@ void frmReportEditor::ControlRenamed(const QString& oldName, const QString& name
 void frmReportEditor::ControlNameNotUnique()
 {
     UtilityGlobal::ShowMessageBox(foundation::ResText(QStringLiteral("idErrNameNoUnique")),
+                                  UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, foundation::ProgramFileDescription());
+}
+
+void frmReportEditor::ControlLimitReached(int limit)
+{
+    UtilityGlobal::ShowMessageBox(foundation::ResText(QStringLiteral("idErrTooManyControls")).arg(limit),
                                   UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, foundation::ProgramFileDescription());
 }
 

@@ -193,6 +193,38 @@ void frmReportEditor::unloadDesignControl(int index)
         m_lastSelectedControl = -1;
 }
 
+int frmReportEditor::DesignIndexTop() const
+{
+    return m_document.ControlLimit() + 1;
+}
+
+int frmReportEditor::takeDesignIndex()
+{
+    // A fresh index after the highest ever handed out while there is one,
+    // so that a link left behind by a control that went finds nothing.
+    TablControl* tmpl = m_tablCtl[0];
+    // The template's tag is the number written below; Val reads any other.
+    bool plain = false;
+    const int given = tmpl->Tag().toInt(&plain);
+    const double last = plain ? given : vb::Val(tmpl->Tag());
+    const int top = DesignIndexTop();
+    if (last >= 0 && last < top) {
+        const int next = int(last) + 1;
+        tmpl->setTag(QString::number(next));
+        return next;
+    }
+    // Then the indices of controls that went come back, one after the
+    // other, so that a long session never runs out.
+    for (int step = 0; step < top; ++step) {
+        const int index = (m_freeIndexFrom - 1 + step) % top + 1;
+        if (!TablCtl(index)) {
+            m_freeIndexFrom = index % top + 1;
+            return index;
+        }
+    }
+    return 0;
+}
+
 TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oControl)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.CreateDesignControl"));
@@ -207,14 +239,13 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
         if (TablControl* existing = TablCtl(idx))
             return existing;
     }
-    // A fresh index after the highest ever handed out: indices are never
-    // reused while the window lives.
-    TablControl* tmpl = m_tablCtl[0];
-    // The template's tag is the number written below; Val reads any other.
-    bool plain = false;
-    const int last = tmpl->Tag().toInt(&plain);
-    const int next = (plain ? last : int(vb::Val(tmpl->Tag()))) + 1;
-    tmpl->setTag(QString::number(next));
+    const int next = takeDesignIndex();
+    if (next <= 0) {
+        // Only a report opened with more controls than a window can show
+        // gets here: the control stays in the report, unshown.
+        foundation::LogProcError(QStringLiteral("ReportEditor.CreateDesignControl"), vb::Error(vb::errOverflow));
+        return nullptr;
+    }
     loadDesignControl(next);
     TablControl* control = m_tablCtl[size_t(next)];
     try {

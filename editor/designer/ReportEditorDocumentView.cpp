@@ -59,6 +59,7 @@ void frmReportEditor::listenToDocument()
     follow(&ReportDocument::ControlPictureChanged, &frmReportEditor::ControlPictureChanged);
     follow(&ReportDocument::ControlRemoved, &frmReportEditor::ControlRemoved);
     follow(&ReportDocument::ControlNameNotUnique, &frmReportEditor::ControlNameNotUnique);
+    follow(&ReportDocument::ControlLimitReached, &frmReportEditor::ControlLimitReached);
     follow(&ReportDocument::ReplayStarted, &frmReportEditor::ReplayStarted);
     follow(&ReportDocument::ReplayEnded, &frmReportEditor::ReplayEnded);
     follow(&ReportDocument::ReplayError, &frmReportEditor::ReplayFailed);
@@ -69,7 +70,7 @@ void frmReportEditor::listenToDocument()
 void frmReportEditor::ControlSelectionChanged(const QString& name)
 {
     engine::ReportControl* control = m_document.Report() ? m_document.Report()->Controls()->Item(name) : nullptr;
-    if (TablControl* design = control ? TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))) : nullptr)
+    if (TablControl* design = control ? designControlOf(*control) : nullptr)
         design->ShowSelection();
 }
 
@@ -150,7 +151,7 @@ void frmReportEditor::DrawingOrderChanged()
     if (!m_document.Report())
         return;
     for (const engine::ReportControl* control : *m_document.Report()->Controls())
-        if (TablControl* design = TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex")))))
+        if (TablControl* design = designControlOf(*control))
             design->raise();
 }
 

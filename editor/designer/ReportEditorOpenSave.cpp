@@ -62,7 +62,7 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
                 const QString document = vb::CStr(control->GetProperty(QStringLiteral("SourceDocument")));
                 if (!UtilityGlobal::FileExists(document))
                     return;
-                if (TablControl* design = TablCtl(vb::CInt(control->GetProperty(QStringLiteral("EditControlIndex"))))) {
+                if (TablControl* design = designControlOf(*control)) {
                     design->setSourceDoc(document);
                     tookDocument = true;
                 }

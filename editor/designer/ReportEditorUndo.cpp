@@ -59,8 +59,7 @@ void frmReportEditor::ControlAdded(const QString& name)
         if (next != order.end())
             ++next;
         for (; next != order.end(); ++next) {
-            const int index = vb::CInt((*next)->GetProperty(QStringLiteral("EditControlIndex")));
-            TablControl* above = index > 0 ? TablCtl(index) : nullptr;
+            TablControl* above = designControlOf(**next);
             if (above && above != design && above->parentWidget() == design->parentWidget()) {
                 design->stackUnder(above);
                 break;

@@ -110,6 +110,9 @@ public:
     // --- Design view --------------------------------------------------------
     bool RefreshReport();
     TablControl* CreateDesignControl(engine::ReportControl* oControl);
+    // The highest design index a window hands out: one more than the
+    // controls its report may hold, so that one is always free.
+    int DesignIndexTop() const;
     void ReorgSections(qint16 iMinSection);
     void CheckSize(qint16 SectionType, bool bForceReorg) override;
     // The design controls of the bands from iMinSection on take their place
@@ -324,6 +327,9 @@ private:
     // Design view.
     void createBands();
     void loadDesignControl(int index);
+    // The index for a new design control: after the highest handed out, or
+    // once that reached DesignIndexTop the next free one; 0 when none is.
+    int takeDesignIndex();
     void unloadDesignControl(int index);
     engine::ReportControl* engineControlOf(const TablControl* control) const;
     // Preview and engine events.
@@ -355,11 +361,14 @@ private:
     int DesignIndexOf(const engine::ReportControl& control) override;
     // The design control that shows the named control (nullptr: none).
     TablControl* designControlOf(const QString& name);
+    // The design control linked to control; none for a stale link.
+    TablControl* designControlOf(const engine::ReportControl& control);
     void ControlPropertyChanging(const QString& name, const QString& upperName, const QVariant& value);
     void ControlPropertyChanged(const QString& name);
     void ControlsGeometryChanged(const QStringList& names);
     void ControlRenamed(const QString& oldName, const QString& name);
     void ControlNameNotUnique();
+    void ControlLimitReached(int limit);
     void ControlTypeChanged(const QString& name);
     void ControlPictureChanged(const QString& name, const QImage& picture);
     void GroupLevelChanged(int header, const QString& sPropName, const QVariant& value);
@@ -408,6 +417,9 @@ private:
     std::array<Ruler*, BandCount> m_rulers{};
     // Element 0 is the hidden template; unloaded elements are null.
     std::vector<TablControl*> m_tablCtl;
+    // Where the search for a free element begins once every index was
+    // handed out (takeDesignIndex).
+    int m_freeIndexFrom = 1;
     // Folded name -> element index: a cache, checked against the design
     // control's name at each look-up and built again when it misses.
     mutable QHash<QString, int> m_designIndexByName;

@@ -284,6 +284,17 @@ public:
     bool FittingSections() const { return m_fitting; }
 
     // --- New controls (ReportDocumentInsert.cpp) ------------------------------
+    // The most controls a report holds in the editor: each one it shows
+    // takes one of its window's design indices, which are 16-bit numbers
+    // with 0 kept for the window's template.
+    static constexpr int MaxControls = 32766;
+    int ControlLimit() const { return m_controlLimit; }
+    // A lower limit, between 1 and MaxControls (a window with a small index
+    // space, as tests make it).
+    void SetControlLimit(int limit);
+    // Whether count more controls fit into the report; when they do not,
+    // ControlLimitReached is told and the caller changes nothing.
+    bool RoomForControls(qsizetype count);
     // Snaps twips to the grid (direction 0 horizontal, 1 vertical).
     using GridSnap = std::function<qint32(double twips, int direction)>;
     // A control to make: its type, the name it should bear (empty or taken:
@@ -440,6 +451,8 @@ Q_SIGNALS:
     void ControlRemoved(const QString& name);
     // A rename was refused: the name is taken.
     void ControlNameNotUnique();
+    // Controls were not added: the report would hold more than limit.
+    void ControlLimitReached(int limit);
     // A replay started (busy, drawing hidden), ended (on every path: the
     // layout brought in line) or failed (after the end: a record could not
     // be replayed).
@@ -509,6 +522,7 @@ private:
 
     ReportDocumentView& m_view;
     engine::Report* m_report = nullptr;
+    int m_controlLimit = MaxControls;
     bool m_isNewReport = false;
     // The report's file as this document last read or wrote it.
     struct FileStamp {

@@ -78,15 +78,27 @@ QStringList ReportDocument::PasteControls(const QString& text, int target)
     if (std::string_view(root.name()) != "tabulonclipboard")
         return added;
     const qint32 reportWidth = m_report->ReportWidth();
+    const auto bandOf = [&](const pugi::xml_node& node) {
+        return target == -1 ? numberAttribute(node, "sectiontype") : target;
+    };
+    // A control copied from a band this report lacks (a group level it does
+    // not have) has nowhere to go, nor has one of a type the engine does not
+    // know: the rest is pasted.
+    const auto placeable = [&](const pugi::xml_node& node) {
+        return BandShown(bandOf(node)) && engine::isKnownControlType(numberAttribute(node, "controltype"));
+    };
+    // All or nothing: a paste the report has no room for adds no control.
+    qsizetype wanted = 0;
+    for (pugi::xml_node node = root.child("control"); node; node = node.next_sibling("control"))
+        wanted += placeable(node);
+    if (!RoomForControls(wanted))
+        return added;
     const vb::ResumeNext goOn(QStringLiteral("ReportDocument.PasteControls"));
     for (pugi::xml_node node = root.child("control"); node; node = node.next_sibling("control")) {
         goOn([&] {
             const int type = numberAttribute(node, "controltype");
-            const int band = target == -1 ? numberAttribute(node, "sectiontype") : target;
-            // A control copied from a band this report lacks (a group level
-            // it does not have) has nowhere to go, nor has one of a type the
-            // engine does not know: the rest is pasted.
-            if (!BandShown(band) || !engine::isKnownControlType(type))
+            const int band = bandOf(node);
+            if (!placeable(node))
                 return;
             QString name = UtilityGlobal::GetXmlAttribute(node, QStringLiteral("name"));
             if (name.isEmpty() || !m_report->IsUniqueName(name))
@@ -135,7 +147,7 @@ bool ReportDocument::SinglePaste::AddsControl() const
 
 engine::ReportControl* ReportDocument::PasteSingleControl(const SinglePaste& paste, const GridSnap& snap)
 {
-    if (!m_report || !paste.AddsControl())
+    if (!m_report || !paste.AddsControl() || !RoomForControls(1))
         return nullptr;
     engine::ReportControl* control = m_report->AddControl(paste.band, paste.type, m_report->NewControlName(paste.type));
     if (!control)

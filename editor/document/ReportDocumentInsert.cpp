@@ -11,12 +11,27 @@
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 
+#include <algorithm>
 #include <cmath>
+
+void ReportDocument::SetControlLimit(int limit)
+{
+    m_controlLimit = std::clamp(limit, 1, MaxControls);
+}
+
+bool ReportDocument::RoomForControls(qsizetype count)
+{
+    const qsizetype held = m_report ? m_report->Controls()->Count() : 0;
+    if (count <= 0 || held + count <= m_controlLimit)
+        return true;
+    Q_EMIT ControlLimitReached(m_controlLimit);
+    return false;
+}
 
 std::vector<engine::ReportControl*> ReportDocument::InsertControls(int band, const std::vector<NewControl>& controls)
 {
     std::vector<engine::ReportControl*> made;
-    if (!m_report)
+    if (!m_report || !RoomForControls(qsizetype(controls.size())))
         return made;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.InsertControls"));
     const Operation operation(*this);
@@ -84,7 +99,7 @@ void ReportDocument::sizeToPicture(engine::ReportControl& control, const QSizeF&
 
 engine::ReportControl* ReportDocument::DropControl(const DroppedControl& drop, const GridSnap& snap)
 {
-    if (!m_report || drop.band < 0 || !drop.type)
+    if (!m_report || drop.band < 0 || !drop.type || !RoomForControls(1))
         return nullptr;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.DropControl"));
     const Operation operation(*this);

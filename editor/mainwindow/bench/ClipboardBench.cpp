@@ -100,8 +100,9 @@ void BM_PasteIntoAnotherBand(benchmark::State& state)
         }
     }
 }
-// A fixed count of runs: each paste makes 500 design controls, and a window
-// hands out at most 32,767 design indices in its life (it never reuses one).
+// A fixed count of runs, each undone, untimed, before the next; repetitions
+// may follow, as the window takes back the design indices of the controls
+// the undo removes.
 BENCHMARK(BM_PasteIntoAnotherBand)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The names of the selected originals still in the report.

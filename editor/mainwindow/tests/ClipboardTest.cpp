@@ -25,13 +25,18 @@
 #include "editor/propertygrid/PropertyGridView.h"
 #include "editor/sidepanel/SidePanel.h"
 
+#include "editor/shell/Globals.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QFile>
+#include <QSet>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -610,6 +615,176 @@ TEST_F(ClipboardTest, DeleteAndCutInTheColourInputActOnTheControls)
     EXPECT_EQ(
         vb::CLng(m_editor->Document().Report()->Controls()->Item(second)->GetProperty(QStringLiteral("ForeColor"))),
         secondColour);
+}
+
+
+// The index of the design control linked to control; 0 when the link
+// names no design control of that name.
+int linkedIndex(frmReportEditor& editor, const engine::ReportControl& control)
+{
+    const int index = control.intProperty("editcontrolindex");
+    const TablControl* design = index > 0 ? editor.TablCtl(index) : nullptr;
+    return design && design->Tag().compare(control.name(), Qt::CaseInsensitive) == 0 ? index : 0;
+}
+
+// Every control of the report is shown by exactly one design control that
+// bears its name, and no design control shows a control that is gone.
+void expectEveryControlShown(frmReportEditor& editor)
+{
+    const engine::ReportControls* controls = editor.Document().Report()->Controls();
+    QSet<int> indices;
+    for (const engine::ReportControl* control : *controls) {
+        const int index = linkedIndex(editor, *control);
+        EXPECT_GT(index, 0) << control->name().toStdString();
+        EXPECT_LE(index, 32767) << control->name().toStdString();
+        indices.insert(index);
+    }
+    int shown = 0;
+    for (int i = 1; i <= editor.TablCtlUBound(); ++i)
+        shown += editor.TablCtl(i) != nullptr;
+    EXPECT_EQ(shown, controls->Count());
+    EXPECT_EQ(indices.size(), controls->Count());
+}
+
+// A long session of pastes, deletes, undos and redos in one window never
+// runs out of design indices: once the highest 16-bit index was handed
+// out, those of controls that went come back. Each way in starts a few
+// steps below the last index and runs well past it.
+TEST_F(ClipboardTest, ALongSessionNeverRunsOutOfDesignIndices)
+{
+    const QList<int> three = threeOfOneBand();
+    ASSERT_EQ(three.size(), 3);
+    QStringList originals;
+    for (int i : three)
+        originals << engineOf(*m_editor, i)->name();
+    const auto selectOriginals = [&] {
+        m_editor->Tools().Selection().SelectSectionBand(false, -1);
+        m_editor->Tools().Selection().SelectControls(false, -1);
+        for (const QString& name : originals)
+            m_editor->TablCtl(linkedIndex(*m_editor, *m_editor->Document().Report()->Controls()->Item(name)))
+                ->setSelected(true);
+    };
+    const struct {
+        const char* what;
+        bool fromOriginals; // the cycle starts with the three originals selected
+        std::vector<const char*> commands;
+    } cycles[] = {
+        {"paste and delete", false, {"PASTE", "DELETE"}},
+        {"paste and undo", false, {"PASTE", "UNDO"}},
+        {"paste, undo and redo, delete", false, {"PASTE", "UNDO", "REDO", "DELETE"}},
+        {"delete and undo", true, {"DELETE", "UNDO"}},
+        {"cut and paste", true, {"CUT", "PASTE"}},
+    };
+    const QString saved = m_dir.filePath(QStringLiteral("before.tlp"));
+    const QString again = m_dir.filePath(QStringLiteral("after.tlp"));
+    for (const auto& cycle : cycles) {
+        SCOPED_TRACE(cycle.what);
+        const int before = count(*m_editor);
+        ASSERT_TRUE(m_editor->Document().Report()->Save(saved));
+        // The window has handed out all but a few indices.
+        m_editor->TablCtl(0)->setTag(QStringLiteral("32760"));
+        selectOriginals();
+        run(QStringLiteral("COPY"));
+        m_dialogs.calls.clear();
+        for (int step = 0; step < 8; ++step) {
+            if (cycle.fromOriginals)
+                selectOriginals();
+            for (const char* command : cycle.commands) {
+                SCOPED_TRACE(command);
+                run(QLatin1String(command));
+                expectEveryControlShown(*m_editor);
+            }
+            ASSERT_EQ(count(*m_editor), before) << step;
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        EXPECT_TRUE(m_dialogs.calls.empty()) << m_dialogs.calls.front().args.value(0).toString().toStdString();
+        // Each cycle leaves the report as it was (a cut and paste renames
+        // nothing: the names are free again).
+        for (const QString& name : originals)
+            EXPECT_TRUE(m_editor->Document().Report()->Controls()->Item(name)) << name.toStdString();
+        ASSERT_TRUE(m_editor->Document().Report()->Save(again));
+        if (cycle.fromOriginals)
+            continue;
+        QFile one(saved);
+        QFile two(again);
+        ASSERT_TRUE(one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly));
+        EXPECT_EQ(one.readAll(), two.readAll());
+    }
+}
+
+// Where a report would hold more controls than a window can show, the
+// paste, the insert or the drop is refused as a whole with a message
+// naming the bound in the user's language, and the report and its history
+// stay as they were.
+TEST_F(ClipboardTest, MoreControlsThanAWindowShowsAreRefusedSayingSo)
+{
+    const QList<int> three = threeOfOneBand();
+    ASSERT_EQ(three.size(), 3);
+    const int band = m_editor->TablCtl(three[0])->SectionType();
+    select(*m_editor, three);
+    run(QStringLiteral("COPY"));
+    const QString ours = QApplication::clipboard()->text();
+    ReportDocument& document = m_editor->Document();
+    const int before = count(*m_editor);
+    const struct {
+        const char* what;
+        int room; // controls the report may still take
+        std::function<void()> add;
+        int added; // when there is room
+    } cases[] = {
+        {"a paste of three with room for two", 2, [&] { setClipboard(ours); run(QStringLiteral("PASTE")); }, 3},
+        {"a paste of three with room for three", 3, [&] { setClipboard(ours); run(QStringLiteral("PASTE")); }, 3},
+        {"another program's text with no room", 0,
+         [&] {
+             setClipboard(QStringLiteral("plain"));
+             m_editor->Tools().Selection().SelectControls(false, -1);
+             m_editor->Tools().Selection().SelectSectionBand(false, band);
+             run(QStringLiteral("PASTE"));
+         },
+         1},
+        {"an insert of two with room for one", 1,
+         [&] {
+             ReportDocument::NewControl label;
+             label.type = 100;
+             document.InsertControls(band, {label, label});
+         },
+         2},
+        {"a drop with no room", 0,
+         [&] {
+             ReportDocument::DroppedControl drop;
+             drop.band = band;
+             drop.type = 100;
+             drop.text = QStringLiteral("dropped");
+             document.DropControl(drop, [](double twips, int) { return qint32(twips); });
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(count(*m_editor), before);
+        document.SetControlLimit(before + c.room);
+        document.InitNewUndoGroup();
+        const bool couldUndo = document.CanUndo();
+        m_dialogs.calls.clear();
+        c.add();
+        const auto boxes = m_dialogs.callsOf(QStringLiteral("MessageBox"));
+        if (c.added <= c.room) {
+            EXPECT_EQ(count(*m_editor), before + c.added);
+            EXPECT_TRUE(boxes.empty());
+            expectEveryControlShown(*m_editor);
+            run(QStringLiteral("UNDO"));
+            continue;
+        }
+        EXPECT_EQ(count(*m_editor), before);
+        EXPECT_EQ(document.CanUndo(), couldUndo);
+        ASSERT_EQ(boxes.size(), 1u);
+        const QString message = boxes.front().args.value(0).toString();
+        EXPECT_EQ(message, foundation::ResText(QStringLiteral("idErrTooManyControls")).arg(before + c.room));
+        expectEveryControlShown(*m_editor);
+    }
+    document.SetControlLimit(ReportDocument::MaxControls);
+    EXPECT_EQ(document.ControlLimit(), 32766);
 }
 
 } // namespace
