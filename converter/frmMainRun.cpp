@@ -53,6 +53,9 @@ void frmMain::RunConversion()
     m_cmdOK->setEnabled(false);
     RunAccess access;
     bool busy = false;
+    // A run that ended on an error, or left a report unwritten, does not
+    // end saying it finished.
+    bool failed = false;
     // A blank user name is Access's default user.
     const QString user = UtilityGlobal::IsBlank(m_txtField[2]) ? QStringLiteral("Admin") : m_txtField[2]->text();
     const auto inputs = [this, &user] {
@@ -88,19 +91,26 @@ void frmMain::RunConversion()
             }
             app.DoCmd().Echo(true);
             app.DoCmd().Hourglass(false);
+            if (const QStringList failures = run.Failures(); !failures.isEmpty()) {
+                AddMsg(converter::LoadLangString(2400).arg(failures.join(QStringLiteral("; "))));
+                failed = true;
+            }
         }
     } catch (const vb::Error& error) {
         AddMsg(error.description());
+        failed = true;
     } catch (const std::bad_alloc&) {
         AddMsg(vb::Error::standardDescription(7));
+        failed = true;
     } catch (const std::exception& error) {
         AddMsg(QString::fromLocal8Bit(error.what()));
+        failed = true;
     }
     access.Quit();
 
     AddMsg(kRule);
     const bool aborted = UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape);
-    AddMsg(converter::LoadLangString(aborted ? 800 : 900));
+    AddMsg(converter::LoadLangString(aborted ? 800 : failed ? 7600 : 900));
     if (aborted) {
         const QDeadlineTimer limit(kEscReleaseLimitMs);
         while (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape) && !limit.hasExpired())

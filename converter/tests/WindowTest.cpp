@@ -453,6 +453,42 @@ TEST_F(WindowTest, WindowRunConvertsTheCheckedReports)
     }
 }
 
+// A window run that leaves a checked report unwritten names it and ends
+// saying so, not that it finished; the other reports are written.
+TEST_F(WindowTest, ARunThatLeavesAReportUnwrittenDoesNotEndAsFinished)
+{
+    const struct {
+        int language;
+        const char* notConverted;
+        const char* end;
+    } cases[] = {
+        {1, "Nicht oder unvollständig konvertiert: ", "Konvertierung mit Fehlern beendet."},
+        {2, "Not converted or converted incompletely: ", "Conversion ended with errors."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(c.language);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        // The report's file cannot be written where a folder has its name.
+        ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("Preise.tlz")));
+        auto w = validWindow();
+        w->txtField(4)->setText(out.path());
+        check(*w, {QStringLiteral("Preise"), QStringLiteral("Umsatz")});
+        ASSERT_TRUE(w->cmdOK()->isEnabled()) << w->StatusText().toStdString();
+        w->cmdOK()->click();
+        const QStringList lines = progress(*w);
+        ASSERT_GE(lines.size(), 3);
+        const QString summary = lines.at(lines.size() - 3);
+        EXPECT_TRUE(summary.startsWith(QString::fromUtf8(c.notConverted)) && summary.contains(QStringLiteral("Preise"))
+                    && !summary.contains(QStringLiteral("Umsatz")))
+            << summary.toStdString();
+        EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{kRule, QString::fromUtf8(c.end)}));
+        EXPECT_TRUE(QFileInfo(out.filePath(QStringLiteral("Umsatz.tlz"))).isFile());
+        EXPECT_TRUE(QFileInfo(out.filePath(QStringLiteral("Preise.tlz"))).isDir());
+    }
+}
+
 TEST_F(WindowTest, EscOnTheSecondCheckedEntryEndsTheRun)
 {
     auto w = validWindow();
