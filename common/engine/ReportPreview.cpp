@@ -158,6 +158,10 @@ void Report::ShowPreview(QObject* host, bool embedded)
     ReportFrontEnd* frontEnd = ReportEngine::frontEnd();
     if (previewView() || !frontEnd)
         return;
+    // A layout that was cancelled or failed kept no pages: asking for the
+    // preview again is asking for the layout again. Judged before the view
+    // is made, whose first look lays out a report that has no pages yet.
+    const bool noPagesKept = m_renderer && m_renderer->failureNumber() != 0;
     ReportPreviewView* preview = frontEnd->createPreview(*this, host, embedded);
     if (!preview)
         return;
@@ -167,7 +171,8 @@ void Report::ShowPreview(QObject* host, bool embedded)
     // Pages laid out before a change that asked for it (a new page setup)
     // are built anew; kept pages are drawn again, as a repaint draws them,
     // so that changes made while no preview was shown appear.
-    const bool keptPages = m_renderer && !m_props->read(ObjectKind::Report, QStringLiteral("NeedRefresh")).toBool();
+    const bool keptPages = m_renderer && !noPagesKept
+        && !m_props->read(ObjectKind::Report, QStringLiteral("NeedRefresh")).toBool();
     ReportRenderer& pages = renderer(!keptPages);
     if (keptPages && !isRendering())
         pages.refreshItems();

@@ -109,6 +109,10 @@ void frmMainFrame::timChangeForm_Timer()
     if (m_unloaded)
         return;
     goOn([&] { mainwindow::UpdatePreviewModeUi(*m_reportHost, m_session); });
+    // The menus' keys answer for the window now active, or for none: a
+    // report that came without a menu command (handed over, dropped) after
+    // the last one was closed found them all disabled.
+    goOn([&] { UpdateMenus(); });
     m_keyboardOwed = !isEnabled() && ActiveReportEditor();
     // The read-out tells of the window now active, or of none.
     if (frmReportEditor* editor = ActiveReportEditor())

@@ -40,6 +40,19 @@ frmSplash::frmSplash(QWidget* parent)
     setFixedSize(size);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // A box the start shows (a library it cannot read) would wait behind
+    // the splash, which stays on top and takes no click while the box is up.
+    qApp->installEventFilter(this);
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this && isVisible()) {
+        const auto* window = qobject_cast<QWidget*>(watched);
+        if (window && window->isWindow() && window->isModal())
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmSplash::paintEvent(QPaintEvent*)

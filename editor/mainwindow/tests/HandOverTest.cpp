@@ -526,4 +526,59 @@ TEST_F(HandOverTest, AHugeHandOverAddsOneCutLineToTheLog)
     EXPECT_LT(grown, 4 * (EditorLog::MaxLineText + 64));
 }
 
+// The menus follow the window that becomes active, whichever way it came:
+// a report handed over after the last one was closed by its key answers the
+// keys of the File and Edit menus at once, not only after a menu was opened.
+TEST_F(HandOverTest, AReportHandedOverAfterTheLastWasClosedAnswersTheMenuKeys)
+{
+    const QString a = sample(QStringLiteral("a.tlp"));
+    QApplication::setActiveWindow(m_main.get());
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_TRUE(target);
+        QTest::keyClick(target, key, modifiers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    const auto openByHandOver = [&] {
+        handOver(a);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return windows().size() == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_main->timChangeForm()->isActive(); }, 10000));
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool()> done;
+    } cases[] = {
+        {"Ctrl+F4 closes", Qt::Key_F4, Qt::ControlModifier, [this] { return windows().isEmpty(); }},
+        {"F5 shows the preview", Qt::Key_F5, Qt::NoModifier, [this, &a] { return windowOf(a) && windowOf(a)->PreviewVisible(); }},
+        {"Ctrl+S saves", Qt::Key_S, Qt::ControlModifier, [this, &a] { return windowOf(a) && !windowOf(a)->Document().Report()->Changed(); }},
+        {"Ctrl+A selects", Qt::Key_A, Qt::ControlModifier, [this, &a] { return windowOf(a) && windowOf(a)->SelCount() > 0; }},
+    };
+    openByHandOver();
+    press(Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(windows().isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openByHandOver();
+        windowOf(a)->Document().Report()->SetChanged(true);
+        press(c.key, c.modifiers);
+        EXPECT_TRUE(c.done());
+        // Back to no report, closed by the key as the user does.
+        if (!windows().isEmpty()) {
+            windowOf(a)->Document().Report()->SetChanged(false);
+            if (windowOf(a)->PreviewVisible())
+                press(Qt::Key_F5, Qt::NoModifier);
+            press(Qt::Key_F4, Qt::ControlModifier);
+        }
+        EXPECT_TRUE(windows().isEmpty());
+        for (frmReportEditor* left : windows())
+            left->QueryUnload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(windows().isEmpty());
+    }
+}
+
 } // namespace

@@ -14,6 +14,9 @@
 #include "editor/shell/frmSplash.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QLabel>
@@ -155,6 +158,33 @@ TEST_F(AboutBoxTest, SplashTakesThePictureOfTheLanguage)
         EXPECT_TRUE(splash.isNull());
     }
     registry::deleteValue(registry::Hive::CurrentUser, key, QStringLiteral("Language"));
+}
+
+// A box shown while the splash is up (the start cannot read the object
+// library) is not left waiting behind it: the splash stays on top and takes
+// no click while the box is up, so the start would seem to hang. A window
+// that is no box leaves the splash as it is.
+TEST_F(AboutBoxTest, ABoxDuringTheSplashIsNotHiddenBehindIt)
+{
+    Application app;
+    QPointer<frmSplash> splash = new frmSplash;
+    splash->show();
+    QWidget plain;
+    plain.show();
+    EXPECT_TRUE(splash->isVisible()) << "a window that waits for nothing";
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tabulon"), QStringLiteral("The object library cannot be read."),
+                    QMessageBox::Ok);
+    bool splashShownWithTheBox = true;
+    QTimer::singleShot(0, &box, [&] {
+        splashShownWithTheBox = splash && splash->isVisible();
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_TRUE(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_EQ(box.exec(), int(QMessageBox::Ok));
+    EXPECT_FALSE(splashShownWithTheBox);
+    delete splash.data();
 }
 
 TEST_F(AboutBoxTest, AboutBoxFillsItsTextsAndFadesOutOnEveryClose)

@@ -61,6 +61,15 @@ protected:
         return none;
     }
 
+    // Lays the report out again, cancelled as the Cancel button of the
+    // progress window does: at the first report of progress where due holds.
+    void cancelWhen(const std::function<bool(const RenderProgress&)>& due)
+    {
+        Report::setRenderProgressHandler([due](Report&, RenderProgress& progress) { progress.cancel = due(progress); });
+        report->RebuildPreview();
+        Report::setRenderProgressHandler(nullptr);
+    }
+
     QTemporaryDir dir;
     QWidget host;
     ScopedReport report;
@@ -111,13 +120,6 @@ TEST_F(Preview, ALayoutWithoutPagesSaysWhyAndShowsNoPaper)
         return white;
     };
     ASSERT_GT(whitePixels(), 0) << "a page shows as white paper";
-    // As the Cancel button of the progress window does, at the first report
-    // of progress or once the records are read.
-    const auto cancelWhen = [this](std::function<bool(const RenderProgress&)> due) {
-        Report::setRenderProgressHandler([due](Report&, RenderProgress& progress) { progress.cancel = due(progress); });
-        report->RebuildPreview();
-        Report::setRenderProgressHandler(nullptr);
-    };
     const struct {
         const char* what;
         std::function<void()> layout;
@@ -152,6 +154,62 @@ TEST_F(Preview, ALayoutWithoutPagesSaysWhyAndShowsNoPaper)
         }
     }
     SetUiLanguage(QStringLiteral("en"));
+}
+
+// Pages are kept for the next preview only where there are pages: a preview
+// closed after a layout that was cancelled or failed and shown again lays the
+// report out again, instead of telling the old cancel or showing no pages
+// until something in the report changes.
+TEST_F(Preview, ShownAgainAfterALayoutWithoutPagesLaysOutAgain)
+{
+    const QString source = report->GetProperty("RecordSource").toString();
+    const struct {
+        const char* what;
+        std::function<void()> layout;
+    } cases[] = {
+        {"cancelled while reading the records", [&] { cancelWhen([](const RenderProgress&) { return true; }); }},
+        {"cancelled while laying out", [&] { cancelWhen([](const RenderProgress& p) { return p.records < 0; }); }},
+        {"failed", [&] {
+             report->SetProperty("RecordSource", "no_such_table");
+             report->RebuildPreview();
+             report->SetProperty("RecordSource", source);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.layout();
+        ASSERT_EQ(preview->pageCount(), 0);
+        report->ClosePreview(false);
+        ASSERT_FALSE(report->PreviewVisible());
+        report->ShowPreview(&host, true);
+        preview = host.findChild<ReportPreviewWidget*>("EnginePreview");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->pageCount(), 2);
+        EXPECT_EQ(preview->findChild<QLabel*>()->text(), QStringLiteral("Page 1 of 2"));
+    }
+}
+
+// The first preview of a report lays it out once: a cancel of that layout
+// is told, not followed by a second layout the user did not ask for.
+TEST(PreviewCancel, TheFirstLayoutCancelledIsNotRunAgain)
+{
+    QTemporaryDir dir;
+    ScopedReport report(openSampleCopy(dir.path()));
+    ASSERT_TRUE(report);
+    int progressReports = 0;
+    Report::setRenderProgressHandler([&progressReports](Report&, RenderProgress& progress) {
+        ++progressReports;
+        progress.cancel = true;
+    });
+    QWidget host;
+    host.resize(900, 1200);
+    report->ShowPreview(&host, true);
+    Report::setRenderProgressHandler(nullptr);
+    EXPECT_EQ(progressReports, 1) << "one layout, cancelled at its first report";
+    auto* preview = host.findChild<ReportPreviewWidget*>("EnginePreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pageCount(), 0);
+    EXPECT_EQ(preview->findChild<QLabel*>()->text(), QStringLiteral("The layout of the report was cancelled."));
 }
 
 TEST_F(Preview, RebuildGoesToPageAfterRefreshAndRepaintShowsEdits)
