@@ -309,9 +309,15 @@ bool writeNewFile(QSaveFile& file, const QByteArray& bytes, QString& error)
         const int reason = errno;
         // The new file is made beside the old one first: a folder that takes
         // no new file refuses the save even where the old file is writable.
-        const QString folder = QFileInfo(file.fileName()).absolutePath();
+        const QFileInfo target(file.fileName());
+        const QString folder = target.absolutePath();
         if (::access(QFile::encodeName(folder).constData(), W_OK) != 0 && (errno == EACCES || errno == EROFS))
             error = tr("the folder \"%1\" is read-only").arg(folder);
+        else if (target.isDir())
+            // The save file refuses a folder without asking the system, in
+            // its own English words: the system's reason speaks the user's
+            // language.
+            error = vb::SystemErrorText(EISDIR);
         else
             error = reason != 0 ? vb::SystemErrorText(reason) : file.errorString();
         return false;

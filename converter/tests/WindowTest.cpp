@@ -5,6 +5,7 @@
 #include "converter/tests/RunTestSupport.h"
 
 #include "common/controls/zcXPButton.h"
+#include "common/engine/EngineTexts.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportEngine.h"
@@ -12,6 +13,7 @@
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "common/utility/UtilityInput.h"
 #include "common/utility/UtilityWindows.h"
+#include "common/vb/GermanTexts.h"
 #include "common/vb/Units.h"
 #include "converter/Globals.h"
 #include "converter/frmMain.h"
@@ -460,14 +462,21 @@ TEST_F(WindowTest, ARunThatLeavesAReportUnwrittenDoesNotEndAsFinished)
     const struct {
         int language;
         const char* notConverted;
+        const char* reason; // why the report's file was not written
         const char* end;
     } cases[] = {
-        {1, "Nicht oder unvollständig konvertiert: ", "Konvertierung mit Fehlern beendet."},
-        {2, "Not converted or converted incompletely: ", "Conversion ended with errors."},
+        {1, "Nicht oder unvollständig konvertiert: ", "Das ist ein Verzeichnis", "Konvertierung mit Fehlern beendet."},
+        {2, "Not converted or converted incompletely: ", "Is a directory", "Conversion ended with errors."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         setLanguage(c.language);
+        // The engine's and the system's texts follow the language, as the
+        // program's start installs them.
+        vb::addGermanTexts(engine::germanTexts());
+        const auto german = vb::makeGermanTranslator();
+        if (c.language == 1)
+            QCoreApplication::installTranslator(german.get());
         QTemporaryDir out;
         ASSERT_TRUE(out.isValid());
         // The report's file cannot be written where a folder has its name.
@@ -481,11 +490,12 @@ TEST_F(WindowTest, ARunThatLeavesAReportUnwrittenDoesNotEndAsFinished)
         ASSERT_GE(lines.size(), 3);
         const QString summary = lines.at(lines.size() - 3);
         EXPECT_TRUE(summary.startsWith(QString::fromUtf8(c.notConverted)) && summary.contains(QStringLiteral("Preise"))
-                    && !summary.contains(QStringLiteral("Umsatz")))
+                    && !summary.contains(QStringLiteral("Umsatz")) && summary.endsWith(QString::fromUtf8(c.reason)))
             << summary.toStdString();
         EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{kRule, QString::fromUtf8(c.end)}));
         EXPECT_TRUE(QFileInfo(out.filePath(QStringLiteral("Umsatz.tlz"))).isFile());
         EXPECT_TRUE(QFileInfo(out.filePath(QStringLiteral("Preise.tlz"))).isDir());
+        QCoreApplication::removeTranslator(german.get());
     }
 }
 

@@ -3,14 +3,18 @@
 
 #include "common/engine/tests/EngineTestSupport.h"
 
+#include "common/engine/EngineTexts.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportArchive.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportFile.h"
 #include "common/engine/ReportSection.h"
 #include "common/engine/ReportXml.h"
+#include "common/vb/GermanTexts.h"
+#include "common/vb/SystemError.h"
 #include "common/testsupport/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -363,21 +367,29 @@ std::map<QString, QByteArray> treeOf(const QString& root)
     return tree;
 }
 
-// Targets whose folder refuses the file for every user, root included.
+// Targets whose folder refuses the file for every user, root included; the
+// reason is the system's, in the language the user chose.
 TEST(FailedSave, RefusedTargetIsReported)
 {
     const struct {
         const char* name;
         const char* target;               // below the test folder
         void (*prepare)(const QDir& dir); // lays down what refuses
-    } cases[] = {
+        int reason;                       // the system's error the description tells
+    } targets[] = {
         {"folder is a regular file", "blocker/report.tlp",
-         [](const QDir& dir) { ASSERT_TRUE(testsupport::writeFile(dir.filePath("blocker"), "not a folder")); }},
-        {"folder does not exist", "missing/deeper/report.tlz", [](const QDir&) {}},
-        {"target is a folder", "folder.tlp", [](const QDir& dir) { ASSERT_TRUE(dir.mkdir("folder.tlp")); }},
+         [](const QDir& dir) { ASSERT_TRUE(testsupport::writeFile(dir.filePath("blocker"), "not a folder")); }, ENOTDIR},
+        {"folder does not exist", "missing/deeper/report.tlz", [](const QDir&) {}, ENOENT},
+        {"target is a folder", "folder.tlp", [](const QDir& dir) { ASSERT_TRUE(dir.mkdir("folder.tlp")); }, EISDIR},
     };
-    for (const auto& c : cases) {
+    vb::addGermanTexts(engine::germanTexts());
+    for (const int language : {1, 2})
+    for (const auto& c : targets) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(language);
+        const auto german = vb::makeGermanTranslator();
+        if (language == 1)
+            QCoreApplication::installTranslator(german.get());
         QTemporaryDir temp;
         const QDir dir(temp.path());
         const QString saved = dir.filePath("report.tlp");
@@ -394,6 +406,12 @@ TEST(FailedSave, RefusedTargetIsReported)
         EXPECT_EQ(errors.errors().front().first, errSaveFailed);
         EXPECT_TRUE(errors.errors().front().second.contains(dir.filePath(c.target)))
             << errors.errors().front().second.toStdString();
+        const QString description = errors.errors().front().second;
+        EXPECT_TRUE(description.startsWith(language == 1 ? QStringLiteral("Der Bericht kann nicht als \"")
+                                                         : QStringLiteral("The report cannot be saved as \""))
+                    && description.endsWith(vb::SystemErrorText(c.reason, language)))
+            << description.toStdString();
+        QCoreApplication::removeTranslator(german.get());
         EXPECT_TRUE(report->Changed());
         EXPECT_EQ(report->FileName(), saved);
         EXPECT_EQ(treeOf(dir.path()), before); // nothing written, created or left behind
