@@ -508,8 +508,9 @@ TEST(FailedSave, TellsTheReasonOfTheFailure)
         const QString description = errors.errors().front().second;
         EXPECT_TRUE(description.contains(c.reason)) << description.toStdString();
         EXPECT_FALSE(description.contains(QStringLiteral("Unknown error"))) << description.toStdString();
-        if (c.cause == Cause::ReadOnlyFolder)
+        if (c.cause == Cause::ReadOnlyFolder) {
             EXPECT_TRUE(description.contains(temp.path())) << description.toStdString();
+        }
         EXPECT_EQ(testsupport::readFile(path), before);
         // No temporary left behind.
         EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files).size(), c.cause == Cause::FullDisk ? 2 : 1);
