@@ -137,6 +137,35 @@ protected:
     bool m_withoutRuntimeFolder = false;
 };
 
+// Qt paints overlapping sibling widgets a stack level each: a report whose
+// band holds tens of thousands of design controls on one spot (a block
+// pasted over and over) once ran the editor out of stack at its first
+// paint. The window paints and still takes a hand-over.
+TEST_F(StartupProcessTest, AReportOfThirtyThousandControlsOnOneSpotPaintsAndTakesAHandOver)
+{
+    const QString stacked = m_dir.filePath(QStringLiteral("reports/stacked.tlp"));
+    {
+        QFile file(stacked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray text = "<report name=\"Stapel\" reportwidth=\"9638\">"
+                          "<section sectiontype=\"0\" name=\"Berichtskopf\" height=\"850\"/>";
+        for (int i = 0; i < 30000; ++i)
+            text += "<control name=\"L" + QByteArray::number(i)
+                    + "\" sectiontype=\"0\" controltype=\"100\" left=\"100\" top=\"100\" width=\"1500\" "
+                      "height=\"300\" caption=\"Label\"/>";
+        text += "</report>";
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    const QString small = report(QStringLiteral("small.tlp"));
+    QProcess* first = startEditor({QStringLiteral("-NOSPLASH"), stacked});
+    ASSERT_TRUE(waitForLog(opened(stacked), 120000)) << log().toStdString();
+    // The hand-over is taken once the window has shown and painted.
+    QProcess* second = startEditor({small});
+    ASSERT_TRUE(second->waitForFinished(120000));
+    EXPECT_TRUE(waitForLog(opened(small), 120000)) << log().toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
 TEST_F(StartupProcessTest, SecondCopyHandsItsFilesToTheFirstAndEnds)
 {
     const QString a = report(QStringLiteral("a.tlp"));
