@@ -107,6 +107,31 @@ protected:
         return QDir(m_dir.filePath(QStringLiteral("runtime"))).entryList({QStringLiteral("*.sock")}, QDir::System);
     }
 
+    // Waits until the process has used no processor time for a second (its
+    // start is done and it waits for events); false when it ended first.
+    static bool waitUntilIdle(const QProcess& process, int ms)
+    {
+        const auto cpuTicks = [&process]() -> qint64 {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+            if (!stat.open(QIODevice::ReadOnly))
+                return -1;
+            // utime and stime follow the name in parentheses, 12 and 13 fields on.
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+        };
+        QDeadlineTimer deadline(ms);
+        qint64 last = -2;
+        while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+            const qint64 now = cpuTicks();
+            if (now >= 0 && now == last)
+                return true;
+            last = now;
+            QThread::msleep(1000);
+        }
+        return false;
+    }
+
     static QString opened(const QString& path) { return QStringLiteral("Open report '") + path + QLatin1Char('\''); }
 
     // An editor started for automation clients that holds the service
@@ -159,7 +184,10 @@ TEST_F(StartupProcessTest, AReportOfThirtyThousandControlsOnOneSpotPaintsAndTake
     const QString small = report(QStringLiteral("small.tlp"));
     QProcess* first = startEditor({QStringLiteral("-NOSPLASH"), stacked});
     ASSERT_TRUE(waitForLog(opened(stacked), 120000)) << log().toStdString();
-    // The hand-over is taken once the window has shown and painted.
+    // Once the editor is idle, a second copy's hand-over is answered at once
+    // (a busy first copy would make it give up and start on its own), and
+    // taking it brings the window of stacked controls up and paints it.
+    ASSERT_TRUE(waitUntilIdle(*first, 120000)) << "the editor ended or stayed busy";
     QProcess* second = startEditor({small});
     ASSERT_TRUE(second->waitForFinished(120000));
     EXPECT_TRUE(waitForLog(opened(small), 120000)) << log().toStdString();
