@@ -144,7 +144,7 @@ private:
 
 } // namespace
 
-bool loadRecords(Report& report, RecordSet& records, QString& error, const RecordReadStop& stop, bool* stopped)
+bool loadRecords(Report& report, RecordSet& records, QString& error, const RecordReadStop& stop, bool* stopped, qint64 maxBytes)
 {
     records = RecordSet();
     if (stopped)
@@ -218,11 +218,11 @@ bool loadRecords(Report& report, RecordSet& records, QString& error, const Recor
             held += heldBytes(row.back());
         }
         records.rows.push_back(std::move(row));
-        if (held > MaxRecordBytes) {
+        if (held > maxBytes) {
             const qsizetype count = qsizetype(records.rows.size());
             return fail(QObject::tr("The records cannot be read: the first %1 records of the record source take more than %2 MB.")
                             .arg(count)
-                            .arg(MaxRecordBytes / (1024 * 1024)));
+                            .arg(maxBytes / (1024 * 1024)));
         }
     }
     if (read.stopped() || code != SQLITE_DONE)

@@ -45,10 +45,12 @@ private:
 // far); when it answers true the read ends: False, no records, and
 // `stopped` set.
 // A read ends with an error, not with the memory full, once its records
-// take more than MaxRecordBytes (an endless record source, a huge table).
+// take more than `maxBytes` (an endless record source, a huge table):
+// MaxRecordBytes for every read of the program.
 using RecordReadStop = std::function<bool(int recordsRead)>;
 constexpr qint64 MaxRecordBytes = 256 * 1024 * 1024;
-bool loadRecords(Report& report, RecordSet& records, QString& error, const RecordReadStop& stop = {}, bool* stopped = nullptr);
+bool loadRecords(Report& report, RecordSet& records, QString& error, const RecordReadStop& stop = {}, bool* stopped = nullptr,
+                 qint64 maxBytes = MaxRecordBytes);
 
 // A field value as the report sees it: texts of date columns become dates,
 // integers of Boolean columns Booleans, 64-bit integers Longs where they fit.

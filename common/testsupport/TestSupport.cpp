@@ -61,6 +61,21 @@ Deadline::~Deadline()
     m_watch.join();
 }
 
+WhenShown::WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act, int patienceSeconds)
+{
+    m_clock.start();
+    QObject::connect(&m_timer, &QTimer::timeout, [this, find = std::move(find), act = std::move(act), patienceSeconds] {
+        if (QWidget* widget = find()) {
+            m_timer.stop();
+            m_seen = true;
+            act(widget);
+        } else if (m_clock.elapsed() > qint64(patienceSeconds) * 1000) {
+            m_timer.stop();
+        }
+    });
+    m_timer.start(10);
+}
+
 qint64 threadCpuMilliseconds()
 {
     return threadCpuMicroseconds() / 1000;

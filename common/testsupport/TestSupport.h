@@ -1,12 +1,16 @@
 #pragma once
 // Helpers every test executable shares.
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +31,21 @@ QByteArray imageFile(const QImage& image, const char* format);
 qint64 threadCpuMilliseconds();
 qint64 threadCpuMicroseconds();
 
+// The least thread CPU time, in microseconds, of `runs` runs of work(): the
+// figure a quiet machine gives, as a burst of load stretches single runs.
+template <typename Work>
+qint64 leastThreadCpuMicroseconds(int runs, Work&& work)
+{
+    qint64 best = -1;
+    for (int i = 0; i < runs; ++i) {
+        const qint64 start = threadCpuMicroseconds();
+        work();
+        const qint64 spent = threadCpuMicroseconds() - start;
+        best = best < 0 ? spent : std::min(best, spent);
+    }
+    return std::max<qint64>(best, 1);
+}
+
 // The thread CPU time of work(4 * n) over that of work(n), each the least of
 // three runs: about 4 for work that grows with n, 16 for work that grows with
 // its square. Measured in one run, the ratio holds on a busy machine; a ratio
@@ -35,16 +54,7 @@ qint64 threadCpuMicroseconds();
 template <typename Work>
 double fourfoldCostRatio(int n, Work&& work)
 {
-    auto least = [&](int size) {
-        qint64 best = -1;
-        for (int i = 0; i < 3; ++i) {
-            const qint64 start = threadCpuMicroseconds();
-            work(size);
-            const qint64 spent = threadCpuMicroseconds() - start;
-            best = best < 0 ? spent : std::min(best, spent);
-        }
-        return std::max<qint64>(best, 1);
-    };
+    auto least = [&](int size) { return leastThreadCpuMicroseconds(3, [&] { work(size); }); };
     double ratio = 0;
     for (int attempt = 0; attempt < 3 && (attempt == 0 || ratio >= 6.0); ++attempt) {
         const qint64 small = least(n);
@@ -53,6 +63,30 @@ double fourfoldCostRatio(int n, Work&& work)
     }
     return ratio;
 }
+
+// Looks for a window every 10 ms while events are processed (in the test's
+// own loop, a modal dialog's, or work that pumps messages) and hands the
+// first that `find` returns to `act`, once. A look at one fixed moment comes
+// too early on a busy machine; this one looks until the window is there.
+// After `patienceSeconds` of wall time (a hang guard, far above what a
+// loaded machine takes) it gives up; seen() tells whether it acted.
+class WhenShown {
+public:
+    WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act, int patienceSeconds = 120);
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_seen = false;
+};
+
+// The visible top-level widget of type T (with the object name, when one is
+// given), or null: what a WhenShown commonly looks for. With `active`, only
+// once it is the active window: keys reach its shortcuts (Esc on a Cancel
+// button) then, as they do for a user.
+template <typename T>
+T* shownTopLevel(const char* objectName = nullptr, bool active = false);
 
 // Ends the test process with a message when its scope lasts longer than
 // `seconds`: work that must end soon fails at once instead of hanging.
@@ -69,5 +103,17 @@ private:
     bool m_done = false;
     std::thread m_watch;
 };
+
+template <typename T>
+T* shownTopLevel(const char* objectName, bool active)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* found = qobject_cast<T*>(widget);
+        if (found && found->isVisible() && (!objectName || found->objectName() == QLatin1String(objectName))
+            && (!active || found->isActiveWindow()))
+            return found;
+    }
+    return nullptr;
+}
 
 } // namespace testsupport

@@ -343,16 +343,17 @@ double Val(const QString& text)
 {
     // Blanks anywhere are skipped; a text without them is read as it is,
     // not copied a character at a time.
+    // Read through a const reference: indexing a shared copy would detach it,
+    // copying a text of millions of characters only to look at it.
     const bool blanks = text.contains(u' ') || text.contains(u'\t') || text.contains(u'\n') || text.contains(u'\r');
-    QString s;
+    QString withoutBlanks;
     if (blanks) {
-        s.reserve(text.size());
+        withoutBlanks.reserve(text.size());
         for (QChar c : text)
             if (!isBlank(c))
-                s += c;
-    } else {
-        s = text;
+                withoutBlanks += c;
     }
+    const QString& s = blanks ? withoutBlanks : text;
 
     if (s.startsWith(u'&') && s.size() >= 2) {
         const QChar kind = s[1].toUpper();

@@ -292,9 +292,13 @@ TEST_F(Data, AValueBeyondTheBoundEndsTheReadAtOnce)
 }
 
 // An endless record source ends with an error once its records fill the
-// memory bound, whatever the records hold.
+// memory bound, whatever the records hold. The bound is counted in bytes the
+// records hold, so a bound of a few megabytes shows it as the program's
+// 256 MB would, without filling a busy machine's memory three times.
 TEST_F(Data, AnEndlessRecordSourceEndsAtTheMemoryBound)
 {
+    constexpr qint64 Bound = 16 * 1024 * 1024;
+    static_assert(Bound < MaxRecordBytes);
     const testsupport::Deadline deadline(120, "an endless record source");
     const QString endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
     const struct {
@@ -311,11 +315,11 @@ TEST_F(Data, AnEndlessRecordSourceEndsAtTheMemoryBound)
         RecordSet records;
         QString error;
         const qint64 before = testsupport::threadCpuMilliseconds();
-        EXPECT_FALSE(loadRecords(*report.report, records, error));
+        EXPECT_FALSE(loadRecords(*report.report, records, error, {}, nullptr, Bound));
         std::cout << "[ info ] " << c.name << ": ended after " << testsupport::threadCpuMilliseconds() - before << " ms CPU"
                   << std::endl;
         EXPECT_TRUE(records.rows.empty());
-        EXPECT_TRUE(error.contains(QStringLiteral("take more than %1 MB").arg(MaxRecordBytes / (1024 * 1024)))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("take more than %1 MB").arg(Bound / (1024 * 1024)))) << error.toStdString();
     }
 }
 

@@ -530,7 +530,9 @@ void checkTheLongControl(Report& report, const QString& folder, int pieces)
 // through them.
 TEST(ControlProgress, WorkInsideOneControlHearsTheHandlerAndStopsOnCancel)
 {
-    constexpr int Paragraphs = 100000;
+    // Some hundreds of pages: enough that a text worked out whole per page
+    // or read unasked shows in the counts, few enough for a busy machine.
+    constexpr int Paragraphs = 20000;
     QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
     QString plain;
     for (int i = 0; i < Paragraphs; ++i) {

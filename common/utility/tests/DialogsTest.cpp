@@ -1,5 +1,6 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityErrors.h"
 #include "common/utility/UtilityWindows.h"
 
@@ -143,26 +144,13 @@ TEST(LogError, GoesToTheSinkOnly)
     EXPECT_TRUE(recorder.calls.empty()) << "LogError must not show anything";
 }
 
-// Hands the first modal dialog of type T to seen once it shows (polled
-// for about five seconds); the poll lasts as long as the returned timer.
+// Hands the first modal dialog of type T to seen once it shows; the look
+// lasts as long as the returned watch.
 template <typename T>
-std::unique_ptr<QTimer> whenModal(std::function<void(T*)> seen)
+std::unique_ptr<testsupport::WhenShown> whenModal(std::function<void(T*)> seen)
 {
-    auto poll = std::make_unique<QTimer>();
-    QTimer* timer = poll.get();
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, seen] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++*tries > 500)
-                timer->stop();
-            return;
-        }
-        timer->stop();
-        seen(dialog);
-    });
-    poll->start(10);
-    return poll;
+    return std::make_unique<testsupport::WhenShown>([] { return qobject_cast<T*>(QApplication::activeModalWidget()); },
+                                                    [seen](QWidget* dialog) { seen(static_cast<T*>(dialog)); });
 }
 
 TEST(QtDialogs, ProgressWindowOpensUpdatesAndCloses)

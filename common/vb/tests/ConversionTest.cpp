@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 using namespace vb;
@@ -240,19 +241,31 @@ TEST_F(Conversion, IsNumericInTheUsersLocale)
     EXPECT_DOUBLE_EQ(CDbl(zeros + "7"), 7.0);
     EXPECT_FALSE(IsNumeric(zeros + "07"));
     EXPECT_EQ(errorOf([&] { CDbl(zeros + "07"); }), errTypeMismatch);
-    const QString digits(16 * 1024 * 1024 - 1, u'1');
-    const qint64 start = testsupport::threadCpuMilliseconds();
-    for (int i = 0; i < 10; ++i)
-        EXPECT_FALSE(IsNumeric(digits + QString::number(i)));
-    EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 1000) << "ten texts of 16 million digits were read through";
+    // Only the calls are timed, on a text made before the clock starts. Told
+    // at once, ten calls cost microseconds; read through, each costs at least
+    // a pass over the text's 16 million characters.
+    const QString digits(16 * 1024 * 1024, u'1');
+    const qint64 scan = testsupport::leastThreadCpuMicroseconds(3, [&] { EXPECT_FALSE(digits.contains(u'x')); });
+    bool numeric = false;
+    const qint64 told = testsupport::leastThreadCpuMicroseconds(3, [&] {
+        for (int i = 0; i < 10; ++i)
+            numeric = numeric || IsNumeric(digits);
+    });
+    EXPECT_FALSE(numeric);
+    EXPECT_LT(told, scan) << "a text of 16 million digits was read through ten times: " << told << " us against " << scan
+                          << " us for one pass over it";
     // Val reads leading zeros and overflows as soon as the whole digits pass
-    // what a double holds.
+    // what a double holds. Blanks anywhere count, and an exponent at the end
+    // could bring the number back, so it passes over the text, but makes no
+    // number of its millions of digits: a few passes' cost, not a conversion's.
     EXPECT_DOUBLE_EQ(Val(zeros + zeros + "7.5"), 7.5);
     EXPECT_DOUBLE_EQ(Val("1" + QString(400, u'0') + "e-399"), 10.0);
-    const qint64 valStart = testsupport::threadCpuMilliseconds();
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(errorOf([&] { Val(digits); }), errOverflow);
-    EXPECT_LT(testsupport::threadCpuMilliseconds() - valStart, 5000) << "ten texts of 16 million digits were read through";
+    const qint64 caseBlindScan =
+        testsupport::leastThreadCpuMicroseconds(3, [&] { EXPECT_FALSE(digits.contains(u'E', Qt::CaseInsensitive)); });
+    const qint64 val = testsupport::leastThreadCpuMicroseconds(3, [&] { EXPECT_EQ(errorOf([&] { Val(digits); }), errOverflow); });
+    std::cout << "[ info ] one pass " << scan << " us, case-blind " << caseBlindScan << " us; ten IsNumeric " << told << " us; Val "
+              << val << " us\n";
+    EXPECT_LT(val, 10 * (scan + caseBlindScan)) << "Val read 16 million digits through as a number";
 
     vbtest::LocaleScope german(vbtest::german());
     EXPECT_TRUE(IsNumeric(QStringLiteral("1,5")));

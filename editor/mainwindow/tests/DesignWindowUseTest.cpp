@@ -7,6 +7,7 @@
 
 #include "DesignWindowFixture.h"
 
+#include "common/testsupport/TestSupport.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/ColorInput.h"
 #include "common/controls/zcCombo.h"
@@ -1010,18 +1011,13 @@ TEST_F(DesignWindowUseTest, ShiftIsUpAfterADialogTookItsRelease)
     // Ctrl+Shift+S: the Save As dialog (answered with Cancel) takes the
     // releases; the main window never sees them.
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get();
-    bool asked = false;
-    QTimer::singleShot(100, [&asked] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            asked = true;
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        }
-    });
+    const testsupport::WhenShown cancel([] { return QApplication::activeModalWidget(); },
+                                        [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QTest::keyPress(focus, Qt::Key_Control);
     QTest::keyPress(focus, Qt::Key_Shift, Qt::ControlModifier);
     QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(asked) << "Save As asked for a name";
+    ASSERT_TRUE(cancel.seen()) << "Save As asked for a name";
     m_main->activateWindow();
     (void)QTest::qWaitForWindowActive(m_main.get());
     // The grid reads Shift when its row editor loses the focus to Tab: a

@@ -375,17 +375,12 @@ TEST_F(FileCommandsTest, ACancelledPreviewShowsNoErrorBox)
         ASSERT_TRUE(QFile::copy(file, name));
         ASSERT_TRUE(m_app->OpenReport(name, false, false));
         m_dialogs.calls.clear();
-        bool cancelled = false;
-        QTimer::singleShot(engine::Report::ProgressDelayMs + 300, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible()) {
-                    QTest::keyClick(dialog, Qt::Key_Escape);
-                    cancelled = true;
-                }
-            }
-        });
+        // Esc once the progress window is there and active, however long a
+        // busy machine takes to show it.
+        const testsupport::WhenShown escape([] { return testsupport::shownTopLevel<QProgressDialog>(nullptr, true); },
+                                            [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
         m_main->TogglePreview();
-        ASSERT_TRUE(cancelled) << "no progress window";
+        ASSERT_TRUE(escape.seen()) << "no progress window";
         EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("ShowMessage")).empty()) << "an error box for the user's cancel";
         EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty()) << "an error box for the user's cancel";
         EXPECT_EQ(m_main->StatusText(), QString::fromUtf8(c.status));

@@ -27,6 +27,18 @@ namespace {
 
 using Progress = LongReportTest;
 
+QWidget* progressWindow()
+{
+    return testsupport::shownTopLevel<QProgressDialog>("ReportProgress");
+}
+
+// Esc reaches the window's Cancel once the window is active, as it does
+// for a user: a key pressed before is the previous window's.
+QWidget* activeProgressWindow()
+{
+    return testsupport::shownTopLevel<QProgressDialog>("ReportProgress", true);
+}
+
 TEST_F(Progress, TheProgressWindowShowsAfterAMomentAndCancels)
 {
     ASSERT_TRUE(qobject_cast<QApplication*>(QCoreApplication::instance()));
@@ -67,20 +79,18 @@ TEST_F(Progress, TheProgressWindowShowsAfterAMomentAndCancels)
 // with the busy pointer, and Esc stops the read with one Error.
 TEST_F(StatementReport, EscInTheProgressWindowStopsAnEndlessRead)
 {
-    const testsupport::Deadline deadline(60, "a report of an endless statement");
+    // A hang guard: the read is endless unless Esc reaches it.
+    const testsupport::Deadline deadline(240, "a report of an endless statement");
     open(EndlessStatement);
     QString label;
     bool busyPointer = false;
-    QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
+    const testsupport::WhenShown escape(activeProgressWindow, [&](QWidget* window) {
         busyPointer = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
-                label = dialog->labelText();
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            }
-        }
+        label = static_cast<QProgressDialog*>(window)->labelText();
+        QTest::keyClick(window, Qt::Key_Escape);
     });
     EXPECT_EQ(report->renderer(true).pageCount(), 0);
+    ASSERT_TRUE(escape.seen()) << "the progress window never showed";
     EXPECT_TRUE(label.startsWith("Reading the records")) << label.toStdString();
     EXPECT_TRUE(busyPointer);
     const auto told = failures();
@@ -102,23 +112,18 @@ TEST_F(StatementReport, CancelStopsALongEvaluation)
                {{"ValueSource", "=Sum([Inner])"}, {"CanGrow", true}});
     // The thread's own time: the evaluation and the cancel run on this
     // thread, and a busy machine does not stretch it.
+    // The window shows once the delay has passed on the clock; by then the
+    // thread has worked that long at most, less on a busy machine.
     qint64 started = 0;
-    bool shown = false;
     qint64 cancelledAt = -1;
-    QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
-                shown = dialog->isVisible();
-                cancelledAt = testsupport::threadCpuMilliseconds() - started;
-                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-            }
-        }
+    const testsupport::WhenShown cancel(progressWindow, [&](QWidget* window) {
+        cancelledAt = testsupport::threadCpuMilliseconds() - started;
+        QTest::mouseClick(window->findChild<QPushButton*>(), Qt::LeftButton);
     });
     started = testsupport::threadCpuMilliseconds();
     EXPECT_EQ(report->renderer(true).pageCount(), 0);
     const qint64 ended = testsupport::threadCpuMilliseconds() - started;
-    EXPECT_TRUE(shown);
-    ASSERT_GE(cancelledAt, 0) << "the progress window never showed";
+    ASSERT_TRUE(cancel.seen()) << "the progress window never showed";
     EXPECT_LT(cancelledAt, Report::ProgressDelayMs + 1300) << "the window showed only after the evaluation";
     EXPECT_LT(ended - cancelledAt, 1000) << "the layout went on after the cancel";
     const auto told = failures();
@@ -150,14 +155,10 @@ TEST_F(StatementReport, TheProgressWindowShowsAndCancelsWhileAPageIsDrawn)
         QString label;
         qint64 cancelledAt = -1;
         const qint64 start = testsupport::threadCpuMilliseconds();
-        QTimer::singleShot(Report::ProgressDelayMs + 300, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->objectName() == "ReportProgress") {
-                    label = dialog->isVisible() ? dialog->labelText() : QString();
-                    cancelledAt = testsupport::threadCpuMilliseconds();
-                    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-                }
-            }
+        const testsupport::WhenShown cancel(progressWindow, [&](QWidget* window) {
+            label = static_cast<QProgressDialog*>(window)->labelText();
+            cancelledAt = testsupport::threadCpuMilliseconds();
+            QTest::mouseClick(window->findChild<QPushButton*>(), Qt::LeftButton);
         });
         const QString target = dir.filePath("out.pdf");
         if (preview) {
