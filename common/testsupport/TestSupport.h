@@ -64,6 +64,12 @@ double fourfoldCostRatio(int n, Work&& work)
     return ratio;
 }
 
+// How long a test waits for what must come (a window, an answer, a timer
+// that must have run): a hang guard far above what a loaded machine takes.
+// A wait that returns as soon as its condition holds costs nothing more for
+// it on a quiet machine.
+constexpr int PatienceMs = 60000;
+
 // Looks for a window every 10 ms while events are processed (in the test's
 // own loop, a modal dialog's, or work that pumps messages) and hands the
 // first that `find` returns to `act`, once. A look at one fixed moment comes
@@ -72,7 +78,7 @@ double fourfoldCostRatio(int n, Work&& work)
 // loaded machine takes) it gives up; seen() tells whether it acted.
 class WhenShown {
 public:
-    WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act, int patienceSeconds = 120);
+    WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act, int patienceSeconds = 2 * PatienceMs / 1000);
     bool seen() const { return m_seen; }
 
 private:

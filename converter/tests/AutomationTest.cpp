@@ -2,6 +2,7 @@
 // serving it, and the registration.
 
 #include "converter/tests/RunTestSupport.h"
+#include "common/testsupport/TestSupport.h"
 #include "converter/tests/ServiceTestSupport.h"
 
 #include "converter/bench/ExportGenerator.h"
@@ -366,7 +367,7 @@ TEST_F(AutomationTest, TheProgramEndsWhenItsBusGoes)
                                               QStringLiteral("--print-address=1")});
     if (!bus.waitForStarted())
         GTEST_SKIP() << "no dbus-daemon";
-    ASSERT_TRUE(waitFor([&] { return bus.canReadLine(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return bus.canReadLine(); }, testsupport::PatienceMs));
     const QString address = QString::fromUtf8(bus.readLine()).trimmed();
     QDBusConnection own = QDBusConnection::connectToBus(address, QStringLiteral("own-bus-client"));
     ASSERT_TRUE(own.isConnected());
@@ -677,7 +678,7 @@ public:
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
                       QStringLiteral("--print-address=1")});
-        return daemon.waitForStarted() && waitFor([&] { return daemon.canReadLine(); }, 10000);
+        return daemon.waitForStarted() && waitFor([&] { return daemon.canReadLine(); }, testsupport::PatienceMs);
     }
     ~ActivatingBus()
     {

@@ -239,7 +239,7 @@ TEST_F(StatusWindow, KeyPressSendsTheFocusToTheOwner)
 // the window system has given it the focus.
 void typeKeys(const QWidget& window, const QString& keys)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }, testsupport::PatienceMs));
     for (const QChar key : keys)
         QTest::keyClick(window.windowHandle(), key.toLatin1());
 }
@@ -280,7 +280,7 @@ TEST_F(StatusWindow, TheOwnersControlKeepsTheFocusAndTheKeys)
     // A shortcut stays with the window.
     form().activateWindow();
     box().editor()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == form().windowHandle(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == form().windowHandle(); }, testsupport::PatienceMs));
     QTest::keyClick(form().windowHandle(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), QStringLiteral("abxc"));
     EXPECT_EQ(other->text(), QString());

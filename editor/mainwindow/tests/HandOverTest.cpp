@@ -542,8 +542,8 @@ TEST_F(HandOverTest, AReportHandedOverAfterTheLastWasClosedAnswersTheMenuKeys)
     };
     const auto openByHandOver = [&] {
         handOver(a);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return windows().size() == 1; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_main->timChangeForm()->isActive(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return windows().size() == 1; }, testsupport::PatienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_main->timChangeForm()->isActive(); }, testsupport::PatienceMs));
         QApplication::processEvents();
     };
     const struct {

@@ -3,6 +3,7 @@
 // value, after a report was opened, after a paste.
 
 #include "DesignWindowFixture.h"
+#include "common/testsupport/TestSupport.h"
 
 #include "common/controls/zcCombo.h"
 #include "common/controls/zcXPButton.h"
@@ -63,7 +64,7 @@ protected:
             released = true;
         });
         QTest::mousePress(window, Qt::LeftButton, {}, at);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, testsupport::PatienceMs));
         QCoreApplication::processEvents();
         settle();
     }
@@ -115,7 +116,7 @@ TEST_F(KeyboardPlaceTest, AfterAToolbarBoxTookItsValueTheKeysActOnTheReport)
         QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
         QAbstractItemView* list = box->view();
-        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, testsupport::PatienceMs));
         const QModelIndex entry = box->model()->index(row, box->modelColumn());
         list->scrollTo(entry);
         // A release right after the list opened counts as the opening click.
@@ -357,7 +358,7 @@ TEST_F(KeyboardPlaceTest, AReportJustOpenedHasTheKeyboard)
          }},
         {"handed over by a second start", [&] {
              m_main->txtOpenReport()->setText(other);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return !m_main->timOpenReport()->isActive(); }, 3000));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !m_main->timOpenReport()->isActive(); }, testsupport::PatienceMs));
          }},
     };
     for (const auto& way : ways) {
@@ -490,7 +491,7 @@ TEST(KeyboardPlaceAtStart, AReportNamedOnTheCommandLineHasTheKeyboard)
         ASSERT_TRUE(main);
         main->activateWindow();
         (void)QTest::qWaitForWindowActive(main);
-        ASSERT_TRUE(QTest::qWaitFor([main] { return !main->timChangeForm()->isActive(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([main] { return !main->timChangeForm()->isActive(); }, testsupport::PatienceMs));
         frmReportEditor* editor = main->ActiveReportEditor();
         ASSERT_TRUE(editor);
         QWidget* focus = QApplication::focusWidget();

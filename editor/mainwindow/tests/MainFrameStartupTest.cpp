@@ -58,7 +58,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    static void waitFor(const std::function<bool()>& done, int ms = 3000)
+    static void waitFor(const std::function<bool()>& done, int ms = testsupport::PatienceMs)
     {
         QDeadlineTimer deadline(ms);
         while (!done() && !deadline.hasExpired())

@@ -3,6 +3,7 @@
 // the sample report opened into it on request.
 
 #include "common/controls/FlexGrid.h"
+#include "common/testsupport/TestSupport.h"
 #include "editor/design/TablControl.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
@@ -84,7 +85,7 @@ protected:
     void settle()
     {
         // A deadline far beyond the timer's 100 ms: a busy machine fires it late.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_main->timChangeForm()->isActive(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_main->timChangeForm()->isActive(); }, testsupport::PatienceMs));
     }
 
     // The index of the report window's first design control of a type, -1

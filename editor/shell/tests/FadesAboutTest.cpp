@@ -154,7 +154,7 @@ TEST_F(AboutBoxTest, SplashTakesThePictureOfTheLanguage)
         EXPECT_TRUE(splash->isVisible());
         QKeyEvent ctrlF4(QEvent::KeyRelease, Qt::Key_F4, Qt::ControlModifier);
         QApplication::sendEvent(splash, &ctrlF4);
-        waitFor([&] { return splash.isNull(); }, 1000);
+        waitFor([&] { return splash.isNull(); }, testsupport::PatienceMs);
         EXPECT_TRUE(splash.isNull());
     }
     registry::deleteValue(registry::Hive::CurrentUser, key, QStringLiteral("Language"));

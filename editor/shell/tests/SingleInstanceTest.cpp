@@ -3,6 +3,7 @@
 // or than the main window's hand-over box takes.
 
 #include "editor/shell/tests/StartupTestSupport.h"
+#include "common/testsupport/TestSupport.h"
 
 #include "editor/shell/CommandLine.h"
 #include "editor/shell/SingleInstance.h"
@@ -266,7 +267,7 @@ TEST_F(HandOverSocketTest, TheFirstCopyTakesNothingFromAPeerOfAnotherUser)
     qToBigEndian<qint32>(qint32(text.size()), frame.data());
     peer.write(frame + text);
     peer.flush();
-    EXPECT_TRUE(waitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return peer.state() == QLocalSocket::UnconnectedState; }, testsupport::PatienceMs));
     EXPECT_TRUE(first.Pending().isEmpty());
     EXPECT_EQ(first.WaitingConnections(), 0);
 }
@@ -291,7 +292,7 @@ TEST_F(HandOverSocketTest, ConnectionsThatDeliverNothingAreClosedAndBounded)
     EXPECT_TRUE(waitFor([&] { return first.WaitingConnections() == SingleInstance::MaxConnections && closed() == Idle - SingleInstance::MaxConnections; }, 1000))
         << first.WaitingConnections() << " waiting, " << closed() << " closed";
     // Until their time is up.
-    EXPECT_TRUE(waitFor([&] { return closed() == Idle; }, 5000)) << closed() << " closed";
+    EXPECT_TRUE(waitFor([&] { return closed() == Idle; }, testsupport::PatienceMs)) << closed() << " closed";
     EXPECT_EQ(first.WaitingConnections(), 0);
 
     // The first copy still takes hand-overs.
@@ -327,7 +328,7 @@ TEST_F(HandOverSocketTest, TheFirstCopyListensAgainWhenItsSocketFails)
     ASSERT_TRUE(server);
     server->close();
     EXPECT_FALSE(first.IsListening());
-    EXPECT_TRUE(waitFor([&] { return first.IsListening(); }, 4000));
+    EXPECT_TRUE(waitFor([&] { return first.IsListening(); }, testsupport::PatienceMs));
     EXPECT_EQ(send(QStringLiteral("/r/a.tlp")), SingleInstance::SendResult::Delivered);
     EXPECT_EQ(first.Pending(), QStringList{QStringLiteral("/r/a.tlp")});
 }

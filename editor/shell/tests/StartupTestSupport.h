@@ -4,6 +4,7 @@
 
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
+#include "common/testsupport/TestSupport.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/MainWindowStartup.h"
 
@@ -67,7 +68,7 @@ protected:
     // the event loop a modal start waits in; poll must outlive the start.
     void whenStartDone(QTimer& poll, std::function<void()> action);
     // Runs the event loop until done() or the time is up.
-    static bool waitFor(const std::function<bool()>& done, int ms = 5000);
+    static bool waitFor(const std::function<bool()>& done, int ms = testsupport::PatienceMs);
 
     static FakeMainWindow* s_last;
 

@@ -2,6 +2,7 @@
 // Fakes of the update tests: the calling program and the desktop services.
 
 #include "common/utility/UtilityRegistry.h"
+#include "common/testsupport/TestSupport.h"
 #include "update/check/ApplicationInfo.h"
 #include "update/check/UpdateServices.h"
 #include "update/check/update.h"
@@ -87,7 +88,7 @@ inline bool WaitForTransferEnd(const QStringList& events)
                && (events.last() == "Finish" || events.last().startsWith("Error") || events.last().startsWith("UpdateFound")
                    || events.last() == "NoUpdateFound");
     };
-    return QTest::qWaitFor(ended, 5000);
+    return QTest::qWaitFor(ended, testsupport::PatienceMs);
 }
 
 inline QByteArray AnswerXml(const QByteArray& version, const QByteArray& extra = "")

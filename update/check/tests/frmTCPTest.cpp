@@ -1,4 +1,5 @@
 #include "update/check/frmTCP.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/zip/tests/ZipWriter.h"
 #include "update/check/tests/LocalHttpServer.h"
 
@@ -168,10 +169,10 @@ TEST_F(frmTCPTest, ProgressReportsEveryChunkAndTheTimeoutEndsAStalledTransfer)
     LocalHttpServer server;
     server.onRequest = [](QTcpSocket* socket) { socket->write("HTTP/1.0 200 OK\r\nContent-Length: 7\r\n\r\nabc"); };
     tcp.GetPage(server.baseUrl() + "/f");
-    ASSERT_TRUE(progress.wait(5000));
+    ASSERT_TRUE(progress.wait(testsupport::PatienceMs));
     EXPECT_EQ(progress.last(), (QList<QVariant>{7, 3}));
     server.lastSocket->write("defg");
-    ASSERT_TRUE(progress.wait(5000));
+    ASSERT_TRUE(progress.wait(testsupport::PatienceMs));
     EXPECT_EQ(progress.last(), (QList<QVariant>{7, 7}));
     server.lastSocket->disconnectFromHost();
     ASSERT_TRUE(waitForEnd());
@@ -203,7 +204,7 @@ TEST_F(frmTCPTest, ARefusedConnectionIsASocketErrorAndAbortIsSilent)
     server.onRequest = [](QTcpSocket*) {};
     QSignalSpy requested(&server, &LocalHttpServer::requestReceived);
     tcp.GetPage(server.baseUrl() + "/x");
-    ASSERT_TRUE(requested.wait(5000));
+    ASSERT_TRUE(requested.wait(testsupport::PatienceMs));
     EXPECT_EQ(started.size(), 1);
     tcp.abort();
     ASSERT_TRUE(server.lastSocket);

@@ -1,4 +1,5 @@
 #include "common/profiles/Profiles.h"
+#include "common/testsupport/TestSupport.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/Format.h"
@@ -76,7 +77,7 @@ protected:
     }
     bool waitUntilUnloaded()
     {
-        return QTest::qWaitFor([this] { return window.unloaded(); }, 5000);
+        return QTest::qWaitFor([this] { return window.unloaded(); }, testsupport::PatienceMs);
     }
     QString boxText() const
     {
@@ -107,7 +108,7 @@ TEST_F(frmMainTest, WaitsWhileTheProgramRunsAndDownloadsWithinATickAfterItEnded)
 
     // The notice blinks while the program runs.
     const bool shownBefore = !window.labRunning->isHidden();
-    QTRY_VERIFY_WITH_TIMEOUT(window.labRunning->isHidden() == shownBefore, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.labRunning->isHidden() == shownBefore, testsupport::PatienceMs);
     // Retry and Esc start nothing while it runs.
     window.cmdRetry->click();
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -132,7 +133,7 @@ TEST_F(frmMainTest, EscRetriesOnceTheProgramHasEnded)
     processes.names.clear();
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(window.cmdRetry->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, testsupport::PatienceMs);
     // Cancel aborts the transfer and ends.
     window.cmdCancel->click();
     EXPECT_TRUE(window.unloaded());
@@ -142,7 +143,7 @@ TEST_F(frmMainTest, ProgressGrowsTheBarAndShowsGroupedCounts)
 {
     server.onRequest = [](QTcpSocket* socket) { socket->write("HTTP/1.0 200 OK\r\n\r\n"); };
     ASSERT_TRUE(window.Start(commandLine(server.baseUrl() + "/setup.exe")));
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, testsupport::PatienceMs);
     update* upd = window.updateObject();
     emit upd->StartDownload();
     emit upd->Progress(0, 3);
@@ -236,7 +237,7 @@ TEST_F(frmMainTest, OnlyAVerifiedSetupIsOpened)
         const QString sha = c.rightDigest ? digest : QString(64, 'b');
         ASSERT_TRUE(installer.Start(commandLine(server.baseUrl() + c.served,
                                                 c.withDigest ? " /sha256=\"" + sha + "\"" : QString())));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, testsupport::PatienceMs));
         if (c.withDigest && c.rightDigest) {
             ASSERT_EQ(services.opened.size(), 1);
             EXPECT_TRUE(services.opened.first().endsWith("/setup.exe"));
@@ -329,7 +330,7 @@ TEST_F(frmMainTest, FromTheCheckToTheSetup)
         EXPECT_EQ(installer.labName->text(), "Tabulon");
         EXPECT_EQ(installer.labRemote->text(), "5.06.0125");
         processes.names.clear();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return installer.unloaded(); }, testsupport::PatienceMs));
         EXPECT_EQ(files.requests.last(), "GET https://127.0.0.1/setup.zip HTTP/1.0\n\n");
         if (withDigest) {
             EXPECT_EQ(boxText(), "");
