@@ -181,23 +181,29 @@ QString copied(QStringView s, const QString& whole, CancelPoints& points)
 template <typename Blank>
 qsizetype blanksAtStart(QStringView s, Blank blank, CancelPoints& points)
 {
-    qsizetype i = 0;
-    while (i < s.size() && blank(s.at(i))) {
-        if (++i % TextPieceBetweenCancels == 0)
-            points.worked(TextPieceBetweenCancels);
+    const QChar* d = s.data();
+    for (qsizetype piece = 0; piece < s.size(); piece += TextPieceBetweenCancels) {
+        const qsizetype end = std::min(s.size(), piece + TextPieceBetweenCancels);
+        for (qsizetype i = piece; i < end; ++i)
+            if (!blank(d[i]))
+                return i;
+        points.worked(end - piece);
     }
-    return i;
+    return s.size();
 }
 
 template <typename Blank>
 qsizetype blanksAtEnd(QStringView s, Blank blank, CancelPoints& points)
 {
-    qsizetype i = 0;
-    while (i < s.size() && blank(s.at(s.size() - 1 - i))) {
-        if (++i % TextPieceBetweenCancels == 0)
-            points.worked(TextPieceBetweenCancels);
+    const QChar* d = s.data();
+    for (qsizetype piece = 0; piece < s.size(); piece += TextPieceBetweenCancels) {
+        const qsizetype end = std::min(s.size(), piece + TextPieceBetweenCancels);
+        for (qsizetype i = piece; i < end; ++i)
+            if (!blank(d[s.size() - 1 - i]))
+                return i;
+        points.worked(end - piece);
     }
-    return i;
+    return s.size();
 }
 
 bool isSpace(QChar c) { return c.isSpace(); }
@@ -242,17 +248,21 @@ QString withoutBlanks(const QString& s, FunctionHost& host)
         return s;
     CancelPoints points(host);
     QString out;
+    const QChar* d = s.constData();
     qsizetype run = 0; // start of the run of characters kept
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (i % TextPieceBetweenCancels == TextPieceBetweenCancels - 1)
-            points.worked(TextPieceBetweenCancels);
-        const QChar ch = s.at(i);
-        if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r') {
-            out.append(QStringView(s).mid(run, i - run));
-            run = i + 1;
+    for (qsizetype piece = 0; piece < s.size(); piece += TextPieceBetweenCancels) {
+        const qsizetype end = std::min(s.size(), piece + TextPieceBetweenCancels);
+        for (qsizetype i = piece; i < end; ++i) {
+            const char16_t ch = d[i].unicode();
+            if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r') {
+                if (i > run)
+                    out.append(QStringView(d + run, i - run));
+                run = i + 1;
+            }
         }
+        points.worked(end - piece);
     }
-    out.append(QStringView(s).mid(run));
+    out.append(QStringView(d + run, s.size() - run));
     return out;
 }
 

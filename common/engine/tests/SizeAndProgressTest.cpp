@@ -456,6 +456,7 @@ Heard layOut(Report& report, int cancelAtCall = 0)
     }
     const qint64 end = testsupport::threadCpuMilliseconds();
     heard.whole = end - start;
+    heard.longestSilence = std::max(heard.longestSilence, end - lastCall);
     if (cancelledAt >= 0) {
         heard.beforeCancel = cancelledAt - start;
         heard.afterCancel = end - cancelledAt;
