@@ -1,6 +1,7 @@
 #include "common/access/AccessPicture.h"
 
 #include "common/access/CompoundFile.h"
+#include "common/vb/PictureBomb.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -25,7 +26,8 @@ QImage fromFile(const QByteArray& data)
         format = "gif";
     else if (data.startsWith("BM"))
         format = "bmp";
-    if (!format)
+    // A JPEG of thousands of scans would keep the decoder busy for hours.
+    if (!format || vb::isPictureBomb(data))
         return QImage();
     QBuffer buffer;
     buffer.setData(data);

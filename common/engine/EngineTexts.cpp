@@ -170,6 +170,9 @@ const vb::GermanText texts[] = {
     {"The expression ends too early (%1 at position %2).", "Der Ausdruck endet zu früh (%1 an Position %2)."},
     {"The expression is empty.", "Der Ausdruck ist leer."},
     {"The expression is nested too deeply (at position %2).", "Der Ausdruck ist zu tief verschachtelt (an Position %2)."},
+    {"The expression goes more than %1 levels deep, counting its nested parts and the controls it refers to.",
+     "Der Ausdruck geht mehr als %1 Ebenen tief, seine verschachtelten Teile und die Steuerelemente gezählt, auf die er "
+     "sich bezieht."},
     {"Unexpected \"%1\" at position %2.", "Unerwartetes \"%1\" an Position %2."},
     {"\"%1\" cannot sum up inside another sum (position %2).",
      "\"%1\" kann nicht innerhalb einer anderen Summe summieren (Position %2)."},

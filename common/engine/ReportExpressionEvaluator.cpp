@@ -115,12 +115,12 @@ QVariant logic(BinaryOp op, const QVariant& a, const QVariant& b)
 
 // A field value compared with a literal: a text that reads as a number
 // compares as a number, as the report language does for field values.
-QVariant comparison(BinaryOp op, QVariant a, QVariant b, ExpressionContext& context)
+QVariant comparison(BinaryOp op, QVariant a, QVariant b, FunctionHost& host)
 {
     if (vb::isNull(a) || vb::isNull(b))
         return vb::Null();
     if (op == BinaryOp::Like)
-        return vb::Like(vb::CStr(a), vb::CStr(b), vb::CompareMode::Text, [&context] { context.checkCancel(); });
+        return vb::Like(vb::CStr(a), vb::CStr(b), vb::CompareMode::Text, [&host] { host.checkCancel(); });
     const bool aText = a.typeId() == QMetaType::QString;
     const bool bText = b.typeId() == QMetaType::QString;
     if (aText != bText) {
@@ -130,7 +130,13 @@ QVariant comparison(BinaryOp op, QVariant a, QVariant b, ExpressionContext& cont
         else
             a = vb::CStr(a), b = vb::CStr(b);
     }
-    const std::optional<int> r = vb::compare(a, b, vb::CompareMode::Text);
+    // Two texts are compared a piece at a time, as the language compares
+    // them in Text mode: ignoring case.
+    const bool texts = a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString;
+    const std::optional<int> r = texts ? std::optional<int>(compareTexts(*static_cast<const QString*>(a.constData()),
+                                                                         *static_cast<const QString*>(b.constData()),
+                                                                         Qt::CaseInsensitive, host))
+                                       : vb::compare(a, b, vb::CompareMode::Text);
     if (!r)
         return vb::Null();
     switch (op) {
@@ -143,7 +149,7 @@ QVariant comparison(BinaryOp op, QVariant a, QVariant b, ExpressionContext& cont
     }
 }
 
-QVariant binary(BinaryOp op, const QVariant& a, const QVariant& b, ExpressionContext& context)
+QVariant binary(BinaryOp op, const QVariant& a, const QVariant& b, FunctionHost& host)
 {
     switch (op) {
     case BinaryOp::Or:
@@ -157,11 +163,35 @@ QVariant binary(BinaryOp op, const QVariant& a, const QVariant& b, ExpressionCon
     case BinaryOp::LessEqual:
     case BinaryOp::GreaterEqual:
     case BinaryOp::Like:
-        return comparison(op, a, b, context);
+        return comparison(op, a, b, host);
     default:
         return arithmetic(op, a, b);
     }
 }
+
+// The depth of the evaluations under way on this thread (see
+// MaxEvaluationDepth), held for as long as a node is worked out.
+thread_local int t_depth = 0;
+
+class DepthGuard {
+public:
+    explicit DepthGuard(int weight) : m_weight(weight)
+    {
+        t_depth += weight;
+        if (t_depth > MaxEvaluationDepth) {
+            t_depth -= weight;
+            throw vb::Error(errTooDeep, tr("The expression goes more than %1 levels deep, counting its nested parts and the "
+                                           "controls it refers to.")
+                                            .arg(MaxEvaluationDepth));
+        }
+    }
+    ~DepthGuard() { t_depth -= m_weight; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int m_weight;
+};
 
 // "&" takes Null as "".
 QString concatText(const QVariant& v)
@@ -175,6 +205,7 @@ public:
 
     QVariant eval(const Node& n) override
     {
+        const DepthGuard depth(1);
         switch (n.kind) {
         case Node::Kind::Literal:
             return n.value;
@@ -217,7 +248,7 @@ private:
         if (n.ops.front() == BinaryOp::Concat) {
             QString text = concatText(eval(*n.args[0]));
             for (size_t i = 1; i < n.args.size(); ++i)
-                append(text, concatText(eval(*n.args[i])));
+                appendText(text, concatText(eval(*n.args[i])), *this);
             return text;
         }
         QVariant value = eval(*n.args[0]);
@@ -226,19 +257,13 @@ private:
             if (n.ops[i] == BinaryOp::Add && value.typeId() == QMetaType::QString && operand.typeId() == QMetaType::QString) {
                 QString text = value.toString();
                 value = QVariant();
-                append(text, operand.toString());
+                appendText(text, *static_cast<const QString*>(operand.constData()), *this);
                 value = std::move(text);
             } else {
-                value = binary(n.ops[i], value, operand, m_context);
+                value = binary(n.ops[i], value, operand, *this);
             }
         }
         return value;
-    }
-
-    static void append(QString& text, const QString& piece)
-    {
-        checkTextLength(qint64(text.size()) + piece.size());
-        text += piece;
     }
 
     QVariant lookup(const Node& n, bool bracketed)
@@ -279,13 +304,19 @@ QVariant evaluate(const Expression& expression, ExpressionContext& context, QStr
 {
     error.clear();
     Evaluator evaluator(context);
+    // Started inside another evaluation (the value of a control another
+    // names): too deep, it ends the outermost one, not only this part.
+    const bool inner = t_depth > 0;
     try {
+        const DepthGuard depth(inner ? ReferenceDepth : 0);
         QVariant value = evaluator.eval(expression.root());
         // A field may hold a text longer than any expression may give.
         if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
             checkTextLength(value.typeId() == QMetaType::QString ? value.toString().size() : value.toByteArray().size());
         return value;
     } catch (const vb::Error& e) {
+        if (inner && e.number() == errTooDeep)
+            throw;
         error = e.description().isEmpty() ? vb::Error::standardDescription(e.number()) : e.description();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());

@@ -54,6 +54,18 @@ public:
 // characters.
 constexpr qsizetype MaxTextLength = 16 * 1024 * 1024;
 
+// How deep one evaluation may go, counted on the thread across every
+// expression it starts on the way (the value of another control, and of the
+// control that one names): each node evaluated within another counts one,
+// each expression started inside another counts ReferenceDepth more. Apart
+// the nesting of one expression and a chain of controls are bounded
+// (MaxNesting, 256 links); together they would multiply. Within this bound
+// an evaluation stays well inside a default stack of 8 MB, whatever program
+// runs it; beyond it the outermost expression fails with errTooDeep.
+constexpr int MaxEvaluationDepth = 2000;
+constexpr int ReferenceDepth = 4;
+constexpr qint32 errTooDeep = 28; // "Out of stack space"
+
 // Throws "Out of string space" (error 14) when a text of `length` characters
 // would be longer than MaxTextLength; called before such a text is made.
 void checkTextLength(qint64 length);

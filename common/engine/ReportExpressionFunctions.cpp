@@ -69,7 +69,8 @@ QDateTime dateArg(const Node& call, FunctionHost& host)
 }
 
 // Asks the host whether to go on each time the work on a text has come
-// another TextPieceBetweenCancels characters further.
+// another TextPieceBetweenCancels characters further, or has compared,
+// copied or looked at that many characters.
 class CancelPoints {
 public:
     explicit CancelPoints(FunctionHost& host) : m_host(host) {}
@@ -80,26 +81,189 @@ public:
         m_host.checkCancel();
         m_next = position + TextPieceBetweenCancels;
     }
+    void worked(qsizetype characters)
+    {
+        m_work += characters;
+        if (m_work < TextPieceBetweenCancels)
+            return;
+        m_work -= TextPieceBetweenCancels; // what is left over counts towards the next
+        m_host.checkCancel();
+    }
 
 private:
     FunctionHost& m_host;
     qsizetype m_next = TextPieceBetweenCancels;
+    qsizetype m_work = 0;
 };
 
-// The first match of `find` in `s` from `from` on, or -1: searched a piece
-// at a time, so that a search through a long text hears a cancel.
+// Search texts up to this long are looked for by the library a window of
+// starts at a time; longer ones are compared at each start by this code.
+constexpr qsizetype ShortSearchText = 64;
+
+// Whether `find` stands in `s` at `at` (which leaves room for it), compared
+// a piece at a time: the first pieces short, as most starts differ early,
+// every piece counted as work done.
+bool standsAt(QStringView s, QStringView find, qsizetype at, Qt::CaseSensitivity cs, CancelPoints& points)
+{
+    qsizetype piece = 16;
+    for (qsizetype done = 0; done < find.size();) {
+        qsizetype n = std::min(piece, find.size() - done);
+        // A pair of surrogates is compared whole: its case is that of the pair.
+        if (done + n < find.size() && find.at(done + n - 1).isHighSurrogate())
+            ++n;
+        points.worked(n);
+        if (s.mid(at + done, n).compare(find.mid(done, n), cs) != 0)
+            return false;
+        done += n;
+        piece = std::min(piece * 4, TextPieceBetweenCancels);
+    }
+    return true;
+}
+
+// The first match of `find` in `s` from `from` on, or -1, the host asked
+// between pieces of the work: a start can cost as many comparisons as
+// `find` has characters, so the work is counted, not the starts.
 qsizetype findFrom(const QString& s, const QString& find, qsizetype from, Qt::CaseSensitivity cs, CancelPoints& points)
 {
     const qsizetype length = find.size();
+    if (length <= ShortSearchText) {
+        // So many starts that their work at most makes a piece.
+        const qsizetype starts = TextPieceBetweenCancels / std::max<qsizetype>(length, 1);
+        while (from + length <= s.size()) {
+            const qsizetype window = std::min(s.size() - from, starts + length - 1);
+            points.worked(std::min(window, starts) * std::max<qsizetype>(length, 1));
+            if (const qsizetype at = QStringView(s).mid(from, window).indexOf(find, 0, cs); at >= 0)
+                return from + at;
+            from += starts;
+        }
+        return -1;
+    }
+    // Only where the first character stands can the rest follow; the first
+    // of a pair of surrogates may stand for another pair in another case.
+    const QChar first = find.front();
+    const bool lookForFirst = !first.isSurrogate();
     while (from + length <= s.size()) {
-        points.reached(from);
-        // A match that starts in this piece ends within the window.
-        const qsizetype window = std::min(s.size() - from, TextPieceBetweenCancels + length - 1);
-        if (const qsizetype at = QStringView(s).mid(from, window).indexOf(find, 0, cs); at >= 0)
-            return from + at;
-        from += TextPieceBetweenCancels;
+        if (lookForFirst) {
+            const qsizetype starts = std::min(TextPieceBetweenCancels, s.size() - length + 1 - from);
+            const qsizetype at = QStringView(s).mid(from, starts).indexOf(first, 0, cs);
+            points.worked(at < 0 ? starts : at + 1);
+            if (at < 0) {
+                from += starts;
+                continue;
+            }
+            from += at;
+        }
+        if (standsAt(s, find, from, cs, points))
+            return from;
+        ++from;
     }
     return -1;
+}
+
+// `s` copied a piece at a time; a text within a piece is shared, not copied.
+QString copied(QStringView s, const QString& whole, CancelPoints& points)
+{
+    if (s.size() == whole.size())
+        return whole;
+    if (s.size() <= TextPieceBetweenCancels)
+        return s.toString();
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype done = 0; done < s.size(); done += TextPieceBetweenCancels) {
+        points.worked(TextPieceBetweenCancels);
+        out.append(s.mid(done, std::min(TextPieceBetweenCancels, s.size() - done)));
+    }
+    return out;
+}
+
+// How many characters at the start (or the end) of `s` are `blank`, looked
+// at a piece at a time.
+template <typename Blank>
+qsizetype blanksAtStart(QStringView s, Blank blank, CancelPoints& points)
+{
+    const QChar* d = s.data();
+    for (qsizetype piece = 0; piece < s.size(); piece += TextPieceBetweenCancels) {
+        const qsizetype end = std::min(s.size(), piece + TextPieceBetweenCancels);
+        for (qsizetype i = piece; i < end; ++i)
+            if (!blank(d[i]))
+                return i;
+        points.worked(end - piece);
+    }
+    return s.size();
+}
+
+template <typename Blank>
+qsizetype blanksAtEnd(QStringView s, Blank blank, CancelPoints& points)
+{
+    const QChar* d = s.data();
+    for (qsizetype piece = 0; piece < s.size(); piece += TextPieceBetweenCancels) {
+        const qsizetype end = std::min(s.size(), piece + TextPieceBetweenCancels);
+        for (qsizetype i = piece; i < end; ++i)
+            if (!blank(d[s.size() - 1 - i]))
+                return i;
+        points.worked(end - piece);
+    }
+    return s.size();
+}
+
+bool isSpace(QChar c) { return c.isSpace(); }
+bool isBlankChar(QChar c) { return c == QLatin1Char(' '); }
+
+// `s` without the blanks at either end (`blank` says which), a piece at a
+// time.
+template <typename Blank>
+QString trimmedText(const QString& s, Blank blank, bool start, bool end, CancelPoints& points)
+{
+    const qsizetype first = start ? blanksAtStart(s, blank, points) : 0;
+    const qsizetype last = end ? s.size() - blanksAtEnd(QStringView(s).mid(first), blank, points) : s.size();
+    return copied(QStringView(s).mid(first, last - first), s, points);
+}
+
+// The text of a conversion's argument as the conversion reads it: a number
+// or a date is read from its text without the blanks around it, which are
+// taken off here a piece at a time, the rest read by the conversion.
+QVariant readableArg(const Node& call, FunctionHost& host)
+{
+    QVariant v = arg(call, host, 0);
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString s = *static_cast<const QString*>(v.constData());
+    if (s.size() <= TextPieceBetweenCancels)
+        return v;
+    CancelPoints points(host);
+    const qsizetype first = blanksAtStart(s, isSpace, points);
+    const qsizetype end = s.size() - blanksAtEnd(QStringView(s).mid(first), isSpace, points);
+    // Too long for a number or a date, it is read as no text is: whatever
+    // stands in it, the answer is the same.
+    constexpr qsizetype LongestReadable = 4096;
+    if (end - first > LongestReadable)
+        return QStringLiteral("?");
+    return QStringView(s).mid(first, end - first).toString();
+}
+
+// The text Val reads: blanks anywhere are skipped, here a piece at a time.
+QString withoutBlanks(const QString& s, FunctionHost& host)
+{
+    if (s.size() <= TextPieceBetweenCancels)
+        return s;
+    CancelPoints points(host);
+    QString out;
+    const QChar* d = s.constData();
+    qsizetype run = 0; // start of the run of characters kept
+    for (qsizetype piece = 0; piece < s.size(); piece += TextPieceBetweenCancels) {
+        const qsizetype end = std::min(s.size(), piece + TextPieceBetweenCancels);
+        for (qsizetype i = piece; i < end; ++i) {
+            const char16_t ch = d[i].unicode();
+            if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r') {
+                if (i > run)
+                    out.append(QStringView(d + run, i - run));
+                run = i + 1;
+            }
+        }
+        points.worked(end - piece);
+    }
+    out.append(QStringView(d + run, s.size() - run));
+    return out;
 }
 
 // Every match of `find` in `s` replaced by `with`: from the left, not
@@ -217,8 +381,8 @@ void addLogicFunctions(FunctionTable& table)
          }},
         {"isnull", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::isNull(arg(c, h, 0)); }},
         {"isempty", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::isEmpty(arg(c, h, 0)); }},
-        {"isnumeric", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::IsNumeric(arg(c, h, 0)); }},
-        {"isdate", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::IsDate(arg(c, h, 0)); }},
+        {"isnumeric", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::IsNumeric(readableArg(c, h)); }},
+        {"isdate", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::IsDate(readableArg(c, h)); }},
         {"nz", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 2);
              const QVariant v = arg(c, h, 0);
@@ -248,18 +412,28 @@ void addTextFunctions(FunctionTable& table)
         {"left", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 2, 2);
              const qint32 n = wholeArg(c, h, 1, 0);
-             return onText(c, h, [n](const QString& s) { return s.left(n); });
+             return onText(c, h, [n, &h](const QString& s) {
+                 CancelPoints points(h);
+                 return copied(QStringView(s).left(n), s, points);
+             });
          }},
         {"right", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 2, 2);
              const qint32 n = wholeArg(c, h, 1, 0);
-             return onText(c, h, [n](const QString& s) { return s.right(n); });
+             return onText(c, h, [n, &h](const QString& s) {
+                 CancelPoints points(h);
+                 return copied(QStringView(s).right(n), s, points);
+             });
          }},
         {"mid", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 2, 3);
              const qint32 start = wholeArg(c, h, 1, 1);
              const qint32 length = c.args.size() > 2 ? wholeArg(c, h, 2, 0) : -1;
-             return onText(c, h, [=](const QString& s) { return s.mid(start - 1, length); });
+             return onText(c, h, [=, &h](const QString& s) {
+                 CancelPoints points(h);
+                 const qsizetype from = std::min<qsizetype>(start - 1, s.size());
+                 return copied(QStringView(s).mid(from, length < 0 ? -1 : std::min<qsizetype>(length, s.size() - from)), s, points);
+             });
          }},
         {"len", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 1);
@@ -267,24 +441,23 @@ void addTextFunctions(FunctionTable& table)
          }},
         {"trim", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 1);
-             return onText(c, h, [](const QString& s) { return s.trimmed(); });
+             return onText(c, h, [&h](const QString& s) {
+                 CancelPoints points(h);
+                 return trimmedText(s, isSpace, true, true, points);
+             });
          }},
         {"ltrim", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 1);
-             return onText(c, h, [](const QString& s) {
-                 qsizetype first = 0;
-                 while (first < s.size() && s.at(first) == QLatin1Char(' '))
-                     ++first;
-                 return s.mid(first);
-         });
+             return onText(c, h, [&h](const QString& s) {
+                 CancelPoints points(h);
+                 return trimmedText(s, isBlankChar, true, false, points);
+             });
      }},
     {"rtrim", [](const Node& c, FunctionHost& h) -> QVariant {
          needArgs(c, 1, 1);
-         return onText(c, h, [](const QString& s) {
-             qsizetype end = s.size();
-             while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-                 --end;
-             return s.left(end);
+         return onText(c, h, [&h](const QString& s) {
+             CancelPoints points(h);
+             return trimmedText(s, isBlankChar, false, true, points);
          });
      }},
     {"ucase", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return onText(c, h, [&h](const QString& s) { return changeCase(s, true, h); }); }},
@@ -364,12 +537,12 @@ void addConversionFunctions(FunctionTable& table)
 {
     table.insert({
         {"cstr", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CStr(arg(c, h, 0)); }},
-        {"cint", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint16>(vb::CInt(arg(c, h, 0))); }},
-        {"clng", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(vb::CLng(arg(c, h, 0))); }},
-        {"cdbl", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CDbl(arg(c, h, 0)); }},
-        {"cbool", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CBool(arg(c, h, 0)); }},
-        {"cdate", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CDate(arg(c, h, 0)); }},
-        {"val", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::Val(vb::CStr(arg(c, h, 0))); }},
+        {"cint", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint16>(vb::CInt(readableArg(c, h))); }},
+        {"clng", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return QVariant::fromValue<qint32>(vb::CLng(readableArg(c, h))); }},
+        {"cdbl", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CDbl(readableArg(c, h)); }},
+        {"cbool", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CBool(readableArg(c, h)); }},
+        {"cdate", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::CDate(readableArg(c, h)); }},
+        {"val", [](const Node& c, FunctionHost& h) -> QVariant { needArgs(c, 1, 1); return vb::Val(withoutBlanks(vb::CStr(arg(c, h, 0)), h)); }},
         {"abs", [](const Node& c, FunctionHost& h) -> QVariant {
              needArgs(c, 1, 1);
              const QVariant v = arg(c, h, 0);
@@ -417,6 +590,59 @@ const FunctionTable& functions()
 }
 
 } // namespace
+
+namespace {
+
+void appendInPieces(QString& text, QStringView piece, CancelPoints& points)
+{
+    for (qsizetype done = 0; done < piece.size(); done += TextPieceBetweenCancels) {
+        const qsizetype n = std::min(TextPieceBetweenCancels, piece.size() - done);
+        points.worked(n);
+        text.append(piece.mid(done, n));
+    }
+}
+
+} // namespace
+
+void appendText(QString& text, QStringView piece, FunctionHost& host)
+{
+    const qint64 total = qint64(text.size()) + piece.size();
+    checkTextLength(total);
+    if (total <= TextPieceBetweenCancels) {
+        text += piece;
+        return;
+    }
+    CancelPoints points(host);
+    // A text shared with another value, or without room, is copied first:
+    // that copy is work too. It grows by half again, so a long run of
+    // pieces costs no copy per piece.
+    if (!text.isDetached() || text.capacity() < total) {
+        QString grown;
+        grown.reserve(qsizetype(std::min<qint64>(std::max<qint64>(total, text.size() + text.size() / 2), MaxTextLength)));
+        appendInPieces(grown, text, points);
+        text = std::move(grown);
+    }
+    appendInPieces(text, piece, points);
+}
+
+int compareTexts(QStringView a, QStringView b, Qt::CaseSensitivity cs, FunctionHost& host)
+{
+    CancelPoints points(host);
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype done = 0;
+    while (done < common) {
+        qsizetype n = std::min(TextPieceBetweenCancels, common - done);
+        // A pair of surrogates is compared whole: its case is that of the pair.
+        if (done + n < common && (a.at(done + n - 1).isHighSurrogate() || b.at(done + n - 1).isHighSurrogate()))
+            ++n;
+        if (const int r = a.mid(done, n).compare(b.mid(done, n), cs); r != 0)
+            return r < 0 ? -1 : 1;
+        done += n;
+        if (done < common)
+            points.worked(n);
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
 
 QVariant callFunction(const Node& call, FunctionHost& host)
 {

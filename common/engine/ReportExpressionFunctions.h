@@ -26,6 +26,12 @@ public:
 // FunctionHost::checkCancel.
 constexpr qsizetype TextPieceBetweenCancels = 65536;
 
+// Long texts joined and compared a piece at a time, the host asked between
+// the pieces: `piece` appended to `text` (an error past MaxTextLength), and
+// `a` against `b` as QStringView::compare orders them (-1, 0 or 1).
+void appendText(QString& text, QStringView piece, FunctionHost& host);
+int compareTexts(QStringView a, QStringView b, Qt::CaseSensitivity cs, FunctionHost& host);
+
 // The longest mask Format takes. One character of a mask can make a few
 // dozen (a "c" becomes a whole date and time), so longer masks could make a
 // text longer than MaxTextLength before it can be checked.

@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -186,21 +188,36 @@ bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailur
     return false;
 }
 
+bool readBounded(QFile& file, qint64 maxBytes, QByteArray& bytes)
+{
+    // Asked for the whole bound at once, a read reserves it (half a
+    // gigabyte for a report) even for a file of a few kilobytes.
+    bytes.clear();
+    bytes.reserve(qsizetype(std::clamp<qint64>(file.size(), 0, maxBytes) + 1));
+    std::vector<char> piece(64 * 1024);
+    while (bytes.size() <= maxBytes) {
+        const qint64 got = file.read(piece.data(), std::min(qint64(piece.size()), maxBytes + 1 - bytes.size()));
+        if (got <= 0)
+            return got == 0 && file.error() == QFileDevice::NoError;
+        bytes.append(piece.data(), qsizetype(got));
+    }
+    return true;
+}
+
 bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, LoadFailure& failure)
 {
     QFile file;
     if (!openNamedFile(path, maxBytes, file, failure))
         return false;
     // A file that grows while it is read stops at the bound all the same.
-    bytes = file.read(maxBytes + 1);
+    if (!readBounded(file, maxBytes, bytes)) {
+        bytes.clear();
+        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2").arg(path, file.errorString())};
+        return false;
+    }
     if (bytes.size() > maxBytes) {
         bytes.clear();
         failure = tooLargeFile(path, maxBytes);
-        return false;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        bytes.clear();
-        failure = {errFileRead, tr("The file \"%1\" cannot be read: %2").arg(path, file.errorString())};
         return false;
     }
     return true;

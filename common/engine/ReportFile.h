@@ -45,6 +45,10 @@ RegularFileOpen openRegularFile(const QString& path, qint64 maxBytes, QFile& fil
 // The same, the failure worded: missing (errFileNotFound), no regular file
 // (errNotReport), too large (errValueTooLarge), unreadable (errFileRead).
 bool openNamedFile(const QString& path, qint64 maxBytes, QFile& file, LoadFailure& failure);
+// What an opened file holds, read a piece at a time up to `maxBytes` + 1
+// bytes (one more says it is too large); memory grows with what is read,
+// not with the bound. False when the read fails (see file.errorString()).
+bool readBounded(QFile& file, qint64 maxBytes, QByteArray& bytes);
 // The whole of such a file, within the same bound.
 bool readNamedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, LoadFailure& failure);
 

@@ -2,6 +2,7 @@
 
 #include "common/engine/ReportFile.h"
 #include "common/engine/ReportXml.h"
+#include "common/vb/PictureBomb.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
 
@@ -305,6 +306,14 @@ PictureDecoder::Result PictureDecoder::decodeFor(ReportPicture& picture, const Q
             return Result::Unreadable;
         picture.m_format = reader.format();
         picture.m_pixels = reader.size();
+        // Kept as it is, never given to the decoder (see PictureBomb.h).
+        if (vb::isPictureBomb(bytes)) {
+            if (!picture.m_pixels.isValid())
+                return Result::Unreadable;
+            picture.m_placeholder = true;
+            picture.m_image = picture.m_drawn = QImage();
+            return Result::Placeholder;
+        }
         // A size the header does not give is known once the picture is
         // read, within the reader's own allocation limit.
         if (!picture.m_pixels.isValid()) {
@@ -403,16 +412,17 @@ QImage readBounded(QImageReader& reader)
 
 QImage PictureDecoder::readFile(const QString& path)
 {
-    QFile file;
+    QByteArray bytes;
     LoadFailure failure;
-    if (!openNamedFile(path, MaxReportFileBytes, file, failure))
+    if (!readNamedFile(path, MaxReportFileBytes, bytes, failure))
         return QImage();
-    QImageReader reader(&file);
-    return readBounded(reader);
+    return readWhole(bytes);
 }
 
 QImage PictureDecoder::readWhole(const QByteArray& bytes)
 {
+    if (vb::isPictureBomb(bytes))
+        return ReportPicture::placeholder();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

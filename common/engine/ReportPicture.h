@@ -116,7 +116,8 @@ public:
     static qint64 largestPicture();
 
     // A picture file (a control's "Picture"), decoded when it fits
-    // largestPicture(), else the placeholder; null when it is no picture.
+    // largestPicture() and no picture bomb (see PictureBomb.h), else the
+    // placeholder; null when it is no picture.
     static QImage readFile(const QString& path);
     // The whole picture of a picture file's bytes, within the same bound:
     // what leaves the report (the clipboard) is the picture, not the part

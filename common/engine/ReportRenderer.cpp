@@ -9,6 +9,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportExpressionEvaluator.h"
+#include "common/engine/ReportExpressionFunctions.h"
 #include "common/engine/ReportFile.h"
 #include "common/engine/ReportRendererControls.h"
 #include "common/engine/ReportSection.h"
@@ -17,6 +18,7 @@
 #include "common/vb/Variant.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -169,6 +171,16 @@ bool ReportRenderer::cancelDue()
     return stopRequested();
 }
 
+bool ReportRenderer::cancelDueAfter(qsizetype characters)
+{
+    ReportRenderer* main = &mainRenderer();
+    main->m_textWork += characters;
+    if (main->m_textWork < expr::TextPieceBetweenCancels)
+        return cancelDue();
+    main->m_textWork = std::min(main->m_textWork - expr::TextPieceBetweenCancels, expr::TextPieceBetweenCancels);
+    return workStopped();
+}
+
 bool ReportRenderer::workStopped()
 {
     return stopping() || stopRequested();
@@ -222,10 +234,10 @@ QVariant ReportRenderer::sourceValue(const ReportControl& control, const QString
         // Text prints as it was typed, its blanks and every line kept.
         return source;
     }
+    // An evaluation too deep unwinds through here to the outermost one.
     m_valueChain.push_back(&control);
-    const QVariant value = evaluateFor(text, scope, error);
-    m_valueChain.pop_back();
-    return value;
+    const auto popped = qScopeGuard([this] { m_valueChain.pop_back(); });
+    return evaluateFor(text, scope, error);
 }
 
 QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QString& error, int pages)
@@ -240,8 +252,8 @@ QVariant ReportRenderer::evaluateFor(const QString& text, const Scope& scope, QS
     });
     context.setPoll([this] { pollCancel(); }, [this] { pollCancel(true); });
     ++m_evaluationDepth;
+    const auto left = qScopeGuard([this] { --m_evaluationDepth; });
     QVariant value = expr::evaluate(*e, context, error);
-    --m_evaluationDepth;
     // Also where a function of the expression swallowed the error.
     if (!m_chainError.isEmpty()) {
         error = m_chainError;

@@ -311,6 +311,10 @@ private:
     // The same without throwing, for loops over controls: true once the
     // layout or the run drawing pages is cancelled.
     bool cancelDue();
+    // The same, after `characters` of text were worked through (a control's
+    // value): the handler is asked at once when that work since it was last
+    // asked passes a piece of some ten thousand characters.
+    bool cancelDueAfter(qsizetype characters);
     // A cancel is unwinding: what is worked out now is no value.
     bool stopping();
     // The values of referenced controls worked out for a scope; emptied
@@ -441,6 +445,7 @@ private:
     }
     QHash<ValueKey, QVariant> m_controlValues;
     unsigned m_polls = 0; // calls of pollCancel since the handler was last asked
+    qsizetype m_textWork = 0; // characters of values made since then
 };
 
 // The error text of a layout that was cancelled, as the preview also tells it.

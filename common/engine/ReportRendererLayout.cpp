@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -372,9 +373,11 @@ std::vector<ReportRenderer::ControlBox> ReportRenderer::bandBoxes(int section, c
     std::vector<ControlBox> boxes;
     boxes.reserve(info.controls.size());
     qint32 originalBottom = 0;
+    qsizetype lastText = 0; // characters of the value of the control before
     for (const ReportControl* c : info.controls) {
-        // A band of very many controls takes long by itself.
-        if (cancelDue())
+        // A band of very many controls takes long by itself, and so does
+        // one of a few controls of long values.
+        if (cancelDueAfter(std::exchange(lastText, 0)))
             break;
         ControlBox box;
         box.control = c;
@@ -392,6 +395,7 @@ std::vector<ReportRenderer::ControlBox> ReportRenderer::bandBoxes(int section, c
         if (!conditionHolds(box.style->printCondition, scope, c->name()))
             continue;
         fillControlValue(*this, box, scope);
+        lastText = box.text.size();
         if (info.measure) {
             const qint32 needed = measureControl(*this, box, scope);
             const bool grow = box.style->canGrow || c->controlType() == ControlTypeSubReport;

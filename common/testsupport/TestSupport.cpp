@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QBuffer>
+#include <QImageWriter>
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,6 +38,23 @@ QByteArray imageFile(const QImage& image, const char* format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray jpegWithRepeatedScans(const QImage& image, int extra)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    // The last scan runs from its marker to the end-of-picture marker.
+    const qsizetype lastScan = bytes.lastIndexOf("\xFF\xDA");
+    const qsizetype end = bytes.lastIndexOf("\xFF\xD9");
+    if (lastScan < 0 || end < lastScan)
+        return QByteArray();
+    const QByteArray scan = bytes.mid(lastScan, end - lastScan);
+    return bytes.left(end) + scan.repeated(extra) + bytes.mid(end);
 }
 
 Deadline::Deadline(int seconds, const char* what)

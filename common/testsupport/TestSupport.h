@@ -25,6 +25,9 @@ bool writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 // The bytes of a picture file of the image ("PNG", "BMP", ...).
 QByteArray imageFile(const QImage& image, const char* format);
+// A progressive JPEG of the image with its last scan repeated `extra` times
+// more before its end: a picture bomb of `extra` tiny scans.
+QByteArray jpegWithRepeatedScans(const QImage& image, int extra);
 
 // The time the calling thread has worked, in milliseconds: a time limit
 // measured with it holds on a busy machine as on a quiet one.

@@ -34,20 +34,26 @@ struct Pattern {
     QList<Range> ranges;
 };
 
-// Asks `poll` once every PollEvery steps of the parse and the match alike.
+// Asks `poll` once every PollEvery units of work of the parse and the match
+// alike: a step is one, a character tried against a list costs as many as
+// the list has entries.
 class Steps {
 public:
     explicit Steps(const std::function<void()>& poll) : m_poll(poll) {}
-    void step()
+    void step(qsizetype work = 1)
     {
-        if (m_poll && ++m_count % PollEvery == 0)
+        m_count += work;
+        if (m_count < PollEvery)
+            return;
+        m_count -= PollEvery; // what is left over counts towards the next
+        if (m_poll)
             m_poll();
     }
 
 private:
-    static constexpr unsigned PollEvery = 65536;
+    static constexpr qsizetype PollEvery = 65536;
     const std::function<void()>& m_poll;
-    unsigned m_count = 0;
+    qsizetype m_count = 0;
 };
 
 QString tr(const char* text)
@@ -156,7 +162,10 @@ bool Like(const QString& text, const QString& pattern, CompareMode mode, const s
     qsizetype starP = -1; // element after the last "*" seen
     qsizetype starT = 0;  // text position that "*" was tried up to
     while (t < text.size()) {
-        steps.step();
+        // A list is looked through once, in Text mode for each case too.
+        steps.step(p < elements.size() && elements[p].kind == Element::Set
+                       ? 1 + qsizetype(elements[p].rangeCount) * (mode == CompareMode::Text ? 3 : 1)
+                       : 1);
         if (p < elements.size() && elements[p].kind == Element::AnyRun) {
             starP = ++p;
             starT = t;

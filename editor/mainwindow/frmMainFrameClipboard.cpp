@@ -21,6 +21,7 @@
 #include "common/engine/ReportXml.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityText.h"
+#include "common/vb/PictureBomb.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/CommandState.h"
@@ -138,6 +139,16 @@ QSize undecodedPictureSize(const QMimeData& data)
             return size;
     }
     return {};
+}
+
+// Whether the clipboard offers a picture no decoder is given (see
+// PictureBomb.h): it is not decoded, and not pasted.
+bool offersPictureBomb(const QMimeData& data)
+{
+    for (const QString& format : data.formats())
+        if (format.startsWith(QLatin1String("image/")) && vb::isPictureBomb(data.data(format)))
+            return true;
+    return false;
 }
 
 // Why a text or picture of another program is not pasted, in the user's
@@ -270,7 +281,8 @@ void frmMainFrame::PasteClipboard()
         else if (hasText && !ReportDocument::IsControlClipboardText(text))
             single = {editor->SelectedSection(), ControlTypeLabel, text, {}};
         else if (!hasText && data && data->hasImage())
-            single = {editor->SelectedSection(), ControlTypeImage, {}, qvariant_cast<QImage>(data->imageData())};
+            single = {editor->SelectedSection(), ControlTypeImage, {},
+                      offersPictureBomb(*data) ? QImage() : qvariant_cast<QImage>(data->imageData())};
 
         // A text or a picture beyond what a report keeps is refused, saying so.
         if (single.type != 0 && single.band >= 0)

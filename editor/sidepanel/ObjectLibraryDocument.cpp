@@ -115,13 +115,11 @@ bool ObjectLibraryDocument::Load()
         m_loadError = tooLargeReason();
     else if (opened.result == Result::Unreadable)
         m_loadError = opened.error != 0 ? vb::SystemErrorText(opened.error) : file.errorString();
-    else
-        bytes = file.read(MaxFileBytes + 1);
+    else if (!engine::readBounded(file, MaxFileBytes, bytes))
+        m_loadError = file.errorString();
     m_document.reset();
     if (m_loadError.isEmpty() && bytes.size() > MaxFileBytes)
         m_loadError = tooLargeReason();
-    if (m_loadError.isEmpty() && file.error() != QFileDevice::NoError)
-        m_loadError = file.errorString();
     // The parser's own words are English: they go to the log only.
     QString parserSays;
     if (m_loadError.isEmpty()) {

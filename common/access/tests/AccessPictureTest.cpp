@@ -2,6 +2,7 @@
 // inside an OLE container, a linked file, and what cannot be rendered.
 
 #include "common/access/AccessPicture.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -65,4 +66,14 @@ TEST(AccessPicture, BitmapHeaderCountsThePalette)
     const QByteArray bmp = bmpFromDib(d);
     EXPECT_EQ(qFromLittleEndian<quint32>(bmp.constData() + 10), 14u + 40u + 1024u);
     EXPECT_TRUE(bmpFromDib("not a bitmap").isEmpty());
+}
+
+// A JPEG of a thousand scans (a picture bomb) is no picture to render; an
+// ordinary progressive one is.
+TEST(AccessPicture, AJpegOfAThousandScansIsNotDecoded)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    EXPECT_EQ(renderPicture(testsupport::jpegWithRepeatedScans(image, 0)).size(), image.size());
+    EXPECT_TRUE(renderPicture(testsupport::jpegWithRepeatedScans(image, 1000)).isNull());
 }

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -32,6 +33,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace engine;
@@ -302,6 +304,66 @@ TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
                 QDir(beside).removeRecursively();
             }
         }
+    }
+}
+
+// How a small file fares when it is read within a large bound, in a child
+// process whose address space may grow by `room` bytes only: 0 when it was
+// read whole, 1 when it was refused, 2 when the memory ran out.
+int readUnderAddressSpaceLimit(const QString& path, qint64 bound, qint64 room, qint64 expected)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlimit limit{rlim_t(pages * ::sysconf(_SC_PAGESIZE) + room), rlim_t(pages * ::sysconf(_SC_PAGESIZE) + room)};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        try {
+            QByteArray bytes;
+            LoadFailure failure;
+            const bool read = readNamedFile(path, bound, bytes, failure);
+            ::_exit(read && bytes.size() == expected ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A file is read as far as it holds, not into room for the whole bound: a
+// few kilobytes within the bound of a report (half a gigabyte) open with
+// 64 MB of address space to spare; a file over a small bound is refused.
+TEST(BrokenFile, ASmallFileIsReadWithoutRoomForTheWholeBound)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small.tlp");
+    ASSERT_TRUE(testsupport::writeFile(small, QByteArray(10000, 'x')));
+    const QString big = dir.filePath("big.tlp");
+    ASSERT_TRUE(testsupport::writeFile(big, QByteArray(3 * 65536 + 7, 'x')));
+    constexpr qint64 Room = 64LL * 1024 * 1024;
+    const struct {
+        const QString& path;
+        qint64 bound;
+        int expected;
+    } cases[] = {
+        {small, MaxReportFileBytes, 0},
+        {small, 10000, 0},
+        {small, 9999, 1},
+        {big, MaxReportFileBytes, 0},
+        {big, 3 * 65536 + 7, 0},
+        {big, 3 * 65536 + 6, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " within " + std::to_string(c.bound));
+        EXPECT_EQ(readUnderAddressSpaceLimit(c.path, c.bound, Room, QFileInfo(c.path).size()), c.expected);
     }
 }
 

@@ -511,7 +511,25 @@ TEST_F(Expressions, TextFunctionsOverLongTextsHearACancel)
         {"Len(LCase(" + big + "))", "1048576"},
         {"InStr(" + big + ", \"x\")", "0"},
         {big + " Like \"*\" & Space(20) & \"x\"", "False"},
+        // The same functions over a long text that is given, not made.
+        {"Len([note] & \"x\")", "1048577"},
+        {"Len(\"x\" + [note])", "1048577"},
+        {"Len(LTrim([note] & \"x\"))", "1"},
+        {"Len(RTrim(\"x\" & [note]))", "1"},
+        {"Len(Trim([note]))", "0"},
+        {"[note] = [note] & \"\"", "True"},
+        {"[note] < [note] & \"x\"", "True"},
+        {"IsNumeric([note] & \"1\")", "True"},
+        {"IsDate([note])", "False"},
+        {"CDbl([note] & \"2\" & [note])", "2"},
+        {"CLng(\"3\" & [note])", "3"},
+        {"CDate([note] & \"2024-01-02\")", "2024-01-02"},
+        {"Val([note] & \"4\")", "4"},
+        {"Len(Mid([note], 2))", "1048575"},
+        {"Len(Left([note], 1000000))", "1000000"},
+        {"Len(Right([note], 1000000))", "1000000"},
     };
+    context.rows[0][6] = QString(mega, QLatin1Char(' '));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         context.cancelChecks = 0;
@@ -542,6 +560,74 @@ TEST_F(Expressions, TextFunctionsOverLongTextsHearACancel)
     expectOutcome("Len(LTrim(Space(" + QString::number(8 * mega) + ") & \"x\") & RTrim(\"x\" & Space(" + QString::number(8 * mega) + ")))",
                   "2", "trims");
     EXPECT_LT(testsupport::threadCpuMilliseconds() - start, 5000);
+}
+
+// A search asks its context as often as the characters it compares call
+// for, not once per so many starts: a search text that almost matches at
+// every start costs its length at each, and is heard within a piece of
+// that work; one that differs at its first character costs one a start.
+// Counted, not timed.
+TEST_F(Expressions, SearchesAskBetweenPiecesOfTheCharactersCompared)
+{
+    const qsizetype piece = expr::TextPieceBetweenCancels;
+    const struct {
+        QString text;
+        const char* value;
+        qsizetype work; // characters compared at least
+        qsizetype most; // and at most, give or take a piece
+    } cases[] = {
+        {"InStr(Space(20480), Space(4095) & \"x\")", "0", 16385 * 4096, 2 * 16385 * 4096},
+        {"Len(Replace(Space(20480), Space(4095) & \"X\", \"y\"))", "20480", 16385 * 4096, 2 * 16385 * 4096},
+        {"InStr(Space(1048576), Space(63) & \"x\")", "0", (1048576 - 63) * 64, 1048576 * 64},
+        {"Len(Replace(Space(1048576), Space(63) & \"x\", \"y\"))", "1048576", (1048576 - 63) * 64, 1048576 * 64},
+        {"InStr(Space(1048576), \"x\" & Space(4095))", "0", 1048576 - 4095, 1048576},
+        {"InStr(Space(1048576), \"x\")", "0", 1048576, 1048576},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        context.cancelChecks = 0;
+        context.cancelAfter = std::numeric_limits<int>::max();
+        expectOutcome(c.text, c.value, c.text.toStdString());
+        EXPECT_GE(context.cancelChecks, c.work / piece - 1) << "characters were compared without a question";
+        EXPECT_LE(context.cancelChecks, c.most / piece + 2) << "asked more often than the work calls for";
+    }
+}
+
+// The search of InStr and Replace finds what the library's search finds,
+// short and long search texts alike, in any letter case for Replace, with
+// pairs of surrogates in either.
+TEST_F(Expressions, SearchesFindWhatTheLibraryFinds)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString deseret = QStringLiteral("\U00010400"); // its small letter is U+10428
+    const QString deseretSmall = QStringLiteral("\U00010428");
+    const QString longFind = QStringLiteral("abc").repeated(40) + smile + QStringLiteral("xyz").repeated(30);
+    const struct {
+        QString in;
+        QString find;
+    } cases[] = {
+        {QStringLiteral("ab").repeated(5000) + longFind + QStringLiteral("ab").repeated(10), longFind},
+        {QStringLiteral("ab").repeated(5000) + longFind.toUpper() + QStringLiteral("c") + longFind, longFind},
+        {QStringLiteral("ab").repeated(5000) + longFind.left(longFind.size() - 1), longFind},
+        {longFind + longFind, longFind},
+        {QStringLiteral("x").repeated(70000) + QStringLiteral("xy"), QStringLiteral("xy")},
+        {QStringLiteral("x").repeated(70000) + deseretSmall + longFind, deseret + longFind},
+        {QStringLiteral("q").repeated(100) + deseret + QStringLiteral("q").repeated(200), deseretSmall + QStringLiteral("q").repeated(150)},
+        {QStringLiteral("Aa").repeated(40000), QStringLiteral("aA").repeated(100)},
+        {QString(), longFind},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find.left(20).toStdString() + " in " + std::to_string(c.in.size()));
+        context.rows[0][6] = c.in;
+        context.rows[0][0] = c.find;
+        QString error;
+        const QVariant at = run(QStringLiteral("InStr([note], [name])"), error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(at.toLongLong(), c.in.indexOf(c.find) + 1);
+        const QVariant replaced = run(QStringLiteral("Replace([note], [name], \"#\")"), error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(replaced.toString() == QString(c.in).replace(c.find, QStringLiteral("#"), Qt::CaseInsensitive));
+    }
 }
 
 // A control's Format property knows the same named formats as Format() in

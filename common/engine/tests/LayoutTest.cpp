@@ -9,6 +9,7 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportExpressionEvaluator.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
 #include "common/testsupport/TestSupport.h"
@@ -17,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -384,6 +386,65 @@ TEST_F(Layout, ControlsThatReferToEachOther)
             EXPECT_EQ(shown->color == QColor(Qt::red), text == "#Error") << c.name << ": " << name.toStdString();
         }
         EXPECT_EQ(renderer.errors().join("\n").contains("Circular reference"), c.circle) << c.name;
+    }
+}
+
+// Runs `call` on a thread with the stack a program gets by default (8 MB),
+// not the larger one the editor sets for itself.
+void onDefaultStack(const std::function<void()>& call)
+{
+    std::unique_ptr<QThread> thread(QThread::create(call));
+    thread->setStackSize(8 * 1024 * 1024);
+    thread->start();
+    thread->wait();
+}
+
+// The nesting within each expression and the references between controls
+// share one depth: 60 controls, each nesting a function 199 deep around the
+// next control, end with one error naming the depth on a default stack,
+// whichever function nests; a few such controls still give their value.
+TEST_F(Layout, NestingAcrossControlsEndsWithAnErrorNamingTheDepth)
+{
+    const QString deep = QStringLiteral("more than %1 levels deep").arg(expr::MaxEvaluationDepth);
+    const struct {
+        const char* open;
+        const char* close;
+        int controls;
+        const char* expected; // the value, or "" for the error
+    } cases[] = {
+        {"Trim(", ")", 60, ""},
+        {"-", "", 60, ""},
+        {"Nz(", ")", 60, ""},
+        {"Format(", ")", 60, ""},
+        {"Replace(", ", \"a\", \"b\")", 60, ""},
+        {"IIf(True, ", ", 0)", 60, ""},
+        {"Trim(", ")", 8, "1"},
+        {"(", ")", 60, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.open) + " x 199, " + std::to_string(c.controls) + " controls");
+        ScopedReport scoped(ReportEngine::instance()->OpenReport());
+        Report* r = scoped.report;
+        setSection(*r, SectionReportHeader, {{"Height", (c.controls + 1) * 300}});
+        for (int i = 0; i <= c.controls; ++i) {
+            const QString source = i == c.controls ? QStringLiteral("=1")
+                                                   : QStringLiteral("=") + QString::fromUtf8(c.open).repeated(199) + QStringLiteral("[C%1]").arg(i + 1)
+                                                         + QString::fromUtf8(c.close).repeated(199);
+            addControl(*r, SectionReportHeader, ControlTypeTextBox, QStringLiteral("C%1").arg(i), {0, i * 300, 3000, 285}, {{"ValueSource", source}});
+        }
+        QString error;
+        QVariant value;
+        ReportRenderer& renderer = r->renderer(true);
+        onDefaultStack([&] { value = renderer.evaluate(QStringLiteral("=[C0]"), error); });
+        if (*c.expected) {
+            EXPECT_EQ(error.toStdString(), "");
+            EXPECT_EQ(value.toString().toStdString(), c.expected);
+        } else {
+            EXPECT_TRUE(error.contains(deep)) << error.toStdString();
+        }
+        // The whole report laid out and drawn, likewise.
+        onDefaultStack([&] { renderer.page(1); });
+        EXPECT_EQ(renderer.errors().join("\n").contains(deep), !*c.expected) << renderer.errors().join("\n").left(400).toStdString();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportXml.h"
 #include "common/testsupport/TestSupport.h"
+#include "common/vb/PictureBomb.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -779,6 +780,65 @@ TEST(PictureOpening, OpeningManyLargePicturesCanBeCancelled)
     EXPECT_EQ(ReportEngine::instance()->Reports().Count(), before);
     ASSERT_EQ(errors.errors().size(), 1u);
     EXPECT_EQ(errors.errors().front().first, errCancelled);
+}
+
+} // namespace
+
+namespace {
+
+// A JPEG of hundreds of scans is never given to the decoder, which would
+// pass over the whole picture once a scan: it keeps its bytes and shows the
+// placeholder, as a control's picture, a picture file and a picture that
+// leaves the report alike. Ordinary JPEGs, baseline or progressive (about
+// ten scans), are decoded. The scans are counted from the markers alone.
+TEST(PictureBombs, AJpegOfHundredsOfScansIsNotDecoded)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QByteArray plain = testsupport::imageFile(image, "JPEG");
+    const QByteArray progressive = testsupport::jpegWithRepeatedScans(image, 0);
+    const int ownScans = vb::jpegScanCount(progressive);
+    EXPECT_EQ(vb::jpegScanCount(plain), 1);
+    EXPECT_GT(ownScans, 1);
+    EXPECT_LT(ownScans, 20);
+    const QByteArray atBound = testsupport::jpegWithRepeatedScans(image, vb::MaxJpegScans - ownScans);
+    const QByteArray overBound = testsupport::jpegWithRepeatedScans(image, vb::MaxJpegScans - ownScans + 1);
+    const QByteArray bomb = testsupport::jpegWithRepeatedScans(image, 1000);
+    EXPECT_EQ(vb::jpegScanCount(atBound), vb::MaxJpegScans);
+    EXPECT_EQ(vb::jpegScanCount(bomb, 10000), 1000 + ownScans);
+    EXPECT_EQ(vb::jpegScanCount(bomb), vb::MaxJpegScans + 1); // counting stops there
+    EXPECT_EQ(vb::jpegScanCount(testsupport::imageFile(image, "PNG")), 0);
+    EXPECT_EQ(vb::jpegScanCount(bomb.left(bomb.size() / 2)), vb::MaxJpegScans + 1);
+    EXPECT_EQ(vb::jpegScanCount(QByteArray("\xFF\xD8\xFF\xDA", 4)), 1);
+
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        const QByteArray& bytes;
+        bool decoded;
+    } cases[] = {
+        {"baseline", plain, true},
+        {"progressive", progressive, true},
+        {"at the bound of scans", atBound, true},
+        {"one scan more", overBound, false},
+        {"a thousand scans more", bomb, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureDecoder decoder;
+        ReportPicture picture;
+        EXPECT_EQ(decoder.decode(c.bytes, picture),
+                  c.decoded ? PictureDecoder::Result::Decoded : PictureDecoder::Result::Placeholder);
+        EXPECT_EQ(picture.bytes(), c.bytes) << "the bytes were not kept";
+        const QString file = dir.filePath(QStringLiteral("%1.jpg").arg(&c - cases));
+        ASSERT_TRUE(testsupport::writeFile(file, c.bytes));
+        for (const QImage& read : {PictureDecoder::readWhole(c.bytes), PictureDecoder::readFile(file)}) {
+            if (c.decoded)
+                EXPECT_EQ(read.size(), image.size());
+            else
+                EXPECT_TRUE(read == ReportPicture::placeholder());
+        }
+    }
 }
 
 } // namespace

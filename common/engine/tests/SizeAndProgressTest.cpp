@@ -9,6 +9,7 @@
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/LongText.h"
+#include "common/engine/ReportExpressionFunctions.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
@@ -419,6 +420,7 @@ struct Heard {
     int whileMeasured = 0;
     qint64 beforeCancel = -1; // CPU time to the call that cancelled
     qint64 afterCancel = -1;  // and from there to the end
+    qint64 longestSilence = 0; // CPU time between two calls, at most
     bool laidOut = false;
     QStringList errors;
 };
@@ -430,8 +432,12 @@ Heard layOut(Report& report, int cancelAtCall = 0)
     Heard heard;
     ReportRenderer renderer(report);
     qint64 cancelledAt = -1;
+    qint64 lastCall = testsupport::threadCpuMilliseconds();
     renderer.setProgressHandler([&](RenderProgress& p) {
         ++heard.calls;
+        const qint64 now = testsupport::threadCpuMilliseconds();
+        heard.longestSilence = std::max(heard.longestSilence, now - lastCall);
+        lastCall = now;
         if (p.stage == RenderProgress::Stage::Layout && p.pages == 0 && p.records < 0)
             ++heard.whileMeasured;
         if (heard.calls == cancelAtCall)
@@ -450,6 +456,7 @@ Heard layOut(Report& report, int cancelAtCall = 0)
     }
     const qint64 end = testsupport::threadCpuMilliseconds();
     heard.whole = end - start;
+    heard.longestSilence = std::max(heard.longestSilence, end - lastCall);
     if (cancelledAt >= 0) {
         heard.beforeCancel = cancelledAt - start;
         heard.afterCancel = end - cancelledAt;
@@ -682,6 +689,53 @@ TEST(ControlProgress, LongTextFunctionsHearTheHandler)
     EXPECT_FALSE(cancelled.laidOut);
     ASSERT_GE(cancelled.afterCancel, 0);
     EXPECT_LE(cancelled.afterCancel * 4, full.whole) << "the replacements went on after the cancel";
+}
+
+} // namespace
+
+namespace {
+
+// A band of controls that each work through a long text hears the handler
+// within each control, whichever function works, and between the controls:
+// 17 controls over a text of a million characters ask at least once for
+// every piece of it each, and a cancel halfway ends the layout soon.
+// Counted, not timed.
+TEST(ControlProgress, ABandOfLongTextFunctionsHearsTheHandler)
+{
+    constexpr int Controls = 17;
+    constexpr qsizetype Mega = 1024 * 1024;
+    QTemporaryDir dir;
+    const QString database = enginetest::oneBodyDatabase(dir.filePath("body.sqlite"), QString(Mega, QLatin1Char(' ')));
+    const char* sources[] = {
+        R"(=[body] & "x")",
+        R"(=Len(LTrim([body])))",
+        R"(=Len(Trim([body])))",
+        R"(=[body] = [body] & "")",
+        R"(=IsNumeric([body]))",
+        R"(=IsDate([body]))",
+        R"(=CDbl([body] & "1"))",
+        R"(=CDate([body] & "2024-01-02"))",
+        R"(=Val([body]))",
+        R"(=Len(Mid([body], 2)))",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        const QString file = bodyReport(dir.path(), database, ControlTypeTextBox, Controls, false, QString(),
+                                        QString::fromUtf8(source).toHtmlEscaped());
+        ScopedReport report(ReportEngine::instance()->OpenReport(file));
+        ASSERT_TRUE(report);
+        const Heard full = layOut(*report.report);
+        ASSERT_TRUE(full.laidOut);
+        EXPECT_TRUE(full.errors.isEmpty()) << full.errors.join("\n").toStdString();
+        std::cout << "[ info ] " << source << " in " << Controls << " controls: " << full.whole << " ms CPU, " << full.calls
+                  << " calls, at most " << full.longestSilence << " ms CPU between two\n";
+        EXPECT_GE(full.calls, Controls * (Mega / expr::TextPieceBetweenCancels - 1)) << "the controls worked without a word to the handler";
+        const Heard cancelled = layOut(*report.report, full.calls / 2);
+        EXPECT_FALSE(cancelled.laidOut);
+        ASSERT_GE(cancelled.afterCancel, 0);
+        EXPECT_EQ(cancelled.calls, full.calls / 2) << "the handler was asked on after the cancel";
+        EXPECT_LE(cancelled.afterCancel * 4, full.whole) << "the work went on after the cancel";
+    }
 }
 
 } // namespace

@@ -117,4 +117,27 @@ TEST(LikeOperator, APatternHasABoundAndItsParseHearsTheCancel)
     EXPECT_EQ(heard, 10);
 }
 
+// A character tried against a long list costs as much as the list is long:
+// the polls count that work, not the steps, in both modes, so a text of a
+// few hundred characters against a list of tens of thousands is heard
+// every some ten thousand entries looked through.
+TEST(Like, PollsCountTheEntriesOfListsLookedThrough)
+{
+    QString list;
+    for (int i = 0; list.size() < MaxLikePattern - 10; ++i)
+        list += QChar(char16_t(0x4E00 + i % 0x5000)); // ideographs, none of them special in a pattern
+    const QString pattern = QStringLiteral("*[") + list + QStringLiteral("]x");
+    const QString text(200, u'a');
+    for (const CompareMode mode : {CompareMode::Binary, CompareMode::Text}) {
+        SCOPED_TRACE(mode == CompareMode::Binary ? "binary" : "text");
+        qsizetype heard = 0;
+        EXPECT_FALSE(Like(text, pattern, mode, [&] { ++heard; }));
+        // Each character of the text is tried against the whole list at
+        // least once.
+        const qsizetype entries = text.size() * list.size();
+        EXPECT_GE(heard, entries / 65536) << "the list was looked through without a poll";
+        EXPECT_LE(heard, 3 * (entries + pattern.size() + 2 * text.size()) / 65536 + 2);
+    }
+}
+
 } // namespace
