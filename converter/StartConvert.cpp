@@ -421,7 +421,8 @@ std::unique_ptr<dao::Recordset> writeReportElement(WriterSteps& step, pugi::xml_
 
 // The sections, group levels and controls from the work database.
 void writeBandsAndControls(converter::ConversionOwner& owner, WriterSteps& step, pugi::xml_node root,
-                           dao::Database& workDb, const QString& reportName, ReportConversion& state, const QString& folder)
+                           dao::Database& workDb, const QString& reportName, ReportConversion& state, const QString& folder,
+                           const QString& database)
 {
     std::unique_ptr<dao::Recordset> sections;
     std::unique_ptr<dao::Recordset> groupLevels;
@@ -437,7 +438,7 @@ void writeBandsAndControls(converter::ConversionOwner& owner, WriterSteps& step,
         WriteSections(owner, groupLevels.get(), *sections, root, state.duplexPageBreakFound);
     if (controls)
         WriteControlElements(owner, *controls, root, state.oleObjects, state.oleObjectCount, folder,
-                             state.databaseFolder);
+                             QFileInfo(database).absolutePath());
     for (auto* rows : {&controls, &groupLevels, &sections})
         if (*rows)
             step([&] { (*rows)->Close(); });
@@ -548,7 +549,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     ExtractReportDefinition(owner, state, access, workDb, report, database, systemDb, user, password, targetDir);
     std::unique_ptr<dao::Recordset> reportRows =
         writeReportElement(step, root, workDb, report, reportName, folder, database, systemDb, user, password);
-    writeBandsAndControls(owner, step, root, workDb, reportName, state, folder);
+    writeBandsAndControls(owner, step, root, workDb, reportName, state, folder, database);
 
     QString failure; // why the report file was not written
     const bool saved = saveDocument(owner, step, doc, state, files, failure);

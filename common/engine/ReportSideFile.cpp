@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 
 namespace engine {
 
@@ -26,8 +25,9 @@ const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 QByteArray sideFileNameBytes(const QString& name)
 {
-    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? name.toLatin1() : kUtf8Mark + name.toUtf8();
+    bool lossless = false;
+    const QByteArray ansi = vb::ToAnsi(name, &lossless);
+    return lossless ? ansi : kUtf8Mark + name.toUtf8();
 }
 
 QString sideFileName(const QByteArray& bytes)

@@ -5,10 +5,11 @@
 // significant first) and the bytes of a picture file. "#REPORT#" is the
 // report's own picture; any other name is the control of that name.
 //
-// A name is written as Windows-1252 when it is plain ASCII, else as UTF-8
-// behind a byte-order mark, so that names in any script survive. Older
-// converters wrote every name as Windows-1252 ("?" for what it lacks); a
-// name without the mark is read that way, so their side files read as before.
+// A name is written in Windows-1252 when that code page holds all of it,
+// else as UTF-8 behind a byte-order mark, so that names in any script
+// survive. Older converters wrote every name in Windows-1252 ("?" for what
+// it lacks); a name without the mark is read that way, so their side files
+// read as before.
 //
 // When a ".tlp" is opened its side file is read, so that the pictures reach
 // the report and are embedded by its next save, byte for byte. A picture the

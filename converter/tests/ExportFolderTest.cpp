@@ -551,8 +551,12 @@ TEST_F(ExportFolderTest, AccessGivesItsReasonsInTheChosenLanguage)
     for (const int language : {1, 2}) {
         ASSERT_TRUE(serve(language));
         for (const auto& c : cases) {
-            const QString said = QString::fromUtf8(language == 1 ? c.german : c.english).arg(c.source);
-            const QString foreign = QString::fromUtf8(language == 1 ? c.english : c.german).arg(c.source);
+            const auto text = [&](const char* t) {
+                const QString s = QString::fromUtf8(t);
+                return s.contains(QLatin1String("%1")) ? s.arg(c.source) : s;
+            };
+            const QString said = text(language == 1 ? c.german : c.english);
+            const QString foreign = text(language == 1 ? c.english : c.german);
             const QDBusError failed = start(c.source);
             EXPECT_TRUE(failed.isValid()) << c.what;
             EXPECT_TRUE(failed.message().contains(said)) << c.what << ": " << failed.message().toStdString();

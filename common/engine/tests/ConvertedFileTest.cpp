@@ -221,16 +221,29 @@ TEST(ConvertedReport, SideFileRecordNamesInAnyScriptReachTheirControls)
     }
 }
 
-// The writer's bytes read back as the name written, in every script; plain
-// ASCII stays one byte a character, as every reader of the file knows it.
+// The writer's bytes read back as the name written, in every script; a
+// name Windows-1252 holds stays one byte a character, as older readers
+// know it.
 TEST(ConvertedReport, SideFileRecordNamesReadAsWritten)
 {
-    for (const char* name : {"#REPORT#", "Objekt 1", "Bild_ä", "Obraz_ą", "图片", "Снимок", "Logo_€", "😀 Emoji", "?"}) {
-        const QString text = QString::fromUtf8(name);
-        const QByteArray bytes = sideFileNameBytes(text);
-        EXPECT_EQ(sideFileName(bytes), text) << name;
-        if (text.toLatin1() == QByteArray(name))
-            EXPECT_EQ(bytes, QByteArray(name)) << name;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"#REPORT#", "#REPORT#"},
+        {"Objekt 1", "Objekt 1"},
+        {"Bild_ä", "Bild_\xE4"},
+        {"Logo_€", "Logo_\x80"},
+        {"Obraz_ą", "\xEF\xBB\xBFObraz_\xC4\x85"},
+        {"图片", "\xEF\xBB\xBF\xE5\x9B\xBE\xE7\x89\x87"},
+        {"Снимок", "\xEF\xBB\xBF\xD0\xA1\xD0\xBD\xD0\xB8\xD0\xBC\xD0\xBE\xD0\xBA"},
+        {"ä😀", "\xEF\xBB\xBF\xC3\xA4\xF0\x9F\x98\x80"},
+        {"?", "?"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.name);
+        EXPECT_EQ(sideFileNameBytes(text), c.bytes) << c.name;
+        EXPECT_EQ(sideFileName(sideFileNameBytes(text)), text) << c.name;
     }
 }
 
