@@ -110,6 +110,8 @@ AccessCommand AccessCommandFor(const QString& version, const QString& database, 
 std::shared_ptr<msaccess::AccessProcess> ExecCmd(const AccessCommand& command, int limitMs)
 {
     auto process = std::make_shared<msaccess::AccessProcess>(command.program, command.arguments);
+    // Access's reasons (a missing source, no export) in the converter's language.
+    process->SetUiLanguage(converter::Language() == 1 ? QStringLiteral("de") : QStringLiteral("en"));
     const QString line = msaccess::ArgumentLine(command.program, command.arguments);
     if (!process->Start())
         throw vb::Error(kErrCannotStart, QStringLiteral("The program cannot be started\r\n") + line, kExecCmdSource);

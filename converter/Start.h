@@ -173,10 +173,19 @@ void ExtractControlPicture(ReportConversion& state, msaccess::AccessApplication&
 // The list entry and the record of one unbound object frame.
 void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& access,
                       const msaccess::Control& control);
-// One side-file record: name length, name (Windows-1252), data length
-// (most significant byte first), data. False (nothing appended) for a name
+// One side-file record: name length, name (as engine::sideFileNameBytes
+// writes it), data length (most significant byte first), data. False (nothing appended) for a name
 // longer than 255 bytes.
 bool AppendSideFileRecord(QByteArray& sideFile, const QString& name, const QByteArray& data);
+
+// A linked file's path as the export names it, resolved as Access resolves
+// it: a relative path against the folder of the source database ("\\" read
+// as "/"); a path on a Windows drive or share stays as written.
+QString ResolveLinkedFile(const QString& sourceFolder, const QString& path);
+// The text a report file keeps for a linked picture or document: the
+// resolved path relative to the target folder, so that the engine finds the
+// file the export named; "(none)" and a Windows path stay as written.
+QString LinkedFileText(const QString& targetFolder, const QString& sourceFolder, const QString& path);
 
 // Access section number -> section type; other numbers 0.
 qint16 MapSectionNumber(qint16 accessSection);
@@ -191,9 +200,11 @@ void WriteSectionElement(converter::ConversionOwner& owner, dao::Recordset* grou
 void WriteSections(converter::ConversionOwner& owner, dao::Recordset* groupLevels, dao::Recordset& sections,
                    pugi::xml_node report, bool duplexPageBreakFound);
 
+// Linked pictures and documents are resolved against sourceFolder, the
+// folder of the source database (ResolveLinkedFile).
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
                           const std::vector<OleObjectEntry>& oleObjects, qint16 oleObjectCount,
-                          const QString& targetFolder);
+                          const QString& targetFolder, const QString& sourceFolder);
 // An expression ("=...") with its texts in single quotes written in the
 // engine's double quotes ('it''s "x"' -> "it's ""x"""); texts in double
 // quotes and names in brackets stay; a field name is returned as it is.

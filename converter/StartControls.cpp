@@ -222,7 +222,7 @@ QString RewriteNullTests(const QString& text)
 
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,
                           const std::vector<OleObjectEntry>& oleObjects, qint16 oleObjectCount,
-                          const QString& targetFolder)
+                          const QString& targetFolder, const QString& sourceFolder)
 {
     WriterSteps step(owner, true);
     bool empty = true;
@@ -298,13 +298,11 @@ void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& con
                     break;
                 case Kind::Picture:
                     SetAttribute(element, "picture",
-                                 converter::MakeRelativePath(targetFolder,
-                                                           UtilityGlobal::ConvertValue(8, cell).toString()));
+                                 LinkedFileText(targetFolder, sourceFolder, UtilityGlobal::ConvertValue(8, cell).toString()));
                     break;
                 case Kind::SourceDoc:
                     SetAttribute(element, "sourcedocument",
-                                 converter::MakeRelativePath(targetFolder,
-                                                           UtilityGlobal::ConvertValue(8, cell).toString()));
+                                 LinkedFileText(targetFolder, sourceFolder, UtilityGlobal::ConvertValue(8, cell).toString()));
                     break;
                 case Kind::TextAlign:
                     SetAttribute(element, "alignment", text);

@@ -128,7 +128,7 @@ void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordse
     step([&] { SetAttribute(root, "columnwidth", item(mip, 5)); });
     step([&] { SetAttribute(root, "columnlayout", item(mip, 11)); });
     step([&] { SetAttribute(root, "rowspacing", item(mip, 10)); });
-    step([&] { SetAttribute(root, "picture", cell("Picture")); });
+    step([&] { SetAttribute(root, "picture", LinkedFileText(targetFolder, QFileInfo(database).absolutePath(), cell("Picture"))); });
     step([&] { SetAttribute(root, "picturetype", cell("PictureType")); });
     step([&] { SetAttribute(root, "picturetiling", cell("PictureTiling")); });
     step([&] {
@@ -208,9 +208,15 @@ void noteExpressionsThatFail(converter::ConversionOwner& owner, const engine::Re
             !line.isEmpty())
             owner.AddMsg(line);
     }
+    const QString visible = QStringLiteral("Visible");
     for (const engine::ReportControl* control : *report.Controls()) {
-        if (const QString line =
-                verdictLine(expressionVerdict(control->GetProperty(valueSource)), 1800, 7000, control->name(), reportName);
+        // A control that is not printed (hidden itself or in a hidden band)
+        // shows nothing; its expression is still named, as one that cannot
+        // be evaluated.
+        const engine::ReportSection* section = report.Sections()->Item(control->sectionType());
+        const bool shown = control->GetProperty(visible).toBool() && (!section || section->GetProperty(visible).toBool());
+        if (const QString line = verdictLine(expressionVerdict(control->GetProperty(valueSource)), shown ? 1800 : 9100,
+                                             shown ? 7000 : 9200, control->name(), reportName);
             !line.isEmpty())
             owner.AddMsg(line);
     }
@@ -415,7 +421,8 @@ std::unique_ptr<dao::Recordset> writeReportElement(WriterSteps& step, pugi::xml_
 
 // The sections, group levels and controls from the work database.
 void writeBandsAndControls(converter::ConversionOwner& owner, WriterSteps& step, pugi::xml_node root,
-                           dao::Database& workDb, const QString& reportName, ReportConversion& state, const QString& folder)
+                           dao::Database& workDb, const QString& reportName, ReportConversion& state, const QString& folder,
+                           const QString& database)
 {
     std::unique_ptr<dao::Recordset> sections;
     std::unique_ptr<dao::Recordset> groupLevels;
@@ -430,7 +437,8 @@ void writeBandsAndControls(converter::ConversionOwner& owner, WriterSteps& step,
     if (sections)
         WriteSections(owner, groupLevels.get(), *sections, root, state.duplexPageBreakFound);
     if (controls)
-        WriteControlElements(owner, *controls, root, state.oleObjects, state.oleObjectCount, folder);
+        WriteControlElements(owner, *controls, root, state.oleObjects, state.oleObjectCount, folder,
+                             QFileInfo(database).absolutePath());
     for (auto* rows : {&controls, &groupLevels, &sections})
         if (*rows)
             step([&] { (*rows)->Close(); });
@@ -541,7 +549,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     ExtractReportDefinition(owner, state, access, workDb, report, database, systemDb, user, password, targetDir);
     std::unique_ptr<dao::Recordset> reportRows =
         writeReportElement(step, root, workDb, report, reportName, folder, database, systemDb, user, password);
-    writeBandsAndControls(owner, step, root, workDb, reportName, state, folder);
+    writeBandsAndControls(owner, step, root, workDb, reportName, state, folder, database);
 
     QString failure; // why the report file was not written
     const bool saved = saveDocument(owner, step, doc, state, files, failure);

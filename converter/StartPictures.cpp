@@ -2,9 +2,9 @@
 
 #include "common/access/AccessErrors.h"
 #include "common/access/AccessPicture.h"
+#include "common/engine/ReportSideFile.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
-#include "common/vb/Ansi.h"
 #include "common/vb/ResumeNext.h"
 #include "converter/ConverterLog.h"
 #include "converter/Globals.h"
@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
 
 namespace Start {
 namespace {
@@ -96,7 +98,7 @@ QString freshTempFile()
 void appendRecord(ReportConversion& state, const QString& name, const QByteArray& data, const QString& source)
 {
     if (!AppendSideFileRecord(state.sideFile, name, data))
-        tell(state, vb::Error(5, QStringLiteral("The name '%1' is longer than 255 characters.").arg(name)), source,
+        tell(state, vb::Error(5, QStringLiteral("The name '%1' is longer than 255 bytes.").arg(name)), source,
              name);
 }
 
@@ -169,7 +171,7 @@ void SavePicture(const QImage& picture, const QString& path)
 
 bool AppendSideFileRecord(QByteArray& sideFile, const QString& name, const QByteArray& data)
 {
-    const QByteArray bytes = vb::ToAnsi(name);
+    const QByteArray bytes = engine::sideFileNameBytes(name);
     if (bytes.size() > 255)
         return false;
     sideFile += char(quint8(bytes.size()));
@@ -212,7 +214,49 @@ bool namesAPicture(const QString& picture)
     return !picture.trimmed().isEmpty() && picture.trimmed() != QLatin1String("(none)");
 }
 
+// A path on a Windows drive or share names a place of another system.
+bool isWindowsPlace(const QString& path)
+{
+    static const QRegularExpression root(QStringLiteral(R"(^(?:[A-Za-z]:/|//))"));
+    return root.match(path).hasMatch();
+}
+
+// A linked file that cannot be shown: missing, or no picture that can be
+// read, is named with the report and the control.
+void checkLinkedPicture(const ReportConversion& state, const QString& control, const QString& written,
+                        const QString& path)
+{
+    if (!state.owner)
+        return;
+    if (!UtilityGlobal::FileExists(path)) {
+        state.owner->AddMsg(converter::LoadLangString(9300).arg(state.reportName, written, control));
+        return;
+    }
+    QImageReader reader(path);
+    if (!QFileInfo(path).isFile() || !reader.canRead())
+        state.owner->AddMsg(converter::LoadLangString(9400).arg(state.reportName, written, control));
+}
+
 } // namespace
+
+QString ResolveLinkedFile(const QString& sourceFolder, const QString& path)
+{
+    QString resolved = path.trimmed();
+    resolved.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (resolved.isEmpty() || isWindowsPlace(resolved))
+        return resolved;
+    if (QFileInfo(resolved).isRelative() && !sourceFolder.isEmpty())
+        resolved = QDir(sourceFolder).filePath(resolved);
+    return QDir::cleanPath(resolved);
+}
+
+QString LinkedFileText(const QString& targetFolder, const QString& sourceFolder, const QString& path)
+{
+    if (!namesAPicture(path))
+        return path;
+    const QString resolved = ResolveLinkedFile(sourceFolder, path);
+    return isWindowsPlace(resolved) ? path : converter::MakeRelativePath(targetFolder, resolved);
+}
 
 void ExtractPicture(ReportConversion& state, msaccess::AccessApplication& access, const msaccess::Report& report)
 {
@@ -232,9 +276,13 @@ void ExtractControlPicture(ReportConversion& state, msaccess::AccessApplication&
         picture = vb::DisplayText(control.Properties().Item(QStringLiteral("Picture")).Value);
         type = vb::CInt(control.Properties().Item(QStringLiteral("PictureType")).Value);
     });
-    // A linked picture (type 1) is its file, which the report names.
-    if (type == 1)
+    // A linked picture (type 1) is its file, which the report names; one
+    // that cannot be shown is named.
+    if (type == 1) {
+        if (namesAPicture(picture))
+            checkLinkedPicture(state, control.Name(), picture, ResolveLinkedFile(state.databaseFolder, picture));
         return;
+    }
     if (silently([&] { pictureData = control.PictureData(); }) && pictureData.isValid() && !vb::isNull(pictureData)) {
         extractPictureData(state, access, pictureData, control.Name(), control.Name());
         return;
@@ -270,10 +318,10 @@ void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& acce
         const bool dataCopied = silently([&] { frame->setOleData(control.OleData()); });
         QString linkedFile;
         bool copied = false;
+        QString sourceDoc;
         if (control.OLEType() == 0 && !dataCopied) {
-            linkedFile = control.SourceDoc();
-            if (!linkedFile.isEmpty() && QFileInfo(linkedFile).isRelative() && !state.databaseFolder.isEmpty())
-                linkedFile = QDir(state.databaseFolder).filePath(linkedFile);
+            sourceDoc = control.SourceDoc();
+            linkedFile = ResolveLinkedFile(state.databaseFolder, sourceDoc);
         } else {
             silently([&] { access.DoCmd().RunCommand(msaccess::acCmdSelectAll); });
             copied = silently([&] { access.DoCmd().RunCommand(msaccess::acCmdCopy); });
@@ -284,8 +332,12 @@ void ConvertOleObject(ReportConversion& state, msaccess::AccessApplication& acce
         // The holder starts empty for every object.
         scale.oleObject.Clear();
         if (!linkedFile.isEmpty() || (control.OLEType() == 0 && !dataCopied)) {
-            if (!UtilityGlobal::FileExists(linkedFile))
-                return; // nothing to show: no record, the id stays
+            if (!UtilityGlobal::FileExists(linkedFile)) {
+                // Nothing to show: no record, the id stays; the file is named.
+                if (!sourceDoc.trimmed().isEmpty() && state.owner)
+                    state.owner->AddMsg(converter::LoadLangString(9300).arg(state.reportName, sourceDoc, name));
+                return;
+            }
             scale.oleObject.CreateLink(linkedFile);
         } else if (copied) {
             scale.oleObject.Paste(access.pictureSlot());

@@ -1,6 +1,7 @@
 #include "common/access/AccessProgram.h"
 
 #include "common/access/AccessErrors.h"
+#include "common/access/AccessTexts.h"
 #include "common/access/Dao.h"
 
 #include <QDeadlineTimer>
@@ -79,6 +80,13 @@ AccessProcess::AccessProcess(const QString& program, const QStringList& argument
     m_process.setProgram(program);
     m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+void AccessProcess::SetUiLanguage(const QString& language)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANGUAGE"), language);
+    m_process.setProcessEnvironment(environment);
 }
 
 AccessProcess::~AccessProcess()
@@ -191,7 +199,7 @@ int RunAccessProgram(const QStringList& arguments, FILE* in, FILE* out, FILE* er
     const AccessArguments parsed = ParseAccessArguments(arguments);
     try {
         if (parsed.database.isEmpty())
-            raise(errFileNotFound, QStringLiteral("No database given"), QStringLiteral("Access"));
+            raise(errFileNotFound, accessText("No database given"), QStringLiteral("Access"));
         dao::DBEngine engine;
         engine.SystemDB = parsed.systemDb;
         engine.CreateWorkspace(QStringLiteral("#ACCESS#"), parsed.user, QString())->OpenDatabase(parsed.database);

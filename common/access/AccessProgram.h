@@ -46,6 +46,9 @@ public:
     AccessProcess(const AccessProcess&) = delete;
     AccessProcess& operator=(const AccessProcess&) = delete;
 
+    // The user interface language the program speaks ("de", "en"), passed
+    // in its environment; before Start.
+    void SetUiLanguage(const QString& language);
     // False when the program cannot be started at all.
     bool Start();
     // Waits for the ready line in rounds of roundMs, at most limitMs in all.

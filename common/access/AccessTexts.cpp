@@ -9,6 +9,7 @@ const vb::GermanText kGerman[] = {
     {"%1, line %2: expected %3", "%1, Zeile %2: erwartet wurde %3"},
     {"%1: the file is larger than an export can be", "%1: die Datei ist größer, als ein Export sein kann"},
     {"Could not find file '%1'.", "Die Datei '%1' wurde nicht gefunden."},
+    {"No database given", "Keine Datenbank angegeben"},
     {"The report name '%1' you entered is misspelled or refers to a report that doesn't exist.",
      "Der Berichtsname '%1' ist falsch geschrieben oder bezieht sich auf einen Bericht, der nicht vorhanden ist."},
     {"The report name '%1' you entered is misspelled or refers to a report that isn't open or doesn't exist.",

@@ -1,6 +1,7 @@
 #include "common/access/Dao.h"
 
 #include "common/access/AccessErrors.h"
+#include "common/access/AccessTexts.h"
 #include "common/access/ReportSource.h"
 
 #include <QFile>
@@ -722,7 +723,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, boo
             if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr)
                 != SQLITE_OK) {
                 sqlite3_close(handle);
-                raise(msaccess::errUnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path),
+                raise(msaccess::errUnrecognizedFormat, msaccess::accessText("Unrecognized database format '%1'.").arg(path),
                       kSource);
             }
             db->m_store = std::make_shared<WorkStore>(handle);

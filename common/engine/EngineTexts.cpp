@@ -104,6 +104,8 @@ const vb::GermanText texts[] = {
      "Die Datensätze können nicht gelesen werden: die ersten %1 Datensätze der Datenherkunft belegen mehr als %2 MB."},
     // Export and printing
     {"Page %1 is too large for a picture at %2 dpi.", "Seite %1 ist für ein Bild mit %2 dpi zu groß."},
+    {"The paper code %1 is not known; the report prints on A4.",
+     "Das Papierformat %1 ist nicht bekannt; der Bericht wird auf A4 gedruckt."},
     {"The control is left out: it starts %1 twips right of the left margin, beyond the paper, which ends %2 twips right "
      "of it.",
      "Das Steuerelement bleibt weg: es beginnt %1 Twips rechts vom linken Rand, jenseits des Papiers, das %2 Twips rechts "

@@ -109,6 +109,8 @@ enum EngineError : int {
     errPicturesNotShown = 30050,
     errCancelled = 30060,
     errNoRoomOnPage = 30070,
+    // A paper code the engine does not know: the page is A4.
+    errUnknownPaper = 30071,
 };
 
 // A page side less its two margins (twips), worked out in 64 bits and kept

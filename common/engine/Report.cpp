@@ -1,6 +1,7 @@
 #include "common/engine/Report.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/PaperSizes.h"
 #include "common/engine/LowerName.h"
 #include "common/engine/PropertyBag.h"
 #include "common/engine/ReportCollections.h"
@@ -393,23 +394,6 @@ void Report::SetReportWidth(qint32 width)
     m_changed = true;
 }
 
-namespace {
-
-// Paper sizes in twips by the printer's paper size codes.
-std::pair<qint32, qint32> paperSize(int code)
-{
-    switch (code) {
-    case 1: return {12240, 15840};  // Letter
-    case 5: return {12240, 20160};  // Legal
-    case 8: return {16838, 23811};  // A3
-    case 11: return {8391, 11906};  // A5
-    case 13: return {14173, 20069}; // B5 (JIS)
-    default: return {11906, 16838}; // A4
-    }
-}
-
-} // namespace
-
 // Width and height of the page as printed: the report's own paper size when
 // it has one, else the size of its paper code; turned for landscape.
 std::pair<qint32, qint32> Report::pageSize() const
@@ -420,9 +404,27 @@ std::pair<qint32, qint32> Report::pageSize() const
     const auto twips = [](double value) { return qint32(vb::roundHalfEven(std::min(value, double(INT32_MAX)))); };
     const auto [w, h] = (width > 0 && height > 0)
         ? std::pair{std::max(1, twips(width)), std::max(1, twips(height))}
-        : paperSize(m_props->read(ObjectKind::Report, QStringLiteral("PageSize")).toInt());
+        : paperOfCode();
     const bool landscape = m_props->read(ObjectKind::Report, QStringLiteral("PageOrientation")).toInt() == 2;
     return landscape ? std::pair{h, w} : std::pair{w, h};
+}
+
+// The paper of the report's code; A4 for a code not in the table (the
+// layout names it).
+std::pair<qint32, qint32> Report::paperOfCode() const
+{
+    const QSize paper = paperSizeOfCode(m_props->read(ObjectKind::Report, QStringLiteral("PageSize")).toInt())
+                            .value_or(*paperSizeOfCode(DefaultPaperCode));
+    return {paper.width(), paper.height()};
+}
+
+std::optional<int> Report::unknownPaperCode() const
+{
+    if (m_props->read(ObjectKind::Report, QStringLiteral("PaperWidth")).toDouble() > 0
+        && m_props->read(ObjectKind::Report, QStringLiteral("PaperHeight")).toDouble() > 0)
+        return std::nullopt;
+    const int code = m_props->read(ObjectKind::Report, QStringLiteral("PageSize")).toInt();
+    return paperSizeOfCode(code) ? std::nullopt : std::optional<int>(code);
 }
 
 qint32 Report::PageWidth() const

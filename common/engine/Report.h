@@ -123,6 +123,9 @@ public:
     qint32 MinReportWidth() const;
     qint32 PageWidth() const;
     qint32 PageHeight() const;
+    // The report's paper code when its page is A4 in place of a code that
+    // is not known (and it gives no paper size of its own).
+    std::optional<int> unknownPaperCode() const;
     // Paper bins of the report's printer; "" when there is no such bin.
     QString PaperBinName(int index) const;
     // The bins of a printer ("" the report's "PrinterName"), as the front
@@ -300,6 +303,7 @@ private:
     Report(qint32 id, QObject* parent);
     void createFixedSections();
     std::pair<qint32, qint32> pageSize() const;
+    std::pair<qint32, qint32> paperOfCode() const;
     ReportControl* createControl(const QString& name, int type, int section);
     void appendControl(ReportControl* control);
     void shiftGroupLevel(int fromHeader, int toHeader);

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 namespace engine::expr {
 
@@ -40,6 +42,18 @@ QVariant wholeOrDouble(double result, bool whole)
     return result;
 }
 
+// A result beyond the largest number is an overflow, and one that is no
+// number (a negative number to a broken power) an invalid call, as in
+// Access: the report shows #Error, never "INF" or "NaN".
+double checkedResult(double result)
+{
+    if (std::isnan(result))
+        throw vb::Error(5, QString());
+    if (std::isinf(result))
+        throw vb::Error(6, QString());
+    return result;
+}
+
 QVariant arithmetic(BinaryOp op, const QVariant& a, const QVariant& b)
 {
     if (vb::isNull(a) || vb::isNull(b))
@@ -59,20 +73,20 @@ QVariant arithmetic(BinaryOp op, const QVariant& a, const QVariant& b)
     switch (op) {
     case BinaryOp::Add:
     case BinaryOp::Subtract: {
-        const double r = op == BinaryOp::Add ? x + y : x - y;
+        const double r = checkedResult(op == BinaryOp::Add ? x + y : x - y);
         // A date plus or minus days stays a date.
         if (aDate && b.typeId() != QMetaType::QDateTime)
             return vb::fromOleDate(r);
         return wholeOrDouble(r, whole);
     }
     case BinaryOp::Multiply:
-        return wholeOrDouble(x * y, whole);
+        return wholeOrDouble(checkedResult(x * y), whole);
     case BinaryOp::Power:
-        return std::pow(x, y);
+        return checkedResult(std::pow(x, y));
     case BinaryOp::Divide:
         if (y == 0)
             throw vb::Error(11, tr("Division by zero"));
-        return x / y;
+        return checkedResult(x / y);
     default:
         break;
     }
@@ -340,6 +354,74 @@ public:
     void checkCancel() override {}
 };
 
+// The same with a page number and a page count standing for the pages.
+class PageNumberContext : public DataFreeContext {
+public:
+    PageNumberContext(int page, int pageCount) : m_page(page), m_pageCount(pageCount) {}
+    // [Page] and [Pages] are no fields: the lookup goes on to the page.
+    bool field(const QString& name, QVariant& value) const override
+    {
+        return isPageName(name) ? false : DataFreeContext::field(name, value);
+    }
+    bool fieldOf(const Node& node, QVariant& value) const override
+    {
+        return isPageName(node.name) ? false : DataFreeContext::fieldOf(node, value);
+    }
+    int page() const override { return m_page; }
+    int pageCount() const override { return m_pageCount; }
+
+private:
+    static bool isPageName(const QString& name)
+    {
+        return name.compare(QLatin1String("page"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("pages"), Qt::CaseInsensitive) == 0;
+    }
+    int m_page;
+    int m_pageCount;
+};
+
+// Page numbers and counts an expression over [Page] and [Pages] is tried
+// with: every page of reports of one to three pages, and the first, the one
+// before the last and the last page of long reports.
+struct PageSample {
+    int page;
+    int pageCount;
+};
+constexpr PageSample kPageSamples[] = {
+    {1, 1},     {1, 2},     {2, 2},       {1, 3},       {2, 3},         {3, 3},
+    {1, 100},   {99, 100},  {100, 100},   {1, 100000},  {99999, 100000}, {100000, 100000},
+};
+
+// Without data but with page numbers: an error on every sample fails on
+// every page; on some of them it may fail. A sample that needs data leaves
+// the judgement to what needs no page (nullopt).
+std::optional<DataFreeVerdict> judgeOverPages(const Expression& expression)
+{
+    DataFreeVerdict verdict;
+    int failed = 0;
+    int tried = 0;
+    for (const PageSample& sample : kPageSamples) {
+        PageNumberContext context(sample.page, sample.pageCount);
+        QString error;
+        try {
+            evaluate(expression, context, error);
+        } catch (const NeedsData&) {
+            continue;
+        }
+        ++tried;
+        if (error.isEmpty())
+            continue;
+        ++failed;
+        if (!verdict.problems.contains(error))
+            verdict.problems << error;
+    }
+    if (failed == 0)
+        return std::nullopt;
+    verdict.outcome = failed == tried && tried == int(std::size(kPageSamples)) ? DataFreeVerdict::Outcome::Fails
+                                                                              : DataFreeVerdict::Outcome::MayFail;
+    return verdict;
+}
+
 } // namespace
 
 DataFreeVerdict judgeWithoutData(const Expression& expression)
@@ -354,6 +436,10 @@ DataFreeVerdict judgeWithoutData(const Expression& expression)
             verdict.problems << error;
         }
     } catch (const NeedsData&) {
+        if (expression.usesPage() || expression.usesPageCount()) {
+            if (std::optional<DataFreeVerdict> overPages = judgeOverPages(expression))
+                return *overPages;
+        }
         verdict.problems = callProblems(expression);
         if (!verdict.problems.isEmpty())
             verdict.outcome = DataFreeVerdict::Outcome::MayFail;

@@ -79,6 +79,9 @@ QVariant evaluate(const Expression& expression, ExpressionContext& context, QStr
 // cannot be made (an unknown function, a wrong number of arguments) is
 // shown on the records that reach it (MayFail); otherwise nothing is known
 // to fail (Fine). A call in a branch that is never taken counts for nothing.
+// [Page] and [Pages] are whole numbers from 1 to the page count: an
+// expression over them alone is tried on short and long reports' pages, and
+// fails when it fails on all of them, may fail when on some.
 struct DataFreeVerdict {
     enum class Outcome { Fine, Fails, MayFail };
     Outcome outcome = Outcome::Fine;

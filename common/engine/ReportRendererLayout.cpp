@@ -129,6 +129,9 @@ bool ReportRenderer::layout(QString& error)
         return false;
     }
     m_printable = QRect(left, top, m_pageSize.width() - left - right, m_pageSize.height() - top - bottom);
+    if (const std::optional<int> code = m_report.unknownPaperCode(); code && !m_parent)
+        noteError(m_report.GetProperty(QStringLiteral("Name")).toString(),
+                  QObject::tr("The paper code %1 is not known; the report prints on A4.").arg(*code), errUnknownPaper);
     m_columns = std::clamp(m_report.GetProperty(QStringLiteral("PageColumns")).toInt(), 1, 20);
     // Spacing and width of columns stay within the page, so places on it fit in 32 bits.
     m_columnSpacing = std::clamp(m_report.GetProperty(QStringLiteral("ColumnSpacing")).toInt(), 0, m_printable.width());

@@ -3,9 +3,11 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
+#include "common/vb/Ansi.h"
 
 #include <QDir>
 #include <QFileInfo>
+
 
 namespace engine {
 
@@ -13,6 +15,26 @@ QString pictureSideFilePath(const QString& reportPath)
 {
     const QFileInfo info(reportPath);
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".tlx"));
+}
+
+namespace {
+
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+} // namespace
+
+QByteArray sideFileNameBytes(const QString& name)
+{
+    bool lossless = false;
+    const QByteArray ansi = vb::ToAnsi(name, &lossless);
+    return lossless ? ansi : kUtf8Mark + name.toUtf8();
+}
+
+QString sideFileName(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf8Mark))
+        return QString::fromUtf8(bytes.mid(kUtf8Mark.size()));
+    return vb::FromAnsi(bytes);
 }
 
 SideFilePictures applyPictureSideFile(Report& report, const QByteArray& sideFile)
@@ -24,7 +46,7 @@ SideFilePictures applyPictureSideFile(Report& report, const QByteArray& sideFile
         const qsizetype nameLength = qsizetype(byteAt(pos));
         if (pos + 1 + nameLength + 4 > sideFile.size())
             break;
-        const QString name = QString::fromLatin1(sideFile.mid(pos + 1, nameLength));
+        const QString name = sideFileName(sideFile.mid(pos + 1, nameLength));
         pos += 1 + nameLength;
         const quint32 dataLength = (byteAt(pos) << 24) | (byteAt(pos + 1) << 16) | (byteAt(pos + 2) << 8) | byteAt(pos + 3);
         pos += 4;

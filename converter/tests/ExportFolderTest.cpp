@@ -17,10 +17,13 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -467,6 +470,295 @@ TEST_F(ExportFolderTest, TheExportReadersReasonsSpeakTheChosenLanguage)
         EXPECT_TRUE(failed.message().contains(QString::fromUtf8(c.line))) << failed.message().toStdString();
         EXPECT_FALSE(failed.message().contains(QLatin1String(c.foreign))) << failed.message().toStdString();
         EXPECT_TRUE(log().join('\n').contains(QString::fromUtf8(c.line))) << log().join('\n').toStdString();
+    }
+}
+
+// Pictures of image controls and object frames named in any script are
+// written to the side file and drawn from the converted report: each
+// control shows its own picture.
+TEST_F(ExportFolderTest, PicturesOfControlsNamedInAnyScriptAreDrawn)
+{
+    const struct {
+        const char* name; // UTF-8
+        const char* kind;
+        QColor color;
+    } cases[] = {
+        {"Bild_ä", "Image", QColor(200, 0, 0)},     {"Obraz_ą", "Image", QColor(0, 200, 0)},
+        {"图片", "Image", QColor(0, 0, 200)},        {"Снимок", "Image", QColor(200, 200, 0)},
+        {"Logo_€", "Image", QColor(0, 200, 200)},   {"Plain", "Image", QColor(200, 0, 200)},
+        {"Objekt_ł", "UnboundObjectFrame", QColor(100, 50, 0)},
+        {"Объект", "UnboundObjectFrame", QColor(0, 50, 100)},
+    };
+    SourceFolder source;
+    std::vector<Control> controls;
+    std::vector<std::pair<QString, std::pair<QString, QByteArray>>> blocks;
+    int left = 0;
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        QStringList lines = {QStringLiteral("Left =%1").arg(left), QStringLiteral("Top =0"), QStringLiteral("Width =600"),
+                             QStringLiteral("Height =450"), QStringLiteral("Name =\"%1\"").arg(name)};
+        if (QLatin1String(c.kind) == QLatin1String("Image")) {
+            lines.prepend(QStringLiteral("PictureType =0"));
+            blocks.push_back({name, {QStringLiteral("ImageData"), pictureFile(c.color, "PNG")}});
+        } else {
+            // A linked object, its file beside the database.
+            const QString file = name + QStringLiteral(".png");
+            ASSERT_TRUE(testsupport::writeFile(source.dir.filePath(file), pictureFile(c.color, "PNG")));
+            lines << QStringLiteral("OLEType =0") << QStringLiteral("SourceDoc =\"%1\"").arg(file);
+        }
+        controls.push_back({QLatin1String(c.kind), lines});
+        left += 800;
+    }
+    ASSERT_TRUE(source.add(QStringLiteral("rptNamen.bas"), reportExport(controls, blocks)));
+
+    const QDBusError answer = start(source.path);
+    EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    engine::Report* report = reportEngine->OpenReport(out(QStringLiteral("rptNamen.tlz")));
+    ASSERT_TRUE(report);
+    for (const auto& c : cases) {
+        const engine::ReportControl* control = report->Controls()->Item(QString::fromUtf8(c.name));
+        ASSERT_NE(control, nullptr) << c.name;
+        const QImage drawn = control->Image();
+        ASSERT_FALSE(drawn.isNull()) << c.name;
+        EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), c.color) << c.name;
+    }
+    reportEngine->CloseReport(report);
+}
+
+// Access's reasons for the commonest mistakes (a missing source, a file
+// that is no export, a pipe, no source at all) come in the chosen language,
+// in the answer and in the log.
+TEST_F(ExportFolderTest, AccessGivesItsReasonsInTheChosenLanguage)
+{
+    QTemporaryDir sources;
+    const QString missing = sources.filePath(QStringLiteral("Fehlt.accdb"));
+    const QString noExport = sources.filePath(QStringLiteral("Notizen.txt"));
+    ASSERT_TRUE(testsupport::writeFile(noExport, "Nur ein paar Notizen.\r\n"));
+    const QString pipe = sources.filePath(QStringLiteral("Rohr.bas"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* what;
+        QString source;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {"a missing source", missing, "Die Datei '%1' wurde nicht gefunden.", "Could not find file '%1'."},
+        {"no export", noExport, "Nicht erkanntes Datenbankformat '%1'.", "Unrecognized database format '%1'."},
+        {"a pipe", pipe, "Nicht erkanntes Datenbankformat '%1'.", "Unrecognized database format '%1'."},
+        {"no source", QString(), "Keine Datenbank angegeben", "No database given"},
+    };
+    for (const int language : {1, 2}) {
+        ASSERT_TRUE(serve(language));
+        for (const auto& c : cases) {
+            const auto text = [&](const char* t) {
+                const QString s = QString::fromUtf8(t);
+                return s.contains(QLatin1String("%1")) ? s.arg(c.source) : s;
+            };
+            const QString said = text(language == 1 ? c.german : c.english);
+            const QString foreign = text(language == 1 ? c.english : c.german);
+            const QDBusError failed = start(c.source);
+            EXPECT_TRUE(failed.isValid()) << c.what;
+            EXPECT_TRUE(failed.message().contains(said)) << c.what << ": " << failed.message().toStdString();
+            EXPECT_FALSE(failed.message().contains(foreign)) << c.what << ": " << failed.message().toStdString();
+            EXPECT_TRUE(log().join('\n').contains(said)) << c.what << ": " << log().join('\n').toStdString();
+        }
+    }
+}
+
+Control textBox(const QString& name, const QString& source, const QStringList& more = {})
+{
+    return {QStringLiteral("TextBox"),
+            QStringList{QStringLiteral("Left =0"), QStringLiteral("Top =0"), QStringLiteral("Width =2000"),
+                        QStringLiteral("Height =300"), QStringLiteral("Name =\"%1\"").arg(name),
+                        QStringLiteral("ControlSource =\"%1\"").arg(QString(source).replace(QLatin1Char('"'), QStringLiteral("\\\"")))}
+                + more};
+}
+
+// The log names what will show #Error over page numbers as over constants,
+// and what may from page 2 on; an invisible control is named as one that
+// is not printed, never as one that shows #Error.
+TEST_F(ExportFolderTest, PredictionsKnowPageNumbersAndInvisibleControls)
+{
+    const struct {
+        const char* control;
+        const char* source;
+        bool hidden;
+        const char* german; // the line's start, "" for none
+        const char* english;
+    } cases[] = {
+        {"txtSeite", "=\"Seite \" + [Page]", false, "Das Steuerelement 'txtSeite' im Bericht 'rptSeiten' wird #Error zeigen",
+         "The control 'txtSeite' in the report 'rptSeiten' will show #Error"},
+        {"txtVon", "=[Page] + \" von \" + [Pages]", false, "Das Steuerelement 'txtVon' im Bericht 'rptSeiten' wird #Error zeigen",
+         "The control 'txtVon' in the report 'rptSeiten' will show #Error"},
+        {"txtNull", "=[Page]/0", false, "Das Steuerelement 'txtNull' im Bericht 'rptSeiten' wird #Error zeigen",
+         "The control 'txtNull' in the report 'rptSeiten' will show #Error"},
+        {"txtGross", "=CLng([Page]*3000000000)", false, "Das Steuerelement 'txtGross' im Bericht 'rptSeiten' wird #Error zeigen",
+         "The control 'txtGross' in the report 'rptSeiten' will show #Error"},
+        {"txtUeberlauf", "=1E+308*10", false, "Das Steuerelement 'txtUeberlauf' im Bericht 'rptSeiten' wird #Error zeigen",
+         "The control 'txtUeberlauf' in the report 'rptSeiten' will show #Error"},
+        {"txtPotenz", "=2^1024", false, "Das Steuerelement 'txtPotenz' im Bericht 'rptSeiten' wird #Error zeigen",
+         "The control 'txtPotenz' in the report 'rptSeiten' will show #Error"},
+        {"txtAbZwei", "=IIf([Page]>1,1/0,\"z\")", false,
+         "Das Steuerelement 'txtAbZwei' im Bericht 'rptSeiten' kann je nach Daten #Error zeigen",
+         "The control 'txtAbZwei' in the report 'rptSeiten' may show #Error"},
+        {"txtGut", "=\"Seite \" & [Page] & \" von \" & [Pages]", false, "", ""},
+        {"txtVersteckt", "=1/0", true,
+         "Das unsichtbare Steuerelement 'txtVersteckt' im Bericht 'rptSeiten' wird nicht gedruckt",
+         "The invisible control 'txtVersteckt' in the report 'rptSeiten' is not printed"},
+        {"txtVersteckt2", "=IIf([Page]>1,1/0,\"z\")", true,
+         "Das unsichtbare Steuerelement 'txtVersteckt2' im Bericht 'rptSeiten' wird nicht gedruckt",
+         "The invisible control 'txtVersteckt2' in the report 'rptSeiten' is not printed"},
+    };
+    SourceFolder source;
+    std::vector<Control> controls;
+    for (const auto& c : cases)
+        controls.push_back(textBox(QLatin1String(c.control), QString::fromUtf8(c.source),
+                                   c.hidden ? QStringList{QStringLiteral("Visible = NotDefault")} : QStringList{}));
+    ASSERT_TRUE(source.add(QStringLiteral("rptSeiten.bas"), reportExport(controls)));
+    for (const int language : {1, 2}) {
+        ASSERT_TRUE(serve(language));
+        const QDBusError answer = start(source.path);
+        EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+        const QStringList lines = log();
+        for (const auto& c : cases) {
+            const QString name = QStringLiteral("'%1'").arg(QLatin1String(c.control));
+            const QStringList naming = lines.filter(name);
+            const QString expected = QString::fromUtf8(language == 1 ? c.german : c.english);
+            if (expected.isEmpty()) {
+                EXPECT_TRUE(naming.isEmpty()) << c.control << ": " << naming.join('\n').toStdString();
+                continue;
+            }
+            ASSERT_EQ(naming.size(), 1) << c.control << ": " << lines.join('\n').toStdString();
+            EXPECT_TRUE(naming.front().startsWith(expected)) << naming.front().toStdString();
+            if (c.hidden)
+                EXPECT_FALSE(naming.front().contains(QLatin1String("#Error"))) << naming.front().toStdString();
+        }
+    }
+}
+
+// A linked picture and a linked object are found beside the source
+// database, as Access finds them; one that is missing or no picture is
+// named in the log, in the chosen language.
+TEST_F(ExportFolderTest, LinkedPicturesAreTakenFromTheDatabaseFolderOrNamed)
+{
+    SourceFolder source;
+    ASSERT_TRUE(testsupport::writeFile(source.dir.filePath(QStringLiteral("logo.png")), pictureFile(Qt::red, "PNG")));
+    ASSERT_TRUE(testsupport::writeFile(source.dir.filePath(QStringLiteral("Bilder/blau.png")), pictureFile(Qt::blue, "PNG")));
+    ASSERT_TRUE(testsupport::writeFile(source.dir.filePath(QStringLiteral("kaputt.png")), "kein Bild"));
+    ASSERT_TRUE(QDir(source.dir.path()).mkdir(QStringLiteral("ordner.png")));
+    const auto image = [](const char* name, const char* picture, int left) {
+        return Control{QStringLiteral("Image"),
+                       {QStringLiteral("PictureType =1"), QStringLiteral("Left =%1").arg(left), QStringLiteral("Top =0"),
+                        QStringLiteral("Width =600"), QStringLiteral("Height =450"),
+                        QStringLiteral("Name =\"%1\"").arg(QLatin1String(name)),
+                        QStringLiteral("Picture =\"%1\"").arg(QString::fromUtf8(picture))}};
+    };
+    const auto object = [](const char* name, const char* document, int left) {
+        return Control{QStringLiteral("UnboundObjectFrame"),
+                       {QStringLiteral("Left =%1").arg(left), QStringLiteral("Top =600"), QStringLiteral("Width =600"),
+                        QStringLiteral("Height =450"), QStringLiteral("Name =\"%1\"").arg(QLatin1String(name)),
+                        QStringLiteral("OLEType =0"), QStringLiteral("SourceDoc =\"%1\"").arg(QString::fromUtf8(document))}};
+    };
+    const struct {
+        const char* control;
+        const char* file;
+        bool image;
+        QColor drawn;    // invalid: nothing drawn, the control is named
+        const char* why; // the German line's reason
+    } cases[] = {
+        {"imgDa", "logo.png", true, QColor(Qt::red), ""},
+        {"imgUnter", "Bilder\\\\blau.png", true, QColor(Qt::blue), ""},
+        {"imgFehlt", "fehlt.png", true, QColor(), "fehlt"},
+        {"imgKaputt", "kaputt.png", true, QColor(), "ist kein lesbares Bild"},
+        {"imgOrdner", "ordner.png", true, QColor(), "fehlt"},
+        {"imgWindows", "C:\\\\Bilder\\\\logo.png", true, QColor(), "fehlt"},
+        {"oleDa", "logo.png", false, QColor(Qt::red), ""},
+        {"oleUnter", "Bilder\\\\blau.png", false, QColor(Qt::blue), ""},
+        {"oleFehlt", "fehlt.docx", false, QColor(), "fehlt"},
+    };
+    std::vector<Control> controls;
+    int left = 0;
+    for (const auto& c : cases) {
+        controls.push_back(c.image ? image(c.control, c.file, left) : object(c.control, c.file, left));
+        left += 700;
+    }
+    ASSERT_TRUE(source.add(QStringLiteral("rptLinks.bas"), reportExport(controls)));
+    for (const int language : {1, 2}) {
+        ASSERT_TRUE(serve(language));
+        const QDBusError answer = start(source.path);
+        EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+        const QStringList lines = log();
+        engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+        engine::Report* report = reportEngine->OpenReport(out(QStringLiteral("rptLinks.tlz")));
+        ASSERT_TRUE(report);
+        for (const auto& c : cases) {
+            const QString file = QString::fromUtf8(c.file).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+            const QStringList naming = lines.filter(QStringLiteral("'%1'").arg(QLatin1String(c.control)));
+            const engine::ReportControl* control = report->Controls()->Item(QLatin1String(c.control));
+            ASSERT_NE(control, nullptr) << c.control;
+            const QImage drawn = control->Image();
+            if (c.drawn.isValid()) {
+                EXPECT_TRUE(naming.isEmpty()) << c.control << ": " << naming.join('\n').toStdString();
+                ASSERT_FALSE(drawn.isNull()) << c.control;
+                EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), c.drawn) << c.control;
+                continue;
+            }
+            EXPECT_TRUE(drawn.isNull()) << c.control;
+            ASSERT_EQ(naming.size(), 1) << c.control << ": " << lines.join('\n').toStdString();
+            const QString start = language == 1 ? QStringLiteral("Bericht 'rptLinks': die verknüpfte Datei '%1' des Steuerelements '%2' ")
+                                                : QStringLiteral("Report 'rptLinks': the linked file '%1' of the control '%2' ");
+            EXPECT_TRUE(naming.front().startsWith(start.arg(file, QLatin1String(c.control)))) << naming.front().toStdString();
+            if (language == 1)
+                EXPECT_TRUE(naming.front().contains(QString::fromUtf8(c.why))) << naming.front().toStdString();
+        }
+        reportEngine->CloseReport(report);
+    }
+}
+
+// Every paper the settings beside an export name is the paper the
+// converted report prints on: the PDF's page has the paper's size.
+TEST_F(ExportFolderTest, EveryPaperOfTheSettingsIsThePrintedPage)
+{
+    const struct {
+        const char* paper;
+        double width, height; // millimetres
+    } cases[] = {
+        {"Letter", 215.9, 279.4},    {"Tabloid", 279.4, 431.8},   {"Ledger", 431.8, 279.4},
+        {"Legal", 215.9, 355.6},     {"Statement", 139.7, 215.9}, {"Executive", 184.15, 266.7},
+        {"A3", 297, 420},            {"A4", 210, 297},            {"A4 Small", 210, 297},
+        {"A5", 148, 210},            {"B4", 257, 364},            {"B5", 182, 257},
+        {"Folio", 215.9, 330.2},     {"Quarto", 215, 275},        {"Envelope DL", 110, 220},
+        {"Envelope C5", 162, 229},   {"Env Monarch", 98.425, 190.5}, {"Fanfold Std German", 215.9, 304.8},
+    };
+    SourceFolder source;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString name = QStringLiteral("rptPapier%1").arg(i);
+        ASSERT_TRUE(source.add(name + QStringLiteral(".bas"),
+                               reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 1000)})));
+        ASSERT_TRUE(source.add(name + QStringLiteral(".json"),
+                               printSettings(name, QStringLiteral(R"("Orientation": "Portrait", "PaperSize": "%1")")
+                                                       .arg(QLatin1String(cases[i].paper)),
+                                             R"("LeftMargin": 0.25, "TopMargin": 0.25, "RightMargin": 0.25, "BotMargin": 0.25)")));
+    }
+    const QDBusError answer = start(source.path);
+    EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string label = cases[i].paper;
+        const QString name = QStringLiteral("rptPapier%1").arg(i);
+        engine::Report* report = reportEngine->OpenReport(out(name + QStringLiteral(".tlz")));
+        ASSERT_TRUE(report) << label;
+        const QString pdf = out(name + QStringLiteral(".pdf"));
+        ASSERT_TRUE(report->Export(QStringLiteral("PDF"), pdf, QString(), false, 1, false)) << label;
+        reportEngine->CloseReport(report);
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << label;
+        static const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"));
+        const QRegularExpressionMatch page = box.match(QString::fromLatin1(file.readAll()));
+        ASSERT_TRUE(page.hasMatch()) << label;
+        EXPECT_NEAR(page.captured(1).toDouble(), cases[i].width * 72 / 25.4, 0.5) << label;
+        EXPECT_NEAR(page.captured(2).toDouble(), cases[i].height * 72 / 25.4, 0.5) << label;
     }
 }
 

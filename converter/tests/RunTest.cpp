@@ -354,7 +354,8 @@ TEST_F(AutomationRunTest, TheReasonAccessRefusesTheSourceIsLoggedAndReturned)
     const QStringList lines = log();
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("Starte Konvertierung"));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Fehler 3343 (Access): Unrecognized database format '%1'").arg(bigEndian)))
+    // Access speaks the converter's language.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Fehler 3343 (Access): Nicht erkanntes Datenbankformat '%1'").arg(bigEndian)))
         << lines[1].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Konvertierung abgeschlossen."));
     EXPECT_TRUE(dialogs.calls.empty());

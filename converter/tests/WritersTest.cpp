@@ -251,7 +251,7 @@ protected:
     void write(const std::vector<Start::OleObjectEntry>& ole = {}, qint16 count = 0)
     {
         auto result = controls();
-        Start::WriteControlElements(owner, *result, root, ole, count, "/ziel/");
+        Start::WriteControlElements(owner, *result, root, ole, count, "/ziel/", "/quelle");
     }
     std::string elements() const
     {
@@ -268,6 +268,33 @@ protected:
     pugi::xml_node root;
     Messages owner;
 };
+
+// A linked picture or document is found where Access finds it: a relative
+// path from the source database's folder; the report keeps it relative to
+// the target folder, so that the engine reads the same file.
+TEST(LinkedFiles, AreResolvedFromTheSourceFolderAndKeptRelativeToTheTarget)
+{
+    const struct {
+        const char* target;
+        const char* source;
+        const char* path;
+        const char* written;
+    } cases[] = {
+        {"/ziel/", "/quelle", "logo.png", "../quelle/logo.png"},
+        {"/ziel/", "/quelle", "Bilder\\logo.png", "../quelle/Bilder/logo.png"},
+        {"/ziel/", "/quelle", "./Bilder/../logo.png", "../quelle/logo.png"},
+        {"/ziel/", "/quelle", "../andere/b.png", "../andere/b.png"},
+        {"/daten/ziel/", "/daten", "logo.png", "../logo.png"},
+        {"/daten/", "/daten", "Bilder/logo.png", "Bilder/logo.png"},
+        {"/ziel/", "/quelle", "/ziel/bilder/a.png", "bilder/a.png"},
+        {"/ziel/", "/quelle", "C:\\Bilder\\logo.png", "C:\\Bilder\\logo.png"},
+        {"/ziel/", "/quelle", "\\\\server\\share\\logo.png", "\\\\server\\share\\logo.png"},
+        {"/ziel/", "/quelle", "(none)", "(none)"},
+        {"/ziel/", "/quelle", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Start::LinkedFileText(c.target, c.source, c.path), QString::fromUtf8(c.written)) << c.path;
+}
 
 TEST_F(ControlRows, AttributeMapping)
 {
@@ -348,7 +375,7 @@ TEST_F(ControlRows, NoRowsNoElements)
     add("x", "Index", "0", 2);
     rows->Close();
     auto none = db->OpenCrosstab(4, "R");
-    Start::WriteControlElements(owner, *none, root, {}, 0, "/ziel/");
+    Start::WriteControlElements(owner, *none, root, {}, 0, "/ziel/", "/quelle");
     EXPECT_EQ(elements(), "");
     EXPECT_TRUE(owner.lines.isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
+#include "common/engine/ReportSideFile.h"
 #include "common/engine/ReportXml.h"
 #include "common/testsupport/TestSupport.h"
 
@@ -172,6 +173,77 @@ TEST(ConvertedReport, TellsWhetherObjectFramePicturesCameFromTheSideFile)
         EXPECT_EQ(report->GetProperty("OLEImagesLoaded"), QVariant(c.loaded)) << c.name;
         ASSERT_TRUE(report->Save(dir.filePath("Gespeichert.tlp"))) << c.name;
         EXPECT_EQ(report->GetProperty("OLEImagesLoaded"), QVariant(false)) << c.name;
+    }
+}
+
+// Record names in any script reach their controls: those written now (UTF-8
+// behind a byte-order mark) and those older converters wrote (Windows-1252,
+// whose euro sign and the like are no Latin-1).
+TEST(ConvertedReport, SideFileRecordNamesInAnyScriptReachTheirControls)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* control; // UTF-8
+        QByteArray written;  // the record's name bytes
+    } cases[] = {
+        {"Bild_ä", mark + "Bild_\xC3\xA4"},
+        {"Obraz_ą", mark + "Obraz_\xC4\x85"},
+        {"图片", mark + "\xE5\x9B\xBE\xE7\x89\x87"},
+        {"Снимок", mark + "\xD0\xA1\xD0\xBD\xD0\xB8\xD0\xBC\xD0\xBE\xD0\xBA"},
+        {"Logo_€", mark + "Logo_\xE2\x82\xAC"},
+        {"Plain 1", "Plain 1"},
+        // As older converters wrote them.
+        {"Alt_ä", "Alt_\xE4"},
+        {"Alt_€", "Alt_\x80"},
+        {"Alt_Œ", "Alt_\x8C"},
+        {"Ã©", "\xC3\xA9"},
+    };
+    QTemporaryDir dir;
+    const QString tlp = dir.filePath("Namen.tlp");
+    QByteArray side;
+    {
+        ScopedReport made(ReportEngine::instance()->OpenReport());
+        int seed = 10;
+        for (const auto& c : cases) {
+            made->AddControl(SectionDetail, ControlTypeImage, QString::fromUtf8(c.control));
+            side += sideFileRecord(c.written, imageToPng(samplePicture(seed++)));
+        }
+        ASSERT_TRUE(made->Save(tlp));
+    }
+    ASSERT_TRUE(testsupport::writeFile(dir.filePath("Namen.tlx"), side));
+    ScopedReport report(ReportEngine::instance()->OpenReport(tlp));
+    ASSERT_TRUE(report);
+    int seed = 10;
+    for (const auto& c : cases) {
+        const ReportControl* control = report->Controls()->Item(QString::fromUtf8(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(control->Image(), samplePicture(seed++).convertToFormat(QImage::Format_ARGB32)) << c.control;
+    }
+}
+
+// The writer's bytes read back as the name written, in every script; a
+// name Windows-1252 holds stays one byte a character, as older readers
+// know it.
+TEST(ConvertedReport, SideFileRecordNamesReadAsWritten)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"#REPORT#", "#REPORT#"},
+        {"Objekt 1", "Objekt 1"},
+        {"Bild_ä", "Bild_\xE4"},
+        {"Logo_€", "Logo_\x80"},
+        {"Obraz_ą", "\xEF\xBB\xBFObraz_\xC4\x85"},
+        {"图片", "\xEF\xBB\xBF\xE5\x9B\xBE\xE7\x89\x87"},
+        {"Снимок", "\xEF\xBB\xBF\xD0\xA1\xD0\xBD\xD0\xB8\xD0\xBC\xD0\xBE\xD0\xBA"},
+        {"ä😀", "\xEF\xBB\xBF\xC3\xA4\xF0\x9F\x98\x80"},
+        {"?", "?"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.name);
+        EXPECT_EQ(sideFileNameBytes(text), c.bytes) << c.name;
+        EXPECT_EQ(sideFileName(sideFileNameBytes(text)), text) << c.name;
     }
 }
 

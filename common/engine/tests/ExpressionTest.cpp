@@ -244,6 +244,13 @@ TEST_F(Expressions, InvalidExpressionsGiveErrorTextsNeverExceptions)
         {"5 Mod 0", "Division by zero"},
         {"CInt(\"abc\")", "Type mismatch"},
         {"CInt(70000)", "Overflow"},
+        // Beyond the largest number: an overflow, never "INF".
+        {"1E+308 * 10", "Overflow"},
+        {"2 ^ 1024", "Overflow"},
+        {"-1E+308 - 1E+308", "Overflow"},
+        {"1E+308 + 1E+308", "Overflow"},
+        {"1E+308 / 1E-10", "Overflow"},
+        {"(-8) ^ 0.5", "Invalid procedure call"},
         {"Mid(\"abc\", 0)", "out of range"},
         {"Sum(Sum([amount]))", "inside another sum"},
         {"Count(*) * *", "Unexpected"},
@@ -694,6 +701,22 @@ TEST(DataFreeVerdict, EvaluatesWhatNeedsNoData)
         {"=Sum([Betrag]) / 0", Outcome::Fine, {}},
         {"=[a] + 1", Outcome::Fine, {}},
         {"=Format(#3/5/2024#, \"yyyy\") & Nz(Null, \"-\")", Outcome::Fine, {}},
+        {"=1E+308*10", Outcome::Fails, {"Overflow"}},
+        {"=2^1024", Outcome::Fails, {"Overflow"}},
+        // Page numbers are whole numbers from 1 to the page count.
+        {"=\"Seite \" + [Page]", Outcome::Fails, {"Type mismatch"}},
+        {"=[Page] + \" von \" + [Pages]", Outcome::Fails, {"Type mismatch"}},
+        {"=[Page]/0", Outcome::Fails, {"Division by zero"}},
+        {"=[Pages] Mod 0", Outcome::Fails, {"Division by zero"}},
+        {"=CLng([Page]*3000000000)", Outcome::Fails, {"Overflow"}},
+        {"=IIf([Page]>1,1/0,\"z\")", Outcome::MayFail, {"Division by zero"}},
+        {"=1/([Pages]-[Page])", Outcome::MayFail, {"Division by zero"}},
+        {"=1/([Pages]-1)", Outcome::MayFail, {"Division by zero"}},
+        {"=IIf([Page]=1,[Betrag],1/0)", Outcome::MayFail, {"Division by zero"}},
+        {"=IIf([Page]>[Pages],1/0,\"z\")", Outcome::Fine, {}},
+        {"=IIf([Page]<1,1/0,[Page]+1)", Outcome::Fine, {}},
+        {"=[Page] & \" / \" & [Pages]", Outcome::Fine, {}},
+        {"=[Page] + [Betrag]", Outcome::Fine, {}},
     };
     for (const auto& c : cases) {
         QString error;

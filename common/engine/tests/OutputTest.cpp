@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -472,6 +473,85 @@ TEST_F(Output, APictureExportHasAPixelBoundAndHearsTheHandlerUpToTheSave)
     ASSERT_FALSE(errors.errors().empty());
     EXPECT_EQ(errors.errors().back().first, errCancelled);
     EXPECT_EQ(written(), QStringList());
+}
+
+// The size of the first page of a PDF in points, from its media box.
+QSizeF firstPdfPage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QSizeF();
+    static const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(file.readAll()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+// Every paper code prints on its own paper, upright and turned; a code the
+// engine does not know prints on A4 and is named.
+TEST_F(Output, EachPaperCodePrintsOnItsOwnPaper)
+{
+    const struct {
+        int code;
+        double width, height; // millimetres
+    } cases[] = {
+        {1, 215.9, 279.4},  {2, 215.9, 279.4},   {3, 279.4, 431.8},  {4, 431.8, 279.4},  {5, 215.9, 355.6},
+        {6, 139.7, 215.9},  {7, 184.15, 266.7},  {8, 297, 420},      {9, 210, 297},      {10, 210, 297},
+        {11, 148, 210},     {12, 257, 364},      {13, 182, 257},     {14, 215.9, 330.2}, {15, 215, 275},
+        {16, 254, 355.6},   {17, 279.4, 431.8},  {18, 215.9, 279.4}, {19, 98.425, 225.425}, {20, 104.775, 241.3},
+        {21, 114.3, 263.525}, {22, 120.65, 279.4}, {23, 127, 292.1}, {24, 431.8, 558.8}, {25, 558.8, 863.6},
+        {26, 863.6, 1117.6}, {27, 110, 220},     {28, 162, 229},     {29, 324, 458},     {30, 229, 324},
+        {31, 114, 162},     {32, 114, 229},      {33, 250, 353},     {34, 176, 250},     {35, 176, 125},
+        {36, 110, 230},     {37, 98.425, 190.5}, {38, 92.075, 165.1}, {39, 377.825, 279.4}, {40, 215.9, 304.8},
+        {41, 215.9, 330.2}, {42, 250, 353},      {43, 100, 148},     {66, 420, 594},     {70, 105, 148},
+        {88, 128, 182},
+    };
+    const auto expectPage = [&](double width, double height, const std::string& label) {
+        const QString pdf = dir.filePath(QStringLiteral("paper.pdf"));
+        ASSERT_TRUE(report->Export("PDF", pdf, "", false, 1, false)) << label;
+        const QSizeF page = firstPdfPage(pdf);
+        QFile::remove(pdf);
+        EXPECT_NEAR(page.width(), width * 72 / 25.4, 0.5) << label;
+        EXPECT_NEAR(page.height(), height * 72 / 25.4, 0.5) << label;
+    };
+    const auto toldOfPaper = [&] {
+        QStringList told;
+        for (const auto& [number, text] : errors.errors())
+            if (number == errUnknownPaper)
+                told << text;
+        return told;
+    };
+    report->SetProperty("PaperWidth", 0.0);
+    report->SetProperty("PaperHeight", 0.0);
+    for (const auto& c : cases) {
+        for (const int orientation : {1, 2}) {
+            const std::string label = "code " + std::to_string(c.code) + (orientation == 2 ? " landscape" : "");
+            report->SetProperty("PageSize", QVariant::fromValue<qint16>(qint16(c.code)));
+            report->SetProperty("PageOrientation", QVariant::fromValue<qint16>(qint16(orientation)));
+            errors.clear();
+            if (orientation == 1)
+                expectPage(c.width, c.height, label);
+            else
+                expectPage(c.height, c.width, label);
+            EXPECT_TRUE(toldOfPaper().isEmpty()) << label;
+        }
+    }
+    report->SetProperty("PageOrientation", QVariant::fromValue<qint16>(1));
+    for (const int unknown : {0, -3, 48, 99, 255, 257, 32767}) {
+        const std::string label = "unknown code " + std::to_string(unknown);
+        report->SetProperty("PageSize", QVariant::fromValue<qint16>(qint16(unknown)));
+        errors.clear();
+        expectPage(210, 297, label);
+        const QStringList told = toldOfPaper();
+        ASSERT_EQ(told.size(), 1) << label;
+        EXPECT_TRUE(told.front().contains(QString::number(unknown))) << told.front().toStdString();
+    }
+    // A size of its own needs no code.
+    report->SetProperty("PageSize", QVariant::fromValue<qint16>(0));
+    report->SetProperty("PaperWidth", 5669.0);
+    report->SetProperty("PaperHeight", 8504.0);
+    errors.clear();
+    expectPage(100, 150, "a size of its own");
+    EXPECT_TRUE(toldOfPaper().isEmpty());
 }
 
 // A control that starts beyond the paper's right edge (its left bound to 22
