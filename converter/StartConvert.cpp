@@ -11,6 +11,7 @@
 #include "common/engine/ReportFile.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityText.h"
+#include "common/vb/RegularFile.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "converter/Globals.h"
@@ -443,6 +444,14 @@ bool saveDocument(converter::ConversionOwner& owner, WriterSteps& step, const pu
                   const ReportConversion& state, const ReportFiles& files, QString& failure)
 {
     const bool hasPictures = !state.sideFile.isEmpty();
+    // The new files are written beside their names and take them over; a
+    // name held by a folder, a pipe or a device is left to it and named.
+    for (const QString& name : {files.tlp, files.tlx, files.tlz}) {
+        if (const QString kind = vb::NotARegularFileText(name); !kind.isEmpty()) {
+            failure = kind;
+            return false;
+        }
+    }
     bool saved = false;
     try {
         QSaveFile document(files.tlp);

@@ -28,7 +28,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -426,6 +428,37 @@ TEST_F(AutomationTest, ARelativeTargetIsRefusedAndNothingLandsInTheServicesFolde
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
     }
     chooseLanguage(1);
+}
+
+// A message that belongs to no run (the service of the run has ended and a
+// new one answers) goes to the user's state folder, never into the
+// program's folder; a message of 10 MB is cut to one bounded line.
+TEST_F(AutomationTest, AMessageOfNoRunGoesToTheUsersStateFolder)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir state;
+    const QString programLog = QDir(QFileInfo(QStringLiteral(TLCNV51_PATH)).absolutePath()).filePath("TLCnv.LOG");
+    const auto stamp = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() ? info.lastModified().toMSecsSinceEpoch() + info.size() : -1;
+    };
+    const qint64 programBefore = stamp(programLog);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    program.setProcessEnvironment(environment);
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+
+    ask(call(QStringLiteral("AddMsg"), {QStringLiteral("Nach dem Lauf"), false}));
+    ask(call(QStringLiteral("AddMsg"), {QString(10 * 1024 * 1024, QLatin1Char('x')), false}));
+    const QString log = state.filePath(QStringLiteral("tabulon/TLCnv.LOG"));
+    const QStringList lines = logMessages(log);
+    ASSERT_EQ(lines.size(), 2) << log.toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("Nach dem Lauf"));
+    EXPECT_LT(QFileInfo(log).size(), 100 * 1024);
+    EXPECT_EQ(stamp(programLog), programBefore);
+    EXPECT_TRUE(leave(program));
 }
 
 // During a run another client's AddMsg that would begin a new log is
