@@ -359,6 +359,39 @@ TEST_F(AutomationTest, DuringARunTheServiceAnswersAndRefusesASecondStart)
     EXPECT_TRUE(leave(program));
 }
 
+// A run of one large report is not deaf while it converts the report: a
+// second Start is refused as busy before the run ends (it waited for the
+// whole report before).
+TEST_F(AutomationTest, DuringOneLargeReportTheServiceRefusesASecondStart)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir source;
+    QFile file(source.filePath(QStringLiteral("Gross.bas")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(benchsupport::GenerateExport(3000)) > 0);
+    file.close();
+    QProcess program;
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+    QStringList answered;
+    QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+    arguments[0] = source.path();
+    const QDBusPendingCall first = client.asyncCall(call(QStringLiteral("Start"), arguments), 600000);
+    auto* firstWatch = new QDBusPendingCallWatcher(first, &program);
+    QObject::connect(firstWatch, &QDBusPendingCallWatcher::finished, [&answered] { answered << "first"; });
+    ASSERT_TRUE(waitFor([&] { return logMessages(logPath()).join('\n').contains("Konvertiere '"); }, 120000));
+    QTemporaryDir other;
+    const QDBusPendingCall second =
+        client.asyncCall(call(QStringLiteral("Start"), startArguments(other.path(), QStringLiteral("*"))), 600000);
+    auto* secondWatch = new QDBusPendingCallWatcher(second, &program);
+    QObject::connect(secondWatch, &QDBusPendingCallWatcher::finished, [&answered] { answered << "second"; });
+    ASSERT_TRUE(waitFor([&] { return answered.size() == 2; }, 600000));
+    EXPECT_EQ(answered, (QStringList{"second", "first"}));
+    EXPECT_EQ(second.error().name(), QLatin1String(ConverterRegistration::BusyError));
+    EXPECT_FALSE(first.isError()) << first.error().message().toStdString();
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Gross.tlz"))));
+    EXPECT_TRUE(leave(program));
+}
+
 // The program ends when its bus goes away, after a failed run as after a
 // good one: nobody is left to call it.
 TEST_F(AutomationTest, TheProgramEndsWhenItsBusGoes)
