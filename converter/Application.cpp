@@ -3,8 +3,8 @@
 #include "common/utility/UtilityFiles.h"
 #include "converter/ConverterLog.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 namespace converter {
@@ -18,6 +18,9 @@ void NoteSubReport(ConversionOwner& owner, const QString& name)
 void Application::AddMsg(const QString& message, bool newLog)
 {
     const QString path = LogPath();
+    // A log of no run lies in the user's state folder, made on first use.
+    if (m_logFolder.isEmpty())
+        QDir().mkpath(LogFolder());
     WriteLogLine(path, message, newLog && path != m_runLog, QDateTime::currentDateTime());
 }
 
@@ -28,7 +31,8 @@ void Application::AddSubReport(const QString& reportName)
 
 void Application::SetLogFolder(const QString& targetDirectory)
 {
-    QString folder = targetDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : targetDirectory;
+    // A program never writes into its own folder.
+    QString folder = targetDirectory.isEmpty() ? UserLogFolder() : targetDirectory;
     folder += QLatin1Char('/');
     while (folder.contains(QLatin1String("//")))
         folder.replace(QLatin1String("//"), QLatin1String("/"));
@@ -37,7 +41,7 @@ void Application::SetLogFolder(const QString& targetDirectory)
 
 QString Application::LogFolder() const
 {
-    return m_logFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : m_logFolder;
+    return m_logFolder.isEmpty() ? UserLogFolder() : m_logFolder;
 }
 
 QString Application::LogPath() const

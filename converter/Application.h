@@ -47,10 +47,11 @@ public:
     void AddSubReport(const QString& reportName);
 
     // The log folder from a run's target directory: the directory, or the
-    // program's folder when it is empty, with "/" appended and doubled
-    // separators made single.
+    // user's state folder (UserLogFolder) when it is empty, with "/"
+    // appended and doubled separators made single.
     void SetLogFolder(const QString& targetDirectory);
-    // The folder the log is written to; before any run, the program's folder.
+    // The folder the log is written to; before any run, the user's state
+    // folder (UserLogFolder).
     QString LogFolder() const;
     QString LogPath() const;
 

@@ -2,6 +2,9 @@
 
 #include "converter/Globals.h"
 
+#include "common/vb/RegularFile.h"
+
+#include <QDir>
 #include <QFile>
 
 namespace converter {
@@ -19,14 +22,30 @@ QString ErrorText(int number, const QString& source, const QString& description)
     return converter::LoadLangString(2200).arg(number).arg(source, text);
 }
 
+QString UserLogFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(state + QStringLiteral("/tabulon")) + QLatin1Char('/');
+}
+
 bool WriteLogLine(const QString& path, const QString& message, bool newLog, const QDateTime& when)
 {
-    QFile file(path);
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | (newLog ? QIODevice::Truncate : QIODevice::Append);
-    if (!file.open(mode))
+    // A pipe, a device or a folder of the log's name is never opened: a
+    // pipe would keep the service waiting for a reader for ever.
+    QFile file;
+    if (!vb::OpenRegularFileForWriting(path, file, !newLog).opened())
         return false;
+    // A message longer than a log line should be is cut; the log as a whole
+    // stops growing at its bound.
+    const QString text = message.size() > kMaxLogMessageChars
+        ? message.left(kMaxLogMessageChars) + QStringLiteral(" [...]")
+        : message;
     // UTF-8, the system's code page here: every report and control name survives.
-    const QByteArray line = LogLine(when, message).toUtf8();
+    const QByteArray line = LogLine(when, text).toUtf8();
+    if (file.size() + line.size() > kMaxLogBytes)
+        return false;
     return file.write(line) == line.size();
 }
 

@@ -9,6 +9,13 @@
 namespace converter {
 
 inline const QString kLogFileName = QStringLiteral("TLCnv.LOG");
+// The bounds of the log: one message, and the whole file.
+constexpr qsizetype kMaxLogMessageChars = 64 * 1024;
+constexpr qint64 kMaxLogBytes = 16 * 1024 * 1024;
+
+// The folder of a log that belongs to no run: the user's state folder
+// ($XDG_STATE_HOME, else ~/.local/state) and "tabulon", ending in "/".
+QString UserLogFolder();
 
 QString LogLine(const QDateTime& when, const QString& message);
 
@@ -18,7 +25,8 @@ QString LogLine(const QDateTime& when, const QString& message);
 QString ErrorText(int number, const QString& source, const QString& description);
 
 // Appends (or, with newLog, replaces the file with) one line; false when
-// the file cannot be written.
+// the file cannot be written, is no regular file, or the line would take it
+// over kMaxLogBytes. A message over kMaxLogMessageChars is cut.
 bool WriteLogLine(const QString& path, const QString& message, bool newLog, const QDateTime& when);
 
 } // namespace converter

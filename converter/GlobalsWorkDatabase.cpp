@@ -2,6 +2,7 @@
 
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
+#include "common/vb/RegularFile.h"
 #include "common/vb/SystemError.h"
 #include "common/vb/Variant.h"
 
@@ -13,6 +14,8 @@
 
 #include <cerrno>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace converter {
 namespace {
@@ -59,18 +62,40 @@ QString copyTemplate(const QString& templatePath, std::optional<vb::Error>& fail
     QString copy = folder + QStringLiteral("TLCONV.") + stamp + QStringLiteral(".WRK");
     for (int n = 1; QFileInfo::exists(copy); ++n)
         copy = folder + QStringLiteral("TLCONV.%1.%2.WRK").arg(stamp).arg(n);
-    const QFileInfo info(templatePath);
-    int reason = !info.exists() ? ENOENT : info.isDir() ? EISDIR : 0;
-    QFile file(templatePath);
-    if (reason == 0) {
+    // The template is read only when it is a regular file, judged on the
+    // opened file: a pipe in its place would keep the run waiting for ever.
+    QFile file;
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(templatePath, file);
+    using Result = vb::FileOpening::Result;
+    int reason = opening.result == Result::Missing ? ENOENT
+               : opening.result == Result::NotAFile && S_ISDIR(mode_t(opening.mode)) ? EISDIR
+                                                                                      : opening.error;
+    QString why;
+    if (opening.opened()) {
+        QFile target(copy);
         errno = 0;
-        if (file.copy(copy)) {
-            QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            return copy;
+        if (target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            bool written = true;
+            while (written && !file.atEnd()) {
+                const QByteArray chunk = file.read(1 << 20);
+                written = !chunk.isEmpty() && target.write(chunk) == chunk.size();
+            }
+            if (written && target.flush())
+                return copy;
+            reason = errno;
+            why = target.errorString();
+            target.close();
+            QFile::remove(copy);
+        } else {
+            reason = errno;
+            why = target.errorString();
         }
-        reason = errno;
+    } else if (reason == 0) {
+        why = vb::FileOpeningText(templatePath, opening);
     }
-    const QString why = reason != 0 ? vb::SystemErrorText(reason, Language()) : file.errorString();
+    if (reason != 0)
+        why = vb::SystemErrorText(reason, Language());
     failure = vb::Error(reason == ENOENT ? 53 : 75, LoadLangString(7400).arg(templatePath, why), source);
     return QString();
 }

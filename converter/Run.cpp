@@ -7,12 +7,16 @@
 #include "common/utility/UtilityText.h"
 #include "common/utility/UtilityWindows.h"
 #include "common/vb/Like.h"
+#include "common/vb/RegularFile.h"
 #include "common/vb/SystemError.h"
+#include "converter/ConverterLog.h"
 #include "converter/Globals.h"
 #include "common/access/AccessErrors.h"
 #include "common/access/ReportSource.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -271,6 +275,10 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
         return vb::Error(kErrTargetRefused,
                          converter::LoadLangString(3100).arg(targetDir),
                          source);
+    // The run's log lies there: a pipe of its name would keep the service
+    // waiting for a reader for ever, a folder or a device takes no lines.
+    if (const QString kind = vb::NotARegularFileText(QDir(targetDir).filePath(kLogFileName)); !kind.isEmpty())
+        return vb::Error(kErrTargetRefused, kind, source);
     // Only a file made there shows that the folder takes new files.
     QTemporaryFile probe(QDir(targetDir).filePath(QStringLiteral("TLCnv.XXXXXX")));
     errno = 0;
@@ -288,6 +296,27 @@ std::optional<vb::Error> TargetFolderProblem(const QString& targetDir)
 int RunsGoing()
 {
     return g_runsGoing;
+}
+
+namespace {
+quint64 g_callersServed = 0;
+}
+
+void ServeCallersDuringRun()
+{
+    if (g_runsGoing == 0)
+        return;
+    static QElapsedTimer since;
+    if (since.isValid() && since.elapsed() < kServeCallersMs)
+        return;
+    ++g_callersServed;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    since.start();
+}
+
+quint64 CallersServed()
+{
+    return g_callersServed;
 }
 
 RunGuard::RunGuard()

@@ -135,4 +135,12 @@ public:
     RunGuard& operator=(const RunGuard&) = delete;
 };
 
+// During a run, lets the program answer its other callers (a second Start
+// is refused as busy at once) and paint, at most every kServeCallersMs; the
+// long steps of a conversion call it as they go. Input to the window waits.
+constexpr int kServeCallersMs = 50;
+void ServeCallersDuringRun();
+// How often it has served so far (for tests that count the pauses).
+quint64 CallersServed();
+
 } // namespace converter

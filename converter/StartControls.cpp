@@ -53,14 +53,20 @@ bool isOperatorChar(QChar c)
     return QStringView(u"+-/*^&=])(").contains(c);
 }
 
-// The word of a logical operator that the text starts with, as " AND x":
-// a blank, the word, a blank and anything; its length, 0 for none.
-int logicalWordLength(const QString& upper)
+// The word of a logical operator that a text starts with, as " AND x": a
+// blank, the word in any case, a blank and anything; its length, 0 for
+// none. The text is charAt(j, 0) ... charAt(j, size - 1).
+template <typename CharAt>
+int logicalWordLength(const CharAt& charAt, qsizetype j, qsizetype size)
 {
     for (const QLatin1String word : {QLatin1String("AND"), QLatin1String("OR"), QLatin1String("NOT"),
                                      QLatin1String("XOR")}) {
-        if (upper.size() >= word.size() + 2 && upper.front() == QLatin1Char(' ')
-            && QStringView(upper).mid(1, word.size()) == word && upper.at(word.size() + 1) == QLatin1Char(' '))
+        if (size < word.size() + 2 || charAt(j, 0) != QLatin1Char(' ') || charAt(j, word.size() + 1) != QLatin1Char(' '))
+            continue;
+        bool same = true;
+        for (qsizetype k = 0; same && k < word.size(); ++k)
+            same = charAt(j, k + 1).toUpper() == QLatin1Char(word.at(k));
+        if (same)
             return int(word.size());
     }
     return 0;
@@ -138,30 +144,48 @@ QString EngineQuotes(const QString& text)
 
 QString RewriteNullTests(const QString& text)
 {
-    QString s = text;
-    if (s.startsWith(QLatin1String("='")))
-        s.replace(QLatin1Char('\''), QLatin1Char('"'));
-    int from = 1;
+    QString source = text;
+    if (source.startsWith(QLatin1String("='")))
+        source.replace(QLatin1Char('\''), QLatin1Char('"'));
+    // The text is read once from left to right: s holds the text as rewritten
+    // so far up to the test at hand, the rest of source is still as written.
+    // Every step reads the part it looks at once, so that the cost follows
+    // the length of the text, not the length times the number of tests.
+    const UtilityGlobal::TokenSearch tests(source, QStringLiteral("Is Null|Is Empty|Is Not Null|Is Not Empty"), true,
+                                           true, false);
+    QString s;
+    s.reserve(source.size() + 16);
+    qsizetype rest = 0;      // the first character of source not in s yet
+    bool afterTest = false;  // s ends in the ")" of a rewritten test
+    QString operand;
     for (;;) {
+        converter::ServeCallersDuringRun();
         QString token;
-        const int pos = UtilityGlobal::FindFirstOf(s, QStringLiteral("Is Null|Is Empty|Is Not Null|Is Not Empty"),
-                                                   from, true, true, false, token);
-        if (pos <= 0)
-            return s;
-        // The operand left of the token (0-based scan from the character
-        // before the blank that precedes it).
-        QString operand;
+        const qsizetype at = tests.next(rest, token, afterTest);
+        if (at < 0)
+            break;
+        s.append(QStringView(source).mid(rest, at - rest));
+        rest = at + token.size();
+        afterTest = false;
+        // The operand left of the token (scanned from the character before
+        // it, or before the blank that precedes it; only a blank is dropped),
+        // gathered from right to left.
+        operand.clear();
         int brackets = 0;
         int parens = 0;
-        int left = -1; // characters left of the operand
-        for (int i = pos - 3; i >= 0; --i) {
+        qsizetype left = -1; // characters left of the operand
+        qsizetype last = s.size() - 1;
+        if (last >= 0 && s.at(last) == QLatin1Char(' '))
+            --last;
+        for (qsizetype i = last; i >= 0; --i) {
             const QChar c = s.at(i);
             if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
                 // A quoted text is one piece of the operand.
-                const int open = int(s.lastIndexOf(c, i - 1));
+                const qsizetype open = i > 0 ? s.lastIndexOf(c, i - 1) : -1;
                 if (open < 0)
                     break;
-                operand.prepend(s.mid(open, i - open + 1));
+                for (qsizetype k = i; k >= open; --k)
+                    operand.append(s.at(k));
                 i = open;
                 if (brackets == 0 && parens == 0) {
                     left = i;
@@ -178,15 +202,16 @@ QString RewriteNullTests(const QString& text)
             else if (c == QLatin1Char('('))
                 --parens;
             if (c != QLatin1Char(' ') || brackets != 0 || parens != 0)
-                operand.prepend(c);
+                operand.append(c);
             if (!operand.isEmpty() && brackets == 0 && parens == 0) {
                 left = i;
                 break;
             }
         }
+        std::reverse(operand.begin(), operand.end());
         if (left < 0 || operand.trimmed().isEmpty()) {
             // No complete operand: the test stays as it stands.
-            from = pos + int(token.size());
+            s.append(token);
             continue;
         }
         // The operand goes on to the left when the utility says so (an
@@ -194,30 +219,38 @@ QString RewriteNullTests(const QString& text)
         const bool joined = left > 0 && (s.at(left - 1).isLetterOrNumber() || s.at(left - 1) == QLatin1Char('_')
                                          || s.at(left - 1) == QLatin1Char('!') || s.at(left - 1) == QLatin1Char('.'));
         if (UtilityGlobal::ParseOperand(operand) || joined) {
-            int newLeft = 0; // at the start of the text: from the first character
-            for (int j = left - 1; j >= 0; --j) {
-                const QChar c = s.at(j);
-                if (isOperatorChar(c)) {
+            // Left up to an operator, or up to a logical word (" And ") whose
+            // words stay outside; the characters from j on, then the operand.
+            const auto charAt = [&](qsizetype j, qsizetype k) {
+                return j + k < left ? s.at(j + k) : operand.at(j + k - left);
+            };
+            const qsizetype length = left + operand.size(); // of the text from 0 on
+            qsizetype newLeft = 0; // at the start of the text: from the first character
+            for (qsizetype j = left - 1; j >= 0; --j) {
+                if (isOperatorChar(s.at(j))) {
                     newLeft = j + 1;
                     break;
                 }
-                operand.prepend(c);
-                if (const int word = logicalWordLength(operand.toUpper()); word > 0) {
+                if (const int word = logicalWordLength(charAt, j, length - j); word > 0) {
                     // Keep what follows the word, function name included.
-                    int rest = word + 2;
-                    while (rest < operand.size() && operand.at(rest) == QLatin1Char(' '))
-                        ++rest;
-                    operand = operand.mid(rest);
-                    newLeft = j + rest;
+                    qsizetype skip = word + 2;
+                    while (skip < length - j && charAt(j, skip) == QLatin1Char(' '))
+                        ++skip;
+                    newLeft = j + skip;
                     break;
                 }
             }
+            operand.prepend(QStringView(s).mid(newLeft, left - newLeft));
             left = newLeft;
         }
-        const QString replacement = functionOf(token) + operand + QLatin1Char(')');
-        s = s.left(left) + replacement + s.mid(pos - 1 + token.size());
-        from = left + int(replacement.size()) + 1;
+        s.truncate(left);
+        s += functionOf(token);
+        s += operand;
+        s += QLatin1Char(')');
+        afterTest = true;
     }
+    s.append(QStringView(source).mid(rest));
+    return s;
 }
 
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,

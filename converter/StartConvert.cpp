@@ -11,6 +11,7 @@
 #include "common/engine/ReportFile.h"
 #include "common/utility/UtilityFiles.h"
 #include "common/utility/UtilityText.h"
+#include "common/vb/RegularFile.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "converter/Globals.h"
@@ -451,6 +452,15 @@ bool saveDocument(converter::ConversionOwner& owner, WriterSteps& step, const pu
                   const ReportConversion& state, const ReportFiles& files, QString& failure)
 {
     const bool hasPictures = !state.sideFile.isEmpty();
+    // The new files are written beside their names and take them over; a
+    // name held by a pipe or a device is left to it and named (a folder
+    // refuses the new file with the system's reason).
+    for (const QString& name : {files.tlp, files.tlx}) {
+        if (const QString kind = vb::NotARegularFileText(name); !kind.isEmpty() && !QFileInfo(name).isDir()) {
+            failure = kind;
+            return false;
+        }
+    }
     bool saved = false;
     try {
         QSaveFile document(files.tlp);
@@ -494,7 +504,12 @@ void makeReportFile(converter::ConversionOwner& owner, ConversionRun& run, const
     if (converted) {
         const QMetaObject::Connection saving =
             QObject::connect(converted, &engine::Report::Error, reportEngine, takeError);
-        written = converted->Save(files.tlz);
+        // A folder, a pipe or a device in the report file's way is named,
+        // and left as it is.
+        if (const QString kind = vb::NotARegularFileText(files.tlz); !kind.isEmpty() && !QFileInfo(files.tlz).isDir())
+            engineError = kind;
+        else
+            written = converted->Save(files.tlz);
         QObject::disconnect(saving);
         if (written) {
             QFile::remove(files.tlp);

@@ -5,6 +5,7 @@
 #include "common/engine/ReportSideFile.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityFiles.h"
+#include "common/vb/RegularFile.h"
 #include "common/vb/ResumeNext.h"
 #include "converter/ConverterLog.h"
 #include "converter/Globals.h"
@@ -78,9 +79,9 @@ bool silently(Body&& body)
 // file gives no bytes.
 QByteArray takeFile(const QString& path)
 {
-    QFile file(path);
+    QFile file;
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
+    if (vb::OpenRegularFileForReading(path, file).opened())
         bytes = file.readAll();
     file.close();
     QFile::remove(path);
@@ -149,8 +150,12 @@ void ScaleForm::OleContainer::Paste(const msaccess::PictureSlot& slot)
 
 void ScaleForm::OleContainer::CreateLink(const QString& path)
 {
-    m_picture = msaccess::renderLinkedFile(path);
+    QString problem;
+    m_picture = msaccess::renderLinkedFile(path, &problem);
     m_running = false;
+    // A linked file that is a pipe, a device or a folder is named as such.
+    if (m_picture.isNull() && !problem.isEmpty())
+        msaccess::raise(msaccess::errCannotRender, problem, QStringLiteral("oleObject"));
     if (m_picture.isNull())
         cannotStartServer();
 }

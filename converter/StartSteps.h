@@ -8,6 +8,7 @@
 #include "common/utility/UtilityInput.h"
 #include "common/vb/ResumeNext.h"
 #include "converter/ConversionOwner.h"
+#include "converter/Run.h"
 #include "converter/Start.h"
 
 namespace Start {
@@ -21,6 +22,8 @@ public:
     {
         if (m_aborted)
             return false;
+        // Other callers are not kept waiting by a long conversion.
+        converter::ServeCallersDuringRun();
         try {
             body();
             return true;

@@ -20,6 +20,10 @@ void DoCmdObject::OpenReport(const QString& name, int)
 {
     const auto source = m_app->CurrentDb().Source();
     const ReportEntry* entry = source ? source->find(name) : nullptr;
+    // A pipe or a folder of the report's name is named as what it is.
+    if (!entry && source)
+        if (const QString why = source->whyNotFound(name); !why.isEmpty())
+            raise(errReportNameUnknown, why, QStringLiteral("Access"));
     if (!entry)
         raise(errReportNameUnknown,
               accessText("The report name '%1' you entered is misspelled or refers to a report that doesn't exist.")

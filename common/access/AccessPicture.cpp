@@ -2,6 +2,7 @@
 
 #include "common/access/CompoundFile.h"
 #include "common/vb/PictureBomb.h"
+#include "common/vb/RegularFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -155,15 +156,18 @@ QImage renderOleObject(const QByteArray& oleData)
     return QImage();
 }
 
-QImage renderLinkedFile(const QString& path)
+QImage renderLinkedFile(const QString& path, QString* problem)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxPictureBytes)
+    // A pipe or a device is never opened for its picture (a pipe waits for
+    // a writer, a device may never end); the reason names its kind.
+    QFile file;
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(path, file, kMaxPictureBytes);
+    if (!opening.opened()) {
+        if (problem && opening.result != vb::FileOpening::Result::Missing)
+            *problem = vb::FileOpeningText(path, opening);
         return QImage();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    return renderPicture(file.readAll());
+    }
+    return renderPicture(file.read(kMaxPictureBytes));
 }
 
 } // namespace msaccess

@@ -16,8 +16,11 @@ namespace msaccess {
 QImage renderPicture(const QByteArray& data);
 // OleData of an unbound object frame.
 QImage renderOleObject(const QByteArray& oleData);
-// The file a linked object or picture names.
-QImage renderLinkedFile(const QString& path);
+// The file a linked object or picture names; a null image when it cannot be
+// read, and then, for a file that is no regular file or too large,
+// the reason in problem (a missing file
+// leaves it empty).
+QImage renderLinkedFile(const QString& path, QString* problem = nullptr);
 
 // A bitmap without file header given its header: null when the bytes do not
 // start with a bitmap information header.

@@ -3,6 +3,7 @@
 #include "common/access/AccessErrors.h"
 #include "common/access/AccessTexts.h"
 #include "common/access/ReportSource.h"
+#include "common/vb/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -715,9 +716,10 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, boo
     try {
         std::shared_ptr<Database> db(new Database);
         db->m_name = path;
-        QFile file(path);
-        // Only a file is looked into: a pipe would wait for a writer for ever.
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(16) == kSqliteMagic) {
+        QFile file;
+        // Only a regular file is looked into, judged on the opened file: a
+        // pipe would wait for a writer for ever.
+        if (vb::OpenRegularFileForReading(path, file).opened() && file.read(16) == kSqliteMagic) {
             file.close();
             sqlite3* handle = nullptr;
             if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr)

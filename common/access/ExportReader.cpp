@@ -5,6 +5,8 @@
 #include "common/access/AccessTexts.h"
 #include "common/vb/Ansi.h"
 
+#include "common/vb/RegularFile.h"
+
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
@@ -446,9 +448,12 @@ ExportFile parseExport(const QByteArray& bytes, const QString& path)
 
 ExportFile readExport(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(path, file);
+    if (opening.result == vb::FileOpening::Result::Missing)
         raise(errFileNotFound, accessText("Could not find file '%1'.").arg(path), QStringLiteral("Access"));
+    if (!opening.opened())
+        raise(errUnrecognizedFormat, vb::FileOpeningText(path, opening), QStringLiteral("Access"));
     if (file.size() > kMaxExportSize)
         raise(errBrokenExport, accessText("%1: the file is larger than an export can be").arg(path),
               QStringLiteral("Access"));

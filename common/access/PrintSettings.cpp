@@ -4,6 +4,8 @@
 #include "common/access/AccessTexts.h"
 #include "common/vb/SystemError.h"
 
+#include "common/vb/RegularFile.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -249,11 +251,15 @@ PrintSettingsReading readPrintSettings(const QByteArray& bytes)
 
 PrintSettingsReading readPrintSettingsFile(const QString& path)
 {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: a pipe of this name (or a link to one)
+    // would wait for a writer for ever; a folder or a loop of links is named.
+    QFile file;
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(path, file);
+    if (!opening.opened()) {
         PrintSettingsReading reading;
-        reading.problem = errno != 0 ? vb::SystemErrorText(errno) : file.errorString();
+        reading.problem = opening.result == vb::FileOpening::Result::Unreadable && opening.error != 0
+            ? vb::SystemErrorText(opening.error)
+            : vb::FileOpeningText(path, opening);
         return reading;
     }
     return readPrintSettings(file.read(kMaxPrintSettingsSize + 1));

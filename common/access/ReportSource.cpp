@@ -4,6 +4,7 @@
 #include "common/access/AccessTexts.h"
 #include "common/access/ExportReader.h"
 #include "common/vb/Ansi.h"
+#include "common/vb/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,23 @@ void sortByName(QList<ReportEntry>& reports)
     });
 }
 
+// Every entry of a folder: files, folders, pipes, devices and links that
+// lead nowhere.
+constexpr QDir::Filters kAnyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+bool isPrintSettingsName(const QFileInfo& f)
+{
+    return f.suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether path is a regular file that begins as a report export; the kind
+// is judged on the opened file, so a pipe is never waited for.
+bool isExport(const QString& path)
+{
+    QFile file;
+    return vb::OpenRegularFileForReading(path, file).opened() && looksLikeExport(file.read(4096));
+}
+
 // The report exports among the regular files of a folder, one per name
 // (the first by file name; the others are noted as left out), and the rest.
 void readFolder(const QDir& dir, QList<ReportEntry>& reports, QStringList* others)
@@ -83,18 +101,22 @@ void readFolder(const QDir& dir, QList<ReportEntry>& reports, QStringList* other
     // more: a file is a report export by its first lines, not its name.
     QList<QFileInfo> exports;
     QList<QFileInfo> rest;
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (!f.isFile())
+    QList<QFileInfo> settings;
+    for (const QFileInfo& f : dir.entryInfoList(kAnyEntry, QDir::Name)) {
+        if (!f.isFile()) {
+            // Print settings that are a folder, a pipe or a loop of links
+            // are kept: reading them says what they are.
+            if (isPrintSettingsName(f))
+                settings << f;
             continue;
-        QFile file(f.filePath());
-        if (file.open(QIODevice::ReadOnly) && looksLikeExport(file.read(4096)))
+        }
+        if (isExport(f.filePath()))
             exports << f;
         else
             rest << f;
     }
-    QList<QFileInfo> settings;
     for (const QFileInfo& f : std::as_const(rest))
-        if (f.suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
+        if (isPrintSettingsName(f))
             settings << f;
     QList<ReportEntry> found;
     QHash<QString, qsizetype> byName;
@@ -135,18 +157,19 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
                 break;
             }
         }
+        source->m_folder = dir.path();
         readFolder(dir, source->m_reports, &source->m_otherFiles);
     } else {
         source->m_singleFile = true;
-        QFile file(path);
-        // A pipe or a device is no export and is not opened: a pipe would
-        // wait for a writer for ever.
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly) || !looksLikeExport(file.read(4096)))
+        source->m_folder = info.absolutePath();
+        // A pipe or a device is no export and is not waited for.
+        if (!isExport(path))
             raise(errUnrecognizedFormat, accessText("Unrecognized database format '%1'.").arg(path),
                   QStringLiteral("DAO.Workspace"));
-        // Its print settings lie beside it, as in a folder.
+        // Its print settings lie beside it, as in a folder; whatever their
+        // kind, reading them names it.
         QList<QFileInfo> beside;
-        for (const QFileInfo& f : info.absoluteDir().entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden,
+        for (const QFileInfo& f : info.absoluteDir().entryInfoList({QStringLiteral("*.json")}, kAnyEntry,
                                                                    QDir::Name | QDir::IgnoreCase))
             beside << f;
         source->m_reports.append({decodeReportFileName(info.completeBaseName()), path, printSettingsOf(info, beside), {}});
@@ -165,6 +188,20 @@ const ReportEntry* ReportSource::findIn(const QList<ReportEntry>& entries, const
         if (r.name.compare(name, Qt::CaseInsensitive) == 0)
             return &r;
     return nullptr;
+}
+
+QString ReportSource::whyNotFound(const QString& name) const
+{
+    if (m_folder.isEmpty())
+        return QString();
+    for (const QFileInfo& f : QDir(m_folder).entryInfoList(kAnyEntry, QDir::Name)) {
+        if (f.isFile() || isPrintSettingsName(f)
+            || decodeReportFileName(f.completeBaseName()).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (const QString why = vb::NotARegularFileText(f.filePath()); !why.isEmpty())
+            return why;
+    }
+    return QString();
 }
 
 const ReportEntry* ReportSource::find(const QString& name) const

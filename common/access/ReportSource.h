@@ -52,11 +52,16 @@ public:
     // matches ignoring case; for a single file, then the exports beside it;
     // nullptr for none.
     const ReportEntry* find(const QString& name) const;
+    // For a report find does not know: why, when an entry of its name in
+    // the folder is a pipe, a folder, a device or a loop of links ("The file
+    // ... is not used: it is a named pipe."); "" otherwise.
+    QString whyNotFound(const QString& name) const;
 
 private:
     static const ReportEntry* findIn(const QList<ReportEntry>& entries, const QString& name);
 
     QString m_path;
+    QString m_folder; // the folder the exports were looked for in
     QList<ReportEntry> m_reports;
     QStringList m_otherFiles;
     bool m_singleFile = false;

@@ -2,6 +2,7 @@
 
 #include "common/vb/Variant.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace UtilityGlobal {
@@ -70,31 +71,39 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-bool atWordBoundaries(const QString& text, qsizetype from, qsizetype length)
+// Whether the token at from stands as a word: beforeIsBoundary takes the
+// character before it as no word character whatever it is.
+bool atWordBoundaries(const QString& text, qsizetype from, qsizetype length, bool beforeIsBoundary = false)
 {
-    const QString token = text.mid(from, length);
-    if (isWordChar(token.front()) && from > 0 && isWordChar(text[from - 1]))
+    if (isWordChar(text[from]) && from > 0 && !beforeIsBoundary && isWordChar(text[from - 1]))
         return false;
     const qsizetype after = from + length;
-    if (isWordChar(token.back()) && after < text.size() && isWordChar(text[after]))
+    if (isWordChar(text[after - 1]) && after < text.size() && isWordChar(text[after]))
         return false;
     return true;
 }
 
 // The regions of quoted texts and bracketed names of an expression; a
 // region that is never closed counts as text, so that a stray apostrophe
-// ("O'Brien") hides nothing behind it.
+// ("O'Brien") hides nothing behind it. Linear: a closing character looked
+// for in vain is not looked for again.
 std::vector<bool> closedRegionsMask(const QString& text)
 {
     std::vector<bool> inside(size_t(text.size()), false);
+    bool noDouble = false, noSingle = false, noBracket = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
+        bool* none = c == QLatin1Char('"') ? &noDouble : c == QLatin1Char('\'') ? &noSingle
+                   : c == QLatin1Char('[')  ? &noBracket
+                                           : nullptr;
+        if (!none || *none)
+            continue;
         const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-        if (c != QLatin1Char('"') && c != QLatin1Char('\'') && c != QLatin1Char('['))
-            continue;
         const qsizetype end = text.indexOf(close, i + 1);
-        if (end < 0)
+        if (end < 0) {
+            *none = true;
             continue;
+        }
         for (qsizetype k = i; k <= end; ++k)
             inside[size_t(k)] = true;
         i = end;
@@ -180,36 +189,51 @@ bool IsInsideQuotes(const QString& text, const QString& quotePairs, int position
     return spanInside(quotedMask(text, parsePairs(quotePairs)), position - 1, qMax(length, 1));
 }
 
-int FindFirstOf(const QString& text, const QString& tokens, int start, bool ignoreCase, bool wholeWord,
-                bool skipQuoted, QString& found)
+TokenSearch::TokenSearch(const QString& text, const QString& tokens, bool ignoreCase, bool wholeWord,
+                         bool skipQuoted)
+    : m_text(text)
+    , m_tokens(tokens.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+    , m_cs(caseOf(ignoreCase))
+    , m_wholeWord(wholeWord)
+    , m_skipQuoted(skipQuoted)
+{
+    // The regions are found once for the text, not once per search.
+    if (!m_tokens.isEmpty() && skipQuoted)
+        m_quoted = quotedMask(text, parsePairs(QStringLiteral("\"\"")));
+    if (!m_tokens.isEmpty() && wholeWord)
+        m_regions = closedRegionsMask(text);
+}
+
+qsizetype TokenSearch::next(qsizetype from, QString& found, bool beforeIsBoundary) const
 {
     found.clear();
-    QStringList list = tokens.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    if (list.isEmpty())
-        return 0;
-    const std::vector<bool> inside =
-        skipQuoted ? quotedMask(text, parsePairs(QStringLiteral("\"\""))) : std::vector<bool>();
-    const std::vector<bool> regions = wholeWord ? closedRegionsMask(text) : std::vector<bool>();
-    const Qt::CaseSensitivity cs = caseOf(ignoreCase);
-    for (qsizetype at = startIndex(start); at < text.size(); ++at) {
+    for (qsizetype at = std::max<qsizetype>(from, 0); at < m_text.size(); ++at) {
         qsizetype best = 0;
-        for (const QString& token : list) {
-            if (token.size() <= best || at + token.size() > text.size())
+        for (const QString& token : m_tokens) {
+            if (token.size() <= best || at + token.size() > m_text.size())
                 continue;
-            if (QStringView(text).mid(at, token.size()).compare(token, cs) != 0)
+            if (QStringView(m_text).mid(at, token.size()).compare(token, m_cs) != 0)
                 continue;
-            if (wholeWord && (!atWordBoundaries(text, at, token.size()) || spanInside(regions, at, token.size())))
+            if (m_wholeWord
+                && (!atWordBoundaries(m_text, at, token.size(), beforeIsBoundary && at == from)
+                    || spanInside(m_regions, at, token.size())))
                 continue;
-            if (skipQuoted && spanInside(inside, at, token.size()))
+            if (m_skipQuoted && spanInside(m_quoted, at, token.size()))
                 continue;
             best = token.size();
         }
         if (best > 0) {
-            found = text.mid(at, best);
-            return int(at + 1);
+            found = m_text.mid(at, best);
+            return at;
         }
     }
-    return 0;
+    return -1;
+}
+
+int FindFirstOf(const QString& text, const QString& tokens, int start, bool ignoreCase, bool wholeWord,
+                bool skipQuoted, QString& found)
+{
+    return int(TokenSearch(text, tokens, ignoreCase, wholeWord, skipQuoted).next(startIndex(start), found) + 1);
 }
 
 int FindFirstOf(const QString& text, const QString& tokens, int start, bool ignoreCase, bool wholeWord,

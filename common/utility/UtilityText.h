@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 namespace UtilityGlobal {
 
 // FormatText: "%s" and "%d" are filled from args in order (each value as
@@ -54,6 +56,27 @@ int FindFirstOf(const QString& text, const QString& tokens, int start, bool igno
                 bool skipQuoted, QString& found);
 int FindFirstOf(const QString& text, const QString& tokens, int start = 1, bool ignoreCase = true,
                 bool wholeWord = true, bool skipQuoted = true);
+
+// FindFirstOf over one text many times: its quoted regions are found once,
+// so that searching the whole text from start to end costs its length, not
+// its length per search. next gives the 0-based place of the first token at
+// or after from, -1 when none; beforeIsBoundary takes the character before
+// from as no word character (the text left of from has been replaced by the
+// caller with one that ends in such a character).
+class TokenSearch {
+public:
+    TokenSearch(const QString& text, const QString& tokens, bool ignoreCase, bool wholeWord, bool skipQuoted);
+    qsizetype next(qsizetype from, QString& found, bool beforeIsBoundary = false) const;
+
+private:
+    QString m_text;
+    QStringList m_tokens;
+    Qt::CaseSensitivity m_cs;
+    bool m_wholeWord;
+    bool m_skipQuoted;
+    std::vector<bool> m_quoted;
+    std::vector<bool> m_regions;
+};
 
 // EncodeText / DecodeText: a reversible pair for values kept in settings and
 // documents that should not be shown in plain form (user names,

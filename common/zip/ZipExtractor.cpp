@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <zip.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -43,120 +46,178 @@ bool staysInside(const QString& name)
     return !elements.contains(QStringLiteral(".."));
 }
 
-// A name with control characters (a line break, a tab, an escape) shows
-// as something else wherever it is listed or chosen: no entry has one.
+// A name with control characters (a line break, a tab, an escape), or with
+// invisible format and separator characters (a right-to-left override that
+// shows "invoice\u202Egpj.msi" as "invoicemsi.jpg", a zero-width space, a
+// line separator), shows as something else wherever it is listed or
+// chosen: no entry has one.
 bool hasControlCharacters(const QString& name)
 {
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control)
+    for (const QChar c : name) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
             return true;
-    return false;
-}
-
-// Writes one entry; `room` is what the bound still allows (negative: no
-// bound) and shrinks by what was written. False when the entry cannot be
-// read or written or passes the bound (then `tooLarge`).
-bool writeEntry(zip_t* archive, zip_uint64_t index, const QString& target, qint64& room, bool& tooLarge)
-{
-    Entry entry(zip_fopen_index(archive, index, 0));
-    if (!entry)
-        return false;
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    char buffer[65536];
-    for (;;) {
-        const zip_int64_t read = zip_fread(entry.get(), buffer, sizeof buffer);
-        if (read < 0)
-            return false;
-        if (read == 0)
+        default:
             break;
-        if (room >= 0 && read > room) {
-            tooLarge = true;
-            return false;
         }
-        if (room >= 0)
-            room -= read;
-        if (out.write(buffer, read) != read)
-            return false;
     }
-    return true;
+    return false;
 }
 
 } // namespace
 
-qint16 ZipExtractor::Extract()
+struct ZipExtractor::Run {
+    Archive archive;
+    QDir destination;
+    QStringList names;
+    QStringList written;   // the files made so far
+    qsizetype next = 0;    // the entry to go on with
+    Entry entry;           // the entry being written, if any
+    QFile out;
+    qint64 room = -1;      // what the bound still allows, negative: no bound
+};
+
+ZipExtractor::ZipExtractor() = default;
+ZipExtractor::~ZipExtractor()
 {
+    Cancel();
+}
+ZipExtractor::ZipExtractor(ZipExtractor&&) noexcept = default;
+ZipExtractor& ZipExtractor::operator=(ZipExtractor&&) noexcept = default;
+
+qint16 ZipExtractor::finish(qint16 result, const QString& error)
+{
+    if (m_run) {
+        if (result != Extracted) {
+            // Nothing of an archive that was not unpacked whole stays behind.
+            m_run->entry.reset();
+            m_run->out.close();
+            for (const QString& file : std::as_const(m_run->written))
+                QFile::remove(file);
+        } else {
+            m_entries = m_run->names;
+        }
+        m_run.reset();
+    }
+    m_error = error;
+    return result;
+}
+
+qint16 ZipExtractor::Begin()
+{
+    m_run.reset();
     m_entries.clear();
     m_error.clear();
+    m_written = 0;
+    m_total = 0;
     int code = 0;
-    Archive archive(zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY, &code));
-    if (!archive) {
-        m_error = QStringLiteral("The file is no readable zip archive.");
-        return Failed;
-    }
-    const QDir destination(Destination);
+    auto run = std::make_unique<Run>();
+    run->archive.reset(zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY, &code));
+    if (!run->archive)
+        return finish(Failed, QStringLiteral("The file is no readable zip archive."));
+    zip_t* archive = run->archive.get();
+    run->destination = QDir(Destination);
     const QString ownPath = QFileInfo(ZipFile).absoluteFilePath();
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    QStringList names;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
     zip_uint64_t claimed = 0;
-    const auto tooLarge = [this] {
-        return QStringLiteral("The archive unpacks to more than %1 bytes.").arg(MaxBytes);
-    };
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* stored = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-        const QString name = stored ? QString::fromUtf8(stored) : QString();
-        if (hasControlCharacters(name)) {
-            m_error = QStringLiteral("The archive entry '%1' has control characters in its name.")
-                          .arg(QString::fromLatin1(QByteArray(stored).toPercentEncoding("/ ")));
-            return Refused;
-        }
-        if (!staysInside(name) || isLink(archive.get(), static_cast<zip_uint64_t>(i))) {
-            m_error = QStringLiteral("The archive entry '%1' would leave the destination folder.").arg(name);
-            return Refused;
-        }
-        if (QFileInfo(destination.filePath(name)).absoluteFilePath() == ownPath) {
-            m_error = QStringLiteral("The archive entry '%1' would overwrite the archive itself.").arg(name);
-            return Refused;
-        }
-        names.append(name);
+        const char* stored = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        // Decoded with a leading byte-order mark kept, so that it is seen.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        const QString name = stored ? QString(utf8(QByteArrayView(stored))) : QString();
+        if (hasControlCharacters(name))
+            return finish(Refused,
+                          QStringLiteral("The archive entry '%1' has control characters or invisible format characters "
+                                         "in its name.")
+                              .arg(QString::fromLatin1(QByteArray(stored).toPercentEncoding("/ "))));
+        if (!staysInside(name) || isLink(archive, static_cast<zip_uint64_t>(i)))
+            return finish(Refused, QStringLiteral("The archive entry '%1' would leave the destination folder.").arg(name));
+        if (QFileInfo(run->destination.filePath(name)).absoluteFilePath() == ownPath)
+            return finish(Refused, QStringLiteral("The archive entry '%1' would overwrite the archive itself.").arg(name));
+        run->names.append(name);
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (MaxBytes > 0 && zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) == 0
-            && (stat.valid & ZIP_STAT_SIZE)) {
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
             claimed += stat.size;
-            if (claimed > static_cast<zip_uint64_t>(MaxBytes)) {
-                m_error = tooLarge();
-                return TooLarge;
+            if (MaxBytes > 0 && claimed > static_cast<zip_uint64_t>(MaxBytes))
+                return finish(TooLarge, tooLargeText());
+        }
+    }
+    m_total = qint64(std::min<zip_uint64_t>(claimed, zip_uint64_t(std::numeric_limits<qint64>::max())));
+    run->room = MaxBytes > 0 ? MaxBytes : -1;
+    m_run = std::move(run);
+    return Unpacking;
+}
+
+QString ZipExtractor::tooLargeText() const
+{
+    return QStringLiteral("The archive unpacks to more than %1 bytes.").arg(MaxBytes);
+}
+
+qint16 ZipExtractor::Continue(qint64 budget)
+{
+    if (!m_run)
+        return m_error.isEmpty() ? Extracted : Failed;
+    Run& run = *m_run;
+    char buffer[65536];
+    qint64 done = 0;
+    while (done < budget || budget <= 0) {
+        if (!run.entry) {
+            if (run.next >= run.names.size())
+                return finish(Extracted);
+            const qsizetype i = run.next++;
+            const QString& name = run.names.at(i);
+            const QString failed = QStringLiteral("The archive entry '%1' could not be extracted.").arg(name);
+            if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) {
+                if (!run.destination.mkpath(name))
+                    return finish(Failed, failed);
+                continue;
             }
+            const QString target = run.destination.filePath(name);
+            run.written.append(target);
+            if (!run.destination.mkpath(QFileInfo(name).path()))
+                return finish(Failed, failed);
+            run.entry.reset(zip_fopen_index(run.archive.get(), static_cast<zip_uint64_t>(i), 0));
+            run.out.setFileName(target);
+            if (!run.entry || !run.out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return finish(Failed, failed);
         }
+        const zip_int64_t read = zip_fread(run.entry.get(), buffer, sizeof buffer);
+        if (read < 0)
+            return finish(Failed, QStringLiteral("The archive entry '%1' could not be extracted.").arg(run.out.fileName()));
+        if (read == 0) {
+            run.entry.reset();
+            run.out.close();
+            continue;
+        }
+        if (run.room >= 0 && read > run.room)
+            return finish(TooLarge, tooLargeText());
+        if (run.room >= 0)
+            run.room -= read;
+        if (run.out.write(buffer, read) != read)
+            return finish(Failed, QStringLiteral("The archive entry '%1' could not be extracted.").arg(run.out.fileName()));
+        done += read;
+        m_written += read;
     }
-    qint64 room = MaxBytes > 0 ? MaxBytes : -1;
-    QStringList written;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString& name = names.at(i);
-        const QString target = destination.filePath(name);
-        const bool folder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
-        bool passed = false;
-        if (!folder)
-            written.append(target);
-        const bool ok = folder ? destination.mkpath(name)
-                               : destination.mkpath(QFileInfo(name).path())
-                                     && writeEntry(archive.get(), static_cast<zip_uint64_t>(i), target, room, passed);
-        if (passed) {
-            // Nothing of an archive beyond the bound stays behind.
-            for (const QString& file : written)
-                QFile::remove(file);
-            m_error = tooLarge();
-            return TooLarge;
-        }
-        if (!ok) {
-            m_error = QStringLiteral("The archive entry '%1' could not be extracted.").arg(name);
-            return Failed;
-        }
-    }
-    m_entries = names;
-    return Extracted;
+    return Unpacking;
+}
+
+void ZipExtractor::Cancel()
+{
+    if (m_run)
+        finish(Cancelled, QStringLiteral("The unpacking was cancelled."));
+}
+
+qint16 ZipExtractor::Extract()
+{
+    qint16 result = Begin();
+    while (result == Unpacking)
+        result = Continue(0);
+    return result;
 }
 
 qint32 ZipExtractor::EntryCount() const

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class ZipExtractor {
 public:
     enum Result : qint16 {
@@ -17,7 +19,16 @@ public:
         Failed = 1,  // unreadable archive, or a file that could not be written
         Refused = 2, // an entry would leave the destination
         TooLarge = 3, // the entries hold more than MaxBytes
+        Cancelled = 4, // Cancel was called
+        Unpacking = 5, // Begin or Continue: more is to be written
     };
+
+    ZipExtractor();
+    ~ZipExtractor();
+    ZipExtractor(const ZipExtractor&) = delete;
+    ZipExtractor& operator=(const ZipExtractor&) = delete;
+    ZipExtractor(ZipExtractor&&) noexcept;
+    ZipExtractor& operator=(ZipExtractor&&) noexcept;
 
     QString ZipFile;     // the archive
     QString Destination; // the folder to extract into (created when missing)
@@ -33,6 +44,18 @@ public:
     // Extracts every entry; Extracted (0) on success. The entries are listed
     // after a successful extraction only.
     qint16 Extract();
+
+    // The same in steps, so that a caller can show progress and hear a
+    // cancel between them: Begin checks every entry and writes nothing;
+    // Continue writes about budget bytes (0: all) more. Both answer
+    // Unpacking while there is more to write, else the result as Extract
+    // does. Cancel stops a run begun and removes what it wrote.
+    qint16 Begin();
+    qint16 Continue(qint64 budget);
+    void Cancel();
+    // Bytes written so far, and what the entries claim together.
+    qint64 BytesWritten() const { return m_written; }
+    qint64 BytesTotal() const { return m_total; }
     qint32 EntryCount() const;
     // The stored name of entry index (1 to EntryCount); "" out of range.
     QString EntryName(qint32 index) const;
@@ -41,6 +64,13 @@ public:
     QString ErrorText() const { return m_error; }
 
 private:
+    struct Run;
+    qint16 finish(qint16 result, const QString& error = QString());
+    QString tooLargeText() const;
+
+    std::unique_ptr<Run> m_run;
     QStringList m_entries;
     QString m_error;
+    qint64 m_written = 0;
+    qint64 m_total = 0;
 };

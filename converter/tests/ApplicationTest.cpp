@@ -7,7 +7,12 @@
 #include "common/testsupport/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using converter::Application;
@@ -43,6 +48,36 @@ TEST(ConverterLog, NewLogThenAppendGivesExactlyTwoLines)
     EXPECT_EQ(converter::LogLine(QDateTime(QDate(2009, 3, 5), QTime(14, 7, 9)), "x"), "05-03-2009 14:07:09  x\r\n");
 }
 
+// The log is a regular file or nothing: a pipe, a folder or a device of its
+// name is left alone at once (a pipe kept the service waiting for a reader
+// for ever), and the log stops at its bound; a long message is cut.
+TEST(ConverterLog, OnlyARegularFileOfBoundedSizeIsWritten)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("TLCnv.LOG");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    const QDateTime when(QDate(2009, 3, 5), QTime(14, 7, 9));
+    for (bool newLog : {true, false})
+        EXPECT_FALSE(converter::WriteLogLine(log, "x", newLog, when)) << newLog;
+    QFile::remove(log);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("TLCnv.LOG"));
+    EXPECT_FALSE(converter::WriteLogLine(log, "x", true, when));
+    EXPECT_FALSE(converter::WriteLogLine("/dev/null", "x", false, when));
+    QDir(dir.path()).rmdir("TLCnv.LOG");
+
+    const QString huge(10 * 1024 * 1024, QLatin1Char('a'));
+    ASSERT_TRUE(converter::WriteLogLine(log, huge, true, when));
+    const qint64 one = QFileInfo(log).size();
+    EXPECT_LT(one, converter::kMaxLogMessageChars + 100);
+    EXPECT_TRUE(testsupport::readFile(log).endsWith(" [...]\r\n"));
+    // A log just short of its bound (sparse, so nothing is written for it)
+    // takes a short line, and then no line that would pass the bound.
+    ASSERT_TRUE(QFile(log).resize(converter::kMaxLogBytes - 100));
+    EXPECT_TRUE(converter::WriteLogLine(log, "kurz", false, when));
+    EXPECT_FALSE(converter::WriteLogLine(log, QString(100, QLatin1Char('b')), false, when));
+    EXPECT_EQ(QFileInfo(log).size(), converter::kMaxLogBytes - 100 + 27);
+}
+
 // The system's code page is UTF-8: names from any script survive, those of
 // Windows-1252 as well as the rest.
 TEST(ConverterLog, EveryNameSurvivesInUtf8)
@@ -69,8 +104,13 @@ TEST(ConverterApplication, LogFolderAndSubReports)
         app.SetLogFolder(c.target);
         EXPECT_EQ(app.LogFolder(), c.folder);
     }
+    // A log of no run never lies in the program's folder.
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toUtf8());
     app.SetLogFolder("");
-    EXPECT_EQ(app.LogFolder(), QCoreApplication::applicationDirPath() + "/");
+    EXPECT_EQ(app.LogFolder(), state.path() + "/tabulon/");
+    EXPECT_EQ(Application().LogFolder(), state.path() + "/tabulon/");
+    qunsetenv("XDG_STATE_HOME");
 
     EXPECT_EQ(app.SubReports(), "");
     converter::NoteSubReport(app, "A");

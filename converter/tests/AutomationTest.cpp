@@ -29,7 +29,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -358,6 +360,39 @@ TEST_F(AutomationTest, DuringARunTheServiceAnswersAndRefusesASecondStart)
     EXPECT_TRUE(leave(program));
 }
 
+// A run of one large report is not deaf while it converts the report: a
+// second Start is refused as busy before the run ends (it waited for the
+// whole report before).
+TEST_F(AutomationTest, DuringOneLargeReportTheServiceRefusesASecondStart)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir source;
+    QFile file(source.filePath(QStringLiteral("Gross.bas")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(benchsupport::GenerateExport(3000)) > 0);
+    file.close();
+    QProcess program;
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+    QStringList answered;
+    QVariantList arguments = startArguments(target.path(), QStringLiteral("*"));
+    arguments[0] = source.path();
+    const QDBusPendingCall first = client.asyncCall(call(QStringLiteral("Start"), arguments), 600000);
+    auto* firstWatch = new QDBusPendingCallWatcher(first, &program);
+    QObject::connect(firstWatch, &QDBusPendingCallWatcher::finished, [&answered] { answered << "first"; });
+    ASSERT_TRUE(waitFor([&] { return logMessages(logPath()).join('\n').contains("Konvertiere '"); }, 120000));
+    QTemporaryDir other;
+    const QDBusPendingCall second =
+        client.asyncCall(call(QStringLiteral("Start"), startArguments(other.path(), QStringLiteral("*"))), 600000);
+    auto* secondWatch = new QDBusPendingCallWatcher(second, &program);
+    QObject::connect(secondWatch, &QDBusPendingCallWatcher::finished, [&answered] { answered << "second"; });
+    ASSERT_TRUE(waitFor([&] { return answered.size() == 2; }, 600000));
+    EXPECT_EQ(answered, (QStringList{"second", "first"}));
+    EXPECT_EQ(second.error().name(), QLatin1String(ConverterRegistration::BusyError));
+    EXPECT_FALSE(first.isError()) << first.error().message().toStdString();
+    EXPECT_TRUE(QFile::exists(target.filePath(QStringLiteral("Gross.tlz"))));
+    EXPECT_TRUE(leave(program));
+}
+
 // The program ends when its bus goes away, after a failed run as after a
 // good one: nobody is left to call it.
 TEST_F(AutomationTest, TheProgramEndsWhenItsBusGoes)
@@ -427,6 +462,37 @@ TEST_F(AutomationTest, ARelativeTargetIsRefusedAndNothingLandsInTheServicesFolde
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("converter-client"));
     }
     chooseLanguage(1);
+}
+
+// A message that belongs to no run (the service of the run has ended and a
+// new one answers) goes to the user's state folder, never into the
+// program's folder; a message of 10 MB is cut to one bounded line.
+TEST_F(AutomationTest, AMessageOfNoRunGoesToTheUsersStateFolder)
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus (run inside dbus-run-session)";
+    QTemporaryDir state;
+    const QString programLog = QDir(QFileInfo(QStringLiteral(TLCNV51_PATH)).absolutePath()).filePath("TLCnv.LOG");
+    const auto stamp = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() ? info.lastModified().toMSecsSinceEpoch() + info.size() : -1;
+    };
+    const qint64 programBefore = stamp(programLog);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    program.setProcessEnvironment(environment);
+    ASSERT_TRUE(serveFromTheProgram(program, client));
+
+    ask(call(QStringLiteral("AddMsg"), {QStringLiteral("Nach dem Lauf"), false}));
+    ask(call(QStringLiteral("AddMsg"), {QString(10 * 1024 * 1024, QLatin1Char('x')), false}));
+    const QString log = state.filePath(QStringLiteral("tabulon/TLCnv.LOG"));
+    const QStringList lines = logMessages(log);
+    ASSERT_EQ(lines.size(), 2) << log.toStdString();
+    EXPECT_EQ(lines.first(), QStringLiteral("Nach dem Lauf"));
+    EXPECT_LT(QFileInfo(log).size(), 100 * 1024);
+    EXPECT_EQ(stamp(programLog), programBefore);
+    EXPECT_TRUE(leave(program));
 }
 
 // During a run another client's AddMsg that would begin a new log is

@@ -11,6 +11,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
 #include "common/testsupport/TestSupport.h"
+#include "converter/ConverterRegistration.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -22,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 
@@ -301,6 +305,110 @@ TEST_F(ExportFolderTest, PrintSettingsThatCannotBeReadAreNamed)
         EXPECT_EQ(converted->GetProperty(QStringLiteral("LeftMargin")).toInt(), c.left) << c.name;
         EXPECT_EQ(converted->GetProperty(QStringLiteral("PageOrientation")).toInt(), c.orientation) << c.name;
         reportEngine->CloseReport(converted);
+    }
+}
+
+// Print settings that are no regular file are named by their kind and
+// never waited for: a pipe (or a link to one, beside a single export or in a
+// folder) would keep the service from answering for ever; a folder and a
+// loop of links were passed over without a word.
+TEST_F(ExportFolderTest, PrintSettingsThatAreNoFileAreNamedByTheirKind)
+{
+    SourceFolder source;
+    const QByteArray report = reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 2000)});
+    const QString pipe = source.dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> make; // makes the ".json"
+        const char* says;
+    } cases[] = {
+        {"rptPipe", [](const QString& json) { return ::mkfifo(QFile::encodeName(json).constData(), 0600) == 0; },
+         "sie ist eine benannte Pipe"},
+        {"rptLink", [&](const QString& json) { return QFile::link(pipe, json); }, "sie ist eine benannte Pipe"},
+        {"rptOrdner", [](const QString& json) { return QDir().mkpath(json); }, "sie ist ein Ordner"},
+        {"rptSchleife", [](const QString& json) { return QFile::link(json, json); },
+         "Zu viele Ebenen symbolischer Verknüpfungen"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(source.add(QLatin1String(c.name) + QStringLiteral(".bas"), report));
+        ASSERT_TRUE(c.make(source.reports() + QLatin1String(c.name) + QStringLiteral(".json"))) << c.name;
+    }
+    const auto named = [&](const QString& name, const char* says) {
+        const QString start = QStringLiteral("Die Druckeinstellungen '%1' des Berichts '%2' können nicht (ganz) gelesen "
+                                             "werden: ")
+                                  .arg(source.reports() + name + QStringLiteral(".json"), name);
+        const QStringList lines = log();
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+        if (line == lines.end())
+            return ::testing::AssertionFailure() << name.toStdString() << " not named:\n" << lines.join('\n').toStdString();
+        if (!line->contains(QString::fromUtf8(says)))
+            return ::testing::AssertionFailure() << line->toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    // The whole folder, then each export as a single file.
+    QDBusError answer = start(source.path);
+    EXPECT_NE(answer.type(), QDBusError::Timeout);
+    for (const auto& c : cases)
+        EXPECT_TRUE(named(QLatin1String(c.name), c.says));
+    for (const auto& c : cases) {
+        answer = start(source.reports() + QLatin1String(c.name) + QStringLiteral(".bas"));
+        ASSERT_NE(answer.type(), QDBusError::Timeout) << c.name;
+        EXPECT_TRUE(named(QLatin1String(c.name), c.says));
+        EXPECT_TRUE(QFile::exists(out(QLatin1String(c.name) + QStringLiteral(".tlz")))) << c.name;
+    }
+}
+
+// A subreport whose export is a pipe or a folder is named by its kind, in
+// a folder and beside a single export; it was "not found" before.
+TEST_F(ExportFolderTest, ASubreportThatIsNoFileIsNamedByItsKind)
+{
+    SourceFolder source;
+    ASSERT_TRUE(source.add(QStringLiteral("rptHaupt.bas"),
+                           reportExport({subreport(QStringLiteral("subP"), QStringLiteral("rptPipe")),
+                                         subreport(QStringLiteral("subO"), QStringLiteral("rptOrdner"))})));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source.reports() + QStringLiteral("rptPipe.bas")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(source.reports() + QStringLiteral("rptOrdner.bas")));
+    for (const QString& from : {source.path, source.reports() + QStringLiteral("rptHaupt.bas")}) {
+        SCOPED_TRACE(from.toStdString());
+        const QDBusError answer = start(from);
+        ASSERT_NE(answer.type(), QDBusError::Timeout);
+        const QString lines = log().join('\n');
+        EXPECT_TRUE(lines.contains(QStringLiteral("'rptPipe' wurde nicht gefunden (Die Datei \"%1\" wird nicht verwendet: "
+                                                  "sie ist eine benannte Pipe.)")
+                                       .arg(source.reports() + QStringLiteral("rptPipe.bas"))))
+            << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("sie ist ein Ordner."))) << lines.toStdString();
+    }
+}
+
+// A log, a report file or a picture file of the target that is a pipe, a
+// folder or a device is never opened: the run is refused, or the report
+// left unwritten, with the kind named; the service answers at once.
+TEST_F(ExportFolderTest, TargetFilesThatAreNoFileAreNamedAndNeverWaitedFor)
+{
+    SourceFolder source;
+    ASSERT_TRUE(source.add(QStringLiteral("rptA.bas"),
+                           reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 2000)})));
+    const QString logFile = out(QStringLiteral("TLCnv.LOG"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(logFile).constData(), 0600), 0);
+    QDBusError answer = start(source.path);
+    EXPECT_EQ(answer.name(), QLatin1String(ConverterRegistration::RunFailedError)) << answer.message().toStdString();
+    EXPECT_TRUE(answer.message().contains(QStringLiteral("sie ist eine benannte Pipe"))) << answer.message().toStdString();
+    EXPECT_FALSE(QFile::exists(out(QStringLiteral("rptA.tlz"))));
+    QFile::remove(logFile);
+
+    for (const char* file : {"rptA.tlz", "rptA.tlp"}) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(out(QLatin1String(file))).constData(), 0600), 0);
+        answer = start(source.path);
+        EXPECT_EQ(answer.name(), QLatin1String(ConverterRegistration::RunFailedError)) << file;
+        EXPECT_TRUE(logHas(QString())) << file;
+        EXPECT_TRUE(log().join('\n').contains(QStringLiteral("\"%1\" wird nicht verwendet: sie ist eine benannte Pipe")
+                                                    .arg(out(QLatin1String(file)))))
+            << file << "\n" << log().join('\n').toStdString();
+        QFileInfo info(out(QLatin1String(file)));
+        EXPECT_FALSE(info.isFile()) << file; // the pipe is left as it was
+        QFile::remove(out(QLatin1String(file)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/access/AccessErrors.h"
 #include "common/utility/UtilityInput.h"
 #include "converter/Globals.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -215,9 +216,50 @@ TEST(NullTests, RewrittenAsFunctionCalls)
         {"=Name Is Null", "=IsNull(Name)"},                               // a bare name
         {"=[A]+Len(\"a)\") Is Null", "=[A]+IsNull(Len(\"a)\"))"},
         {"=((([A] Is Null", "=(((IsNull([A])"},
+        // No blank before the test: nothing of the operand is dropped.
+        {"=[A]Is Null Or [B]Is Not Null", "=IsNull([A]) Or Not IsNull([B])"},
+        {"=\"x\"Is Null", "=IsNull(\"x\")"},
+        // A quote at the very start is no pair of a later one (this looped for ever).
+        {"'a)'Is Null", "IsNull('a)')"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Start::RewriteNullTests(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;
+}
+
+// The rewrite reads a text once: thousands of tests, a long name running
+// into an operand and many brackets never closed cost about their length,
+// where each used to cost the whole text again (17.7 s, 34.9 s and 3.9 s
+// of CPU for the first three at the sizes below). Each input is built
+// before the clock starts; the bound is far above the quiet figure.
+TEST(NullTests, TheRewriteCostsTheLengthOfTheText)
+{
+    struct Case {
+        const char* what;
+        QString in;
+        QString out;
+    };
+    std::vector<Case> cases;
+    {
+        QString in = QStringLiteral("=[a] Is Null"), out = QStringLiteral("=IsNull([a])");
+        for (int i = 1; i < 4000; ++i) {
+            in += QStringLiteral(" Or [a] Is Null");
+            out += QStringLiteral(" Or IsNull([a])");
+        }
+        cases.push_back({"4,000 tests", in, out});
+    }
+    const QString letters(80000, QLatin1Char('f'));
+    cases.push_back({"a long name runs into the operand", QStringLiteral("=f") + letters + QStringLiteral("[x] Is Null"),
+                     QStringLiteral("=IsNull(f") + letters + QStringLiteral("[x])")});
+    const QString open(400000, QLatin1Char('['));
+    cases.push_back({"brackets never closed", QStringLiteral("=") + open + QStringLiteral(" x Is Null"),
+                     QStringLiteral("=") + open + QStringLiteral(" IsNull(x)")});
+    for (const Case& c : cases) {
+        const qint64 before = testsupport::threadCpuMilliseconds();
+        const QString rewritten = Start::RewriteNullTests(c.in);
+        const qint64 spent = testsupport::threadCpuMilliseconds() - before;
+        EXPECT_LT(spent, 1500) << c.what;
+        EXPECT_TRUE(rewritten == c.out) << c.what << ": " << rewritten.left(200).toStdString();
+    }
 }
 
 // A crosstab of control rows made in a work database of its own.

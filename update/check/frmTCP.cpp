@@ -49,6 +49,8 @@ frmTCP::frmTCP(QObject* parent) : QObject(parent)
     m_timer.setSingleShot(true);
     m_timer.setInterval(DefaultTimeoutMs);
     connect(&m_timer, &QTimer::timeout, this, &frmTCP::onTimeout);
+    m_unpackTimer.setInterval(0);
+    connect(&m_unpackTimer, &QTimer::timeout, this, &frmTCP::unpackStep);
 }
 
 frmTCP::~frmTCP()
@@ -59,6 +61,10 @@ frmTCP::~frmTCP()
 void frmTCP::stopTransfer()
 {
     m_timer.stop();
+    // An unpacking under way stops, and what it wrote goes.
+    m_unpackTimer.stop();
+    m_zip.reset();
+    m_unpacked.reset();
     m_closed = true;
     if (m_socket) {
         m_socket->disconnect(this);
@@ -237,51 +243,87 @@ void frmTCP::onRemoteClosed()
         closeError(0, QStringLiteral("The download does not have the expected SHA-256 digest."));
         return;
     }
-    const QString result = unpackedResult();
-    if (!result.isEmpty())
-        emit Finish(result);
+    reportBody();
 }
 
-QString frmTCP::unpackedResult()
+void frmTCP::reportBody()
 {
-    if (m_contentType.toLower() != QLatin1String("application/zip"))
-        return m_downloadFile;
+    if (m_contentType.toLower() != QLatin1String("application/zip")) {
+        emit Finish(m_downloadFile);
+        return;
+    }
     // The archive unpacks into a fresh folder of its own: an entry of the
     // archive's own name (a zip served as setup.exe) lands beside it, not on it.
-    QTemporaryDir unpacked(UtilityGlobal::CombinePath(m_folder, QStringLiteral("unpacked-XXXXXX")));
-    if (!unpacked.isValid()) {
+    m_unpacked = std::make_unique<QTemporaryDir>(UtilityGlobal::CombinePath(m_folder, QStringLiteral("unpacked-XXXXXX")));
+    if (!m_unpacked->isValid()) {
+        const QString reason = m_unpacked->errorString();
+        m_unpacked.reset();
         emit Error(UpdateErrorText(QStringLiteral("winsock.close"), FileAccessError,
-                                   QStringLiteral("The folder to unpack the archive into could not be made: ")
-                                       + unpacked.errorString()));
-        return QString();
+                                   QStringLiteral("The folder to unpack the archive into could not be made: ") + reason));
+        return;
     }
-    ZipExtractor zip;
-    zip.ZipFile = m_downloadFile;
-    zip.UseFolderNames = true;
-    zip.Destination = unpacked.path();
-    zip.Overwrite = true;
-    zip.MaxBytes = m_maxBytes;
+    m_zip = std::make_unique<ZipExtractor>();
+    m_zip->ZipFile = m_downloadFile;
+    m_zip->UseFolderNames = true;
+    m_zip->Destination = m_unpacked->path();
+    m_zip->Overwrite = true;
+    m_zip->MaxBytes = m_maxBytes;
+    // Unpacked in steps, each from the event loop as the download's reads
+    // are: the progress shows and abort() is heard between them.
+    const qint16 result = m_zip->Begin();
+    if (result == ZipExtractor::Unpacking)
+        m_unpackTimer.start();
+    else
+        unpackEnded(result);
+}
+
+void frmTCP::unpackStep()
+{
+    if (!m_zip)
+        return;
+    const qint16 result = m_zip->Continue(UnpackStepBytes);
+    emit Progress(clampedCount(m_zip->BytesTotal()), clampedCount(m_zip->BytesWritten()));
+    if (!m_zip || result == ZipExtractor::Unpacking)
+        return; // aborted from a slot of the progress, or more to come
+    unpackEnded(result);
+}
+
+void frmTCP::unpackEnded(qint16 result)
+{
+    m_unpackTimer.stop();
     // An archive that cannot be read (damaged, cut short) is no setup:
     // its reason is told, as a refused one's is.
-    const qint16 result = zip.Extract();
     if (result != ZipExtractor::Extracted) {
-        emit Error(UpdateErrorText(QStringLiteral("winsock.close"), result, zip.ErrorText()));
-        return QString();
+        const QString reason = m_zip->ErrorText();
+        m_zip.reset();
+        m_unpacked.reset();
+        emit Error(UpdateErrorText(QStringLiteral("winsock.close"), result, reason));
+        return;
     }
+    const QString found = unpackedSetup();
+    m_zip.reset();
+    if (found.isEmpty())
+        m_unpacked.reset();
+    else
+        m_unpacked->setAutoRemove(false);
+    m_unpacked.reset();
+    emit Finish(found.isEmpty() ? m_downloadFile : found);
+}
+
+QString frmTCP::unpackedSetup()
+{
+    const ZipExtractor& zip = *m_zip;
     const auto findEntry = [&](auto matches) -> QString {
         for (qint32 i = 1; i <= zip.EntryCount(); ++i) {
             UtilityGlobal::PathParts parts;
             if (UtilityGlobal::SplitPath(zip.EntryName(i), parts) && matches(parts))
-                return UtilityGlobal::CombinePath(unpacked.path(), zip.EntryName(i));
+                return UtilityGlobal::CombinePath(m_unpacked->path(), zip.EntryName(i));
         }
         return QString();
     };
     QString found = findEntry([](const UtilityGlobal::PathParts& p) { return p.FullPath.toLower() == "setup.exe"; });
     if (found.isEmpty())
         found = findEntry([](const UtilityGlobal::PathParts& p) { return p.Extension.toLower() == "msi"; });
-    if (found.isEmpty())
-        return m_downloadFile;
-    unpacked.setAutoRemove(false);
     return found;
 }
 

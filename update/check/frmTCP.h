@@ -1,7 +1,8 @@
 #pragma once
 // frmTCP: the hidden transfer object of the update check. It fetches one URL
 // with a single HTTP/1.0 GET into a file of a private download folder,
-// reports progress, unpacks a zip reply into a fresh folder beside it and
+// reports progress, unpacks a zip reply into a fresh folder beside it (in
+// steps from the event loop that report their progress and stop at abort) and
 // reports the resulting file when the server has closed the connection.
 //
 // "https://" URLs go over TLS with the certificate and host-name checks of
@@ -21,7 +22,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 class QAbstractSocket;
+class QTemporaryDir;
+class ZipExtractor;
 
 class frmTCP : public QObject {
     Q_OBJECT
@@ -33,7 +38,8 @@ public:
     explicit frmTCP(QObject* parent = nullptr);
     ~frmTCP() override;
 
-    // Stops the timer and closes the socket; no event follows.
+    // Stops the timer, closes the socket and stops an unpacking under way
+    // (what it wrote is removed); no event follows.
     void abort();
     // Starts a transfer of the URL (closing a running one); returns at once.
     void GetPage(const QString& url);
@@ -69,8 +75,13 @@ private:
     void stopTransfer();
     void fail(const QString& source, qint64 number, const QString& description);
     void failTooLarge();
-    // The file to report after the body was written, or "" after an error.
-    QString unpackedResult();
+    // After the body was written: reports it, or unpacks a zip body in
+    // steps (unpackStep) and reports the setup it holds.
+    void reportBody();
+    void unpackStep();
+    void unpackEnded(qint16 result);
+    // The file to report once a zip body is unpacked.
+    QString unpackedSetup();
 
     QTimer m_timer;
     QPointer<QAbstractSocket> m_socket;
@@ -88,6 +99,11 @@ private:
     qint64 m_received = 0;
     qint64 m_maxBytes = DefaultMaxBytes;
     bool m_closed = true;
+    // The unpacking of a zip body, between its steps.
+    static constexpr qint64 UnpackStepBytes = 4 * 1024 * 1024;
+    std::unique_ptr<ZipExtractor> m_zip;
+    std::unique_ptr<QTemporaryDir> m_unpacked;
+    QTimer m_unpackTimer;
 };
 
 // The three-line error text of the update tools.

@@ -161,6 +161,17 @@ TEST_F(ZipExtractorTest, RefusesEntryNamesWithControlCharacters)
         {"line break", QStringLiteral("setup\n.exe")},
         {"delete", QStringLiteral("setup\x7f.exe")},
         {"a C1 control", QString(QStringLiteral("setup")) + QChar(0x85) + QStringLiteral(".exe")},
+        // Invisible format and separator characters show the name as another.
+        {"right-to-left override", QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("gpj.msi")},
+        {"left-to-right isolate", QStringLiteral("setup") + QChar(0x2066) + QStringLiteral(".msi")},
+        {"right-to-left mark", QStringLiteral("setup") + QChar(0x200F) + QStringLiteral(".msi")},
+        {"zero-width space", QStringLiteral("set") + QChar(0x200B) + QStringLiteral("up.msi")},
+        {"zero-width joiner", QStringLiteral("set") + QChar(0x200D) + QStringLiteral("up.msi")},
+        {"byte-order mark", QChar(0xFEFF) + QStringLiteral("setup.msi")},
+        {"soft hyphen", QStringLiteral("set") + QChar(0x00AD) + QStringLiteral("up.msi")},
+        {"line separator", QStringLiteral("setup") + QChar(0x2028) + QStringLiteral(".msi")},
+        {"paragraph separator", QStringLiteral("setup") + QChar(0x2029) + QStringLiteral(".msi")},
+        {"in a folder name", QStringLiteral("a") + QChar(0x202E) + QStringLiteral("b/setup.msi")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,8 +181,10 @@ TEST_F(ZipExtractorTest, RefusesEntryNamesWithControlCharacters)
         EXPECT_EQ(zip.EntryCount(), 0);
         EXPECT_FALSE(QFile::exists(QDir(outFolder()).filePath(QStringLiteral("good.txt"))));
         EXPECT_TRUE(zip.ErrorText().contains(QLatin1String("control characters"))) << zip.ErrorText().toStdString();
-        for (const QChar ch : zip.ErrorText())
+        for (const QChar ch : zip.ErrorText()) {
             EXPECT_NE(ch.category(), QChar::Other_Control);
+            EXPECT_NE(ch.category(), QChar::Other_Format);
+        }
     }
     QDir(outFolder()).removeRecursively();
     ZipExtractor plain = extractorFor({{QString::fromUtf8("Übersicht – neu/setup.msi"), "MZ"}});

@@ -286,6 +286,55 @@ TEST_F(frmTCPTest, ZipRepliesAreUnpackedAndTheSetupReported)
     }
 }
 
+// Unpacking a large archive reports its progress in steps and hears abort()
+// between them, as the download does: nothing follows and nothing unpacked
+// stays. Unabandoned, the same archive ends with the setup.
+TEST_F(frmTCPTest, UnpackingReportsProgressAndStopsAtAbort)
+{
+    // Three entries of 5 MB of zeros: a small reply that unpacks to 15 MB.
+    const QByteArray zeros(5 * 1024 * 1024, '\0');
+    const qint32 unpacked = qint32(3 * zeros.size());
+    const QString zipPath = folder.filePath("source.zip");
+    ASSERT_TRUE(ziptest::writeZip(zipPath, {{"a.bin", zeros}, {"b.bin", zeros}, {"setup.exe", zeros}}));
+    LocalHttpServer server;
+    server.reply = LocalHttpServer::httpReply(fileBytes(zipPath), "Content-Type: application/zip");
+    for (const bool abandon : {false, true}) {
+        SCOPED_TRACE(abandon ? "abandoned" : "whole");
+        const QString caseFolder = folder.filePath(abandon ? "abandoned" : "whole");
+        QDir().mkpath(caseFolder);
+        tcp.setDownloadFolder(caseFolder);
+        finished.clear();
+        failed.clear();
+        QList<qint32> steps; // bytes unpacked at each progress of the unpacking
+        const QMetaObject::Connection watch =
+            QObject::connect(&tcp, &frmTCP::Progress, [&](qint32 complete, qint32 current) {
+                if (complete != unpacked)
+                    return;
+                steps << current;
+                if (abandon && current < complete)
+                    tcp.abort();
+            });
+        tcp.GetPage(server.baseUrl() + "/pkg.zip");
+        // Polled until the transfer ended or, abandoned, its unpacking stopped.
+        for (int i = 0; i < 2000 && finished.isEmpty() && failed.isEmpty() && (!abandon || steps.isEmpty()); ++i)
+            finished.wait(10);
+        QObject::disconnect(watch);
+        if (abandon) {
+            ASSERT_EQ(steps.size(), 1);
+            EXPECT_LT(steps.first(), unpacked);
+            EXPECT_FALSE(failed.wait(200));
+            EXPECT_TRUE(finished.isEmpty());
+            EXPECT_EQ(unpackedFolders(QDir(caseFolder)), QStringList()) << "nothing unpacked stays";
+        } else {
+            ASSERT_EQ(errorText(), "");
+            EXPECT_GE(steps.size(), 3);
+            EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+            EXPECT_EQ(steps.last(), unpacked);
+            EXPECT_TRUE(finishedPath().endsWith("/setup.exe")) << finishedPath().toStdString();
+        }
+    }
+}
+
 // A reply served as a zip that is none, or one cut short, is no setup: the
 // transfer fails naming the archive's fault, and nothing unpacked stays.
 TEST_F(frmTCPTest, AZipThatCannotBeReadFailsWithItsReason)

@@ -1,0 +1,157 @@
+#include "common/vb/RegularFile.h"
+
+#include "common/vb/GermanTexts.h"
+#include "common/vb/SystemError.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vb {
+namespace {
+
+const GermanText kTexts[] = {
+    {"The file \"%1\" is not used: it is a folder.", "Die Datei \"%1\" wird nicht verwendet: sie ist ein Ordner."},
+    {"The file \"%1\" is not used: it is a named pipe.",
+     "Die Datei \"%1\" wird nicht verwendet: sie ist eine benannte Pipe."},
+    {"The file \"%1\" is not used: it is a socket.", "Die Datei \"%1\" wird nicht verwendet: sie ist ein Socket."},
+    {"The file \"%1\" is not used: it is a device.", "Die Datei \"%1\" wird nicht verwendet: sie ist ein Gerät."},
+    {"The file \"%1\" is not used: it is no regular file.",
+     "Die Datei \"%1\" wird nicht verwendet: sie ist keine gewöhnliche Datei."},
+    {"The file \"%1\" is not used: it is larger than %2 MB.",
+     "Die Datei \"%1\" wird nicht verwendet: sie ist größer als %2 MB."},
+    {"The file \"%1\" does not exist.", "Die Datei \"%1\" ist nicht vorhanden."},
+    {"The file \"%1\" cannot be used: %2", "Die Datei \"%1\" kann nicht verwendet werden: %2"},
+};
+
+QString text(const char* english)
+{
+    static const bool added = (addGermanTexts(kTexts), true);
+    Q_UNUSED(added);
+    return QCoreApplication::translate("vb::RegularFile", english);
+}
+
+QString kindText(const QString& path, quint32 mode)
+{
+    const mode_t m = mode_t(mode);
+    if (S_ISDIR(m))
+        return text("The file \"%1\" is not used: it is a folder.").arg(path);
+    if (S_ISFIFO(m))
+        return text("The file \"%1\" is not used: it is a named pipe.").arg(path);
+    if (S_ISSOCK(m))
+        return text("The file \"%1\" is not used: it is a socket.").arg(path);
+    if (S_ISCHR(m) || S_ISBLK(m))
+        return text("The file \"%1\" is not used: it is a device.").arg(path);
+    return text("The file \"%1\" is not used: it is no regular file.").arg(path);
+}
+
+// Judges an opened descriptor; closes it unless it is handed to file.
+FileOpening adopt(int fd, QFile& file, qint64 maxBytes, QIODevice::OpenMode mode, bool truncate)
+{
+    using Result = FileOpening::Result;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {Result::Unreadable, 0, error};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return {Result::NotAFile, quint32(status.st_mode), 0};
+    }
+    if (maxBytes >= 0 && status.st_size > maxBytes) {
+        ::close(fd);
+        return {Result::TooLarge, quint32(status.st_mode), 0, maxBytes};
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {Result::Unreadable, quint32(status.st_mode), error};
+    }
+    // Known to be a regular file: reads and writes may block as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {Result::Unreadable, quint32(status.st_mode), 0};
+    }
+    return {Result::Opened, quint32(status.st_mode), 0};
+}
+
+FileOpening failedOpen(int error)
+{
+    using Result = FileOpening::Result;
+    // A folder opened for writing answers EISDIR; a pipe without a reader
+    // opened for writing without waiting answers ENXIO.
+    if (error == EISDIR)
+        return {Result::NotAFile, quint32(S_IFDIR), 0};
+    if (error == ENXIO)
+        return {Result::NotAFile, quint32(S_IFIFO), 0};
+    return {error == ENOENT ? Result::Missing : Result::Unreadable, 0, error};
+}
+
+} // namespace
+
+FileOpening OpenRegularFileForReading(const QString& path, QFile& file, qint64 maxBytes)
+{
+    using Result = FileOpening::Result;
+    if (path.isEmpty())
+        return {Result::Missing, 0, ENOENT};
+    if (path.startsWith(QLatin1Char(':'))) {
+        file.setFileName(path);
+        return {file.open(QIODevice::ReadOnly) ? Result::Opened : Result::Missing, 0, 0};
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failedOpen(errno);
+    return adopt(fd, file, maxBytes, QIODevice::ReadOnly, false);
+}
+
+FileOpening OpenRegularFileForWriting(const QString& path, QFile& file, bool append)
+{
+    using Result = FileOpening::Result;
+    if (path.isEmpty())
+        return {Result::Missing, 0, ENOENT};
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+    if (fd < 0)
+        return failedOpen(errno);
+    return adopt(fd, file, -1, append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly, !append);
+}
+
+QString FileOpeningText(const QString& path, const FileOpening& opening)
+{
+    using Result = FileOpening::Result;
+    switch (opening.result) {
+    case Result::Opened:
+        return QString();
+    case Result::Missing:
+        return text("The file \"%1\" does not exist.").arg(path);
+    case Result::NotAFile:
+        return kindText(path, opening.mode);
+    case Result::TooLarge:
+        return text("The file \"%1\" is not used: it is larger than %2 MB.").arg(path).arg(qMax<qint64>(opening.bound >> 20, 1));
+    case Result::Unreadable:
+        return text("The file \"%1\" cannot be used: %2").arg(path, SystemErrorText(opening.error != 0 ? opening.error : EIO));
+    }
+    return QString();
+}
+
+QString NotARegularFileText(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')))
+        return QString();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) == 0)
+        return S_ISREG(status.st_mode) ? QString() : kindText(path, quint32(status.st_mode));
+    const int error = errno;
+    // A link that leads nowhere is absent; a loop of links is named.
+    if (error == ELOOP)
+        return text("The file \"%1\" cannot be used: %2").arg(path, SystemErrorText(ELOOP));
+    return QString();
+}
+
+} // namespace vb

@@ -1,0 +1,42 @@
+#pragma once
+// Opening a file named from outside: only a regular file is read or written.
+// A named pipe would wait for a writer (or a reader) for ever, a device may
+// act when it is opened or never end, and a folder is no file. The kind is
+// judged on the opened handle, opened without waiting, so that a name given to
+// a pipe between a look and the open changes nothing.
+
+#include <QFile>
+#include <QString>
+
+namespace vb {
+
+struct FileOpening {
+    enum class Result { Opened, Missing, NotAFile, TooLarge, Unreadable };
+    Result result = Result::Missing;
+    quint32 mode = 0; // the kind found (st_mode), 0 when unknown
+    int error = 0;    // the errno of a failed open, 0 when none
+    qint64 bound = -1; // the size bound a TooLarge file passed
+    bool opened() const { return result == Result::Opened; }
+};
+
+// Opens path for reading when it is a regular file of at most maxBytes
+// (a negative bound: any size). A symbolic link is followed; a loop of
+// links is Unreadable with ELOOP. Names starting with ":" are the program's
+// own resources and are opened as they are.
+FileOpening OpenRegularFileForReading(const QString& path, QFile& file, qint64 maxBytes = -1);
+
+// Opens path for writing when it is a regular file or absent (then it is
+// created); append adds at the end, else the file is emptied once it is known
+// to be a regular file.
+FileOpening OpenRegularFileForWriting(const QString& path, QFile& file, bool append);
+
+// What a failed opening was, as a sentence in the user's language naming the
+// file and its kind: "The file "x" is not used: it is a named pipe." and
+// the like; "" for an opened file.
+QString FileOpeningText(const QString& path, const FileOpening& opening);
+
+// The same for a path that is not opened: "" when it is a regular file or
+// absent, else the sentence for its kind (a folder, a pipe, a loop of links).
+QString NotARegularFileText(const QString& path);
+
+} // namespace vb
