@@ -517,8 +517,8 @@ TEST_F(Output, WhatAPrintLeavesOutIsKnownBeforeItPrints)
         {"Quer", SectionDetail, ControlTypeLabel, 14000},
         {"QuerAus", SectionDetail, ControlTypeLabel, 16000},
         {"KopfAus", SectionPageHeader, ControlTypeLabel, 16000},
-        {"Weit", SectionDetail, ControlTypeLabel, 2147483000.0},
-        {"Umbruch", SectionDetail, ControlTypePageBreak, 20000},
+        {"Weit", SectionDetail, ControlTypeLabel, 2147483000.0}, // bound to 22 inches
+        {"UmbruchWeit", SectionDetail, ControlTypePageBreak, 20000},
     };
     for (const auto& c : controls) {
         ReportControl* control = report->AddControl(c.section, c.type, QLatin1String(c.name));
@@ -536,7 +536,8 @@ TEST_F(Output, WhatAPrintLeavesOutIsKnownBeforeItPrints)
         {"A4 landscape", 2, 0, 0, 1134, 1134, 3},
         {"A4 landscape without margins", 2, 0, 0, 0, 0, 1},
         {"A4 landscape, a wide left margin", 2, 0, 0, 4000, 0, 4},
-        {"paper of its own, wide", 1, 40000, 16838, 1134, 1134, 1},
+        // A left is at most 22 inches: all of them fit.
+        {"paper of its own, wide", 1, 40000, 16838, 1134, 1134, 0},
         {"margins that leave no room", 1, 0, 0, 6000, 6000, -1},
     };
     for (const auto& c : cases) {
@@ -564,6 +565,6 @@ TEST_F(Output, WhatAPrintLeavesOutIsKnownBeforeItPrints)
         QStringList known = fit.controlsLeftOut;
         known.sort();
         EXPECT_EQ(known, leftOut);
-        EXPECT_EQ(known.size(), c.leftOut) << known.join(' ').toStdString();
+        EXPECT_EQ(known.size(), c.leftOut) << known.join(QLatin1Char(' ')).toStdString();
     }
 }
