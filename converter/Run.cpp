@@ -215,6 +215,18 @@ void NoteSourceReports(ConversionOwner& owner, msaccess::AccessApplication& acce
     owner.AddMsg(converter::LoadLangString(2600).arg(source->path()).arg(source->reports().size()));
     for (const QString& file : source->otherFiles())
         owner.AddMsg(converter::LoadLangString(2700).arg(file));
+    // Forms, queries and modules are kept beside the reports by the dozen:
+    // one line names them, the first few by their file names.
+    if (const QStringList& objects = source->otherObjects(); !objects.isEmpty()) {
+        constexpr qsizetype kNamed = 10;
+        QStringList names;
+        for (qsizetype i = 0; i < std::min(objects.size(), kNamed); ++i)
+            names << QFileInfo(objects[i]).fileName();
+        QString named = names.join(QStringLiteral(", "));
+        if (objects.size() > kNamed)
+            named = converter::LoadLangString(8200).arg(named, QString::number(objects.size() - kNamed));
+        owner.AddMsg(converter::LoadLangString(8100).arg(QString::number(objects.size()), named));
+    }
 }
 
 void ConvertOneReport(ConversionOwner& owner, Start::ConversionRun& run, msaccess::AccessApplication& access,

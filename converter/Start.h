@@ -219,8 +219,8 @@ QString RewriteNullTests(const QString& text);
 void SetPaperAttributes(pugi::xml_node report, const QStringList& devModeItems);
 // The record source trimmed, without one final ";".
 QString RecordSourceText(const QString& recordSource);
-// The target folder: targetDir (the system's temporary folder when empty)
-// ending in exactly one "/".
+// The target folder: targetDir (the system's temporary folder when empty;
+// a relative one in the working folder) ending in exactly one "/".
 QString TargetFolder(const QString& targetDir);
 
 void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msaccess::AccessApplication& access,

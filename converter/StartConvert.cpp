@@ -7,6 +7,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportExpressionEvaluator.h"
 #include "common/engine/ReportExpressionFunctions.h"
+#include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
 #include "common/engine/ReportFile.h"
 #include "common/utility/UtilityFiles.h"
@@ -16,10 +17,12 @@
 #include "common/vb/Variant.h"
 #include "converter/Globals.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -107,8 +110,13 @@ void writeReportAttributes(WriterSteps& step, pugi::xml_node root, dao::Recordse
     step([&] { SetAttribute(root, "pagefooter", cell("PageFooter")); });
     printerStep([&] { SetAttribute(root, "printername", item(dev, 0)); });
     printerStep([&] { SetAttribute(root, "duplex", item(dev, 15)); });
-    step([&] { SetAttribute(root, "connect", converter::MakeRelativePath(targetFolder, database)); });
-    step([&] { SetAttribute(root, "systemdb", converter::MakeRelativePath(targetFolder, systemDb)); });
+    // A relative source (the window takes one) lies in the working folder,
+    // as the target does: the report finds it from the target's folder.
+    const auto fromWorkingFolder = [](const QString& path) {
+        return path.isEmpty() || QDir::isAbsolutePath(path) ? path : QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    };
+    step([&] { SetAttribute(root, "connect", converter::MakeRelativePath(targetFolder, fromWorkingFolder(database))); });
+    step([&] { SetAttribute(root, "systemdb", converter::MakeRelativePath(targetFolder, fromWorkingFolder(systemDb))); });
     step([&] { SetAttribute(root, "user", UtilityGlobal::EncodeText(user)); });
     step([&] { SetAttribute(root, "password", UtilityGlobal::EncodeText(password)); });
     step([&] { SetAttribute(root, "recordsource", recordSource); });
@@ -339,7 +347,10 @@ QString RecordSourceText(const QString& recordSource)
 
 QString TargetFolder(const QString& targetDir)
 {
-    QString folder = targetDir.isEmpty() ? UtilityGlobal::GetTempFolder() : targetDir;
+    // A relative target is the working folder's (the window takes one).
+    QString folder = targetDir.isEmpty()             ? UtilityGlobal::GetTempFolder()
+                   : QDir::isRelativePath(targetDir) ? QDir::cleanPath(QDir::current().absoluteFilePath(targetDir))
+                                                     : targetDir;
     folder += QLatin1Char('/');
     while (folder.contains(QLatin1String("//")))
         folder.replace(QLatin1String("//"), QLatin1String("/"));
@@ -487,11 +498,50 @@ bool saveDocument(converter::ConversionOwner& owner, WriterSteps& step, const pu
     return saved;
 }
 
+// Margins a settings file gave that leave no room on the page would keep
+// the report from printing at all: the export's own (or Access's) stand in
+// their place, and the log says so.
+void fitMarginsFromSettings(converter::ConversionOwner& owner, engine::Report& converted, const msaccess::Report& source,
+                            const QString& reportName)
+{
+    const QString settingsPath = source.MarginsSettingsPath();
+    if (settingsPath.isEmpty())
+        return;
+    const engine::ReportRenderer::PageSetup setup = engine::ReportRenderer::pageSetupOf(converted);
+    const QString error =
+        engine::ReportRenderer::pageSetupError(setup.page, setup.left, setup.top, setup.right, setup.bottom);
+    if (error.isEmpty())
+        return;
+    static const char* const kMargins[] = {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin"};
+    const std::array<qint32, 4> margins = source.ExportMargins();
+    for (size_t i = 0; i < margins.size(); ++i)
+        converted.SetProperty(QLatin1String(kMargins[i]), QVariant::fromValue<qint32>(margins[i]));
+    owner.AddMsg(converter::LoadLangString(7700).arg(reportName, settingsPath, error));
+}
+
+// What the engine will leave out when it prints the report is known now:
+// the log and the run's answer name it (a report that prints no page, or
+// the controls that start beyond its paper).
+void notePrintFit(converter::ConversionOwner& owner, ReportConversion& state, const engine::Report& converted)
+{
+    const engine::ReportRenderer::PrintFit fit = engine::ReportRenderer::printFit(converted);
+    if (!fit.pageError.isEmpty()) {
+        owner.AddMsg(converter::LoadLangString(7800).arg(state.reportName, fit.pageError));
+        state.missingParts << fit.pageError;
+    } else if (!fit.controlsLeftOut.isEmpty()) {
+        const QString count = QString::number(fit.controlsLeftOut.size());
+        owner.AddMsg(converter::LoadLangString(7900).arg(state.reportName, count,
+                                                       fit.controlsLeftOut.join(QStringLiteral(", "))));
+        state.missingParts << converter::LoadLangString(8000).arg(count);
+    }
+}
+
 // The engine reads the document and saves it as the report file; else
 // `failure` says why, and what was written for the report goes when the run
 // is done with it (its document can still be read till then).
-void makeReportFile(converter::ConversionOwner& owner, ConversionRun& run, const ReportConversion& state,
-                    const ReportFiles& files, engine::ReportEngine* reportEngine, QString& failure)
+void makeReportFile(converter::ConversionOwner& owner, ConversionRun& run, ReportConversion& state,
+                    const msaccess::Report& source, const ReportFiles& files, engine::ReportEngine* reportEngine,
+                    QString& failure)
 {
     // The engine's reason reaches the log, never a message window.
     QString engineError;
@@ -502,6 +552,8 @@ void makeReportFile(converter::ConversionOwner& owner, ConversionRun& run, const
     QObject::disconnect(opening);
     bool written = false;
     if (converted) {
+        fitMarginsFromSettings(owner, *converted, source, state.reportName);
+        notePrintFit(owner, state, *converted);
         const QMetaObject::Connection saving =
             QObject::connect(converted, &engine::Report::Error, reportEngine, takeError);
         // A folder, a pipe or a device in the report file's way is named,
@@ -551,9 +603,9 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     noteOtherExports(owner, run, access, reportName);
     // Print settings beside the export that cannot be read leave Access's
     // defaults in their place.
-    if (!report.PrintSettingsProblem().isEmpty())
-        owner.AddMsg(converter::LoadLangString(6500).arg(reportName, report.PrintSettingsPath(),
-                                                       report.PrintSettingsProblem()));
+    for (const msaccess::Report::PrintSettingsFile& settings : report.PrintSettingsFiles())
+        if (!settings.problem.isEmpty())
+            owner.AddMsg(converter::LoadLangString(6500).arg(reportName, settings.path, settings.problem));
 
     step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
     state.oleObjectCount = 0;
@@ -580,7 +632,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     }
     engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
     if (saved)
-        makeReportFile(owner, run, state, files, reportEngine, failure);
+        makeReportFile(owner, run, state, report, files, reportEngine, failure);
     if (!failure.isEmpty()) {
         owner.AddMsg(converter::LoadLangString(3700).arg(reportName, failure));
         run.NoteNotConverted(reportName, failure);

@@ -34,8 +34,11 @@ void DoCmdObject::OpenReport(const QString& name, int)
     if (m_app->m_open.count(entry->name))
         return;
     std::shared_ptr<Report> report = Report::fromExport(readExport(entry->path), entry->name);
-    if (!entry->printSettings.isEmpty())
-        report->takePrintSettings(entry->printSettings);
+    // A ".json" gives more than a ".pv" (margins and columns) and is taken
+    // last: where both give a value, the ".json" wins.
+    for (const QString& settings : {entry->pageSettings, entry->printSettings})
+        if (!settings.isEmpty())
+            report->takePrintSettings(settings);
     m_app->m_open[entry->name] = std::move(report);
 }
 

@@ -6,6 +6,7 @@
 #include "common/access/PrintSettings.h"
 
 #include <QSet>
+#include <QtEndian>
 
 #include <deque>
 #include <unordered_map>
@@ -313,6 +314,9 @@ std::shared_ptr<Report> Report::fromExport(const ExportFile& file, const QString
     // Every Access report has a page setup; an export without one (a tool
     // may leave it out) gets the one Access gives a new report.
     report->m_prtMip = mip.isEmpty() ? QVariant(defaultPrintLayout()) : QVariant(mip);
+    const QByteArray layout = mip.size() >= 56 ? mip : defaultPrintLayout();
+    for (size_t i = 0; i < report->m_exportMargins.size(); ++i)
+        report->m_exportMargins[i] = qFromLittleEndian<qint32>(layout.constData() + 4 * i);
 
     BuildCache cache;
     if (container) {
@@ -470,11 +474,13 @@ QVariant Report::PictureData() const
 
 void Report::takePrintSettings(const QString& path)
 {
-    m_printSettingsPath = path;
     const PrintSettingsReading reading = readPrintSettingsFile(path);
-    m_printSettingsProblem = reading.problem;
+    m_printSettingsFiles.push_back({path, reading.problem});
     if (reading.settings.empty())
         return;
+    for (size_t i = 0; i < m_exportMargins.size(); ++i)
+        if (reading.settings.mip[i])
+            m_marginsSettingsPath = path;
     m_prtMip = applyPrintLayout(reading.settings, vb::isNull(m_prtMip) ? QByteArray() : m_prtMip.toByteArray());
     const QByteArray devMode =
         applyPrinterSettings(reading.settings, vb::isNull(m_prtDevMode) ? QByteArray() : m_prtDevMode.toByteArray());

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -146,12 +147,20 @@ public:
     // Takes the print settings a version-control tool keeps beside the
     // export (PrintSettings.h) into PrtMip and PrtDevMode, as Access has
     // them once the tool has imported the report; what cannot be read keeps
-    // the export's (or Access's default) and is noted.
+    // the export's (or Access's default) and is noted. Of several files,
+    // what the later one gives wins.
     void takePrintSettings(const QString& path);
-    QString PrintSettingsPath() const { return m_printSettingsPath; }
-    // Why the print settings, or some of them, could not be read; "" when
-    // all were read or there are none.
-    QString PrintSettingsProblem() const { return m_printSettingsProblem; }
+    struct PrintSettingsFile {
+        QString path;
+        // Why the settings, or some of them, could not be read; "" when all were.
+        QString problem;
+    };
+    const std::vector<PrintSettingsFile>& PrintSettingsFiles() const { return m_printSettingsFiles; }
+    // The margins (left, top, right, bottom; twips) the export gave, or
+    // Access's default ones, whatever the settings files say.
+    std::array<qint32, 4> ExportMargins() const { return m_exportMargins; }
+    // The settings file that gave a margin last; "" when none did.
+    QString MarginsSettingsPath() const { return m_marginsSettingsPath; }
 
     // By Access's numbers: 0 detail, 1/2 report header/footer, 3/4 page
     // header/footer, 5 + 2n / 6 + 2n header/footer of group level n.
@@ -174,8 +183,9 @@ private:
 
     QString m_name;
     QString m_path;
-    QString m_printSettingsPath;
-    QString m_printSettingsProblem;
+    std::vector<PrintSettingsFile> m_printSettingsFiles;
+    std::array<qint32, 4> m_exportMargins{};
+    QString m_marginsSettingsPath;
     PropertyList m_properties;
     QVariant m_prtDevMode;
     QVariant m_prtDevNames;

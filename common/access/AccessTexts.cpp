@@ -41,6 +41,17 @@ const vb::GermanText kGerman[] = {
     {"it is no JSON text (at character %1)", "sie ist kein JSON-Text (bei Zeichen %1)"},
     {"it holds no \"Items\" of print settings", "sie enthält keine \"Items\" mit Druckeinstellungen"},
     {"it holds neither \"Printer\" nor \"Margins\"", "sie enthält weder \"Printer\" noch \"Margins\""},
+    {"\"%1\" is no group of settings", "\"%1\" ist keine Gruppe von Einstellungen"},
+    {"it is no regular file", "sie ist keine gewöhnliche Datei"},
+    {"it is empty", "sie ist leer"},
+    {"orientation", "Ausrichtung"},
+    {"paper size", "Papierformat"},
+    {"paper length", "Papierlänge"},
+    {"paper width", "Papierbreite"},
+    {"scale", "Skalierung"},
+    {"line %1 (%2) holds \"%3\", which is no setting of it", "Zeile %1 (%2) enthält \"%3\", was es als Einstellung nicht gibt"},
+    {"it has %1 of its %2 lines", "sie hat nur %1 ihrer %2 Zeilen"},
+    {"it has %1 lines; those after line %2 are not read", "sie hat %1 Zeilen; die nach Zeile %2 werden nicht gelesen"},
 };
 
 } // namespace

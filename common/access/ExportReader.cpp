@@ -478,4 +478,24 @@ bool looksLikeExport(const QByteArray& bytes)
     return false;
 }
 
+bool looksLikeOtherObject(const QByteArray& bytes)
+{
+    const QString text = decodeExportText(bytes.left(4096));
+    static const char* const kCodeStarts[] = {"Attribute VB_", "VERSION 1.0 CLASS", "Option ", "dbMemo \"SQL\""};
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString t = raw.trimmed();
+        if (t.isEmpty())
+            continue;
+        if (t.startsWith(QLatin1String("Begin")))
+            return t != QLatin1String("Begin Report");
+        for (const char* start : kCodeStarts)
+            if (t.startsWith(QLatin1String(start)))
+                return true;
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq <= 0 || t.left(eq).trimmed().contains(QLatin1Char(' ')))
+            return false;
+    }
+    return false;
+}
+
 } // namespace msaccess

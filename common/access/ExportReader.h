@@ -83,4 +83,11 @@ ExportFile readExport(const QString& path);
 // header lines ("Name =value") the first block is "Begin Report".
 bool looksLikeExport(const QByteArray& bytes);
 
+// True when the bytes begin like Access's text of another kind of object:
+// a form or macro export (after its header lines a first block other than
+// "Begin Report"), a query ("dbMemo \"SQL\"", or "Operation =" and its
+// blocks), or the code of a module or class module ("Attribute VB_",
+// "VERSION 1.0 CLASS", "Option ...").
+bool looksLikeOtherObject(const QByteArray& bytes);
+
 } // namespace msaccess

@@ -7,6 +7,7 @@
 #include "common/vb/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <iterator>
 
 namespace msaccess {
 namespace {
@@ -211,7 +213,7 @@ bool PrintSettings::empty() const
     for (const auto& item : mip)
         if (item)
             return false;
-    return !orientation && !paperSize && !paperWidth && !paperLength;
+    return !orientation && !paperSize && !paperWidth && !paperLength && !scale;
 }
 
 PrintSettingsReading readPrintSettings(const QByteArray& bytes)
@@ -239,14 +241,80 @@ PrintSettingsReading readPrintSettings(const QByteArray& bytes)
     const QJsonObject itemsObject = items.toObject();
     const QJsonValue printer = itemsObject.value(QLatin1String("Printer"));
     const QJsonValue margins = itemsObject.value(QLatin1String("Margins"));
+    const auto given = [](const QJsonValue& v) { return !v.isUndefined() && !v.isNull(); };
+    // A group that is there but holds no fields ("Printer": "HP") gives
+    // nothing, and says so.
+    for (const auto& [name, group] : {std::pair{"Printer", printer}, std::pair{"Margins", margins}})
+        if (given(group) && !group.isObject())
+            problems << accessText("\"%1\" is no group of settings").arg(QLatin1String(name));
     if (printer.isObject())
         readPrinter(printer.toObject(), reading.settings, problems);
     if (margins.isObject())
         readMargins(margins.toObject(), reading.settings, problems);
-    if (!printer.isObject() && !margins.isObject())
+    if (!given(printer) && !given(margins))
         problems << accessText("it holds neither \"Printer\" nor \"Margins\"");
     reading.problem = problems.join(QStringLiteral("; "));
     return reading;
+}
+
+PrintSettingsReading readPrintSettingsLines(const QByteArray& bytes)
+{
+    PrintSettingsReading reading;
+    if (bytes.size() > kMaxPrintSettingsSize) {
+        reading.problem = accessText("the file is larger than print settings can be");
+        return reading;
+    }
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    QList<QByteArray> lines = text.split('\n');
+    // The end of the last line leaves an empty piece; blank lines after the
+    // fifth are no settings either.
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty()) {
+        reading.problem = accessText("it is empty");
+        return reading;
+    }
+    struct Line {
+        const char* name;
+        qint16 low, high;
+        std::optional<qint16> PrintSettings::*field;
+    };
+    // Codes as in the printer's settings: any positive paper code (a
+    // driver's own papers follow 256), a size of up to 3.2 m.
+    static const Line kLines[] = {
+        {QT_TRANSLATE_NOOP("Access", "orientation"), 1, 2, &PrintSettings::orientation},
+        {QT_TRANSLATE_NOOP("Access", "paper size"), 1, 32767, &PrintSettings::paperSize},
+        {QT_TRANSLATE_NOOP("Access", "paper length"), 0, 32767, &PrintSettings::paperLength},
+        {QT_TRANSLATE_NOOP("Access", "paper width"), 0, 32767, &PrintSettings::paperWidth},
+        {QT_TRANSLATE_NOOP("Access", "scale"), 1, 32767, &PrintSettings::scale},
+    };
+    constexpr qsizetype kLineCount = std::size(kLines);
+    QStringList problems;
+    for (qsizetype i = 0; i < std::min(lines.size(), kLineCount); ++i) {
+        const QByteArray value = lines[i].trimmed();
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        const Line& line = kLines[i];
+        if (ok && number >= line.low && number <= line.high)
+            reading.settings.*line.field = qint16(number);
+        else
+            problems << accessText("line %1 (%2) holds \"%3\", which is no setting of it")
+                            .arg(i + 1)
+                            .arg(accessText(line.name), QString::fromUtf8(value.left(80)));
+    }
+    if (lines.size() < kLineCount)
+        problems << accessText("it has %1 of its %2 lines").arg(lines.size()).arg(kLineCount);
+    else if (lines.size() > kLineCount)
+        problems << accessText("it has %1 lines; those after line %2 are not read").arg(lines.size()).arg(kLineCount);
+    reading.problem = problems.join(QStringLiteral("; "));
+    return reading;
+}
+
+bool isPrintSettingsLinesFile(const QString& path)
+{
+    return path.endsWith(QLatin1String(".pv"), Qt::CaseInsensitive);
 }
 
 PrintSettingsReading readPrintSettingsFile(const QString& path)
@@ -262,7 +330,8 @@ PrintSettingsReading readPrintSettingsFile(const QString& path)
             : vb::FileOpeningText(path, opening);
         return reading;
     }
-    return readPrintSettings(file.read(kMaxPrintSettingsSize + 1));
+    const QByteArray bytes = file.read(kMaxPrintSettingsSize + 1);
+    return isPrintSettingsLinesFile(path) ? readPrintSettingsLines(bytes) : readPrintSettings(bytes);
 }
 
 QByteArray applyPrintLayout(const PrintSettings& settings, const QByteArray& mip)
@@ -277,9 +346,9 @@ QByteArray applyPrintLayout(const PrintSettings& settings, const QByteArray& mip
 QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray& devMode)
 {
     constexpr int kSize = 156; // the single-byte DEVMODE
-    constexpr qint32 dmOrientation = 0x1, dmPaperSize = 0x2, dmPaperLength = 0x4, dmPaperWidth = 0x8;
+    constexpr qint32 dmOrientation = 0x1, dmPaperSize = 0x2, dmPaperLength = 0x4, dmPaperWidth = 0x8, dmScale = 0x10;
     const bool paper = settings.paperSize || settings.paperWidth || settings.paperLength;
-    if (!settings.orientation && !paper)
+    if (!settings.orientation && !paper && !settings.scale)
         return devMode;
     QByteArray bytes = devMode;
     if (bytes.size() < 70) {
@@ -303,7 +372,8 @@ QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray&
     } given[] = {{settings.orientation, 44, dmOrientation},
                  {settings.paperSize, 46, dmPaperSize},
                  {settings.paperLength, 48, dmPaperLength},
-                 {settings.paperWidth, 50, dmPaperWidth}};
+                 {settings.paperWidth, 50, dmPaperWidth},
+                 {settings.scale, 52, dmScale}};
     for (const auto& g : given) {
         if (g.value) {
             put16(bytes, g.offset, *g.value);

@@ -14,8 +14,13 @@
 //                          "Vertical Columns"},
 //              "Device": {...}}}
 //
+// Other tools keep the printer's part as "<report>.pv", five lines (LF or
+// CR LF): the orientation (1 portrait, 2 landscape), the paper code, the
+// paper length and width (tenths of a millimetre) and the scale (percent).
+//
 // Access holds them as the report's PrtMip (margins and columns, twips) and
-// its DEVMODE (orientation and paper); the reader gives them in that form.
+// its DEVMODE (orientation, paper and scale); the readers give them in that
+// form.
 // A field the file leaves out keeps what the export (or Access's default)
 // has; a field that cannot be read is named and kept likewise.
 
@@ -36,6 +41,7 @@ struct PrintSettings {
     std::optional<qint16> paperSize;   // the printer's paper code, 256 user-defined
     std::optional<qint16> paperWidth;  // user-defined size, tenths of a millimetre
     std::optional<qint16> paperLength;
+    std::optional<qint16> scale;       // percent
 
     bool empty() const;
 };
@@ -50,12 +56,17 @@ struct PrintSettingsReading {
     QString problem;
 };
 
+// The ".json" form.
 PrintSettingsReading readPrintSettings(const QByteArray& bytes);
+// The five lines of a ".pv".
+PrintSettingsReading readPrintSettingsLines(const QByteArray& bytes);
+// Either form, by the file's extension (".pv" the lines, else JSON).
 PrintSettingsReading readPrintSettingsFile(const QString& path);
+bool isPrintSettingsLinesFile(const QString& path);
 
 // A PrtMip with the settings' items put in; mip empty: Access's default.
 QByteArray applyPrintLayout(const PrintSettings& settings, const QByteArray& mip);
-// A DEVMODE (single-byte form) with orientation and paper put in; devMode
+// A DEVMODE (single-byte form) with orientation, paper and scale put in; devMode
 // empty: a fresh one for the default printer. Empty when the settings give
 // neither and there was none.
 QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray& devMode);

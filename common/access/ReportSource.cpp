@@ -53,20 +53,59 @@ QString decodeReportFileName(const QString& baseName)
 
 namespace {
 
+// Every entry of a folder: files, folders, pipes, devices and links that
+// lead nowhere.
+constexpr QDir::Filters kAnyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
 bool sameBaseName(const QFileInfo& a, const QFileInfo& b, Qt::CaseSensitivity cs)
 {
     return a.completeBaseName().compare(b.completeBaseName(), cs) == 0;
 }
 
-// The print settings beside an export: "<base name>.json", spelt exactly
-// so, else ignoring case.
-QString printSettingsOf(const QFileInfo& report, const QList<QFileInfo>& settings)
+bool hasSuffix(const QFileInfo& f, const char* suffix)
+{
+    return f.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+// The print settings beside an export: "<base name>.<suffix>", spelt
+// exactly so, else ignoring case.
+QString settingsOf(const QFileInfo& report, const QList<QFileInfo>& settings, const char* suffix)
 {
     for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
-        for (const QFileInfo& json : settings)
-            if (sameBaseName(json, report, cs))
-                return json.filePath();
+        for (const QFileInfo& f : settings)
+            if (hasSuffix(f, suffix) && sameBaseName(f, report, cs))
+                return f.filePath();
     return QString();
+}
+
+ReportEntry entryOf(const QString& name, const QFileInfo& report, const QList<QFileInfo>& settings)
+{
+    return {name, report.filePath(), settingsOf(report, settings, "json"), settingsOf(report, settings, "pv"), {}};
+}
+
+// The print settings files of a folder: regular files, and what bears
+// their name without being one (a folder, a link to one, a pipe), so that
+// it is named with its report rather than passed over.
+QList<QFileInfo> settingsFiles(const QDir& dir, const QList<QFileInfo>& files)
+{
+    QList<QFileInfo> settings;
+    for (const QFileInfo& f : files)
+        if (hasSuffix(f, "json") || hasSuffix(f, "pv"))
+            settings << f;
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.json"), QStringLiteral("*.pv")}, kAnyEntry, QDir::Name))
+        if (!f.isFile())
+            settings << f;
+    return settings;
+}
+
+// Version-control tools keep the other objects of a database beside the
+// reports under these extensions (class modules, forms, queries, macros).
+bool otherObjectByName(const QFileInfo& f)
+{
+    for (const char* suffix : {"cls", "frm", "form", "qry", "query", "sql", "mac", "macro", "mod"})
+        if (hasSuffix(f, suffix))
+            return true;
+    return false;
 }
 
 void sortByName(QList<ReportEntry>& reports)
@@ -76,68 +115,76 @@ void sortByName(QList<ReportEntry>& reports)
     });
 }
 
-// Every entry of a folder: files, folders, pipes, devices and links that
-// lead nowhere.
-constexpr QDir::Filters kAnyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-
 bool isPrintSettingsName(const QFileInfo& f)
 {
-    return f.suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0;
+    return hasSuffix(f, "json") || hasSuffix(f, "pv");
 }
 
-// Whether path is a regular file that begins as a report export; the kind
-// is judged on the opened file, so a pipe is never waited for.
-bool isExport(const QString& path)
+// The first bytes of a regular file; the kind is judged on the opened
+// file, so a pipe is never waited for. Empty for anything else.
+QByteArray startOf(const QString& path)
 {
     QFile file;
-    return vb::OpenRegularFileForReading(path, file).opened() && looksLikeExport(file.read(4096));
+    return vb::OpenRegularFileForReading(path, file).opened() ? file.read(4096) : QByteArray();
 }
+
+// Whether path is a regular file that begins as a report export.
+bool isExport(const QString& path)
+{
+    return looksLikeExport(startOf(path));
+}
+
+struct FolderFiles {
+    QStringList others;       // no export
+    QStringList otherObjects; // Access's other objects
+};
 
 // The report exports among the regular files of a folder, one per name
 // (the first by file name; the others are noted as left out), and the rest.
-void readFolder(const QDir& dir, QList<ReportEntry>& reports, QStringList* others)
+void readFolder(const QDir& dir, QList<ReportEntry>& reports, FolderFiles* rest)
 {
     // Version-control tools keep exports as ".bas", ".report", ".txt" and
     // more: a file is a report export by its first lines, not its name.
     QList<QFileInfo> exports;
-    QList<QFileInfo> rest;
-    QList<QFileInfo> settings;
-    for (const QFileInfo& f : dir.entryInfoList(kAnyEntry, QDir::Name)) {
-        if (!f.isFile()) {
-            // Print settings that are a folder, a pipe or a loop of links
-            // are kept: reading them says what they are.
-            if (isPrintSettingsName(f))
-                settings << f;
+    QList<QFileInfo> files;
+    QList<QFileInfo> otherObjects;
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!f.isFile())
             continue;
-        }
-        if (isExport(f.filePath()))
+        const QByteArray start = startOf(f.filePath());
+        if (looksLikeExport(start))
             exports << f;
+        else if (otherObjectByName(f) || looksLikeOtherObject(start))
+            otherObjects << f;
         else
-            rest << f;
+            files << f;
     }
-    for (const QFileInfo& f : std::as_const(rest))
-        if (isPrintSettingsName(f))
-            settings << f;
+    const QList<QFileInfo> settings = settingsFiles(dir, files);
     QList<ReportEntry> found;
+    // Access knows a report's name without its case: "Case" and "case" are
+    // one report, as two exports of one name are.
     QHash<QString, qsizetype> byName;
     for (const QFileInfo& f : std::as_const(exports)) {
         const QString name = decodeReportFileName(f.completeBaseName());
-        if (const auto same = byName.constFind(name); same != byName.cend()) {
+        const QString key = name.toCaseFolded();
+        if (const auto same = byName.constFind(key); same != byName.cend()) {
             found[*same].leftOut << f.filePath();
             continue;
         }
-        byName.insert(name, found.size());
-        found.append({name, f.filePath(), printSettingsOf(f, settings), {}});
+        byName.insert(key, found.size());
+        found.append(entryOf(name, f, settings));
     }
     reports += found;
-    if (!others)
+    if (!rest)
         return;
     QSet<QString> taken;
     for (const ReportEntry& r : std::as_const(found))
-        taken.insert(r.printSettings);
-    for (const QFileInfo& f : std::as_const(rest))
+        taken << r.printSettings << r.pageSettings;
+    for (const QFileInfo& f : std::as_const(files))
         if (!taken.contains(f.filePath()))
-            others->append(f.filePath());
+            rest->others.append(f.filePath());
+    for (const QFileInfo& f : std::as_const(otherObjects))
+        rest->otherObjects.append(f.filePath());
 }
 
 } // namespace
@@ -158,7 +205,10 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
             }
         }
         source->m_folder = dir.path();
-        readFolder(dir, source->m_reports, &source->m_otherFiles);
+        FolderFiles rest;
+        readFolder(dir, source->m_reports, &rest);
+        source->m_otherFiles = rest.others;
+        source->m_otherObjects = rest.otherObjects;
     } else {
         source->m_singleFile = true;
         source->m_folder = info.absolutePath();
@@ -166,13 +216,16 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
         if (!isExport(path))
             raise(errUnrecognizedFormat, accessText("Unrecognized database format '%1'.").arg(path),
                   QStringLiteral("DAO.Workspace"));
-        // Its print settings lie beside it, as in a folder; whatever their
-        // kind, reading them names it.
-        QList<QFileInfo> beside;
-        for (const QFileInfo& f : info.absoluteDir().entryInfoList({QStringLiteral("*.json")}, kAnyEntry,
-                                                                   QDir::Name | QDir::IgnoreCase))
-            beside << f;
-        source->m_reports.append({decodeReportFileName(info.completeBaseName()), path, printSettingsOf(info, beside), {}});
+        // Its print settings lie beside it, as in a folder.
+        const QDir folder = info.absoluteDir();
+        QList<QFileInfo> files;
+        for (const QFileInfo& f : folder.entryInfoList({QStringLiteral("*.json"), QStringLiteral("*.pv")},
+                                                       QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+            if (f.isFile())
+                files << f;
+        ReportEntry entry = entryOf(decodeReportFileName(info.completeBaseName()), info, settingsFiles(folder, files));
+        entry.path = path;
+        source->m_reports.append(entry);
     }
     sortByName(source->m_reports);
     return source;
@@ -180,7 +233,8 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
 
 const ReportEntry* ReportSource::findIn(const QList<ReportEntry>& entries, const QString& name)
 {
-    // Names that differ only in case are different exports: the exact one first.
+    // The exact spelling first: the exports beside a single file may hold
+    // names of its own that differ only in case.
     for (const ReportEntry& r : entries)
         if (r.name == name)
             return &r;

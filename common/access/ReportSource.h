@@ -14,12 +14,17 @@
 // A report's name is its file's base name with every "%" and two hex digits
 // decoded as one byte of UTF-8. Reports are listed in ascending order of
 // name, ignoring case. Two exports of one name (".bas" and ".txt" of one
-// report) are one report: the first by file name is read, the others are
+// report, or "Case.bas" and "case.bas": Access knows a name without its
+// case) are one report: the first by file name is read, the others are
 // kept as left out.
 //
 // The print settings a version-control tool keeps beside an export,
-// "<base name>.json", belong to its report (PrintSettings.h); they are no
-// other file of the folder.
+// "<base name>.json" or "<base name>.pv", belong to its report
+// (PrintSettings.h); they are no other file of the folder. A folder or a
+// link to one of that name is taken as well, to be named with its report.
+// The exports of Access's other objects that the tools keep beside the
+// reports (forms, queries, modules, class modules, macros) are listed
+// apart from the files that are no export at all.
 
 #include <QList>
 #include <QString>
@@ -34,6 +39,7 @@ struct ReportEntry {
     QString name;
     QString path;
     QString printSettings; // the ".json" beside the export, or ""
+    QString pageSettings;  // the ".pv" beside the export, or ""
     QStringList leftOut;   // further exports of the same name, not read
 };
 
@@ -45,9 +51,10 @@ public:
 
     QString path() const { return m_path; }
     const QList<ReportEntry>& reports() const { return m_reports; }
-    // The files of a folder that are no report exports (nor their print
-    // settings).
+    // The files of a folder that are no exports (nor print settings).
     const QStringList& otherFiles() const { return m_otherFiles; }
+    // The files of a folder that hold Access's other objects.
+    const QStringList& otherObjects() const { return m_otherObjects; }
     // The entry of a name: the one spelt exactly so, else the first that
     // matches ignoring case; for a single file, then the exports beside it;
     // nullptr for none.
@@ -64,6 +71,7 @@ private:
     QString m_folder; // the folder the exports were looked for in
     QList<ReportEntry> m_reports;
     QStringList m_otherFiles;
+    QStringList m_otherObjects;
     bool m_singleFile = false;
     // The exports beside a single file, read at the first name it lacks.
     mutable std::optional<QList<ReportEntry>> m_beside;

@@ -420,13 +420,12 @@ void ReportRenderer::readSections()
         info.back = vb::oleToColor(s->GetProperty(QStringLiteral("BackColor")).toLongLong());
     }
     for (const ReportControl* c : *m_report.Controls()) {
-        const int index = c->sectionType();
-        if (index < 0 || index >= SectionCount || index == SectionPageLayout)
+        if (!inPrintedSection(*c))
             continue;
+        const int index = c->sectionType();
         // A control that starts beyond the paper's right edge is on no
         // page: it is left out and named, not printed as a blank page.
-        if (!m_parent && !m_pageSize.isEmpty() && c->controlType() != ControlTypePageBreak
-            && qint64(m_printable.left()) + c->intProperty("left") >= m_pageSize.width()) {
+        if (!m_parent && !m_pageSize.isEmpty() && startsBeyondPaper(*c, m_printable.left(), m_pageSize.width())) {
             noteError(c->name(),
                       QObject::tr("The control is left out: it starts %1 twips right of the left margin, beyond the paper, "
                                   "which ends %2 twips right of it.")

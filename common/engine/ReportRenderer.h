@@ -134,6 +134,25 @@ public:
     // Why paper and margins (twips) leave nothing to print on; empty when
     // they leave room.
     static QString pageSetupError(QSize page, qint32 left, qint32 top, qint32 right, qint32 bottom);
+    // The paper (turned as printed) and margins of a report, twips.
+    struct PageSetup {
+        QSize page;
+        qint32 left = 0, top = 0, right = 0, bottom = 0;
+    };
+    static PageSetup pageSetupOf(const Report& report);
+    // A control a print leaves out and names: one that starts at or beyond
+    // the paper's right edge, leftMargin and paperWidth apart.
+    static bool startsBeyondPaper(const ReportControl& control, qint32 leftMargin, qint32 paperWidth);
+    // A control of a band that prints (the layout grid is none).
+    static bool inPrintedSection(const ReportControl& control);
+    // What a print of the report leaves out, known before its records are
+    // read: why it prints no page at all (pageSetupError), else the
+    // controls that start beyond the paper.
+    struct PrintFit {
+        QString pageError;
+        QStringList controlsLeftOut;
+    };
+    static PrintFit printFit(const Report& report);
 
     // Engine side: parts used by the files of the renderer.
     struct Scope {

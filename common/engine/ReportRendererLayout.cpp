@@ -44,6 +44,41 @@ QString ReportRenderer::pageSetupError(QSize page, qint32 left, qint32 top, qint
     return QString();
 }
 
+ReportRenderer::PageSetup ReportRenderer::pageSetupOf(const Report& report)
+{
+    PageSetup setup;
+    setup.page = QSize(report.PageWidth(), report.PageHeight());
+    setup.left = report.GetProperty(QStringLiteral("LeftMargin")).toInt();
+    setup.top = report.GetProperty(QStringLiteral("TopMargin")).toInt();
+    setup.right = report.GetProperty(QStringLiteral("RightMargin")).toInt();
+    setup.bottom = report.GetProperty(QStringLiteral("BottomMargin")).toInt();
+    return setup;
+}
+
+bool ReportRenderer::inPrintedSection(const ReportControl& control)
+{
+    const int index = control.sectionType();
+    return index >= 0 && index < SectionCount && index != SectionPageLayout;
+}
+
+bool ReportRenderer::startsBeyondPaper(const ReportControl& control, qint32 leftMargin, qint32 paperWidth)
+{
+    return control.controlType() != ControlTypePageBreak && qint64(leftMargin) + control.intProperty("left") >= paperWidth;
+}
+
+ReportRenderer::PrintFit ReportRenderer::printFit(const Report& report)
+{
+    PrintFit fit;
+    const PageSetup setup = pageSetupOf(report);
+    fit.pageError = pageSetupError(setup.page, setup.left, setup.top, setup.right, setup.bottom);
+    if (!fit.pageError.isEmpty())
+        return fit;
+    for (const ReportControl* c : *report.Controls())
+        if (inPrintedSection(*c) && startsBeyondPaper(*c, setup.left, setup.page.width()))
+            fit.controlsLeftOut << c->name();
+    return fit;
+}
+
 void ReportRenderer::setLinkFilter(const QStringList& childFields, const std::vector<QVariant>& values)
 {
     if (m_linked && childFields == m_linkFields && values == m_linkValues)
@@ -115,11 +150,8 @@ bool ReportRenderer::layout(QString& error)
         m_failure = m_cancelled ? errCancelled : errRecordSourceFailed;
         return false;
     }
-    const qint32 left = m_report.GetProperty(QStringLiteral("LeftMargin")).toInt();
-    const qint32 right = m_report.GetProperty(QStringLiteral("RightMargin")).toInt();
-    const qint32 top = m_report.GetProperty(QStringLiteral("TopMargin")).toInt();
-    const qint32 bottom = m_report.GetProperty(QStringLiteral("BottomMargin")).toInt();
-    m_pageSize = QSize(m_report.PageWidth(), m_report.PageHeight());
+    const auto [page, left, top, right, bottom] = pageSetupOf(m_report);
+    m_pageSize = page;
     // Paper and margins that leave nothing to print on are the report's
     // error, not a blank page that passes for success.
     if (const QString pageError = pageSetupError(m_pageSize, left, top, right, bottom); !pageError.isEmpty()) {

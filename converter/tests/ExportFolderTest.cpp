@@ -10,6 +10,8 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
+#include "common/engine/ReportRenderer.h"
+#include "common/engine/EngineTypes.h"
 #include "common/testsupport/TestSupport.h"
 #include "converter/ConverterRegistration.h"
 
@@ -102,6 +104,31 @@ QByteArray printSettings(const QString& report, const QString& printer, const QS
                           "\"Port\": \"PORTPROMPT:\"}\r\n  }\r\n}\r\n")
                .arg(report, printer, margins)
                .toUtf8();
+}
+
+// A ".pv" as the other layout keeps it: orientation, paper code, paper
+// length and width (tenths of a millimetre), scale; lines ending in eol.
+QByteArray printLines(const QStringList& lines, const char* eol = "\r\n")
+{
+    QByteArray text;
+    for (const QString& line : lines)
+        text += line.toUtf8() + eol;
+    return text;
+}
+
+// The names of the controls a layout of the report leaves out; "!" and the
+// reason when it lays out no page.
+QStringList leftOutAtPrint(engine::Report& report)
+{
+    engine::ReportRenderer renderer(report);
+    QString error;
+    if (!renderer.layout(error))
+        return {QStringLiteral("!") + error};
+    QStringList names;
+    for (qsizetype i = 0; i < renderer.errors().size(); ++i)
+        if (renderer.errorNumber(i) == engine::errNoRoomOnPage)
+            names << renderer.errors().at(i).section(QLatin1Char(':'), 0, 0);
+    return names;
 }
 
 // "<root>/<name>.accdb.src" with a form and a query beside its reports.
@@ -409,6 +436,323 @@ TEST_F(ExportFolderTest, TargetFilesThatAreNoFileAreNamedAndNeverWaitedFor)
         QFileInfo info(out(QLatin1String(file)));
         EXPECT_FALSE(info.isFile()) << file; // the pipe is left as it was
         QFile::remove(out(QLatin1String(file)));
+    }
+}
+
+// Orientation and paper come from the ".pv" beside an export, LF or CR LF,
+// in a folder and beside a single export: a landscape report prints all
+// its controls. Where a ".json" is there too, it wins what both give.
+TEST_F(ExportFolderTest, PrintSettingLinesBesideTheExportMakeThePage)
+{
+    struct Case {
+        const char* report;
+        int width;          // of the widest control
+        QByteArray pv;      // empty: none
+        QByteArray json;    // empty: none
+        int orientation;    // as written
+        int pageWidth;      // of the page as printed, twips
+        int pageSize;
+    } cases[] = {
+        {"rptQuerCrLf", 15649, printLines({"2", "9", "2970", "2100", "100"}), {}, 2, 16838, 9},
+        {"rptQuerLf", 14631, printLines({"2", "9", "2970", "2100", "100"}, "\n"), {}, 2, 16838, 9},
+        {"rptLetter", 9000, printLines({"1", "1", "2794", "2159", "100"}), {}, 1, 12240, 1},
+        {"rptLetterQuer", 13000, printLines({"2", "1", "2794", "2159", "100"}, "\n"), {}, 2, 15840, 1},
+        // Both beside one export: the ".json" turns the page back, the
+        // paper is the ".pv"'s, as the ".json" names none.
+        {"rptBeide", 9000, printLines({"2", "1", "2794", "2159", "100"}),
+         printSettings("rptBeide", R"("Orientation": "Portrait")", ""), 1, 12240, 1},
+    };
+    SourceFolder source;
+    for (const Case& c : cases) {
+        const QString name = QLatin1String(c.report);
+        // Controls up to the report's width.
+        ASSERT_TRUE(source.add(name + QStringLiteral(".bas"),
+                               reportExport({label(QStringLiteral("lblLinks"), QStringLiteral("A"), 0, 1000),
+                                             label(QStringLiteral("lblMitte"), QStringLiteral("B"), c.width / 2, 1000),
+                                             label(QStringLiteral("lblRand"), QStringLiteral("ENDE"), c.width - 1000, 1000)})));
+        if (!c.pv.isEmpty())
+            ASSERT_TRUE(source.add(name + QStringLiteral(".pv"), c.pv));
+        if (!c.json.isEmpty())
+            ASSERT_TRUE(source.add(name + QStringLiteral(".json"), c.json));
+    }
+    const QDBusError answer = start(source.path);
+    EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    // The ".pv" files are the reports', not files the converter skips.
+    EXPECT_FALSE(logHas(QStringLiteral("Die Datei '"))) << log().join('\n').toStdString();
+    EXPECT_FALSE(logHas(QStringLiteral("Die Druckeinstellungen"))) << log().join('\n').toStdString();
+
+    engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+    const auto check = [&](const Case& c) {
+        const std::string label = c.report;
+        engine::Report* report = reportEngine->OpenReport(out(QLatin1String(c.report) + QStringLiteral(".tlz")));
+        ASSERT_TRUE(report) << label;
+        EXPECT_EQ(report->GetProperty(QStringLiteral("PageOrientation")).toInt(), c.orientation) << label;
+        EXPECT_EQ(report->GetProperty(QStringLiteral("PageSize")).toInt(), c.pageSize) << label;
+        EXPECT_EQ(report->PageWidth(), c.pageWidth) << label;
+        EXPECT_EQ(leftOutAtPrint(*report), QStringList()) << label;
+        reportEngine->CloseReport(report);
+    };
+    for (const Case& c : cases)
+        check(c);
+
+    // A single export takes the ".pv" beside it.
+    for (const QString& file : QDir(target.path()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::remove(target.filePath(file)));
+    const QDBusError one = start(source.reports() + QStringLiteral("rptQuerCrLf.bas"));
+    EXPECT_FALSE(one.isValid()) << one.message().toStdString();
+    check(cases[0]);
+}
+
+// A ".pv" that cannot be read (lines missing or too many, values that are
+// no setting, no file but a folder), or a ".json" whose "Printer" is a
+// printer's name, or that is a folder or a link to one, is named in the
+// log; the report is converted with what could be read and the defaults
+// for the rest.
+TEST_F(ExportFolderTest, PrintSettingsThatCannotBeReadAreNamedWhateverTheirKind)
+{
+    SourceFolder source;
+    const QByteArray report = reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 2000)});
+    ASSERT_TRUE(QDir().mkpath(source.reports() + QStringLiteral("Ziel")));
+    const struct {
+        const char* name;
+        const char* settings; // file name
+        QByteArray bytes;     // empty: a folder ("->": a link to the folder Ziel)
+        const char* says;     // in German, then in English
+        const char* saysEnglish;
+        int orientation;
+    } cases[] = {
+        {"rptKurz", "rptKurz.pv", printLines({"2", "9"}), "sie hat nur 2 ihrer 5 Zeilen", "it has 2 of its 5 lines", 2},
+        {"rptLang", "rptLang.pv", printLines({"2", "9", "2970", "2100", "100", "1", "1"}, "\n"),
+         "sie hat 7 Zeilen; die nach Zeile 5 werden nicht gelesen", "it has 7 lines; those after line 5 are not read", 2},
+        {"rptSchief", "rptSchief.pv", printLines({"Quer", "9", "2970", "2100", "100"}),
+         "Zeile 1 (Ausrichtung) enthält \"Quer\"", "line 1 (orientation) holds \"Quer\"", 1},
+        {"rptLeer", "rptLeer.pv", QByteArray("\r\n"), "sie ist leer", "it is empty", 1},
+        {"rptOrdner", "rptOrdner.pv", QByteArray(), "Verzeichnis", "directory", 1},
+        {"rptDrucker", "rptDrucker.json", kBom + R"({"Items": {"Printer": "HP LaserJet 4"}})",
+         "\"Printer\" ist keine Gruppe von Einstellungen", "\"Printer\" is no group of settings", 1},
+        {"rptJsonOrdner", "rptJsonOrdner.json", QByteArray(), "Verzeichnis", "directory", 1},
+        {"rptVerweis", "rptVerweis.json", QByteArray("->"), "Verzeichnis", "directory", 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(source.add(QLatin1String(c.name) + QStringLiteral(".bas"), report));
+        const QString settings = source.reports() + QLatin1String(c.settings);
+        if (c.bytes == "->")
+            ASSERT_TRUE(QFile::link(source.reports() + QStringLiteral("Ziel"), settings));
+        else if (c.bytes.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(settings));
+        else
+            ASSERT_TRUE(testsupport::writeFile(settings, c.bytes));
+    }
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(serve(language));
+        const QDBusError answer = start(source.path);
+        EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+        engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+        for (const auto& c : cases) {
+            const QString name = QLatin1String(c.name);
+            const QString start =
+                (language == 1 ? QStringLiteral("Die Druckeinstellungen '%1' des Berichts '%2' können nicht (ganz) gelesen "
+                                                "werden: ")
+                               : QStringLiteral("The print settings '%1' of the report '%2' cannot be read (in full): "))
+                    .arg(source.reports() + QLatin1String(c.settings), name);
+            const QStringList lines = log();
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+            ASSERT_NE(line, lines.end()) << c.name << "\n" << lines.join('\n').toStdString();
+            EXPECT_TRUE(line->contains(QString::fromUtf8(language == 1 ? c.says : c.saysEnglish))) << line->toStdString();
+            engine::Report* converted = reportEngine->OpenReport(out(name + QStringLiteral(".tlz")));
+            ASSERT_TRUE(converted) << c.name;
+            EXPECT_EQ(converted->GetProperty(QStringLiteral("PageOrientation")).toInt(), c.orientation) << c.name;
+            reportEngine->CloseReport(converted);
+        }
+        // Only the settings are named, no file as one the converter skips.
+        EXPECT_FALSE(logHas(language == 1 ? QStringLiteral("Die Datei '") : QStringLiteral("The file '")))
+            << log().join('\n').toStdString();
+    }
+}
+
+// Margins of a ".json" that leave no room on the page (100 inches, 4.2 and
+// 4.2 inches across Letter, 6 and 6 inches down A4, a key given twice whose
+// second value is 99.9) are named in the log and fall back to the export's
+// own, or Access's where it has none: the report prints.
+TEST_F(ExportFolderTest, MarginsThatLeaveNoRoomFallBackToTheExports)
+{
+    SourceFolder source;
+    // An export with margins of its own: 1080, 720, 540 and 360 twips.
+    QByteArray own = reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 2000)});
+    own.replace("    LayoutForPrint = NotDefault\r\n",
+                "    LayoutForPrint = NotDefault\r\n    PrtMip = Begin\r\n"
+                "        0x38040000d00200001c020000680100000000000028230000ff00000001000000 ,\r\n"
+                "        0x010000000000000000000000a10700000000000000000000\r\n    End\r\n");
+    const QByteArray plain = reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 2000)});
+    const struct {
+        const char* name;
+        const QByteArray* report;
+        const char* printer;
+        const char* margins;
+        int left, top, right, bottom; // as written
+    } cases[] = {
+        {"rptHundert", &plain, "", R"("LeftMargin": 100, "TopMargin": 100, "RightMargin": 100, "BotMargin": 100)", 1440,
+         1440, 1440, 1440},
+        {"rptLetterBreit", &plain, R"("PaperSize": "Letter")", R"("LeftMargin": 4.2, "RightMargin": 4.2)", 1440, 1440,
+         1440, 1440},
+        {"rptHoch", &own, "", R"("TopMargin": 6, "BotMargin": 6)", 1080, 720, 540, 360},
+        {"rptDoppelt", &own, "", R"("LeftMargin": 0.5, "LeftMargin": 99.9)", 1080, 720, 540, 360},
+        // Margins that leave room stay.
+        {"rptPasst", &own, "", R"("LeftMargin": 0.5, "TopMargin": 0.25)", 720, 360, 540, 360},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(source.add(QLatin1String(c.name) + QStringLiteral(".bas"), *c.report));
+        ASSERT_TRUE(source.add(QLatin1String(c.name) + QStringLiteral(".json"),
+                               printSettings(QLatin1String(c.name), QLatin1String(c.printer), QLatin1String(c.margins))));
+    }
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(serve(language));
+        const QDBusError answer = start(source.path);
+        EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+        engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+        for (const auto& c : cases) {
+            const QString name = QLatin1String(c.name);
+            const QString start = (language == 1 ? QStringLiteral("Die Ränder aus '%1' lassen auf der Seite des Berichts "
+                                                                  "'%2' keinen Platz (")
+                                                  : QStringLiteral("The margins from '%1' leave no room on the page of the "
+                                                                   "report '%2' ("))
+                                      .arg(source.reports() + name + QStringLiteral(".json"), name);
+            const bool fallsBack = c.left != 720;
+            EXPECT_EQ(logHas(start), fallsBack) << c.name << "\n" << log().join('\n').toStdString();
+            engine::Report* converted = reportEngine->OpenReport(out(name + QStringLiteral(".tlz")));
+            ASSERT_TRUE(converted) << c.name;
+            const auto value = [&](const char* property) { return converted->GetProperty(QLatin1String(property)).toInt(); };
+            EXPECT_EQ(value("LeftMargin"), c.left) << c.name;
+            EXPECT_EQ(value("TopMargin"), c.top) << c.name;
+            EXPECT_EQ(value("RightMargin"), c.right) << c.name;
+            EXPECT_EQ(value("BottomMargin"), c.bottom) << c.name;
+            EXPECT_EQ(leftOutAtPrint(*converted), QStringList()) << c.name;
+            reportEngine->CloseReport(converted);
+        }
+    }
+}
+
+// A converted report the engine cannot print whole (controls beyond its
+// paper, a paper smaller than its margins) is named in the log and the
+// answer with what it leaves out, in the user's language; one that fits
+// is not.
+TEST_F(ExportFolderTest, ReportsWhoseControlsDoNotFitTheirPageAreNamed)
+{
+    SourceFolder source;
+    ASSERT_TRUE(source.add(QStringLiteral("rptBreit.bas"),
+                           reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 1000),
+                                         label(QStringLiteral("lblWeit"), QStringLiteral("B"), 11000, 1000),
+                                         label(QStringLiteral("lblFern"), QStringLiteral("C"), 13000, 1000)})));
+    // A paper of one by one centimetre leaves no room between Access's margins.
+    ASSERT_TRUE(source.add(QStringLiteral("rptZettel.bas"), reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 500)})));
+    ASSERT_TRUE(source.add(QStringLiteral("rptZettel.pv"), printLines({"1", "256", "100", "100", "100"})));
+    ASSERT_TRUE(source.add(QStringLiteral("rptSchmal.bas"), reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 9000)})));
+    const struct {
+        int language;
+        const char* log;      // %1 the names
+        const char* answer;
+        const char* cannot;   // of rptZettel
+        const char* cannotAnswer;
+    } languages[] = {
+        {1, "Bericht 'rptBreit': Steuerelemente, die nicht auf die Seite passen und beim Druck ausgelassen werden: 2 (%1)",
+         "'rptBreit': Steuerelemente, die nicht auf die Seite passen: 2", "Der Bericht 'rptZettel' kann nicht gedruckt werden: ",
+         "'rptZettel': "},
+        {2, "Report 'rptBreit': controls that do not fit on the page and are left out at print: 2 (%1)",
+         "'rptBreit': controls that do not fit on the page: 2", "The report 'rptZettel' cannot be printed: ", "'rptZettel': "},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(serve(l.language));
+        const QDBusError failed = start(source.path);
+        EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError));
+        EXPECT_TRUE(failed.message().contains(QString::fromUtf8(l.answer))) << failed.message().toStdString();
+        EXPECT_TRUE(failed.message().contains(QString::fromUtf8(l.cannotAnswer))) << failed.message().toStdString();
+        EXPECT_FALSE(failed.message().contains(QStringLiteral("rptSchmal"))) << failed.message().toStdString();
+        EXPECT_TRUE(log().contains(QString::fromUtf8(l.log).arg(QStringLiteral("lblWeit, lblFern"))))
+            << log().join('\n').toStdString();
+        EXPECT_TRUE(logHas(QString::fromUtf8(l.cannot))) << log().join('\n').toStdString();
+        EXPECT_FALSE(log().join('\n').contains(QStringLiteral("rptSchmal':"))) << log().join('\n').toStdString();
+        // The engine leaves out what the log named, and the report is written.
+        engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+        engine::Report* wide = reportEngine->OpenReport(out(QStringLiteral("rptBreit.tlz")));
+        ASSERT_TRUE(wide);
+        EXPECT_EQ(leftOutAtPrint(*wide), (QStringList{"lblWeit", "lblFern"}));
+        reportEngine->CloseReport(wide);
+        engine::Report* tiny = reportEngine->OpenReport(out(QStringLiteral("rptZettel.tlz")));
+        ASSERT_TRUE(tiny);
+        const QStringList refused = leftOutAtPrint(*tiny);
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_TRUE(refused.front().startsWith(QLatin1Char('!')));
+        // The engine's reason, in the language of this process (English).
+        if (l.language == 2)
+            EXPECT_TRUE(log().contains(QString::fromUtf8(l.cannot) + refused.front().mid(1))) << log().join('\n').toStdString();
+        reportEngine->CloseReport(tiny);
+    }
+}
+
+// "Case.bas" and "case.bas" are one report for Access: the first by file
+// name is converted, the other named in the log and the answer as a
+// further export of it.
+TEST_F(ExportFolderTest, ExportsWhoseNamesDifferOnlyInCaseAreOneReport)
+{
+    SourceFolder source;
+    ASSERT_TRUE(source.add(QStringLiteral("Case.bas"), reportExport({label("lblA", "gross", 0, 2000)})));
+    ASSERT_TRUE(source.add(QStringLiteral("case.bas"), reportExport({label("lblA", "klein", 0, 2000)})));
+    ASSERT_TRUE(source.add(QStringLiteral("CASE.txt"), reportExport({label("lblA", "txt", 0, 2000)})));
+    const QDBusError failed = start(source.path);
+    EXPECT_EQ(failed.name(), QLatin1String(ConverterRegistration::RunFailedError));
+    const QString kept = source.reports() + QStringLiteral("CASE.txt");
+    for (const char* other : {"Case.bas", "case.bas"}) {
+        const QString path = source.reports() + QLatin1String(other);
+        EXPECT_EQ(failed.message().count(QStringLiteral("'%1': ein weiterer Export des Berichts 'CASE'; konvertiert wurde '%2'")
+                                             .arg(path, kept)),
+                  1)
+            << failed.message().toStdString();
+        EXPECT_TRUE(log().contains(QStringLiteral("Die Datei '%1' ist ein weiterer Export des Berichts 'CASE' und wird "
+                                                  "übergangen; konvertiert wird '%2'.")
+                                       .arg(path, kept)))
+            << log().join('\n').toStdString();
+    }
+    EXPECT_TRUE(log().contains(QStringLiteral("Berichte in der Quelle '%1': 1").arg(source.path))) << log().join('\n').toStdString();
+    EXPECT_EQ(QDir(target.path()).entryList({QStringLiteral("*.tlz")}, QDir::Files), QStringList{"CASE.tlz"});
+}
+
+// Class modules, forms, queries and modules kept beside the reports are
+// passed over in one line of the log (the first ten by name, then their
+// number); a file that is no export at all is still named on its own.
+TEST_F(ExportFolderTest, ExportsOfOtherObjectsAreNamedInOneLine)
+{
+    SourceFolder source;
+    ASSERT_TRUE(source.add(QStringLiteral("rptA.bas"), reportExport({label("lblA", "A", 0, 2000)})));
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_TRUE(source.add(QStringLiteral("cls%1.cls").arg(i, 2, 10, QLatin1Char('0')),
+                               "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\nAttribute VB_Name = \"x\"\r\n"));
+    ASSERT_TRUE(source.add(QStringLiteral("Notizen.md"), "# Notizen\n"));
+    const struct {
+        int language;
+        const char* line;
+        const char* note;
+    } languages[] = {
+        {1, "Exporte anderer Access-Objekte (Formulare, Abfragen, Module, Makros) werden übergangen: 12 (%1 und 2 weitere)",
+         "Die Datei '%1' ist kein Berichtsexport; sie wird übergangen."},
+        {2, "Exports of other Access objects (forms, queries, modules, macros) are skipped: 12 (%1 and 2 more)",
+         "The file '%1' is not a report export; it is skipped."},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(serve(l.language));
+        const QDBusError answer = start(source.path);
+        EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+        QStringList first;
+        for (int i = 1; i <= 10; ++i)
+            first << QStringLiteral("cls%1.cls").arg(i, 2, 10, QLatin1Char('0'));
+        const QStringList lines = log();
+        EXPECT_EQ(lines.count(QString::fromUtf8(l.line).arg(first.join(QStringLiteral(", ")))), 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.filter(QStringLiteral(".cls")).size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(l.note).arg(source.reports() + QStringLiteral("Notizen.md"))))
+            << lines.join('\n').toStdString();
     }
 }
 

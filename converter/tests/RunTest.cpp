@@ -292,10 +292,12 @@ TEST_F(AutomationRunTest, BrokenExportsAreLoggedAndTheRunGoesOn)
         skipped << line.section(QLatin1Char('\''), 1, 1);
         EXPECT_TRUE(line.contains(QStringLiteral(", line "))) << line.toStdString();
     }
-    // NoReport.bas has no "Begin Report": it is no report export at all.
+    // NoReport.bas is the export of a form: no report, passed over in the
+    // one line that names the exports of other objects.
     EXPECT_EQ(skipped, (QStringList{"BadHex", "NoEnd", "Truncated", "Unterminated"})) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("Die Datei '%1/NoReport.bas' ist kein Berichtsexport; sie wird übergangen.")
-                                   .arg(broken)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exporte anderer Access-Objekte (Formulare, Abfragen, Module, Makros) werden "
+                                              "übergangen: 1 (NoReport.bas)")))
+        << lines.join('\n').toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("Konvertierung abgeschlossen."));
     EXPECT_EQ(lines.value(lines.size() - 2),
               converter::ErrorText(failure->number(), failure->source(), failure->description()));
@@ -363,7 +365,7 @@ TEST_F(AutomationRunTest, TheReasonAccessRefusesTheSourceIsLoggedAndReturned)
 }
 
 // A folder of exports as real projects keep them: ".report" and ".txt"
-// files, two names that differ only in case, a broken export, a chart whose
+// files, two names of one report that differ only in case, a broken export, a chart whose
 // server cannot run, controls of kinds that are not converted and a file
 // that is no export. The run finishes without waiting for anyone, converts
 // every good report and names the rest in its log.
@@ -378,7 +380,7 @@ TEST_F(AutomationRunTest, AnUnattendedRunOverARealFolderConvertsEveryGoodReport)
     EXPECT_TRUE(dialogs.calls.empty());
     const QStringList lines = log();
     const QString all = lines.join('\n');
-    EXPECT_EQ(lines.value(1), QStringLiteral("Berichte in der Quelle '%1': 4").arg(source));
+    EXPECT_EQ(lines.value(1), QStringLiteral("Berichte in der Quelle '%1': 3").arg(source));
     EXPECT_TRUE(lines.contains(QStringLiteral("Die Datei '%1/Notizen.md' ist kein Berichtsexport; sie wird übergangen.")
                                    .arg(source)))
         << all.toStdString();
@@ -397,11 +399,20 @@ TEST_F(AutomationRunTest, AnUnattendedRunOverARealFolderConvertsEveryGoodReport)
     EXPECT_FALSE(all.contains(QStringLiteral("Invalid use of Null")));
     EXPECT_EQ(lines.last(), QStringLiteral("Konvertierung abgeschlossen."));
 
-    // Each of the two names that differ only in case is converted once, into its own file.
-    for (const char* file : {"rptStatement.tlz", "RPTSTATEMENT.tlz", "rptChart.tlz"})
+    // Two names that differ only in case are one report for Access: the
+    // first by file name is converted, the other named as a further export.
+    for (const char* file : {"rptStatement.tlz", "rptChart.tlz"})
         EXPECT_TRUE(QFile::exists(target.filePath(QLatin1String(file)))) << file;
+    EXPECT_FALSE(QFile::exists(target.filePath(QStringLiteral("rptstatement.tlz"))));
     EXPECT_EQ(lines.count(QStringLiteral("Konvertiere 'rptStatement' ...")), 1);
-    EXPECT_EQ(lines.count(QStringLiteral("Konvertiere 'RPTSTATEMENT' ...")), 1);
+    EXPECT_EQ(lines.count(QStringLiteral("Konvertiere 'rptstatement' ...")), 0);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Die Datei '%1/rptstatement.report' ist ein weiterer Export des Berichts "
+                                              "'rptStatement' und wird übergangen; konvertiert wird '%1/rptStatement.report'.")
+                                   .arg(source)))
+        << all.toStdString();
+    EXPECT_TRUE(failure->description().contains(
+        QStringLiteral("'%1/rptstatement.report': ein weiterer Export des Berichts 'rptStatement'").arg(source)))
+        << failure->description().toStdString();
     engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
     const auto captionOf = [&](const char* file, const char* control) {
         engine::Report* report = reportEngine->OpenReport(target.filePath(QLatin1String(file)));
@@ -412,7 +423,6 @@ TEST_F(AutomationRunTest, AnUnattendedRunOverARealFolderConvertsEveryGoodReport)
         return caption;
     };
     EXPECT_EQ(captionOf("rptStatement.tlz", "lblAnschrift"), QStringLiteral("Zeile 1\r\nZeile 2"));
-    EXPECT_EQ(captionOf("RPTSTATEMENT.tlz", "lblGross"), QStringLiteral("GROSS"));
     EXPECT_EQ(workDatabases(), workBefore);
     EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
 }

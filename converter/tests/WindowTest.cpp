@@ -532,6 +532,56 @@ TEST_F(WindowTest, EscOnTheSecondCheckedEntryEndsTheRun)
     EXPECT_EQ(childProcesses(QStringLiteral("tlaccess")), 0);
 }
 
+// In the window a relative source and a relative target both lie in the
+// working folder: the report names its source as seen from the target's
+// folder, and finds it there.
+TEST_F(WindowTest, ARelativeSourceWithARelativeTargetIsNamedFromTheTarget)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString source = work.filePath(QStringLiteral("Namen.accdb.src"));
+    ASSERT_TRUE(QDir().mkpath(source + QStringLiteral("/reports")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CONVERTER_FIXTURES "/Sales.accdb.src/reports/Preise.bas"),
+                            source + QStringLiteral("/reports/Preise.bas")));
+    for (const char* folder : {"out", "tief/ziel"})
+        ASSERT_TRUE(QDir(work.path()).mkpath(QLatin1String(folder)));
+    struct WorkingFolder {
+        QString before = QDir::currentPath();
+        ~WorkingFolder() { QDir::setCurrent(before); }
+    } restore;
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    const struct {
+        const char* source;
+        const char* target;
+        const char* connect;
+    } cases[] = {
+        {"Namen.accdb.src", "out", "../Namen.accdb.src"},
+        {"Namen.accdb.src", "./out/", "../Namen.accdb.src"},
+        {"./Namen.accdb.src", "tief/ziel", "../../Namen.accdb.src"},
+        {"Namen.accdb.src", ".", "Namen.accdb.src"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto w = std::make_unique<frmMain>();
+        w->txtField(0)->setText(QLatin1String(c.source));
+        w->txtField(2)->setText(QStringLiteral("Admin"));
+        w->txtField(4)->setText(QLatin1String(c.target));
+        w->cmdBrowse(5)->click();
+        check(*w, {QStringLiteral("Preise")});
+        ASSERT_TRUE(w->cmdOK()->isEnabled()) << w->StatusText().toStdString();
+        w->cmdOK()->click();
+        const QString written = QDir(work.filePath(QLatin1String(c.target))).filePath(QStringLiteral("Preise.tlz"));
+        engine::Report* report = engine::ReportEngine::instance()->OpenReport(written);
+        ASSERT_NE(report, nullptr) << progress(*w).join('\n').toStdString();
+        const QString connect = report->GetProperty(QStringLiteral("Connect")).toString();
+        EXPECT_EQ(connect, QLatin1String(c.connect));
+        EXPECT_EQ(QFileInfo(QFileInfo(written).dir().filePath(connect)).canonicalFilePath(),
+                  QFileInfo(source).canonicalFilePath());
+        engine::ReportEngine::instance()->CloseReport(report);
+        ASSERT_TRUE(QFile::remove(written));
+    }
+}
+
 TEST_F(WindowTest, WithoutAccessTheRunOnlyEnds)
 {
     installAccess(QStringLiteral("8"), QString());

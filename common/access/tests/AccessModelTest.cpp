@@ -189,16 +189,17 @@ TEST(AccessModel, ApplicationOpenReports)
     EXPECT_EQ(errorOf([&] { app.Reports("X"); }), errReportNotOpen);
     EXPECT_EQ(errorOf([&] { app.DoCmd().OpenReport("Nope", acViewDesign); }), errReportNameUnknown);
 
-    // Two exports whose names differ only in case are two reports.
+    // Two exports whose names differ only in case are one report, as
+    // Access knows names: the first by file name.
     dao::DBEngine clash;
     AccessApplication both(clash.CreateWorkspace("w", "Admin", "")->OpenDatabase(ACCESS_FIXTURES "/unattended"));
     both.DoCmd().OpenReport("rptStatement", acViewDesign);
     both.DoCmd().OpenReport("RPTSTATEMENT", acViewDesign);
     EXPECT_EQ(both.Reports("rptStatement")->Name(), "rptStatement");
-    EXPECT_EQ(both.Reports("RPTSTATEMENT")->Name(), "RPTSTATEMENT");
-    EXPECT_EQ(both.ReportsCount(), 2);
+    EXPECT_EQ(both.Reports("RPTSTATEMENT")->Name(), "rptStatement");
+    EXPECT_EQ(both.ReportsCount(), 1);
     both.DoCmd().Close(acReport, "RPTSTATEMENT", acSaveNo);
-    EXPECT_EQ(both.Reports("rptStatement")->Name(), "rptStatement");
+    EXPECT_EQ(both.ReportsCount(), 0);
 
     dao::DBEngine other;
     AccessApplication broken(other.CreateWorkspace("w", "Admin", "")->OpenDatabase(ACCESS_FIXTURES "/broken"));

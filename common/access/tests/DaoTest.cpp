@@ -277,9 +277,9 @@ TEST(DaoSources, DocumentsOfEachKindOfSource)
         {"folder of exports", ACCESS_FIXTURES "/Sales.accdb.src/reports", 0,
          {"A/B", "A:B", "Loop1", "Loop2", "NurBreit", "O'Brien", "Preise", "Umsatz", "X"}},
         {"single file", ACCESS_FIXTURES "/single/Einzeln.txt", 0, {"Einzeln"}},
-        // ".report" and ".txt" files are exports by their content; a note is none
-        {"kept by version-control tools", ACCESS_FIXTURES "/unattended", 0,
-         {"Kaputt", "rptChart", "RPTSTATEMENT", "rptStatement"}},
+        // ".report" and ".txt" files are exports by their content; a note is
+        // none; names that differ only in case are one report's
+        {"kept by version-control tools", ACCESS_FIXTURES "/unattended", 0, {"Kaputt", "rptChart", "rptStatement"}},
         {"empty folder", empty.path(), 0, {}},
         {"no source", ACCESS_FIXTURES "/single/NoExport.dat", msaccess::errUnrecognizedFormat, {}},
         {"missing", ACCESS_FIXTURES "/nothing-here", msaccess::errFileNotFound, {}},

@@ -577,3 +577,74 @@ TEST_F(Output, AControlBeyondThePaperIsLeftOutAndNamed)
     EXPECT_FALSE(shown.contains(" far\n"));
     EXPECT_TRUE(shown.contains(" edge\n"));
 }
+
+// What a print leaves out is known before it prints (the converter names
+// it when it writes a report): the controls the layout leaves out and the
+// page setup it refuses agree with what the layout does, paper, margins
+// and orientation as they come.
+TEST_F(Output, WhatAPrintLeavesOutIsKnownBeforeItPrints)
+{
+    const struct {
+        const char* name;
+        int section;
+        int type;
+        double left;
+    } controls[] = {
+        {"Innen", SectionDetail, ControlTypeLabel, 0},
+        {"Mitte", SectionDetail, ControlTypeLabel, 9000},
+        {"HochkantRand", SectionDetail, ControlTypeLabel, 10771},
+        {"HochkantAus", SectionDetail, ControlTypeLabel, 10772},
+        {"Quer", SectionDetail, ControlTypeLabel, 14000},
+        {"QuerAus", SectionDetail, ControlTypeLabel, 16000},
+        {"KopfAus", SectionPageHeader, ControlTypeLabel, 16000},
+        {"Weit", SectionDetail, ControlTypeLabel, 2147483000.0}, // bound to 22 inches
+        {"UmbruchWeit", SectionDetail, ControlTypePageBreak, 20000},
+    };
+    for (const auto& c : controls) {
+        ReportControl* control = report->AddControl(c.section, c.type, QLatin1String(c.name));
+        ASSERT_TRUE(control) << c.name;
+        ASSERT_TRUE(control->SetProperty("Left", c.left)) << c.name;
+    }
+    const struct {
+        const char* name;
+        int orientation;
+        double paperWidth, paperHeight; // 0 0: A4
+        qint32 left, right;
+        int leftOut; // controls; -1: no page at all
+    } cases[] = {
+        {"A4 portrait", 1, 0, 0, 1134, 1134, 5},
+        {"A4 landscape", 2, 0, 0, 1134, 1134, 3},
+        {"A4 landscape without margins", 2, 0, 0, 0, 0, 1},
+        {"A4 landscape, a wide left margin", 2, 0, 0, 4000, 0, 4},
+        // A left is at most 22 inches: all of them fit.
+        {"paper of its own, wide", 1, 40000, 16838, 1134, 1134, 0},
+        {"margins that leave no room", 1, 0, 0, 6000, 6000, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        report->SetProperty("PageOrientation", c.orientation);
+        report->SetProperty("PaperWidth", c.paperWidth);
+        report->SetProperty("PaperHeight", c.paperHeight);
+        report->SetProperty("LeftMargin", c.left);
+        report->SetProperty("RightMargin", c.right);
+        const ReportRenderer::PrintFit fit = ReportRenderer::printFit(*report.report);
+        ReportRenderer renderer(*report.report);
+        QString error;
+        const bool laidOut = renderer.layout(error);
+        EXPECT_EQ(laidOut, fit.pageError.isEmpty()) << error.toStdString();
+        if (!laidOut) {
+            EXPECT_EQ(error, fit.pageError);
+            EXPECT_EQ(c.leftOut, -1);
+            continue;
+        }
+        QStringList leftOut;
+        for (qsizetype i = 0; i < renderer.errors().size(); ++i)
+            if (renderer.errorNumber(i) == errNoRoomOnPage)
+                leftOut << renderer.errors().at(i).section(QLatin1Char(':'), 0, 0);
+        leftOut.sort();
+        QStringList known = fit.controlsLeftOut;
+        known.sort();
+        EXPECT_EQ(known, leftOut);
+        EXPECT_EQ(known.size(), c.leftOut) << known.join(QLatin1Char(' ')).toStdString();
+    }
+}
