@@ -76,7 +76,8 @@ protected:
     // caught up with it.
     frmReportEditor* open(const QString& path)
     {
-        if (!m_app->OpenReport(path, false, false))
+        QString fileName = path;
+        if (!m_app->OpenReport(fileName, false, false))
             return nullptr;
         settle();
         return m_main->ActiveReportEditor();
