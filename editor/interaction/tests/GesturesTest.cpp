@@ -547,10 +547,9 @@ TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
 }
 
 // The move of 1,000 controls in one band writes 2,000 records (Left and
-// Top of each), and the band that grows to hold them one more. A group
-// holds at most 1,000 records, so the one gesture undoes in three steps:
-// the band's height first, then the later 500 controls, then the others.
-TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
+// Top of each), and the band that grows to hold them one more: the one
+// gesture is one step, and one Undo takes all of it back.
+TEST(MoveResize, AMoveOfAThousandControlsUndoesInOneStep)
 {
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
@@ -563,10 +562,7 @@ TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
     f.drag(from, from + QPoint(4, 4));
     ASSERT_EQ(f.engineControl(controls.first())->GetProperty("Left").toInt(), 210);
     ASSERT_GT(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
-    const qint16 last = e.Document().Undo().CurrentGroup();
-    EXPECT_EQ(e.Document().Undo().RecordCount(last - 2), 1000);
-    EXPECT_EQ(e.Document().Undo().RecordCount(last - 1), 1000);
-    EXPECT_EQ(e.Document().Undo().RecordCount(last), 1);
+    EXPECT_EQ(e.Document().Undo().RecordCount(e.Document().Undo().CurrentGroup()), 2001);
     const auto back = [&] {
         int n = 0;
         for (int k = 0; k < 1000; ++k)
@@ -574,13 +570,8 @@ TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
         return n;
     };
     e.Document().RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(back(), 0) << "the first Undo takes back only the band's height";
-    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
-    e.Document().RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(back(), 500) << "the second the later 500 controls";
-    EXPECT_EQ(f.engineControl(controls.last())->GetProperty("Left").toInt(), 150 + 39 * 210);
-    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(back(), 1000);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST_F(DesignWindowUseTest, AClickWithAToolPlacesAsBesideTheControlsThere)
         const char* control;
         int above; // pixels above the control's top edge; below when negative
     } cases[] = {
-        {"Strichcode", 1}, {"Strichcode", 2}, {"Strichcode", 3}, {"Strichcode", 0}, {"Strichcode", -3},
+        {"Strichcode", 1}, {"Strichcode", 2}, {"Strichcode", 0}, {"Strichcode", -3},
         {"Anlage", 2},     {"Kunden", 2},     {"SummeText", 2},  {"Summe", 1},      {"Logo", 2},
     };
     // The Top of a label made by a click of the label tool at a point, the

@@ -138,9 +138,9 @@ protected:
     QStringList warnings() const
     {
         QStringList shown;
-        for (const auto& call : m_dialogs.callsOf(QStringLiteral("ShowMessage")))
-            if (call.args.value(2).toInt() == 48)
-                shown << call.args.value(1).toString();
+        for (const auto& call : m_dialogs.callsOf(QStringLiteral("MessageBox")))
+            if ((call.args.value(1).toInt() & 0x70) == 48)
+                shown << call.args.value(0).toString();
         return shown;
     }
     void closeWindow(frmReportEditor* editor)
