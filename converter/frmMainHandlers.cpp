@@ -143,6 +143,8 @@ void frmMain::UpdateStartState()
     int id = 0;
     if (blank(m_txtField[fSource]))
         id = 100;
+    else if (blank(m_txtField[fUser]))
+        id = 200;
     else if (m_lboReports->count() == 0)
         id = 300;
     else if (!anyChecked())
@@ -154,11 +156,7 @@ void frmMain::UpdateStartState()
     else if (!SourceDatabaseExists(m_txtField[fSource]->text()))
         id = 700;
     m_cmdOK->setEnabled(id == 0 && !m_running);
-    // A blank user name runs as "Admin": the status line only says so.
-    if (id == 0 && blank(m_txtField[fUser]))
-        m_statusPanel->setText(converter::LoadLangString(200));
-    else
-        m_statusPanel->setText(id == 0 ? QString() : converter::LoadLangString(id));
+    m_statusPanel->setText(id == 0 ? QString() : converter::LoadLangString(id));
 }
 
 void frmMain::sourceEdited()

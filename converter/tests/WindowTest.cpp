@@ -144,14 +144,21 @@ TEST_F(WindowTest, StartStateNamesTheFirstMissingInput)
     } cases[] = {
         {"all valid", [](frmMain&) {}, 0, true},
         {"blank source", [](frmMain& w) { w.txtField(0)->clear(); }, 100},
-        // A blank user runs as the default user "Admin": the line only says so.
-        {"blank user", [](frmMain& w) { w.txtField(2)->clear(); }, 200, true},
+        // Start waits for a user name; blanks are no name.
+        {"blank user", [](frmMain& w) { w.txtField(2)->clear(); }, 200},
+        {"user of blanks", [](frmMain& w) { w.txtField(2)->setText(QStringLiteral("   ")); }, 200},
         {"blank user and no workgroup",
          [](frmMain& w) {
              w.txtField(2)->clear();
              w.txtField(1)->setText(QStringLiteral("/nowhere/system.mdw"));
          },
-         500},
+         200},
+        {"blank user, then a name",
+         [](frmMain& w) {
+             w.txtField(2)->clear();
+             w.txtField(2)->setText(QStringLiteral("Ute"));
+         },
+         0, true},
         {"no reports", [this](frmMain& w) { w.txtField(0)->setText(empty.path()); w.cmdBrowse(5)->click(); }, 300},
         {"none checked", [](frmMain& w) { w.chkConvAll()->click(); }, 400},
         {"missing workgroup", [](frmMain& w) { w.txtField(1)->setText(QStringLiteral("/nowhere/system.mdw")); }, 500},

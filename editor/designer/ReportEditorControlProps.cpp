@@ -61,6 +61,11 @@ const QHash<QString, Mirror>& mirrorRows()
 
 int frmReportEditor::DesignIndexOf(const engine::ReportControl& control)
 {
+    return linkedDesignIndex(control);
+}
+
+int frmReportEditor::linkedDesignIndex(const engine::ReportControl& control) const
+{
     // Read by attribute (no lookup by name): every write of a control asks it.
     const TablControl* linked = TablCtl(control.intProperty("editcontrolindex"));
     // A stale link never reaches the hidden template or another control.

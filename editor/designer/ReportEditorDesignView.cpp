@@ -150,8 +150,22 @@ bool frmReportEditor::RefreshReport()
         const EditorOptions& options = m_host->Options();
         m_tablCtl[0]->setMarkPointBack(options.ControlSelectionColor);
         m_tablCtl[0]->setMarkPointBorder(options.SectionSelectionTextColor);
+        // The file's design indices are no links of this window: each
+        // control is numbered afresh, so that neither a duplicate nor a gap
+        // hides one. Past the controls a window can show, the rest stay in
+        // the report unshown, and the open says how many.
         for (engine::ReportControl* control : *m_document.Report()->Controls())
-            CreateDesignControl(control);
+            control->SetProperty(QStringLiteral("EditControlIndex"), 0);
+        m_unseenControls = 0;
+        int shown = 0;
+        for (engine::ReportControl* control : *m_document.Report()->Controls()) {
+            if (shown >= m_document.ControlLimit()) {
+                ++m_unseenControls;
+                continue;
+            }
+            if (CreateDesignControl(control))
+                ++shown;
+        }
         return true;
     } catch (const vb::Error& error) {
         shell::ShowRuntimeError(error.number(), error.description(), QStringLiteral("RefreshReport"));
@@ -235,15 +249,17 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
         idx = vb::CInt(oControl->GetProperty(QStringLiteral("EditControlIndex")));
         (void)oControl->GetProperty(QStringLiteral("ControlType"));
     });
+    // Only a design control that shows this very control is its link.
     if (idx > 0) {
-        if (TablControl* existing = TablCtl(idx))
+        if (TablControl* existing = TablCtl(idx); existing && engineControlOf(existing) == oControl)
             return existing;
     }
     const int next = takeDesignIndex();
     if (next <= 0) {
-        // Only a report opened with more controls than a window can show
-        // gets here: the control stays in the report, unshown.
-        foundation::LogProcError(QStringLiteral("ReportEditor.CreateDesignControl"), vb::Error(vb::errOverflow));
+        // Only a report with more controls than a window can show gets here
+        // (one that came back with an undo): the control stays in the
+        // report, unshown, and Select all still takes it.
+        ++m_unseenControls;
         return nullptr;
     }
     loadDesignControl(next);
@@ -254,10 +270,11 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
             control->setContainer(m_picPage);
         const SectionControl* band = TablSectionCtrl(st);
         m_document.LinkDesignControl(*oControl, next);
+        // The properties decide whether the control shows: one hidden in
+        // the editor stays hidden however it comes (open, paste, undo).
         control->ApplyProperties(oControl, band ? vb::CLng(band->ExternalTopOfSection()) : 0);
         control->ShowSelection();
         control->ZOrder(0);
-        control->show();
     } catch (const vb::Error& error) {
         shell::ShowRuntimeError(error.number(), error.description(), error.source());
     }

@@ -11,6 +11,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 
+#include <QLocale>
 #include <utility>
 #include "editor/design/SectionControl.h"
 #include "editor/designer/ReportEditorHost.h"
@@ -187,6 +188,13 @@ int frmReportEditor::designIndexNamed(const QString& name) const
 bool frmReportEditor::ConfirmClearingBands()
 {
     return UtilityGlobal::AskYesNo(foundation::ResText(QStringLiteral("idAskSecNotEmpty")), windowTitle(), true);
+}
+
+bool frmReportEditor::ConfirmWithoutUndo(qsizetype changes)
+{
+    return UtilityGlobal::AskYesNo(
+        foundation::ResText(QStringLiteral("idAskWithoutUndo")).arg(QLocale().toString(changes)).arg(QLocale().toString(m_document.Undo().HistoryLimit())),
+        windowTitle(), false);
 }
 
 void frmReportEditor::PreviewOutdated(bool rebuild)

@@ -18,8 +18,10 @@
 #include "editor/designer/ReportEditorHost.h"
 #include "editor/document/SubReportProps.h"
 #include "editor/shell/Globals.h"
+#include "editor/foundation/ProgramInfo.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTimer>
 
 #include <utility>
@@ -103,6 +105,13 @@ bool frmReportEditor::OpenReportFile(QString& FileName, bool IsNew, bool ShowPre
             ToggleLayoutView();
     });
     m_isOpening = false;
+    if (m_unseenControls > 0) {
+        const QLocale locale;
+        UtilityGlobal::ShowMessageBox(foundation::ResText(QStringLiteral("idMsgControlsUnseen"))
+                                          .arg(locale.toString(m_document.Report()->Controls()->Count()),
+                                               locale.toString(m_document.ControlLimit()), locale.toString(m_unseenControls)),
+                                      UtilityGlobal::mbExclamation | UtilityGlobal::mbOKOnly, foundation::ProgramFileDescription());
+    }
     return result;
 }
 

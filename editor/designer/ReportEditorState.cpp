@@ -127,7 +127,27 @@ QStringList frmReportEditor::SelectedControlNames() const
     QStringList names;
     for (const int index : SelectedDesignIndices())
         names.append(m_tablCtl[size_t(index)]->Tag());
+    // Then those selected that the design view does not show (select all).
+    if (m_unseenControls > 0 && m_document.Report())
+        for (const QString& name : m_document.Selection().Controls())
+            if (const engine::ReportControl* control = m_document.Report()->Controls()->Item(name);
+                control && linkedDesignIndex(*control) == 0)
+                names.append(name);
     return names;
+}
+
+void frmReportEditor::SelectUnseenControls(bool selected)
+{
+    if (m_unseenControls <= 0 || !m_document.Report())
+        return;
+    ReportSelection& selection = m_document.Selection();
+    for (const engine::ReportControl* control : *m_document.Report()->Controls()) {
+        if (linkedDesignIndex(*control) > 0 || (control->sectionType() == LayoutBand) != m_layoutView)
+            continue;
+        const QString name = control->name();
+        if (selection.Contains(name) != selected)
+            selection.SelectControl(name, selected);
+    }
 }
 
 QString frmReportEditor::ReferenceControlName() const

@@ -219,6 +219,10 @@ public:
     std::vector<int> SelectedDesignIndices() const;
     // The names of those controls, in that order.
     QStringList SelectedControlNames() const;
+    void SelectUnseenControls(bool selected) override;
+    // The report's controls the design view does not show, as the open
+    // counted them.
+    int UnseenControls() const { return m_unseenControls; }
     // The design controls of the named controls show what the report holds
     // for them again (a text shown while it was typed is gone).
     void ShowStoredLooks(const QStringList& names);
@@ -359,6 +363,8 @@ private:
     void PreviewRebuildNeeded();
     // (ReportEditorControlProps.cpp)
     int DesignIndexOf(const engine::ReportControl& control) override;
+    // The element index of control's design control; 0 when none shows it.
+    int linkedDesignIndex(const engine::ReportControl& control) const;
     // The design control that shows the named control (nullptr: none).
     TablControl* designControlOf(const QString& name);
     // The design control linked to control; none for a stale link.
@@ -382,6 +388,7 @@ private:
     // The selection of a control changed: its design control shows it.
     void ControlSelectionChanged(const QString& name);
     bool ConfirmClearingBands() override;
+    bool ConfirmWithoutUndo(qsizetype changes) override;
     void PreviewOutdated(bool rebuild);
 
     ReportEditorHost* m_host;
@@ -420,6 +427,10 @@ private:
     // Where the search for a free element begins once every index was
     // handed out (takeDesignIndex).
     int m_freeIndexFrom = 1;
+    // Controls of the report past those the design view can show, counted
+    // by the open; they are in the report and print, without a design
+    // control.
+    int m_unseenControls = 0;
     // Folded name -> element index: a cache, checked against the design
     // control's name at each look-up and built again when it misses.
     mutable QHash<QString, int> m_designIndexByName;

@@ -162,6 +162,17 @@ void ReportDocument::InitNewUndoGroup()
     m_undo.InitNewUndoGroup();
 }
 
+bool ReportDocument::RoomForUndo(qsizetype changes)
+{
+    if (changes <= m_undo.HistoryLimit() || m_undo.Suspended())
+        return true;
+    if (!m_view.ConfirmWithoutUndo(changes))
+        return false;
+    m_undo.GoOnWithoutUndo();
+    Q_EMIT UndoStateChanged();
+    return true;
+}
+
 void ReportDocument::AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
                                     const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue)
 {

@@ -52,6 +52,9 @@ public:
     // Asks whether bands that hold controls may be switched off (their
     // controls go with them).
     virtual bool ConfirmClearingBands() = 0;
+    // Asks whether an action that makes `changes` changes, more than the
+    // undo history holds, may go on without undo.
+    virtual bool ConfirmWithoutUndo(qsizetype changes) = 0;
 };
 
 // What one operation of the document changed, told once at its end.
@@ -200,6 +203,11 @@ public:
 
     // --- Undo ----------------------------------------------------------------
     void InitNewUndoGroup();
+    // Before an action of about `changes` undo records (one per control it
+    // adds, deletes or changes): true when it may go on. One too large for
+    // the history is asked about first; when the user goes on, it runs
+    // without undo, and the steps before it are gone too.
+    bool RoomForUndo(qsizetype changes);
     void AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
                         const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue);
     bool CanUndo() const;
@@ -292,6 +300,9 @@ public:
     // A lower limit, between 1 and MaxControls (a window with a small index
     // space, as tests make it).
     void SetControlLimit(int limit);
+    // The limit documents made from now on start with (tests make it small,
+    // so that a report past it stays small); 0 puts MaxControls back.
+    static void SetStartingControlLimit(int limit);
     // Whether count more controls fit into the report; when they do not,
     // ControlLimitReached is told and the caller changes nothing.
     bool RoomForControls(qsizetype count);
@@ -522,7 +533,8 @@ private:
 
     ReportDocumentView& m_view;
     engine::Report* m_report = nullptr;
-    int m_controlLimit = MaxControls;
+    int m_controlLimit = startingControlLimit();
+    static int& startingControlLimit();
     bool m_isNewReport = false;
     // The report's file as this document last read or wrote it.
     struct FileStamp {

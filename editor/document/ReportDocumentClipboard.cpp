@@ -91,7 +91,7 @@ QStringList ReportDocument::PasteControls(const QString& text, int target)
     qsizetype wanted = 0;
     for (pugi::xml_node node = root.child("control"); node; node = node.next_sibling("control"))
         wanted += placeable(node);
-    if (!RoomForControls(wanted))
+    if (!RoomForControls(wanted) || !RoomForUndo(wanted))
         return added;
     const vb::ResumeNext goOn(QStringLiteral("ReportDocument.PasteControls"));
     for (pugi::xml_node node = root.child("control"); node; node = node.next_sibling("control")) {

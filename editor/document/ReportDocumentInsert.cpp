@@ -19,6 +19,17 @@ void ReportDocument::SetControlLimit(int limit)
     m_controlLimit = std::clamp(limit, 1, MaxControls);
 }
 
+int& ReportDocument::startingControlLimit()
+{
+    static int limit = MaxControls;
+    return limit;
+}
+
+void ReportDocument::SetStartingControlLimit(int limit)
+{
+    startingControlLimit() = limit <= 0 ? MaxControls : std::clamp(limit, 1, MaxControls);
+}
+
 bool ReportDocument::RoomForControls(qsizetype count)
 {
     const qsizetype held = m_report ? m_report->Controls()->Count() : 0;

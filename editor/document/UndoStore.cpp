@@ -62,6 +62,7 @@ void UndoStore::InitNewUndoGroup()
 {
     if (m_suspended)
         return;
+    m_withoutUndo = false;
     // The group opens with its first record: an action that changes
     // nothing leaves the history, redo included, as it was.
     m_groupWanted = true;
@@ -90,9 +91,9 @@ void UndoStore::openGroup()
 bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, qint32 sectionType,
                                const QString& propertyName, const QVariant& oldValue, const QVariant& newValue)
 {
-    if (m_suspended)
+    if (m_suspended || m_withoutUndo)
         return false;
-    if (m_currentGroup < 0 || RecordCount(m_currentGroup) >= MaxRecords)
+    if (m_currentGroup < 0)
         m_groupWanted = true;
 
     if (commandType == UndoPropertyChange && !propertyName.isEmpty()) {
@@ -120,8 +121,13 @@ bool UndoStore::AddUndoCommand(qint32 commandType, const QString& controlName, q
     }
     if (m_groupWanted)
         openGroup();
-    if (RecordCount(m_currentGroup) >= MaxRecords)
+    if (!makeRoom()) {
+        // Only part of the action could be undone, which would leave the
+        // report in a state it never had: none of it can, nor anything
+        // before it.
+        GoOnWithoutUndo();
         return false;
+    }
     std::vector<UndoRecord>& current = *mergeCandidates();
     if (commandType == UndoPropertyChange && !propertyName.isEmpty())
         m_mergeIndex.insert(MergeKey{controlName, sectionType, propertyName}, current.size());
@@ -147,6 +153,37 @@ std::vector<UndoRecord>* UndoStore::mergeCandidates()
         m_indexedGroup = m_currentGroup;
     }
     return &current;
+}
+
+bool UndoStore::makeRoom()
+{
+    for (;;) {
+        qsizetype held = 0;
+        for (int g = 0; g <= m_currentGroup; ++g)
+            held += qsizetype(m_groups[size_t(g)].size());
+        if (held < m_historyLimit)
+            return true;
+        if (m_currentGroup <= 0)
+            return false;
+        // The oldest step goes; the others move down one place.
+        for (int k = 1; k < GroupCount; ++k)
+            m_groups[size_t(k - 1)] = std::move(m_groups[size_t(k)]);
+        m_groups[size_t(GroupCount - 1)].clear();
+        --m_currentGroup;
+        m_redoTop = std::max<qint16>(qint16(m_redoTop - 1), m_currentGroup);
+        m_indexedGroup = -1;
+    }
+}
+
+void UndoStore::GoOnWithoutUndo()
+{
+    for (int g = 0; g < GroupCount; ++g)
+        m_groups[size_t(g)].clear();
+    m_currentGroup = 0;
+    m_redoTop = 0;
+    m_indexedGroup = -1;
+    m_groupWanted = false;
+    m_withoutUndo = true;
 }
 
 void UndoStore::dropEmptyGroup()

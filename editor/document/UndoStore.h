@@ -1,7 +1,8 @@
 #pragma once
-// The undo history of one report document: up to 21 groups of up to 1000
-// records. A group holds everything one user action changed and is undone
-// or redone as one step. The store only keeps and orders the records; the
+// The undo history of one report document: up to 21 groups that hold up to
+// 21,000 records together. A group holds everything one user action changed
+// and is undone or redone as one step, however many records it takes; the
+// oldest groups go to make room for a new one. The store only keeps and orders the records; the
 // document replays them through UndoReplay and tells its views, so the store
 // runs without widgets.
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -82,7 +84,13 @@ public:
 class UndoStore {
 public:
     static constexpr int GroupCount = 21;
-    static constexpr int MaxRecords = 1000;
+    // The records the whole history keeps. One action that changes more
+    // cannot be undone: the document asks before it starts (ReportDocument::
+    // RoomForUndo); one that gets here unasked empties the history.
+    static constexpr int HistoryRecords = GroupCount * 1000;
+    int HistoryLimit() const { return m_historyLimit; }
+    // A smaller bound (tests, so that an action too large stays small).
+    void SetHistoryLimit(int records) { m_historyLimit = std::clamp(records, 1, int(HistoryRecords)); }
 
     // Asks for a new group for the records that follow. The group opens
     // with the first record (reusing an empty current one) and only then
@@ -90,8 +98,8 @@ public:
     // group and keeps redo.
     void InitNewUndoGroup();
     // Records one change in the current group; false when nothing was
-    // recorded (suspended, no change, a change from or to Null, or no
-    // room). A property change of a control, band or report already in the
+    // recorded (suspended, no change, a change from or to Null, or the
+    // action goes on without undo). A property change of a control, band or report already in the
     // group is merged into its record: the first old value stays, the
     // newest value is taken, and a record that ends where it began is
     // dropped; a merged change to Null leaves the record as it was.
@@ -119,6 +127,12 @@ public:
     // non-empty answer takes its place.
     void RenameBand(int band, const std::function<QString(const QString&)>& renamed);
 
+    // The action under way goes on without undo: the history is emptied
+    // (no step before it could be undone past it) and records nothing more
+    // until the next InitNewUndoGroup.
+    void GoOnWithoutUndo();
+    bool RecordingAction() const { return !m_withoutUndo; }
+
     bool Suspended() const { return m_suspended; }
     qint16 CurrentGroup() const { return m_currentGroup; }
     qint16 RedoTop() const { return m_redoTop; }
@@ -129,6 +143,9 @@ private:
     void ClearUndoGroup(int group);
     void openGroup();
     void dropEmptyGroup();
+    // Drops the oldest groups until one more record fits; false when the
+    // current group alone fills the history.
+    bool makeRoom();
     void replayRecord(UndoRecord& record, bool undo, UndoReplay& replay);
 
     // The property change of a control, band or report that a new change
@@ -156,4 +173,6 @@ private:
     qint16 m_redoTop = 0;
     bool m_suspended = false;
     bool m_groupWanted = false;
+    bool m_withoutUndo = false;
+    int m_historyLimit = HistoryRecords;
 };

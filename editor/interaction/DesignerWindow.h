@@ -84,6 +84,10 @@ public:
     virtual qint16 FirstSelectedControl() const = 0;
     virtual qint16 ReferenceControl() const = 0;
     virtual void SetLastSelectedControl(qint16 index) = 0;
+    // The report's controls that the window cannot show (past the controls a
+    // window can show) join the selection (of the view shown: the page
+    // layout's or the report's) or leave it.
+    virtual void SelectUnseenControls(bool selected) = 0;
 
     // The window's steps around an edit.
     virtual void InitNewUndoGroup() = 0;

@@ -325,8 +325,21 @@ void GestureController::TablCtl_MouseEvent(int kind, int Index, int Button, int 
     const SectionControl* section = m_window.TablSectionCtrl(band);
     if (!section)
         return;
-    const float x = float(source->Left() + X);
-    const float y = float(source->Top() + Y - section->ExternalTopOfSection());
+    // Measured from the band's area in whole pixels, as a press on the band
+    // itself is: the control's place in twips may lie between two pixels,
+    // and a point near a grid line would snap to another line than the
+    // same point beside the control.
+    double left = source->Left();
+    double top = source->Top() - section->ExternalTopOfSection();
+    QWidget* area = section->SectionArea();
+    QWidget* container = source->parentWidget();
+    if (area && container && (container == area || container->isAncestorOf(area))) {
+        const QPoint origin = container == area ? source->pos() : area->mapFrom(container, source->pos());
+        left = vb::pixelsToTwips(origin.x());
+        top = vb::pixelsToTwips(origin.y());
+    }
+    const float x = float(left + X);
+    const float y = float(top + Y);
     goOn([&] {
         switch (kind) {
         case KindDown: TablSectionCtrl_MouseDown(band, Button, Shift, x, y); break;

@@ -40,40 +40,6 @@ using UtilityGlobal::TestBits;
 
 namespace interaction {
 
-namespace {
-
-// Brings the controls to the front in this order. Each raise passes over all
-// siblings, so the controls are left as they are when they already lie on
-// top in this order (the same selection moved again). The mover, which
-// comes to the front whenever it shows, and hidden helpers do not count.
-void bringToFront(const std::vector<TablControl*>& controls, const QWidget* mover)
-{
-    std::vector<std::pair<const QObject*, std::vector<TablControl*>>> byParent;
-    for (TablControl* control : controls) {
-        const QObject* parent = control->parent();
-        auto it = std::find_if(byParent.begin(), byParent.end(), [parent](const auto& entry) { return entry.first == parent; });
-        if (it == byParent.end())
-            it = byParent.insert(byParent.end(), {parent, {}});
-        it->second.push_back(control);
-    }
-    for (const auto& [parent, front] : byParent) {
-        std::vector<const QObject*> stacked;
-        if (parent) {
-            for (const QObject* sibling : parent->children()) {
-                const auto* widget = qobject_cast<const QWidget*>(sibling);
-                if (qobject_cast<const TablControl*>(sibling) || (widget && widget != mover && !widget->isHidden()))
-                    stacked.push_back(sibling);
-            }
-        }
-        if (stacked.size() >= front.size() && std::equal(front.begin(), front.end(), stacked.end() - std::ptrdiff_t(front.size())))
-            continue;
-        for (TablControl* control : front)
-            control->ZOrder(0);
-    }
-}
-
-} // namespace
-
 std::pair<qint32, qint32> GestureController::trackingLimits(int Index) const
 {
     return m_window.Document().TrackingLimits(Index);
@@ -201,6 +167,14 @@ void GestureController::commitResize()
 void GestureController::commitMove(int Index, float, float Y)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveControls"));
+    // Each moved control writes its left and top edge: a move too large for
+    // the undo history is asked about first; given up, nothing moves.
+    qsizetype selected = 0;
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
+        if (const TablControl* control = m_window.TablCtl(i); control && control->Selected())
+            ++selected;
+    if (!m_window.Document().RoomForUndo(2 * selected))
+        return;
     // The surface stays shown: each moved control repaints where it was and
     // where it lands, and the rest stays as it is. The section rulers follow
     // the bands once the document has told its listeners.
@@ -225,7 +199,6 @@ void GestureController::commitMove(int Index, float, float Y)
     }
     const bool layout = m_window.IsLayoutView();
     std::vector<ReportDocument::ControlGeometry> moved;
-    std::vector<TablControl*> front;
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
@@ -244,9 +217,7 @@ void GestureController::commitMove(int Index, float, float Y)
         // band) is what the document writes.
         const auto [left, top] = control->placeFor(newLeft, double(newTop) + shift);
         moved.push_back({name, double(whole(left)), double(whole(top)), std::nullopt, std::nullopt});
-        front.push_back(control);
     }
-    goOn([&] { bringToFront(front, m_window.movCtrl()); });
     goOn([&] { m_window.Document().SetControlsGeometry(moved); });
     goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
     goOn([&] { m_window.CheckSize(-1, false); });

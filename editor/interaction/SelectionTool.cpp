@@ -205,6 +205,9 @@ void SelectionTool::SelectControls(bool bInvert, int iIndex)
                 ++count;
         });
     }
+    // Select all takes what the window cannot show too, so that a delete
+    // after it leaves no control behind; any other choice leaves them out.
+    goOn([&] { m_window.SelectUnseenControls(bInvert && iIndex == -1); });
     goOn([&] {
         if (!m_window.IsActiveEditor())
             m_window.ReportWindow()->setFocus();

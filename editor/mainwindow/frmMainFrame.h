@@ -429,6 +429,9 @@ private:
     void connectFontBoxes();
     // The selected controls onto the clipboard, as the editor's clipboard text.
     void copyControls(frmReportEditor& editor);
+    // Deletes the named controls of the window (the undo step opened) and
+    // brings the grid and the preview in line.
+    void deleteControls(frmReportEditor& editor, const QStringList& names);
     void writeFontChoice(const QString& propertyKey, const QString& controlProperty, const QVariant& value);
     // The font boxes' texts as the selection shows them are what leaving
     // a box compares with: unchanged, nothing is written or refused. The

@@ -237,9 +237,14 @@ void frmMainFrame::CutSelection()
     }
     // The controls go, so the controls are what the clipboard keeps, even
     // while an in-place editor without a text of its own (the colour input)
-    // has the focus.
+    // has the focus. A cut given up for want of undo leaves the clipboard
+    // alone too.
+    const QStringList names = editor->SelectedControlNames();
+    editor->Document().InitNewUndoGroup();
+    if (!editor->Document().RoomForUndo(names.size()))
+        return;
     copyControls(*editor);
-    DeleteSelection();
+    deleteControls(*editor, names);
 }
 
 void frmMainFrame::DeleteSelection()
@@ -253,13 +258,25 @@ void frmMainFrame::DeleteSelection()
     if (box.isTextBox()) {
         // The selected text goes; the clipboard stays as it was.
         box.removeSelection();
-    } else {
-        editor->Document().InitNewUndoGroup();
-        editor->Document().DeleteControls(editor->SelectedControlNames());
-        goOn([&] { m_properties.RefreshProperties(false, -1); });
+        if (editor->PreviewVisible())
+            goOn([&] { editor->RefreshPreview(true, false); });
+        return;
     }
-    if (editor->PreviewVisible())
-        goOn([&] { editor->RefreshPreview(true, false); });
+    // One delete is one undo step, or, too large for the history, none
+    // when the user goes on.
+    const QStringList names = editor->SelectedControlNames();
+    editor->Document().InitNewUndoGroup();
+    if (editor->Document().RoomForUndo(names.size()))
+        deleteControls(*editor, names);
+}
+
+void frmMainFrame::deleteControls(frmReportEditor& editor, const QStringList& names)
+{
+    const vb::ResumeNext goOn(QStringLiteral("frmMainFrame.DeleteSelection"));
+    editor.Document().DeleteControls(names);
+    goOn([&] { m_properties.RefreshProperties(false, -1); });
+    if (editor.PreviewVisible())
+        goOn([&] { editor.RefreshPreview(true, false); });
 }
 
 void frmMainFrame::PasteClipboard()

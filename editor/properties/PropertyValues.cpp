@@ -17,6 +17,7 @@
 #include "common/vb/Like.h"
 #include "common/vb/ResumeNext.h"
 
+#include <algorithm>
 #include <optional>
 #include "common/vb/Variant.h"
 
@@ -209,11 +210,23 @@ void TablProperties::WriteProperties(const QString& sPropName)
         patternUsable = true;
     });
     const std::vector<std::shared_ptr<TablProperty>> records = m_records;
+    const auto selected = [&](const TablProperty& record) {
+        const QString name = record.Name.toLower();
+        return (patternUsable && vb::Like(name, pattern)) || pattern.contains(name + QLatin1Char(','));
+    };
+    // One record per property and selected control: a write too large for
+    // the undo history is asked about first; given up, the grid shows the
+    // values the report keeps.
+    bool room = true;
+    goOn([&] {
+        ReportDocument* document = activeDocument();
+        if (!document)
+            return;
+        const qsizetype written = std::count_if(records.begin(), records.end(), [&](const auto& r) { return selected(*r); });
+        room = document->RoomForUndo(written * std::max(1, document->Selection().Count()));
+    });
     for (const auto& record : records) {
-        const QString name = record->Name.toLower();
-        const bool selected = (patternUsable && vb::Like(name, pattern))
-            || pattern.contains(name + QLatin1Char(','));
-        if (!selected)
+        if (!room || !selected(*record))
             continue;
         QVariant value;
         goOn([&] {

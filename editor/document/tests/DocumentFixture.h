@@ -26,6 +26,12 @@ struct RecordingDocumentView : ReportDocumentView {
         return clearBands;
     }
     bool clearBands = true; // the answer to ConfirmClearingBands
+    bool ConfirmWithoutUndo(qsizetype changes) override
+    {
+        calls << QStringLiteral("ConfirmWithoutUndo %1").arg(changes);
+        return goOnWithoutUndo;
+    }
+    bool goOnWithoutUndo = true; // the answer to ConfirmWithoutUndo
     // The calls other than the undo buttons' state.
     QStringList changes() const
     {

@@ -72,6 +72,42 @@ TEST(ReportDocument, UndoStateIsToldAfterEachRecordAndReplay)
     EXPECT_EQ(f.view.calls.mid(1), (QStringList{"ReplayStarted", "ReplayEnded", "UndoStateChanged"}));
 }
 
+// An action is asked about before it starts exactly when it makes more
+// changes than the history holds; going on empties the history and records
+// nothing of the action, giving up keeps the history as it was.
+TEST(ReportDocument, AnActionTooLargeForTheHistoryIsAskedAboutFirst)
+{
+    const int limit = UndoStore::HistoryRecords;
+    const struct {
+        const char* what;
+        qsizetype changes;
+        bool goOn;
+        bool asked;
+        bool mayGoOn;
+        bool earlierStepKept;
+        bool recorded;
+    } cases[] = {
+        {"one change", 1, true, false, true, true, true},
+        {"as many as the history holds", limit, true, false, true, true, true},
+        {"one more, going on", limit + 1, true, true, true, false, false},
+        {"one more, giving up", limit + 1, false, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentFixture f;
+        f.doc.InitNewUndoGroup();
+        f.doc.AddUndoCommand(UndoPropertyChange, QString(), -1, QStringLiteral("Tag"), QStringLiteral("a"), QStringLiteral("b"));
+        f.view.goOnWithoutUndo = c.goOn;
+        f.view.calls.clear();
+        f.doc.InitNewUndoGroup();
+        EXPECT_EQ(f.doc.RoomForUndo(c.changes), c.mayGoOn);
+        EXPECT_EQ(f.view.calls.contains(QStringLiteral("ConfirmWithoutUndo %1").arg(c.changes)), c.asked);
+        EXPECT_EQ(f.doc.CanUndo(), c.earlierStepKept);
+        f.doc.AddUndoCommand(UndoPropertyChange, QString(), -1, QStringLiteral("Tag"), QStringLiteral("b"), QStringLiteral("c"));
+        EXPECT_EQ(f.doc.CanUndo(), c.recorded);
+    }
+}
+
 TEST(ReportDocument, AReplayRunsTheDoorsOfTheDocumentItself)
 {
     DocumentFixture f;

@@ -39,9 +39,9 @@ struct FakeReplay : UndoReplay {
     void ReplayFailed(const vb::Error& e) override { failures << e.description(); }
 };
 
-void change(UndoStore& s, const QString& control, const QString& prop, const QVariant& oldV, const QVariant& newV, int band = 12)
+bool change(UndoStore& s, const QString& control, const QString& prop, const QVariant& oldV, const QVariant& newV, int band = 12)
 {
-    s.AddUndoCommand(UndoPropertyChange, control, band, prop, oldV, newV);
+    return s.AddUndoCommand(UndoPropertyChange, control, band, prop, oldV, newV);
 }
 
 QString text(const QVariant& v)
@@ -110,14 +110,16 @@ TEST(UndoStore, RecordingScenarios)
 // A group one short of full: a change merges into its own record also after
 // another record left the group, and after the history went to another
 // group and came back.
+constexpr int LargeGroup = 1000;
+
 TEST(UndoStore, MergesFindTheirRecordsInALargeGroup)
 {
     UndoStore s;
     FakeReplay replay;
     s.InitNewUndoGroup();
-    for (int i = 0; i < UndoStore::MaxRecords - 1; ++i)
+    for (int i = 0; i < LargeGroup - 1; ++i)
         change(s, QStringLiteral("Text%1").arg(i), "Left", 0, 10);
-    ASSERT_EQ(s.RecordCount(0), UndoStore::MaxRecords - 1);
+    ASSERT_EQ(s.RecordCount(0), LargeGroup - 1);
     change(s, "Text500", "Left", 10, 0); // back where it began: the record goes
     change(s, "Text998", "Left", 10, 20);
     change(s, "Text0", "Left", 10, 30);
@@ -131,7 +133,7 @@ TEST(UndoStore, MergesFindTheirRecordsInALargeGroup)
     change(s, "Text2", "Left", 10, 0);
 
     const auto& group = s.Records(0);
-    ASSERT_EQ(group.size(), size_t(UndoStore::MaxRecords - 4));
+    ASSERT_EQ(group.size(), size_t(LargeGroup - 4));
     QStringList changed;
     for (const UndoRecord& r : group)
         if (text(r.NewValue) != "10")
@@ -274,15 +276,79 @@ TEST(UndoStore, TheTwentySecondGroupDropsTheOldest)
     EXPECT_EQ(replay.log.last(), "P A.Left=1");
 }
 
-TEST(UndoStore, AFullGroupOverflowsIntoANewGroup)
+// One action is one step, however many records it takes, up to what the
+// whole history holds; one undo replays all of it.
+TEST(UndoStore, OneActionIsOneStepWhateverItsSize)
+{
+    for (const int size : {1, 999, 1000, 1001, 2500, UndoStore::HistoryRecords}) {
+        SCOPED_TRACE(size);
+        UndoStore s;
+        FakeReplay replay;
+        s.InitNewUndoGroup();
+        change(s, "Vorher", "Left", 0, 1);
+        s.InitNewUndoGroup();
+        for (int i = 0; i < size; ++i)
+            ASSERT_TRUE(s.AddUndoCommand(UndoControlDeleted, QStringLiteral("C%1").arg(i), 12, QString(), QString(), i));
+        const bool roomForBoth = size < UndoStore::HistoryRecords;
+        EXPECT_EQ(s.CurrentGroup(), roomForBoth ? 1 : 0) << "the step before went only for want of room";
+        EXPECT_EQ(s.RecordCount(s.CurrentGroup()), size);
+        ASSERT_TRUE(s.RunUndoAction(UndoActionUndo, replay));
+        EXPECT_EQ(replay.log.size(), size);
+        EXPECT_EQ(replay.log.first(), QStringLiteral("C C%1 ").arg(size - 1));
+        EXPECT_EQ(replay.log.last(), QStringLiteral("C C0 "));
+        EXPECT_EQ(s.CanUndo(), roomForBoth);
+        ASSERT_TRUE(s.RunUndoAction(UndoActionRedo, replay));
+        EXPECT_EQ(replay.log.size(), 2 * size) << "redo brings the whole step back";
+    }
+}
+
+// The history keeps its bound over all its steps: the oldest steps go to
+// make room for a new one, never a part of one.
+TEST(UndoStore, TheOldestStepsGoToMakeRoom)
 {
     UndoStore s;
-    s.InitNewUndoGroup();
-    for (int i = 0; i < UndoStore::MaxRecords + 1; ++i)
-        change(s, QStringLiteral("C%1").arg(i), "Left", 0, 1);
-    EXPECT_EQ(s.RecordCount(0), UndoStore::MaxRecords);
-    EXPECT_EQ(s.CurrentGroup(), 1);
-    EXPECT_EQ(s.RecordCount(1), 1);
+    s.SetHistoryLimit(100);
+    const int sizes[] = {40, 30, 20, 50, 60, 100};
+    // The steps that can be undone after each step, newest first.
+    const QList<int> kept[] = {{40}, {30, 40}, {20, 30, 40}, {50, 20, 30}, {60}, {100}};
+    for (size_t step = 0; step < std::size(sizes); ++step) {
+        s.InitNewUndoGroup();
+        for (int i = 0; i < sizes[step]; ++i)
+            ASSERT_TRUE(change(s, QStringLiteral("S%1C%2").arg(step).arg(i), "Left", 0, 1));
+        QList<int> steps;
+        for (int g = s.CurrentGroup(); g >= 0; --g)
+            steps << s.RecordCount(g);
+        EXPECT_EQ(steps, kept[step]) << "after step " << step;
+    }
+}
+
+// An action larger than the history, recorded unasked, leaves nothing that
+// could undo only a part of it: the history is empty, the rest of the action
+// records nothing, and the next action records again.
+TEST(UndoStore, AnActionTooLargeForTheHistoryLeavesItEmpty)
+{
+    for (const int limit : {10, UndoStore::HistoryRecords}) {
+        SCOPED_TRACE(limit);
+        UndoStore s;
+        s.SetHistoryLimit(limit);
+        EXPECT_EQ(s.HistoryLimit(), limit);
+        s.InitNewUndoGroup();
+        change(s, "Vorher", "Left", 0, 1);
+        s.InitNewUndoGroup();
+        int recorded = 0;
+        for (int i = 0; i < limit + 5; ++i)
+            recorded += change(s, QStringLiteral("C%1").arg(i), "Left", 0, 1) ? 1 : 0;
+        EXPECT_EQ(recorded, limit);
+        EXPECT_FALSE(s.CanUndo());
+        EXPECT_FALSE(s.CanRedo());
+        EXPECT_FALSE(s.RecordingAction());
+        s.InitNewUndoGroup();
+        EXPECT_TRUE(change(s, "Danach", "Left", 0, 1));
+        EXPECT_TRUE(s.CanUndo());
+        EXPECT_EQ(s.RecordCount(s.CurrentGroup()), 1);
+    }
+    EXPECT_EQ(UndoStore::HistoryRecords, 21000) << "the program's own bound";
+    EXPECT_EQ(UndoStore().HistoryLimit(), UndoStore::HistoryRecords);
 }
 
 TEST(UndoStore, ANewChangeAfterUndoDiscardsRedo)

@@ -335,24 +335,46 @@ QList<int> stacking(const DesignerFixture& f, int anyOfTheBand)
     return order;
 }
 
-TEST(MoveResize, AMovedSelectionComesToTheFrontInItsOrder)
+// The design controls of the detail band in the order the report draws them.
+QList<int> drawingOrder(const DesignerFixture& f)
+{
+    QList<int> order;
+    for (const engine::ReportControl* control : f.editor->Document().Report()->Controls()->items())
+        for (int i = 1; i <= f.editor->TablCtlUBound(); ++i)
+            if (f.control(i) && f.control(i)->Tag() == control->name() && f.control(i)->SectionType() == 12)
+                order << i;
+    return order;
+}
+
+// A drag moves controls and leaves their stacking alone: the design view
+// stacks them as the report prints them, before and after the move, so a
+// line the report draws over a moved label stays over it.
+TEST(MoveResize, AMovedSelectionKeepsTheStackingTheReportPrints)
 {
     Gestures f;
-    const int d = f.add(12, Label, 6000, 300, 1500, 600);
-    ASSERT_EQ(stacking(f, f.a), (QList<int>{f.a, f.b, d}));
-    // a and b moved: they come before d, a under b.
-    f.editor->Tools().Selection().SelectControls(false, f.a);
-    f.click(f.middle(f.b), Qt::ShiftModifier);
-    f.drag(f.middle(f.a), f.middle(f.a) + QPoint(0, 20));
-    EXPECT_EQ(stacking(f, f.a), (QList<int>{d, f.a, f.b}));
-    // Moved again, they stay so.
-    f.drag(f.middle(f.a), f.middle(f.a) + QPoint(0, -20));
-    EXPECT_EQ(stacking(f, f.a), (QList<int>{d, f.a, f.b}));
-    // d and a moved: a comes before b again, under d, which was added last.
-    f.editor->Tools().Selection().SelectControls(false, d);
-    f.click(f.middle(f.a), Qt::ShiftModifier);
-    f.drag(f.middle(d), f.middle(d) + QPoint(0, 20));
-    EXPECT_EQ(stacking(f, f.a), (QList<int>{f.b, f.a, d}));
+    const int line = f.add(12, engine::ControlTypeLine, 300, 400, 6000, 0);
+    const struct {
+        const char* what;
+        std::vector<int> moved;
+        QPoint by;
+    } cases[] = {
+        {"one label under the line", {f.a}, {0, 20}},
+        {"two labels", {f.a, f.b}, {0, -20}},
+        {"the line and a label", {line, f.a}, {10, 0}},
+        {"the line alone", {line}, {0, 10}},
+    };
+    ASSERT_EQ(stacking(f, f.a), (QList<int>{f.a, f.b, line}));
+    for (const auto& c : cases) {
+        f.editor->Tools().Selection().SelectControls(false, c.moved.front());
+        for (size_t i = 1; i < c.moved.size(); ++i)
+            f.click(f.middle(c.moved[i]), Qt::ShiftModifier);
+        const int top = f.prop(c.moved.front(), "Top");
+        const int left = f.prop(c.moved.front(), "Left");
+        f.drag(f.middle(c.moved.front()), f.middle(c.moved.front()) + c.by);
+        EXPECT_TRUE(f.prop(c.moved.front(), "Top") != top || f.prop(c.moved.front(), "Left") != left) << c.what << ": moved";
+        EXPECT_EQ(stacking(f, f.a), drawingOrder(f)) << c.what;
+        EXPECT_EQ(stacking(f, f.a), (QList<int>{f.a, f.b, line})) << c.what;
+    }
 }
 
 TEST(MoveResize, ASelectionOverTwoBandsMovesHorizontallyOnly)
@@ -525,10 +547,9 @@ TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
 }
 
 // The move of 1,000 controls in one band writes 2,000 records (Left and
-// Top of each), and the band that grows to hold them one more. A group
-// holds at most 1,000 records, so the one gesture undoes in three steps:
-// the band's height first, then the later 500 controls, then the others.
-TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
+// Top of each), and the band that grows to hold them one more: the one
+// gesture is one step, and one Undo takes all of it back.
+TEST(MoveResize, AMoveOfAThousandControlsUndoesInOneStep)
 {
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
@@ -541,10 +562,7 @@ TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
     f.drag(from, from + QPoint(4, 4));
     ASSERT_EQ(f.engineControl(controls.first())->GetProperty("Left").toInt(), 210);
     ASSERT_GT(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
-    const qint16 last = e.Document().Undo().CurrentGroup();
-    EXPECT_EQ(e.Document().Undo().RecordCount(last - 2), 1000);
-    EXPECT_EQ(e.Document().Undo().RecordCount(last - 1), 1000);
-    EXPECT_EQ(e.Document().Undo().RecordCount(last), 1);
+    EXPECT_EQ(e.Document().Undo().RecordCount(e.Document().Undo().CurrentGroup()), 2001);
     const auto back = [&] {
         int n = 0;
         for (int k = 0; k < 1000; ++k)
@@ -552,13 +570,8 @@ TEST(MoveResize, AMoveOfAThousandControlsUndoesInThreeSteps)
         return n;
     };
     e.Document().RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(back(), 0) << "the first Undo takes back only the band's height";
-    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
-    e.Document().RunUndoAction(UndoActionUndo);
-    EXPECT_EQ(back(), 500) << "the second the later 500 controls";
-    EXPECT_EQ(f.engineControl(controls.last())->GetProperty("Left").toInt(), 150 + 39 * 210);
-    e.Document().RunUndoAction(UndoActionUndo);
     EXPECT_EQ(back(), 1000);
+    EXPECT_EQ(e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt(), height);
 }
 
 } // namespace

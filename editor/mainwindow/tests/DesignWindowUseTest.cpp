@@ -113,6 +113,52 @@ TEST_F(DesignWindowUseTest, ANewControlIsTheSelectionWhereverItIsDrawn)
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
+// A click with a tool places the new control where the same click beside
+// every control would, whether it lands in a control's margin just above
+// its top edge, on the edge or inside it: the point, not what lies there,
+// decides the place.
+TEST_F(DesignWindowUseTest, AClickWithAToolPlacesAsBesideTheControlsThere)
+{
+    const struct {
+        const char* control;
+        int above; // pixels above the control's top edge; below when negative
+    } cases[] = {
+        {"Strichcode", 1}, {"Strichcode", 2}, {"Strichcode", 0}, {"Strichcode", -3},
+        {"Anlage", 2},     {"Kunden", 2},     {"SummeText", 2},  {"Summe", 1},      {"Logo", 2},
+    };
+    // The Top of a label made by a click of the label tool at a point, the
+    // label then taken back.
+    const auto topOfClickAt = [this](QPoint at) {
+        clickInWindow(middleOf(*m_editor, indexOf(*m_editor, QStringLiteral("Titel"))));
+        settle();
+        const qsizetype before = m_editor->Document().Report()->Controls()->Count();
+        chooseTool(1);
+        clickInWindow(at);
+        endInPlaceEdit(*m_editor);
+        settle();
+        const auto& controls = m_editor->Document().Report()->Controls()->items();
+        EXPECT_EQ(qsizetype(controls.size()), before + 1);
+        const int top = controls.size() > size_t(before) ? vb::CLng(controls.back()->GetProperty(QStringLiteral("Top"))) : -1;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_editor->Document().Report()->Controls()->Count(), before) << "taken back";
+        return top;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.above));
+        const TablControl* control = m_editor->TablCtl(indexOf(*m_editor, QLatin1String(c.control)));
+        ASSERT_TRUE(control);
+        QWidget* container = control->parentWidget();
+        const int y = vb::twipsToPixels(control->ControlTop()) - c.above;
+        const QPoint on(control->x() + control->width() / 2, y);
+        ASSERT_TRUE(control->geometry().contains(on)) << "the point lies on the control's widget";
+        const QPoint beside(vb::twipsToPixels(9450), y);
+        ASSERT_EQ(TablControl::ControlAt(container, beside), nullptr) << "no control beside";
+        EXPECT_EQ(topOfClickAt(container->mapTo(m_main.get(), on)), topOfClickAt(container->mapTo(m_main.get(), beside)));
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // "+" on the groups page: the new level's bands are high enough to draw
 // into and have names, as a new report's bands.
 TEST_F(DesignWindowUseTest, ANewGroupLevelTakesControls)
