@@ -82,6 +82,20 @@ QSizeF paperTwips(const QPageSize& paper)
     }
 }
 
+// Twips in one unit a page layout gives its margins in.
+double marginTwipsPerUnit(QPageLayout::Unit unit)
+{
+    switch (unit) {
+    case QPageLayout::Millimeter: return 1440 / 25.4;
+    case QPageLayout::Inch: return 1440;
+    case QPageLayout::Pica: return 240;
+    case QPageLayout::Didot: return 0.375 * 1440 / 25.4; // as Qt defines it
+    case QPageLayout::Cicero: return 4.5 * 1440 / 25.4;
+    case QPageLayout::Point:
+    default: return 20;
+    }
+}
+
 } // namespace
 
 // The older hook chooses only the file name; the rest of the settings stay
@@ -281,7 +295,10 @@ void Report::PageSetup(bool& ok)
         SetProperty(QStringLiteral("PaperHeight"), double(std::lround(twips.height())));
         changed = true;
     }
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
+    // The margins are read in the unit they were typed in: asked in points,
+    // the layout rounds 15 mm to 43 points (860 twips instead of 850).
+    const double twipsPerUnit = marginTwipsPerUnit(layout.units());
+    const QMarginsF margins = layout.margins() * (twipsPerUnit / 20);
     const QMarginsF marginsBefore = offered.margins(QPageLayout::Point);
     const struct {
         const char* name;
