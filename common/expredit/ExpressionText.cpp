@@ -80,9 +80,15 @@ QString storedValueSource(const QString& applied, const QStringList& fields)
 
 QString valueSourceForEditing(const QString& stored, const QStringList& fields)
 {
-    if (fields.isEmpty() || stored.isEmpty() || stored.startsWith(QLatin1Char('=')) || stored == QLatin1String("{Expression}")
-        || isRichText(stored) || isScript(stored))
-        return textForEditing(stored);
+    if (stored.isEmpty() || isRichText(stored) || isScript(stored))
+        return stored;
+    if (stored == QLatin1String("{Expression}"))
+        return QString();
+    if (stored.startsWith(QLatin1Char('=')))
+        return stored.mid(1);
+    const bool bracketed = stored.startsWith(QLatin1Char('[')) && stored.endsWith(QLatin1Char(']'));
+    if (fields.isEmpty())
+        return bracketed ? stored : QLatin1Char('[') + stored + QLatin1Char(']');
     // The page looks the whole text up as a field name, in any case.
     const QString name = stored.trimmed();
     if (fields.contains(name, Qt::CaseInsensitive))

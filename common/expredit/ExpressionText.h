@@ -55,9 +55,10 @@ QString storedValueSource(const QString& applied, const QStringList& fields);
 // A data field's stored value as the expression editor shows it, so that
 // checking or applying the shown text unchanged gives what the page prints:
 // an expression without its "=", a field in brackets, and a text that is
-// neither (it prints as it stands) as that text in quotes. While the fields
-// are not known (no record source) a name cannot be told from a text and
-// is shown as textForEditing shows it.
+// neither (it prints as it stands) as that text in quotes; "{Expression}"
+// is empty. While the fields are not known (no record source) a name cannot
+// be told from a text: a bare text is shown in brackets, as the name it
+// most likely is.
 QString valueSourceForEditing(const QString& stored, const QStringList& fields);
 
 enum class LineBreaks { CrLf, Lf };

@@ -56,8 +56,6 @@ QString BareValueForEditing(const ReportDocument* document, const QString& value
     const engine::Report* report = document ? document->Report() : nullptr;
     const QStringList fields = report ? vb::DisplayText(report->GetProperty(QStringLiteral("Fields"))).split(QLatin1Char('|'), Qt::SkipEmptyParts)
                                       : QStringList();
-    if (fields.isEmpty() && !(value.startsWith(QLatin1Char('[')) && value.endsWith(QLatin1Char(']'))))
-        return QLatin1Char('[') + value + QLatin1Char(']');
     return expredit::valueSourceForEditing(value, fields);
 }
 

@@ -272,16 +272,20 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
         const QVariant storedValue = record->Value();
         const QString stored = vb::isEmpty(storedValue) || vb::isNull(storedValue) ? QString() : vb::DisplayText(storedValue);
         // A data field's text is stored by its rule whether or not it was
-        // edited: the editor shows the value so that the rule gives back
-        // what prints, and what equals the value held is no change. Other
-        // texts handed back as shown are no edit. (An empty stored value
-        // may stand for a mixed selection: an empty text applied to it is
-        // written.)
+        // edited. The editor shows the value held so that the rule gives
+        // back what prints (a text that prints as it stands in quotes): that
+        // text handed back, or one the rule stores as the value held, is no
+        // change. Other texts handed back as shown are no edit either. (An
+        // empty stored value may stand for a mixed selection: an empty text
+        // applied to it is written.)
         const bool dataField = property == QLatin1String("valuesource");
-        if (!dataField && !stored.isEmpty() && (value == stored || value == PrepareForEditing(stored)))
+        const QStringList fields = FieldsOf(activeReport());
+        if (!stored.isEmpty()
+            && (dataField ? value == expredit::valueSourceForEditing(stored, fields)
+                          : value == stored || value == PrepareForEditing(stored)))
             return;
         if (!dropsLeadingEquals(property))
-            value = StoredForm(value, FieldsOf(activeReport()));
+            value = StoredForm(value, fields);
         if (dataField && !stored.isEmpty() && value == stored)
             return;
         record->SetNewValue(value);
