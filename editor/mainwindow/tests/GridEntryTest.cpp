@@ -499,6 +499,86 @@ TEST_F(GridEntryTest, ARefusalIsToldOnceWhenTheMenuIsReachedByTheKeyboard)
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
+// A colour row takes every key the user types, whether the value cell was
+// clicked (its editor open) or the keyboard is on the row in the grid, and
+// judges the value once, on Enter: "-1" is refused with the words "abc" gets,
+// as it is when pasted, and the value stays.
+TEST_F(GridEntryTest, AColourCellTakesEveryKeyAndJudgesTheValueOnce)
+{
+    const struct {
+        const char* kind;
+        std::function<void()> select;
+        const char* row;
+        std::function<QVariant()> stored;
+    } rows[] = {
+        {"text box", [&] { clickControl(indexOf(QStringLiteral("Summe"))); }, "FORECOLOR",
+         [&] { return report()->Controls()->Item(QStringLiteral("Summe"))->GetProperty(QStringLiteral("ForeColor")); }},
+        {"text box", [&] { clickControl(indexOf(QStringLiteral("Summe"))); }, "BORDERCOLOR",
+         [&] { return report()->Controls()->Item(QStringLiteral("Summe"))->GetProperty(QStringLiteral("BorderColor")); }},
+    };
+    enum class Way { ValueClicked, KeyboardOnRow, Pasted };
+    const auto told = [&](const QString& row, const QString& text, Way way) {
+        const size_t before = messagesTold();
+        FlexGrid* grid = m_main->flxProperties();
+        if (way == Way::KeyboardOnRow) {
+            // The row's name clicked: the keyboard is in the grid on the row.
+            const int r = gridRowOf(row);
+            grid->SetTopRow(std::max(0, r - 2));
+            QApplication::processEvents();
+            const QPoint at(grid->ColPos(1) / 15 + 20, (grid->RowPos(r) - grid->RowPos(grid->TopRow())) / 15 + 4);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            m_main->PropertyGrid()->HidePropertyEditors(true);
+            QApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), text);
+        } else {
+            clickGridValue(row);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+            if (way == Way::Pasted) {
+                QApplication::clipboard()->setText(text);
+                QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(focus, text);
+            }
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        const QString message = messagesTold() > before ? lastMessage() : QString();
+        if (m_main->PropertyGrid()->cliProperty()->isVisible())
+            QTest::keyClick(m_main->PropertyGrid()->cliProperty()->Edit(), Qt::Key_Escape);
+        m_main->PropertyGrid()->HidePropertyEditors(true);
+        settle();
+        return message.isEmpty() ? message : QString(message).replace(text, QStringLiteral("%s"));
+    };
+    const struct {
+        Way way;
+        const char* name;
+    } ways[] = {{Way::ValueClicked, "value clicked"}, {Way::KeyboardOnRow, "keyboard on the row"}, {Way::Pasted, "pasted"}};
+    for (const auto& r : rows) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(r.kind) + " " + r.row + ", " + way.name);
+            r.select();
+            const QVariant before = r.stored();
+            const QString letters = told(QLatin1String(r.row), QStringLiteral("abc"), way.way);
+            ASSERT_FALSE(letters.isEmpty());
+            for (const char* typed : {"-1", "-", "1-", "&H-1&"}) {
+                r.select();
+                EXPECT_EQ(told(QLatin1String(r.row), QLatin1String(typed), way.way), letters) << typed;
+                EXPECT_EQ(r.stored(), before) << typed;
+            }
+            // A colour is taken, whichever way it came.
+            r.select();
+            EXPECT_EQ(told(QLatin1String(r.row), QStringLiteral("255"), way.way), QString());
+            EXPECT_EQ(vb::CLng(r.stored()), 255);
+            m_editor->Document().InitNewUndoGroup();
+            m_editor->Document().SetControlProps(QString::fromLatin1(r.row).toLower(), true, QStringLiteral("Summe"), before);
+            settle();
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // Margins typed into the page-setup dialog, in millimetres and in inches,
 // are stored as the twips they are (15 mm is 850 twips, not the 860 of 43
 // whole points), as the saved file and the grid show them.
