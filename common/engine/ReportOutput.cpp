@@ -297,9 +297,14 @@ void Report::PageSetup(bool& ok)
     }
     // The margins are read in the unit they were typed in: asked in points,
     // the layout rounds 15 mm to 43 points (860 twips instead of 850).
+    // A margin is unchanged when it is what the dialog showed for the one
+    // offered: the dialog shows two decimals of its unit, so anything within
+    // half of the last one keeps its exact twips, and 15.1 mm over 15 mm is
+    // a change although it is less than half a point.
     const double twipsPerUnit = marginTwipsPerUnit(layout.units());
-    const QMarginsF margins = layout.margins() * (twipsPerUnit / 20);
-    const QMarginsF marginsBefore = offered.margins(QPageLayout::Point);
+    const QMarginsF margins = layout.margins();
+    const QMarginsF marginsBefore = offered.margins(layout.units());
+    const auto sameMargin = [](double chosen, double before) { return std::abs(chosen - before) < 0.0051; };
     const struct {
         const char* name;
         double chosen;
@@ -309,8 +314,8 @@ void Report::PageSetup(bool& ok)
                  {"RightMargin", margins.right(), marginsBefore.right()},
                  {"BottomMargin", margins.bottom(), marginsBefore.bottom()}};
     for (const auto& side : sides) {
-        if (!same(side.chosen, side.before)) {
-            SetProperty(QString::fromLatin1(side.name), twips(side.chosen));
+        if (!sameMargin(side.chosen, side.before)) {
+            SetProperty(QString::fromLatin1(side.name), twips(side.chosen * twipsPerUnit / 20));
             changed = true;
         }
     }

@@ -44,6 +44,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -106,6 +107,13 @@ protected:
         QApplication::processEvents();
         settle();
         return told;
+    }
+    // A click on a band's caption bar, which selects the band.
+    void clickBandHeader(int band)
+    {
+        QWidget* bar = m_editor->TablSectionCtrl(band)->HeaderSurface();
+        clickInWindow(bar->mapTo(m_main.get(), QPoint(40, bar->height() / 2)));
+        settle();
     }
     // The text a control prints first in the report.
     QString firstPrintOf(const engine::ReportControl* control)
@@ -203,7 +211,7 @@ TEST_F(GridEntryTest, DISABLED_TheCheckOfADataFieldAnswersWhatThePagePrintsEvery
 // expression is written to both bands of the level; a text that is neither
 // ("=" among them) is refused with the grid's message and changes nothing;
 // an empty entry or the placeholder keeps the field. Both languages.
-TEST_F(GridEntryTest, DISABLED_AGroupLevelTakesOnlyAFieldOrAnExpression)
+TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
 {
     const int header = 2;
     const int footer = engine::partnerSection(header);
@@ -235,7 +243,7 @@ TEST_F(GridEntryTest, DISABLED_AGroupLevelTakesOnlyAFieldOrAnExpression)
                 // Every case starts from the level grouped by customer.
                 m_editor->Document().InitNewUndoGroup();
                 m_editor->Document().SetSectionProps(header, QStringLiteral("ValueSource"), QStringLiteral("customer"));
-                clickInWindow(inBand(*m_editor, header, QPoint(590, 2)));
+                clickBandHeader(header);
                 settle();
                 const QString typed = QString::fromUtf8(c.typed);
                 const QString told = enter(QStringLiteral("VALUESOURCE"), typed, paste);
@@ -259,7 +267,7 @@ TEST_F(GridEntryTest, DISABLED_AGroupLevelTakesOnlyAFieldOrAnExpression)
 // Every number row with limits, of the report, a band and a control, tells
 // its range for a number beyond what its type holds, in the words it uses
 // for -1, and keeps its value.
-TEST_F(GridEntryTest, DISABLED_EveryNumberRowNamesItsRangeForAnyNumber)
+TEST_F(GridEntryTest, EveryNumberRowNamesItsRangeForAnyNumber)
 {
     m_main->SetLanguage(German);
     settle();
@@ -273,7 +281,7 @@ TEST_F(GridEntryTest, DISABLED_EveryNumberRowNamesItsRangeForAnyNumber)
              clickInWindow(surface->mapTo(m_main.get(), QPoint(40, m_editor->TablSectionCtrl(24)->geometry().bottom() + 12)));
              settle();
          }},
-        {"group header", [&] { clickInWindow(inBand(*m_editor, 2, QPoint(590, 2))); settle(); }},
+        {"group header", [&] { clickBandHeader(2); }},
         {"text box", [&] { clickControl(indexOf(QStringLiteral("Summe"))); }},
     };
     QStringList tried;
@@ -380,7 +388,7 @@ TEST_F(GridEntryTest, ALongTextStaysWholeInTheRowsWithAList)
 // Ctrl+V or Shift+Insert with the keyboard in the grid, after a click on a
 // greyed row or a colour row of the group header or on a row of a text
 // box, pastes nothing into the report.
-TEST_F(GridEntryTest, DISABLED_APasteWithTheKeyboardInTheGridAddsNothingToTheReport)
+TEST_F(GridEntryTest, APasteWithTheKeyboardInTheGridAddsNothingToTheReport)
 {
     QApplication::clipboard()->setText(QStringLiteral("Hallo"));
     const struct {
@@ -388,7 +396,7 @@ TEST_F(GridEntryTest, DISABLED_APasteWithTheKeyboardInTheGridAddsNothingToTheRep
         std::function<void()> select;
         QStringList rows;
     } kinds[] = {
-        {"group header", [&] { clickInWindow(inBand(*m_editor, 2, QPoint(590, 2))); settle(); },
+        {"group header", [&] { clickBandHeader(2); },
          {QStringLiteral("GROUPINTERVAL"), QStringLiteral("BACKCOLOR"), QStringLiteral("NAME")}},
         {"text box", [&] { clickControl(indexOf(QStringLiteral("Summe"))); },
          {QStringLiteral("BACKCOLOR"), QStringLiteral("FORECOLOR"), QStringLiteral("LEFT")}},
@@ -582,7 +590,7 @@ TEST_F(GridEntryTest, DISABLED_AColourCellTakesEveryKeyAndJudgesTheValueOnce)
 // Margins typed into the page-setup dialog, in millimetres and in inches,
 // are stored as the twips they are (15 mm is 850 twips, not the 860 of 43
 // whole points), as the saved file and the grid show them.
-TEST_F(GridEntryTest, DISABLED_TypedMarginsReachTheFileAndTheGridAsTyped)
+TEST_F(GridEntryTest, TypedMarginsReachTheFileAndTheGridAsTyped)
 {
     m_main->SetLanguage(German);
     settle();
@@ -592,7 +600,9 @@ TEST_F(GridEntryTest, DISABLED_TypedMarginsReachTheFileAndTheGridAsTyped)
         int twips[4];
     } cases[] = {
         {"mm", {15, 25, 10, 12}, {850, 1417, 567, 680}},
-        {"mm", {7.5, 33, 18, 21}, {425, 1871, 1020, 1191}},
+        // Less than half a point from the margins before, still a change.
+        {"mm", {15.1, 25.2, 10.1, 12.1}, {856, 1429, 573, 686}},
+        {"mm", {8, 33, 18, 21}, {454, 1871, 1020, 1191}},
         {"in", {0.3, 0.55, 1.1, 0.45}, {432, 792, 1584, 648}},
         {"in", {1, 0.5, 0.75, 1.25}, {1440, 720, 1080, 1800}},
     };
@@ -625,7 +635,11 @@ TEST_F(GridEntryTest, DISABLED_TypedMarginsReachTheFileAndTheGridAsTyped)
                 dialog->reject();
                 return;
             }
-            units->setCurrentIndex(unit);
+            // Chosen with the keyboard, as a user does: the dialog follows
+            // the choice, not a change of the list's index alone.
+            units->setFocus();
+            for (int step = 0; step < units->count() && units->currentIndex() != unit; ++step)
+                QTest::keyClick(units, units->currentIndex() < unit ? Qt::Key_Down : Qt::Key_Up);
             QApplication::processEvents();
             for (int side = 0; side < 4; ++side) {
                 auto* spin = dialog->findChild<QDoubleSpinBox*>(QLatin1String(spins[side]));
@@ -670,7 +684,8 @@ TEST_F(GridEntryTest, DISABLED_TypedMarginsReachTheFileAndTheGridAsTyped)
             EXPECT_EQ(vb::CLng(report()->GetProperty(QLatin1String(names[side]))), c.twips[side]);
             EXPECT_TRUE(xml.contains(QStringLiteral(" %1=\"%2\"").arg(QString::fromLatin1(names[side]).toLower()).arg(c.twips[side])))
                 << xml.left(400).toStdString();
-            const double centimetres = c.twips[side] / (1440 / 2.54);
+            // Two decimals, a half rounded up (1800 twips are 3.175 cm).
+            const double centimetres = std::floor(c.twips[side] / (1440 / 2.54) * 100 + 0.5 + 1e-6) / 100;
             EXPECT_EQ(gridValue(QString::fromLatin1(names[side]).toUpper()).trimmed(),
                       QLocale().toString(centimetres, 'f', 2) + QStringLiteral(" cm"));
         }
