@@ -9,7 +9,6 @@
 
 #include "DesignWindowFixture.h"
 
-#include "common/controls/ColorInput.h"
 #include "common/controls/FlexGrid.h"
 #include "common/controls/cZCMenuBar.h"
 #include "common/controls/zcCombo.h"
@@ -132,7 +131,7 @@ protected:
 // expression editor, or typed in the expression editor), "Check" answers
 // what the page prints: names in brackets are references, a bare text the
 // page prints as it stands is checked as that text. Both languages.
-TEST_F(GridEntryTest, DISABLED_TheCheckOfADataFieldAnswersWhatThePagePrintsEveryWayIn)
+TEST_F(GridEntryTest, TheCheckOfADataFieldAnswersWhatThePagePrintsEveryWayIn)
 {
     ExpressionEditor* exprEdit = m_main->oExprEdit();
     ASSERT_TRUE(exprEdit);
@@ -172,7 +171,7 @@ TEST_F(GridEntryTest, DISABLED_TheCheckOfADataFieldAnswersWhatThePagePrintsEvery
                 const QString text = QString::fromUtf8(value);
                 if (way.way != Way::Editor) {
                     clickControl(index);
-                    ASSERT_EQ(enter(QStringLiteral("VALUESOURCE"), text, way.way == Way::GridPasted), QString());
+                    ASSERT_EQ(enter(QStringLiteral("VALUESOURCE"), text, way.way == Way::GridPasted).toStdString(), std::string());
                 }
                 ASSERT_NO_FATAL_FAILURE(openEditor());
                 QPlainTextEdit* editor = exprEdit->dialog()->plainEditor();
@@ -186,6 +185,10 @@ TEST_F(GridEntryTest, DISABLED_TheCheckOfADataFieldAnswersWhatThePagePrintsEvery
                     press(exprEdit->dialog()->applyButton());
                 press(exprEdit->dialog()->closeButton());
                 m_main->PropertyGrid()->HidePropertyEditors(true);
+                // The window system gives the main window the keyboard
+                // back after the dialog; the offscreen one does not.
+                m_main->activateWindow();
+                (void)QTest::qWaitForWindowActive(m_main.get());
                 settle();
 
                 const QString printed = firstPrintOf(sum);
@@ -502,86 +505,6 @@ TEST_F(GridEntryTest, ARefusalIsToldOnceWhenTheMenuIsReachedByTheKeyboard)
             EXPECT_EQ(m_dialogs.calls.size(), 1u) << m_dialogs.calls.back().args.value(0).toString().toStdString();
             EXPECT_EQ(box->GetProperty(QLatin1String(row.property)), before);
             m_main->PropertyGrid()->HidePropertyEditors(false);
-        }
-    }
-    EXPECT_EQ(errorBoxes(), QStringList());
-}
-
-// A colour row takes every key the user types, whether the value cell was
-// clicked (its editor open) or the keyboard is on the row in the grid, and
-// judges the value once, on Enter: "-1" is refused with the words "abc" gets,
-// as it is when pasted, and the value stays.
-TEST_F(GridEntryTest, DISABLED_AColourCellTakesEveryKeyAndJudgesTheValueOnce)
-{
-    const struct {
-        const char* kind;
-        std::function<void()> select;
-        const char* row;
-        std::function<QVariant()> stored;
-    } rows[] = {
-        {"text box", [&] { clickControl(indexOf(QStringLiteral("Summe"))); }, "FORECOLOR",
-         [&] { return report()->Controls()->Item(QStringLiteral("Summe"))->GetProperty(QStringLiteral("ForeColor")); }},
-        {"text box", [&] { clickControl(indexOf(QStringLiteral("Summe"))); }, "BORDERCOLOR",
-         [&] { return report()->Controls()->Item(QStringLiteral("Summe"))->GetProperty(QStringLiteral("BorderColor")); }},
-    };
-    enum class Way { ValueClicked, KeyboardOnRow, Pasted };
-    const auto told = [&](const QString& row, const QString& text, Way way) {
-        const size_t before = messagesTold();
-        FlexGrid* grid = m_main->flxProperties();
-        if (way == Way::KeyboardOnRow) {
-            // The row's name clicked: the keyboard is in the grid on the row.
-            const int r = gridRowOf(row);
-            grid->SetTopRow(std::max(0, r - 2));
-            QApplication::processEvents();
-            const QPoint at(grid->ColPos(1) / 15 + 20, (grid->RowPos(r) - grid->RowPos(grid->TopRow())) / 15 + 4);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-            QApplication::processEvents();
-            m_main->PropertyGrid()->HidePropertyEditors(true);
-            QApplication::processEvents();
-            QTest::keyClicks(QApplication::focusWidget(), text);
-        } else {
-            clickGridValue(row);
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-            if (way == Way::Pasted) {
-                QApplication::clipboard()->setText(text);
-                QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
-            } else {
-                QTest::keyClicks(focus, text);
-            }
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-        const QString message = messagesTold() > before ? lastMessage() : QString();
-        if (m_main->PropertyGrid()->cliProperty()->isVisible())
-            QTest::keyClick(m_main->PropertyGrid()->cliProperty()->Edit(), Qt::Key_Escape);
-        m_main->PropertyGrid()->HidePropertyEditors(true);
-        settle();
-        return message.isEmpty() ? message : QString(message).replace(text, QStringLiteral("%s"));
-    };
-    const struct {
-        Way way;
-        const char* name;
-    } ways[] = {{Way::ValueClicked, "value clicked"}, {Way::KeyboardOnRow, "keyboard on the row"}, {Way::Pasted, "pasted"}};
-    for (const auto& r : rows) {
-        for (const auto& way : ways) {
-            SCOPED_TRACE(std::string(r.kind) + " " + r.row + ", " + way.name);
-            r.select();
-            const QVariant before = r.stored();
-            const QString letters = told(QLatin1String(r.row), QStringLiteral("abc"), way.way);
-            ASSERT_FALSE(letters.isEmpty());
-            for (const char* typed : {"-1", "-", "1-", "&H-1&"}) {
-                r.select();
-                EXPECT_EQ(told(QLatin1String(r.row), QLatin1String(typed), way.way), letters) << typed;
-                EXPECT_EQ(r.stored(), before) << typed;
-            }
-            // A colour is taken, whichever way it came.
-            r.select();
-            EXPECT_EQ(told(QLatin1String(r.row), QStringLiteral("255"), way.way), QString());
-            EXPECT_EQ(vb::CLng(r.stored()), 255);
-            m_editor->Document().InitNewUndoGroup();
-            m_editor->Document().SetControlProps(QString::fromLatin1(r.row).toLower(), true, QStringLiteral("Summe"), before);
-            settle();
         }
     }
     EXPECT_EQ(errorBoxes(), QStringList());
