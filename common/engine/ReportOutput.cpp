@@ -298,13 +298,14 @@ void Report::PageSetup(bool& ok)
     // The margins are read in the unit they were typed in: asked in points,
     // the layout rounds 15 mm to 43 points (860 twips instead of 850).
     // A margin is unchanged when it is what the dialog showed for the one
-    // offered: the dialog shows two decimals of its unit, so anything within
-    // half of the last one keeps its exact twips, and 15.1 mm over 15 mm is
-    // a change although it is less than half a point.
+    // offered: whole points, or two decimals of the other units. Anything
+    // within half of that step keeps its exact twips, and 15.1 mm over 15 mm
+    // is a change although it is less than half a point.
     const double twipsPerUnit = marginTwipsPerUnit(layout.units());
     const QMarginsF margins = layout.margins();
     const QMarginsF marginsBefore = offered.margins(layout.units());
-    const auto sameMargin = [](double chosen, double before) { return std::abs(chosen - before) < 0.0051; };
+    const double shownStep = layout.units() == QPageLayout::Point ? 1 : 0.01;
+    const auto sameMargin = [shownStep](double chosen, double before) { return std::abs(chosen - before) < shownStep * 0.51; };
     const struct {
         const char* name;
         double chosen;

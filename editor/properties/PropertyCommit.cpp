@@ -166,14 +166,17 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             }
             v = listEntry == -1 ? QVariant(edit.Text) : QVariant(listEntry);
         } else if (IsGroupField(*record, SelectionCount, CurrentSection)) {
-            // A level keeps its field when the entry is left empty or as the
-            // placeholder shows it; a text that is neither a field nor an
-            // expression would leave the level without a grouping.
+            // A level keeps its field when the entry is left empty; the
+            // placeholder typed asks for no field. A text that is neither a
+            // field nor an expression would leave the level without a
+            // grouping unasked.
             const QString typed = edit.Text.trimmed();
-            if (typed != QLatin1String("=") && foundation::ValueSourceOfShown(edit.Text).isEmpty())
+            if (typed.isEmpty())
                 return {};
-            if (!GroupsBy(typed, FieldsOf(RequireReport(activeDocument()))))
-                return Refusal("idNoGroupExpression", {foundation::TypedTextForMessage(edit.Text)}, true);
+            if (!foundation::ValueSourceOfShown(edit.Text).isEmpty() || typed == QLatin1String("=")) {
+                if (!GroupsBy(typed, FieldsOf(RequireReport(activeDocument()))))
+                    return Refusal("idNoGroupExpression", {foundation::TypedTextForMessage(edit.Text)}, true);
+            }
             v = edit.Text;
         } else {
             v = edit.Text;

@@ -213,7 +213,8 @@ TEST_F(GridEntryTest, TheCheckOfADataFieldAnswersWhatThePagePrintsEveryWayIn)
 // A group level's field typed or pasted into the grid: a field or an
 // expression is written to both bands of the level; a text that is neither
 // ("=" among them) is refused with the grid's message and changes nothing;
-// an empty entry or the placeholder keeps the field. Both languages.
+// an empty entry keeps the field, the placeholder asks for none. Both
+// languages.
 TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
 {
     const int header = 2;
@@ -223,15 +224,15 @@ TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
     const struct {
         const char* typed;
         bool refused;
-        const char* stored; // "" keeps what the level had
+        const char* stored; // nullptr keeps what the level had, "" no field
     } cases[] = {
-        {"=", true, ""},
-        {" = ", true, ""},
-        {"=(", true, ""},
-        {"[customer", true, ""},
-        {"city +", true, ""},
-        {"", false, ""},
-        {"   ", false, ""},
+        {"=", true, nullptr},
+        {" = ", true, nullptr},
+        {"=(", true, nullptr},
+        {"[customer", true, nullptr},
+        {"city +", true, nullptr},
+        {"", false, nullptr},
+        {"   ", false, nullptr},
         {"{Expression}", false, ""},
         {"city", false, "city"},
         {"=[city]", false, "=[city]"},
@@ -250,10 +251,11 @@ TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
                 settle();
                 const QString typed = QString::fromUtf8(c.typed);
                 const QString told = enter(QStringLiteral("VALUESOURCE"), typed, paste);
-                const QString expected = *c.stored ? QString::fromUtf8(c.stored) : QStringLiteral("customer");
+                const QString expected = c.stored ? QString::fromUtf8(c.stored) : QStringLiteral("customer");
                 EXPECT_EQ(field(header), expected);
                 EXPECT_EQ(field(footer), expected);
-                EXPECT_EQ(gridValue(QStringLiteral("VALUESOURCE")).trimmed(), expected);
+                EXPECT_EQ(gridValue(QStringLiteral("VALUESOURCE")).trimmed(),
+                          expected.isEmpty() ? foundation::ResText(QStringLiteral("idExpressionPlaceholder")) : expected);
                 if (c.refused) {
                     EXPECT_TRUE(told.contains(typed.trimmed())) << told.toStdString();
                     EXPECT_EQ(told, foundation::ResText(QStringLiteral("idNoGroupExpression"))
