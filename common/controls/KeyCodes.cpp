@@ -75,7 +75,8 @@ bool DeliverKeyEvents(const QKeyEvent* event, const std::function<void(int& keyC
 
 bool ControlFocusChange(const QFocusEvent* event)
 {
-    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
+        && event->reason() != Qt::MenuBarFocusReason;
 }
 
 } // namespace Controls

@@ -24,8 +24,9 @@ bool DeliverKeyEvents(const QKeyEvent* event, const std::function<void(int& keyC
                       const std::function<void(int& keyAscii)>& keyPress);
 
 // Whether a focus event moves the focus between controls of the window:
-// opening a control's own list (a popup) or switching to another window
-// raises no GotFocus or LostFocus.
+// opening a control's own list (a popup), switching to another window or
+// reaching the menu bar by the keyboard (Alt) raises no GotFocus or
+// LostFocus: the menu only borrows the keyboard and hands it back.
 bool ControlFocusChange(const QFocusEvent* event);
 
 } // namespace Controls

@@ -82,6 +82,20 @@ QSizeF paperTwips(const QPageSize& paper)
     }
 }
 
+// Twips in one unit a page layout gives its margins in.
+double marginTwipsPerUnit(QPageLayout::Unit unit)
+{
+    switch (unit) {
+    case QPageLayout::Millimeter: return 1440 / 25.4;
+    case QPageLayout::Inch: return 1440;
+    case QPageLayout::Pica: return 240;
+    case QPageLayout::Didot: return 0.375 * 1440 / 25.4; // as Qt defines it
+    case QPageLayout::Cicero: return 4.5 * 1440 / 25.4;
+    case QPageLayout::Point:
+    default: return 20;
+    }
+}
+
 } // namespace
 
 // The older hook chooses only the file name; the rest of the settings stay
@@ -281,8 +295,17 @@ void Report::PageSetup(bool& ok)
         SetProperty(QStringLiteral("PaperHeight"), double(std::lround(twips.height())));
         changed = true;
     }
-    const QMarginsF margins = layout.margins(QPageLayout::Point);
-    const QMarginsF marginsBefore = offered.margins(QPageLayout::Point);
+    // The margins are read in the unit they were typed in: asked in points,
+    // the layout rounds 15 mm to 43 points (860 twips instead of 850).
+    // A margin is unchanged when it is what the dialog showed for the one
+    // offered: whole points, or two decimals of the other units. Anything
+    // within half of that step keeps its exact twips, and 15.1 mm over 15 mm
+    // is a change although it is less than half a point.
+    const double twipsPerUnit = marginTwipsPerUnit(layout.units());
+    const QMarginsF margins = layout.margins();
+    const QMarginsF marginsBefore = offered.margins(layout.units());
+    const double shownStep = layout.units() == QPageLayout::Point ? 1 : 0.01;
+    const auto sameMargin = [shownStep](double chosen, double before) { return std::abs(chosen - before) < shownStep * 0.51; };
     const struct {
         const char* name;
         double chosen;
@@ -292,8 +315,8 @@ void Report::PageSetup(bool& ok)
                  {"RightMargin", margins.right(), marginsBefore.right()},
                  {"BottomMargin", margins.bottom(), marginsBefore.bottom()}};
     for (const auto& side : sides) {
-        if (!same(side.chosen, side.before)) {
-            SetProperty(QString::fromLatin1(side.name), twips(side.chosen));
+        if (!sameMargin(side.chosen, side.before)) {
+            SetProperty(QString::fromLatin1(side.name), twips(side.chosen * twipsPerUnit / 20));
             changed = true;
         }
     }

@@ -65,6 +65,38 @@ std::optional<QString> plainFieldName(const QString& text)
     return std::nullopt;
 }
 
+QString storedValueSource(const QString& applied, const QStringList& fields)
+{
+    // The editor shows an expression without its "=" and a field in
+    // brackets; the report tells them apart by the "=".
+    if (applied.trimmed().isEmpty() || applied == QLatin1String("{Expression}") || applied.startsWith(QLatin1Char('='))
+        || isRichText(applied) || isScript(applied))
+        return applied;
+    // Field names are told apart as the engine tells them, in any case.
+    if (const std::optional<QString> field = plainFieldName(applied); field && fields.contains(*field, Qt::CaseInsensitive))
+        return *field;
+    return QLatin1Char('=') + applied;
+}
+
+QString valueSourceForEditing(const QString& stored, const QStringList& fields)
+{
+    if (stored.isEmpty() || isRichText(stored) || isScript(stored))
+        return stored;
+    if (stored == QLatin1String("{Expression}"))
+        return QString();
+    if (stored.startsWith(QLatin1Char('=')))
+        return stored.mid(1);
+    const bool bracketed = stored.startsWith(QLatin1Char('[')) && stored.endsWith(QLatin1Char(']'));
+    if (fields.isEmpty())
+        return bracketed ? stored : QLatin1Char('[') + stored + QLatin1Char(']');
+    // The page looks the whole text up as a field name, in any case.
+    const QString name = stored.trimmed();
+    if (fields.contains(name, Qt::CaseInsensitive))
+        return QLatin1Char('[') + name + QLatin1Char(']');
+    // Any other text prints as it stands: shown as the quoted text it is.
+    return QLatin1Char('"') + QString(stored).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 bool isScript(const QString& value)
 {
     return value.startsWith(QLatin1String("// Javascript"), Qt::CaseInsensitive);

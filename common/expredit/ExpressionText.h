@@ -8,6 +8,7 @@
 // exactly, even when the value itself contains one of those separators.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -44,6 +45,21 @@ QString textForEditing(const QString& text);
 // date]"), or a bare name of letters, digits, "_" and blanks that does not
 // begin with a digit. Nothing for any other text, which is an expression.
 std::optional<QString> plainFieldName(const QString& text);
+
+// The stored form of a data field's text applied in the expression editor:
+// "", "{Expression}", rich text, scripts and a text with its "=" stay as
+// they are; a name of a field of the record source (bare or in brackets) is
+// stored as the bare name; any other text is an expression and gets its "=".
+QString storedValueSource(const QString& applied, const QStringList& fields);
+
+// A data field's stored value as the expression editor shows it, so that
+// checking or applying the shown text unchanged gives what the page prints:
+// an expression without its "=", a field in brackets, and a text that is
+// neither (it prints as it stands) as that text in quotes; "{Expression}"
+// is empty. While the fields are not known (no record source) a name cannot
+// be told from a text: a bare text is shown in brackets, as the name it
+// most likely is.
+QString valueSourceForEditing(const QString& stored, const QStringList& fields);
 
 enum class LineBreaks { CrLf, Lf };
 

@@ -11,7 +11,10 @@
 #include "editor/shell/FontString.h"
 #include "editor/foundation/UiTexts.h"
 
+#include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
+#include "common/engine/ReportExpressionParser.h"
+#include "common/expredit/ExpressionText.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/utility/UtilityValues.h"
 #include "common/vb/Colors.h"
@@ -78,6 +81,29 @@ qint32 ListEntryNamed(const std::vector<ValueListItem>& items, const QString& te
     return -1;
 }
 
+// The record is the field or expression a group level groups by.
+bool IsGroupField(const TablProperty& record, int selectionCount, int section)
+{
+    return selectionCount == 0 && engine::isGroupSection(section) && record.Name == QLatin1String("VALUESOURCE");
+}
+
+QStringList FieldsOf(const engine::Report& report)
+{
+    return vb::DisplayText(report.GetProperty(QStringLiteral("Fields"))).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}
+
+// A level can group by the text: it names a field, or it reads as an
+// expression (with or without its "=").
+bool GroupsBy(const QString& text, const QStringList& fields)
+{
+    if (text.isEmpty() || text == QLatin1String("="))
+        return false;
+    if (fields.contains(text, Qt::CaseInsensitive))
+        return true;
+    QString error;
+    return engine::expr::Expression::parse(text, error) != nullptr && error.isEmpty();
+}
+
 // A refusal told by that language text (a typed text among its arguments
 // comes quoted for a message, foundation::TypedTextForMessage).
 PropertyCommitResult Refusal(const char* messageId, QStringList arguments, bool keepsText)
@@ -139,8 +165,29 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
                 }
             }
             v = listEntry == -1 ? QVariant(edit.Text) : QVariant(listEntry);
+        } else if (IsGroupField(*record, SelectionCount, CurrentSection)) {
+            // A level keeps its field when the entry is left empty; the
+            // placeholder typed asks for no field. A text that is neither a
+            // field nor an expression would leave the level without a
+            // grouping unasked.
+            const QString typed = edit.Text.trimmed();
+            if (typed.isEmpty())
+                return {};
+            if (!foundation::ValueSourceOfShown(edit.Text).isEmpty() || typed == QLatin1String("=")) {
+                if (!GroupsBy(typed, FieldsOf(RequireReport(activeDocument()))))
+                    return Refusal("idNoGroupExpression", {foundation::TypedTextForMessage(edit.Text)}, true);
+            }
+            v = edit.Text;
         } else {
             v = edit.Text;
+            // A name in brackets typed as a control's data is a reference,
+            // never a text to print: it is stored as the expression editor
+            // stores it (a field by its bare name, anything else with "=").
+            const QString typed = edit.Text.trimmed();
+            if (SelectionCount > 0 && record->Name == QLatin1String("VALUESOURCE")
+                && record->Format.compare(QLatin1String("EXPRESSIONS"), Qt::CaseInsensitive) == 0
+                && typed.startsWith(QLatin1Char('[')) && typed.endsWith(QLatin1Char(']')) && expredit::plainFieldName(typed))
+                v = expredit::storedValueSource(typed, FieldsOf(RequireReport(activeDocument())));
         }
 
         // A list position never equals its shown text, so choosing an entry

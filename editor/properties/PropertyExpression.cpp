@@ -7,6 +7,8 @@
 #include "editor/document/ReportDocument.h"
 #include "editor/properties/TablProperties.h"
 
+#include "common/engine/Report.h"
+#include "common/expredit/ExpressionText.h"
 #include "common/vb/Variant.h"
 
 namespace {
@@ -46,6 +48,17 @@ const TablProperty& RequireRecord(const TablProperties& set, const QString& name
     return *record;
 }
 
+// A data field's value without "=" as the editor shows it: a field of the
+// record source in brackets, a text the page prints as it stands in quotes,
+// so that checking or applying it unchanged gives what the page prints.
+QString BareValueForEditing(const ReportDocument* document, const QString& value)
+{
+    const engine::Report* report = document ? document->Report() : nullptr;
+    const QStringList fields = report ? vb::DisplayText(report->GetProperty(QStringLiteral("Fields"))).split(QLatin1Char('|'), Qt::SkipEmptyParts)
+                                      : QStringList();
+    return expredit::valueSourceForEditing(value, fields);
+}
+
 // The value of a script-like property as the editor shows it: no
 // placeholder, a start text for an empty rich text or script, and for a
 // data field the expression without its "=" or the field name in brackets.
@@ -62,8 +75,8 @@ QString PrepareScriptValue(const ReportDocument* document, const QString& name, 
     if (name == QLatin1String("valuesource") && !IsRichText(value)) {
         if (value.startsWith(QLatin1Char('=')))
             value.remove(0, 1);
-        else if (!value.isEmpty() && !(value.startsWith(QLatin1Char('[')) && value.endsWith(QLatin1Char(']'))))
-            value = QLatin1Char('[') + value + QLatin1Char(']');
+        else if (!value.isEmpty())
+            value = BareValueForEditing(document, value);
     }
     return value;
 }

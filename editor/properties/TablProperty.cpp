@@ -124,7 +124,15 @@ bool TablProperty::CheckLimits(const QVariant& newValue)
     double typed = 0;
     const bool typedNumber = newValue.typeId() == QMetaType::QString && m_pvarType != vb::vbString
         && UtilityGlobal::IsNumberText(newValue.toString(), &typed);
-    const QVariant v = UtilityGlobal::ConvertValue(m_pvarType, typedNumber ? QVariant(typed) : newValue);
+    QVariant v;
+    try {
+        v = UtilityGlobal::ConvertValue(m_pvarType, typedNumber ? QVariant(typed) : newValue);
+    } catch (const vb::Error& error) {
+        // A number beyond what the row's type holds is beyond its limits too.
+        if (typedNumber && error.number() == vb::errOverflow)
+            return false;
+        throw;
+    }
     const std::optional<int> belowMin = vb::compare(v, MinValue);
     const std::optional<int> aboveMax = vb::compare(v, MaxValue);
     if (belowMin && *belowMin < 0)

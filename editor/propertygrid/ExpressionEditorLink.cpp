@@ -222,15 +222,7 @@ QString ExpressionEditorLink::PrepareForEditing(const QString& text)
 
 QString ExpressionEditorLink::StoredForm(const QString& applied, const QStringList& fields)
 {
-    // The editor shows an expression without its "=" and a field in
-    // brackets; the report tells them apart by the "=".
-    if (applied.trimmed().isEmpty() || applied == Placeholder || applied.startsWith(QLatin1Char('='))
-        || expredit::isRichText(applied) || expredit::isScript(applied))
-        return applied;
-    // Field names are told apart as the engine tells them, in any case.
-    if (const std::optional<QString> field = expredit::plainFieldName(applied); field && fields.contains(*field, Qt::CaseInsensitive))
-        return *field;
-    return QLatin1Char('=') + applied;
+    return expredit::storedValueSource(applied, fields);
 }
 
 QStringList ExpressionEditorLink::FieldsOf(const engine::Report* report)
@@ -277,17 +269,25 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
         TablProperty* record = m_model.Item(property);
         if (!record)
             throw vb::Error(91, QStringLiteral("The selection has no property ") + property);
-        // The editor shows a value without its "=" and a field name in
-        // brackets: handed back unchanged, it is no edit and the stored
-        // form stays; an expression is stored as one without a typed "=".
         const QVariant storedValue = record->Value();
         const QString stored = vb::isEmpty(storedValue) || vb::isNull(storedValue) ? QString() : vb::DisplayText(storedValue);
-        // (An empty stored value may stand for a mixed selection: an empty
-        // text applied to it is written.)
-        if (!stored.isEmpty() && (value == stored || value == PrepareForEditing(stored)))
+        // A data field's text is stored by its rule whether or not it was
+        // edited. The editor shows the value held so that the rule gives
+        // back what prints (a text that prints as it stands in quotes): that
+        // text handed back, or one the rule stores as the value held, is no
+        // change. Other texts handed back as shown are no edit either. (An
+        // empty stored value may stand for a mixed selection: an empty text
+        // applied to it is written.)
+        const bool dataField = property == QLatin1String("valuesource");
+        const QStringList fields = FieldsOf(activeReport());
+        if (!stored.isEmpty()
+            && (dataField ? value == expredit::valueSourceForEditing(stored, fields)
+                          : value == stored || value == PrepareForEditing(stored)))
             return;
         if (!dropsLeadingEquals(property))
-            value = StoredForm(value, FieldsOf(activeReport()));
+            value = StoredForm(value, fields);
+        if (dataField && !stored.isEmpty() && value == stored)
+            return;
         record->SetNewValue(value);
         m_model.WriteProperties(property);
     });
@@ -305,7 +305,9 @@ void ExpressionEditorLink::CheckExpression(const QString& vExpression, bool& Res
     // names (also one with blanks); any other text as the expression it is
     // stored as, which is the text after its "=".
     QString text = vExpression;
-    if (const QString stored = StoredForm(text, FieldsOf(report)); !stored.startsWith(QLatin1Char('=')) && expredit::plainFieldName(text))
+    if (const QString stored = StoredForm(text, FieldsOf(report)); stored.startsWith(QLatin1Char('=')))
+        text = stored.mid(1);
+    else if (expredit::plainFieldName(text))
         text = QLatin1Char('[') + stored + QLatin1Char(']');
     // Checked where the text goes: as the value of the control it is for,
     // or a text of its band, where that band first prints. The first of

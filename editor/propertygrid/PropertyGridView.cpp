@@ -41,6 +41,7 @@ PropertyGridView::PropertyGridView(FlexGrid& grid, ColorControl& strip, TablProp
     createEditors();
     connectEvents();
     m_grid.viewport()->installEventFilter(this);
+    m_grid.installEventFilter(this);
 }
 
 PropertyGridView::~PropertyGridView() = default;
@@ -77,6 +78,9 @@ void PropertyGridView::createEditors()
     m_cboProperty->setObjectName(QStringLiteral("cboProperty"));
     m_cboProperty->setFrame(false);
     m_cboProperty->setFont(font);
+    // The text rows with a list ("Format", the record source) hold as much.
+    if (QLineEdit* line = m_cboProperty->lineEdit())
+        line->setMaxLength(int(engine::MaxAttributeBytes));
     m_cliProperty = new ColorInput(frame);
     m_cliProperty->setObjectName(QStringLiteral("cliProperty"));
     m_cliProperty->SetFont(font);
@@ -169,6 +173,13 @@ bool PropertyGridView::eventFilter(QObject* watched, QEvent* event)
                     Qt::QueuedConnection);
             return false;
         }
+    }
+    if (watched == &m_grid && event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        // A paste with the keyboard in the grid belongs to the grid, which
+        // takes no text without an editor: it never reaches the report.
+        event->accept();
+        return true;
     }
     if (watched == m_grid.viewport() && event->type() == QEvent::Resize) {
         LayoutPropertyGrid();

@@ -162,11 +162,15 @@ TEST_F(DesignWindowWalkTest, ALevelWithoutAFieldReadsInTheUsersLanguageAndIsStor
         EXPECT_EQ(list->topLevelItem(levels)->text(0), QStringLiteral("city"));
         typeIntoGrid(QStringLiteral("VALUESOURCE"), placeholder);
         EXPECT_EQ(stored(), QString());
-        // An "=" with no expression after it is no field either, typed or
-        // applied from the expression editor emptied.
+        // An "=" with no expression after it is refused and keeps the
+        // field; the expression editor emptied asks for no field.
         typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("city"));
         typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("="));
-        EXPECT_EQ(stored(), QString());
+        EXPECT_EQ(stored(), QStringLiteral("city"));
+        if (m_main->PropertyGrid()->txtProperty()->isVisible())
+            QTest::keyClick(m_main->PropertyGrid()->txtProperty(), Qt::Key_Escape);
+        m_main->PropertyGrid()->HidePropertyEditors(true);
+        settle();
         typeIntoGrid(QStringLiteral("VALUESOURCE"), QStringLiteral("city"));
         ASSERT_TRUE(clickGridValue(QStringLiteral("VALUESOURCE")));
         QTest::keyClick(m_main->PropertyGrid()->txtProperty(), Qt::Key_Escape);

@@ -277,11 +277,12 @@ TEST_F(ExpressionEditorLinkTest, CheckAnswersOnlyWhatTheEngineSaid)
     const Case cases[] = {
         // The report has no field "Unit Price": the text is checked as the expression it is stored as.
         {"a name that is no field", true, answer(7, QString()), "Unit Price", "Unit Price", true, "7"},
-        {"= not wrapped", true, answer(7, QString()), "=[A] + 1", "=[A] + 1", true, "7"},
+        // An expression is handed to the engine as it is stored and printed: the text after its "=".
+        {"= not wrapped", true, answer(7, QString()), "=[A] + 1", "[A] + 1", true, "7"},
         {"invalid shows the error", true, answer(QVariant(), "Syntax"), "[A", "[A", false, "Syntax"},
         {"no report", false, answer(7, QString()), "1", "", false, "No active report: the expression cannot be checked."},
         {"evaluator throws", true, throws, "1", "1", false, "broken"},
-        {"real engine, valid", true, EvaluateForCheck, "=1+2", "=1+2", true, "3"},
+        {"real engine, valid", true, EvaluateForCheck, "=1+2", "1+2", true, "3"},
     };
     engine::Report* report = host.report;
     for (const Case& c : cases) {
