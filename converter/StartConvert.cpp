@@ -603,9 +603,15 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
     noteOtherExports(owner, run, access, reportName);
     // Print settings beside the export that cannot be read leave Access's
     // defaults in their place.
-    for (const msaccess::Report::PrintSettingsFile& settings : report.PrintSettingsFiles())
-        if (!settings.problem.isEmpty())
-            owner.AddMsg(converter::LoadLangString(6500).arg(reportName, settings.path, settings.problem));
+    for (const msaccess::Report::PrintSettingsFile& settings : report.PrintSettingsFiles()) {
+        if (settings.problem.isEmpty())
+            continue;
+        // The reason stands inside a sentence: without its own full stop.
+        QString problem = settings.problem;
+        if (problem.endsWith(QLatin1Char('.')))
+            problem.chop(1);
+        owner.AddMsg(converter::LoadLangString(6500).arg(reportName, settings.path, problem));
+    }
 
     step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
     state.oleObjectCount = 0;

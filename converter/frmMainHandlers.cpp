@@ -143,7 +143,7 @@ void frmMain::UpdateStartState()
     int id = 0;
     if (blank(m_txtField[fSource]))
         id = 100;
-    else if (blank(m_txtField[fUser]))
+    else if (m_txtField[fUser]->text().trimmed().isEmpty()) // blanks are no name
         id = 200;
     else if (m_lboReports->count() == 0)
         id = 300;

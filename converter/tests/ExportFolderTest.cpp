@@ -527,11 +527,11 @@ TEST_F(ExportFolderTest, PrintSettingsThatCannotBeReadAreNamedWhateverTheirKind)
         {"rptSchief", "rptSchief.pv", printLines({"Quer", "9", "2970", "2100", "100"}),
          "Zeile 1 (Ausrichtung) enthält \"Quer\"", "line 1 (orientation) holds \"Quer\"", 1},
         {"rptLeer", "rptLeer.pv", QByteArray("\r\n"), "sie ist leer", "it is empty", 1},
-        {"rptOrdner", "rptOrdner.pv", QByteArray(), "Verzeichnis", "directory", 1},
+        {"rptOrdner", "rptOrdner.pv", QByteArray(), "sie ist ein Ordner; wo", "it is a folder; where", 1},
         {"rptDrucker", "rptDrucker.json", kBom + R"({"Items": {"Printer": "HP LaserJet 4"}})",
          "\"Printer\" ist keine Gruppe von Einstellungen", "\"Printer\" is no group of settings", 1},
-        {"rptJsonOrdner", "rptJsonOrdner.json", QByteArray(), "Verzeichnis", "directory", 1},
-        {"rptVerweis", "rptVerweis.json", QByteArray("->"), "Verzeichnis", "directory", 1},
+        {"rptJsonOrdner", "rptJsonOrdner.json", QByteArray(), "sie ist ein Ordner; wo", "it is a folder; where", 1},
+        {"rptVerweis", "rptVerweis.json", QByteArray("->"), "sie ist ein Ordner; wo", "it is a folder; where", 1},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(source.add(QLatin1String(c.name) + QStringLiteral(".bas"), report));

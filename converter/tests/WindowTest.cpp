@@ -204,7 +204,7 @@ TEST_F(WindowTest, SelectAllAndItemCheckFollowEachOther)
 }
 
 // The list follows the source as the user chooses or types it, before a
-// target is given; Start then waits only for the target.
+// target and a user name are given; Start then waits only for them.
 TEST_F(WindowTest, TheReportListFollowsTheChosenSource)
 {
     frmMain w;
@@ -226,6 +226,8 @@ TEST_F(WindowTest, TheReportListFollowsTheChosenSource)
     EXPECT_EQ(w.lboReports()->item(0)->checkState(), Qt::Checked);
 
     w.txtField(4)->setText(target.path());
+    EXPECT_FALSE(w.cmdOK()->isEnabled()) << "no user name yet";
+    w.txtField(2)->setText(QStringLiteral("Admin"));
     EXPECT_TRUE(w.cmdOK()->isEnabled()) << w.StatusText().toStdString();
     EXPECT_TRUE(dialogs.callsOf(QStringLiteral("MessageBox")).empty());
 }

@@ -255,8 +255,8 @@ TEST(PrintSettings, ASettingsFileIsReadByItsKind)
         int orientation;
         const char* problem;
     } cases[] = {
-        {"a.pv", 2, ""}, {"b.PV", 2, ""}, {"c.json", 2, ""}, {"d.json", 0, "directory"}, {"e.pv", 0, "directory"},
-        {"f.json", 0, "no regular file"},
+        {"a.pv", 2, ""}, {"b.PV", 2, ""}, {"c.json", 2, ""}, {"d.json", 0, "it is a folder"}, {"e.pv", 0, "it is a folder"},
+        {"f.json", 0, "it is a named pipe"},
     };
     for (const auto& c : cases) {
         const PrintSettingsReading reading = readPrintSettingsFile(dir.filePath(c.file));
