@@ -216,18 +216,25 @@ bool PrintSettings::empty() const
     return !orientation && !paperSize && !paperWidth && !paperLength && !scale;
 }
 
+// The text of a settings file without its byte-order mark; none, with
+// the problem told, when the file is too large to be print settings.
+static std::optional<QByteArray> settingsText(const QByteArray& bytes, PrintSettingsReading& reading)
+{
+    if (bytes.size() > kMaxPrintSettingsSize) {
+        reading.problem = accessText("the file is larger than print settings can be");
+        return std::nullopt;
+    }
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+}
+
 PrintSettingsReading readPrintSettings(const QByteArray& bytes)
 {
     PrintSettingsReading reading;
-    if (bytes.size() > kMaxPrintSettingsSize) {
-        reading.problem = accessText("the file is larger than print settings can be");
+    const std::optional<QByteArray> text = settingsText(bytes, reading);
+    if (!text)
         return reading;
-    }
-    QByteArray text = bytes;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(*text, &error);
     if (error.error != QJsonParseError::NoError) {
         reading.problem = accessText("it is no JSON text (at character %1)").arg(error.offset);
         return reading;
@@ -260,14 +267,10 @@ PrintSettingsReading readPrintSettings(const QByteArray& bytes)
 PrintSettingsReading readPrintSettingsLines(const QByteArray& bytes)
 {
     PrintSettingsReading reading;
-    if (bytes.size() > kMaxPrintSettingsSize) {
-        reading.problem = accessText("the file is larger than print settings can be");
+    const std::optional<QByteArray> text = settingsText(bytes, reading);
+    if (!text)
         return reading;
-    }
-    QByteArray text = bytes;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    QList<QByteArray> lines = text.split('\n');
+    QList<QByteArray> lines = text->split('\n');
     // The end of the last line leaves an empty piece; blank lines after the
     // fifth are no settings either.
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())

@@ -86,7 +86,9 @@ public:
         m_work += characters;
         if (m_work < TextPieceBetweenCancels)
             return;
-        m_work -= TextPieceBetweenCancels; // what is left over counts towards the next
+        // One question for the work done, however many pieces it made;
+        // what is left over counts towards the next.
+        m_work %= TextPieceBetweenCancels;
         m_host.checkCancel();
     }
 
@@ -131,8 +133,11 @@ qsizetype findFrom(const QString& s, const QString& find, qsizetype from, Qt::Ca
         const qsizetype starts = TextPieceBetweenCancels / std::max<qsizetype>(length, 1);
         while (from + length <= s.size()) {
             const qsizetype window = std::min(s.size() - from, starts + length - 1);
-            points.worked(std::min(window, starts) * std::max<qsizetype>(length, 1));
-            if (const qsizetype at = QStringView(s).mid(from, window).indexOf(find, 0, cs); at >= 0)
+            const qsizetype at = QStringView(s).mid(from, window).indexOf(find, 0, cs);
+            // The starts the library tried, each costing up to `find` once:
+            // a match found at once costs little, whatever the window.
+            points.worked((at >= 0 ? at + 1 : std::min(window, starts)) * std::max<qsizetype>(length, 1));
+            if (at >= 0)
                 return from + at;
             from += starts;
         }

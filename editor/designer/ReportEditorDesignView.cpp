@@ -155,7 +155,7 @@ bool frmReportEditor::RefreshReport()
         // hides one. Past the controls a window can show, the rest stay in
         // the report unshown, and the open says how many.
         for (engine::ReportControl* control : *m_document.Report()->Controls())
-            control->SetProperty(QStringLiteral("EditControlIndex"), 0);
+            m_document.LinkDesignControl(*control, 0);
         m_unseenControls = 0;
         int shown = 0;
         for (engine::ReportControl* control : *m_document.Report()->Controls()) {
