@@ -1,5 +1,6 @@
 #include "converter/StartSteps.h"
 
+#include "common/access/PrintSettings.h"
 #include "common/access/ReportSource.h"
 #include "common/engine/EngineTypes.h"
 #include "common/engine/ReportCollections.h"
@@ -519,6 +520,20 @@ void fitMarginsFromSettings(converter::ConversionOwner& owner, engine::Report& c
     owner.AddMsg(converter::LoadLangString(7700).arg(reportName, settingsPath, error));
 }
 
+// A converted report has no scale of its own: one the printer settings ask
+// for (a ".pv" or the export's DEVMODE) is not kept, and the log says so.
+void noteScale(converter::ConversionOwner& owner, const msaccess::Report& source, const QString& reportName)
+{
+    const QVariant devMode = source.PrtDevMode();
+    if (vb::isNull(devMode))
+        return;
+    const std::optional<qint16> scale = msaccess::printScale(devMode.toByteArray());
+    if (!scale || *scale == 100)
+        return;
+    const QString from = source.ScaleSettingsPath().isEmpty() ? source.Path() : source.ScaleSettingsPath();
+    owner.AddMsg(converter::LoadLangString(9500).arg(reportName, from, QString::number(*scale)));
+}
+
 // What the engine will leave out when it prints the report is known now:
 // the log and the run's answer name it (a report that prints no page, or
 // the controls that start beyond its paper).
@@ -612,6 +627,7 @@ void ConvertReport(converter::ConversionOwner& owner, ConversionRun& run, msacce
             problem.chop(1);
         owner.AddMsg(converter::LoadLangString(6500).arg(reportName, settings.path, problem));
     }
+    noteScale(owner, report, reportName);
 
     step([&] { state.oleObjects.assign(report.Controls().size() + 1, OleObjectEntry()); });
     state.oleObjectCount = 0;

@@ -481,6 +481,8 @@ void Report::takePrintSettings(const QString& path)
     for (size_t i = 0; i < m_exportMargins.size(); ++i)
         if (reading.settings.mip[i])
             m_marginsSettingsPath = path;
+    if (reading.settings.scale)
+        m_scaleSettingsPath = path;
     m_prtMip = applyPrintLayout(reading.settings, vb::isNull(m_prtMip) ? QByteArray() : m_prtMip.toByteArray());
     const QByteArray devMode =
         applyPrinterSettings(reading.settings, vb::isNull(m_prtDevMode) ? QByteArray() : m_prtDevMode.toByteArray());

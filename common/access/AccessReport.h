@@ -161,6 +161,8 @@ public:
     std::array<qint32, 4> ExportMargins() const { return m_exportMargins; }
     // The settings file that gave a margin last; "" when none did.
     QString MarginsSettingsPath() const { return m_marginsSettingsPath; }
+    // The settings file that gave the scale last; "" when none did.
+    QString ScaleSettingsPath() const { return m_scaleSettingsPath; }
 
     // By Access's numbers: 0 detail, 1/2 report header/footer, 3/4 page
     // header/footer, 5 + 2n / 6 + 2n header/footer of group level n.
@@ -186,6 +188,7 @@ private:
     std::vector<PrintSettingsFile> m_printSettingsFiles;
     std::array<qint32, 4> m_exportMargins{};
     QString m_marginsSettingsPath;
+    QString m_scaleSettingsPath;
     PropertyList m_properties;
     QVariant m_prtDevMode;
     QVariant m_prtDevNames;

@@ -392,4 +392,12 @@ QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray&
     return bytes;
 }
 
+std::optional<qint16> printScale(const QByteArray& devMode)
+{
+    constexpr qint32 dmScale = 0x10;
+    if (devMode.size() < 54 || !(qFromLittleEndian<qint32>(devMode.constData() + 40) & dmScale))
+        return std::nullopt;
+    return qFromLittleEndian<qint16>(devMode.constData() + 52);
+}
+
 } // namespace msaccess

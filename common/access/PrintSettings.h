@@ -70,5 +70,8 @@ QByteArray applyPrintLayout(const PrintSettings& settings, const QByteArray& mip
 // empty: a fresh one for the default printer. Empty when the settings give
 // neither and there was none.
 QByteArray applyPrinterSettings(const PrintSettings& settings, const QByteArray& devMode);
+// The scale (percent) a DEVMODE asks the printer for: its dmScale when its
+// fields name it; nothing else.
+std::optional<qint16> printScale(const QByteArray& devMode);
 
 } // namespace msaccess

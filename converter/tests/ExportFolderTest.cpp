@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -501,6 +502,96 @@ TEST_F(ExportFolderTest, PrintSettingLinesBesideTheExportMakeThePage)
     const QDBusError one = start(source.reports() + QStringLiteral("rptQuerCrLf.bas"));
     EXPECT_FALSE(one.isValid()) << one.message().toStdString();
     check(cases[0]);
+}
+
+// A converted report has no scale: a scale other than 100 % that a ".pv"
+// (LF or CR LF, beside a ".json" too) or the export's own printer settings
+// ask for is named in the log, in the user's language, with the file it
+// came from; the report prints whole at full size. Full scale, or a DEVMODE
+// whose fields do not name its scale, says nothing.
+TEST_F(ExportFolderTest, AScaleTheReportCannotKeepIsNamed)
+{
+    // The export's own printer settings: portrait A4 at the scale given;
+    // fields 0x13 name orientation, paper and scale, 0x03 only the first two.
+    const auto devMode = [](qint16 scale, qint32 fields) {
+        QByteArray bytes(156, '\0');
+        qToLittleEndian<qint16>(0x0401, bytes.data() + 32);
+        qToLittleEndian<qint16>(156, bytes.data() + 36);
+        qToLittleEndian<qint32>(fields, bytes.data() + 40);
+        qToLittleEndian<qint16>(1, bytes.data() + 44);
+        qToLittleEndian<qint16>(9, bytes.data() + 46);
+        qToLittleEndian<qint16>(scale, bytes.data() + 52);
+        return bytes;
+    };
+    const QByteArray plain = reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 1000),
+                                           label(QStringLiteral("lblRand"), QStringLiteral("ENDE"), 13000, 1000)});
+    const auto withDevMode = [&](const QByteArray& bytes) {
+        QByteArray text = plain;
+        text.replace("    LayoutForPrint = NotDefault\r\n",
+                     "    LayoutForPrint = NotDefault\r\n" + hexLines(QStringLiteral("PrtDevMode"), bytes));
+        return text;
+    };
+    const struct {
+        const char* name;
+        QByteArray report;
+        QByteArray pv;      // empty: none
+        QByteArray json;    // empty: none
+        const char* from;   // the file named, "" when none is
+        int scale;
+    } cases[] = {
+        {"rptHalb", plain, printLines({"2", "9", "2970", "2100", "50"}), {}, "rptHalb.pv", 50},
+        {"rptGross", plain, printLines({"2", "9", "2970", "2100", "150"}, "\n"), {}, "rptGross.pv", 150},
+        {"rptVoll", plain, printLines({"2", "9", "2970", "2100", "100"}), {}, "", 100},
+        {"rptBeide", plain, printLines({"2", "9", "2970", "2100", "75"}),
+         printSettings("rptBeide", R"("Orientation": "Landscape")", ""), "rptBeide.pv", 75},
+        // The export's own scale, and a ".pv" that sets it back to full.
+        {"rptExport", withDevMode(devMode(80, 0x13)), printLines({"2", "9", "2970", "2100"}), {}, "rptExport.bas", 80},
+        {"rptZurueck", withDevMode(devMode(80, 0x13)), printLines({"2", "9", "2970", "2100", "100"}), {}, "", 100},
+        {"rptUngenannt", withDevMode(devMode(80, 0x03)), printLines({"2", "9", "2970", "2100"}), {}, "", 100},
+    };
+    SourceFolder source;
+    for (const auto& c : cases) {
+        const QString name = QLatin1String(c.name);
+        ASSERT_TRUE(source.add(name + QStringLiteral(".bas"), c.report));
+        if (!c.pv.isEmpty())
+            ASSERT_TRUE(source.add(name + QStringLiteral(".pv"), c.pv));
+        if (!c.json.isEmpty())
+            ASSERT_TRUE(source.add(name + QStringLiteral(".json"), c.json));
+    }
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(serve(language));
+        const QDBusError answer = start(source.path);
+        EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+        engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+        for (const auto& c : cases) {
+            const QString name = QLatin1String(c.name);
+            const QString line =
+                (language == 1 ? QStringLiteral("Bericht '%1': die Skalierung von %3 % aus '%2' kann nicht übernommen "
+                                                "werden, da der konvertierte Bericht keine kennt; er wird in voller "
+                                                "Größe gedruckt.")
+                               : QStringLiteral("Report '%1': the scale of %3 % from '%2' cannot be kept, as the "
+                                                "converted report has none; it prints at full size."))
+                    .arg(name, source.reports() + QLatin1String(c.from), QString::number(c.scale));
+            const QString scaleWord = language == 1 ? QStringLiteral("Skalierung") : QStringLiteral("scale of");
+            const QStringList lines = log();
+            const qsizetype named = std::count_if(lines.begin(), lines.end(), [&](const QString& l) {
+                return l.contains(QLatin1Char('\'') + name + QLatin1Char('\'')) && l.contains(scaleWord);
+            });
+            if (*c.from) {
+                EXPECT_TRUE(lines.contains(line)) << c.name << "\n" << lines.join('\n').toStdString();
+                EXPECT_EQ(named, 1) << c.name;
+            } else {
+                EXPECT_EQ(named, 0) << c.name << "\n" << lines.join('\n').toStdString();
+            }
+            // The rest of the settings is taken: landscape A4 holds every control.
+            engine::Report* converted = reportEngine->OpenReport(out(name + QStringLiteral(".tlz")));
+            ASSERT_TRUE(converted) << c.name;
+            EXPECT_EQ(converted->GetProperty(QStringLiteral("PageOrientation")).toInt(), 2) << c.name;
+            EXPECT_EQ(leftOutAtPrint(*converted), QStringList()) << c.name;
+            reportEngine->CloseReport(converted);
+        }
+    }
 }
 
 // A ".pv" that cannot be read (lines missing or too many, values that are
