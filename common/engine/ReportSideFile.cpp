@@ -27,7 +27,9 @@ QByteArray sideFileNameBytes(const QString& name)
 {
     bool lossless = false;
     const QByteArray ansi = vb::ToAnsi(name, &lossless);
-    return lossless ? ansi : kUtf8Mark + name.toUtf8();
+    // A Windows-1252 name whose bytes begin as the mark does ("ï»¿...")
+    // would read as UTF-8: it takes the mark of its own.
+    return lossless && !ansi.startsWith(kUtf8Mark) ? ansi : kUtf8Mark + name.toUtf8();
 }
 
 QString sideFileName(const QByteArray& bytes)

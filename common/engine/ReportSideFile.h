@@ -5,9 +5,9 @@
 // significant first) and the bytes of a picture file. "#REPORT#" is the
 // report's own picture; any other name is the control of that name.
 //
-// A name is written in Windows-1252 when that code page holds all of it,
-// else as UTF-8 behind a byte-order mark, so that names in any script
-// survive. Older converters wrote every name in Windows-1252 ("?" for what
+// A name is written in Windows-1252 when that code page holds all of it
+// and its bytes do not begin as the mark does, else as UTF-8 behind a
+// byte-order mark, so that names in any script survive. Older converters wrote every name in Windows-1252 ("?" for what
 // it lacks); a name without the mark is read that way, so their side files
 // read as before.
 //
