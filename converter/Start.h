@@ -213,9 +213,11 @@ QString EngineQuotes(const QString& text);
 QString RewriteNullTests(const QString& text);
 
 // paperwidth, paperheight and pagesize from the items of a PrtDevModeText:
-// paper sizes up to 41 by number, 256 (user-defined) with its width and
-// length in whole centimetres as twips, any other as 9; without a paper
-// size item only the two sizes 0, then error 9.
+// paper sizes up to 41 and those above the engine knows by number, 256
+// (user-defined) with its width and length as twips, a printer's own paper
+// as 256 of the size the items give it, else its number without a size (the
+// engine prints that on A4 and names it); without a paper size item only
+// the two sizes 0, then error 9.
 void SetPaperAttributes(pugi::xml_node report, const QStringList& devModeItems);
 // The record source trimmed, without one final ";".
 QString RecordSourceText(const QString& recordSource);

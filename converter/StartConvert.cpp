@@ -3,6 +3,7 @@
 #include "common/access/PrintSettings.h"
 #include "common/access/ReportSource.h"
 #include "common/engine/EngineTypes.h"
+#include "common/engine/PaperSizes.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportEngine.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -319,22 +321,32 @@ void SetPaperAttributes(pugi::xml_node root, const QStringList& dev)
         item(dev, 7);
     }
     const double paper = vb::Val(dev.at(7));
+    // Tenths of a millimetre as twips.
+    const auto twips = [](const QString& tenths) { return float(vb::Val(tenths) * 1440.0 / 254.0); };
+    const auto ownSize = [&](qint16 code) {
+        SetInteger(root, "pagesize", code);
+        SetSingle(root, "paperwidth", twips(item(dev, 9)));
+        SetSingle(root, "paperheight", twips(item(dev, 8)));
+    };
     if (paper <= 41) {
         SetInteger(root, "paperwidth", 0);
         SetInteger(root, "paperheight", 0);
         SetDouble(root, "pagesize", paper);
     } else if (paper == 256) {
-        // Tenths of a millimetre, in whole centimetres, as twips.
-        const auto twips = [](const QString& tenths) {
-            return float(std::floor(vb::Val(tenths) / 100.0) * 1440.0 / 2.54);
-        };
-        SetInteger(root, "pagesize", 256);
-        SetSingle(root, "paperwidth", twips(item(dev, 9)));
-        SetSingle(root, "paperheight", twips(item(dev, 8)));
-    } else {
+        ownSize(256);
+    } else if (paper == std::floor(paper) && paper <= 32767 && engine::paperSizeOfCode(int(paper))) {
+        // A paper above 41 the engine knows prints on its own size.
         SetInteger(root, "paperwidth", 0);
         SetInteger(root, "paperheight", 0);
-        SetInteger(root, "pagesize", 9);
+        SetInteger(root, "pagesize", qint32(paper));
+    } else if (vb::Val(item(dev, 8)) > 0 && vb::Val(item(dev, 9)) > 0) {
+        // A printer's own paper is the size the printer settings give it.
+        ownSize(256);
+    } else {
+        // No size to print on: the engine prints on A4 and names the code.
+        SetInteger(root, "paperwidth", 0);
+        SetInteger(root, "paperheight", 0);
+        SetInteger(root, "pagesize", qint32(std::clamp(paper, -2147483648.0, 2147483647.0)));
     }
 }
 
@@ -539,6 +551,9 @@ void noteScale(converter::ConversionOwner& owner, const msaccess::Report& source
 // the controls that start beyond its paper).
 void notePrintFit(converter::ConversionOwner& owner, ReportConversion& state, const engine::Report& converted)
 {
+    // A paper of no known size prints on A4, as the engine says when it prints.
+    if (const std::optional<int> paper = converted.unknownPaperCode())
+        owner.AddMsg(converter::LoadLangString(9600).arg(state.reportName, QString::number(*paper)));
     const engine::ReportRenderer::PrintFit fit = engine::ReportRenderer::printFit(converted);
     if (!fit.pageError.isEmpty()) {
         owner.AddMsg(converter::LoadLangString(7800).arg(state.reportName, fit.pageError));

@@ -2,6 +2,7 @@
 
 #include "common/access/AccessDefaults.h"
 #include "common/access/AccessTexts.h"
+#include "common/access/ExportReader.h"
 #include "common/vb/SystemError.h"
 
 #include "common/vb/RegularFile.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <cerrno>
@@ -46,6 +48,15 @@ constexpr qint16 kUserPaper = 256;
 constexpr int kTwipsPerInch = 1440;
 // Lengths beyond this are no page setup (a page of 100 inches).
 constexpr double kMaxInches = 100.0;
+
+// A text of the file as the log can show it: control characters as "?".
+QString printable(QString text)
+{
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char('?');
+    return text;
+}
 
 QString squeezed(const QString& text)
 {
@@ -216,25 +227,27 @@ bool PrintSettings::empty() const
     return !orientation && !paperSize && !paperWidth && !paperLength && !scale;
 }
 
-// The text of a settings file without its byte-order mark; none, with
-// the problem told, when the file is too large to be print settings.
-static std::optional<QByteArray> settingsText(const QByteArray& bytes, PrintSettingsReading& reading)
+// The text of a settings file, in whatever encoding the tool wrote it (a
+// byte-order mark of UTF-8 or UTF-16, UTF-16 without one, UTF-8 or Windows-
+// 1252); none, with the problem told, when the file is too large to be
+// print settings.
+static std::optional<QString> settingsText(const QByteArray& bytes, PrintSettingsReading& reading)
 {
     if (bytes.size() > kMaxPrintSettingsSize) {
         reading.problem = accessText("the file is larger than print settings can be");
         return std::nullopt;
     }
-    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    return decodeExportText(bytes);
 }
 
 PrintSettingsReading readPrintSettings(const QByteArray& bytes)
 {
     PrintSettingsReading reading;
-    const std::optional<QByteArray> text = settingsText(bytes, reading);
+    const std::optional<QString> text = settingsText(bytes, reading);
     if (!text)
         return reading;
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(*text, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         reading.problem = accessText("it is no JSON text (at character %1)").arg(error.offset);
         return reading;
@@ -267,14 +280,15 @@ PrintSettingsReading readPrintSettings(const QByteArray& bytes)
 PrintSettingsReading readPrintSettingsLines(const QByteArray& bytes)
 {
     PrintSettingsReading reading;
-    const std::optional<QByteArray> text = settingsText(bytes, reading);
+    const std::optional<QString> text = settingsText(bytes, reading);
     if (!text)
         return reading;
-    QList<QByteArray> lines = text->split('\n');
-    // The end of the last line leaves an empty piece; blank lines after the
-    // fifth are no settings either.
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
+    // Lines end in LF, CR LF or a lone CR, in whatever encoding the tool
+    // wrote (UTF-16 too); a blank line holds no setting and moves none.
+    QStringList lines;
+    for (const QString& line : text->split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n"))))
+        if (!line.trimmed().isEmpty())
+            lines << line;
     if (lines.isEmpty()) {
         reading.problem = accessText("it is empty");
         return reading;
@@ -296,7 +310,7 @@ PrintSettingsReading readPrintSettingsLines(const QByteArray& bytes)
     constexpr qsizetype kLineCount = std::size(kLines);
     QStringList problems;
     for (qsizetype i = 0; i < std::min(lines.size(), kLineCount); ++i) {
-        const QByteArray value = lines[i].trimmed();
+        const QString value = lines[i].trimmed();
         bool ok = false;
         const int number = value.toInt(&ok);
         const Line& line = kLines[i];
@@ -305,7 +319,7 @@ PrintSettingsReading readPrintSettingsLines(const QByteArray& bytes)
         else
             problems << accessText("line %1 (%2) holds \"%3\", which is no setting of it")
                             .arg(i + 1)
-                            .arg(accessText(line.name), QString::fromUtf8(value.left(80)));
+                            .arg(accessText(line.name), printable(value.left(80)));
     }
     if (lines.size() < kLineCount)
         problems << accessText("it has %1 of its %2 lines").arg(lines.size()).arg(kLineCount);

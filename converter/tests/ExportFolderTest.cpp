@@ -1305,4 +1305,78 @@ TEST_F(ExportFolderTest, EveryPaperOfTheSettingsIsThePrintedPage)
     }
 }
 
+// A ".pv" in any of the forms tools and editors leave (blank lines, a lone
+// CR, a byte-order mark, UTF-16) gives its settings, and every paper it
+// names is the page the report prints on, read back from the PDF: papers
+// above 41 by their code, papers of their own size to the tenth of a
+// millimetre; a paper of no known size prints on A4 and is named in the
+// log in the user's language.
+TEST_F(ExportFolderTest, EveryLayoutAndPaperOfPrintSettingLinesIsThePrintedPage)
+{
+    // As a Unicode-minded tool writes it: UTF-16 behind its mark.
+    const QString text = QStringLiteral("2\r\n9\r\n2970\r\n2100\r\n100\r\n");
+    const QByteArray utf16Lines =
+        "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const struct {
+        const char* report;
+        QByteArray pv;
+        double width, height; // millimetres of the PDF's page
+        int unknownPaper;     // named as of no known size, 0 when none is
+    } cases[] = {
+        {"rptLeerzeile", QByteArray("2\n\n9\n2970\n2100\n100\n"), 297, 210, 0},
+        {"rptErstLeer", QByteArray("\r\n2\r\n9\r\n2970\r\n2100\r\n100\r\n"), 297, 210, 0},
+        {"rptNurCr", QByteArray("2\r9\r2970\r2100\r100\r"), 297, 210, 0},
+        {"rptMarke", QByteArray("\xEF\xBB\xBF" "2\r\n9\r\n2970\r\n2100\r\n100\r\n"), 297, 210, 0},
+        {"rptUtf16", utf16Lines, 297, 210, 0},
+        {"rptA6", printLines({"1", "70", "1480", "1050", "100"}), 105, 148, 0},
+        {"rptA2", printLines({"1", "66", "5940", "4200", "100"}), 420, 594, 0},
+        {"rptEigenA6", printLines({"1", "256", "1480", "1050", "100"}), 105, 148, 0},
+        {"rptEigenLetter", printLines({"2", "256", "2794", "2159", "100"}), 279.4, 215.9, 0},
+        {"rptDrucker", printLines({"1", "300", "1480", "1050", "100"}), 105, 148, 0},
+        {"rptDruckerOhne", printLines({"1", "300", "0", "0", "100"}), 210, 297, 300},
+        {"rptEigenOhne", printLines({"1", "256", "0", "0", "100"}), 210, 297, 256},
+    };
+    SourceFolder source;
+    for (const auto& c : cases) {
+        const QString name = QLatin1String(c.report);
+        ASSERT_TRUE(source.add(name + QStringLiteral(".bas"),
+                               reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 1000)})));
+        ASSERT_TRUE(source.add(name + QStringLiteral(".pv"), c.pv));
+    }
+    for (const int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(serve(language));
+        const QDBusError answer = start(source.path);
+        EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+        const QStringList lines = log();
+        // Every line of these files is read.
+        EXPECT_FALSE(logHas(language == 1 ? QStringLiteral("Die Druckeinstellungen") : QStringLiteral("The print settings")))
+            << lines.join('\n').toStdString();
+        engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+        for (const auto& c : cases) {
+            const std::string label = c.report;
+            const QString name = QLatin1String(c.report);
+            const QString unknown =
+                (language == 1 ? QStringLiteral("Bericht '%1': für das Papier %2 seiner Druckeinstellungen ist keine Größe "
+                                                "bekannt; er wird auf A4 gedruckt.")
+                               : QStringLiteral("Report '%1': no size is known for the paper %2 of its printer settings; it "
+                                                "prints on A4."))
+                    .arg(name, QString::number(c.unknownPaper));
+            EXPECT_EQ(lines.contains(unknown), c.unknownPaper != 0) << label << "\n" << lines.join('\n').toStdString();
+            engine::Report* report = reportEngine->OpenReport(out(name + QStringLiteral(".tlz")));
+            ASSERT_TRUE(report) << label;
+            const QString pdf = out(name + QStringLiteral(".pdf"));
+            ASSERT_TRUE(report->Export(QStringLiteral("PDF"), pdf, QString(), false, 1, false)) << label;
+            reportEngine->CloseReport(report);
+            QFile file(pdf);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << label;
+            static const QRegularExpression box(QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"));
+            const QRegularExpressionMatch page = box.match(QString::fromLatin1(file.readAll()));
+            ASSERT_TRUE(page.hasMatch()) << label;
+            EXPECT_NEAR(page.captured(1).toDouble(), c.width * 72 / 25.4, 0.5) << label;
+            EXPECT_NEAR(page.captured(2).toDouble(), c.height * 72 / 25.4, 0.5) << label;
+        }
+    }
+}
+
 } // namespace

@@ -147,8 +147,17 @@ TEST(PaperRule, SizesByPaperNumber)
     const Case cases[] = {
         {dev("9"), "paperwidth=0 paperheight=0 pagesize=9", false},
         {dev("41"), "paperwidth=0 paperheight=0 pagesize=41", false},
-        {dev("70"), "paperwidth=0 paperheight=0 pagesize=9", false},
-        {dev("256", "2794", "2159"), "pagesize=256 paperwidth=11905.512 paperheight=15307.087", false},
+        // Papers above 41 the engine knows keep their code (A6, A2).
+        {dev("70"), "paperwidth=0 paperheight=0 pagesize=70", false},
+        {dev("66", "5940", "4200"), "paperwidth=0 paperheight=0 pagesize=66", false},
+        // A paper of its own size is that size to the tenth of a millimetre.
+        {dev("256", "2794", "2159"), "pagesize=256 paperwidth=12240 paperheight=15840", false},
+        {dev("256", "1480", "1050"), "pagesize=256 paperwidth=5952.756 paperheight=8390.551", false},
+        // A printer's own paper is the size its settings give it; without
+        // one its code stands, which the engine prints on A4 and names.
+        {dev("300", "1480", "1050"), "pagesize=256 paperwidth=5952.756 paperheight=8390.551", false},
+        {dev("300"), "paperwidth=0 paperheight=0 pagesize=300", false},
+        {dev("256"), "pagesize=256 paperwidth=0 paperheight=0", false},
         {dev("x"), "paperwidth=0 paperheight=0 pagesize=0", false},
         {QStringList{"#NULL#"}, "paperwidth=0 paperheight=0", true},
     };

@@ -250,13 +250,18 @@ TEST(PrintSettings, ASettingsFileIsReadByItsKind)
     ASSERT_TRUE(QDir(dir.path()).mkdir("d.json"));
     ASSERT_TRUE(QFile::link(dir.filePath("d.json"), dir.filePath("e.pv")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("f.json")).constData(), 0600), 0);
+    // UTF-16 behind its mark, and a Windows-1252 description beside the settings.
+    const QString wide = QStringLiteral(R"({"Items": {"Printer": {"Orientation": "Landscape"}}})");
+    ASSERT_TRUE(write(dir.filePath("g.json"), "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2)));
+    ASSERT_TRUE(write(dir.filePath("h.json"), "{\"Info\": {\"Description\": \"F\xFCr den Druck\"}, "
+                                              "\"Items\": {\"Printer\": {\"Orientation\": \"Landscape\"}}}"));
     const struct {
         const char* file;
         int orientation;
         const char* problem;
     } cases[] = {
         {"a.pv", 2, ""}, {"b.PV", 2, ""}, {"c.json", 2, ""}, {"d.json", 0, "it is a folder"}, {"e.pv", 0, "it is a folder"},
-        {"f.json", 0, "it is a named pipe"},
+        {"f.json", 0, "it is a named pipe"}, {"g.json", 2, ""}, {"h.json", 2, ""},
     };
     for (const auto& c : cases) {
         const PrintSettingsReading reading = readPrintSettingsFile(dir.filePath(c.file));
