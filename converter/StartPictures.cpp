@@ -99,7 +99,7 @@ QString freshTempFile()
 void appendRecord(ReportConversion& state, const QString& name, const QByteArray& data, const QString& source)
 {
     if (!AppendSideFileRecord(state.sideFile, name, data))
-        tell(state, vb::Error(5, QStringLiteral("The name '%1' is longer than 255 bytes.").arg(name)), source,
+        tell(state, vb::Error(5, converter::LoadLangString(9700).arg(name)), source,
              name);
 }
 

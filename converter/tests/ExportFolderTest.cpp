@@ -1031,6 +1031,10 @@ TEST_F(ExportFolderTest, PicturesOfControlsNamedInAnyScriptAreDrawn)
         {"Logo_€", "Image", QColor(0, 200, 200)},   {"Plain", "Image", QColor(200, 0, 200)},
         {"Objekt_ł", "UnboundObjectFrame", QColor(100, 50, 0)},
         {"Объект", "UnboundObjectFrame", QColor(0, 50, 100)},
+        {"Εικόνα", "Image", QColor(50, 100, 150)},  {"صورة", "Image", QColor(150, 100, 50)},
+        {"📷Foto", "Image", QColor(20, 40, 60)},     {"Αντικείμενο_📎", "UnboundObjectFrame", QColor(60, 40, 20)},
+        // Windows-1252 holds it, and its bytes begin as the mark of UTF-8.
+        {"ï»¿Logo", "Image", QColor(90, 0, 90)},    {"ï»¿Objekt", "UnboundObjectFrame", QColor(0, 90, 90)},
     };
     SourceFolder source;
     std::vector<Control> controls;
@@ -1052,10 +1056,27 @@ TEST_F(ExportFolderTest, PicturesOfControlsNamedInAnyScriptAreDrawn)
         controls.push_back({QLatin1String(c.kind), lines});
         left += 800;
     }
+    // A name too long for a record (no name Access gives) loses its
+    // picture, named in the user's language.
+    const QString longName(90, QChar(0x56FE));
+    controls.push_back({QStringLiteral("Image"),
+                        {QStringLiteral("PictureType =0"), QStringLiteral("Left =%1").arg(left), QStringLiteral("Top =0"),
+                         QStringLiteral("Width =600"), QStringLiteral("Height =450"),
+                         QStringLiteral("Name =\"%1\"").arg(longName)}});
+    blocks.push_back({longName, {QStringLiteral("ImageData"), pictureFile(Qt::red, "PNG")}});
     ASSERT_TRUE(source.add(QStringLiteral("rptNamen.bas"), reportExport(controls, blocks)));
 
-    const QDBusError answer = start(source.path);
+    ASSERT_TRUE(serve(2));
+    QDBusError answer = start(source.path);
+    EXPECT_TRUE(log().join('\n').contains(QStringLiteral("The name '%1' is longer than 255 bytes; its picture cannot be kept.")
+                                               .arg(longName)))
+        << log().join('\n').toStdString();
+    ASSERT_TRUE(serve(1));
+    answer = start(source.path);
     EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+    EXPECT_TRUE(log().join('\n').contains(
+        QStringLiteral("Der Name '%1' ist länger als 255 Bytes; sein Bild kann nicht abgelegt werden.").arg(longName)))
+        << log().join('\n').toStdString();
     engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
     engine::Report* report = reportEngine->OpenReport(out(QStringLiteral("rptNamen.tlz")));
     ASSERT_TRUE(report);
