@@ -1054,13 +1054,13 @@ TEST_F(ExportFolderTest, PicturesOfControlsNamedInAnyScriptAreDrawn)
             lines << QStringLiteral("OLEType =0") << QStringLiteral("SourceDoc =\"%1\"").arg(file);
         }
         controls.push_back({QLatin1String(c.kind), lines});
-        left += 800;
+        left += 600;
     }
     // A name too long for a record (no name Access gives) loses its
     // picture, named in the user's language.
     const QString longName(90, QChar(0x56FE));
     controls.push_back({QStringLiteral("Image"),
-                        {QStringLiteral("PictureType =0"), QStringLiteral("Left =%1").arg(left), QStringLiteral("Top =0"),
+                        {QStringLiteral("PictureType =0"), QStringLiteral("Left =0"), QStringLiteral("Top =1200"),
                          QStringLiteral("Width =600"), QStringLiteral("Height =450"),
                          QStringLiteral("Name =\"%1\"").arg(longName)}});
     blocks.push_back({longName, {QStringLiteral("ImageData"), pictureFile(Qt::red, "PNG")}});
