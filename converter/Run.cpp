@@ -215,6 +215,8 @@ void NoteSourceReports(ConversionOwner& owner, msaccess::AccessApplication& acce
     owner.AddMsg(converter::LoadLangString(2600).arg(source->path()).arg(source->reports().size()));
     for (const QString& file : source->otherFiles())
         owner.AddMsg(converter::LoadLangString(2700).arg(file));
+    for (const QString& file : source->unreadSettings())
+        owner.AddMsg(converter::LoadLangString(9800).arg(file));
     // Forms, queries and modules are kept beside the reports by the dozen:
     // one line names them, the first few by their file names.
     if (const QStringList& objects = source->otherObjects(); !objects.isEmpty()) {

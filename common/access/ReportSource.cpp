@@ -135,8 +135,9 @@ bool isExport(const QString& path)
 }
 
 struct FolderFiles {
-    QStringList others;       // no export
-    QStringList otherObjects; // Access's other objects
+    QStringList others;         // no export
+    QStringList otherObjects;   // Access's other objects
+    QStringList unreadSettings; // print settings no report reads
 };
 
 // The report exports among the regular files of a folder, one per name
@@ -182,7 +183,7 @@ void readFolder(const QDir& dir, QList<ReportEntry>& reports, FolderFiles* rest)
         taken << r.printSettings << r.pageSettings;
     for (const QFileInfo& f : std::as_const(files))
         if (!taken.contains(f.filePath()))
-            rest->others.append(f.filePath());
+            (isPrintSettingsName(f) ? rest->unreadSettings : rest->others).append(f.filePath());
     for (const QFileInfo& f : std::as_const(otherObjects))
         rest->otherObjects.append(f.filePath());
 }
@@ -209,6 +210,7 @@ std::shared_ptr<ReportSource> ReportSource::open(const QString& path)
         readFolder(dir, source->m_reports, &rest);
         source->m_otherFiles = rest.others;
         source->m_otherObjects = rest.otherObjects;
+        source->m_unreadSettings = rest.unreadSettings;
     } else {
         source->m_singleFile = true;
         source->m_folder = info.absolutePath();

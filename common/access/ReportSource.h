@@ -55,6 +55,9 @@ public:
     const QStringList& otherFiles() const { return m_otherFiles; }
     // The files of a folder that hold Access's other objects.
     const QStringList& otherObjects() const { return m_otherObjects; }
+    // Print settings of a folder that no report reads (no export of their
+    // name, or a second file of one kind for one report).
+    const QStringList& unreadSettings() const { return m_unreadSettings; }
     // The entry of a name: the one spelt exactly so, else the first that
     // matches ignoring case; for a single file, then the exports beside it;
     // nullptr for none.
@@ -72,6 +75,7 @@ private:
     QList<ReportEntry> m_reports;
     QStringList m_otherFiles;
     QStringList m_otherObjects;
+    QStringList m_unreadSettings;
     bool m_singleFile = false;
     // The exports beside a single file, read at the first name it lacks.
     mutable std::optional<QList<ReportEntry>> m_beside;

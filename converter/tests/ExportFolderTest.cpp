@@ -1400,4 +1400,41 @@ TEST_F(ExportFolderTest, EveryLayoutAndPaperOfPrintSettingLinesIsThePrintedPage)
     }
 }
 
+// Print settings no report reads (no export of their name, a second file
+// of one kind for one report) are named as such in the user's language,
+// not as files that are no export.
+TEST_F(ExportFolderTest, PrintSettingsNoReportReadsAreNamedAsSuch)
+{
+    SourceFolder source;
+    ASSERT_TRUE(source.add(QStringLiteral("rptQuer.bas"), reportExport({label(QStringLiteral("lblA"), QStringLiteral("A"), 0, 1000)})));
+    ASSERT_TRUE(source.add(QStringLiteral("rptQuer.pv"), printLines({"2", "9", "2970", "2100", "100"})));
+    ASSERT_TRUE(source.add(QStringLiteral("rptquer.pv"), printLines({"1", "9", "2970", "2100", "100"})));
+    ASSERT_TRUE(source.add(QStringLiteral("rptWaise.pv"), printLines({"2", "9", "2970", "2100", "100"})));
+    ASSERT_TRUE(source.add(QStringLiteral("rptWaise.json"), printSettings("rptWaise", R"("Orientation": "Landscape")", "")));
+    const struct {
+        int language;
+        const char* line;
+        const char* noExport;
+    } languages[] = {
+        {1, "Die Druckeinstellungen '%1' gehören zu keinem Bericht der Quelle; sie werden übergangen.", "Die Datei '"},
+        {2, "The print settings '%1' belong to no report of the source; they are skipped.", "The file '"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(serve(l.language));
+        const QDBusError answer = start(source.path);
+        EXPECT_FALSE(answer.isValid()) << answer.message().toStdString();
+        const QStringList lines = log();
+        for (const char* file : {"rptquer.pv", "rptWaise.json", "rptWaise.pv"})
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(l.line).arg(source.reports() + QLatin1String(file))))
+                << file << "\n" << lines.join('\n').toStdString();
+        EXPECT_FALSE(logHas(QLatin1String(l.noExport))) << lines.join('\n').toStdString();
+        engine::ReportEngine* reportEngine = engine::ReportEngine::instance();
+        engine::Report* report = reportEngine->OpenReport(out(QStringLiteral("rptQuer.tlz")));
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->GetProperty(QStringLiteral("PageOrientation")).toInt(), 2);
+        reportEngine->CloseReport(report);
+    }
+}
+
 } // namespace

@@ -293,6 +293,7 @@ TEST(PrintSettings, AFoldersPvBelongsToTheReportBesideIt)
     ASSERT_TRUE(write(reports + "Ordner.bas", kExport));
     ASSERT_TRUE(QDir(reports).mkdir("Ordner.json"));
     ASSERT_TRUE(write(reports + "Allein.pv", "1\n9\n2970\n2100\n100\n"));
+    ASSERT_TRUE(write(reports + "quer.pv", "1\n9\n2970\n2100\n100\n"));
     ASSERT_TRUE(write(reports + "Klasse.cls", "Attribute VB_Name = \"Klasse\"\r\n"));
     ASSERT_TRUE(write(reports + "Ohne.cls", "' nur ein Kommentar\r\n"));
     ASSERT_TRUE(write(reports + "frmStart.bas", "Version =20\r\nVersionRequired =20\r\nBegin Form\r\nEnd\r\n"));
@@ -306,7 +307,10 @@ TEST(PrintSettings, AFoldersPvBelongsToTheReportBesideIt)
     for (const ReportEntry& r : source->reports())
         names << r.name;
     EXPECT_EQ(names, (QStringList{"Beide", "Case", "Ordner", "Quer"}));
-    EXPECT_EQ(source->otherFiles(), (QStringList{reports + "Allein.pv", reports + "Notizen.md"}));
+    // Settings no report reads (none of their name, a second of one kind
+    // for one report) are listed apart from files that are no export.
+    EXPECT_EQ(source->otherFiles(), (QStringList{reports + "Notizen.md"}));
+    EXPECT_EQ(source->unreadSettings(), (QStringList{reports + "Allein.pv", reports + "quer.pv"}));
     QStringList objects = source->otherObjects();
     objects.sort();
     EXPECT_EQ(objects, (QStringList{reports + "Klasse.cls", reports + "Ohne.cls", reports + "frmStart.bas",
