@@ -540,7 +540,8 @@ void noteScale(converter::ConversionOwner& owner, const msaccess::Report& source
     if (vb::isNull(devMode))
         return;
     const std::optional<qint16> scale = msaccess::printScale(devMode.toByteArray());
-    if (!scale || *scale == 100)
+    // A scale of 0 or below is none a printer applies (some drivers leave 0).
+    if (!scale || *scale == 100 || *scale <= 0)
         return;
     const QString from = source.ScaleSettingsPath().isEmpty() ? source.Path() : source.ScaleSettingsPath();
     owner.AddMsg(converter::LoadLangString(9500).arg(reportName, from, QString::number(*scale)));

@@ -507,8 +507,9 @@ TEST_F(ExportFolderTest, PrintSettingLinesBesideTheExportMakeThePage)
 // A converted report has no scale: a scale other than 100 % that a ".pv"
 // (LF or CR LF, beside a ".json" too) or the export's own printer settings
 // ask for is named in the log, in the user's language, with the file it
-// came from; the report prints whole at full size. Full scale, or a DEVMODE
-// whose fields do not name its scale, says nothing.
+// came from; the report prints whole at full size. Full scale, a DEVMODE
+// whose fields do not name its scale, or a scale of 0 (a driver's "none"),
+// says nothing.
 TEST_F(ExportFolderTest, AScaleTheReportCannotKeepIsNamed)
 {
     // The export's own printer settings: portrait A4 at the scale given;
@@ -548,6 +549,7 @@ TEST_F(ExportFolderTest, AScaleTheReportCannotKeepIsNamed)
         {"rptExport", withDevMode(devMode(80, 0x13)), printLines({"2", "9", "2970", "2100"}), {}, "rptExport.bas", 80},
         {"rptZurueck", withDevMode(devMode(80, 0x13)), printLines({"2", "9", "2970", "2100", "100"}), {}, "", 100},
         {"rptUngenannt", withDevMode(devMode(80, 0x03)), printLines({"2", "9", "2970", "2100"}), {}, "", 100},
+        {"rptNull", withDevMode(devMode(0, 0x13)), printLines({"2", "9", "2970", "2100"}), {}, "", 100},
     };
     SourceFolder source;
     for (const auto& c : cases) {
