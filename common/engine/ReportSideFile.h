@@ -7,9 +7,9 @@
 //
 // A name is written in Windows-1252 when that code page holds all of it
 // and its bytes do not begin as the mark does, else as UTF-8 behind a
-// byte-order mark, so that names in any script survive. Older converters wrote every name in Windows-1252 ("?" for what
-// it lacks); a name without the mark is read that way, so their side files
-// read as before.
+// byte-order mark, so that names in any script survive. Older converters
+// wrote every name in Windows-1252 ("?" for what it lacks); a name without
+// the mark is read that way, so their side files read as before.
 //
 // When a ".tlp" is opened its side file is read, so that the pictures reach
 // the report and are embedded by its next save, byte for byte. A picture the
