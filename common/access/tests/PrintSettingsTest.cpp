@@ -140,7 +140,9 @@ TEST(PrintSettings, AFoldersJsonBelongsToTheReportBesideIt)
     for (const ReportEntry& r : source->reports())
         names << r.name;
     EXPECT_EQ(names, (QStringList{"Kaputt", "Quer", "Zwei"}));
-    EXPECT_EQ(source->otherFiles(), QStringList{reports + "Allein.json"});
+    // Settings of no export's name are listed as settings no report reads.
+    EXPECT_EQ(source->otherFiles(), QStringList());
+    EXPECT_EQ(source->unreadSettings(), QStringList{reports + "Allein.json"});
     const ReportEntry* two = source->find("Zwei");
     ASSERT_TRUE(two);
     EXPECT_EQ(two->path, reports + "Zwei.bas");
