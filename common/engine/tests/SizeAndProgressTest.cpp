@@ -771,9 +771,14 @@ TEST(ControlProgress, SortingTheRecordsForAGroupHearsTheHandler)
     const Heard sorted = layOut(*reversed.report);
     ASSERT_TRUE(unsorted.laidOut);
     ASSERT_TRUE(sorted.laidOut);
-    std::cout << "[ info ] " << Records << " records: " << unsorted.calls << " calls in order, " << sorted.calls << " sorted\n";
-    // A merge of a reversed run compares half of it at least, 16 times over.
-    EXPECT_GE(sorted.calls - unsorted.calls, Records / 2 * 16 / GroupSortPiece - 1) << "the sort worked without a word to the handler";
+    // Before the pages: the group values, the sort and the bands of the
+    // records; the pages that follow may take a few calls more or less.
+    std::cout << "[ info ] " << Records << " records: " << unsorted.whileMeasured << " calls before the pages in order, "
+              << sorted.whileMeasured << " sorted\n";
+    // A merge sort of a reversed run compares a quarter of it at least, 16
+    // times over.
+    EXPECT_GE(sorted.whileMeasured - unsorted.whileMeasured, Records / 4 * 16 / GroupSortPiece - 1)
+        << "the sort worked without a word to the handler";
 }
 
 } // namespace

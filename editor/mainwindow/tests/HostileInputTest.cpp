@@ -73,6 +73,12 @@ TEST_F(HostileInputTest, APreviewOfLongTextsShowsItsProgressAndStopsAtEscape)
     const qint64 end = testsupport::threadCpuMilliseconds();
     ASSERT_TRUE(escape.seen()) << "no progress window in " << end - start << " ms CPU";
     std::cout << "[ info ] Esc after " << atEscape - start << " ms CPU, the layout ended " << end - atEscape << " ms CPU later\n";
+    // The window shows at the first word to the handler after the delay
+    // (wall time, which is never less than the thread's CPU time): a layout
+    // that asks often shows it within the delay's worth of work, give or
+    // take a generous factor; one that is silent between controls shows it
+    // seconds of work later, or only at its end.
+    EXPECT_LT(atEscape - start, 8 * engine::Report::ProgressDelayMs) << "the progress window came late";
     // The whole layout takes many times the delay; what comes after Esc is
     // the piece of text then worked on and the clean-up.
     EXPECT_LE((end - atEscape) * 4, atEscape - start + 1000) << "the layout went on after Esc";
