@@ -188,6 +188,7 @@ const vb::GermanText texts[] = {
     {"The layout of the report was cancelled.", "Der Umbruch des Berichts wurde abgebrochen."},
     {"The opening of the report was cancelled.", "Das Öffnen des Berichts wurde abgebrochen."},
     {"The sub-report \"%1\" cannot be found.", "Der Unterbericht \"%1\" kann nicht gefunden werden."},
+    {"The picture is not shown: %1", "Das Bild wird nicht angezeigt: %1"},
     {"The sub-report \"%1\" cannot be opened: %2", "Der Unterbericht \"%1\" kann nicht geöffnet werden: %2"},
     {"The sub-report \"%1\" is left out: sub-reports nest no more than %2 levels deep.",
      "Der Unterbericht \"%1\" wird weggelassen: Unterberichte sind höchstens %2 Ebenen tief verschachtelt."},

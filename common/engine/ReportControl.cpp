@@ -176,14 +176,19 @@ QImage ReportControl::Image() const
         const QColor color = vb::oleToColor(GetProperty(QStringLiteral("ForeColor")).toLongLong());
         return error.isEmpty() ? renderBarcode(GetProperty(QStringLiteral("BarcodeType")).toInt(), value.toString(), color, error) : QImage();
     }
+    const QString path = linkedPicturePath();
+    return path.isEmpty() ? QImage() : PictureDecoder::readFile(path);
+}
+
+QString ReportControl::linkedPicturePath() const
+{
     QString picture = m_props.read(ObjectKind::Control, QStringLiteral("Picture")).toString();
     if (picture.isEmpty() && m_type == ControlTypeObjectFrame)
         // An object frame shows its document when that is a picture.
         picture = m_props.read(ObjectKind::Control, QStringLiteral("SourceDocument")).toString();
     if (picture.isEmpty() || !m_report)
-        return QImage();
-    const QString path = m_report->ResolvePath(picture);
-    return PictureDecoder::readFile(path);
+        return QString();
+    return m_report->ResolvePath(picture);
 }
 
 void ReportControl::SetImage(const QImage& image)

@@ -32,6 +32,10 @@ public:
     // resolved against the report's folder; a barcode control without
     // picture gives the bars of its value.
     QImage Image() const;
+    // The file of the picture a control links to (its "Picture", an object
+    // frame's document), resolved as the report resolves paths; empty when
+    // it links none.
+    QString linkedPicturePath() const;
     void SetImage(const QImage& image);
     // 0 to the front (drawn last), 1 to the back.
     void ZOrder(int position);

@@ -283,6 +283,9 @@ QString replaced(const QString& s, const QString& find, const QString& with, Fun
     for (qsizetype at = findFrom(s, find, 0, Qt::CaseInsensitive, points); at >= 0;
          at = findFrom(s, find, from, Qt::CaseInsensitive, points)) {
         checkTextLength(qint64(out.size()) + (at - from) + with.size() + (s.size() - at - find.size()));
+        // What is copied is work too: a short match replaced by a long
+        // text many times over makes a long result.
+        points.worked(at - from + with.size());
         out.append(QStringView(s).mid(from, at - from));
         out.append(with);
         from = at + find.size();
@@ -486,7 +489,18 @@ void addTextFunctions(FunctionTable& table)
          needArgs(c, 1, 1);
          const qint32 n = wholeArg(c, h, 0, 0);
          checkTextLength(n);
-         return QString(n, QLatin1Char(' '));
+         if (n <= TextPieceBetweenCancels)
+             return QString(std::max(n, 0), QLatin1Char(' '));
+         // Filled a piece at a time: ten million blanks are work too.
+         CancelPoints points(h);
+         QString blanks(n, Qt::Uninitialized);
+         QChar* d = blanks.data();
+         for (qsizetype done = 0; done < n; done += TextPieceBetweenCancels) {
+             const qsizetype piece = std::min<qsizetype>(TextPieceBetweenCancels, n - done);
+             points.worked(piece);
+             std::fill(d + done, d + done + piece, QLatin1Char(' '));
+         }
+         return blanks;
      }},
     });
 }

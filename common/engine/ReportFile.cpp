@@ -123,8 +123,15 @@ LoadFailure tooLargeFile(const QString& path, qint64 maxBytes)
 QString notAFileText(const QString& path)
 {
     struct stat status {};
-    if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || ::stat(QFile::encodeName(path).constData(), &status) != 0
-        || S_ISREG(status.st_mode))
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')))
+        return QString();
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        // A link that leads nowhere is absent; a loop of links is named.
+        if (const int error = errno; error == ELOOP)
+            return tr("The file \"%1\" cannot be read: %2").arg(path, vb::SystemErrorText(error));
+        return QString();
+    }
+    if (S_ISREG(status.st_mode))
         return QString();
     return notAFileText(path, status.st_mode);
 }
@@ -139,8 +146,14 @@ RegularFileOpen openRegularFile(const QString& path, qint64 maxBytes, QFile& fil
     }
     const QByteArray name = QFile::encodeName(path);
     struct stat status {};
-    if (path.isEmpty() || ::stat(name.constData(), &status) != 0)
+    if (path.isEmpty())
         return {Result::Missing};
+    if (::stat(name.constData(), &status) != 0) {
+        // A link that leads nowhere is missing; a loop of links, or a
+        // folder on the way that cannot be entered, is named.
+        const int error = errno;
+        return {error == ENOENT || error == ENOTDIR ? Result::Missing : Result::Unreadable, 0, error};
+    }
     // Nothing but a regular file is opened: opening a pipe waits for a
     // writer, and some devices act when they are opened.
     if (!S_ISREG(status.st_mode))

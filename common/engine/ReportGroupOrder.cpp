@@ -100,11 +100,45 @@ QVariant groupKey(const QVariant& v, int groupBy, int interval)
 
 namespace {
 
+struct SortStopped {};
+
+// The work of a sort, counted; the stop asked after each piece of it. A
+// sort that is told to stop unwinds by SortStopped.
+class SortWork {
+public:
+    explicit SortWork(const GroupSortStop& stop) : m_stop(stop) {}
+    void did(qint64 work)
+    {
+        m_work += work;
+        if (m_work < GroupSortPiece)
+            return;
+        m_work %= GroupSortPiece;
+        if (m_stop && m_stop())
+            throw SortStopped{};
+    }
+
+private:
+    const GroupSortStop& m_stop;
+    qint64 m_work = 0;
+};
+
+qsizetype textSize(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->size() : 0;
+}
+
+// What comparing two values may cost: one, and a character for each that
+// two texts have in common at most.
+qint64 compareWork(const QVariant& a, const QVariant& b)
+{
+    return 1 + std::min(textSize(a), textSize(b));
+}
+
 // For a level whose values are all texts (or Null): each record's place
 // in the order of the level's distinct values, equal for values that
 // compare equal. Empty for a level with other values, which compares its
 // values themselves.
-std::vector<int> textRanks(const std::vector<std::vector<QVariant>>& values, size_t level)
+std::vector<int> textRanks(const std::vector<std::vector<QVariant>>& values, size_t level, SortWork& work)
 {
     std::vector<int> distinctOf(values.size());
     std::vector<QVariant> distinct;
@@ -112,6 +146,7 @@ std::vector<int> textRanks(const std::vector<std::vector<QVariant>>& values, siz
     int nullIndex = -1;
     for (size_t r = 0; r < values.size(); ++r) {
         const QVariant& v = values[r][level];
+        work.did(1 + textSize(v)); // hashed, and compared with what it finds
         if (v.typeId() == QMetaType::QString) {
             const QString& text = *static_cast<const QString*>(v.constData());
             auto it = seen.constFind(text);
@@ -133,31 +168,38 @@ std::vector<int> textRanks(const std::vector<std::vector<QVariant>>& values, siz
     std::vector<int> sorted(distinct.size());
     for (size_t i = 0; i < sorted.size(); ++i)
         sorted[i] = int(i);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compareValues(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
+    const auto compared = [&](int a, int b) {
+        work.did(compareWork(distinct[size_t(a)], distinct[size_t(b)]));
+        return compareValues(distinct[size_t(a)], distinct[size_t(b)]);
+    };
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return compared(a, b) < 0; });
     std::vector<int> rankOf(distinct.size());
     int rank = 0;
     for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0 && compareValues(distinct[size_t(sorted[i - 1])], distinct[size_t(sorted[i])]) != 0)
+        if (i > 0 && compared(sorted[i - 1], sorted[i]) != 0)
             ++rank;
         rankOf[size_t(sorted[i])] = rank;
     }
     std::vector<int> ranks(values.size());
     for (size_t r = 0; r < values.size(); ++r)
         ranks[r] = rankOf[size_t(distinctOf[r])];
+    work.did(qint64(values.size()));
     return ranks;
 }
 
 // Sorts `order` stably by `key` (0 to count - 1) of each record.
-void countingSort(std::vector<size_t>& order, const std::vector<int>& key, int count)
+void countingSort(std::vector<size_t>& order, const std::vector<int>& key, int count, SortWork& work)
 {
     std::vector<size_t> start(size_t(count) + 1, 0);
     for (const size_t record : order)
         ++start[size_t(key[record]) + 1];
     for (size_t k = 1; k < start.size(); ++k)
         start[k] += start[k - 1];
+    work.did(qint64(order.size() + start.size()));
     std::vector<size_t> sorted(order.size());
     for (const size_t record : order)
         sorted[start[size_t(key[record])]++] = record;
+    work.did(qint64(order.size()));
     order = std::move(sorted);
 }
 
@@ -195,22 +237,21 @@ std::vector<size_t> comparedGroupOrder(const std::vector<std::vector<QVariant>>&
     return order;
 }
 
-GroupOrder groupOrder(const std::vector<std::vector<QVariant>>& values, const std::vector<bool>& descending)
+namespace {
+
+void sortRecords(GroupOrder& result, const std::vector<std::vector<QVariant>>& values, const std::vector<bool>& descending, SortWork& work)
 {
     const size_t levels = descending.size();
-    GroupOrder result;
-    result.records = identity(values.size());
-    if (levels == 0)
-        return result;
     result.ranks.resize(levels);
     bool allRanked = true;
     for (size_t level = 0; level < levels; ++level) {
-        result.ranks[level] = textRanks(values, level);
+        result.ranks[level] = textRanks(values, level, work);
         allRanked = allRanked && (values.empty() || !result.ranks[level].empty());
     }
     const auto less = [&](size_t a, size_t b) {
         for (size_t level = 0; level < levels; ++level) {
             const std::vector<int>& rank = result.ranks[level];
+            work.did(rank.empty() ? compareWork(values[a][level], values[b][level]) : 1);
             const int c = rank.empty() ? compareValues(values[a][level], values[b][level]) : (rank[a] > rank[b]) - (rank[a] < rank[b]);
             if (c != 0)
                 return descending[level] ? c > 0 : c < 0;
@@ -219,10 +260,10 @@ GroupOrder groupOrder(const std::vector<std::vector<QVariant>>& values, const st
     };
     // Records the source already gives in the groups' order stay as they are.
     if (inOrder(result.records, less))
-        return result;
+        return;
     if (!allRanked) {
         std::stable_sort(result.records.begin(), result.records.end(), less);
-        return result;
+        return;
     }
     // Ranks sort by counting, the last level first: each pass keeps the order
     // of the one before among equal ranks, so ties end in the order read.
@@ -230,13 +271,29 @@ GroupOrder groupOrder(const std::vector<std::vector<QVariant>>& values, const st
         const std::vector<int>& rank = result.ranks[level];
         const int count = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
         if (!descending[level]) {
-            countingSort(result.records, rank, count);
+            countingSort(result.records, rank, count, work);
             continue;
         }
         std::vector<int> reversed(rank.size());
         for (size_t r = 0; r < rank.size(); ++r)
             reversed[r] = count - 1 - rank[r];
-        countingSort(result.records, reversed, count);
+        countingSort(result.records, reversed, count, work);
+    }
+}
+
+} // namespace
+
+GroupOrder groupOrder(const std::vector<std::vector<QVariant>>& values, const std::vector<bool>& descending, const GroupSortStop& stop)
+{
+    GroupOrder result;
+    result.records = identity(values.size());
+    if (descending.empty())
+        return result;
+    SortWork work(stop);
+    try {
+        sortRecords(result, values, descending, work);
+    } catch (const SortStopped&) {
+        result.stopped = true;
     }
     return result;
 }

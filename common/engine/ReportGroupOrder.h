@@ -5,6 +5,7 @@
 
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -24,12 +25,23 @@ struct GroupOrder {
     // place among the level's distinct values, equal where they compare
     // equal; empty for a level of other values.
     std::vector<std::vector<int>> ranks;
+    // The sort was stopped part way: `records` and `ranks` mean nothing.
+    bool stopped = false;
 };
+
+// Whether to stop a sort, asked after every GroupSortPiece units of its
+// work: a comparison, a record counted or moved is one, each character
+// two texts are compared over or a text is hashed over one more.
+using GroupSortStop = std::function<bool()>;
+constexpr qint64 GroupSortPiece = 65536;
 
 // The records of `values` (a row of the levels' values per record) sorted
 // stably by level, each level ascending or descending. A level of texts
 // sorts on ranks computed once; records already in order are not moved.
-GroupOrder groupOrder(const std::vector<std::vector<QVariant>>& values, const std::vector<bool>& descending);
+// `stop`, when given, is asked between pieces of the work; once it says
+// so, the sort ends with `stopped` set.
+GroupOrder groupOrder(const std::vector<std::vector<QVariant>>& values, const std::vector<bool>& descending,
+                      const GroupSortStop& stop = {});
 
 // The same order found by comparing the values themselves, record against
 // record: what groupOrder must agree with.

@@ -410,13 +410,28 @@ QImage readBounded(QImageReader& reader)
 
 } // namespace
 
-QImage PictureDecoder::readFile(const QString& path)
+QImage PictureDecoder::readFile(const QString& path, LoadFailure* failure)
 {
     QByteArray bytes;
-    LoadFailure failure;
-    if (!readNamedFile(path, MaxReportFileBytes, bytes, failure))
+    LoadFailure failed;
+    if (!readNamedFile(path, MaxReportFileBytes, bytes, failed)) {
+        if (failure)
+            *failure = failed;
         return QImage();
+    }
     return readWhole(bytes);
+}
+
+bool PictureDecoder::refusesUndecoded(const QByteArray& bytes)
+{
+    if (vb::isPictureBomb(bytes))
+        return true;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return pixelsOf(reader.size()) > largestPicture();
 }
 
 QImage PictureDecoder::readWhole(const QByteArray& bytes)

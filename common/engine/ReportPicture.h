@@ -20,6 +20,8 @@
 
 namespace engine {
 
+struct LoadFailure;
+
 // How a picture is shown: the box it is drawn into and how it fills it.
 struct PictureFit {
     QSize box;          // twips
@@ -118,11 +120,18 @@ public:
     // A picture file (a control's "Picture"), decoded when it fits
     // largestPicture() and no picture bomb (see PictureBomb.h), else the
     // placeholder; null when it is no picture.
-    static QImage readFile(const QString& path);
+    // `failure`, when given, takes why a file was not read (missing, no
+    // regular file, too large, unreadable).
+    static QImage readFile(const QString& path, LoadFailure* failure = nullptr);
     // The whole picture of a picture file's bytes, within the same bound:
     // what leaves the report (the clipboard) is the picture, not the part
     // or size a control shows of it.
     static QImage readWhole(const QByteArray& bytes);
+    // Whether the bytes of a picture file are never to be decoded: a
+    // picture bomb, or a picture whose header gives more pixels than
+    // largestPicture(). Judged from the bytes alone, before any decoder
+    // sees them (a platform's clipboard or drop conversion included).
+    static bool refusesUndecoded(const QByteArray& bytes);
 
 private:
     // One decoded image: a part of a picture at a size.

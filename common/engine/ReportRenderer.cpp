@@ -482,7 +482,12 @@ ReportRenderer* ReportRenderer::subRenderer(const ReportControl& control)
     const QString source = control.GetProperty(QStringLiteral("SourceObject")).toString();
     const QString path = subReportFile(m_report, source);
     if (source.isEmpty() || !QFileInfo(path).isFile()) {
-        noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be found.").arg(source));
+        // A pipe, a device, a folder or a loop of links is named as what it is.
+        LoadFailure failure;
+        if (QFile file; !source.isEmpty() && !openNamedFile(path, MaxReportFileBytes, file, failure) && failure.number != errFileNotFound)
+            noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be opened: %2").arg(source, failure.message));
+        else
+            noteError(control.name(), QObject::tr("The sub-report \"%1\" cannot be found.").arg(source));
         return nullptr;
     }
     // A report that is being printed further up the chain would print itself
@@ -565,8 +570,13 @@ void ReportRenderer::pageBackground(int number, std::vector<DrawItem>& out)
     const ReportPicture& embedded = m_report.fittedPicture();
     QImage image = embedded.drawnImage();
     const QString file = m_report.GetProperty(QStringLiteral("Picture")).toString();
-    if (image.isNull() && !file.isEmpty())
-        image = PictureDecoder::readFile(m_report.ResolvePath(file));
+    if (image.isNull() && !file.isEmpty()) {
+        LoadFailure failure;
+        image = PictureDecoder::readFile(m_report.ResolvePath(file), &failure);
+        if (!failure.message.isEmpty())
+            noteError(m_report.GetProperty(QStringLiteral("Name")).toString(),
+                      QObject::tr("The picture is not shown: %1").arg(failure.message), errPicturesNotShown);
+    }
     const int pages = m_report.GetProperty(QStringLiteral("PicturePages")).toInt();
     if (image.isNull() || pages > 1 || (pages == 1 && number != 1))
         return;

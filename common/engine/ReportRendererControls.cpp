@@ -8,6 +8,8 @@
 #include "common/engine/LongText.h"
 #include "common/engine/Report.h"
 #include "common/engine/ReportControl.h"
+#include "common/engine/ReportPicture.h"
+#include "common/engine/ReportXml.h"
 
 #include "common/richtext/RtfReader.h"
 #include "common/vb/Colors.h"
@@ -687,7 +689,7 @@ private:
         const int sizeMode = m_c.GetProperty(QStringLiteral("SizeMode")).toInt();
         const ReportPicture& embedded = m_c.fittedPicture();
         if (embedded.isNull()) {
-            picture(m_c.Image(), sizeMode);
+            picture(linkedImage(), sizeMode);
             return;
         }
         // Decoded for its box: the part of the whole picture it holds.
@@ -696,6 +698,20 @@ private:
             m_out.back().pictureSize = embedded.pixelSize();
             m_out.back().picturePart = embedded.drawnPart();
         }
+    }
+
+    // The picture of the file the control links to; a file that is not
+    // read (missing, a pipe, a device, a folder, a loop of links) is named.
+    QImage linkedImage()
+    {
+        const QString path = m_c.linkedPicturePath();
+        if (path.isEmpty())
+            return QImage();
+        LoadFailure failure;
+        const QImage image = PictureDecoder::readFile(path, &failure);
+        if (!failure.message.isEmpty())
+            m_renderer.noteError(m_c.name(), QObject::tr("The picture is not shown: %1").arg(failure.message), errPicturesNotShown);
+        return image;
     }
 
     // A check box or option button: its glyph, the mark when the value is

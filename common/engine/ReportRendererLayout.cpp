@@ -295,14 +295,22 @@ void ReportRenderer::sortAndGroup(std::vector<int>& changeLevel)
             values[r][size_t(level)] = column >= 0 ? rows[r][size_t(column)] : groupValue(source, scope);
         }
     }
-    const GroupOrder order = groupOrder(values, descending);
-    std::vector<std::vector<QVariant>> sorted;
-    sorted.reserve(n);
+    if (stopping())
+        return;
+    // A sort of very many records, or of long texts, takes long by itself.
+    const GroupOrder order = groupOrder(values, descending, [this] { return workStopped(); });
+    if (order.stopped || stopping())
+        return;
     changeLevel.assign(n, m_levels);
     std::vector<QVariant> previous(levels, QVariant());
     for (size_t i = 0; i < n; ++i) {
         const size_t record = order.records[i];
-        sorted.push_back(std::move(rows[record]));
+        // A key of a text is a copy of it, compared with the one before.
+        qsizetype textWork = 0;
+        for (const QVariant& v : values[record])
+            textWork += v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->size() : 0;
+        if (cancelDueAfter(textWork))
+            return;
         for (size_t level = 0; level < levels; ++level) {
             // A level of ranked values grouped by the whole value changes where its rank does.
             const std::vector<int>& rank = order.ranks[level];
@@ -319,6 +327,11 @@ void ReportRenderer::sortAndGroup(std::vector<int>& changeLevel)
         if (i == 0)
             changeLevel[i] = 0;
     }
+    // The records are moved only once nothing can stop the move.
+    std::vector<std::vector<QVariant>> sorted;
+    sorted.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted.push_back(std::move(rows[order.records[i]]));
     rows = std::move(sorted);
 }
 
@@ -326,6 +339,8 @@ void ReportRenderer::buildInstances()
 {
     std::vector<int> changeLevel;
     sortAndGroup(changeLevel);
+    if (stopping())
+        return;
     // The records are in a new order: values known by record number are not.
     forgetControlValues();
     const int n = int(m_records.rows.size());

@@ -1,7 +1,7 @@
 #include "editor/interaction/DropFormat.h"
 
 #include "common/engine/EngineTypes.h"
-#include "common/vb/PictureBomb.h"
+#include "common/engine/ReportPicture.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -27,10 +27,11 @@ QString richTextFormat(const QMimeData* data)
 // format that other programs offer.
 QImage bitmapOf(const QMimeData* data)
 {
-    // A picture bomb (see PictureBomb.h) among the offers is never decoded,
-    // neither by the platform's conversion nor here.
+    // A picture bomb, or a picture larger than the editor decodes, among
+    // the offers is never decoded, neither by the platform's conversion nor
+    // here.
     for (const QString& format : data->formats())
-        if (format.startsWith(QLatin1String("image/")) && vb::isPictureBomb(data->data(format)))
+        if (format.startsWith(QLatin1String("image/")) && engine::PictureDecoder::refusesUndecoded(data->data(format)))
             return QImage();
     if (data->hasImage()) {
         const QImage image = qvariant_cast<QImage>(data->imageData());

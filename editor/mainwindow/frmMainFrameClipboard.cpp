@@ -21,7 +21,6 @@
 #include "common/engine/ReportXml.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/utility/UtilityText.h"
-#include "common/vb/PictureBomb.h"
 #include "common/vb/ResumeNext.h"
 #include "editor/designer/frmReportEditor.h"
 #include "editor/mainwindow/CommandState.h"
@@ -141,12 +140,13 @@ QSize undecodedPictureSize(const QMimeData& data)
     return {};
 }
 
-// Whether the clipboard offers a picture no decoder is given (see
-// PictureBomb.h): it is not decoded, and not pasted.
-bool offersPictureBomb(const QMimeData& data)
+// Whether the clipboard offers a picture no decoder is given (a picture
+// bomb, or one larger than the editor decodes): it is not decoded, and not
+// pasted.
+bool offersUndecodablePicture(const QMimeData& data)
 {
     for (const QString& format : data.formats())
-        if (format.startsWith(QLatin1String("image/")) && vb::isPictureBomb(data.data(format)))
+        if (format.startsWith(QLatin1String("image/")) && engine::PictureDecoder::refusesUndecoded(data.data(format)))
             return true;
     return false;
 }
@@ -299,7 +299,7 @@ void frmMainFrame::PasteClipboard()
             single = {editor->SelectedSection(), ControlTypeLabel, text, {}};
         else if (!hasText && data && data->hasImage())
             single = {editor->SelectedSection(), ControlTypeImage, {},
-                      offersPictureBomb(*data) ? QImage() : qvariant_cast<QImage>(data->imageData())};
+                      offersUndecodablePicture(*data) ? QImage() : qvariant_cast<QImage>(data->imageData())};
 
         // A text or a picture beyond what a report keeps is refused, saying so.
         if (single.type != 0 && single.band >= 0)

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
@@ -189,10 +190,13 @@ TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
         {"folder", "is not read: it is a folder"},
         {"device", "is not read: it is a device"},
         {"too large", "is larger than 512 MB; it is not read"},
+        {"loop of links", "cannot be read: Too many levels of symbolic links"},
     };
     // Makes `path` the kind of thing; a device is a link to one.
     const auto make = [](const char* kind, const QString& path) {
         const std::string k = kind;
+        if (k == "loop of links")
+            return ::symlink(QFile::encodeName(path).constData(), QFile::encodeName(path).constData()) == 0;
         if (k == "pipe")
             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
         if (k == "folder")
@@ -250,7 +254,8 @@ TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
         const QString named = dir.filePath("named");
         ASSERT_TRUE(make(k.kind, named));
         // A picture chosen for an image control, for an object frame's
-        // document and for the report: none is read, none is shown.
+        // document and for the report: none is read, none is shown, and
+        // the print names each, its owner and what the file is.
         {
             ScopedReport report(ReportEngine::instance()->OpenReport());
             ReportControl* image = report->AddControl(SectionDetail, ControlTypeImage, "Bild");
@@ -262,7 +267,18 @@ TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
             ASSERT_TRUE(frame->SetProperty("SourceDocument", named));
             EXPECT_TRUE(frame->Image().isNull());
             ASSERT_TRUE(report->SetProperty("Picture", named));
+            ASSERT_TRUE(report->SetProperty("Name", "Hintergrund"));
+            ErrorRecorder errors;
+            errors.watch(report.report);
             EXPECT_TRUE(report->Export("PDF", dir.filePath("picture.pdf"), "", false));
+            for (const char* owner : {"Bild", "Objekt", "Hintergrund"}) {
+                SCOPED_TRACE(owner);
+                const auto told = std::find_if(errors.errors().begin(), errors.errors().end(), [owner](const auto& e) {
+                    return e.second.startsWith(QLatin1String(owner) + QLatin1String(": The picture is not shown"));
+                });
+                ASSERT_NE(told, errors.errors().end()) << (errors.errors().empty() ? std::string("no error") : errors.errors().front().second.toStdString());
+                expectTold(told->second, named);
+            }
         }
         // A sub-report and a database: the print says what they are.
         {
@@ -274,6 +290,10 @@ TEST(BrokenFile, EveryFileAReportNamesIsReadOnlyWhenItIsAFile)
             EXPECT_TRUE(report->Export("PDF", dir.filePath("sub.pdf"), "", false));
             ASSERT_FALSE(errors.errors().empty());
             EXPECT_TRUE(errors.errors().front().second.contains("Unter")) << errors.errors().front().second.toStdString();
+            if (std::string(k.kind) == "too large") // refused by its size as a report file
+                EXPECT_TRUE(errors.errors().front().second.contains(named)) << errors.errors().front().second.toStdString();
+            else
+                expectTold(errors.errors().front().second, named);
 
             errors.clear();
             ASSERT_TRUE(report->SetProperty("Connection", named));

@@ -555,10 +555,11 @@ TEST_F(Expressions, TextFunctionsOverLongTextsHearACancel)
     }
     // A text of megabytes in a pattern's place is refused naming the bound
     // before anything is worked through: no question, little time.
+    context.rows[0][6] = QString(15000000, QLatin1Char(' '));
     context.cancelChecks = 0;
     context.cancelAfter = std::numeric_limits<int>::max();
     const qint64 likeStart = testsupport::threadCpuMilliseconds();
-    expectOutcome("\"x\" Like Space(15000000)", ("!more than " + QString::number(vb::MaxLikePattern)).toUtf8().constData(),
+    expectOutcome("\"x\" Like [note]", ("!more than " + QString::number(vb::MaxLikePattern)).toUtf8().constData(),
                   "a long pattern");
     EXPECT_EQ(context.cancelChecks, 0);
     EXPECT_LT(testsupport::threadCpuMilliseconds() - likeStart, 2000);
@@ -589,6 +590,11 @@ TEST_F(Expressions, SearchesAskBetweenPiecesOfTheCharactersCompared)
         {"Len(Replace(Space(1048576), Space(63) & \"x\", \"y\"))", "1048576", (1048576 - 63) * 64, 1048576 * 64},
         {"InStr(Space(1048576), \"x\" & Space(4095))", "0", 1048576 - 4095, 1048576},
         {"InStr(Space(1048576), \"x\")", "0", 1048576, 1048576},
+        // A search text longer than a piece: each start costs all of it.
+        {"InStr(Space(66000), Space(65536) & \"x\")", "0", qsizetype(66000 - 65536) * 65537, 2 * qsizetype(66000 - 65536) * 65537},
+        {"Len(Replace(Space(66000), Space(65536) & \"X\", \"y\"))", "66000", qsizetype(66000 - 65536) * 65537, 2 * qsizetype(66000 - 65536) * 65537},
+        // A short match replaced by a long text: the result is the work.
+        {"Len(Replace(Space(1048576), \" \", \"abcdefgh\"))", "8388608", 8 * 1048576, 10 * 1048576},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -596,7 +602,9 @@ TEST_F(Expressions, SearchesAskBetweenPiecesOfTheCharactersCompared)
         context.cancelAfter = std::numeric_limits<int>::max();
         expectOutcome(c.text, c.value, c.text.toStdString());
         EXPECT_GE(context.cancelChecks, c.work / piece - 1) << "characters were compared without a question";
-        EXPECT_LE(context.cancelChecks, c.most / piece + 2) << "asked more often than the work calls for";
+        // Space makes its text a piece at a time too.
+        const qsizetype made = c.text.contains(QLatin1String("Space(1048576)")) ? 1048576 : 0;
+        EXPECT_LE(context.cancelChecks, (c.most + made) / piece + 2) << "asked more often than the work calls for";
     }
 }
 

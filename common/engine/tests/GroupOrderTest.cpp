@@ -88,3 +88,59 @@ TEST(GroupOrder, OnlyTextLevelsRank)
     EXPECT_FALSE(order.ranks[0].empty());
     EXPECT_TRUE(order.ranks[1].empty());
 }
+
+// A sort asks whether to stop between pieces of its work, counted in
+// comparisons and in the characters of texts compared and hashed, whatever
+// the values' kinds: numbers, many distinct texts, few long texts that
+// differ at their end. Told to stop, it stops at the question.
+TEST(GroupOrder, AsksWhetherToStopBetweenPiecesOfItsWork)
+{
+    // Values in a scattered order: i times a number prime to the count.
+    constexpr int Many = 100000;
+    const auto numbers = [] {
+        Rows rows;
+        for (int i = 0; i < Many; ++i)
+            rows.push_back({qint64(i) * 7919 % Many});
+        return rows;
+    };
+    const auto texts = [] {
+        Rows rows;
+        for (int i = 0; i < Many; ++i)
+            rows.push_back({QStringLiteral("t%1").arg(qint64(i) * 7919 % Many, 6, 10, QLatin1Char('0'))});
+        return rows;
+    };
+    const auto longTexts = [] {
+        Rows rows;
+        const QString common(20000, QLatin1Char('x'));
+        for (int i = 0; i < 400; ++i)
+            rows.push_back({common + QStringLiteral("%1").arg(i * 7 % 400, 3, 10, QLatin1Char('0'))});
+        return rows;
+    };
+    const struct {
+        const char* name;
+        Rows values;
+        qint64 work; // at least: the comparisons a sort makes, the characters
+    } cases[] = {
+        {"numbers", numbers(), qint64(Many) / 2 * 16},
+        {"distinct texts", texts(), qint64(Many) / 2 * 16},
+        {"long texts", longTexts(), qint64(400) / 2 * 8 * 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 asked = 0;
+        const GroupOrder order = groupOrder(c.values, {false}, [&asked] {
+            ++asked;
+            return false;
+        });
+        EXPECT_FALSE(order.stopped);
+        EXPECT_EQ(order.records, comparedGroupOrder(c.values, {false}));
+        EXPECT_GE(asked, c.work / GroupSortPiece) << "the sort worked without asking";
+        qint64 askedAfterStop = 0;
+        const GroupOrder stopped = groupOrder(c.values, {true}, [&askedAfterStop] {
+            ++askedAfterStop;
+            return true;
+        });
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_EQ(askedAfterStop, 1);
+    }
+}

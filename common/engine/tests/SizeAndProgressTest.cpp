@@ -10,6 +10,7 @@
 #include "common/engine/EngineTypes.h"
 #include "common/engine/LongText.h"
 #include "common/engine/ReportExpressionFunctions.h"
+#include "common/engine/ReportGroupOrder.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportRenderer.h"
 #include "common/engine/ReportSection.h"
@@ -717,6 +718,9 @@ TEST(ControlProgress, ABandOfLongTextFunctionsHearsTheHandler)
         R"(=CDate([body] & "2024-01-02"))",
         R"(=Val([body]))",
         R"(=Len(Mid([body], 2)))",
+        // A long text made, not read: its blanks are work too.
+        R"(=Len(Space(1048576)))",
+        R"(=Len(Trim(Space(1048576) & "x")))",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
@@ -736,6 +740,45 @@ TEST(ControlProgress, ABandOfLongTextFunctionsHearsTheHandler)
         EXPECT_EQ(cancelled.calls, full.calls / 2) << "the handler was asked on after the cancel";
         EXPECT_LE(cancelled.afterCancel * 4, full.whole) << "the work went on after the cancel";
     }
+}
+
+} // namespace
+
+namespace {
+
+// Sorting the records for a group level hears the handler between pieces
+// of its work: the same records grouped by an expression whose values come
+// in reverse order (a sort of all of them) ask more often than by one whose
+// values come in order (no sort) by at least the comparisons a sort makes.
+// Counted, not timed.
+TEST(ControlProgress, SortingTheRecordsForAGroupHearsTheHandler)
+{
+    constexpr int Records = 100000;
+    QTemporaryDir dir;
+    const QString database = enginetest::makeSalesDatabase(dir.filePath("sales.sqlite"), Records);
+    const auto grouped = [&](const char* value) {
+        Report* r = ReportEngine::instance()->OpenReport();
+        r->SetProperty("Connection", database);
+        r->SetProperty("RecordSource", "sales");
+        r->AddGroup(SectionFirstGroupHeader, QString::fromLatin1(value));
+        enginetest::setSection(*r, SectionFirstGroupHeader, {{"GroupHeader", false}});
+        enginetest::setSection(*r, SectionDetail, {{"Height", 15}});
+        return r;
+    };
+    ScopedReport inOrder(grouped("=[n] + 1"));
+    ScopedReport reversed(grouped("=-[n]"));
+    const Heard unsorted = layOut(*inOrder.report);
+    const Heard sorted = layOut(*reversed.report);
+    ASSERT_TRUE(unsorted.laidOut);
+    ASSERT_TRUE(sorted.laidOut);
+    // Before the pages: the group values, the sort and the bands of the
+    // records; the pages that follow may take a few calls more or less.
+    std::cout << "[ info ] " << Records << " records: " << unsorted.whileMeasured << " calls before the pages in order, "
+              << sorted.whileMeasured << " sorted\n";
+    // A merge sort of a reversed run compares a quarter of it at least, 16
+    // times over.
+    EXPECT_GE(sorted.whileMeasured - unsorted.whileMeasured, Records / 4 * 16 / GroupSortPiece - 1)
+        << "the sort worked without a word to the handler";
 }
 
 } // namespace

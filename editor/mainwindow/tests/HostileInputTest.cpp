@@ -1,0 +1,216 @@
+// Hostile input in the running main window: a preview (F5) of a band of
+// controls that each work through a text of ten million characters shows
+// its progress window and stops at Esc; a picture bomb on the clipboard or
+// dropped on a band is never decoded.
+
+#include "DesignWindowFixture.h"
+
+#include "common/engine/Report.h"
+#include "common/engine/ReportCollections.h"
+#include "common/engine/ReportControl.h"
+#include "common/engine/ReportPicture.h"
+#include "common/testsupport/TestSupport.h"
+#include "editor/designer/frmReportEditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QTest>
+
+#include <iostream>
+#include <memory>
+
+namespace {
+
+class HostileInputTest : public DesignWindowFixture {
+protected:
+    // The main window's keyboard: the widget that has the focus in it.
+    QWidget* keyboard() const { return QApplication::focusWidget() ? QApplication::focusWidget() : m_main.get(); }
+};
+
+// A band of 17 text boxes, each a function of a text of ten million
+// blanks, whichever function works: F5 shows the progress window once the
+// layout has run its delay, and Esc in it ends the layout within a small
+// part of the work done until then, with no error box.
+TEST_F(HostileInputTest, APreviewOfLongTextsShowsItsProgressAndStopsAtEscape)
+{
+    const char* const sources[] = {
+        R"(=Space(10485760) & "x")", R"(=LTrim(Space(10485760)))", R"(=Trim(Space(10485760)))",
+        R"(=Space(10485760) = Space(10485760) & "")", R"(=IsNumeric(Space(10485760)))", R"(=IsDate(Space(10485760)))",
+        R"(=CDbl(Space(10485760) & "1"))", R"(=CDate(Space(10485760) & "2024-01-02"))", R"(=Val(Space(10485760)))",
+        R"(=Mid(Space(10485760), 2))", R"(=RTrim(Space(10485760)))", R"(=Left(Space(10485760), 10000000))",
+        R"(=Right(Space(10485760), 10000000))", R"(=Len(Space(10485760) & "y"))", R"(=UCase(Space(10485760)))",
+        R"(=InStr(Space(10485760), "x"))", R"(=Replace(Space(10485760), "x", "y"))",
+    };
+    QString xml = QStringLiteral(R"(<report name="Lang"><section sectiontype="12" height="%1"/>)").arg(std::size(sources) * 600);
+    for (size_t i = 0; i < std::size(sources); ++i)
+        xml += QStringLiteral(R"(<control name="B%1" sectiontype="12" controltype="109" valuesource="%2" left="0" top="%3" width="6000" height="500"/>)")
+                   .arg(i)
+                   .arg(QString::fromUtf8(sources[i]).toHtmlEscaped())
+                   .arg(i * 600);
+    xml += QStringLiteral("</report>");
+    QString file = m_dir.filePath(QStringLiteral("lang.tlp"));
+    ASSERT_TRUE(testsupport::writeFile(file, xml.toUtf8()));
+    ASSERT_TRUE(m_app->OpenReport(file, false, false));
+    settle();
+    frmReportEditor* editor = m_main->ReportHost()->ReportWindows().value(1);
+    ASSERT_TRUE(editor);
+    m_main->activateWindow();
+    (void)QTest::qWaitForWindowActive(m_main.get());
+    m_dialogs.calls.clear();
+
+    qint64 atEscape = -1;
+    const testsupport::WhenShown escape([] { return testsupport::shownTopLevel<QProgressDialog>("ReportProgress", true); },
+                                        [&atEscape](QWidget* window) {
+                                            atEscape = testsupport::threadCpuMilliseconds();
+                                            QTest::keyClick(window, Qt::Key_Escape);
+                                        });
+    const qint64 start = testsupport::threadCpuMilliseconds();
+    QTest::keyClick(keyboard(), Qt::Key_F5);
+    const qint64 end = testsupport::threadCpuMilliseconds();
+    ASSERT_TRUE(escape.seen()) << "no progress window in " << end - start << " ms CPU";
+    std::cout << "[ info ] Esc after " << atEscape - start << " ms CPU, the layout ended " << end - atEscape << " ms CPU later\n";
+    // The window shows at the first word to the handler after the delay
+    // (wall time, which is never less than the thread's CPU time): a layout
+    // that asks often shows it within the delay's worth of work, give or
+    // take a generous factor; one that is silent between controls shows it
+    // seconds of work later, or only at its end.
+    EXPECT_LT(atEscape - start, 8 * engine::Report::ProgressDelayMs) << "the progress window came late";
+    // The whole layout takes many times the delay; what comes after Esc is
+    // the piece of text then worked on and the clean-up.
+    EXPECT_LE((end - atEscape) * 4, atEscape - start + 1000) << "the layout went on after Esc";
+    EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("MessageBox")).empty()) << "an error box for the user's cancel";
+    EXPECT_TRUE(m_dialogs.callsOf(QStringLiteral("ShowMessage")).empty()) << "an error box for the user's cancel";
+    EXPECT_EQ(testsupport::shownTopLevel<QProgressDialog>("ReportProgress"), nullptr);
+}
+
+// Picture data as a platform's clipboard or drag offers it: the file's
+// bytes under their type, and Qt's image, decoded from them only when
+// asked for (counted).
+class OfferedPicture : public QMimeData {
+public:
+    explicit OfferedPicture(QByteArray jpeg) : m_jpeg(std::move(jpeg)) {}
+    int decoded = 0;
+
+    QStringList formats() const override { return {QStringLiteral("image/jpeg"), QStringLiteral("application/x-qt-image")}; }
+    bool hasFormat(const QString& type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        if (type == QLatin1String("image/jpeg"))
+            return m_jpeg;
+        if (type == QLatin1String("application/x-qt-image")) {
+            ++const_cast<OfferedPicture*>(this)->decoded;
+            return QImage::fromData(m_jpeg);
+        }
+        return {};
+    }
+
+private:
+    QByteArray m_jpeg;
+};
+
+// A JPEG whose header gives `width` x `height` pixels: a small picture with
+// the size in its frame header changed.
+QByteArray jpegSaying(int width, int height)
+{
+    QByteArray bytes = testsupport::imageFile(QImage(16, 16, QImage::Format_RGB32), "JPEG");
+    for (qsizetype i = 2; i + 8 < bytes.size(); ++i) {
+        if (quint8(bytes[i]) == 0xFF && (quint8(bytes[i + 1]) == 0xC0 || quint8(bytes[i + 1]) == 0xC2)) {
+            bytes[i + 5] = char(height >> 8);
+            bytes[i + 6] = char(height & 0xFF);
+            bytes[i + 7] = char(width >> 8);
+            bytes[i + 8] = char(width & 0xFF);
+            break;
+        }
+    }
+    return bytes;
+}
+
+struct Bomb {
+    const char* what;
+    QByteArray bytes;
+    bool pasted; // a picture within the bounds, as a contrast
+};
+
+std::vector<Bomb> bombs()
+{
+    QImage small(64, 64, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    return {
+        {"a JPEG of a thousand scans", testsupport::jpegWithRepeatedScans(small, 1000), false},
+        {"a JPEG of 60000 x 60000 pixels", jpegSaying(60000, 60000), false},
+        {"a JPEG of a few scans", testsupport::jpegWithRepeatedScans(small, 2), true},
+    };
+}
+
+// Ctrl+V of a picture bomb refuses it with a message and never decodes it;
+// a real picture pastes.
+TEST_F(HostileInputTest, APictureBombOnTheClipboardIsNeverDecoded)
+{
+    const int band = m_editor->TablCtl(firstControlOfType(*m_editor, 100))->SectionType();
+    for (const Bomb& bomb : bombs()) {
+        SCOPED_TRACE(bomb.what);
+        auto* offered = new OfferedPicture(bomb.bytes);
+        QApplication::clipboard()->setMimeData(offered);
+        clickInWindow(inBand(*m_editor, band, QPoint(590, 3)));
+        settle();
+        ASSERT_EQ(m_editor->SelectedSection(), band);
+        const int before = m_editor->Document().Report()->Controls()->Count();
+        m_dialogs.calls.clear();
+        QTest::keyClick(keyboard(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        settle();
+        const int after = m_editor->Document().Report()->Controls()->Count();
+        // The clipboard still holds the offer that was pasted.
+        ASSERT_EQ(QApplication::clipboard()->mimeData(), offered);
+        if (bomb.pasted) {
+            EXPECT_EQ(after, before + 1);
+            EXPECT_EQ(offered->decoded, 1);
+            continue;
+        }
+        EXPECT_EQ(offered->decoded, 0) << "the picture was decoded";
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(m_dialogs.callsOf(QStringLiteral("MessageBox")).size(), 1u);
+    }
+    QApplication::clipboard()->clear();
+}
+
+// A picture bomb dropped on a band is never decoded; a real picture
+// becomes an image control showing it.
+TEST_F(HostileInputTest, APictureBombDroppedOnABandIsNeverDecoded)
+{
+    const int band = engine::SectionDetail;
+    for (const Bomb& bomb : bombs()) {
+        SCOPED_TRACE(bomb.what);
+        OfferedPicture offered(bomb.bytes);
+        QWidget* area = m_editor->TablSectionCtrl(band)->SectionArea();
+        const QPoint at(40, 3);
+        const int before = m_editor->TablCtlUBound();
+        QDragEnterEvent enter(at, Qt::CopyAction, &offered, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(area, &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &offered, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(area, &dropped);
+        QCoreApplication::processEvents();
+        settle();
+        if (bomb.pasted) {
+            ASSERT_EQ(m_editor->TablCtlUBound(), before + 1);
+            EXPECT_GE(offered.decoded, 1);
+            const engine::ReportControl* made = m_editor->Document().Report()->Controls()->Item(m_editor->TablCtl(before + 1)->Tag());
+            ASSERT_TRUE(made);
+            EXPECT_FALSE(made->picture().isNull());
+            continue;
+        }
+        EXPECT_EQ(offered.decoded, 0) << "the picture was decoded";
+        // Whatever the drop made holds no picture.
+        for (int i = before + 1; i <= m_editor->TablCtlUBound(); ++i)
+            if (const TablControl* made = m_editor->TablCtl(i))
+                EXPECT_TRUE(m_editor->Document().Report()->Controls()->Item(made->Tag())->picture().isNull());
+    }
+}
+
+} // namespace
