@@ -80,7 +80,15 @@ public:
             return;
         m_inTransaction = false;
         char* message = nullptr;
-        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, &message) != SQLITE_OK) {
+        // The indexes taken off for the run are made again first: the rows
+        // are stored with them or not at all.
+        int rc = SQLITE_OK;
+        for (const QByteArray& sql : std::exchange(m_droppedIndexes, {}))
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &message);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
             const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
             sqlite3_free(message);
             if (!sqlite3_get_autocommit(m_db))
@@ -148,6 +156,8 @@ public:
         if (!m_inTransaction) {
             exec("BEGIN");
             m_inTransaction = true;
+            m_addedInRun = 0;
+            tableRows(table);
         }
         if (m_buffers.size() < std::size_t(row.size()))
             m_buffers.resize(std::size_t(row.size()));
@@ -155,16 +165,66 @@ public:
             bind(m_insert, i + 1, row[i], &m_buffers[std::size_t(i)]);
         const int rc = sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
-        sqlite3_clear_bindings(m_insert);
+        // Every parameter is bound anew with each row.
+        if (row.size() < sqlite3_bind_parameter_count(m_insert))
+            sqlite3_clear_bindings(m_insert);
         if (rc != SQLITE_DONE) {
             const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
             // Some failures take the whole transaction with them: the rows
             // before this one are gone too, and the error says so.
             if (sqlite3_get_autocommit(m_db)) {
                 m_inTransaction = false;
+                // The indexes came back with the rollback, the rows went.
+                m_droppedIndexes.clear();
+                m_tableRows.second = -1;
                 raise(3146, notStored(text), kSource);
             }
             raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), kSource);
+        }
+        ++m_addedInRun;
+        ++m_tableRows.second;
+        // A run that has doubled the table (and is long) is stored faster
+        // without its indexes, which are made anew from all rows before the
+        // run ends: kept up row by row, they cost most of each insert.
+        if (m_droppedIndexes.empty() && m_addedInRun >= LongRun && m_addedInRun * 2 >= m_tableRows.second)
+            dropIndexes(table);
+    }
+
+    // Counts the table's rows when the store first adds to it; it counts
+    // those it adds since.
+    void tableRows(const QString& table)
+    {
+        if (m_tableRows.first != table || m_tableRows.second < 0) {
+            qint64 count = 0;
+            const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(
+                prepare(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)), &sqlite3_finalize);
+            if (sqlite3_step(statement.get()) == SQLITE_ROW)
+                count = sqlite3_column_int64(statement.get(), 0);
+            m_tableRows = {table, count};
+        }
+    }
+
+    // Takes the table's indexes off within the open transaction, keeping
+    // the statements that make them; a unique index stays, as it refuses
+    // a row when it is added.
+    void dropIndexes(const QString& table)
+    {
+        std::vector<std::pair<QByteArray, QByteArray>> indexes; // name, statement
+        {
+            const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(
+                prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 "
+                                       "AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%'")),
+                &sqlite3_finalize);
+            bind(statement.get(), 1, table);
+            while (sqlite3_step(statement.get()) == SQLITE_ROW)
+                indexes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)),
+                                     reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 1)));
+        }
+        for (const auto& [name, sql] : indexes) {
+            const QByteArray drop = "DROP INDEX \"" + QByteArray(name).replace('"', "\"\"") + '"';
+            if (sqlite3_exec(m_db, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                break; // kept: the rows go on being stored with it
+            m_droppedIndexes.push_back(sql);
         }
     }
 
@@ -278,6 +338,12 @@ private:
     sqlite3_stmt* m_insert = nullptr;
     QString m_insertTable;
     std::vector<QByteArray> m_buffers; // the texts bound to m_insert, per column
+    // The rows added in the open transaction; the table the store adds to
+    // and its rows (-1 until counted); the indexes taken off for the run.
+    static constexpr qint64 LongRun = 4096;
+    qint64 m_addedInRun = 0;
+    std::pair<QString, qint64> m_tableRows{QString(), -1};
+    std::vector<QByteArray> m_droppedIndexes;
 };
 
 // ---- Field ----
@@ -520,31 +586,63 @@ std::unique_ptr<Recordset> Recordset::OpenRecordset() const
         else
             keys.push_back({column(part.remove(QLatin1Char('[')).remove(QLatin1Char(']'))), false, descending});
     }
-    auto toInt16 = [](const QVariant& v) {
-        try {
-            return int(vb::CInt(v));
-        } catch (const vb::Error&) {
-            raise(msaccess::errSyntax, QStringLiteral("Data type mismatch in criteria expression."), kSource);
-        }
+    // Each row's keys are read once, not at every comparison: a sort of
+    // thousands of controls compares each row some twenty times.
+    struct Cell {
+        bool null = false;
+        bool mismatch = false; // no 16-bit integer where one is wanted
+        int integer = 0;
+        QString text;
     };
-    auto rows = std::make_shared<std::vector<QVariantList>>(*m_rows);
-    std::stable_sort(rows->begin(), rows->end(), [&](const QVariantList& a, const QVariantList& b) {
-        for (const Key& k : keys) {
-            const QVariant& x = a.at(k.column);
-            const QVariant& y = b.at(k.column);
-            const bool xNull = vb::isNull(x) || !x.isValid(), yNull = vb::isNull(y) || !y.isValid();
+    struct Keyed {
+        std::vector<Cell> cells;
+        std::size_t row;
+    };
+    std::vector<Keyed> keyed(m_rows->size());
+    for (std::size_t r = 0; r < keyed.size(); ++r) {
+        keyed[r].row = r;
+        keyed[r].cells.resize(keys.size());
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const QVariant& v = (*m_rows)[r].at(keys[k].column);
+            Cell& cell = keyed[r].cells[k];
+            cell.null = vb::isNull(v) || !v.isValid();
+            if (cell.null)
+                continue;
+            if (!keys[k].asInteger) {
+                cell.text = v.toString();
+                continue;
+            }
+            try {
+                cell.integer = int(vb::CInt(v));
+            } catch (const vb::Error&) {
+                cell.mismatch = true;
+            }
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const Cell& x = a.cells[k];
+            const Cell& y = b.cells[k];
             int c = 0;
-            if (xNull || yNull)
-                c = int(yNull) - int(xNull); // Null first
-            else if (k.asInteger)
-                c = toInt16(x) - toInt16(y);
+            if (x.null || y.null)
+                c = int(y.null) - int(x.null); // Null first
+            else if (x.mismatch || y.mismatch)
+                // Told when two rows are compared by the value, as a
+                // conversion at each comparison would tell it.
+                raise(msaccess::errSyntax, QStringLiteral("Data type mismatch in criteria expression."), kSource);
+            else if (keys[k].asInteger)
+                c = x.integer - y.integer;
             else
-                c = x.toString().compare(y.toString(), Qt::CaseInsensitive);
+                c = x.text.compare(y.text, Qt::CaseInsensitive);
             if (c != 0)
-                return k.descending ? c > 0 : c < 0;
+                return keys[k].descending ? c > 0 : c < 0;
         }
         return false;
     });
+    auto rows = std::make_shared<std::vector<QVariantList>>();
+    rows->reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        rows->push_back((*m_rows)[k.row]);
     std::unique_ptr<Recordset> sorted(new Recordset);
     sorted->m_columns = m_columns;
     sorted->m_rows = std::move(rows);
@@ -722,7 +820,9 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, boo
         if (vb::OpenRegularFileForReading(path, file).opened() && file.read(16) == kSqliteMagic) {
             file.close();
             sqlite3* handle = nullptr;
-            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr)
+            // One connection used by one thread at a time: SQLite's own
+            // locking of each call is not needed.
+            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
                 != SQLITE_OK) {
                 sqlite3_close(handle);
                 raise(msaccess::errUnrecognizedFormat, msaccess::accessText("Unrecognized database format '%1'.").arg(path),

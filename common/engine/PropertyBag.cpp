@@ -92,6 +92,23 @@ bool PropertyBag::setFromFile(ObjectKind kind, std::string_view attribute, const
     return true;
 }
 
+bool PropertyBag::setFromFileUtf8(ObjectKind kind, std::string_view attribute, std::string_view utf8)
+{
+    const PropertyDef* def = findAttribute(kind, attribute);
+    if (def && !utf8.empty()) {
+        if (std::optional<QVariant> value = plainValueFromBytes(*def, utf8)) {
+            set(attribute, *value);
+            return true;
+        }
+        // A text is taken as it is, unless it marks a Null cell.
+        if (def->kind == ValueKind::Text && !(def->flags & PropTwips) && utf8 != NullCellText) {
+            set(attribute, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+            return true;
+        }
+    }
+    return setFromFile(kind, attribute, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
 QVariant PropertyBag::read(ObjectKind kind, const QString& name) const
 {
     if (name.startsWith(QLatin1Char('!'))) {

@@ -44,6 +44,9 @@ public:
     // the property's type is not taken: the property keeps its default and
     // the result is false.
     bool setFromFile(ObjectKind kind, std::string_view attribute, const QString& text);
+    // The same for the UTF-8 text of a file: a plain number is read from
+    // its bytes, without a QString made for it.
+    bool setFromFileUtf8(ObjectKind kind, std::string_view attribute, std::string_view utf8);
 
     // Named read: a "!" prefix reads the raw attribute (Empty when missing);
     // a table property reads its value or default; an unknown name reads what

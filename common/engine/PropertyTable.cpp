@@ -6,8 +6,11 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -344,6 +347,73 @@ double numberFromText(const QString& text, bool* ok)
         }
     }
     return text.trimmed().toDouble(ok);
+}
+
+namespace {
+
+// The bytes as a number of `T` when they are only digits and signs ("-",
+// and for a fraction "." and an exponent) and the whole of them reads as one.
+template <typename T>
+std::optional<T> plainNumber(std::string_view bytes)
+{
+    if (bytes.empty() || bytes.size() > 64)
+        return std::nullopt;
+    for (const char c : bytes) {
+        const bool allowed = (c >= '0' && c <= '9') || c == '-'
+            || (std::is_floating_point_v<T> && (c == '.' || c == 'e' || c == 'E'));
+        if (!allowed)
+            return std::nullopt;
+    }
+    T value{};
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
+    if (error != std::errc() || end != bytes.data() + bytes.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<QVariant> plainValueFromBytes(const PropertyDef& def, std::string_view bytes)
+{
+    // The characters and rules of numberFromText's and wholeFromText's own
+    // fast ways; a sign "+" is left to the general conversion.
+    if (def.flags & PropTwips) {
+        const std::optional<double> d = plainNumber<double>(bytes);
+        if (!d || !std::isfinite(*d))
+            return std::nullopt;
+        return QVariant::fromValue<qint32>(qint32(std::clamp(vb::roundHalfEven(*d), 0.0, double(MaxTwips))));
+    }
+    switch (def.kind) {
+    case ValueKind::Text:
+        return std::nullopt;
+    case ValueKind::Boolean:
+        if (bytes == "True")
+            return QVariant(true);
+        if (bytes == "False")
+            return QVariant(false);
+        return std::nullopt;
+    case ValueKind::Integer: {
+        const std::optional<qint64> v = plainNumber<qint64>(bytes);
+        if (!v || *v < -32768 || *v > 32767)
+            return std::nullopt;
+        return QVariant::fromValue<qint16>(qint16(*v));
+    }
+    case ValueKind::Long: {
+        // Colours are written both as signed and as unsigned 32-bit numbers.
+        const std::optional<qint64> v = plainNumber<qint64>(bytes);
+        if (!v || *v < -2147483648LL || *v > 4294967295LL)
+            return std::nullopt;
+        return QVariant::fromValue<qint32>(qint32(quint32(*v)));
+    }
+    case ValueKind::Single:
+    case ValueKind::Double: {
+        const std::optional<double> d = plainNumber<double>(bytes);
+        if (!d || !std::isfinite(*d))
+            return std::nullopt;
+        return def.kind == ValueKind::Single ? QVariant::fromValue<float>(float(*d)) : QVariant(*d);
+    }
+    }
+    return std::nullopt;
 }
 
 QVariant valueFromText(ValueKind kind, const QString& text, bool* ok)

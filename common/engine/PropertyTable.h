@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,11 @@ QVariant valueFromText(ValueKind kind, const QString& text, bool* ok);
 // A number from file text, as QString::toDouble reads it (blanks around it
 // allowed); ok false when the text is no number.
 double numberFromText(const QString& text, bool* ok);
+// The value of a file text written the plain way most files write their
+// numbers ("1440", "-1", "0.5") and Booleans ("True", "False"), read from its
+// bytes as the general reading (PropertyBag::setFromFile) reads it; nullopt
+// for any other text, which that reading takes.
+std::optional<QVariant> plainValueFromBytes(const PropertyDef& def, std::string_view bytes);
 // A caller's value -> the property's type; ok false when it does not convert.
 QVariant coerceValue(ValueKind kind, const QVariant& value, bool* ok);
 // Typed value -> file text ("True"/"False", decimal numbers with ".").

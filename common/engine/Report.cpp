@@ -19,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace engine {
 
@@ -287,6 +288,23 @@ bool Report::PlaceControl(const QString& name, int position)
         m_controls->insert(position, control);
         m_changed = true;
     }
+    return true;
+}
+
+bool Report::ArrangeControls(const std::vector<ReportControl*>& order)
+{
+    const std::vector<ReportControl*>& items = m_controls->items();
+    if (order.size() != items.size())
+        return false;
+    // Each control once: the two lists hold the same set.
+    std::unordered_set<const ReportControl*> held(items.begin(), items.end());
+    for (const ReportControl* control : order)
+        if (!held.erase(control))
+            return false;
+    if (order == items)
+        return true;
+    m_controls->reorder(order);
+    m_changed = true;
     return true;
 }
 

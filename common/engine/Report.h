@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -113,6 +114,10 @@ public:
     // Puts the control at that place of the drawing order (0 is drawn
     // first; beyond the end the last place). False when there is no such control.
     bool PlaceControl(const QString& name, int position);
+    // Puts the controls into this drawing order (first drawn first) in one
+    // step: the list holds each of the report's controls once. False, and
+    // the order kept, for any other list.
+    bool ArrangeControls(const std::vector<ReportControl*>& order);
     void RenameControl(const QString& oldName, const QString& newName, bool& ok);
     void IsUniqueName(const QString& name, bool& unique) const { unique = IsUniqueName(name); }
     bool IsUniqueName(const QString& name) const;

@@ -40,6 +40,8 @@ private:
     void rename(ReportControl* control, const QString& oldName);
     void clear();
     void assign(std::vector<ReportControl*> items);
+    // The same controls in another order; the names stay indexed.
+    void reorder(std::vector<ReportControl*> items) { m_items = std::move(items); }
 
     // A name left the index: its number becomes a candidate again.
     void released(const QString& key);

@@ -259,7 +259,7 @@ bool ReportControl::setXmlStream(const QString& text, QString* error)
     for (const auto& [attr, value] : body.attributes) {
         const PropertyDef* def = findAttribute(ObjectKind::Control, attr);
         if (!(def && (def->flags & PropTransient)))
-            rebuilt.setFromFile(ObjectKind::Control, attr, value);
+            rebuilt.setFromFileUtf8(ObjectKind::Control, attr, value);
     }
     // The picture is decoded for the control the element describes; a
     // picture that cannot be read changes nothing.

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -31,6 +32,12 @@ QString qs(const char* utf8)
 // A whole number attribute ("12", also "12.0"), or nullopt when it is none.
 std::optional<int> wholeAttribute(const pugi::xml_attribute& a, int min, int max)
 {
+    // Plain digits, as files write them, are read from the bytes.
+    int plain = 0;
+    const char* text = a.value();
+    const char* end = text + std::strlen(text);
+    if (const auto [stop, error] = std::from_chars(text, end, plain); error == std::errc() && stop == end)
+        return plain >= min && plain <= max ? std::optional<int>(plain) : std::nullopt;
     bool ok = false;
     const double d = numberFromText(qs(a.value()), &ok);
     if (!ok || d != std::floor(d) || d < min || d > max)
@@ -38,16 +45,21 @@ std::optional<int> wholeAttribute(const pugi::xml_attribute& a, int min, int max
     return int(d);
 }
 
-bool checkSize(const pugi::xml_attribute& a, LoadFailure& failure)
+// The attribute's value and its length when it is within its bound.
+std::optional<std::string_view> boundedValue(const pugi::xml_attribute& a, LoadFailure& failure)
 {
+    const std::string_view value = a.value();
+    static_assert(MaxAttributeBytes <= MaxPictureBytes);
+    if (value.size() <= size_t(MaxAttributeBytes))
+        return value;
     const bool picture = std::strcmp(a.name(), "imagedata") == 0;
     const size_t limit = size_t(picture ? MaxPictureBytes : MaxAttributeBytes);
-    if (std::strlen(a.value()) <= limit)
-        return true;
+    if (value.size() <= limit)
+        return value;
     failure = {errValueTooLarge, tr("The attribute \"%1\" is larger than the engine accepts (%2 bytes).")
                                      .arg(qs(a.name()))
                                      .arg(limit)};
-    return false;
+    return std::nullopt;
 }
 
 QString elementText(const pugi::xml_node& node)
@@ -119,9 +131,10 @@ bool readSection(const pugi::xml_node& element, QSet<int>& seen, LoadFailure& fa
     PropertyBag& bag = section->properties();
     const QString name = qs(element.attribute("name").value());
     for (const pugi::xml_attribute& a : element.attributes()) {
-        if (!checkSize(a, failure))
+        const std::optional<std::string_view> value = boundedValue(a, failure);
+        if (!value)
             return false;
-        if (std::strcmp(a.name(), "sectiontype") != 0 && !bag.setFromFile(ObjectKind::Section, a.name(), qs(a.value())))
+        if (std::strcmp(a.name(), "sectiontype") != 0 && !bag.setFromFileUtf8(ObjectKind::Section, a.name(), *value))
             badValues << badValue(name.isEmpty() ? tr("band %1").arg(*index) : tr("band \"%1\"").arg(name),
                                   qs(a.name()), qs(a.value()));
     }
@@ -210,9 +223,16 @@ bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const Pictu
         ++count;
     body.attributes.reserve(count);
     for (const pugi::xml_attribute& a : element.attributes()) {
-        if (!checkSize(a, failure))
+        const std::optional<std::string_view> value = boundedValue(a, failure);
+        if (!value)
             return false;
         const char* attr = a.name();
+        // Only these first letters can start the names read here; the
+        // other attributes, nearly all of them, go straight to the list.
+        if (!std::strchr("cins", attr[0]) || attr[0] == '\0') {
+            body.attributes.emplace_back(attr, *value);
+            continue;
+        }
         if (std::strcmp(attr, "name") == 0)
             continue;
         if (std::strcmp(attr, "controltype") == 0) {
@@ -239,7 +259,7 @@ bool ReportXmlReader::readControlBody(const pugi::xml_node& element, const Pictu
                 return false;
             }
         } else {
-            body.attributes.emplace_back(attr, qs(a.value()));
+            body.attributes.emplace_back(attr, *value);
         }
     }
     for (const pugi::xml_node& child : element.children()) {
@@ -274,10 +294,11 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
         return progress.cancel;
     };
     for (const pugi::xml_attribute& a : root.attributes()) {
-        if (!checkSize(a, failure))
+        const std::optional<std::string_view> value = boundedValue(a, failure);
+        if (!value)
             return false;
         if (!isPictureAttribute(a.name())) {
-            if (!bag.setFromFile(ObjectKind::Report, a.name(), qs(a.value())))
+            if (!bag.setFromFileUtf8(ObjectKind::Report, a.name(), *value))
                 report.m_badValues << badValue(tr("report"), qs(a.name()), qs(a.value()));
         } else if (!readPicture(a, pictures, reportPicture)) {
             failure = {errBadStructure, tr("The picture of the report cannot be read.")};
@@ -323,8 +344,9 @@ bool ReportXmlReader::load(Report& report, const pugi::xml_document& doc, const 
             ReportControl* control = report.createControl(name, body.type, body.section);
             control->m_props.reserve(body.attributes.size());
             for (const auto& [attr, text] : body.attributes)
-                if (!control->m_props.setFromFile(ObjectKind::Control, attr, text))
-                    report.m_badValues << badValue(tr("control \"%1\"").arg(name), qs(attr.c_str()), text);
+                if (!control->m_props.setFromFileUtf8(ObjectKind::Control, attr, text))
+                    report.m_badValues << badValue(tr("control \"%1\"").arg(name), qs(attr.data()),
+                                                   QString::fromUtf8(text.data(), qsizetype(text.size())));
             if (body.picture && openCancelled())
                 return false;
             if (!decodeControlPicture(body, name, report.pictureDecoder(), control->pictureFit(), control->m_picture, failure))

@@ -20,6 +20,8 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,7 +62,9 @@ public:
         bool hasType = false;
         int section = 0;
         bool hasSection = false;
-        std::vector<std::pair<std::string, QString>> attributes;
+        // Each attribute's name and UTF-8 value, as views into the element's
+        // document: used while the document lives.
+        std::vector<std::pair<std::string_view, std::string_view>> attributes;
         std::optional<QByteArray> picture; // the picture file, not decoded yet
         QStringList foreign;
     };

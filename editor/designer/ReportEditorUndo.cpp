@@ -55,7 +55,7 @@ void frmReportEditor::ControlAdded(const QString& name)
     // that comes back below others lies below them here too.
     if (m_document.Report()) {
         const auto& order = m_document.Report()->Controls()->items();
-        auto next = std::find(order.begin(), order.end(), &control);
+        auto next = order.begin() + std::ptrdiff_t(placeInOrder(order, control));
         if (next != order.end())
             ++next;
         for (; next != order.end(); ++next) {
@@ -67,6 +67,25 @@ void frmReportEditor::ControlAdded(const QString& name)
         }
     }
     design->setSelected(true);
+}
+
+size_t frmReportEditor::placeInOrder(const std::vector<engine::ReportControl*>& order, const engine::ReportControl& control)
+{
+    // Controls come in the order they stand or the reverse (a paste adds
+    // them last, an undo brings them back one after the other): looked
+    // for outwards from where the last one stood, a whole batch walks the
+    // order about once.
+    const size_t size = order.size();
+    const size_t hint = std::min(m_lastAddedPlace, size);
+    for (size_t distance = 0; distance <= size; ++distance) {
+        if (hint + distance < size && order[hint + distance] == &control)
+            return m_lastAddedPlace = hint + distance;
+        if (distance > 0 && distance <= hint && order[hint - distance] == &control)
+            return m_lastAddedPlace = hint - distance;
+        if (hint + distance >= size && distance >= hint)
+            break;
+    }
+    return size;
 }
 
 void frmReportEditor::ControlMovedToSection(const QString& name, int band)

@@ -21,6 +21,15 @@ void ReportChange::addControl(const QString& name, const QString& upperProperty)
     properties.insert(upperProperty);
 }
 
+void ReportChange::syncSet(QSet<QString>& set, const QStringList& names)
+{
+    // Names put into the list by hand (a change made to be merged) are
+    // taken into the set before it answers.
+    if (set.size() == names.size())
+        return;
+    set = QSet<QString>(names.begin(), names.end());
+}
+
 void ReportChange::merge(const ReportChange& other)
 {
     for (const QString& name : other.controls)
@@ -29,14 +38,24 @@ void ReportChange::merge(const ReportChange& other)
     // Listeners take the removed before the added: a control removed and
     // made again is in both; one made and removed within the operation was
     // never there for them.
+    // Membership is looked up in sets: a paste or an undo of thousands of
+    // controls merges thousands of names.
+    syncSet(m_addedSet, added);
+    syncSet(m_removedSet, removed);
     for (const QString& name : other.added)
-        if (!added.contains(name))
+        if (!m_addedSet.contains(name)) {
+            m_addedSet.insert(name);
             added.append(name);
+        }
     for (const QString& name : other.removed) {
-        if (added.removeOne(name))
+        if (m_addedSet.remove(name)) {
+            added.removeOne(name);
             continue;
-        if (!removed.contains(name))
+        }
+        if (!m_removedSet.contains(name)) {
+            m_removedSet.insert(name);
             removed.append(name);
+        }
     }
     bands.unite(other.bands);
     reportProperties.unite(other.reportProperties);

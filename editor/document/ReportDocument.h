@@ -82,7 +82,10 @@ struct ReportChange {
 
 private:
     void addName(const QString& name);
+    static void syncSet(QSet<QString>& set, const QStringList& names);
     QSet<QString> m_controlSet;
+    QSet<QString> m_addedSet;
+    QSet<QString> m_removedSet;
 };
 
 class ReportDocument : public QObject, private UndoReplay {
@@ -510,6 +513,16 @@ private:
     void SetDrawingOrder(const QStringList& names) override;
     void EndReplay() override;
     void ReplayFailed(const vb::Error& error) override;
+    // The controls a replay made again, in the order it made them, each
+    // with the place in the drawing order its record names (-1: none). They
+    // are put there together, and announced, before anything else of the
+    // replay runs: put there one by one, each would move all behind it.
+    struct RecreatedControl {
+        engine::ReportControl* control;
+        int position;
+    };
+    std::vector<RecreatedControl> m_recreated;
+    void placeRecreated();
 
     // The control names in drawing order (first drawn first).
     QStringList drawingOrder() const;

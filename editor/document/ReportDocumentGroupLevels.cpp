@@ -32,6 +32,7 @@ void ReportDocument::MoveGroupLevel(qint16 Level, bool Up)
 
 void ReportDocument::MoveGroupLevelTo(int from, int to)
 {
+    placeRecreated();
     moveGroupLevel(from, to);
     Q_EMIT PreviewOutdated(true);
 }

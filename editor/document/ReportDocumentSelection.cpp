@@ -12,6 +12,8 @@
 #include "common/vb/Variant.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 void ReportDocument::HighlightControl(const QString& name, bool on)
 {
@@ -95,9 +97,34 @@ void ReportDocument::ReorderControls(const QStringList& names, bool toFront)
         return;
     const Operation operation(*this);
     const QStringList before = drawingOrder();
+    // One after the other, as each control's own ZOrder moves it, in one
+    // pass: the controls named end up in the order of their last naming,
+    // brought forward after all others (the last foremost) or sent back
+    // before them (the last rearmost).
+    std::vector<engine::ReportControl*> named;
     for (const QString& name : names)
         if (engine::ReportControl* control = m_report->Controls()->Item(name))
-            control->ZOrder(toFront ? 0 : 1);
+            named.push_back(control);
+    std::unordered_map<const engine::ReportControl*, size_t> lastNamed;
+    for (size_t i = 0; i < named.size(); ++i)
+        lastNamed[named[i]] = i;
+    std::vector<engine::ReportControl*> moved;
+    for (size_t i = 0; i < named.size(); ++i)
+        if (lastNamed[named[i]] == i)
+            moved.push_back(named[i]);
+    std::vector<engine::ReportControl*> order;
+    order.reserve(m_report->Controls()->items().size());
+    if (!toFront)
+        order.assign(moved.rbegin(), moved.rend());
+    for (engine::ReportControl* control : m_report->Controls()->items())
+        if (!lastNamed.contains(control))
+            order.push_back(control);
+    if (toFront)
+        order.insert(order.end(), moved.begin(), moved.end());
+    m_report->ArrangeControls(order);
+    // A control moved counts as a change, also one already in its place.
+    if (!named.empty())
+        m_report->SetChanged(true);
     const QStringList after = drawingOrder();
     if (after == before)
         return;

@@ -9,6 +9,10 @@
 #include "common/engine/ReportControl.h"
 #include "common/vb/Variant.h"
 
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int errControlMissing = 30012;
@@ -30,6 +34,7 @@ void ReportDocument::RunUndoAction(qint32 Action)
 
 void ReportDocument::SetDrawingOrder(const QStringList& names)
 {
+    placeRecreated();
     if (!m_report)
         return;
     const QStringList before = drawingOrder();
@@ -48,6 +53,7 @@ void ReportDocument::BeginReplay()
 
 void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVariant& value, bool undo)
 {
+    placeRecreated();
     if (record.PropertyName == EmbeddedPictureRecord) {
         // Undone: the picture comes back from its bytes (the file name's
         // record, replayed before, has just emptied it). Redone: the file
@@ -82,6 +88,7 @@ void ReportDocument::ReplayPropertyChange(const UndoRecord& record, const QVaria
 
 void ReportDocument::RemoveControl(UndoRecord& record)
 {
+    placeRecreated();
     engine::ReportControl* control = m_report ? m_report->Controls()->Item(record.ControlName) : nullptr;
     if (!control)
         throw missingControl(record.ControlName);
@@ -109,21 +116,86 @@ void ReportDocument::RecreateControl(const UndoRecord& record)
                         QStringLiteral("The data of the control \"%1\" could not be restored.").arg(record.ControlName),
                         QStringLiteral("RunUndoAction"));
     }
-    // Back at its old place: a control drawn on top of its neighbours
-    // would hide them.
-    bool placed = false;
-    const int position = record.NewValue.toInt(&placed);
-    if (placed && position >= 0)
-        m_report->PlaceControl(record.ControlName, position);
     // A stored link to a design control that is gone must not be taken up.
     control->SetProperty(QStringLiteral("EditControlIndex"), 0);
-    Q_EMIT ControlAdded(control->name());
-    noteAdded(record.ControlName);
     m_report->SetProperty(QStringLiteral("NeedRefresh"), true);
+    // Back at its old place (a control drawn on top of its neighbours would
+    // hide them) with the others made again next to it.
+    bool placed = false;
+    const int position = record.NewValue.toInt(&placed);
+    m_recreated.push_back({control, placed && position >= 0 ? position : -1});
+}
+
+void ReportDocument::placeRecreated()
+{
+    if (m_recreated.empty())
+        return;
+    std::vector<RecreatedControl> recreated = std::exchange(m_recreated, {});
+    if (!m_report)
+        return;
+    const std::vector<engine::ReportControl*>& items = m_report->Controls()->items();
+    const size_t total = items.size();
+    // Made one after the other, they are the last of the order.
+    bool atEnd = recreated.size() <= total;
+    for (size_t k = 0; atEnd && k < recreated.size(); ++k)
+        atEnd = items[total - recreated.size() + k] == recreated[k].control;
+    if (!atEnd) {
+        // Not as made: only those the report still holds are placed, each
+        // on its own.
+        const std::unordered_set<const engine::ReportControl*> held(items.begin(), items.end());
+        std::erase_if(recreated, [&](const RecreatedControl& made) { return !held.contains(made.control); });
+    }
+    const size_t count = recreated.size();
+    if (atEnd) {
+        // Each was put at its place (or left last) among the controls
+        // before it: control k at min(position, controls before it). Taken
+        // from the last made, each gets that free place of the final
+        // order; the others fill the rest as they stood.
+        const size_t kept = total - count;
+        std::vector<size_t> free(total + 1, 0); // a Fenwick tree of the free places
+        for (size_t i = 1; i <= total; ++i) {
+            free[i] += 1;
+            if (const size_t up = i + (i & (~i + 1)); up <= total)
+                free[up] += free[i];
+        }
+        size_t highBit = 1;
+        while (highBit * 2 <= total)
+            highBit *= 2;
+        std::vector<engine::ReportControl*> order(total, nullptr);
+        for (size_t k = count; k-- > 0;) {
+            const size_t before = kept + k;
+            const int asked = recreated[k].position;
+            size_t rank = asked < 0 ? before : std::min(size_t(asked), before);
+            // The place with `rank` free places before it.
+            size_t at = 0;
+            for (size_t step = highBit; step > 0; step /= 2)
+                if (at + step <= total && free[at + step] <= rank) {
+                    at += step;
+                    rank -= free[at];
+                }
+            order[at] = recreated[k].control;
+            for (size_t i = at + 1; i <= total; i += i & (~i + 1))
+                free[i] -= 1;
+        }
+        size_t next = 0;
+        for (engine::ReportControl*& slot : order)
+            if (!slot)
+                slot = items[next++];
+        atEnd = m_report->ArrangeControls(order);
+    }
+    if (!atEnd)
+        for (const RecreatedControl& made : recreated)
+            if (made.position >= 0)
+                m_report->PlaceControl(made.control->name(), made.position);
+    for (const RecreatedControl& made : recreated) {
+        Q_EMIT ControlAdded(made.control->name());
+        noteAdded(made.control->name());
+    }
 }
 
 void ReportDocument::MoveControlToSection(const UndoRecord& record, const QVariant& section)
 {
+    placeRecreated();
     engine::ReportControl* control = m_report ? m_report->Controls()->Item(record.ControlName) : nullptr;
     if (!control)
         throw missingControl(record.ControlName);
@@ -135,6 +207,7 @@ void ReportDocument::MoveControlToSection(const UndoRecord& record, const QVaria
 
 void ReportDocument::EndReplay()
 {
+    placeRecreated();
     Q_EMIT ReplayEnded();
 }
 

@@ -260,6 +260,117 @@ TEST_F(DaoTest, CrosstabNamesOfOtherTypesAndSpellings)
     EXPECT_EQ(x->Fields(1).Value().toString(), "1");
 }
 
+// A long run of added rows is stored without the table's index kept up row
+// by row; the index is made again before the rows are read, so every read
+// finds them as before and the file keeps its index. A unique index stays
+// and refuses a repeated row when it is added; a run that fails part-way
+// leaves the index as it was.
+TEST_F(DaoTest, LongRunsOfRowsKeepTheIndexesAndWhatTheyRefuse)
+{
+    const auto schema = [&] {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QStringList indexes;
+        sqlite3_exec(
+            raw, "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' ORDER BY name",
+            [](void* out, int, char** values, char**) {
+                static_cast<QStringList*>(out)->append(QString::fromUtf8(values[0]));
+                return 0;
+            },
+            &indexes, nullptr);
+        sqlite3_close(raw);
+        return indexes;
+    };
+    const QStringList template_ = schema();
+    ASSERT_EQ(template_.size(), 1);
+    const struct {
+        const char* what;
+        int rows;
+    } runs[] = {{"a short run", 100}, {"a long run", 20000}, {"a long run after it", 30000}};
+    int total = 0;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        auto rs = db->OpenRecordset(kWorkTable);
+        for (int i = 0; i < run.rows; ++i) {
+            rs->AddNew();
+            rs->Fields("ReportName").setValue(i % 3 == 0 ? QStringLiteral("r") : QStringLiteral("Other"));
+            rs->Fields("ObjectName").setValue(QStringLiteral("o%1").arg(total + i));
+            rs->Fields("PropertyType").setValue(4);
+            rs->Fields("PropertyName").setValue(QStringLiteral("Width"));
+            rs->Fields("PropertyValue").setValue(QString::number(i));
+            rs->Update();
+        }
+        total += run.rows;
+        // Read: the rows are all there, and the pivot finds its report's.
+        EXPECT_EQ(rs->RecordCount(), total);
+        auto pivot = db->OpenCrosstab(4, "R");
+        int expected = 0;
+        for (const auto& r : runs) {
+            expected += (r.rows + 2) / 3;
+            if (&r == &run)
+                break;
+        }
+        EXPECT_EQ(pivot->RecordCount(), expected);
+        rs->Close();
+        EXPECT_EQ(schema(), template_);
+    }
+
+    // A unique index refuses a repeated row when it is added, long run or not.
+    db->Close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DELETE FROM tblSysReportDef; CREATE UNIQUE INDEX ixObject ON tblSysReportDef (ObjectName);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    db = engine.CreateWorkspace("#W#", "Admin", "secret")->OpenDatabase(path());
+    const QStringList withUnique = schema();
+    auto rs = db->OpenRecordset(kWorkTable);
+    const auto addRow = [&](const QString& object) {
+        rs->AddNew();
+        rs->Fields("ReportName").setValue("R");
+        rs->Fields("ObjectName").setValue(object);
+        rs->Fields("PropertyType").setValue(4);
+        rs->Update();
+    };
+    for (int i = 0; i < 10000; ++i)
+        addRow(QStringLiteral("u%1").arg(i));
+    int refused = 0;
+    try {
+        addRow(QStringLiteral("u5"));
+    } catch (const vb::Error& e) {
+        refused = e.number();
+    }
+    EXPECT_EQ(refused, 3146);
+    EXPECT_EQ(rs->RecordCount(), 10000);
+    EXPECT_EQ(schema(), withUnique);
+    rs->Close();
+
+    // A long run that fails part-way takes its rows with it, not the index.
+    db->Close();
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON tblSysReportDef WHEN NEW.ObjectName = 'v15000' "
+                           "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    db = engine.CreateWorkspace("#W#", "Admin", "secret")->OpenDatabase(path());
+    rs = db->OpenRecordset(kWorkTable);
+    refused = 0;
+    try {
+        for (int i = 0; i < 20000; ++i)
+            addRow(QStringLiteral("v%1").arg(i));
+    } catch (const vb::Error& e) {
+        refused = e.number();
+    }
+    EXPECT_EQ(refused, 3146);
+    EXPECT_EQ(rs->RecordCount(), 10000); // the rows before the run
+    EXPECT_EQ(schema(), withUnique);
+    rs->Close();
+    EXPECT_EQ(errorOf([&] { db->Close(); }), 0);
+}
+
 TEST(DaoSources, DocumentsOfEachKindOfSource)
 {
     QTemporaryDir empty;

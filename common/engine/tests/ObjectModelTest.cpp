@@ -3,6 +3,7 @@
 #include "common/engine/tests/EngineTestSupport.h"
 
 #include "common/engine/EngineTypes.h"
+#include "common/engine/PropertyBag.h"
 #include "common/engine/PropertyTable.h"
 #include "common/engine/ReportControl.h"
 #include "common/engine/ReportSection.h"
@@ -431,6 +432,48 @@ TEST_F(ObjectModel, FriendObjectSortsByBandTopAndLeft)
     EXPECT_EQ(sorted.join(','), "H,D0,D1,D2") << "the sorted order whatever GetFriendObject says";
     EXPECT_EQ(report->GetProperty("GetFriendObject").toString(), "BackSortedControls");
     EXPECT_EQ(names(), "D2,D1,D0,H");
+}
+
+// A file's attribute is read from its UTF-8 bytes as from its text: the
+// same value of the same type, kept as text or not, taken or refused, for
+// every kind of property and the ways a file may write a value.
+TEST(PropertyBagReading, BytesReadAsTheirText)
+{
+    const struct {
+        ObjectKind kind;
+        const char* attribute;
+    } attributes[] = {
+        {ObjectKind::Control, "left"},          // whole twips
+        {ObjectKind::Report, "pageorientation"}, // Integer
+        {ObjectKind::Control, "backcolor"},     // Long, signed or unsigned
+        {ObjectKind::Control, "fontsize"},      // Single
+        {ObjectKind::Report, "paperwidth"},     // Double
+        {ObjectKind::Control, "fontbold"},      // Boolean
+        {ObjectKind::Control, "caption"},       // Text
+        {ObjectKind::Control, "custom"},        // none of the table's
+    };
+    const char* texts[] = {"1440", "-1", "0", "-0", "007", "1440.5", "2.5", "-2.5", "1e3", "1E-2", ".5", "5.", "+5",
+                           " 12", "12 ", "", "#NULL#", "True", "False", "true", "FALSE", "abc", "1-2", "-", "e5",
+                           "99999999999", "4294967295", "4294967296", "-2147483648", "-2147483649", "32767", "32768",
+                           "-32769", "31681", "1.5e400", "nan", "inf", "0x10", "Gr\xC3\xBC\xC3\x9F" "e",
+                           "123456789012345678901234567890123456789012345678901234567890123456789"};
+    for (const auto& a : attributes)
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(a.attribute) + " = \"" + text + "\"");
+            PropertyBag fromText, fromBytes;
+            const bool tookText = fromText.setFromFile(a.kind, a.attribute, QString::fromUtf8(text));
+            const bool tookBytes = fromBytes.setFromFileUtf8(a.kind, a.attribute, text);
+            EXPECT_EQ(tookBytes, tookText);
+            ASSERT_EQ(fromBytes.entries().size(), fromText.entries().size());
+            for (size_t i = 0; i < fromText.entries().size(); ++i) {
+                const PropertyBag::Entry& t = fromText.entries()[i];
+                const PropertyBag::Entry& b = fromBytes.entries()[i];
+                EXPECT_EQ(b.attribute, t.attribute);
+                EXPECT_EQ(b.keptText, t.keptText);
+                EXPECT_EQ(b.value.typeId(), t.value.typeId());
+                EXPECT_EQ(b.value, t.value);
+            }
+        }
 }
 
 TEST_F(ObjectModel, TablePropertiesReadAsByName)

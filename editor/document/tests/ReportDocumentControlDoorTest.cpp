@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -444,4 +445,122 @@ TEST(ControlDocumentDoor, SelectingAndDeselectingCostTheSameInAnySelection)
         ASSERT_TRUE(selection.Controls().isEmpty());
     });
     EXPECT_LT(ratio, 8.0) << "four times the controls cost " << ratio << " times the time";
+}
+
+namespace {
+
+QStringList drawingOrderOf(const engine::Report& report)
+{
+    QStringList names;
+    for (const engine::ReportControl* control : *report.Controls())
+        names << control->name();
+    return names;
+}
+
+} // namespace
+
+// An undo of a delete puts each control back at its place in the drawing
+// order, whichever were taken and in whichever order they were named; the
+// window hears of each once, after all stand in their places, and the
+// operation's change names each once. A redo takes them again, a second
+// undo brings them back alike.
+TEST(ControlDocumentDoor, UndoOfADeletePutsEveryControlBackInItsPlace)
+{
+    ControlDocument d;
+    for (int i = 0; i < 24; ++i)
+        d.add(100, i % 2 == 0 ? 12 : 1);
+    const QStringList before = drawingOrderOf(*d.report());
+    const int n = int(before.size());
+    QList<int> everyOther, all, backwards;
+    for (int i = 0; i < n; ++i) {
+        all << i;
+        backwards.prepend(i);
+        if (i % 2 == 1)
+            everyOther << i;
+    }
+    const struct {
+        const char* what;
+        QList<int> places; // in the drawing order, in the order named
+    } cases[] = {
+        {"contiguous", {5, 6, 7, 8, 9}},
+        {"scattered", {1, 4, 5, 9, 17, 22}},
+        {"scattered, named out of order", {17, 4, 22, 1, 9, 5}},
+        {"the first", {0}},
+        {"the last", {n - 1}},
+        {"every other", everyOther},
+        {"all", all},
+        {"all, named backwards", backwards},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList taken;
+        for (int place : c.places)
+            taken << before.at(place);
+        QStringList left = before;
+        for (const QString& name : taken)
+            left.removeOne(name);
+        d.doc.InitNewUndoGroup();
+        d.doc.DeleteControls(taken);
+        ASSERT_EQ(drawingOrderOf(*d.report()), left);
+        for (int round = 0; round < 2; ++round) {
+            d.view.calls.clear();
+            d.view.edits.clear();
+            d.doc.RunUndoAction(1);
+            EXPECT_EQ(drawingOrderOf(*d.report()), before);
+            QStringList heard;
+            for (const QString& call : d.view.calls)
+                if (call.startsWith(QLatin1String("ControlAdded ")))
+                    heard << call.mid(13);
+            QStringList backFirst = taken;
+            std::reverse(backFirst.begin(), backFirst.end());
+            EXPECT_EQ(heard, backFirst);
+            ASSERT_EQ(d.view.edits.size(), 1u);
+            EXPECT_EQ(d.view.edits.front().added, backFirst);
+            d.doc.RunUndoAction(2);
+            EXPECT_EQ(drawingOrderOf(*d.report()), left);
+        }
+        d.doc.RunUndoAction(1);
+        ASSERT_EQ(drawingOrderOf(*d.report()), before);
+    }
+}
+
+// Bringing controls forward and sending them back in one step agrees with
+// moving one control after the other as each control's own ZOrder does:
+// the last named foremost or rearmost, a control named twice where its
+// last naming puts it, names in any case, names the report lacks left out.
+TEST(ControlDocumentDoor, ReorderingAgreesWithOneControlAfterTheOther)
+{
+    ControlDocument d;
+    for (int i = 0; i < 8; ++i)
+        d.add(100);
+    const QStringList start = drawingOrderOf(*d.report());
+    const QStringList lists[] = {
+        {},
+        {start[3]},
+        {start[0], start[7]},
+        {start[7], start[0], start[4]},
+        {start[2], start[5], start[2]},
+        {start[1].toUpper(), start[6], QStringLiteral("NoSuchControl"), start[1]},
+        start,
+    };
+    for (const bool toFront : {true, false})
+        for (const QStringList& names : lists) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(toFront ? "forward" : "back", names.join(',')).toStdString());
+            QStringList expected = drawingOrderOf(*d.report());
+            for (const QString& name : names) {
+                const auto it = std::find_if(expected.begin(), expected.end(),
+                                             [&](const QString& held) { return held.compare(name, Qt::CaseInsensitive) == 0; });
+                if (it == expected.end())
+                    continue;
+                const QString held = *it;
+                expected.erase(it);
+                if (toFront)
+                    expected.append(held);
+                else
+                    expected.prepend(held);
+            }
+            d.doc.InitNewUndoGroup();
+            d.doc.ReorderControls(names, toFront);
+            EXPECT_EQ(drawingOrderOf(*d.report()), expected);
+        }
 }

@@ -524,6 +524,90 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
     EXPECT_EQ(one.readAll(), two.readAll());
 }
 
+// An undo of a delete puts the controls back where they stood, whichever
+// were taken: the report's drawing order (the order its file keeps) is the
+// one before the delete and the design view stacks its controls in it; a
+// redo takes them again and a second undo brings them back alike.
+TEST_F(ClipboardTest, UndoOfADeleteRestoresTheOrderOfAnySelection)
+{
+    engine::Report* report = m_editor->Document().Report();
+    const auto order = [&] {
+        QStringList names;
+        for (const engine::ReportControl* c : *report->Controls())
+            names << c->name();
+        return names;
+    };
+    // Each design container's controls from the back, against the
+    // report's order of the same controls.
+    const auto stackedAsDrawn = [&]() -> ::testing::AssertionResult {
+        QHash<QString, QObject*> containerOf;
+        QSet<QObject*> shown; // the design controls, not the hidden template
+        for (int i = 1; i <= m_editor->TablCtlUBound(); ++i)
+            if (TablControl* c = m_editor->TablCtl(i)) {
+                containerOf.insert(c->Tag(), c->parentWidget());
+                shown.insert(c);
+            }
+        QHash<QObject*, QStringList> drawn;
+        for (const QString& name : order())
+            drawn[containerOf.value(name)] << name;
+        for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
+            QStringList stack;
+            for (QObject* child : it.key()->children())
+                if (auto* c = qobject_cast<TablControl*>(child); c && shown.contains(c))
+                    stack << c->Tag();
+            if (stack != it.value())
+                return ::testing::AssertionFailure() << "stacked " << stack.join(',').toStdString() << ", drawn "
+                                                     << it.value().join(',').toStdString();
+        }
+        return ::testing::AssertionSuccess();
+    };
+    const QStringList before = order();
+    const int n = int(before.size());
+    ASSERT_GE(n, 12);
+    ASSERT_TRUE(stackedAsDrawn());
+    QList<int> everyOther, all;
+    for (int i = 0; i < n; ++i) {
+        all << i;
+        if (i % 2 == 0)
+            everyOther << i;
+    }
+    const struct {
+        const char* what;
+        QList<int> places; // in the drawing order before the delete
+    } cases[] = {
+        {"contiguous", {5, 6, 7, 8, 9, 10, 11}},
+        {"scattered", {1, 4, 5, 9, n - 9, n - 3}},
+        {"the first", {0}},
+        {"the last", {n - 1}},
+        {"every other", everyOther},
+        {"all", all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<int> indices;
+        QStringList taken;
+        for (int place : c.places) {
+            const QString& name = before.at(place);
+            taken << name;
+            indices << vb::CInt(report->Controls()->Item(name)->GetProperty(QStringLiteral("EditControlIndex")));
+        }
+        select(*m_editor, indices);
+        run(QStringLiteral("DELETE"));
+        QStringList left = before;
+        for (const QString& name : taken)
+            left.removeOne(name);
+        ASSERT_EQ(order(), left);
+        run(QStringLiteral("UNDO"));
+        EXPECT_EQ(order(), before);
+        EXPECT_TRUE(stackedAsDrawn());
+        run(QStringLiteral("REDO"));
+        EXPECT_EQ(order(), left);
+        run(QStringLiteral("UNDO"));
+        EXPECT_EQ(order(), before);
+        EXPECT_TRUE(stackedAsDrawn());
+    }
+}
+
 TEST_F(ClipboardTest, TextBoxesKeepTheirTextToThemselves)
 {
     select(*m_editor, {1});
