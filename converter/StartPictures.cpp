@@ -226,19 +226,28 @@ bool isWindowsPlace(const QString& path)
     return root.match(path).hasMatch();
 }
 
-// A linked file that cannot be shown: missing, or no picture that can be
-// read, is named with the report and the control.
+// A linked file that cannot be shown: missing, no file but a pipe, a
+// device, a folder or a loop of links (named as what it is), or no picture
+// that can be read, is named with the report and the control. Its kind is
+// judged on the opened file, so a pipe is never waited for.
 void checkLinkedPicture(const ReportConversion& state, const QString& control, const QString& written,
                         const QString& path)
 {
     if (!state.owner)
         return;
-    if (!UtilityGlobal::FileExists(path)) {
+    QFile file;
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(path, file);
+    if (opening.result == vb::FileOpening::Result::Missing) {
         state.owner->AddMsg(converter::LoadLangString(9300).arg(state.reportName, written, control));
         return;
     }
-    QImageReader reader(path);
-    if (!QFileInfo(path).isFile() || !reader.canRead())
+    if (!opening.opened()) {
+        state.owner->AddMsg(
+            converter::LoadLangString(9900).arg(state.reportName, written, control, vb::FileOpeningText(path, opening)));
+        return;
+    }
+    QImageReader reader(&file);
+    if (!reader.canRead())
         state.owner->AddMsg(converter::LoadLangString(9400).arg(state.reportName, written, control));
 }
 

@@ -103,7 +103,7 @@ void frmMain::RefreshReportList()
             engine.SystemDB = m_txtField[fSystemDb]->text();
         auto workspace = engine.CreateWorkspace(QStringLiteral("#TLPWORKSPACE#"), m_txtField[fUser]->text(),
                                                 m_txtField[fPassword]->text(), 2);
-        auto database = workspace->OpenDatabase(m_txtField[fSource]->text());
+        auto database = workspace->OpenDatabase(m_txtField[fSource]->text(), false, true);
         m_lboReports->setUpdatesEnabled(false);
         const dao::DocumentList documents = database->Containers(QStringLiteral("Reports")).Documents;
         for (int i = 0; i < documents.Count(); ++i) {

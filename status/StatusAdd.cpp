@@ -3,6 +3,7 @@
 #include "status/Status.h"
 
 #include "common/richtext/RichTextBox.h"
+#include "common/richtext/RtfReader.h"
 #include "common/vb/ResumeNext.h"
 #include "status/frmStatus.h"
 
@@ -51,6 +52,20 @@ void caretToEnd(richtext::RichTextBox& box)
         box.editor()->moveCursor(QTextCursor::End);
 }
 
+// Appends a line to a hidden box at the end of its text. The box's own
+// caret, at the end, moves along with it; setting it would measure the new
+// line and scroll to it, which the layout does once the window shows.
+void appendUnseen(richtext::RichTextBox& box, const QString& rest)
+{
+    QTextCursor end(box.document());
+    // Set, not moved, and in an edit block: a cursor moved or set outside
+    // one measures the line it stands in.
+    end.beginEditBlock();
+    end.setPosition(box.document()->characterCount() - 1);
+    richtext::insertRtf(end, StatusLineOpening(), rest, box.editor()->textCursor().charFormat());
+    end.endEditBlock();
+}
+
 // Deletes the hard lines (paragraphs and line breaks) before a 1-based
 // line, walking only the paragraphs it deletes; nothing when the text has
 // fewer lines.
@@ -82,8 +97,11 @@ void Status::Add(const QString& Text, qint16 Size, UtilityGlobal::TextColorIndex
     const QPointer<Status> self(this);
     const vb::ResumeNext goOn(QStringLiteral("Status.Add"));
     richtext::RichTextBox* box = m_oForm->rtfStatus();
-    // The box does not paint while the line goes in.
-    m_oForm->FreezePainting();
+    // The box does not paint while the line goes in; a hidden box paints
+    // nothing anyway.
+    const bool shown = m_oForm->isVisible();
+    if (shown)
+        m_oForm->FreezePainting();
     if (Size == 0)
         Size = 16;
 
@@ -113,13 +131,16 @@ void Status::Add(const QString& Text, qint16 Size, UtilityGlobal::TextColorIndex
     goOn([&] {
         if (box->document()->isEmpty()) {
             box->SetTextRTF(StatusLineRtf(body, true));
-        } else {
+        } else if (shown) {
             caretToEnd(*box);
-            box->SetSelRTF(StatusLineRtf(body, false, SystemIsWin2K()));
+            box->SetSelRTF(StatusLineOpening(), StatusLineRest(body, false, SystemIsWin2K()));
+        } else {
+            appendUnseen(*box, StatusLineRest(body, false, SystemIsWin2K()));
         }
     });
     goOn([&] { caretToEnd(*box); });
-    m_oForm->ThawPainting();
+    if (shown)
+        m_oForm->ThawPainting();
     QCoreApplication::processEvents();
     if (!self)
         return;

@@ -1,5 +1,7 @@
 #include "status/StatusLine.h"
 
+#include "common/richtext/RtfReader.h"
+
 namespace {
 
 struct Rgb {
@@ -73,9 +75,19 @@ QString Body(const StatusLineArgs& args, const StatusLineState& state)
 
 } // namespace StatusLine
 
-QString StatusLineRtf(const QString& body, bool wholeText, bool win2k)
+const richtext::RtfOpening& StatusLineOpening()
+{
+    static const richtext::RtfOpening opening(QLatin1Char('{') + StatusLine::FontTable() + StatusLine::ColorTable());
+    return opening;
+}
+
+QString StatusLineRest(const QString& body, bool wholeText, bool win2k)
 {
     const QString end = wholeText || !win2k ? QStringLiteral("\\par}") : QStringLiteral("}");
-    static const QString tables = QLatin1Char('{') + StatusLine::FontTable() + StatusLine::ColorTable();
-    return tables + body + end;
+    return body + end;
+}
+
+QString StatusLineRtf(const QString& body, bool wholeText, bool win2k)
+{
+    return StatusLineOpening().text() + StatusLineRest(body, wholeText, win2k);
 }

@@ -11,6 +11,10 @@
 
 #include <optional>
 
+namespace richtext {
+class RtfOpening;
+}
+
 enum RTFFontConstants : qint32 {
     Tahoma = 0,
     WingDings = 1,
@@ -57,3 +61,7 @@ HVSTAT_EXPORT QString Body(const StatusLineArgs& args, const StatusLineState& st
 // appended to existing text it ends with "}" on systems of the Win2K family,
 // "\par}" on older ones.
 HVSTAT_EXPORT QString StatusLineRtf(const QString& body, bool wholeText, bool win2k = true);
+// The same in two parts: the opening every line shares ("{" and the
+// tables), read once, and what follows it.
+HVSTAT_EXPORT const richtext::RtfOpening& StatusLineOpening();
+HVSTAT_EXPORT QString StatusLineRest(const QString& body, bool wholeText, bool win2k = true);

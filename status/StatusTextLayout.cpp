@@ -48,6 +48,7 @@ void StatusTextLayout::layoutBlock(const QTextBlock& block)
 {
     QTextDocument& doc = *document();
     QTextLayout& layout = *block.layout();
+    ++m_blocksLaidOut;
     const QTextBlockFormat format = block.blockFormat();
     const Qt::LayoutDirection direction = block.textDirection();
 
@@ -159,6 +160,55 @@ QTextBlock StatusTextLayout::blockAtY(qreal y) const
 
 void StatusTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    if (m_deferred) {
+        // Everything after the first change is laid out again later: the
+        // paragraphs after it may have moved or gone.
+        m_pendingFrom = m_pendingFrom < 0 ? from : std::min(m_pendingFrom, from);
+        m_changedUnseen = true;
+        return;
+    }
+    reportChange(relayout(from, charsRemoved, charsAdded));
+}
+
+void StatusTextLayout::reportChange(qreal top)
+{
+    emit update(QRectF(0, top, 1e9, 1e9));
+    const QSizeF size = documentSize();
+    if (size != m_reportedSize) {
+        m_reportedSize = size;
+        emit documentSizeChanged(size);
+    }
+}
+
+void StatusTextLayout::ensureLaidOut() const
+{
+    if (m_pendingFrom < 0)
+        return;
+    // Laying out is not a change anyone sees: the places were due.
+    auto& self = const_cast<StatusTextLayout&>(*this);
+    const int from = std::clamp(m_pendingFrom, 0, std::max(0, document()->characterCount() - 1));
+    self.m_pendingFrom = -1;
+    self.relayout(from, 0, document()->characterCount() - from);
+}
+
+bool StatusTextLayout::SetDeferred(bool deferred)
+{
+    if (deferred == m_deferred)
+        return false;
+    m_deferred = deferred;
+    if (deferred || !m_changedUnseen)
+        return false;
+    m_changedUnseen = false;
+    ensureLaidOut();
+    // A question may have laid the text out meanwhile without telling the
+    // views: they hear of the size now, whatever they heard last.
+    m_reportedSize = QSizeF(-1, -1);
+    reportChange(0);
+    return true;
+}
+
+qreal StatusTextLayout::relayout(int from, int charsRemoved, int charsAdded)
+{
     QTextDocument& doc = *document();
     const qreal width = doc.pageSize().width();
     const bool whole = width != m_width || (from == 0 && charsRemoved == 0 && charsAdded >= doc.characterCount());
@@ -197,17 +247,12 @@ void StatusTextLayout::documentChanged(int from, int charsRemoved, int charsAdde
     const QTextBlock end = doc.lastBlock();
     m_height = blockBottom(end) + end.blockFormat().bottomMargin() + pageMargins().bottom;
 
-    const qreal top = whole ? 0 : std::min(oldTop, topOf(first));
-    emit update(QRectF(0, top, 1e9, 1e9));
-    const QSizeF size = documentSize();
-    if (size != m_reportedSize) {
-        m_reportedSize = size;
-        emit documentSizeChanged(size);
-    }
+    return whole ? 0 : std::min(oldTop, topOf(first));
 }
 
 void StatusTextLayout::draw(QPainter* painter, const PaintContext& context)
 {
+    ensureLaidOut();
     const QTextDocument& doc = *document();
     const QBrush background = doc.rootFrame()->frameFormat().background();
     if (background.style() != Qt::NoBrush)
@@ -255,6 +300,7 @@ void StatusTextLayout::draw(QPainter* painter, const PaintContext& context)
 
 int StatusTextLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const
 {
+    ensureLaidOut();
     const QTextBlock block = blockAtY(point.y());
     if (!block.isValid())
         return -1;
@@ -296,6 +342,7 @@ int StatusTextLayout::pageCount() const
 
 QSizeF StatusTextLayout::documentSize() const
 {
+    ensureLaidOut();
     const Margins page = pageMargins();
     const qreal width = m_width > 0 ? m_width : m_contentWidth + page.left + page.right;
     return QSizeF(width, m_height);
@@ -312,6 +359,7 @@ QRectF StatusTextLayout::blockBoundingRect(const QTextBlock& block) const
 {
     if (!block.isValid() || !block.layout())
         return QRectF();
+    ensureLaidOut();
     const QTextLayout& layout = *block.layout();
     const QTextBlockFormat format = block.blockFormat();
     const Margins page = pageMargins();

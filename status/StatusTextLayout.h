@@ -6,7 +6,9 @@
 // layout places every following paragraph again after such a change, which
 // made trimming the oldest line cost as much as the whole window. Here a
 // change lays out only the paragraphs it touched and moves the others by
-// the height it gained or lost.
+// the height it gained or lost. While the window is hidden nothing is laid
+// out as lines come and go: the first question about places or sizes, or
+// the window showing again, lays out what changed meanwhile, once.
 
 #include <QAbstractTextDocumentLayout>
 
@@ -25,6 +27,14 @@ public:
     QSizeF documentSize() const override;
     QRectF frameBoundingRect(QTextFrame* frame) const override;
     QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    // Deferred, changes only mark where the text needs laying out again.
+    // Ending the deferral lays that out and tells the views; true when the
+    // text changed meanwhile.
+    bool SetDeferred(bool deferred);
+    bool Deferred() const { return m_deferred; }
+    // Paragraphs broken into lines since the layout was made.
+    qint64 BlocksLaidOut() const { return m_blocksLaidOut; }
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -49,6 +59,11 @@ private:
     // The first paragraph whose bottom is not above y (the last one when none is).
     QTextBlock blockAtY(qreal y) const;
     qreal blockBottom(const QTextBlock& block) const;
+    // Lays out the change and returns the top of what it touched.
+    qreal relayout(int from, int charsRemoved, int charsAdded);
+    // Lays out what deferred changes left, without telling the views.
+    void ensureLaidOut() const;
+    void reportChange(qreal top);
 
     qreal m_width = 0;        // width of the text area; 0 or less: no limit
     qreal m_contentWidth = 0; // widest line seen since the last full layout
@@ -56,4 +71,9 @@ private:
     // When the oldest lines go, the others move up by this alone.
     qreal m_origin = 0;
     QSizeF m_reportedSize;
+    bool m_deferred = false;
+    // The first character a deferred change touched; -1: none.
+    int m_pendingFrom = -1;
+    bool m_changedUnseen = false;
+    qint64 m_blocksLaidOut = 0;
 };

@@ -65,6 +65,9 @@ frmStatus::frmStatus(QWidget* parent)
     // The oldest lines go at every line once the limit is reached: a layout
     // of stacked paragraphs moves the rest instead of placing them anew.
     m_rtfStatus->document()->setDocumentLayout(new StatusTextLayout(m_rtfStatus->document()));
+    // Created hidden: lines that come before the window shows are laid out
+    // when it shows.
+    textLayout()->SetDeferred(true);
     m_rtfStatus->SetAutoVerbMenu(false);
     m_rtfStatus->editor()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_rtfStatus->setGeometry(0, 0, vb::twipsToPixels(2655), vb::twipsToPixels(2295));
@@ -153,6 +156,11 @@ void frmStatus::ThawPainting()
     }
     m_rtfStatus->setUpdatesEnabled(true);
     m_sincePaint.start();
+}
+
+StatusTextLayout* frmStatus::textLayout() const
+{
+    return static_cast<StatusTextLayout*>(m_rtfStatus->document()->documentLayout());
 }
 
 qint32 frmStatus::WrapMarginTwips() const
@@ -328,6 +336,10 @@ void frmStatus::moveEvent(QMoveEvent* event)
 void frmStatus::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Lines came while the window was hidden: it shows the caret's line, as
+    // it would have scrolled with them.
+    if (textLayout()->SetDeferred(false))
+        m_rtfStatus->editor()->ensureCursorVisible();
     fitPlacedOuter();
     m_placedShown = m_placedOuter.has_value();
 }
@@ -336,6 +348,7 @@ void frmStatus::showEvent(QShowEvent* event)
 void frmStatus::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    textLayout()->SetDeferred(true);
     if (m_placedShown && !event->spontaneous())
         m_placedOuter.reset();
 }

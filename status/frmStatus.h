@@ -16,6 +16,7 @@ class QAction;
 class QMenu;
 class QTimer;
 class Status;
+class StatusTextLayout;
 
 namespace richtext {
 class RichTextBox;
@@ -58,6 +59,8 @@ public:
     // so a burst of lines costs one paint a frame rather than one a line.
     void FreezePainting();
     void ThawPainting();
+    // The box's layout; deferred while the window is hidden.
+    StatusTextLayout* textLayout() const;
 
     // Checks the menu entries that match the Status object's options; a line
     // limit that no member matches becomes 20.

@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <algorithm>
 #include <QtEndian>
 
 namespace msaccess {
@@ -167,7 +169,9 @@ QImage renderLinkedFile(const QString& path, QString* problem)
             *problem = vb::FileOpeningText(path, opening);
         return QImage();
     }
-    return renderPicture(file.read(kMaxPictureBytes));
+    // What the file holds, which the bound was checked against: asked for
+    // the whole bound, the read would first reserve 64 MB for any file.
+    return renderPicture(file.read(std::clamp<qint64>(file.size(), 0, kMaxPictureBytes)));
 }
 
 } // namespace msaccess

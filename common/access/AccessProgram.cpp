@@ -188,7 +188,8 @@ std::unique_ptr<AttachedAccess> AttachRunningAccess(const QString& program, cons
         dao::DBEngine engine;
         engine.SystemDB = arguments.systemDb;
         auto workspace = engine.CreateWorkspace(QStringLiteral("#ACCESS#"), user, password);
-        auto database = workspace->OpenDatabase(arguments.database);
+        // The source is only read.
+        auto database = workspace->OpenDatabase(arguments.database, false, true);
         return std::make_unique<AttachedAccess>(process, std::make_unique<AccessApplication>(database));
     }
     raise(errCannotCreateObject, QStringLiteral("ActiveX component can't create object"), QStringLiteral("Access"));
@@ -202,7 +203,7 @@ int RunAccessProgram(const QStringList& arguments, FILE* in, FILE* out, FILE* er
             raise(errFileNotFound, accessText("No database given"), QStringLiteral("Access"));
         dao::DBEngine engine;
         engine.SystemDB = parsed.systemDb;
-        engine.CreateWorkspace(QStringLiteral("#ACCESS#"), parsed.user, QString())->OpenDatabase(parsed.database);
+        engine.CreateWorkspace(QStringLiteral("#ACCESS#"), parsed.user, QString())->OpenDatabase(parsed.database, false, true);
     } catch (const vb::Error& error) {
         std::fprintf(err, "tlaccess: %d %s\n", error.number(), error.description().toLocal8Bit().constData());
         return 1;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -809,7 +810,7 @@ std::unique_ptr<Recordset> Database::OpenCrosstab(int propertyType, const QStrin
 
 // ---- Workspace, engine ----
 
-std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, bool, const QString&)
+std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, bool readOnly, const QString&)
 {
     try {
         std::shared_ptr<Database> db(new Database);
@@ -820,17 +821,25 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, boo
         if (vb::OpenRegularFileForReading(path, file).opened() && file.read(16) == kSqliteMagic) {
             file.close();
             sqlite3* handle = nullptr;
-            // One connection used by one thread at a time: SQLite's own
-            // locking of each call is not needed.
-            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
-                != SQLITE_OK) {
+            // A database only read is opened as one that cannot change: a
+            // write-ahead log's database would otherwise be converted by the
+            // journal mode below, its header rewritten. One connection is
+            // used by one thread at a time: SQLite's own locking of each call
+            // is not needed.
+            const QByteArray name = readOnly
+                ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1"
+                : QFile::encodeName(path);
+            const int flags = (readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+            if (sqlite3_open_v2(name.constData(), &handle, flags, nullptr) != SQLITE_OK) {
                 sqlite3_close(handle);
                 raise(msaccess::errUnrecognizedFormat, msaccess::accessText("Unrecognized database format '%1'.").arg(path),
                       kSource);
             }
             db->m_store = std::make_shared<WorkStore>(handle);
-            db->m_store->exec("PRAGMA journal_mode=OFF");
-            db->m_store->exec("PRAGMA synchronous=OFF");
+            if (!readOnly) {
+                db->m_store->exec("PRAGMA journal_mode=OFF");
+                db->m_store->exec("PRAGMA synchronous=OFF");
+            }
         } else {
             db->m_source = msaccess::ReportSource::open(path);
         }

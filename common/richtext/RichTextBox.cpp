@@ -157,6 +157,14 @@ void RichTextBox::SetSelRTF(const QString& rtf)
     m_requested.reset();
 }
 
+void RichTextBox::SetSelRTF(const RtfOpening& opening, QStringView rest)
+{
+    QTextCursor c = m_edit->textCursor();
+    insertRtf(c, opening, rest, c.charFormat());
+    m_edit->setTextCursor(c);
+    m_requested.reset();
+}
+
 template <typename T, typename Get>
 QVariant RichTextBox::uniform(Get get) const
 {

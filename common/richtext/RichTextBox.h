@@ -25,6 +25,8 @@ class QTextEdit;
 
 namespace richtext {
 
+class RtfOpening;
+
 class RichTextBox : public QWidget {
     Q_OBJECT
 
@@ -50,6 +52,8 @@ public:
     void SetSelText(const QString& text);  // in the format of the selection's first character
     QString SelRTF() const;
     void SetSelRTF(const QString& rtf);    // replaces the selection, caret after it
+    // The same for opening.text() + rest, the opening read once for many.
+    void SetSelRTF(const RtfOpening& opening, QStringView rest);
 
     QVariant SelFontName() const;  // QString or Null
     void SetSelFontName(const QString& family);

@@ -75,6 +75,22 @@ int clampTwips(int value)
     return std::clamp(value, -MaxTwips, MaxTwips);
 }
 
+} // namespace
+
+// What a reader knows after an opening: the tables and the open groups.
+struct RtfReadState {
+    GroupState state;
+    std::vector<GroupState> stack;
+    int overflowDepth = 0;
+    bool paraTouched = false;
+    int docCodePage = 1252;
+    int defaultFont = -1;
+    std::map<int, FontEntry> fonts;
+    QList<QColor> colors;
+};
+
+namespace {
+
 class Reader {
 public:
     Reader(QTextCursor& cursor, bool wholeDocument, const std::function<bool()>* stop = nullptr)
@@ -83,9 +99,27 @@ public:
         , m_stop(stop)
     {
     }
+    // Goes on where the reading of an opening stopped.
+    Reader(QTextCursor& cursor, const RtfReadState& resumed)
+        : m_cursor(cursor)
+        , m_whole(false)
+        , m_stop(nullptr)
+        , m_state(resumed.state)
+        , m_stack(resumed.stack)
+        , m_overflowDepth(resumed.overflowDepth)
+        , m_paraTouched(resumed.paraTouched)
+        , m_docCodePage(resumed.docCodePage)
+        , m_defaultFont(resumed.defaultFont)
+        , m_fonts(resumed.fonts)
+        , m_colors(resumed.colors)
+    {
+    }
 
     // False when `stop` ended the reading.
     bool read(QStringView input, bool rawBytes);
+    // Reads an opening; its state when the reading can go on from there
+    // as if the rest followed at once.
+    std::shared_ptr<const RtfReadState> readOpening(QStringView opening);
 
 private:
     void onGroupOpen();
@@ -135,6 +169,54 @@ private:
     QByteArray m_bytes;
     QList<QTextCharFormat> m_pendingBreaks;
 };
+
+std::shared_ptr<const RtfReadState> Reader::readOpening(QStringView opening)
+{
+    RtfTokenizer tokens(opening, false);
+    for (RtfToken t = tokens.next(); t.kind != RtfToken::End; t = tokens.next()) {
+        switch (t.kind) {
+        case RtfToken::GroupOpen:
+            onGroupOpen();
+            break;
+        case RtfToken::GroupClose:
+            if (!onGroupClose())
+                return nullptr;
+            break;
+        case RtfToken::ControlWord:
+            if (t.word == u"bin")
+                return nullptr;
+            onControlWord(t);
+            break;
+        case RtfToken::ControlSymbol:
+            onControlSymbol(t.symbol);
+            break;
+        case RtfToken::Byte:
+            onByte(t.byte);
+            break;
+        case RtfToken::Text:
+            onText(t.text);
+            break;
+        case RtfToken::End:
+            break;
+        }
+    }
+    flushText();
+    // Anything half read would join what follows.
+    if (!m_text.isEmpty() || !m_bytes.isEmpty() || !m_pendingBreaks.isEmpty() || m_skipChars > 0 || m_ignorableNext
+        || m_fontEntry >= 0 || m_red >= 0 || m_green >= 0 || m_blue >= 0 || m_stack.empty()
+        || !m_cursor.document()->isEmpty())
+        return nullptr;
+    auto state = std::make_shared<RtfReadState>();
+    state->state = m_state;
+    state->stack = m_stack;
+    state->overflowDepth = m_overflowDepth;
+    state->paraTouched = m_paraTouched;
+    state->docCodePage = m_docCodePage;
+    state->defaultFont = m_defaultFont;
+    state->fonts = m_fonts;
+    state->colors = m_colors;
+    return state;
+}
 
 bool Reader::read(QStringView input, bool rawBytes)
 {
@@ -692,6 +774,33 @@ void insertRtf(QTextCursor& cursor, QStringView rtf, const QTextCharFormat& plai
         readInto(cursor, false, rtf, false);
     else
         insertPlainText(cursor, rtf, plainFormat);
+}
+
+RtfOpening::RtfOpening(const QString& opening) : m_text(opening)
+{
+    // Read the way insertRtf reads: from the first brace, as rich text.
+    const QStringView trimmed = QStringView(opening).trimmed();
+    // A backslash at the end would begin a word with the rest's first.
+    if (trimmed.size() != opening.size() || !isRtf(trimmed) || trimmed.endsWith(u'\\'))
+        return;
+    QTextDocument scratch;
+    QTextCursor cursor(&scratch);
+    Reader reader(cursor, false);
+    m_state = reader.readOpening(trimmed);
+}
+
+void insertRtf(QTextCursor& cursor, const RtfOpening& opening, QStringView rest, const QTextCharFormat& plainFormat)
+{
+    // The rest must begin a token of its own and end where a whole read ends.
+    const QStringView trimmedRest = rest.trimmed();
+    const bool resumable = opening.m_state && !rest.isEmpty() && trimmedRest.size() == rest.size()
+        && (rest.front() == u'\\' || rest.front() == u'{' || rest.front() == u'}');
+    if (!resumable) {
+        insertRtf(cursor, QString(opening.text() + rest.toString()), plainFormat);
+        return;
+    }
+    Reader reader(cursor, *opening.m_state);
+    reader.read(rest, false);
 }
 
 } // namespace richtext

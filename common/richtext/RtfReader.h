@@ -22,6 +22,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 
 class QTextCharFormat;
 class QTextCursor;
@@ -47,5 +48,28 @@ void setDocumentRtf(QTextDocument& doc, const QByteArray& rtf);
 // paragraph break. Plain text is inserted in plainFormat. The cursor ends
 // after the inserted content.
 void insertRtf(QTextCursor& cursor, QStringView rtf, const QTextCharFormat& plainFormat);
+
+struct RtfReadState;
+
+// The opening of many fragments (their "{", font and colour tables and
+// first formats), read once: each fragment then costs only its own words.
+// An opening that inserts text, or that leaves a word, table entry or
+// escape unfinished, is simply read again with every fragment.
+class RtfOpening {
+public:
+    explicit RtfOpening(const QString& opening);
+    const QString& text() const { return m_text; }
+    // False when the opening is read again with every fragment.
+    bool readOnce() const { return m_state != nullptr; }
+
+private:
+    friend void insertRtf(QTextCursor&, const RtfOpening&, QStringView, const QTextCharFormat&);
+    QString m_text;
+    std::shared_ptr<const RtfReadState> m_state;
+};
+
+// Inserts opening + rest exactly as insertRtf(cursor, opening + rest,
+// plainFormat) does.
+void insertRtf(QTextCursor& cursor, const RtfOpening& opening, QStringView rest, const QTextCharFormat& plainFormat);
 
 } // namespace richtext

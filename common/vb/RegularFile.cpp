@@ -80,15 +80,20 @@ FileOpening adopt(int fd, QFile& file, qint64 maxBytes, QIODevice::OpenMode mode
     return {Result::Opened, quint32(status.st_mode), 0};
 }
 
-FileOpening failedOpen(int error)
+FileOpening failedOpen(int error, const QByteArray& name)
 {
     using Result = FileOpening::Result;
     // A folder opened for writing answers EISDIR; a pipe without a reader
-    // opened for writing without waiting answers ENXIO.
+    // opened for writing without waiting answers ENXIO, and so does a
+    // socket opened at all: its kind tells which it is.
     if (error == EISDIR)
         return {Result::NotAFile, quint32(S_IFDIR), 0};
-    if (error == ENXIO)
+    if (error == ENXIO) {
+        struct stat status {};
+        if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            return {Result::NotAFile, quint32(status.st_mode), 0};
         return {Result::NotAFile, quint32(S_IFIFO), 0};
+    }
     return {error == ENOENT ? Result::Missing : Result::Unreadable, 0, error};
 }
 
@@ -103,9 +108,10 @@ FileOpening OpenRegularFileForReading(const QString& path, QFile& file, qint64 m
         file.setFileName(path);
         return {file.open(QIODevice::ReadOnly) ? Result::Opened : Result::Missing, 0, 0};
     }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return failedOpen(errno);
+        return failedOpen(errno, name);
     return adopt(fd, file, maxBytes, QIODevice::ReadOnly, false);
 }
 
@@ -114,10 +120,11 @@ FileOpening OpenRegularFileForWriting(const QString& path, QFile& file, bool app
     using Result = FileOpening::Result;
     if (path.isEmpty())
         return {Result::Missing, 0, ENOENT};
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0),
+                          0666);
     if (fd < 0)
-        return failedOpen(errno);
+        return failedOpen(errno, name);
     return adopt(fd, file, -1, append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly, !append);
 }
 

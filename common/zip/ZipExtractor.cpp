@@ -1,5 +1,7 @@
 #include "common/zip/ZipExtractor.h"
 
+#include "common/vb/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <zip.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <limits>
@@ -51,6 +54,16 @@ bool staysInside(const QString& name)
 // shows "invoice\u202Egpj.msi" as "invoicemsi.jpg", a zero-width space, a
 // line separator), shows as something else wherever it is listed or
 // chosen: no entry has one.
+// Characters that a listing shows as nothing at all (Unicode's default
+// ignorable code points of the first plane): a joiner, a variation
+// selector, a Hangul filler, a Mongolian or Khmer mark without a shape.
+bool ignorableWhenShown(char16_t c)
+{
+    return c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5
+        || (c >= 0x180B && c <= 0x180F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFA0
+        || (c >= 0xFFF0 && c <= 0xFFF8);
+}
+
 bool hasControlCharacters(const QString& name)
 {
     for (const QChar c : name) {
@@ -58,10 +71,14 @@ bool hasControlCharacters(const QString& name)
         case QChar::Other_Control:
         case QChar::Other_Format:
         case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse: // shown as a box, or as whatever a font puts there
+        case QChar::Other_NotAssigned:
         case QChar::Separator_Line:
         case QChar::Separator_Paragraph:
             return true;
         default:
+            if (ignorableWhenShown(c.unicode()))
+                return true;
             break;
         }
     }
@@ -116,9 +133,20 @@ qint16 ZipExtractor::Begin()
     m_total = 0;
     int code = 0;
     auto run = std::make_unique<Run>();
-    run->archive.reset(zip_open(QFile::encodeName(ZipFile).constData(), ZIP_RDONLY, &code));
-    if (!run->archive)
+    // Opened as a regular file first: a pipe of the archive's name would
+    // be waited for, and a device read without end.
+    QFile source;
+    const vb::FileOpening opening = vb::OpenRegularFileForReading(ZipFile, source);
+    if (!opening.opened())
+        return finish(Failed, vb::FileOpeningText(ZipFile, opening));
+    const int handle = ::dup(source.handle());
+    if (handle >= 0)
+        run->archive.reset(zip_fdopen(handle, ZIP_RDONLY, &code));
+    if (!run->archive) {
+        if (handle >= 0)
+            ::close(handle);
         return finish(Failed, QStringLiteral("The file is no readable zip archive."));
+    }
     zip_t* archive = run->archive.get();
     run->destination = QDir(Destination);
     const QString ownPath = QFileInfo(ZipFile).absoluteFilePath();
@@ -182,9 +210,17 @@ qint16 ZipExtractor::Continue(qint64 budget)
             if (!run.destination.mkpath(QFileInfo(name).path()))
                 return finish(Failed, failed);
             run.entry.reset(zip_fopen_index(run.archive.get(), static_cast<zip_uint64_t>(i), 0));
-            run.out.setFileName(target);
-            if (!run.entry || !run.out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            if (!run.entry)
                 return finish(Failed, failed);
+            // A pipe, a device or a folder in an entry's place is named and
+            // left as it is, never waited for.
+            const vb::FileOpening opening = vb::OpenRegularFileForWriting(target, run.out, false);
+            if (!opening.opened()) {
+                run.written.removeLast();
+                return finish(Failed, opening.result == vb::FileOpening::Result::NotAFile
+                                          ? vb::FileOpeningText(target, opening)
+                                          : failed);
+            }
         }
         const zip_int64_t read = zip_fread(run.entry.get(), buffer, sizeof buffer);
         if (read < 0)

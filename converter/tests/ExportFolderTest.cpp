@@ -426,17 +426,35 @@ TEST_F(ExportFolderTest, TargetFilesThatAreNoFileAreNamedAndNeverWaitedFor)
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("rptA.tlz"))));
     QFile::remove(logFile);
 
-    for (const char* file : {"rptA.tlz", "rptA.tlp"}) {
-        ASSERT_EQ(::mkfifo(QFile::encodeName(out(QLatin1String(file))).constData(), 0600), 0);
-        answer = start(source.path);
-        EXPECT_EQ(answer.name(), QLatin1String(ConverterRegistration::RunFailedError)) << file;
-        EXPECT_TRUE(logHas(QString())) << file;
-        EXPECT_TRUE(log().join('\n').contains(QStringLiteral("\"%1\" wird nicht verwendet: sie ist eine benannte Pipe")
-                                                    .arg(out(QLatin1String(file)))))
-            << file << "\n" << log().join('\n').toStdString();
-        QFileInfo info(out(QLatin1String(file)));
-        EXPECT_FALSE(info.isFile()) << file; // the pipe is left as it was
-        QFile::remove(out(QLatin1String(file)));
+    // Each file the report is written to, as a pipe, a link to a device and
+    // a loop of links (the pictures' file too, which this report has none for).
+    const struct {
+        const char* kind;
+        std::function<bool(const QString&)> make;
+        const char* says;
+    } kinds[] = {
+        {"pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "\"%1\" wird nicht verwendet: sie ist eine benannte Pipe"},
+        {"device", [](const QString& path) { return QFile::link(QStringLiteral("/dev/null"), path); },
+         "\"%1\" wird nicht verwendet: sie ist ein Gerät"},
+        {"loop", [](const QString& path) { return QFile::link(path, path); },
+         "\"%1\" kann nicht verwendet werden: Zu viele Ebenen symbolischer Verknüpfungen"},
+    };
+    for (const auto& kind : kinds) {
+        for (const char* file : {"rptA.tlz", "rptA.tlp", "rptA.tlx"}) {
+            SCOPED_TRACE(std::string(kind.kind) + " " + file);
+            const QString path = out(QLatin1String(file));
+            ASSERT_TRUE(kind.make(path));
+            answer = start(source.path);
+            EXPECT_EQ(answer.name(), QLatin1String(ConverterRegistration::RunFailedError));
+            EXPECT_TRUE(logHas(QString()));
+            EXPECT_TRUE(log().join('\n').contains(QString::fromUtf8(kind.says).arg(path))) << log().join('\n').toStdString();
+            const QFileInfo info(path);
+            EXPECT_TRUE(info.isSymLink() || info.exists()) << "what was in the way is left";
+            EXPECT_FALSE(info.isFile());
+            EXPECT_FALSE(QFile::exists(out(QStringLiteral("rptA.tlz"))) && QFileInfo(out(QStringLiteral("rptA.tlz"))).isFile());
+            QFile::remove(path);
+        }
     }
 }
 
@@ -1213,6 +1231,9 @@ TEST_F(ExportFolderTest, LinkedPicturesAreTakenFromTheDatabaseFolderOrNamed)
     ASSERT_TRUE(testsupport::writeFile(source.dir.filePath(QStringLiteral("Bilder/blau.png")), pictureFile(Qt::blue, "PNG")));
     ASSERT_TRUE(testsupport::writeFile(source.dir.filePath(QStringLiteral("kaputt.png")), "kein Bild"));
     ASSERT_TRUE(QDir(source.dir.path()).mkdir(QStringLiteral("ordner.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source.dir.filePath(QStringLiteral("rohr.png"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), source.dir.filePath(QStringLiteral("null.png"))));
+    ASSERT_TRUE(QFile::link(source.dir.filePath(QStringLiteral("kreis.png")), source.dir.filePath(QStringLiteral("kreis.png"))));
     const auto image = [](const char* name, const char* picture, int left) {
         return Control{QStringLiteral("Image"),
                        {QStringLiteral("PictureType =1"), QStringLiteral("Left =%1").arg(left), QStringLiteral("Top =0"),
@@ -1237,7 +1258,11 @@ TEST_F(ExportFolderTest, LinkedPicturesAreTakenFromTheDatabaseFolderOrNamed)
         {"imgUnter", "Bilder\\\\blau.png", true, QColor(Qt::blue), ""},
         {"imgFehlt", "fehlt.png", true, QColor(), "fehlt"},
         {"imgKaputt", "kaputt.png", true, QColor(), "ist kein lesbares Bild"},
-        {"imgOrdner", "ordner.png", true, QColor(), "fehlt"},
+        {"imgOrdner", "ordner.png", true, QColor(), "kann nicht gelesen werden (Die Datei"},
+        {"imgOrdnerArt", "ordner.png", true, QColor(), "sie ist ein Ordner.); das Steuerelement bleibt leer."},
+        {"imgRohr", "rohr.png", true, QColor(), "sie ist eine benannte Pipe."},
+        {"imgGeraet", "null.png", true, QColor(), "sie ist ein Gerät."},
+        {"imgKreis", "kreis.png", true, QColor(), "Zu viele Ebenen symbolischer Verknüpfungen"},
         {"imgWindows", "C:\\\\Bilder\\\\logo.png", true, QColor(), "fehlt"},
         {"oleDa", "logo.png", false, QColor(Qt::red), ""},
         {"oleUnter", "Bilder\\\\blau.png", false, QColor(Qt::blue), ""},

@@ -2,6 +2,8 @@
 
 #include "status/StatusLine.h"
 
+#include "common/richtext/RtfReader.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +96,17 @@ TEST(StatusLineRtf, FragmentBeforeWin2KEndsWithParagraph)
 {
     EXPECT_TRUE(StatusLineRtf(QStringLiteral("x\\par"), false, false).endsWith(QStringLiteral("x\\par\\par}")));
     EXPECT_TRUE(StatusLineRtf(QStringLiteral("x\\par"), false, true).endsWith(QStringLiteral("x\\par}")));
+}
+
+// The tables every line shares are read once, not with each line.
+TEST(StatusLineRtf, TheSharedOpeningIsReadOnce)
+{
+    EXPECT_EQ(StatusLineOpening().text(), kHead);
+    EXPECT_TRUE(StatusLineOpening().readOnce());
+    for (const bool whole : {true, false})
+        for (const bool win2k : {true, false})
+            EXPECT_EQ(StatusLineOpening().text() + StatusLineRest(QStringLiteral("\\pard x\\par"), whole, win2k),
+                      StatusLineRtf(QStringLiteral("\\pard x\\par"), whole, win2k));
 }
 
 } // namespace

@@ -229,4 +229,64 @@ TEST(StatusTextLayoutCost, ALineCostsLittleMoreInALongerText)
     EXPECT_LT(many, 2 * few + 20) << "100 lines: " << few << " ms, 1000 lines: " << many << " ms";
 }
 
+// A hidden window took every line through the layout as a shown one: a
+// million lines cost 175 to 250 s. Hidden, lines are laid out once the
+// window shows, and then stand and scroll as if it had shown all along.
+TEST(StatusTextLayoutCost, AHiddenWindowLaysOutNoLineUntilItShows)
+{
+    const struct {
+        const char* name;
+        qint32 limit;
+        bool wrap;
+        int lines;
+    } cases[] = {
+        {"limit of 100, wrapped", 100, true, 3000},
+        {"limit of 5, unwrapped", 5, false, 1000},
+        {"no limit", 0, true, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusFixture fixture;
+        fixture.initialize(true);
+        Status& status = fixture.status();
+        status.SetMaxLines(c.limit);
+        status.SetWordWrap(c.wrap);
+        status.SetTimeStamp(true);
+        fixture.form().resize(360, 260);
+        const StatusTextLayout& layout = *fixture.form().textLayout();
+        const qint64 before = layout.BlocksLaidOut();
+        for (int i = 0; i < c.lines; ++i)
+            status.Add(QStringLiteral("hidden message %1 ").arg(i).repeated(1 + i % 4), qint16(i % 3 == 0 ? 0 : 20),
+                       UtilityGlobal::TextColorIndex(i % 16), i % 5 == 2, false, 0, qint16(i % 7 == 1 ? 1 : 0));
+        const qint64 hidden = layout.BlocksLaidOut() - before;
+        std::cout << "[ info ] " << c.lines << " lines to a hidden window: " << hidden << " paragraphs laid out\n";
+        EXPECT_LE(hidden, 2) << "paragraphs laid out for " << c.lines << " lines";
+
+        status.Show();
+        QApplication::processEvents();
+        const int blocks = fixture.box().document()->blockCount();
+        // Once, and again for the width the window takes as it shows.
+        EXPECT_LE(layout.BlocksLaidOut() - before, hidden + 2 * blocks + 4);
+        QTextEdit& edit = *fixture.box().editor();
+        EXPECT_TRUE(edit.toPlainText().contains(QStringLiteral("hidden message %1 ").arg(c.lines - 1)));
+        Reference reference(edit);
+        // The general layout finishes a long text a piece at a time.
+        QAbstractTextDocumentLayout& theirs = *reference.edit().document()->documentLayout();
+        theirs.blockBoundingRect(reference.edit().document()->lastBlock());
+        QApplication::processEvents();
+        reference.edit().ensureCursorVisible();
+        EXPECT_EQ(linesOf(*edit.document()), linesOf(*reference.edit().document()));
+        EXPECT_EQ(edit.document()->documentLayout()->documentSize(), theirs.documentSize());
+        EXPECT_EQ(edit.verticalScrollBar()->maximum(), reference.edit().verticalScrollBar()->maximum());
+        EXPECT_EQ(edit.verticalScrollBar()->value(), reference.edit().verticalScrollBar()->value());
+        EXPECT_TRUE(picture(*edit.viewport()) == picture(*reference.edit().viewport()));
+
+        // Hidden again, a line still counts its display lines at once.
+        status.Hide();
+        status.Add(QStringLiteral("after hiding"));
+        EXPECT_GT(fixture.box().GetLineFromChar(int(fixture.box().Text().size())), 0);
+        EXPECT_EQ(linesOf(*edit.document()), linesOf(*Reference(edit).edit().document()));
+    }
+}
+
 } // namespace

@@ -8,6 +8,11 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace msaccess;
 
 namespace {
@@ -76,4 +81,35 @@ TEST(AccessPicture, AJpegOfAThousandScansIsNotDecoded)
     image.fill(Qt::darkRed);
     EXPECT_EQ(renderPicture(testsupport::jpegWithRepeatedScans(image, 0)).size(), image.size());
     EXPECT_TRUE(renderPicture(testsupport::jpegWithRepeatedScans(image, 1000)).isNull());
+}
+
+// A linked picture is read as far as its file holds: the read once asked
+// for the whole 64 MB bound and failed for want of memory in a program with
+// little address space to spare, for a picture of a few bytes.
+TEST(AccessPicture, ALinkedPictureIsReadWithoutRoomForTheWholeBound)
+{
+    ASSERT_EQ(renderLinkedFile(ACCESS_FIXTURES "/logo.png").size(), QSize(3, 3)); // the decoder is ready
+    const pid_t child = ::fork();
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t room = 16 * 1024 * 1024;
+        const rlimit limit{rlim_t(pages * ::sysconf(_SC_PAGESIZE)) + room, rlim_t(pages * ::sysconf(_SC_PAGESIZE)) + room};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        try {
+            ::_exit(renderLinkedFile(ACCESS_FIXTURES "/logo.png").size() == QSize(3, 3) ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not rendered, 2: out of memory, 3: no limit set";
 }

@@ -2,11 +2,15 @@
 // hold quotes, and the Documents of the kinds of source.
 
 #include "common/access/AccessErrors.h"
+#include "common/access/AccessProgram.h"
 #include "common/access/Dao.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -418,5 +422,54 @@ TEST(DaoSources, DocumentsOfEachKindOfSource)
             ASSERT_EQ(engine.Errors().Count(), 1);
             EXPECT_FALSE(engine.Errors()(0).Description.contains("Geheim123"));
         }
+    }
+}
+
+// A source is only read: an SQLite database given as one (kept with a
+// write-ahead log) was opened for writing and its journal mode set, which
+// rewrote its header. Each way the converter opens its source leaves the
+// file and its folder as they were.
+TEST(DaoSources, ASourceThatIsAnSQLiteDatabaseIsNotWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quelle.mdb");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(a); INSERT INTO t VALUES(1);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QStringList folderBefore = QDir(dir.path()).entryList(QDir::Files);
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"opened as a source", [&] {
+             DBEngine engine;
+             auto source = engine.CreateWorkspace("w", "Admin", "")->OpenDatabase(path, false, true);
+             EXPECT_TRUE(source);
+         }},
+        {"opened by the Access program", [&] {
+             FILE* in = std::fopen("/dev/null", "r");
+             FILE* out = std::tmpfile();
+             FILE* err = std::tmpfile();
+             ASSERT_TRUE(in && out && err);
+             EXPECT_EQ(msaccess::RunAccessProgram({path, "/EMBEDDING"}, in, out, err), 0);
+             std::fclose(in);
+             std::fclose(out);
+             std::fclose(err);
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        w.open();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == before);
+        file.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), folderBefore);
     }
 }

@@ -332,4 +332,68 @@ TEST(RtfReader, ReadingInPiecesReadsTheSameAndStops)
     }
 }
 
+// A fragment read after an opening read once lands as the whole text read
+// at once does, and an opening that cannot be resumed is read with it.
+TEST(RtfReader, AnOpeningReadOnceReadsAsTheWholeText)
+{
+    const QString tables = QStringLiteral("{{\\fonttbl{\\f0\\fswiss Tahoma;}{\\f1\\froman\\fcharset2 Wingdings;}}"
+                                          "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\\f0\\fs20");
+    const struct {
+        const char* name;
+        QString opening;
+        QString rest;
+        bool readOnce;
+    } cases[] = {
+        {"a status line", tables, QStringLiteral("\\pard\\ul0\\fs16\\b1\\i0\\f1\\cf2 red \\u228?\\par}"), true},
+        {"two lines and a line break", tables, QStringLiteral("\\pard\\line\\fs14\\cf1 12:00:00 \\fs16 a\\par b\\par}"), true},
+        {"braces in the message", tables, QStringLiteral("\\pard\\f0 {\\b open} close} after"), true},
+        {"a message that closes early", tables, QStringLiteral("\\pard x}}{\\b y}"), true},
+        {"tab stops and an indent", tables, QStringLiteral("\\pard\\tx300\\tx2600\\tab\\cf2 in\\tab two\\par}"), true},
+        {"the rest begins with a digit", tables, QStringLiteral("5 text\\par}"), true},
+        {"the rest begins with text", tables, QStringLiteral("text\\par}"), true},
+        {"the rest begins with a space", tables, QStringLiteral(" text\\par}"), true},
+        {"the rest ends with a space", tables, QStringLiteral("\\pard text\\par} "), true},
+        {"an empty rest", tables, QString(), true},
+        {"an opening ending in a backslash", QStringLiteral("{\\fs20\\"), QStringLiteral("\\b bold}"), false},
+        {"an opening with text", QStringLiteral("{\\rtf1 hello "), QStringLiteral("\\b world}"), false},
+        {"an opening inside a font entry", QStringLiteral("{{\\fonttbl{\\f0 Ari"), QStringLiteral("\\b al;}}x}"), false},
+        {"an opening inside a colour entry", QStringLiteral("{{\\colortbl;\\red9"), QStringLiteral("\\green0;}\\cf1 x}"), false},
+        {"an opening with a byte escape", QStringLiteral("{\\f0\\'e4"), QStringLiteral("\\b x}"), false},
+        {"an opening with an unfinished Unicode fallback", QStringLiteral("{\\uc2\\u228"), QStringLiteral("\\b x}"), false},
+        {"an opening that waits for a destination", QStringLiteral("{\\*"), QStringLiteral("\\foo hidden}x}"), false},
+        {"an opening that closes itself", QStringLiteral("{\\b}"), QStringLiteral("\\i x}"), false},
+        {"an opening that is no rich text", QStringLiteral("plain "), QStringLiteral("\\b text"), false},
+        {"an opening with a space before", QStringLiteral(" {\\b"), QStringLiteral("\\i x}"), false},
+        {"an opening of byte escapes in a font name", QStringLiteral("{{\\fonttbl{\\f0\\fcharset238 \\'e4rial;}}\\f0"),
+         QStringLiteral("\\pard x\\par}"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Into a document that holds a line, after its end, as a log grows.
+        auto prepared = [](QTextDocument& doc) {
+            doc.setPlainText(QStringLiteral("before"));
+            QTextCursor end(&doc);
+            end.movePosition(QTextCursor::End);
+            return end;
+        };
+        QTextDocument whole;
+        QTextCursor wholeCursor = prepared(whole);
+        insertRtf(wholeCursor, QString(c.opening + c.rest), QTextCharFormat());
+        QTextDocument resumed;
+        QTextCursor resumedCursor = prepared(resumed);
+        const RtfOpening opening(c.opening);
+        EXPECT_EQ(opening.text(), c.opening);
+        EXPECT_EQ(opening.readOnce(), c.readOnce);
+        insertRtf(resumedCursor, opening, c.rest, QTextCharFormat());
+        EXPECT_EQ(describe(resumed), describe(whole));
+        EXPECT_EQ(resumed.toPlainText(), whole.toPlainText());
+        EXPECT_EQ(resumedCursor.position(), wholeCursor.position());
+        // Read again, the opening gives the same.
+        QTextDocument again;
+        QTextCursor againCursor = prepared(again);
+        insertRtf(againCursor, opening, c.rest, QTextCharFormat());
+        EXPECT_EQ(describe(again), describe(whole));
+    }
+}
+
 } // namespace

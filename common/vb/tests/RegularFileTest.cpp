@@ -11,11 +11,28 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
 
 namespace {
 
 using Result = vb::FileOpening::Result;
+
+// A Unix socket bound at path (kept bound till the program ends).
+QString bound(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof address.sun_path)
+        return QString();
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? path : QString();
+}
 
 TEST(RegularFile, OnlyARegularFileIsOpenedForReadingOrWriting)
 {
@@ -41,6 +58,11 @@ TEST(RegularFile, OnlyARegularFileIsOpenedForReadingOrWriting)
         {"a device", [] { return QStringLiteral("/dev/null"); }, Result::NotAFile, Result::NotAFile, "it is a device"},
         {"a loop of links", [&] { QFile::link(dir.filePath("o"), dir.filePath("o")); return dir.filePath("o"); },
          Result::Unreadable, Result::Unreadable, "symbolic links"},
+        // A socket refuses to be opened as a pipe without a reader does: it
+        // is named as what it is.
+        {"a socket", [&] { return bound(dir.filePath("s")); }, Result::NotAFile, Result::NotAFile, "it is a socket"},
+        {"a link to a socket", [&] { QFile::link(dir.filePath("s"), dir.filePath("ls")); return dir.filePath("ls"); },
+         Result::NotAFile, Result::NotAFile, "it is a socket"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using ziptest::ZipEntry;
 
 namespace {
@@ -172,6 +176,18 @@ TEST_F(ZipExtractorTest, RefusesEntryNamesWithControlCharacters)
         {"line separator", QStringLiteral("setup") + QChar(0x2028) + QStringLiteral(".msi")},
         {"paragraph separator", QStringLiteral("setup") + QChar(0x2029) + QStringLiteral(".msi")},
         {"in a folder name", QStringLiteral("a") + QChar(0x202E) + QStringLiteral("b/setup.msi")},
+        // Characters a listing shows as nothing, or as a box.
+        {"combining grapheme joiner", QStringLiteral("set") + QChar(0x034F) + QStringLiteral("up.msi")},
+        {"variation selector", QStringLiteral("setup") + QChar(0xFE0F) + QStringLiteral(".msi")},
+        {"Hangul filler", QStringLiteral("invoice") + QChar(0x3164) + QStringLiteral(".msi")},
+        {"halfwidth Hangul filler", QStringLiteral("invoice") + QChar(0xFFA0) + QStringLiteral(".msi")},
+        {"Hangul choseong filler", QChar(0x115F) + QStringLiteral("setup.msi")},
+        {"Mongolian free variation selector", QStringLiteral("setup") + QChar(0x180B) + QStringLiteral(".msi")},
+        {"Khmer inherent vowel", QStringLiteral("setup") + QChar(0x17B4) + QStringLiteral(".msi")},
+        {"Arabic letter mark", QStringLiteral("setup") + QChar(0x061C) + QStringLiteral(".msi")},
+        {"private use", QStringLiteral("setup") + QChar(0xE000) + QStringLiteral(".msi")},
+        {"unassigned", QStringLiteral("setup") + QChar(0x0378) + QStringLiteral(".msi")},
+        {"noncharacter", QStringLiteral("setup") + QChar(0xFDD0) + QStringLiteral(".msi")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +203,61 @@ TEST_F(ZipExtractorTest, RefusesEntryNamesWithControlCharacters)
         }
     }
     QDir(outFolder()).removeRecursively();
-    ZipExtractor plain = extractorFor({{QString::fromUtf8("Übersicht – neu/setup.msi"), "MZ"}});
+    // Accents, composed or as combining marks, are letters of a name.
+    ZipExtractor plain = extractorFor({{QString::fromUtf8("Übersicht – neu/setup.msi"), "MZ"},
+                                       {QStringLiteral("U") + QChar(0x0308) + QStringLiteral("bersicht.txt"), "1"}});
     EXPECT_EQ(plain.Extract(), ZipExtractor::Extracted);
+}
+
+// An archive, or an entry's place in the destination, that is no regular
+// file is named by its kind and never waited for; what is in the way stays.
+TEST_F(ZipExtractorTest, WhatIsNoFileIsNamedAndNeverWaitedFor)
+{
+    // A pipe held open here: an unpacking that opened it would not wait,
+    // but write into it or read from it.
+    const auto pipe = [](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0
+            ? ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK)
+            : -1;
+    };
+    const struct {
+        const char* what;
+        bool archive; // the archive itself, else the entry "setup.msi"
+        const char* says;
+    } cases[] = {
+        {"an archive that is a folder", true, "it is a folder"},
+        {"an archive that is a pipe", true, "it is a named pipe"},
+        {"an entry's place that is a pipe", false, "it is a named pipe"},
+        {"an entry's place that is a folder", false, "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(outFolder()).removeRecursively();
+        ZipExtractor zip = extractorFor({{"good.txt", "1"}, {"setup.msi", "MZ"}});
+        const QString place = c.archive ? root.filePath(QStringLiteral("other.zip"))
+                                        : QDir(outFolder()).filePath(QStringLiteral("setup.msi"));
+        ASSERT_TRUE(QDir().mkpath(outFolder()));
+        int held = -1;
+        if (QLatin1String(c.says) == QLatin1String("it is a folder")) {
+            ASSERT_TRUE(QDir().mkpath(place));
+        } else {
+            held = pipe(place);
+            ASSERT_GE(held, 0);
+        }
+        if (c.archive)
+            zip.ZipFile = place;
+        EXPECT_EQ(zip.Extract(), ZipExtractor::Failed);
+        EXPECT_TRUE(zip.ErrorText().contains(QLatin1String(c.says))) << zip.ErrorText().toStdString();
+        EXPECT_TRUE(zip.ErrorText().contains(place)) << zip.ErrorText().toStdString();
+        // What was in the way is left, what was written before goes.
+        EXPECT_TRUE(QFileInfo::exists(place));
+        EXPECT_FALSE(QFileInfo(place).isFile());
+        EXPECT_FALSE(QFile::exists(QDir(outFolder()).filePath(QStringLiteral("good.txt"))));
+        if (held >= 0)
+            ::close(held);
+        if (QFileInfo(place).isDir())
+            QDir(place).removeRecursively();
+        else
+            QFile::remove(place);
+    }
 }
