@@ -304,35 +304,68 @@ void frmSearchReplace::RunSearch()
         if (onlyMarked)
             for (const int index : editor->SelectedDesignIndices())
                 marked.insert(editor->TablCtl(index));
-        int visited = 0;
-        for (engine::ReportControl* control : controls) {
-            m_pgbSearch->setValue(++visited);
+        // The control's design control when the search takes it in.
+        const auto searched = [&](engine::ReportControl* control) -> TablControl* {
             TablControl* design = nullptr;
             goOn([&] { design = editor->TablCtl(control->intProperty("editcontrolindex")); });
-            if (!design || (onlyMarked && !marked.contains(design)))
-                continue;
-            const int type = design->ControlType();
+            return !design || (onlyMarked && !marked.contains(design)) ? nullptr : design;
+        };
+        // A copy (shared, not copied): a later type may move the table.
+        const auto searchedProperties = [&](const TablControl& design) -> QStringList {
+            const int type = design.ControlType();
             auto listed = properties.find(type);
             if (listed == properties.end())
                 listed = properties.insert(type, search::SearchedProperties(type));
-            for (const QString& name : *listed) {
-                // A property the control cannot deliver is not searched.
-                QVariant raw;
-                if (name == QLatin1String("Name")) {
-                    raw = control->name();
-                } else {
-                    auto def = definitions.find(name);
-                    if (def == definitions.end())
-                        def = definitions.insert(name, engine::findProperty(engine::ObjectKind::Control, name));
-                    if (!*def)
-                        continue;
-                    const QVariant* stored = control->properties().find((*def)->attribute);
-                    raw = stored ? *stored : (*def)->defaultValue;
-                }
-                if (!raw.isValid())
+            return *listed;
+        };
+        // The property's value and what the search makes of it.
+        const auto matchIn = [&](const engine::ReportControl& control, const QString& name, QString& value) {
+            // A property the control cannot deliver is not searched.
+            QVariant raw;
+            if (name == QLatin1String("Name")) {
+                raw = control.name();
+            } else {
+                auto def = definitions.find(name);
+                if (def == definitions.end())
+                    def = definitions.insert(name, engine::findProperty(engine::ObjectKind::Control, name));
+                if (!*def)
+                    return search::Match{};
+                const QVariant* stored = control.properties().find((*def)->attribute);
+                raw = stored ? *stored : (*def)->defaultValue;
+            }
+            if (!raw.isValid())
+                return search::Match{};
+            value = raw.toString();
+            return search::MatchValue(value, searchText, pattern, replacement, caseSensitive, whole);
+        };
+        // The finds from the property `from` of the control `at` on: what
+        // "Replace all" will write.
+        const auto findsFrom = [&](size_t at, qsizetype from) {
+            qsizetype finds = 0;
+            for (size_t c = at; c < controls.size(); ++c) {
+                const TablControl* design = searched(controls[c]);
+                if (!design)
                     continue;
-                const QString value = raw.toString();
-                const search::Match match = search::MatchValue(value, searchText, pattern, replacement, caseSensitive, whole);
+                const QStringList names = searchedProperties(*design);
+                QString value;
+                for (qsizetype k = c == at ? from : 0; k < names.size(); ++k)
+                    finds += matchIn(*controls[c], names[k], value).found;
+            }
+            return finds;
+        };
+        bool askedForAll = false;
+        int visited = 0;
+        for (size_t at = 0; at < controls.size(); ++at) {
+            engine::ReportControl* control = controls[at];
+            m_pgbSearch->setValue(++visited);
+            TablControl* design = searched(control);
+            if (!design)
+                continue;
+            const QStringList names = searchedProperties(*design);
+            for (qsizetype k = 0; k < names.size(); ++k) {
+                const QString& name = names[k];
+                QString value;
+                const search::Match match = matchIn(*control, name, value);
                 if (!match.found)
                     continue;
                 m_fraProgress->show();
@@ -379,6 +412,15 @@ void frmSearchReplace::RunSearch()
                 }
                 if (m_state == Stop || m_state == NewSearch || !m_editor)
                     break;
+                // Replacements too many for the undo history are asked
+                // about before the first of them: "Replace all" counts the
+                // finds it will write, a single one adds to the step.
+                if ((m_state == Replace || (m_state == ReplaceAll && !askedForAll)) &&
+                    !editor->Document().RoomForUndo(m_state == Replace ? 1 : findsFrom(at, k))) {
+                    m_state = NewSearch;
+                    break;
+                }
+                askedForAll = askedForAll || m_state == ReplaceAll;
                 if (m_state == Replace || m_state == ReplaceAll) {
                     const QString controlName = control->GetProperty(QStringLiteral("Name")).toString();
                     goOn([&] {

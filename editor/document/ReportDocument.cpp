@@ -183,7 +183,12 @@ void ReportDocument::InitNewUndoGroup()
 
 bool ReportDocument::RoomForUndo(qsizetype changes)
 {
-    if (changes <= m_undo.HistoryLimit() || m_undo.Suspended())
+    // An action already going on without undo is not asked about again;
+    // one that adds to its step counts what the step holds.
+    if (m_undo.Suspended() || !m_undo.RecordingAction())
+        return true;
+    changes += m_undo.ActionRecords();
+    if (changes <= m_undo.HistoryLimit())
         return true;
     if (!m_view.ConfirmWithoutUndo(changes))
         return false;

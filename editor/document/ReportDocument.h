@@ -209,7 +209,9 @@ public:
     // Before an action of about `changes` undo records (one per control it
     // adds, deletes or changes): true when it may go on. One too large for
     // the history is asked about first; when the user goes on, it runs
-    // without undo, and the steps before it are gone too.
+    // without undo, and the steps before it are gone too. The records the
+    // action's step already holds count with it; an action already going
+    // on without undo is not asked about again.
     bool RoomForUndo(qsizetype changes);
     void AddUndoCommand(qint32 CommandType, const QString& ControlName, qint32 SectionType,
                         const QString& PropertyName, const QVariant& OldValue, const QVariant& NewValue);
@@ -280,11 +282,14 @@ public:
     // Place and size of controls, twips (top from the band's top); what is
     // not given stays. Each value that differs is written with its undo
     // record (Left, Top, Width, Height in that order) in the current group.
+    // Changes too many for the undo history are asked about first; given
+    // up, nothing is written and the views take the places the report
+    // keeps (false).
     struct ControlGeometry {
         QString name;
         std::optional<double> left, top, width, height;
     };
-    void SetControlsGeometry(const std::vector<ControlGeometry>& changes);
+    bool SetControlsGeometry(const std::vector<ControlGeometry>& changes);
 
     // --- Bands around their controls ---------------------------------------
     // A shown band (-1: every band) lower than its controls reach grows to

@@ -266,10 +266,10 @@ void ReportDocument::followBold(engine::ReportControl& control, const QString& w
         SetControlProperty(&control, QStringLiteral("FontWeight"), QVariant::fromValue<qint16>(bold ? 700 : 400));
 }
 
-void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& changes)
+bool ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& changes)
 {
     if (!m_report)
-        return;
+        return false;
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetControlsGeometry"));
     const Operation operation(*this);
     // Each side's name, its upper case and its stored attribute found once
@@ -290,6 +290,26 @@ void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     }();
     QStringList placed;
     placed.reserve(qsizetype(changes.size()));
+    // The values that differ are counted before any is written: so many
+    // that the history cannot keep them are asked about first.
+    qsizetype differing = 0;
+    for (const ControlGeometry& change : changes) {
+        const engine::ReportControl* control = m_report->Controls()->Item(change.name);
+        if (!control)
+            continue;
+        placed << control->name();
+        const std::optional<double> values[] = {change.left, change.top, change.width, change.height};
+        for (int i = 0; i < 4; ++i)
+            if (values[i])
+                goOn([&] { differing += vb::CDbl(control->tableProperty(sides[size_t(i)].attribute)) != *values[i]; });
+    }
+    if (!RoomForUndo(differing)) {
+        // Given up: the views show the places the report keeps.
+        if (!placed.isEmpty())
+            goOn([&] { Q_EMIT ControlsGeometryChanged(placed); });
+        return false;
+    }
+    placed.clear();
     bool recorded = false;
     for (const ControlGeometry& change : changes) {
         engine::ReportControl* control = m_report->Controls()->Item(change.name);
@@ -324,6 +344,7 @@ void ReportDocument::SetControlsGeometry(const std::vector<ControlGeometry>& cha
     // was) takes the one the report holds.
     if (!placed.isEmpty())
         goOn([&] { Q_EMIT ControlsGeometryChanged(placed); });
+    return true;
 }
 
 // The content moves to where the new type keeps it, by nested writes (each

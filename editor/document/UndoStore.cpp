@@ -186,6 +186,13 @@ void UndoStore::GoOnWithoutUndo()
     m_withoutUndo = true;
 }
 
+qsizetype UndoStore::ActionRecords() const
+{
+    if (m_groupWanted || m_currentGroup < 0 || m_currentGroup >= GroupCount)
+        return 0;
+    return qsizetype(m_groups[size_t(m_currentGroup)].size());
+}
+
 void UndoStore::dropEmptyGroup()
 {
     // A group whose changes all came back to where they began is no step of

@@ -132,6 +132,8 @@ public:
     // until the next InitNewUndoGroup.
     void GoOnWithoutUndo();
     bool RecordingAction() const { return !m_withoutUndo; }
+    // The records the action under way holds so far (its group, once open).
+    qsizetype ActionRecords() const;
 
     bool Suspended() const { return m_suspended; }
     qint16 CurrentGroup() const { return m_currentGroup; }

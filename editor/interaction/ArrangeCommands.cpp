@@ -45,10 +45,12 @@ QSize textExtent(const QFont& font, const QString& text)
 }
 
 // Changes every selected control but the reference control against it, as one
-// undo step, and shows the preview again. `measure` reads the reference first;
-// a failed change of one control leaves the others to be changed.
-template <typename Measure, typename Change>
-void againstReference(DesignerWindow& window, const QString& source, bool hideDrawing, Measure&& measure, Change&& change)
+// undo step, and shows the preview again. `measure` reads the reference first,
+// `plan` names each control's writes; changes too many for the undo history
+// are asked about before any is written. A failed write leaves the others to
+// be written.
+template <typename Measure, typename Plan>
+void againstReference(DesignerWindow& window, const QString& source, bool hideDrawing, Measure&& measure, Plan&& plan)
 {
     const vb::ResumeNext goOn(source);
     const TablControl* reference = window.TablCtl(window.ReferenceControl());
@@ -57,14 +59,19 @@ void againstReference(DesignerWindow& window, const QString& source, bool hideDr
     window.InitNewUndoGroup();
     const ReportDocument::Operation operation(window.Document());
     measure(*reference, goOn);
-    std::optional<DrawingHidden> hidden;
-    if (hideDrawing)
-        hidden.emplace(window, false);
+    std::vector<ArrangeCommands::Write> writes;
     for (int i = 1; i <= window.TablCtlUBound(); ++i) {
         TablControl* control = window.TablCtl(i);
         if (control && control->Selected() && control != reference)
-            goOn([&] { change(control); });
+            goOn([&] { plan(control, writes); });
     }
+    if (!window.Document().RoomForUndo(ArrangeCommands::Changes(window, writes)))
+        return;
+    std::optional<DrawingHidden> hidden;
+    if (hideDrawing)
+        hidden.emplace(window, false);
+    for (const ArrangeCommands::Write& write : writes)
+        goOn([&] { ArrangeCommands::Apply(window, write); });
     goOn([&] {
         if (window.PreviewVisible())
             window.RefreshPreview(false, false);
@@ -95,6 +102,22 @@ qint32 ArrangeCommands::GridPosition(double orgPos, int direction, bool bForce) 
     }
 }
 
+qsizetype ArrangeCommands::Changes(DesignerWindow& window, const std::vector<Write>& writes)
+{
+    // What the report already holds records nothing.
+    qsizetype changes = 0;
+    for (const Write& write : writes)
+        if (const engine::ReportControl* control = window.EngineControlOf(write.control))
+            changes += vb::CLng(control->GetProperty(QLatin1String(write.property))) != write.value;
+    return changes;
+}
+
+void ArrangeCommands::Apply(DesignerWindow& window, const Write& write)
+{
+    window.Document().SetControlProperty(window.EngineControlOf(write.control), QLatin1String(write.property),
+                                         QVariant::fromValue(write.value));
+}
+
 void ArrangeCommands::AlignControls(int mode)
 {
     TablRect rect;
@@ -107,26 +130,20 @@ void ArrangeCommands::AlignControls(int mode)
                              rect.Bottom = whole(reference.RelativeTop() + reference.ControlHeight());
                          });
                      },
-                     [&](TablControl* control) { AlignOneControl(control, mode, rect); });
+                     [&](TablControl* control, std::vector<Write>& writes) { AlignOneControl(control, mode, rect, writes); });
 }
 
-void ArrangeCommands::AlignOneControl(TablControl* control, int mode, const TablRect& reference)
+void ArrangeCommands::AlignOneControl(TablControl* control, int mode, const TablRect& reference,
+                                      std::vector<Write>& writes) const
 {
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.AlignOneControl"));
-    auto write = [&](const char* name, qint32 value) {
-        goOn([&] {
-            m_window.Document().SetControlProperty(m_window.EngineControlOf(control), QString::fromLatin1(name),
-                                          QVariant::fromValue(value));
-        });
-    };
     switch (mode) {
-    case AlignLeft: write("Left", reference.Left); break;
-    case AlignTop: write("Top", reference.Top); break;
-    case AlignRight: write("Left", whole(reference.Right - control->ControlWidth())); break;
-    case AlignBottom: write("Top", whole(reference.Bottom - control->ControlHeight())); break;
+    case AlignLeft: writes.push_back({control, "Left", reference.Left}); break;
+    case AlignTop: writes.push_back({control, "Top", reference.Top}); break;
+    case AlignRight: writes.push_back({control, "Left", whole(reference.Right - control->ControlWidth())}); break;
+    case AlignBottom: writes.push_back({control, "Top", whole(reference.Bottom - control->ControlHeight())}); break;
     case AlignGrid:
-        write("Left", GridPosition(control->ControlLeft(), interaction::GridHorizontal, true));
-        write("Top", GridPosition(control->RelativeTop(), interaction::GridVertical, true));
+        writes.push_back({control, "Left", GridPosition(control->ControlLeft(), interaction::GridHorizontal, true)});
+        writes.push_back({control, "Top", GridPosition(control->RelativeTop(), interaction::GridVertical, true)});
         break;
     default: break;
     }
@@ -139,10 +156,20 @@ void ArrangeCommands::SizeControls(int mode)
                      [&](const TablControl& reference, const vb::ResumeNext&) {
                          size = {whole(reference.ControlWidth()), whole(reference.ControlHeight())};
                      },
-                     [&](TablControl* control) { SizeOneControl(control, mode, size); });
+                     [&](TablControl* control, std::vector<Write>& writes) { SizeOneControl(control, mode, size, writes); });
 }
 
 void ArrangeCommands::SizeOneControl(TablControl* control, int mode, std::array<qint32, 2>& refSize)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SizeOneControl"));
+    std::vector<Write> writes;
+    SizeOneControl(control, mode, refSize, writes);
+    for (const Write& write : writes)
+        goOn([&] { Apply(m_window, write); });
+}
+
+void ArrangeCommands::SizeOneControl(TablControl* control, int mode, std::array<qint32, 2>& refSize,
+                                     std::vector<Write>& writes) const
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SizeOneControl"));
     if (!control)
@@ -178,11 +205,10 @@ void ArrangeCommands::SizeOneControl(TablControl* control, int mode, std::array<
         if (control->ControlLeft() + width > reportWidth)
             width = whole(reportWidth - control->ControlLeft());
     });
-    engine::ReportControl* engineControl = m_window.EngineControlOf(control);
     if (width != control->ControlWidth())
-        goOn([&] { m_window.Document().SetControlProperty(engineControl, QStringLiteral("Width"), width); });
+        writes.push_back({control, "Width", width});
     if (height != control->ControlHeight())
-        goOn([&] { m_window.Document().SetControlProperty(engineControl, QStringLiteral("Height"), height); });
+        writes.push_back({control, "Height", height});
 }
 
 void ArrangeCommands::ShowPositionAndSize()

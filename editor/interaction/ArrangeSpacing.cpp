@@ -33,15 +33,17 @@ void ArrangeCommands::SetSpacing(bool Horizontal, int Type)
     const EditorOptions& options = m_window.Services().Options();
     const auto moves =
         interaction::SpacingMoves(places, Horizontal, Type, Horizontal ? double(options.GridX) : double(options.GridY));
+    std::vector<Write> writes;
+    for (const interaction::SpacingMove& move : moves)
+        writes.push_back({selected[move.control], Horizontal ? "Left" : "Top", move.position});
+    goOn([&] { m_window.InitNewUndoGroup(); });
+    // Moves too many for the undo history are asked about first.
+    if (!m_window.Document().RoomForUndo(Changes(m_window, writes)))
+        return;
     {
         const DrawingHidden hidden(m_window, true);
-        goOn([&] { m_window.InitNewUndoGroup(); });
-        const QString property = Horizontal ? QStringLiteral("Left") : QStringLiteral("Top");
-        for (const interaction::SpacingMove& move : moves)
-            goOn([&] {
-                TablControl* control = selected[move.control];
-                m_window.Document().SetControlProperty(m_window.EngineControlOf(control), property, move.position);
-            });
+        for (const Write& write : writes)
+            goOn([&] { Apply(m_window, write); });
     }
     if (m_window.PreviewVisible())
         goOn([&] { m_window.RefreshPreview(false, false); });

@@ -117,6 +117,7 @@ void GestureController::commitResize()
     const auto snap = [this](double value, int direction) { return m_tools.Arrange().GridPosition(value, direction, false); };
     std::vector<ReportDocument::ControlGeometry> resized;
     std::vector<TablControl*> shown;
+    std::vector<std::pair<TablControl*, engine::ReportControl*>> lines;
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);
         if (!control || !control->Selected())
@@ -142,16 +143,22 @@ void GestureController::commitResize()
         resized.push_back({control->Tag(), double(whole(placedLeft)), double(whole(relativeTop)),
                            double(whole(control->extentFor(width, true))),
                            double(whole(control->extentFor(height, false)))});
-        if (engine::ReportControl* engineControl = m_window.EngineControlOf(control)) {
-            const bool slantUp = control->SlantUp();
-            goOn([&] {
-                if (engineControl->controlType() == ControlTypeLine)
-                    m_window.Document().SetControlProperty(engineControl, QStringLiteral("SlantUp"), slantUp);
-            });
-        }
+        if (engine::ReportControl* engineControl = m_window.EngineControlOf(control);
+            engineControl && engineControl->controlType() == ControlTypeLine)
+            lines.push_back({control, engineControl});
         shown.push_back(control);
     }
-    goOn([&] { m_window.Document().SetControlsGeometry(resized); });
+    // A resize given up for want of undo leaves every control as the report
+    // keeps it, a line turned over by the drag included.
+    bool written = false;
+    goOn([&] { written = m_window.Document().SetControlsGeometry(resized); });
+    for (const auto& [design, engineControl] : lines)
+        goOn([&] {
+            if (written)
+                m_window.Document().SetControlProperty(engineControl, QStringLiteral("SlantUp"), design->SlantUp());
+            else
+                design->setSlantUp(vb::CBool(engineControl->GetProperty(QStringLiteral("SlantUp"))));
+        });
     // The drag's outlines leave thin strips to repaint as they go; a control
     // such a strip cuts would have its smoothed edges blended a shade apart
     // from the rest of it, so each resized control repaints whole.
@@ -161,20 +168,13 @@ void GestureController::commitResize()
             control->RepaintWhole();
         });
     goOn([&] { m_tools.Arrange().ShowPositionAndSize(); });
-    goOn([&] { m_window.CheckSize(-1, false); });
+    if (written)
+        goOn([&] { m_window.CheckSize(-1, false); });
 }
 
 void GestureController::commitMove(int Index, float, float Y)
 {
     const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveControls"));
-    // Each moved control writes its left and top edge: a move too large for
-    // the undo history is asked about first; given up, nothing moves.
-    qsizetype selected = 0;
-    for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
-        if (const TablControl* control = m_window.TablCtl(i); control && control->Selected())
-            ++selected;
-    if (!m_window.Document().RoomForUndo(2 * selected))
-        return;
     // The surface stays shown: each moved control repaints where it was and
     // where it lands, and the rest stays as it is. The section rulers follow
     // the bands once the document has told its listeners.
@@ -198,6 +198,15 @@ void GestureController::commitMove(int Index, float, float Y)
         });
     }
     const bool layout = m_window.IsLayoutView();
+    // Each moved control writes its left and top edge, and its band when it
+    // changes band: a move too large for the undo history is asked about
+    // first; given up, nothing moves.
+    qsizetype changes = 0;
+    for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
+        if (const TablControl* control = m_window.TablCtl(i); control && control->Selected())
+            changes += 2 + (!layout && target != -1 && target != control->SectionType());
+    if (!m_window.Document().RoomForUndo(changes))
+        return;
     std::vector<ReportDocument::ControlGeometry> moved;
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i) {
         TablControl* control = m_window.TablCtl(i);

@@ -270,10 +270,14 @@ void KeyboardController::writeKeyMoves()
         written.push_back(control);
         bands.insert(control->SectionType());
     }
+    // Given up for want of undo, the controls are back where the report
+    // keeps them and no band is fitted.
+    bool placed = false;
     if (!geometries.empty())
-        goOn([&] { m_window.Document().SetControlsGeometry(geometries); });
+        goOn([&] { placed = m_window.Document().SetControlsGeometry(geometries); });
     for (const qint32 band : bands)
-        goOn([&] { m_window.CheckSize(qint16(band), false); });
+        if (placed)
+            goOn([&] { m_window.CheckSize(qint16(band), false); });
     for (TablControl* control : written)
         goOn([&] { control->setHideContent(false); });
     // What moved, the document tells; with nothing moved the grid is asked

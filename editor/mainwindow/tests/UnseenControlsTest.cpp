@@ -9,14 +9,20 @@
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
 #include "common/vb/Variant.h"
+#include "common/controls/zcXPButton.h"
+#include "editor/designer/frmSearchReplace.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/session/EditorSession.h"
 
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <map>
 
 namespace {
+
+constexpr int German = 1;
 
 class UnseenControlsTest : public DesignWindowFixture {
 protected:
@@ -380,6 +386,173 @@ TEST_F(UnseenControlsTest, AnActionTooLargeForUndoIsAskedAboutFirst)
         EXPECT_EQ(reportControls(*editor), c.afterUndo);
         EXPECT_EQ(designControls(*editor), c.afterUndo);
         closeWindow(editor);
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// Every other way that changes many controls at once asks too before it
+// overflows the history: arrow keys moving and sizing the selection, the
+// menu's aligning, sizing and spacing commands reached by the keyboard, a
+// resize with the mouse and "Replace all". Going on, the action is done and
+// nothing before it can be undone; giving up, the report, the design view
+// and the history stay as they were.
+TEST_F(UnseenControlsTest, EveryActionOnManyControlsAsksBeforeItOverflowsTheHistory)
+{
+    m_main->SetLanguage(German);
+    settle();
+    // Labels of different sizes in one row, so that each action changes
+    // every one of them.
+    const auto varied = [](int i) {
+        return QStringLiteral("<control name=\"L%1\" sectiontype=\"12\" controltype=\"100\" left=\"%2\" top=\"%3\" "
+                              "width=\"%4\" height=\"%5\" caption=\"L%1\"/>")
+            .arg(i)
+            .arg(i * 600)
+            .arg(30 * (i % 3))
+            .arg(300 + 15 * i)
+            .arg(240 + 15 * (i % 4));
+    };
+    QString xml;
+    for (int i = 0; i < 13; ++i)
+        xml += varied(i);
+    // The report's controls and the design view's, each with its place,
+    // size and caption.
+    const auto state = [](const frmReportEditor& editor) {
+        QStringList all;
+        for (const engine::ReportControl* c : *editor.Document().Report()->Controls())
+            all << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(c->name(), c->GetProperty(QStringLiteral("Left")).toString(),
+                            c->GetProperty(QStringLiteral("Top")).toString(), c->GetProperty(QStringLiteral("Width")).toString(),
+                            c->GetProperty(QStringLiteral("Height")).toString(), c->GetProperty(QStringLiteral("Caption")).toString());
+        for (int i = 1; i <= editor.TablCtlUBound(); ++i)
+            if (const TablControl* c = editor.TablCtl(i))
+                all << QStringLiteral("design %1 %2 %3 %4 %5")
+                           .arg(c->Tag())
+                           .arg(c->ControlLeft())
+                           .arg(c->RelativeTop())
+                           .arg(c->ControlWidth())
+                           .arg(c->ControlHeight());
+        all.sort();
+        return all.join(QLatin1Char('\n'));
+    };
+    // A menu command reached with Alt and the letters of its menus.
+    const auto menuKeys = [&](std::initializer_list<Qt::Key> keys) {
+        QWidget* popup = nullptr;
+        bool first = true;
+        for (const Qt::Key k : keys) {
+            if (first) {
+                QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+                first = false;
+                continue;
+            }
+            // Each letter goes to the menu that opened last.
+            for (int i = 0; i < 2000 && (!QApplication::activePopupWidget() || QApplication::activePopupWidget() == popup); ++i)
+                QTest::qWait(5);
+            popup = QApplication::activePopupWidget();
+            ASSERT_TRUE(popup) << "a menu opened";
+            QTest::keyClick(popup, k);
+        }
+        for (int i = 0; i < 2000 && QApplication::activePopupWidget(); ++i)
+            QTest::qWait(5);
+        settle();
+    };
+    const auto resizeWithMouse = [&](frmReportEditor& editor) {
+        const TablControl* c = editor.TablCtl(indexOf(editor, QStringLiteral("L3")));
+        ASSERT_TRUE(c);
+        // The handle in the middle of the right edge.
+        const QPoint from = c->mapTo(m_main.get(), QPoint(c->width() - 2, c->height() / 2));
+        drawInWindow(from, from + QPoint(12, 0));
+        settle();
+    };
+    const auto replaceAll = [&] {
+        bool done = false;
+        QTimer poll;
+        // The dialog is modal: its steps run once it shows.
+        QObject::connect(&poll, &QTimer::timeout, m_main.get(), [&] {
+            auto* dialog = qobject_cast<frmSearchReplace*>(QApplication::activeModalWidget());
+            if (!dialog || done)
+                return;
+            done = true;
+            poll.stop();
+            QObject::connect(dialog, &frmSearchReplace::FindShown, dialog,
+                             [dialog] { QTest::mouseClick(dialog->cmdReplaceAll(), Qt::LeftButton); });
+            QTest::keyClicks(dialog->txtSearch(), QStringLiteral("L"));
+            QTest::keyClicks(dialog->txtReplace(), QStringLiteral("Neu"));
+            QTest::mouseClick(dialog->cmdSearch(), Qt::LeftButton);
+            dialog->close();
+        });
+        poll.start(10);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        settle();
+        EXPECT_TRUE(done) << "the search dialog opened";
+    };
+    const struct {
+        const char* what;
+        std::function<void(frmReportEditor&)> act;
+    } ways[] = {
+        {"arrow key", [&](frmReportEditor&) { key(Qt::Key_Right); }},
+        {"Shift and arrow key", [&](frmReportEditor&) { key(Qt::Key_Down, Qt::ShiftModifier); }},
+        {"align left", [&](frmReportEditor&) { menuKeys({Qt::Key_B, Qt::Key_C, Qt::Key_L}); }},
+        {"same size", [&](frmReportEditor&) { menuKeys({Qt::Key_B, Qt::Key_G, Qt::Key_G}); }},
+        {"spacing", [&](frmReportEditor&) { menuKeys({Qt::Key_B, Qt::Key_H, Qt::Key_V}); }},
+        {"resize with the mouse", resizeWithMouse},
+        {"replace all", [&](frmReportEditor&) { replaceAll(); }},
+    };
+    int file = 0;
+    for (const auto& way : ways) {
+        for (const bool goOn : {true, false}) {
+            SCOPED_TRACE(testing::Message() << way.what << (goOn ? ", going on" : ", giving up"));
+            frmReportEditor* editor = open(writeReport(QStringLiteral("viele%1.tlp").arg(++file), xml));
+            ASSERT_TRUE(editor);
+            editor->Document().Undo().SetHistoryLimit(10);
+            m_main->activateWindow();
+            (void)QTest::qWaitForWindowActive(m_main.get());
+            // A step before: the last label deleted.
+            clickInWindow(middleOf(*editor, indexOf(*editor, QStringLiteral("L12"))));
+            settle();
+            key(Qt::Key_Delete);
+            ASSERT_EQ(reportControls(*editor), 12);
+            // All selected, the first clicked last: the reference of the
+            // menu's commands.
+            clickFirstShown(*editor);
+            key(Qt::Key_A, Qt::ControlModifier);
+            QWindow* window = m_main->windowHandle();
+            QTest::keyPress(window, Qt::Key_Shift);
+            QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, middleOf(*editor, indexOf(*editor, QStringLiteral("L0"))));
+            QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, middleOf(*editor, indexOf(*editor, QStringLiteral("L0"))));
+            QTest::keyRelease(window, Qt::Key_Shift);
+            settle();
+            ASSERT_EQ(editor->SelCount(), 12);
+            const QString before = state(*editor);
+            // The history as it stands: its steps and the records of the last.
+            const auto history = [&] {
+                const UndoStore& undo = editor->Document().Undo();
+                return std::make_pair(undo.CanUndo() ? int(undo.CurrentGroup()) : -1, undo.RecordCount(undo.CurrentGroup()));
+            };
+            const auto historyBefore = history();
+            ASSERT_NE(historyBefore.first, -1) << "the delete can be undone";
+            m_dialogs.calls.clear();
+            m_dialogs.answer(goOn);
+            way.act(*editor);
+            EXPECT_EQ(m_dialogs.callsOf(QStringLiteral("AskYesNo")).size(), 1u) << "asked once, before";
+            const QString after = state(*editor);
+            if (goOn) {
+                EXPECT_NE(after, before) << "done";
+                EXPECT_FALSE(editor->Document().CanUndo()) << "nothing before it can be undone";
+            } else {
+                EXPECT_EQ(after, before) << "nothing changed";
+                EXPECT_EQ(history(), historyBefore) << "the history as it was";
+            }
+            m_main->activateWindow();
+            (void)QTest::qWaitForWindowActive(m_main.get());
+            clickFirstShown(*editor);
+            key(Qt::Key_Z, Qt::ControlModifier);
+            if (goOn) {
+                EXPECT_EQ(state(*editor), after) << "nothing to undo";
+                EXPECT_EQ(reportControls(*editor), 12);
+            }
+            closeWindow(editor);
+        }
     }
     EXPECT_EQ(errorBoxes(), QStringList());
 }
