@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -490,9 +491,17 @@ TEST(MoveResize, ALineDraggedPastItsOtherEndFlips)
     EXPECT_TRUE(f.engineControl(i)->GetProperty("SlantUp").toBool());
     EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 3000 - 900);
     const auto& records = f.editor->Document().Undo().Records(f.editor->Document().Undo().CurrentGroup());
-    ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records[0].PropertyName, "SlantUp");
-    EXPECT_EQ(records[0].OldValue.toBool(), false);
+    // The turn is one record of the release's step, kept with its old value
+    // (the geometry is asked about and written first, so a resize given up
+    // for want of undo turns nothing over).
+    const auto slant = std::find_if(records.begin(), records.end(),
+                                    [](const auto& record) { return record.PropertyName == "SlantUp"; });
+    ASSERT_NE(slant, records.end());
+    EXPECT_EQ(slant->OldValue.toBool(), false);
+    // One undo brings the line back as it was.
+    f.editor->Document().RunUndoAction(UndoActionUndo);
+    EXPECT_FALSE(f.engineControl(i)->GetProperty("SlantUp").toBool());
+    EXPECT_EQ(f.engineControl(i)->GetProperty("Left").toInt(), 3000);
 }
 
 TEST(MoveResize, TheLayoutViewKeepsEveryBand)

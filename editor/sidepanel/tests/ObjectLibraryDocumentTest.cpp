@@ -303,7 +303,11 @@ TEST_F(ObjectLibraryFileTest, ABrokenFileReplacedByAPipeBeforeTheSaveIsNotWaited
         const QByteArray name = QFile::encodeName(path);
         while (!done) {
             if (const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0) {
-                waited = true;
+                // Once the save has put the new file in the pipe's place,
+                // this open finds that file: only an open pipe had a reader.
+                struct stat status {};
+                if (::fstat(writer, &status) == 0 && S_ISFIFO(status.st_mode))
+                    waited = true;
                 ::close(writer);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
