@@ -128,6 +128,7 @@ function(tabulon_library name)
   target_compile_options(${name} PRIVATE ${TABULON_WARNINGS})
   tabulon_pch_tier(carrier ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM ${carrier})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(ARG_QT_ONLY)
     cmake_language(EVAL CODE
       "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL tabulon_check_qt_modules [[${name}]] ${ARG_QT_ONLY})")

@@ -27,12 +27,12 @@ namespace dao {
 using msaccess::raise;
 
 namespace {
-const QString kSource = QStringLiteral("DAO.Database");
+const QString kDaoSource = QStringLiteral("DAO.Database");
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 
 [[noreturn]] void invalid()
 {
-    raise(msaccess::errObjectInvalid, QStringLiteral("Object invalid or no longer set."), kSource);
+    raise(msaccess::errObjectInvalid, QStringLiteral("Object invalid or no longer set."), kDaoSource);
 }
 } // namespace
 
@@ -94,7 +94,7 @@ public:
             sqlite3_free(message);
             if (!sqlite3_get_autocommit(m_db))
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            raise(3146, notStored(text), kSource);
+            raise(3146, notStored(text), kDaoSource);
         }
     }
 
@@ -109,7 +109,7 @@ public:
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
             const QString text = QString::fromUtf8(message ? message : "SQLite error");
             sqlite3_free(message);
-            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), kSource);
+            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), kDaoSource);
         }
     }
 
@@ -122,7 +122,7 @@ public:
             const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_finalize(stmt);
             raise(3078, QStringLiteral("The database engine cannot find the input table or query: %1").arg(text),
-                  kSource);
+                  kDaoSource);
         }
         return stmt;
     }
@@ -178,9 +178,9 @@ public:
                 // The indexes came back with the rollback, the rows went.
                 m_droppedIndexes.clear();
                 m_tableRows.second = -1;
-                raise(3146, notStored(text), kSource);
+                raise(3146, notStored(text), kDaoSource);
             }
-            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), kSource);
+            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(text), kDaoSource);
         }
         ++m_addedInRun;
         ++m_tableRows.second;
@@ -315,7 +315,7 @@ public:
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             onRow(stmt);
         if (rc != SQLITE_DONE)
-            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kSource);
+            raise(3146, QStringLiteral("ODBC--call failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))), kDaoSource);
     }
 
     // Runs a statement with bound texts and integers, collecting its rows.
@@ -366,7 +366,7 @@ void Field::setValue(const QVariant& value)
     m_recordset->checkOpen();
     if (!m_recordset->m_adding)
         raise(msaccess::errUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
-              kSource);
+              kDaoSource);
     m_recordset->m_newRow[m_column] = value.isValid() ? value : vb::Null();
 }
 
@@ -398,7 +398,7 @@ int Recordset::column(const QString& name) const
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
-    raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name), kSource);
+    raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name), kDaoSource);
 }
 
 QVariant Recordset::cell(int column) const
@@ -406,7 +406,7 @@ QVariant Recordset::cell(int column) const
     checkOpen();
     load();
     if (m_position < 0 || m_position >= qsizetype(m_rows->size()))
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
     return (*m_rows)[std::size_t(m_position)].at(column);
 }
 
@@ -420,7 +420,7 @@ Field Recordset::Fields(int index)
 {
     checkOpen();
     if (index < 0 || index >= m_columns.size())
-        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection."), kSource);
+        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection."), kDaoSource);
     return Field(this, index);
 }
 
@@ -433,7 +433,7 @@ void Recordset::AddNew()
 {
     checkOpen();
     if (!m_store)
-        raise(3027, QStringLiteral("Cannot update. Database or object is read-only."), kSource);
+        raise(3027, QStringLiteral("Cannot update. Database or object is read-only."), kDaoSource);
     m_newRow.fill(vb::Null(), m_columns.size()); // keeps its storage from row to row
     m_adding = true;
 }
@@ -443,7 +443,7 @@ void Recordset::Update()
     checkOpen();
     if (!m_adding)
         raise(msaccess::errUpdateWithoutAddNew, QStringLiteral("Update or CancelUpdate without AddNew or Edit."),
-              kSource);
+              kDaoSource);
     try {
         m_store->insert(m_table, m_columns, m_newRow);
     } catch (const vb::Error&) {
@@ -467,7 +467,7 @@ void Recordset::MoveFirst()
     checkOpen();
     load();
     if (m_rows->empty())
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
     m_position = 0;
 }
 
@@ -476,7 +476,7 @@ void Recordset::MoveLast()
     checkOpen();
     load();
     if (m_rows->empty())
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
     m_position = qsizetype(m_rows->size()) - 1;
 }
 
@@ -485,7 +485,7 @@ void Recordset::MoveNext()
     checkOpen();
     load();
     if (m_position >= qsizetype(m_rows->size()))
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
     ++m_position;
 }
 
@@ -494,7 +494,7 @@ void Recordset::MovePrevious()
     checkOpen();
     load();
     if (m_position < 0)
-        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kSource);
+        raise(msaccess::errNoCurrentRecord, QStringLiteral("No current record."), kDaoSource);
     --m_position;
 }
 
@@ -534,7 +534,7 @@ void Recordset::FindFirst(const QString& criterion)
         QStringLiteral(R"re(^\s*\[?([A-Za-z_][A-Za-z0-9_ ]*?)\]?\s*=\s*(?:'((?:[^']|'')*)'|"((?:[^"]|"")*)"|(-?\d+(?:\.\d+)?))\s*$)re"));
     const auto match = form.match(criterion);
     if (!match.hasMatch())
-        raise(msaccess::errSyntax, QStringLiteral("Syntax error in expression."), kSource);
+        raise(msaccess::errSyntax, QStringLiteral("Syntax error in expression."), kDaoSource);
     const int col = column(match.captured(1).trimmed());
     QString wanted;
     if (match.capturedStart(2) >= 0)
@@ -630,7 +630,7 @@ std::unique_ptr<Recordset> Recordset::OpenRecordset() const
             else if (x.mismatch || y.mismatch)
                 // Told when two rows are compared by the value, as a
                 // conversion at each comparison would tell it.
-                raise(msaccess::errSyntax, QStringLiteral("Data type mismatch in criteria expression."), kSource);
+                raise(msaccess::errSyntax, QStringLiteral("Data type mismatch in criteria expression."), kDaoSource);
             else if (keys[k].asInteger)
                 c = x.integer - y.integer;
             else
@@ -655,7 +655,7 @@ std::unique_ptr<Recordset> Recordset::OpenRecordset() const
 const Document& DocumentList::operator()(int index) const
 {
     if (index < 0 || index >= m_items.size())
-        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection."), kSource);
+        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection."), kDaoSource);
     return m_items[index];
 }
 
@@ -687,7 +687,7 @@ Container Database::Containers(const QString& name) const
 {
     checkOpen();
     if (!m_source || name.compare(QLatin1String("Reports"), Qt::CaseInsensitive) != 0)
-        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name), kSource);
+        raise(msaccess::errItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name), kDaoSource);
     Container c;
     c.Name = QStringLiteral("Reports");
     for (const msaccess::ReportEntry& r : m_source->reports())
@@ -700,7 +700,7 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& table, int /*t
     checkOpen();
     if (!m_store)
         raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table),
-              kSource);
+              kDaoSource);
     std::unique_ptr<Recordset> rs(new Recordset);
     rs->m_store = m_store;
     rs->m_table = table;
@@ -714,7 +714,7 @@ void Database::DeleteReportRows(const QString& reportName)
     checkOpen();
     if (!m_store)
         raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
-              kSource);
+              kDaoSource);
     m_store->query(QStringLiteral("DELETE FROM tblSysReportDef WHERE ReportName = ?1 COLLATE NOCASE"), {reportName});
 }
 
@@ -723,7 +723,7 @@ std::unique_ptr<Recordset> Database::OpenCrosstab(int propertyType, const QStrin
     checkOpen();
     if (!m_store)
         raise(3078, QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(kWorkTable),
-              kSource);
+              kDaoSource);
     // Objects and properties by their upper-case names, spelled as first
     // stored. Names repeat from row to row: a text seen before is found by
     // its stored bytes without being decoded again.
@@ -833,7 +833,7 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, boo
             if (sqlite3_open_v2(name.constData(), &handle, flags, nullptr) != SQLITE_OK) {
                 sqlite3_close(handle);
                 raise(msaccess::errUnrecognizedFormat, msaccess::accessText("Unrecognized database format '%1'.").arg(path),
-                      kSource);
+                      kDaoSource);
             }
             db->m_store = std::make_shared<WorkStore>(handle);
             if (!readOnly) {

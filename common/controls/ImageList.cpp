@@ -1,11 +1,12 @@
 #include "common/controls/ImageList.h"
+#include "common/controls/ControlErrors.h"
 
 #include "common/vb/Variant.h"
 
 namespace {
-constexpr int errIndexOutOfBounds = 35600;
-constexpr int errElementNotFound = 35601;
-constexpr int errKeyNotUnique = 35602;
+using Controls::errIndexOutOfBounds;
+using Controls::errElementNotFound;
+using Controls::errKeyNotUnique;
 
 bool isIndex(const QVariant& v)
 {

@@ -1,4 +1,5 @@
 #include "common/controls/TreeView.h"
+#include "common/controls/ControlErrors.h"
 
 #include "common/controls/DragSources.h"
 
@@ -22,9 +23,9 @@
 #include <map>
 
 namespace {
-constexpr int errIndexOutOfBounds = 35600;
-constexpr int errElementNotFound = 35601;
-constexpr int errKeyNotUnique = 35602;
+using Controls::errIndexOutOfBounds;
+using Controls::errElementNotFound;
+using Controls::errKeyNotUnique;
 constexpr int errImageListNotSet = 35613;
 
 [[noreturn]] void raiseError(int number)
@@ -62,7 +63,7 @@ bool textBefore(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
-Controls::DragSources<TreeView>& draggable()
+Controls::DragSources<TreeView>& draggableTrees()
 {
     static Controls::DragSources<TreeView> trees;
     return trees;
@@ -565,12 +566,12 @@ TreeView::TreeView(QWidget* parent) : QTreeWidget(parent), m_nodes(*this)
             if (Node* node = asNode(item))
                 emit Collapse(node);
     });
-    draggable().Add(this);
+    draggableTrees().Add(this);
 }
 
 TreeView::~TreeView()
 {
-    draggable().Remove(this);
+    draggableTrees().Remove(this);
     // The items outlive this part of the tree; they must not call back.
     for (Node* node : m_nodes.m_order)
         node->m_tree = nullptr;
@@ -740,12 +741,12 @@ QString TreeView::MimeType()
 
 QByteArray TreeView::DragPayload() const
 {
-    return draggable().Payload(this);
+    return draggableTrees().Payload(this);
 }
 
 TreeView* TreeView::DraggedTree(const QMimeData* data)
 {
-    return draggable().Find(data, MimeType());
+    return draggableTrees().Find(data, MimeType());
 }
 
 void TreeView::Drag(int action)

@@ -1,4 +1,5 @@
 #include "common/controls/cZCMenuBar.h"
+#include "common/controls/ControlErrors.h"
 
 #include "common/vb/Variant.h"
 
@@ -12,8 +13,7 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int ErrInvalidCall = 5;
+using Controls::ErrInvalidCall;
 
 [[noreturn]] void raiseError(const QString& description)
 {

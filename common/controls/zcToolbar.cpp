@@ -1,4 +1,5 @@
 #include "common/controls/zcToolbar.h"
+#include "common/controls/ControlErrors.h"
 
 #include "common/controls/DragSources.h"
 #include "common/controls/KeyCodes.h"
@@ -16,11 +17,11 @@
 
 
 namespace {
+using Controls::ErrInvalidCall;
 
-constexpr int ErrInvalidCall = 5;
 constexpr int DefaultSeparatorWidth = 8;
 
-Controls::DragSources<zcToolbar>& draggable()
+Controls::DragSources<zcToolbar>& draggableToolbars()
 {
     static Controls::DragSources<zcToolbar> toolbars;
     return toolbars;
@@ -214,7 +215,7 @@ ToolbarButton& ToolbarButtons::Item(const QString& key) const
 
 zcToolbar::zcToolbar(QWidget* parent) : QToolBar(parent), m_buttons(this)
 {
-    draggable().Add(this);
+    draggableToolbars().Add(this);
     setMovable(false);
     setFloatable(false);
     setIconSize(QSize(16, 16));
@@ -231,7 +232,7 @@ void zcToolbar::SetGripVisible(bool visible)
 
 zcToolbar::~zcToolbar()
 {
-    draggable().Remove(this);
+    draggableToolbars().Remove(this);
 }
 
 QIcon zcToolbar::imageOf(int index) const
@@ -371,7 +372,7 @@ QString zcToolbar::MimeType()
 
 zcToolbar* zcToolbar::DraggedToolbar(const QMimeData* data)
 {
-    return draggable().Find(data, MimeType());
+    return draggableToolbars().Find(data, MimeType());
 }
 
 void zcToolbar::SetDragCursor(const QPixmap& cursor)
@@ -383,7 +384,7 @@ void zcToolbar::startDrag()
 {
     auto* drag = new QDrag(this);
     auto* data = new QMimeData;
-    data->setData(MimeType(), draggable().Payload(this));
+    data->setData(MimeType(), draggableToolbars().Payload(this));
     drag->setMimeData(data);
     drag->setPixmap(grab().scaledToHeight(16, Qt::SmoothTransformation));
     if (!dragCursor().isNull())

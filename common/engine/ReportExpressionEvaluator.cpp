@@ -1,4 +1,5 @@
 #include "common/engine/ReportExpressionEvaluator.h"
+#include "common/engine/ReportExpressionText.h"
 
 #include "common/engine/ReportExpressionFunctions.h"
 
@@ -14,11 +15,6 @@
 namespace engine::expr {
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ReportExpression", text);
-}
 
 bool isWhole(const QVariant& v)
 {

@@ -1,4 +1,5 @@
 #include "common/engine/ReportExpressionFunctions.h"
+#include "common/engine/ReportExpressionText.h"
 
 #include "common/engine/ReportExpressionEvaluator.h"
 
@@ -16,11 +17,6 @@
 namespace engine::expr {
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ReportExpression", text);
-}
 
 using Function = QVariant (*)(const Node& call, FunctionHost& host);
 

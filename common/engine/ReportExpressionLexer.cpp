@@ -1,4 +1,5 @@
 #include "common/engine/ReportExpressionLexer.h"
+#include "common/engine/ReportExpressionText.h"
 
 #include "common/vb/Variant.h"
 
@@ -12,11 +13,6 @@
 namespace engine::expr {
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ReportExpression", text);
-}
 
 // A date literal as the report language writes it, whatever the locale:
 // month first ("3/5/2024", "3-5-24", "3/5" in this year), or the ISO form

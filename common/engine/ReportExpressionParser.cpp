@@ -1,4 +1,5 @@
 #include "common/engine/ReportExpressionParser.h"
+#include "common/engine/ReportExpressionText.h"
 
 #include <QCoreApplication>
 
@@ -7,11 +8,6 @@
 namespace engine::expr {
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("ReportExpression", text);
-}
 
 // Binding levels of the operators, loosest first. Not and unary minus are
 // prefix operators between the binary levels.

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include <QComboBox>
 #include <QDir>
 #include <QBuffer>
 #include <QImageWriter>
@@ -13,6 +14,14 @@
 #include <cstdlib>
 
 namespace testsupport {
+
+QStringList itemTexts(const QComboBox& combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts << combo.itemText(i);
+    return texts;
+}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QTimer>
+
+#include <ostream>
 
 #include <algorithm>
 #include <condition_variable>
@@ -14,7 +17,31 @@
 #include <mutex>
 #include <thread>
 
+class QComboBox;
+
+// Readable failures for texts: gtest prints a QString as its characters.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace testsupport {
+
+// The error number that work() raises as an Error (a type with number()),
+// 0 when it raises none.
+template <typename Error, typename Work>
+int errorNumberOf(Work&& work)
+{
+    try {
+        work();
+    } catch (const Error& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+// The texts of a combo box's items, in order.
+QStringList itemTexts(const QComboBox& combo);
 
 // The private folder the test run keeps its registry hives and settings in;
 // created by main() before any test runs and removed at exit.

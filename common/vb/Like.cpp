@@ -56,7 +56,7 @@ private:
     qsizetype m_count = 0;
 };
 
-QString tr(const char* text)
+QString likeText(const char* text)
 {
     return QCoreApplication::translate("vb::Like", text);
 }
@@ -64,7 +64,7 @@ QString tr(const char* text)
 Pattern parsePattern(const QString& pattern, Steps& steps)
 {
     if (pattern.size() > MaxLikePattern)
-        throw Error(errInvalidPattern, tr("Invalid pattern string: the pattern has %1 characters, more than %2.")
+        throw Error(errInvalidPattern, likeText("Invalid pattern string: the pattern has %1 characters, more than %2.")
                                            .arg(pattern.size())
                                            .arg(MaxLikePattern));
     Pattern parsed;

@@ -9,6 +9,7 @@
 #include "common/access/AccessApplication.h"
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
+#include "converter/tests/FixturePaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,15 +17,6 @@
 
 namespace convtest {
 
-inline QString fixtures()
-{
-    return QStringLiteral(CONVERTER_FIXTURES);
-}
-
-inline QString sourceDatabase()
-{
-    return fixtures() + QStringLiteral("/Sales.accdb.src");
-}
 
 class MessageOwner : public converter::ConversionOwner {
 public:

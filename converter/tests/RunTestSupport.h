@@ -5,6 +5,7 @@
 #include "common/utility/UtilityRegistry.h"
 #include "converter/Globals.h"
 #include "converter/Run.h"
+#include "converter/tests/FixturePaths.h"
 #include "common/vb/Variant.h"
 
 #include <QDir>
@@ -15,10 +16,7 @@
 
 namespace runtest {
 
-inline QString sourceDatabase()
-{
-    return QStringLiteral(CONVERTER_FIXTURES "/Sales.accdb.src");
-}
+using convtest::sourceDatabase;
 
 inline QString tlaccess()
 {

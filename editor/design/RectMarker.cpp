@@ -1,4 +1,5 @@
 #include "editor/design/RectMarker.h"
+#include "editor/design/DesignColours.h"
 
 #include "common/vb/Colors.h"
 #include "editor/design/DesignControlSettings.h"
@@ -7,8 +8,8 @@
 #include <QPainter>
 
 namespace {
-constexpr qint32 kButtonShadow = qint32(vb::vbButtonShadow);
-constexpr qint32 k3DHighlight = qint32(vb::vb3DHighlight);
+using DesignColours::kButtonShadow;
+using DesignColours::k3DHighlight;
 
 template <typename T>
 void assignIfDifferent(T& field, const T& value)

@@ -2,6 +2,7 @@
 // host, the resize zone at the lower edge with its pointer, and flashing.
 
 #include "editor/design/SectionControl.h"
+#include "editor/design/DesignColours.h"
 #include "common/engine/EngineTypes.h"
 #include "common/vb/Colors.h"
 
@@ -24,7 +25,7 @@ constexpr int kFlashFirstInterval = 10;
 constexpr int kFlashInterval = 80;
 constexpr int kFlashTicks = 8;
 constexpr int kResizeZonePixels = 5;
-constexpr qint32 kButtonFace = qint32(vb::vbButtonFace);
+using DesignColours::kButtonFace;
 
 // Tells the drag source the effect the host's handler left.
 void answerDrag(QDropEvent* event, int effect)

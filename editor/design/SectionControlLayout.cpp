@@ -2,6 +2,7 @@
 // the painting of the caption bar.
 
 #include "editor/design/SectionControl.h"
+#include "editor/design/DesignColours.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/vb/Colors.h"
@@ -21,11 +22,11 @@ constexpr int kGlyphCaptionGap = 10;
 constexpr int kBarPixels = 19; // the bar's fill reaches under the area's top border
 
 constexpr qint32 kWorkspace = qint32(vb::vbApplicationWorkspace);
-constexpr qint32 kButtonFace = qint32(vb::vbButtonFace);
-constexpr qint32 kButtonShadow = qint32(vb::vbButtonShadow);
+using DesignColours::kButtonFace;
+using DesignColours::kButtonShadow;
 constexpr qint32 kButtonText = qint32(vb::vbButtonText);
 constexpr qint32 kGrayText = qint32(vb::vbGrayText);
-constexpr qint32 k3DHighlight = qint32(vb::vb3DHighlight);
+using DesignColours::k3DHighlight;
 constexpr qint32 k3DDarkShadow = qint32(vb::vb3DDKShadow);
 
 constexpr int kBandGlyph = 201;

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr qint32 White = 16777215;
+constexpr qint32 TransparentBandColor = 0xFFFFFF; // a transparent band shows white
 
 int helpContextOf(int index)
 {
@@ -324,7 +324,7 @@ void frmReportEditor::ReorgSections(qint16 iMinSection)
             goOn([&] {
                 const qint32 back = vb::CLng(sectionValue(section, "BackStyle")) == 1
                                         ? vb::CLng(sectionValue(section, "BackColor"))
-                                        : White;
+                                        : TransparentBandColor;
                 if (band->BackColor() != back)
                     band->SetBackColor(back);
             });

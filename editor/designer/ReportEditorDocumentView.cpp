@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr qint32 White = 0xFFFFFF;
+constexpr qint32 TransparentBandShows = 0xFFFFFF; // a transparent band shows white
 
 } // namespace
 
@@ -123,7 +123,7 @@ void frmReportEditor::SectionPropertyChanged(int Index, const QString& sPropName
     if (upper == QLatin1String("BACKCOLOR") || upper == QLatin1String("BACKSTYLE")) {
         band->SetBackColor(vb::CLng(section->GetProperty(QStringLiteral("BackStyle"), false)) == 1
                                ? vb::CLng(section->GetProperty(QStringLiteral("BackColor"), false))
-                               : White);
+                               : TransparentBandShows);
     } else if (upper == QLatin1String("NAME")) {
         band->SetSectionName(vb::CStr(section->GetProperty(QStringLiteral("Name"), false)));
     } else if (upper == QLatin1String("HEIGHT")) {

@@ -15,7 +15,7 @@ constexpr int CriticalIcon = 16;
 constexpr int ErrorBoxStyle = 4;
 constexpr int ErrorBoxWidthCm = 13;
 
-RuntimeErrorBox::Hooks& hooks()
+RuntimeErrorBox::Hooks& errorBoxHooks()
 {
     static RuntimeErrorBox::Hooks current;
     return current;
@@ -23,7 +23,7 @@ RuntimeErrorBox::Hooks& hooks()
 
 bool keyDown(int virtualKey)
 {
-    return hooks().isKeyDown ? hooks().isKeyDown(virtualKey) : UtilityGlobal::IsKeyDown(virtualKey);
+    return errorBoxHooks().isKeyDown ? errorBoxHooks().isKeyDown(virtualKey) : UtilityGlobal::IsKeyDown(virtualKey);
 }
 
 [[noreturn]] void terminateNow()
@@ -36,8 +36,8 @@ bool keyDown(int virtualKey)
 
 RuntimeErrorBox::Hooks RuntimeErrorBox::SetHooks(Hooks newHooks)
 {
-    Hooks previous = hooks();
-    hooks() = std::move(newHooks);
+    Hooks previous = errorBoxHooks();
+    errorBoxHooks() = std::move(newHooks);
     return previous;
 }
 
@@ -74,8 +74,8 @@ void RuntimeErrorBox::Show(int number, const QString& description, const QString
                                    ErrorBoxWidthCm, false);
     });
     if (keyDown(UtilityGlobal::vkControl) && keyDown(UtilityGlobal::vkMenu)) {
-        if (hooks().terminate)
-            hooks().terminate();
+        if (errorBoxHooks().terminate)
+            errorBoxHooks().terminate();
         else
             terminateNow();
     }

@@ -4,6 +4,7 @@
 // passes over it (nothing can be dropped here).
 
 #include "editor/sidepanel/SidePanel.h"
+#include "editor/sidepanel/Step.h"
 
 #include "common/controls/zcToolbar.h"
 #include "common/vb/Units.h"
@@ -31,14 +32,7 @@ QRect truncatedPixels(const QRect& twips)
                  twips.height() / vb::TwipsPerPixel);
 }
 
-template <typename F> void step(F&& work)
-{
-    // Each step of the layout stands alone.
-    try {
-        work();
-    } catch (const std::exception&) {
-    }
-}
+using sidepanel::step;
 
 // The running drag of a source in this program, if any.
 QDrag* runningDrag(QObject* source)

@@ -1,4 +1,5 @@
 #include "editor/sidepanel/StructureControl.h"
+#include "editor/sidepanel/Step.h"
 
 #include "common/controls/TreeView.h"
 #include "common/controls/zcMessageFilter.h"
@@ -23,13 +24,7 @@ using StructureModel::NodeKind;
 // The drop-down grows and shrinks in steps of 16 pixels.
 constexpr int SizeStep = 16;
 
-template <typename F> void step(F&& work)
-{
-    try {
-        work();
-    } catch (const std::exception&) {
-    }
-}
+using sidepanel::step;
 
 } // namespace
 

@@ -1,17 +1,11 @@
 #include "editor/sidepanel/StructureEvents.h"
+#include "editor/sidepanel/Step.h"
 
 #include <exception>
 
 namespace {
 
-// Each step of a handler stands alone.
-template <typename F> void step(F&& work)
-{
-    try {
-        work();
-    } catch (const std::exception&) {
-    }
-}
+using sidepanel::step;
 
 } // namespace
 

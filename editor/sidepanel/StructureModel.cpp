@@ -1,4 +1,5 @@
 #include "editor/sidepanel/StructureModel.h"
+#include "editor/sidepanel/Step.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/Report.h"
@@ -58,14 +59,7 @@ private:
     QString m_lastParent;
 };
 
-template <typename F> void step(F&& work)
-{
-    // Each step of the build stands alone.
-    try {
-        work();
-    } catch (const std::exception&) {
-    }
-}
+using sidepanel::step;
 
 QString sectionName(engine::Report* report, int type, bool& exists)
 {

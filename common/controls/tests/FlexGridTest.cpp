@@ -17,6 +17,8 @@
 
 namespace {
 
+using testsupport::errorNumberOf;
+
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
@@ -32,15 +34,6 @@ protected:
     }
 };
 
-int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const vb::Error& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 // The property list's shape: 14 columns, no fixed rows or columns.
 struct PropertyGrid : ::testing::Test {
@@ -125,7 +118,7 @@ TEST_F(PropertyGrid, CellsOutsideTheGridAreTheRowAndColumnErrors)
         {"RemoveItem", [&] { grid.RemoveItem(8); }, FlexGrid::ErrInvalidRow},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(errorOf(c.call), c.error) << c.what;
+        EXPECT_EQ(errorNumberOf<vb::Error>(c.call), c.error) << c.what;
     EXPECT_EQ(grid.Rows(), 8) << "a failed call changes nothing";
 
     grid.SetTextMatrix(7, 13, QStringLiteral("last"));

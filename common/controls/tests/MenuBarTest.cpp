@@ -3,6 +3,7 @@
 
 #include "common/controls/cZCMenuBar.h"
 #include "common/vb/Variant.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::errorNumberOf;
 
 const char* const definition = R"(<?xml version="1.0" encoding="UTF-8"?>
 <menubar>
@@ -33,15 +36,6 @@ const char* const definition = R"(<?xml version="1.0" encoding="UTF-8"?>
   </popup>
 </menubar>)";
 
-int errorNumber(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const vb::Error& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -76,7 +70,7 @@ TEST(MenuBar, KeyPathsFindItemsDirectlyAndBelowSubMenus)
             EXPECT_EQ(item->KeyPath(), QString::fromLatin1(c.foundPath)) << c.path;
         } else {
             EXPECT_FALSE(item) << c.path;
-            EXPECT_EQ(errorNumber([&] { bar.Item(QString::fromLatin1(c.path)); }), 5) << c.path;
+            EXPECT_EQ(errorNumberOf<vb::Error>([&] { bar.Item(QString::fromLatin1(c.path)); }), 5) << c.path;
         }
     }
     EXPECT_EQ(bar.Item(QStringLiteral("FILE|RECENT|RECENT_0")).Tag(), QStringLiteral("/tmp/a.tlp"));
@@ -157,7 +151,7 @@ TEST(MenuBar, ABrokenDefinitionLeavesTheMenuAsItWas)
         "<menubar><menu key=\"M\"><frobnicate key=\"F\"/></menu></menubar>", // unknown element
     };
     for (const char* xml : broken) {
-        EXPECT_EQ(errorNumber([&] { bar.LoadFromXml(QString::fromLatin1(xml)); }), 5) << xml;
+        EXPECT_EQ(errorNumberOf<vb::Error>([&] { bar.LoadFromXml(QString::fromLatin1(xml)); }), 5) << xml;
         EXPECT_TRUE(bar.Find(QStringLiteral("EDIT|ALIGN|ALIGNTOP"))) << xml;
     }
 }

@@ -6,6 +6,7 @@
 #include "common/controls/ImageList.h"
 #include "common/controls/TreeView.h"
 #include "common/vb/Variant.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,15 +18,8 @@
 
 namespace {
 
-int errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const vb::Error& error) {
-        return error.number();
-    }
-    return 0;
-}
+using testsupport::errorNumberOf;
+
 
 QStringList childTexts(TreeView& tree, Node* parent)
 {
@@ -100,10 +94,10 @@ TEST(ImageListTest, PicturesByKeyAndIndex)
     EXPECT_EQ(images.Picture(QStringLiteral("DESC")).toImage().pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(images.Picture(2).toImage().pixelColor(0, 0), QColor(Qt::green));
     EXPECT_EQ(images.ImageWidth(), 16);
-    EXPECT_EQ(errorOf([&] { images.Add(QStringLiteral("ASC"), square(Qt::red)); }), 35602);
-    EXPECT_EQ(errorOf([&] { images.Picture(QStringLiteral("asc")); }), 35601) << "keys compare exactly";
-    EXPECT_EQ(errorOf([&] { images.Picture(4); }), 35600);
-    EXPECT_EQ(errorOf([&] { images.Picture(0); }), 35600);
+    EXPECT_EQ(errorNumberOf<vb::Error>([&] { images.Add(QStringLiteral("ASC"), square(Qt::red)); }), 35602);
+    EXPECT_EQ(errorNumberOf<vb::Error>([&] { images.Picture(QStringLiteral("asc")); }), 35601) << "keys compare exactly";
+    EXPECT_EQ(errorNumberOf<vb::Error>([&] { images.Picture(4); }), 35600);
+    EXPECT_EQ(errorNumberOf<vb::Error>([&] { images.Picture(0); }), 35600);
     images.Remove(QStringLiteral("ASC"));
     EXPECT_EQ(images.IndexOf(QStringLiteral("DESC")), 2);
     EXPECT_EQ(images.Count(), 2);
@@ -127,8 +121,8 @@ TEST_F(StructureTree, NodesAreReachedByKeyIndexAndRelatives)
     EXPECT_EQ(field->Image().toString(), QStringLiteral("C109"));
     EXPECT_FALSE(field->icon(0).isNull());
     EXPECT_EQ(tree.Nodes().Find(QStringLiteral("feld1")), nullptr) << "keys compare exactly";
-    EXPECT_EQ(errorOf([&] { tree.Nodes().Item(QStringLiteral("S99")); }), 35601);
-    EXPECT_EQ(errorOf([&] { tree.Nodes().Item(6); }), 35600);
+    EXPECT_EQ(errorNumberOf<vb::Error>([&] { tree.Nodes().Item(QStringLiteral("S99")); }), 35601);
+    EXPECT_EQ(errorNumberOf<vb::Error>([&] { tree.Nodes().Item(6); }), 35600);
 }
 
 TEST_F(StructureTree, RelationshipsPlaceTheNewNode)
@@ -175,13 +169,13 @@ TEST_F(StructureTree, AFailingAddChangesNothing)
         {"relationship", [&] { tree.Nodes().Add(QStringLiteral("S12"), 7, QStringLiteral("T"), QStringLiteral("x")); }, 5},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(errorOf(c.add), c.error) << c.what;
+        EXPECT_EQ(errorNumberOf<vb::Error>(c.add), c.error) << c.what;
         EXPECT_EQ(tree.Nodes().Count(), 5) << c.what;
     }
     EXPECT_EQ(tree.Nodes().Item(QStringLiteral("S12"))->Children(), 1);
 
     TreeView bare;
-    EXPECT_EQ(errorOf([&] { bare.Nodes().Add({}, tvwLast, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("X")); }), 35613);
+    EXPECT_EQ(errorNumberOf<vb::Error>([&] { bare.Nodes().Add({}, tvwLast, QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("X")); }), 35613);
     EXPECT_EQ(bare.Nodes().Count(), 0);
     bare.Nodes().Add({}, tvwLast, {}, QStringLiteral("no key"));
     bare.Nodes().Add({}, tvwLast, {}, QStringLiteral("no key either"));
@@ -226,7 +220,7 @@ TEST_F(StructureTree, BranchesAddAsOneAddEach)
                            n->Text(), n->Image());
     }
     for (const B& b : branches)
-        errorOf([&] { single.Nodes().Add(b.Parent.isEmpty() ? QVariant() : QVariant(b.Parent), b.Parent.isEmpty() ? tvwLast : tvwChild, b.Key, b.Text, b.Image); });
+        errorNumberOf<vb::Error>([&] { single.Nodes().Add(b.Parent.isEmpty() ? QVariant() : QVariant(b.Parent), b.Parent.isEmpty() ? tvwLast : tvwChild, b.Key, b.Text, b.Image); });
 
     const std::vector<Node*> added = tree.Nodes().AddBranches(branches);
     EXPECT_EQ(dump(tree), dump(single));
@@ -278,7 +272,7 @@ TEST_F(StructureTree, ColumnWidthFollowsTheTexts)
 TEST_F(StructureTree, RenamingToAKeyInUseIsRefused)
 {
     Node* field = tree.Nodes().Item(QStringLiteral("Feld1"));
-    EXPECT_EQ(errorOf([&] { field->SetKey(QStringLiteral("S12")); }), 35602);
+    EXPECT_EQ(errorNumberOf<vb::Error>([&] { field->SetKey(QStringLiteral("S12")); }), 35602);
     EXPECT_EQ(field->Key(), QStringLiteral("Feld1"));
     field->SetKey(QStringLiteral("Feld2"));
     EXPECT_EQ(tree.Nodes().Find(QStringLiteral("Feld2")), field);

@@ -6,6 +6,7 @@
 #include "common/expredit/ExpressionEditorDialog.h"
 
 #include "common/richtext/RichTextBox.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -25,11 +26,6 @@
 #include <utility>
 #include <ostream>
 
-// Readable failures for texts.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using expredit::ExpressionEditorDialog;
 

@@ -2,15 +2,12 @@
 // put back so that the owner's stripping always recovers the value.
 
 #include "common/expredit/ExpressionText.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace expredit;
 

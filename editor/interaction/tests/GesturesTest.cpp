@@ -13,6 +13,7 @@
 #include "editor/interaction/GestureController.h"
 #include "editor/interaction/RulerController.h"
 #include "editor/interaction/SelectionTool.h"
+#include "common/engine/EngineTypes.h"
 
 #include <QLocale>
 #include <QTest>
@@ -22,14 +23,13 @@
 
 namespace {
 
-constexpr int Label = 100;
 constexpr int Line = 102;
 
 // Three labels: a and b in the detail band, c in the report header.
 struct Gestures : DesignerFixture {
-    int a = add(12, Label, 600, 300, 1500, 600);
-    int b = add(12, Label, 3000, 300, 1500, 600);
-    int c = add(0, Label, 600, 300, 1500, 600);
+    int a = add(12, engine::ControlTypeLabel, 600, 300, 1500, 600);
+    int b = add(12, engine::ControlTypeLabel, 3000, 300, 1500, 600);
+    int c = add(0, engine::ControlTypeLabel, 600, 300, 1500, 600);
     QPoint middle(int index) { return on(index, control(index)->ControlWidth() / 2, control(index)->ControlHeight() / 2); }
     int prop(int index, const char* name) { return engineControl(index)->GetProperty(name).toInt(); }
 };
@@ -122,7 +122,7 @@ TEST(Gestures, FreeAreaPressClearsControlsAndBand)
 TEST(Gestures, HoverPointersOverTheHandlesOfABoxAndALine)
 {
     DesignerFixture f;
-    const int box = f.add(12, Label, 600, 300, 1500, 600);
+    const int box = f.add(12, engine::ControlTypeLabel, 600, 300, 1500, 600);
     const int line = f.add(12, Line, 3000, 300, 1500, 600);
     f.editor->Tools().Selection().SelectControls(true, -1);
     struct Case {
@@ -411,7 +411,7 @@ TEST(MoveResize, HandlesStopAtTheLimitsAndTheLeftEdgeAtZero)
     for (const Case& c : cases) {
         DesignerFixture f;
         f.editor->Document().Report()->SetProperty("ColumnWidth", 7000);
-        const int i = f.add(c.band, Label, 600, 300, 1500, 600);
+        const int i = f.add(c.band, engine::ControlTypeLabel, 600, 300, 1500, 600);
         f.editor->Tools().Selection().SelectControls(false, i);
         const QRect g = f.control(i)->geometry();
         const QPoint handle = f.editor->picReport()->mapTo(
@@ -425,7 +425,7 @@ TEST(MoveResize, AClickOnAHandleSnapsItsEdgesOnly)
 {
     DesignerFixture f;
     f.setAlignToGrid(true);
-    const int i = f.add(12, Label, 610, 310, 1510, 610);
+    const int i = f.add(12, engine::ControlTypeLabel, 610, 310, 1510, 610);
     f.editor->Tools().Selection().SelectControls(false, i);
     const QRect g = f.control(i)->geometry();
     const QPoint right = f.editor->picReport()->mapTo(f.editor, QPoint(g.right() - 3, g.top() + g.height() / 2));
@@ -445,7 +445,7 @@ TEST(MoveResize, AnEdgeSnappedBackShowsTheSizeTheReportHolds)
 {
     DesignerFixture f;
     f.setAlignToGrid(true);
-    const int i = f.add(12, Label, 610, 310, 1510, 610);
+    const int i = f.add(12, engine::ControlTypeLabel, 610, 310, 1510, 610);
     f.editor->Tools().Selection().SelectControls(false, i);
     const auto rightHandle = [&] {
         const QRect g = f.control(i)->geometry();
@@ -507,7 +507,7 @@ TEST(MoveResize, ALineDraggedPastItsOtherEndFlips)
 TEST(MoveResize, TheLayoutViewKeepsEveryBand)
 {
     DesignerFixture f;
-    const int i = f.add(25, Label, 600, 300, 1500, 600);
+    const int i = f.add(25, engine::ControlTypeLabel, 600, 300, 1500, 600);
     f.editor->ToggleLayoutView();
     f.editor->Tools().Selection().SelectControls(false, i);
     const QPoint from = f.on(i, 700, 300);
@@ -537,8 +537,8 @@ TEST(MoveResize, AHandleClickThatChangesNothingLeavesTheUndoState)
 {
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
-    const int i = f.add(12, Label, 600, 300, 1500, 600);
-    const int j = f.add(12, Label, 3000, 900, 1500, 600);
+    const int i = f.add(12, engine::ControlTypeLabel, 600, 300, 1500, 600);
+    const int j = f.add(12, engine::ControlTypeLabel, 3000, 900, 1500, 600);
     e.Tools().Selection().SelectControls(true, -1);
     e.SetLastSelectedControl(qint16(i));
     e.Tools().Arrange().AlignControls(0);
@@ -564,7 +564,7 @@ TEST(MoveResize, AMoveOfAThousandControlsUndoesInOneStep)
     frmReportEditor& e = *f.editor;
     QList<int> controls;
     for (int k = 0; k < 1000; ++k)
-        controls << f.add(12, Label, 150 + (k % 40) * 210, 150 + (k / 40) * 210, 150, 150);
+        controls << f.add(12, engine::ControlTypeLabel, 150 + (k % 40) * 210, 150 + (k / 40) * 210, 150, 150);
     e.Tools().Selection().SelectControls(true, -1);
     const int height = e.Document().Report()->Sections()->Item(12)->GetProperty("Height", false).toInt();
     const QPoint from = f.on(controls.first(), 75, 75);

@@ -7,6 +7,7 @@
 #include "editor/document/UndoStore.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/InPlaceEditor.h"
+#include "common/engine/EngineTypes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,11 +23,10 @@ namespace {
 // the last press, so that the two never make a double-click of their own.
 constexpr int NoDoubleClickWithTheLastPress = 1000;
 
-constexpr int Label = 100, Image = 103, TextBox = 109, SubReport = 112, RichText = 161;
 
 struct InPlace : DesignerFixture {
-    int label = add(12, Label, 600, 300, 1500, 600);
-    int field = add(12, TextBox, 3000, 300, 1500, 600);
+    int label = add(12, engine::ControlTypeLabel, 600, 300, 1500, 600);
+    int field = add(12, engine::ControlTypeTextBox, 3000, 300, 1500, 600);
     InPlace()
     {
         editor->Document().SetControlProperty(engineControl(label), "Caption", "Old");
@@ -147,8 +147,8 @@ TEST(InPlaceEdit, AnEditOpenWhileTheWindowUnloadsWritesNothing)
 TEST(InPlaceEdit, ImagesAndRichTextReachTheirDialogs)
 {
     InPlace f;
-    const int image = f.add(24, Image, 600, 100, 900, 900);
-    const int rich = f.add(24, RichText, 3000, 100, 1500, 600);
+    const int image = f.add(24, engine::ControlTypeImage, 600, 100, 900, 900);
+    const int rich = f.add(24, engine::ControlTypeRichText, 3000, 100, 1500, 600);
     f.engineControl(rich)->SetProperty("ValueSource", "Amount");
     f.host.calls.clear();
     f.doubleClick(f.middle(image));
@@ -209,7 +209,7 @@ TEST(InPlaceEdit, SubReportsOpenFromTheFirstPlaceTheyAreFound)
     };
     for (const auto& c : cases) {
         InPlace f;
-        const int sub = f.add(24, SubReport, 600, 100, 3000, 700);
+        const int sub = f.add(24, engine::ControlTypeSubReport, 600, 100, 3000, 700);
         const QString resolved = elsewhere.filePath(unique + ".tlp");
         const QString beside = QDir(f.dir.path()).filePath(unique + ".tlp");
         const QString program = QDir(programFolder).filePath(unique + ".tlp");
@@ -241,7 +241,7 @@ TEST(InPlaceEdit, ANeverSavedReportLooksInNoWorkingDirectory)
     }
     {
         InPlace f;
-        const int sub = f.add(24, SubReport, 600, 100, 3000, 700);
+        const int sub = f.add(24, engine::ControlTypeSubReport, 600, 100, 3000, 700);
         f.engineControl(sub)->SetProperty("SourceObject", "/nonexistent/folder/Part.tlp");
         f.editor->Document().SetIsNewReport(true);
         f.host.calls.clear();

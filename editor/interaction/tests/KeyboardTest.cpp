@@ -9,6 +9,7 @@
 #include "editor/interaction/InPlaceEditor.h"
 #include "editor/interaction/KeyboardController.h"
 #include "editor/interaction/SelectionTool.h"
+#include "common/engine/EngineTypes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,13 +24,12 @@ namespace {
 // the last press, so that the two never make a double-click of their own.
 constexpr int NoDoubleClickWithTheLastPress = 1000;
 
-constexpr int Label = 100;
 
 // Two labels in the detail band; keys go where the window system sends
 // them: to the focus widget of the window.
 struct Keys : DesignerFixture {
-    int a = add(12, Label, 600, 300, 1500, 600);
-    int b = add(12, Label, 3000, 300, 1500, 600);
+    int a = add(12, engine::ControlTypeLabel, 600, 300, 1500, 600);
+    int b = add(12, engine::ControlTypeLabel, 3000, 300, 1500, 600);
     Keys()
     {
         editor->activateWindow();
@@ -99,7 +99,7 @@ TEST(Keyboard, ArrowStepsAndTheirGuardOverTheWholeSelection)
     };
     for (const auto& c : cases) {
         Keys f;
-        f.b = f.add(12, Label, c.left, c.top, c.width, 600);
+        f.b = f.add(12, engine::ControlTypeLabel, c.left, c.top, c.width, 600);
         f.select({f.a, f.b});
         const std::vector<int> a = f.place(f.a);
         f.down(c.key, c.mods);
@@ -182,7 +182,7 @@ TEST(Keyboard, ARefusedStepWritesNothing)
     // Left 30 lies within the design control's handle margin, where the
     // surface shows it at 0: a refused step leaves the report's 30.
     Keys f;
-    const int near = f.add(12, Label, 30, 300, 1500, 600);
+    const int near = f.add(12, engine::ControlTypeLabel, 30, 300, 1500, 600);
     f.select({near});
     f.tap(Qt::Key_Left);
     EXPECT_EQ(f.engine(near, "Left"), 30);

@@ -9,12 +9,12 @@
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/GestureController.h"
 #include "editor/interaction/SelectionTool.h"
+#include "common/engine/EngineTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int Label = 100;
 constexpr int Rectangle = 101;
 constexpr int Opaque = 1;
 constexpr int Transparent = 0;
@@ -47,7 +47,7 @@ TEST(HitList, OverlappingControlsUnderThePointer)
         DesignerFixture f;
         QList<int> indices;
         for (const Stacked& s : c.controls)
-            indices << f.add(12, s.backStyle == Opaque ? Label : Rectangle, s.left, s.top, 3000, 900, s.backStyle);
+            indices << f.add(12, s.backStyle == Opaque ? engine::ControlTypeLabel : Rectangle, s.left, s.top, 3000, 900, s.backStyle);
         f.move(f.at(12, c.point.x(), c.point.y()));
         QList<qint16> expected;
         for (int position : c.recorded)
@@ -63,9 +63,9 @@ TEST(HitList, OverlappingControlsUnderThePointer)
 TEST(HitList, RepeatsNewPositionsAndMovesWithoutHits)
 {
     DesignerFixture f;
-    const int lower = f.add(12, Label, 600, 150, 3000, 900, Opaque);
+    const int lower = f.add(12, engine::ControlTypeLabel, 600, 150, 3000, 900, Opaque);
     const int upper = f.add(12, Rectangle, 900, 300, 3000, 900, Transparent);
-    const int apart = f.add(12, Label, 6000, 150, 1000, 500, Opaque);
+    const int apart = f.add(12, engine::ControlTypeLabel, 6000, 150, 1000, 500, Opaque);
     const QPoint p = f.at(12, 1800, 705);
     f.move(p);
     ASSERT_EQ(f.editor->Tools().Selection().GetHitList(), (QList<qint16>{qint16(upper), qint16(lower)}));
@@ -106,10 +106,10 @@ TEST(Selection, CallsAgainstFlagsReferenceMirrorAndMainWindow)
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
     interaction::SelectionTool& sel = e.Tools().Selection();
-    const int a = f.add(12, Label, 600, 150, 1500, 400);
-    const int b = f.add(12, Label, 3000, 600, 1500, 400);
-    const int page = f.add(25, Label, 600, 150, 1500, 400);
-    const int header = f.add(0, Label, 4000, 150, 1500, 400);
+    const int a = f.add(12, engine::ControlTypeLabel, 600, 150, 1500, 400);
+    const int b = f.add(12, engine::ControlTypeLabel, 3000, 600, 1500, 400);
+    const int page = f.add(25, engine::ControlTypeLabel, 600, 150, 1500, 400);
+    const int header = f.add(0, engine::ControlTypeLabel, 4000, 150, 1500, 400);
     struct Case {
         const char* name;
         std::function<void()> call;
@@ -161,7 +161,7 @@ TEST(Selection, ControlsAndBandsMirrorIntoTheEngine)
 {
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
-    const int a = f.add(12, Label, 600, 150, 1500, 400);
+    const int a = f.add(12, engine::ControlTypeLabel, 600, 150, 1500, 400);
     e.Tools().Selection().SelectSectionBand(false, 12);
     EXPECT_TRUE(bandHighlighted(f, 12));
     e.Tools().Selection().SelectControls(false, a);
@@ -176,9 +176,9 @@ TEST(Selection, ReferenceHandlesAreFilledInTheOptionColour)
 {
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
-    const int a = f.add(12, Label, 600, 150, 1500, 400);
-    const int b = f.add(12, Label, 3000, 150, 1500, 400);
-    const int c = f.add(12, Label, 6000, 150, 1500, 400);
+    const int a = f.add(12, engine::ControlTypeLabel, 600, 150, 1500, 400);
+    const int b = f.add(12, engine::ControlTypeLabel, 3000, 150, 1500, 400);
+    const int c = f.add(12, engine::ControlTypeLabel, 6000, 150, 1500, 400);
     f.control(c)->setMarkPointBack(7);
     e.Tools().Selection().SelectControls(true, c);
     EXPECT_EQ(e.LastSelectedControl(), a);
@@ -193,8 +193,8 @@ TEST(Selection, ByNameBandAndShowAndTheFormClick)
 {
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
-    const int a = f.add(12, Label, 600, 150, 1500, 400);
-    const int page = f.add(25, Label, 600, 150, 1500, 400);
+    const int a = f.add(12, engine::ControlTypeLabel, 600, 150, 1500, 400);
+    const int page = f.add(25, engine::ControlTypeLabel, 600, 150, 1500, 400);
     e.Tools().Selection().SelectControls(false, a);
     e.Tools().Selection().SelectControlByName(f.control(page)->Tag().toUpper());
     EXPECT_TRUE(e.IsLayoutView());
@@ -214,9 +214,9 @@ TEST(Selection, GroupsSelectTogetherAndGroupZeroSelectsNothing)
 {
     DesignerFixture f;
     frmReportEditor& e = *f.editor;
-    const int a = f.add(12, Label, 600, 150, 1500, 400);
-    const int b = f.add(0, Label, 600, 150, 1500, 400);
-    const int c = f.add(12, Label, 3000, 150, 1500, 400);
+    const int a = f.add(12, engine::ControlTypeLabel, 600, 150, 1500, 400);
+    const int b = f.add(0, engine::ControlTypeLabel, 600, 150, 1500, 400);
+    const int c = f.add(12, engine::ControlTypeLabel, 3000, 150, 1500, 400);
     f.engineControl(a)->SetProperty("Group", 4);
     f.engineControl(b)->SetProperty("Group", 4);
     e.Tools().Selection().SelectControlGroup(0);

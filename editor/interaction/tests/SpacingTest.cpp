@@ -6,17 +6,17 @@
 #include "editor/interaction/ArrangeCommands.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
+#include "common/engine/EngineTypes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int Label = 100;
 
 struct Spacing : DesignerFixture {
-    int a = add(12, Label, 0, 100, 500, 300);
-    int b = add(12, Label, 1000, 500, 500, 300);
-    int c = add(12, Label, 3000, 900, 500, 300);
+    int a = add(12, engine::ControlTypeLabel, 0, 100, 500, 300);
+    int b = add(12, engine::ControlTypeLabel, 1000, 500, 500, 300);
+    int c = add(12, engine::ControlTypeLabel, 3000, 900, 500, 300);
     int left(int index) { return engineControl(index)->GetProperty("Left").toInt(); }
     int top(int index) { return engineControl(index)->GetProperty("Top").toInt(); }
     void select(std::initializer_list<int> indices)

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int German = 1;
-
 class UnseenControlsTest : public DesignWindowFixture {
 protected:
     void SetUp() override
@@ -398,7 +396,7 @@ TEST_F(UnseenControlsTest, AnActionTooLargeForUndoIsAskedAboutFirst)
 // and the history stay as they were.
 TEST_F(UnseenControlsTest, EveryActionOnManyControlsAsksBeforeItOverflowsTheHistory)
 {
-    m_main->SetLanguage(German);
+    m_main->SetLanguage(1); // German
     settle();
     // Labels of different sizes in one row, so that each action changes
     // every one of them.

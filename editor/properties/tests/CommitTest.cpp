@@ -29,7 +29,7 @@ using namespace proptest;
 
 namespace {
 
-const char* const Catalog = R"(
+const char* const CommitCatalog = R"(
 <item itemtype="proplist" name="all" props="#Data;Caption;Size;Ratio;Width;BackStyle;Steps;BackColor"/>
 <item itemtype="proplist" name="ctltype_109" props="#Name;Name;#Data;Caption;Size;Ratio;Width;BackStyle;Steps;BackColor"/>
 <item itemtype="proplist" name="report" props="Name;ConnType;SystemDB"/>
@@ -57,7 +57,7 @@ class CommitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LoadCatalog(QString::fromUtf8(Catalog));
+        LoadCatalog(QString::fromUtf8(CommitCatalog));
         LoadValueLists(QString::fromUtf8(Lists));
         ASSERT_TRUE(logDir.isValid());
         EditorLog::instance().SetFolder(logDir.path());

@@ -13,7 +13,7 @@ using namespace proptest;
 
 namespace {
 
-const char* const Catalog = R"(
+const char* const HandOffCatalog = R"(
 <item itemtype="proplist" name="all" props="#Data;ValueSource;PrintCondition;Picture;PictureType;BackColor;PdfActionScript"/>
 <item itemtype="proplist" name="ctltype_109" props="#Name;Name;#Data;ValueSource;PrintCondition;BackColor;PdfActionScript"/>
 <item itemtype="proplist" name="ctltype_161" props="#Name;Name;#Data;ValueSource"/>
@@ -33,7 +33,7 @@ class ExpressionHandOffTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LoadCatalog(QString::fromUtf8(Catalog));
+        LoadCatalog(QString::fromUtf8(HandOffCatalog));
         TheEditorSession().SetPanelPages(PanelPropertiesPage);
         main.exprEdit = &exprEdit;
         exprEdit.shown = true;

@@ -19,7 +19,7 @@ using namespace proptest;
 
 namespace {
 
-const char* const Catalog = R"(
+const char* const ValuesCatalog = R"(
 <item itemtype="proplist" name="all" props="#Pos;Left;Width;#Look;BackStyle;BackColor;BorderStyle;BorderColor;Ratio;Caption;Shape"/>
 <item itemtype="proplist" name="ctltype_109" props="#Pos;Left;Width;#Look;BackStyle;BackColor;BorderStyle;BorderColor;Ratio;Caption"/>
 <item itemtype="proplist" name="report" props="BackStyle;BackColor;Ratio;Caption"/>
@@ -40,7 +40,7 @@ class PropertyValuesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LoadCatalog(QString::fromUtf8(Catalog));
+        LoadCatalog(QString::fromUtf8(ValuesCatalog));
         LoadValueLists(QStringLiteral(R"(<item name="backstyle" text="Transparent" value="0"/>)"
                                       R"(<item name="backstyle" text="Opaque" value="1"/>)"));
         TheEditorSession().SetPanelPages(PanelPropertiesPage);

@@ -27,7 +27,7 @@ using namespace proptest;
 
 namespace {
 
-const char* const Catalog = R"(
+const char* const RefreshCatalog = R"(
 <item itemtype="proplist" name="all" props="#Data;Caption;#Look;BackColor"/>
 <item itemtype="proplist" name="ctltype_109" props="#Name;Name;#Data;Caption;#Look;BackColor"/>
 <item itemtype="proplist" name="report" props="#Data;Caption"/>
@@ -109,7 +109,7 @@ class RefreshCycleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LoadCatalog(QString::fromUtf8(Catalog));
+        LoadCatalog(QString::fromUtf8(RefreshCatalog));
         ASSERT_TRUE(logDir.isValid());
         EditorLog::instance().SetFolder(logDir.path());
         UtilityGlobal::DeleteRegistryKey(UtilityGlobal::HKEY_CURRENT_USER, foundation::ProductRegistryKey(true) + QStringLiteral("\\Groups"));

@@ -1,4 +1,5 @@
 #include "editor/shell/PrinterFonts.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -32,13 +33,6 @@ struct FakeMachine {
     }
 };
 
-QStringList itemsOf(const QComboBox& combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i)
-        texts << combo.itemText(i);
-    return texts;
-}
 
 TEST(PrinterFontsTest, CacheIsReusedForTheSamePrinterAndRebuiltForAnother)
 {
@@ -50,7 +44,7 @@ TEST(PrinterFontsTest, CacheIsReusedForTheSamePrinterAndRebuiltForAnother)
     EXPECT_EQ(machine.printerReads, 1);
     EXPECT_EQ(cache.LastFontPrinter(), QStringLiteral("Laser"));
     // Sorted as a sorted list box sorts, empty names dropped.
-    EXPECT_EQ(itemsOf(box), (QStringList{QStringLiteral("arial"), QStringLiteral("Courier"), QStringLiteral("Laser Sans")}));
+    EXPECT_EQ(testsupport::itemTexts(box), (QStringList{QStringLiteral("arial"), QStringLiteral("Courier"), QStringLiteral("Laser Sans")}));
 
     QListWidget second;
     cache.FillPrinterFontList(&second, QStringLiteral("Laser")); // another report, same printer
@@ -60,7 +54,7 @@ TEST(PrinterFontsTest, CacheIsReusedForTheSamePrinterAndRebuiltForAnother)
     cache.FillPrinterFontList(&box, QStringLiteral("Label"));
     EXPECT_EQ(machine.printerReads, 2);
     EXPECT_EQ(cache.LastFontPrinter(), QStringLiteral("Label"));
-    EXPECT_TRUE(itemsOf(box).contains(QStringLiteral("Label Sans")));
+    EXPECT_TRUE(testsupport::itemTexts(box).contains(QStringLiteral("Label Sans")));
 
     cache.FillPrinterFontList(nullptr, QStringLiteral("Label")); // refresh only
     EXPECT_EQ(machine.printerReads, 2);
@@ -75,7 +69,7 @@ TEST(PrinterFontsTest, UnknownPrinterTakesTheScreenFontsAndKeepsThem)
     EXPECT_EQ(machine.printerReads, 0);
     EXPECT_EQ(machine.screenReads, 1);
     EXPECT_EQ(cache.LastFontPrinter(), QStringLiteral("Printer of another office"));
-    EXPECT_EQ(itemsOf(box), (QStringList{QStringLiteral("DejaVu"), QStringLiteral("Screen Serif")}));
+    EXPECT_EQ(testsupport::itemTexts(box), (QStringList{QStringLiteral("DejaVu"), QStringLiteral("Screen Serif")}));
     cache.FillPrinterFontList(&box, QStringLiteral("Printer of another office"));
     EXPECT_EQ(machine.screenReads, 1);
     // Names are compared exactly: another case is another printer.

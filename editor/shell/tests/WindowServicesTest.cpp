@@ -2,6 +2,7 @@
 #include "editor/shell/StatusText.h"
 #include "editor/foundation/UiTexts.h"
 #include "editor/shell/WindowServices.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -51,13 +52,6 @@ const char* const textsXml = R"(<?xml version="1.0" encoding="UTF-8"?>
   <item name="1234" text="by number"/>
 </resources>)";
 
-QStringList itemsOf(const QComboBox& combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo.count(); ++i)
-        texts << combo.itemText(i);
-    return texts;
-}
 
 class WindowServicesTest : public ::testing::Test {
 protected:
@@ -123,7 +117,7 @@ TEST_F(WindowServicesTest, FillListControlOnEachKind)
     QComboBox combo;
     combo.addItem(QStringLiteral("stale"));
     WindowServices::FillListControl(&combo, QStringLiteral("plain"));
-    EXPECT_EQ(itemsOf(combo), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(testsupport::itemTexts(combo), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
 
     QListWidget list;
     WindowServices::FillListControl(&list, QStringLiteral("cols"));
@@ -132,26 +126,26 @@ TEST_F(WindowServicesTest, FillListControlOnEachKind)
 
     // A list that does not exist leaves one empty entry.
     WindowServices::FillListControl(&combo, QStringLiteral("missing"));
-    EXPECT_EQ(itemsOf(combo), QStringList{QString()});
+    EXPECT_EQ(testsupport::itemTexts(combo), QStringList{QString()});
 
     zcCombo maker;
     WindowServices::FillListControl(&maker, QStringLiteral("cols"));
     EXPECT_EQ(maker.columnCount, 3);
-    EXPECT_EQ(itemsOf(maker), (QStringList{QStringLiteral("a;b;c"), QStringLiteral("d")}));
+    EXPECT_EQ(testsupport::itemTexts(maker), (QStringList{QStringLiteral("a;b;c"), QStringLiteral("d")}));
     EXPECT_EQ(maker.data, (QMap<int, int>{{0, 1}, {1, 2}}));
 
     // A value that is no whole number (a format text, say) gives its entry
     // no item data; the entries after it are filled all the same.
     WindowServices::FillListControl(&maker, QStringLiteral("textvalues"));
     EXPECT_EQ(maker.columnCount, 1);
-    EXPECT_EQ(itemsOf(maker), (QStringList{QStringLiteral("ok"), QStringLiteral("format"), QStringLiteral("after")}));
+    EXPECT_EQ(testsupport::itemTexts(maker), (QStringList{QStringLiteral("ok"), QStringLiteral("format"), QStringLiteral("after")}));
     EXPECT_EQ(maker.data, (QMap<int, int>{{0, 5}, {2, 7}}));
 
     // The second maker combo and any other control are left alone.
     VKCombo vk;
     vk.addItem(QStringLiteral("kept"));
     WindowServices::FillListControl(&vk, QStringLiteral("plain"));
-    EXPECT_EQ(itemsOf(vk), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(testsupport::itemTexts(vk), QStringList{QStringLiteral("kept")});
     QSpinBox spin;
     WindowServices::FillListControl(&spin, QStringLiteral("plain"));
     WindowServices::FillListControl(nullptr, QStringLiteral("plain"));

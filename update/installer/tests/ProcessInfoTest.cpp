@@ -1,6 +1,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "update/installer/ProcessInfo.h"
+#include "update/installer/tests/FakeProcesses.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,22 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct FakeProcesses final : ProcessSource {
-    QStringList names;
-    bool fail = false;
-    bool listProcesses(QList<ProcessEntry>& processes, int& errorNumber) override
-    {
-        if (fail) {
-            errorNumber = 13;
-            return false;
-        }
-        processes.clear();
-        for (qsizetype i = 0; i < names.size(); ++i)
-            processes.append({100 + i, names.at(i)});
-        return true;
-    }
-};
 
 TEST(ProcessInfoTest, CountProcessesMatchesImageNamesByPattern)
 {

@@ -10,6 +10,7 @@
 #include "update/installer/InstallerServices.h"
 #include "update/installer/ProcessInfo.h"
 #include "update/installer/frmMain.h"
+#include "update/installer/tests/FakeProcesses.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,17 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct FakeProcesses final : ProcessSource {
-    QStringList names;
-    bool listProcesses(QList<ProcessEntry>& processes, int&) override
-    {
-        processes.clear();
-        for (const QString& name : names)
-            processes.append({1, name});
-        return true;
-    }
-};
 
 struct RecordingInstallerServices final : InstallerServices {
     QStringList opened;
