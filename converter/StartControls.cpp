@@ -345,6 +345,7 @@ QString RewriteNullTests(const QString& text)
     qsizetype rest = 0;      // the first character of source not in s yet
     bool afterTest = false;  // s ends in the ")" of a rewritten test
     quint64 rewrites = 0;
+    std::vector<qsizetype> splitUnits;
     for (;;) {
         converter::ServeCallersDuringRun();
         QString token;
@@ -376,6 +377,9 @@ QString RewriteNullTests(const QString& text)
         bool nonEmpty = false;
         qsizetype left = -1;     // the operand's first character
         qsizetype end = -1;      // its last
+        // Rewritten tests the scan went into rather than over: the function
+        // text may now be put inside them, and they are stepped over no more.
+        splitUnits.clear();
         qsizetype last = s.tail();
         if (last >= 0 && s.at(last) == QLatin1Char(' '))
             last = s.prev(last);
@@ -413,6 +417,8 @@ QString RewriteNullTests(const QString& text)
                 ++brackets;
             else if (c == QLatin1Char('['))
                 --brackets;
+            else if (c == QLatin1Char(')') && s.unitOpen(i) >= 0)
+                splitUnits.push_back(i), ++parens;
             else if (c == QLatin1Char(')'))
                 ++parens;
             else if (c == QLatin1Char('('))
@@ -532,7 +538,9 @@ QString RewriteNullTests(const QString& text)
             if (awaiting >= 0)
                 regular = false;
         }
-        charge(8);
+        charge(8 + qint64(splitUnits.size()));
+        for (const qsizetype close : splitUnits)
+            s.setUnit(close, -1);
         s.cutAfter(end);
         const qsizetype close = s.appendNew(QLatin1Char(')'));
         const auto [firstOfFunction, open] = s.insertBefore(newLeft, functionOf(token));

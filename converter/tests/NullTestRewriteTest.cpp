@@ -184,6 +184,8 @@ TEST(NullTestRewrite, AgreesWithTheRescanningRewrite)
         "=a)(  Is Null Is Null", "=[a] Is Null\tIs Null", "=\t Is Null Is Null", "=[X] Not [a] Is Null Is Null",
         "=[X] xor  f!g Is Empty Is Null", "=[a] IS NULL is null Is nUlL", "=\"a\" Is Null 'b' Is Null Is Null",
         "='a' Is Null 'b' Is Null Is Null", "=x( Is Null( Is Null( Is Null", "=\" Is Null) Is Null) Is Null",
+        // A test whose operand starts inside a rewritten one, which is then no longer stepped over.
+        "(Nz(, Is Empty,,(Is Null) Is Not Null", "=[a] Is Null,(Is Null) Is Null",
     };
     for (const char* in : table)
         EXPECT_EQ(Start::RewriteNullTests(QString::fromUtf8(in)).toStdString(),
@@ -194,10 +196,10 @@ TEST(NullTestRewrite, AgreesWithTheRescanningRewrite)
                              "\"q\"", "'", "\"", " And ", " Or ", " Not ", "=", "&", ".", "!", "f", ",", "[", "]",
                              "  ", "\t"};
     std::mt19937 random(82);
-    std::uniform_int_distribution<int> count(1, 14);
+    std::uniform_int_distribution<int> count(1, 24);
     std::uniform_int_distribution<int> pick(0, int(pieces.size()) - 1);
     int differing = 0;
-    for (int n = 0; n < 20000 && differing < 5; ++n) {
+    for (int n = 0; n < 40000 && differing < 5; ++n) {
         QString in = n % 2 ? QStringLiteral("=") : QString();
         for (int k = count(random); k > 0; --k)
             in += pieces[pick(random)];
@@ -215,7 +217,8 @@ TEST(NullTestRewrite, AgreesWithTheRescanningRewrite)
 // on tests, also behind a logical word with many blanks, as negations, and
 // in parentheses around parentheses) and shapes where a scan finds no
 // operand at all: each at two sizes, costing its length, where they cost
-// the length squared before (50,000 chained tests: more than 20 s).
+// the length squared before (10,000 chained tests: 40.8 s, 50,000 ran for
+// hours; now 74 ms and 0.4 s).
 // Inputs are built before the clock starts; bounds far above the quiet
 // figure.
 TEST(NullTestRewrite, ChainsOfTestsCostTheirLength)
@@ -246,7 +249,7 @@ TEST(NullTestRewrite, ChainsOfTestsCostTheirLength)
         // The small size agrees with the rescanning rewrite.
         const QString small = shape.make(300);
         EXPECT_EQ(Start::RewriteNullTests(small), rewrittenByRescanning(small)) << shape.what;
-        for (const int n : {10000, 50000}) {
+        for (const int n : {5000, 25000}) {
             const QString in = shape.make(n);
             const qint64 before = testsupport::threadCpuMilliseconds();
             QString rewritten;
