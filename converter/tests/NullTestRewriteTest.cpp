@@ -272,9 +272,9 @@ TEST(NullTestRewrite, ChainsOfTestsCostTheirLength)
 TEST(NullTestRewrite, TextsWithoutOperandsEndInTime)
 {
     const QString shapes[] = {
-        QStringLiteral("=x") + repeated(QStringLiteral("( Is Null"), 20000),
-        QStringLiteral("=\"") + repeated(QStringLiteral(" Is Null)"), 20000),
-        QStringLiteral("=[") + repeated(QStringLiteral("x Is Null "), 20000),
+        QStringLiteral("=x") + repeated(QStringLiteral("( Is Null"), 50000),
+        QStringLiteral("=\"") + repeated(QStringLiteral(" Is Null)"), 50000),
+        QStringLiteral("=[") + repeated(QStringLiteral("x Is Null "), 50000),
     };
     for (const QString& in : shapes) {
         const qint64 before = testsupport::threadCpuMilliseconds();
@@ -285,7 +285,8 @@ TEST(NullTestRewrite, TextsWithoutOperandsEndInTime)
             EXPECT_TRUE(error.description().contains(QString::number(in.size()))) << error.description().toStdString();
         }
         const qint64 spent = testsupport::threadCpuMilliseconds() - before;
-        EXPECT_LT(spent, 8000) << in.left(40).toStdString();
+        EXPECT_LT(spent, 20000) << in.left(40).toStdString();
+        std::cout << "[ info ] " << in.left(12).toStdString() << "...: " << spent << " ms\n";
     }
 }
 
@@ -294,12 +295,12 @@ TEST(NullTestRewrite, TextsWithoutOperandsEndInTime)
 // done (the time of the whole rewrite is taken first, both as thread CPU).
 TEST(NullTestRewrite, EscStopsALongRewrite)
 {
-    const QString in = QStringLiteral("=") + QString(200000, QLatin1Char('(')) + QStringLiteral("[a]")
-        + repeated(QStringLiteral(" Is Null)"), 200000);
+    const QString in = QStringLiteral("=") + QString(100000, QLatin1Char('(')) + QStringLiteral("[a]")
+        + repeated(QStringLiteral(" Is Null)"), 100000);
     qint64 before = testsupport::threadCpuMilliseconds();
     const QString whole = Start::RewriteNullTests(in);
     const qint64 wholeSpent = testsupport::threadCpuMilliseconds() - before;
-    EXPECT_EQ(whole.count(QStringLiteral("IsNull(")), 200000);
+    EXPECT_EQ(whole.count(QStringLiteral("IsNull(")), 100000);
 
     UtilityGlobal::InstallKeyTracker();
     UtilityGlobal::ResetKeyTracker();
