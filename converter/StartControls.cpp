@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace Start {
 namespace {
@@ -142,51 +144,269 @@ QString EngineQuotes(const QString& text)
     return out;
 }
 
+namespace {
+
+// Characters looked at between two questions whether the user stops the run.
+constexpr qint64 kRewriteWorkBetweenLooks = qint64(1) << 14;
+// The error numbers of a rewrite stopped by the user and of one given up.
+constexpr int kErrUserInterrupt = 18;
+constexpr int kErrRewriteTooNested = 28;
+
+// The text being rewritten as a chain of characters: the source's own
+// characters keep their place in the source as their number, characters put
+// in (function texts, closing parentheses) are added at the end. Putting a
+// function text in front of an operand then costs the function text, not
+// the rest of the text, and the place a scan stopped at stays valid.
+class RewriteChain {
+public:
+    explicit RewriteChain(const QString& source) : m_source(source)
+    {
+        const qsizetype n = source.size();
+        grow(n + n / 4 + 64);
+        std::memcpy(static_cast<void*>(m_ch.get()), source.constData(), size_t(n) * sizeof(QChar));
+        m_size = n;
+        // The quote of the same kind before each quote: a quoted piece is
+        // found from its closing quote without a search.
+        m_pairOf.reset(new qsizetype[size_t(n) + 1]);
+        qsizetype lastDouble = -1, lastSingle = -1;
+        const QChar* chars = source.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            m_pairOf[size_t(i)] = -1;
+            if (chars[i] == QLatin1Char('"')) {
+                m_pairOf[size_t(i)] = lastDouble;
+                lastDouble = i;
+            } else if (chars[i] == QLatin1Char('\'')) {
+                m_pairOf[size_t(i)] = lastSingle;
+                lastSingle = i;
+            }
+        }
+    }
+
+    qsizetype head() const { return m_head; }
+    qsizetype tail() const { return m_tail; }
+    QChar at(qsizetype node) const { return m_ch[size_t(node)]; }
+    qsizetype prev(qsizetype node) const { return m_prev[size_t(node)]; }
+    qsizetype next(qsizetype node) const { return m_next[size_t(node)]; }
+    // The opening quote of a closing one, -1 when there is none before it.
+    qsizetype pairOf(qsizetype quote) const { return quote < m_source.size() ? m_pairOf[size_t(quote)] : -1; }
+
+    // Appends the source's characters [from, to).
+    void appendSource(qsizetype from, qsizetype to)
+    {
+        for (qsizetype i = from; i < to; ++i)
+            link(i);
+    }
+    qsizetype appendNew(QChar c)
+    {
+        const qsizetype node = add(c);
+        link(node);
+        return node;
+    }
+    // Everything after node is dropped (it is blanks).
+    void cutAfter(qsizetype node)
+    {
+        m_next[size_t(node)] = -1;
+        m_tail = node;
+    }
+    // Puts text in front of node; the nodes of its first and last character.
+    std::pair<qsizetype, qsizetype> insertBefore(qsizetype node, const QString& text)
+    {
+        qsizetype before = m_prev[size_t(node)];
+        qsizetype first = -1;
+        qsizetype last = -1;
+        for (const QChar c : text) {
+            last = add(c);
+            if (first < 0)
+                first = last;
+            m_prev[size_t(last)] = before;
+            if (before >= 0)
+                m_next[size_t(before)] = last;
+            else
+                m_head = last;
+            before = last;
+        }
+        m_next[size_t(last)] = node;
+        m_prev[size_t(node)] = last;
+        return {first, last};
+    }
+
+    // A rewritten test whose "(" a scan from its ")" may step to at once.
+    void setUnit(qsizetype close, qsizetype open) { m_unitOpen[size_t(close)] = open; }
+    qsizetype unitOpen(qsizetype close) const { return m_unitOpen[size_t(close)]; }
+
+    // Where the widening to the left of a rewritten test stopped at a
+    // logical word: the word's blank, the characters between it and the
+    // test's function text, and the rewrite it holds for.
+    struct Memo {
+        qsizetype word = -1;
+        qsizetype gap = 0;
+        qsizetype first = -1;
+        quint64 rewrite = 0;
+    };
+    Memo memo(qsizetype open) const { return m_memo.value(open); }
+    void setMemo(qsizetype open, const Memo& memo) { m_memo.insert(open, memo); }
+
+    QString text() const
+    {
+        QString out;
+        out.reserve(m_source.size() + 16);
+        for (qsizetype node = m_head; node >= 0; node = m_next[size_t(node)])
+            out += m_ch[size_t(node)];
+        return out;
+    }
+
+private:
+    qsizetype add(QChar c)
+    {
+        if (m_size == m_capacity)
+            grow(2 * m_capacity);
+        m_ch[size_t(m_size)] = c;
+        return m_size++;
+    }
+    // Plain arrays, grown by copying: the text may be megabytes long, and
+    // each character is looked at a few times only.
+    void grow(qsizetype capacity)
+    {
+        std::unique_ptr<QChar[]> ch(new QChar[size_t(capacity)]);
+        if (m_size > 0)
+            std::memcpy(static_cast<void*>(ch.get()), m_ch.get(), size_t(m_size) * sizeof(QChar));
+        m_ch = std::move(ch);
+        for (auto* links : {&m_prev, &m_next, &m_unitOpen}) {
+            std::unique_ptr<qsizetype[]> grown(new qsizetype[size_t(capacity)]);
+            if (m_size > 0)
+                std::memcpy(grown.get(), links->get(), size_t(m_size) * sizeof(qsizetype));
+            std::memset(grown.get() + m_size, 0xff, size_t(capacity - m_size) * sizeof(qsizetype)); // all -1
+            *links = std::move(grown);
+        }
+        m_capacity = capacity;
+    }
+    void link(qsizetype node)
+    {
+        m_prev[size_t(node)] = m_tail;
+        m_next[size_t(node)] = -1;
+        if (m_tail >= 0)
+            m_next[size_t(m_tail)] = node;
+        else
+            m_head = node;
+        m_tail = node;
+    }
+
+    const QString& m_source;
+    qsizetype m_capacity = 0;
+    qsizetype m_size = 0;
+    std::unique_ptr<QChar[]> m_ch;
+    std::unique_ptr<qsizetype[]> m_prev;
+    std::unique_ptr<qsizetype[]> m_next;
+    std::unique_ptr<qsizetype[]> m_unitOpen;
+    std::unique_ptr<qsizetype[]> m_pairOf;
+    QHash<qsizetype, Memo> m_memo;
+    qsizetype m_head = -1;
+    qsizetype m_tail = -1;
+};
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+} // namespace
+
 QString RewriteNullTests(const QString& text)
 {
     QString source = text;
     if (source.startsWith(QLatin1String("='")))
         source.replace(QLatin1Char('\''), QLatin1Char('"'));
-    // The text is read once from left to right: s holds the text as rewritten
-    // so far up to the test at hand, the rest of source is still as written.
-    // Every step reads the part it looks at once, so that the cost follows
-    // the length of the text, not the length times the number of tests.
+    // The text is read once from left to right: the chain holds the text as
+    // rewritten so far up to the test at hand, the rest of source is still
+    // as written. A test written right after another rewritten one takes
+    // that one as its operand: the scan steps over it from its ")" to its
+    // "(" and the widening to its left starts where the last one stopped,
+    // so that a chain of tests costs its length, not its length squared.
     const UtilityGlobal::TokenSearch tests(source, QStringLiteral("Is Null|Is Empty|Is Not Null|Is Not Empty"), true,
                                            true, false);
-    QString s;
-    s.reserve(source.size() + 16);
+    RewriteChain s(source);
+    qint64 work = 0;
+    qint64 nextLook = kRewriteWorkBetweenLooks;
+    // Texts where a scan could still go back over most of what is before
+    // it (brackets opened and never closed) are cut off at a bound far
+    // above what any real control source needs; the source then stays.
+    const qint64 budget = 32 * (qint64(source.size()) + 1) + (qint64(1) << 20);
+    const auto charge = [&](qint64 amount) {
+        work += amount;
+        if (work < nextLook)
+            return;
+        nextLook = work + kRewriteWorkBetweenLooks;
+        converter::ServeCallersDuringRun();
+        if (UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape))
+            throw vb::Error(kErrUserInterrupt, kUserAbort);
+        if (work > budget)
+            throw vb::Error(kErrRewriteTooNested, converter::LoadLangString(3310).arg(source.size()));
+    };
     qsizetype rest = 0;      // the first character of source not in s yet
     bool afterTest = false;  // s ends in the ")" of a rewritten test
-    QString operand;
+    quint64 rewrites = 0;
+    std::vector<qsizetype> splitUnits;
     for (;;) {
         converter::ServeCallersDuringRun();
         QString token;
-        const qsizetype at = tests.next(rest, token, afterTest);
+        qsizetype at = -1;
+        for (qsizetype from = rest;;) {
+            const qsizetype until = std::min(source.size(), from + kRewriteWorkBetweenLooks);
+            at = tests.next(from, token, afterTest && from == rest, until);
+            if (at >= 0) {
+                charge(at - from + 1);
+                break;
+            }
+            charge(until - from);
+            if (until >= source.size())
+                break;
+            from = until;
+        }
         if (at < 0)
             break;
-        s.append(QStringView(source).mid(rest, at - rest));
+        s.appendSource(rest, at);
+        const qsizetype tokenAt = at;
         rest = at + token.size();
         afterTest = false;
         // The operand left of the token (scanned from the character before
         // it, or before the blank that precedes it; only a blank is dropped),
-        // gathered from right to left.
-        operand.clear();
+        // gathered from right to left: the characters from left to end.
         int brackets = 0;
         int parens = 0;
-        qsizetype left = -1; // characters left of the operand
-        qsizetype last = s.size() - 1;
+        int lowestParens = 0;    // the operand's depth of parentheses, lowest
+        bool nonEmpty = false;
+        qsizetype left = -1;     // the operand's first character
+        qsizetype end = -1;      // its last
+        // Rewritten tests the scan went into rather than over: the function
+        // text may now be put inside them, and they are stepped over no more.
+        splitUnits.clear();
+        qsizetype last = s.tail();
         if (last >= 0 && s.at(last) == QLatin1Char(' '))
-            --last;
-        for (qsizetype i = last; i >= 0; --i) {
+            last = s.prev(last);
+        for (qsizetype i = last; i >= 0; i = s.prev(i)) {
+            charge(1);
             const QChar c = s.at(i);
-            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            if (isQuote(c)) {
                 // A quoted text is one piece of the operand.
-                const qsizetype open = i > 0 ? s.lastIndexOf(c, i - 1) : -1;
+                const qsizetype open = s.pairOf(i);
                 if (open < 0)
                     break;
-                for (qsizetype k = i; k >= open; --k)
-                    operand.append(s.at(k));
+                if (!nonEmpty)
+                    end = i;
+                nonEmpty = true;
                 i = open;
+                if (brackets == 0 && parens == 0) {
+                    left = i;
+                    break;
+                }
+                continue;
+            }
+            if (c == QLatin1Char(')') && parens >= 0 && s.unitOpen(i) >= 0) {
+                // A rewritten test: nothing inside it ends the operand.
+                if (!nonEmpty)
+                    end = i;
+                nonEmpty = true;
+                i = s.unitOpen(i);
                 if (brackets == 0 && parens == 0) {
                     left = i;
                     break;
@@ -197,60 +417,146 @@ QString RewriteNullTests(const QString& text)
                 ++brackets;
             else if (c == QLatin1Char('['))
                 --brackets;
+            else if (c == QLatin1Char(')') && s.unitOpen(i) >= 0)
+                splitUnits.push_back(i), ++parens;
             else if (c == QLatin1Char(')'))
                 ++parens;
             else if (c == QLatin1Char('('))
                 --parens;
-            if (c != QLatin1Char(' ') || brackets != 0 || parens != 0)
-                operand.append(c);
-            if (!operand.isEmpty() && brackets == 0 && parens == 0) {
+            lowestParens = std::min(lowestParens, parens);
+            if (c != QLatin1Char(' ') || brackets != 0 || parens != 0) {
+                if (!nonEmpty)
+                    end = i;
+                nonEmpty = true;
+            }
+            if (nonEmpty && brackets == 0 && parens == 0) {
                 left = i;
                 break;
             }
         }
-        std::reverse(operand.begin(), operand.end());
-        if (left < 0 || operand.trimmed().isEmpty()) {
+        // An operand of one character is blank when that is white space.
+        if (left < 0 || (left == end && s.at(left).isSpace())) {
             // No complete operand: the test stays as it stands.
-            s.append(token);
+            charge(token.size());
+            s.appendSource(tokenAt, rest);
             continue;
         }
-        // The operand goes on to the left when the utility says so (an
-        // argument list, a member access) or when a name runs into it.
-        const bool joined = left > 0 && (s.at(left - 1).isLetterOrNumber() || s.at(left - 1) == QLatin1Char('_')
-                                         || s.at(left - 1) == QLatin1Char('!') || s.at(left - 1) == QLatin1Char('.'));
-        if (UtilityGlobal::ParseOperand(operand) || joined) {
+        // The operand goes on to the left when it starts an argument list or
+        // a member access, or when a name runs into it.
+        const QChar first = s.at(left);
+        const qsizetype before = s.prev(left);
+        const QChar previous = before >= 0 ? s.at(before) : QChar();
+        const bool joined = before >= 0 && (previous.isLetterOrNumber() || previous == QLatin1Char('_')
+                                            || previous == QLatin1Char('!') || previous == QLatin1Char('.'));
+        qsizetype newLeft = left;
+        bool regular = lowestParens >= 0;
+        RewriteChain::Memo found;
+        if (first == QLatin1Char('(') || first == QLatin1Char('.') || first == QLatin1Char('!') || joined) {
             // Left up to an operator, or up to a logical word (" And ") whose
             // words stay outside; the characters from j on, then the operand.
+            // The k-th character from j on, within the text up to the
+            // operand's end; a null character past it.
             const auto charAt = [&](qsizetype j, qsizetype k) {
-                return j + k < left ? s.at(j + k) : operand.at(j + k - left);
+                qsizetype node = j;
+                for (qsizetype step = 0; step < k && node >= 0; ++step)
+                    node = node == end ? -1 : s.next(node);
+                return node >= 0 ? s.at(node) : QChar();
             };
-            const qsizetype length = left + operand.size(); // of the text from 0 on
-            qsizetype newLeft = 0; // at the start of the text: from the first character
-            for (qsizetype j = left - 1; j >= 0; --j) {
+            const auto atWord = [&](qsizetype j) {
+                for (const QLatin1String word : {QLatin1String("AND"), QLatin1String("OR"), QLatin1String("NOT"),
+                                                 QLatin1String("XOR")}) {
+                    if (charAt(j, 0) != QLatin1Char(' ') || charAt(j, word.size() + 1) != QLatin1Char(' '))
+                        continue;
+                    bool same = true;
+                    for (qsizetype k = 0; same && k < word.size(); ++k)
+                        same = charAt(j, k + 1).toUpper() == QLatin1Char(word.at(k));
+                    if (same)
+                        return int(word.size());
+                }
+                return 0;
+            };
+            // The last rewrite stopped at a word further left: the same
+            // characters lie between, so the widening stops there again.
+            const RewriteChain::Memo memo = s.memo(left);
+            const bool memoHolds = memo.first >= 0 && memo.rewrite == rewrites && memo.gap > 6;
+            qsizetype beyond = -1; // characters passed left of the memo's test
+            newLeft = s.head();
+            for (qsizetype j = before; j >= 0; j = s.prev(j)) {
+                charge(1);
+                if (memoHolds) {
+                    if (beyond >= 0)
+                        ++beyond;
+                    if (j == s.prev(memo.first))
+                        beyond = 1;
+                    if (beyond == 6) {
+                        newLeft = memo.first;
+                        found = memo;
+                        break;
+                    }
+                }
                 if (isOperatorChar(s.at(j))) {
-                    newLeft = j + 1;
+                    newLeft = s.next(j);
                     break;
                 }
-                if (const int word = logicalWordLength(charAt, j, length - j); word > 0) {
+                if (const int word = atWord(j); word > 0) {
                     // Keep what follows the word, function name included.
-                    qsizetype skip = word + 2;
-                    while (skip < length - j && charAt(j, skip) == QLatin1Char(' '))
-                        ++skip;
-                    newLeft = j + skip;
+                    qsizetype node = j;
+                    qsizetype gap = 0;
+                    for (qsizetype k = 0; k < word + 2; ++k)
+                        node = s.next(node);
+                    gap = word + 1;
+                    while (node != s.next(end) && s.at(node) == QLatin1Char(' ')) {
+                        charge(1);
+                        node = s.next(node);
+                        ++gap;
+                    }
+                    newLeft = node;
+                    found.word = j;
+                    found.gap = gap;
                     break;
                 }
             }
-            operand.prepend(QStringView(s).mid(newLeft, left - newLeft));
-            left = newLeft;
+            // The part put in front of the operand: a "[" or a quote whose
+            // pair lies outside it would make a later scan stop inside.
+            qsizetype awaiting = -1;
+            for (qsizetype j = before; regular && j >= 0; j = s.prev(j)) {
+                if (j == s.prev(newLeft))
+                    break;
+                charge(1);
+                const QChar c = s.at(j);
+                if (awaiting >= 0) {
+                    if (j == awaiting)
+                        awaiting = -1;
+                } else if (isQuote(c)) {
+                    awaiting = s.pairOf(j);
+                    if (awaiting < 0)
+                        regular = false;
+                } else if (c == QLatin1Char('[')) {
+                    regular = false;
+                }
+            }
+            if (awaiting >= 0)
+                regular = false;
         }
-        s.truncate(left);
-        s += functionOf(token);
-        s += operand;
-        s += QLatin1Char(')');
+        charge(8 + qint64(splitUnits.size()));
+        for (const qsizetype close : splitUnits)
+            s.setUnit(close, -1);
+        s.cutAfter(end);
+        const qsizetype close = s.appendNew(QLatin1Char(')'));
+        const auto [firstOfFunction, open] = s.insertBefore(newLeft, functionOf(token));
+        ++rewrites;
+        if (regular)
+            s.setUnit(close, open);
+        if (found.word >= 0) {
+            found.first = firstOfFunction;
+            found.rewrite = rewrites;
+            s.setMemo(open, found);
+        }
         afterTest = true;
     }
-    s.append(QStringView(source).mid(rest));
-    return s;
+    charge(source.size() - rest);
+    s.appendSource(rest, source.size());
+    return s.text();
 }
 
 void WriteControlElements(converter::ConversionOwner& owner, dao::Recordset& controls, pugi::xml_node report,

@@ -28,8 +28,12 @@ public:
             body();
             return true;
         } catch (const std::exception&) {
-            m_owner.AddMsg(vb::caughtError(std::current_exception()).description());
-            if (m_abortOnEsc && UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape)) {
+            const QString description = vb::caughtError(std::current_exception()).description();
+            // A step the user stopped says so once, below.
+            const bool stopped = m_abortOnEsc && UtilityGlobal::IsKeyDown(UtilityGlobal::vkEscape);
+            if (!stopped || description != kUserAbort)
+                m_owner.AddMsg(description);
+            if (stopped) {
                 m_owner.AddMsg(kUserAbort);
                 m_aborted = true;
             }

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -821,15 +820,16 @@ std::shared_ptr<Database> Workspace::OpenDatabase(const QString& path, bool, boo
         if (vb::OpenRegularFileForReading(path, file).opened() && file.read(16) == kSqliteMagic) {
             file.close();
             sqlite3* handle = nullptr;
-            // A database only read is opened as one that cannot change: a
-            // write-ahead log's database would otherwise be converted by the
-            // journal mode below, its header rewritten. One connection is
+            // A database only read is opened read-only, without the journal
+            // mode below (it would rewrite a write-ahead log's database's
+            // header), and as one that cannot change where it is whole in
+            // its file (nothing is then made beside it). One connection is
             // used by one thread at a time: SQLite's own locking of each call
             // is not needed.
-            const QByteArray name = readOnly
-                ? QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1"
-                : QFile::encodeName(path);
-            const int flags = (readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+            const QString uri = readOnly ? vb::ImmutableDatabaseUri(path) : QString();
+            const QByteArray name = uri.isEmpty() ? QFile::encodeName(path) : uri.toUtf8();
+            const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (uri.isEmpty() ? 0 : SQLITE_OPEN_URI)
+                | SQLITE_OPEN_NOMUTEX;
             if (sqlite3_open_v2(name.constData(), &handle, flags, nullptr) != SQLITE_OK) {
                 sqlite3_close(handle);
                 raise(msaccess::errUnrecognizedFormat, msaccess::accessText("Unrecognized database format '%1'.").arg(path),

@@ -3,6 +3,7 @@
 #include "common/engine/ReportEngine.h"
 #include "common/engine/ReportFile.h"
 #include "common/engine/ReportFrontEnd.h"
+#include "common/vb/RegularFile.h"
 #include "common/vb/Variant.h"
 
 #include <QFileInfo>
@@ -87,8 +88,12 @@ bool ReportData::open(const QString& databasePath, QString& error)
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(info.absoluteFilePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        // A read never writes: a database whole in its file is opened as one
+        // that cannot change, so that SQLite makes no files beside it.
+        const QString immutable = vb::ImmutableDatabaseUri(info.absoluteFilePath());
+        db.setDatabaseName(immutable.isEmpty() ? info.absoluteFilePath() : immutable);
+        db.setConnectOptions(immutable.isEmpty() ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
+                                                 : QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
         if (!db.open()) {
             error = tr("The database \"%1\" cannot be opened: %2").arg(databasePath, db.lastError().text());
         } else {

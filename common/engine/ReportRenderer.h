@@ -291,15 +291,9 @@ private:
     // With `carry`, where no cut leaves the texts' lines whole, each text
     // cut at `end` goes on from the top of its cut line on the next slice.
     qint32 cutBetweenLines(int instance, qint32 sliceTop, qint32 end, bool carry);
-    // How far a text of a band goes on below where the band puts it, from
-    // band position `y` on: what its own cuts at the slice ends up to `y`
-    // moved on to the next slices.
-    qint32 carriedBy(int instance, const ReportControl* control, qint32 y) const;
-    // How far a control of a band instance is moved down on the slice from
-    // `sliceTop` to `sliceEnd` by the texts that went on from their own cuts;
-    // `carriedEnd`, how much further its own text goes on by the slice's end.
-    qint32 carriedDown(int instance, const std::vector<ControlBox>& boxes, const ControlBox& box, qint32 sliceTop, qint32 sliceEnd,
-                       qint32& carriedEnd) const;
+    // The texts of a band instance that went on from their own cuts, read
+    // once for all controls of a slice (see ReportRendererControls.cpp).
+    class CarriedTexts;
     // Whether a band instance shows anything from band position `from` to
     // `to`: a control that starts there, or a line of a grown text cut above.
     bool showsPart(int instance, qint32 from, qint32 to);

@@ -180,49 +180,97 @@ const std::vector<WrappedLine>* ReportRenderer::spanLines(const ControlBox& box,
     return wrappedLines(*box.control, box.text, style.font, std::max(1, box.rect.width() - 2 * TextInset));
 }
 
-qint32 ReportRenderer::carriedBy(int instance, const ReportControl* control, qint32 y) const
-{
-    const auto found = m_carries.find(instance);
-    if (found == m_carries.end())
-        return 0;
-    // In the order of the cuts: the last of the control's up to `y`.
-    const std::vector<Carry>& carries = found->second;
-    auto it = std::partition_point(carries.begin(), carries.end(), [y](const Carry& c) { return c.at <= y; });
-    while (it != carries.begin()) {
-        --it;
-        if (it->control == control)
-            return it->by;
-    }
-    return 0;
-}
-
-qint32 ReportRenderer::carriedDown(int instance, const std::vector<ControlBox>& boxes, const ControlBox& box, qint32 sliceTop,
-                                   qint32 sliceEnd, qint32& carriedEnd) const
-{
-    qint32 by = carriedBy(instance, box.control, sliceTop);
-    carriedEnd = carriedBy(instance, box.control, sliceEnd) - by;
-    if (by == 0 && carriedEnd == 0) {
-        // A control of no text of its own that went on follows the texts above it.
-        const QRect& designed = box.style->rect;
+// The carries of one band instance, read once for all its controls: each
+// control's own carries, and for the controls of no text of their own the
+// most any text ending above them carried. What each control asks then
+// costs the logarithm of the band's controls, not the band's controls, so
+// a band of many controls costs its number of controls on every slice.
+class ReportRenderer::CarriedTexts {
+public:
+    CarriedTexts(const ReportRenderer& renderer, int instance, const std::vector<ControlBox>& boxes)
+    {
+        const auto found = renderer.m_carries.find(instance);
+        if (found == renderer.m_carries.end())
+            return;
+        m_carries = &found->second;
+        for (size_t i = 0; i < m_carries->size(); ++i)
+            m_byControl[(*m_carries)[i].control].push_back(i);
+        m_above.reserve(boxes.size());
         for (const ControlBox& other : boxes) {
-            if (other.style->rect.top() + other.style->rect.height() <= designed.top())
-                by = std::max(by, carriedBy(instance, other.control, std::numeric_limits<qint32>::max()));
+            const QRect& designed = other.style->rect;
+            m_above.push_back({qint64(designed.top()) + designed.height(), carriedBy(other.control, std::numeric_limits<qint32>::max())});
+        }
+        std::sort(m_above.begin(), m_above.end(), [](const Above& a, const Above& b) { return a.bottom < b.bottom; });
+        qint32 most = 0;
+        for (Above& above : m_above) {
+            most = std::max(most, above.most);
+            above.most = most;
         }
     }
-    return by;
-}
+
+    bool any() const { return m_carries != nullptr; }
+
+    // How far a text of the band goes on below where the band puts it, from
+    // band position `y` on: what its own cuts at the slice ends up to `y`
+    // moved on to the next slices.
+    qint32 carriedBy(const ReportControl* control, qint32 y) const
+    {
+        if (!m_carries)
+            return 0;
+        const auto own = m_byControl.find(control);
+        if (own == m_byControl.end())
+            return 0;
+        // In the order of the cuts: the last of the control's up to `y`.
+        const std::vector<Carry>& carries = *m_carries;
+        const size_t upTo = size_t(std::partition_point(carries.begin(), carries.end(), [y](const Carry& c) { return c.at <= y; })
+                                   - carries.begin());
+        const std::vector<size_t>& indices = own->second;
+        const auto it = std::lower_bound(indices.begin(), indices.end(), upTo);
+        return it == indices.begin() ? 0 : carries[*(it - 1)].by;
+    }
+
+    // How far a control is moved down on the slice from `sliceTop` to
+    // `sliceEnd` by the texts that went on from their own cuts;
+    // `carriedEnd`, how much further its own text goes on by the slice's end.
+    qint32 carriedDown(const ControlBox& box, qint32 sliceTop, qint32 sliceEnd, qint32& carriedEnd) const
+    {
+        qint32 by = carriedBy(box.control, sliceTop);
+        carriedEnd = carriedBy(box.control, sliceEnd) - by;
+        if (by == 0 && carriedEnd == 0) {
+            // A control of no text of its own that went on follows the texts above it.
+            const qint64 top = box.style->rect.top();
+            const auto after = std::upper_bound(m_above.begin(), m_above.end(), top,
+                                                [](qint64 t, const Above& a) { return t < a.bottom; });
+            if (after != m_above.begin())
+                by = std::max(by, (after - 1)->most);
+        }
+        return by;
+    }
+
+private:
+    struct Above {
+        qint64 bottom; // designed
+        qint32 most;   // the most carried by a text ending there, then by any ending there or above
+    };
+    const std::vector<Carry>* m_carries = nullptr;
+    std::unordered_map<const ReportControl*, std::vector<size_t>> m_byControl;
+    std::vector<Above> m_above;
+};
 
 bool ReportRenderer::showsPart(int instance, qint32 from, qint32 to)
 {
     const Instance& inst = m_instances[size_t(instance)];
     qint32 height = 0;
     const std::vector<ControlBox> boxes = bandBoxes(inst.section, inst.scope, height);
-    const bool carried = m_carries.count(instance) > 0;
+    const CarriedTexts carried(*this, instance, boxes);
     for (const ControlBox& box : boxes) {
+        // A cancelled layout is left by the paging loop; the answer no longer counts.
+        if (cancelDue())
+            return true;
         if (box.control->controlType() == ControlTypePageBreak)
             continue;
         qint32 carriedEnd = 0;
-        const qint32 top = box.rect.top() + (carried ? carriedDown(instance, boxes, box, from, to, carriedEnd) : 0);
+        const qint32 top = box.rect.top() + (carried.any() ? carried.carriedDown(box, from, to, carriedEnd) : 0);
         if (top >= from) {
             if (top < to)
                 return true;
@@ -263,6 +311,9 @@ qint32 ReportRenderer::cutBetweenLines(int instance, qint32 sliceTop, qint32 end
     for (int round = 0; round < 64; ++round) {
         qint32 next = cut;
         for (const CutText& text : m_cutTexts) {
+            // A cancelled layout is left by the paging loop; the cut no longer counts.
+            if (cancelDue())
+                return end;
             const qint32 top = text.top + text.carried;
             const std::vector<WrappedLine>& lines = text.lines;
             const qreal y = cut - top;
@@ -514,15 +565,15 @@ void ReportRenderer::itemsForPlacement(const Placement& placement, std::vector<D
     const bool cutBelow = sliceEnd < inst.height;
     // Texts that went on from their own cuts move down by what they carried,
     // and so do the controls below them.
-    const bool carried = m_carries.count(placement.instance) > 0;
+    const CarriedTexts carried(*this, placement.instance, boxes);
     for (const ControlBox& band : boxes) {
         if (cancelDue())
             break;
         std::optional<ControlBox> moved;
         qint32 carriedEnd = 0;
-        if (carried) {
+        if (carried.any()) {
             moved = band;
-            moved->rect.translate(0, carriedDown(placement.instance, boxes, band, placement.sliceTop, sliceEnd, carriedEnd));
+            moved->rect.translate(0, carried.carriedDown(band, placement.sliceTop, sliceEnd, carriedEnd));
         }
         const ControlBox& box = moved ? *moved : band;
         const int top = box.rect.top();

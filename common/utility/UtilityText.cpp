@@ -204,10 +204,11 @@ TokenSearch::TokenSearch(const QString& text, const QString& tokens, bool ignore
         m_regions = closedRegionsMask(text);
 }
 
-qsizetype TokenSearch::next(qsizetype from, QString& found, bool beforeIsBoundary) const
+qsizetype TokenSearch::next(qsizetype from, QString& found, bool beforeIsBoundary, qsizetype until) const
 {
     found.clear();
-    for (qsizetype at = std::max<qsizetype>(from, 0); at < m_text.size(); ++at) {
+    const qsizetype end = until < 0 ? m_text.size() : std::min(until, m_text.size());
+    for (qsizetype at = std::max<qsizetype>(from, 0); at < end; ++at) {
         qsizetype best = 0;
         for (const QString& token : m_tokens) {
             if (token.size() <= best || at + token.size() > m_text.size())

@@ -62,11 +62,13 @@ int FindFirstOf(const QString& text, const QString& tokens, int start = 1, bool 
 // its length per search. next gives the 0-based place of the first token at
 // or after from, -1 when none; beforeIsBoundary takes the character before
 // from as no word character (the text left of from has been replaced by the
-// caller with one that ends in such a character).
+// caller with one that ends in such a character); until, when not -1, is
+// where no token may start any more (a caller that looks at a long text in
+// pieces between other work).
 class TokenSearch {
 public:
     TokenSearch(const QString& text, const QString& tokens, bool ignoreCase, bool wholeWord, bool skipQuoted);
-    qsizetype next(qsizetype from, QString& found, bool beforeIsBoundary = false) const;
+    qsizetype next(qsizetype from, QString& found, bool beforeIsBoundary = false, qsizetype until = -1) const;
 
 private:
     QString m_text;

@@ -4,6 +4,8 @@
 #include "common/vb/SystemError.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -159,6 +161,17 @@ QString NotARegularFileText(const QString& path)
     if (error == ELOOP)
         return text("The file \"%1\" cannot be used: %2").arg(path, SystemErrorText(ELOOP));
     return QString();
+}
+
+QString ImmutableDatabaseUri(const QString& path)
+{
+    for (const char* side : {"-wal", "-journal"}) {
+        if (QFileInfo::exists(path + QLatin1String(side)))
+            return {};
+    }
+    // A name's "?" and "#" are encoded and so are not taken for the query.
+    return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded())
+        + QStringLiteral("?immutable=1");
 }
 
 } // namespace vb

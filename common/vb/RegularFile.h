@@ -39,4 +39,14 @@ QString FileOpeningText(const QString& path, const FileOpening& opening);
 // absent, else the sentence for its kind (a folder, a pipe, a loop of links).
 QString NotARegularFileText(const QString& path);
 
+// A database that is only read, opened so that nothing is written beside
+// it: SQLite creates "-wal" and "-shm" files beside a database kept with a
+// write-ahead log even when it only reads, and leaves them. Without a log
+// or a rollback journal beside it the database is whole in its file and is
+// opened as one that cannot change: the "file:" URI with immutable=1 this
+// answers (to be opened with SQLite's URI flag). With either beside it,
+// another program has it open or left rows in its log that count: "", the
+// database is then opened by its name, read-only, as any other.
+QString ImmutableDatabaseUri(const QString& path);
+
 } // namespace vb

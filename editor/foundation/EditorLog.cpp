@@ -1,5 +1,6 @@
 #include "editor/foundation/EditorLog.h"
 
+#include "common/vb/RegularFile.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/foundation/PrivateFolder.h"
@@ -10,8 +11,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,6 +74,7 @@ void EditorLog::SetFolder(const QString& folder)
 {
     m_folder = folder;
     m_path.clear();
+    m_saidNotAFile = false;
 }
 
 QString EditorLog::FormatLine(const QDateTime& time, const QString& text)
@@ -102,8 +106,26 @@ bool EditorLog::Write(const QString& text, bool truncate)
     const QString path = Path();
     if (!path.isEmpty()) {
         // O_NOFOLLOW: a symbolic link planted at the log's path is refused.
-        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND);
-        const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
+        // O_NONBLOCK: a named pipe there would keep the program waiting for
+        // a reader at its first line; the kind is judged on the opened file.
+        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? 0 : O_APPEND);
+        int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
+        struct stat status {};
+        if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+            ::close(fd);
+            fd = -1;
+            errno = ENXIO;
+        }
+        if (fd < 0 && (errno == ENXIO || errno == EISDIR) && !m_saidNotAFile) {
+            // The log stays off, and says so once.
+            m_saidNotAFile = true;
+            const QString why = vb::NotARegularFileText(path);
+            std::fprintf(stderr, "%s\n", (why.isEmpty() ? path : why).toLocal8Bit().constData());
+        }
+        if (fd >= 0 && truncate && ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
         if (fd >= 0) {
             const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
             written = writeAll(fd, lineBytes(FormatLine(now, text)));

@@ -58,6 +58,7 @@ private:
     QString m_folder;
     QString m_path;
     bool m_busy = false;
+    bool m_saidNotAFile = false; // that the log's path is no file, on stderr
 };
 
 namespace foundation {

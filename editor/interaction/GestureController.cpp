@@ -302,16 +302,22 @@ void GestureController::TablCtl_MouseEvent(int kind, int Index, int Button, int 
         return;
     // A hover over a transparent part belongs to what lies below it, as a
     // press does: the next control behind that takes the point, else the band.
+    // Each step goes to a control further behind, so there are no more steps
+    // than controls beside it; past that the band takes the point.
     if (kind == KindMove && Button == 0) {
-        if (m_tools.Selection().HitResultOf(Index) == HitTransparent) {
+        const qsizetype most = control->parentWidget() ? control->parentWidget()->children().size() : 0;
+        for (qsizetype steps = 0; control && m_tools.Selection().HitResultOf(Index) == HitTransparent; ++steps) {
             const QPoint at = control->mapToParent(QPoint(vb::twipsToPixels(X), vb::twipsToPixels(Y)));
-            if (TablControl* below = TablControl::ControlAt(control->parentWidget(), at, control)) {
-                const QPoint local = at - below->geometry().topLeft();
-                TablCtl_MouseEvent(kind, below->Index(), Button, Shift, float(vb::pixelsToTwips(local.x())),
-                                   float(vb::pixelsToTwips(local.y())));
-                return;
+            TablControl* below = steps < most ? TablControl::ControlAt(control->parentWidget(), at, control) : nullptr;
+            if (!below) {
+                control = nullptr;
+                break;
             }
-            control = nullptr;
+            const QPoint local = at - below->geometry().topLeft();
+            control = below;
+            Index = below->Index();
+            X = float(vb::pixelsToTwips(local.x()));
+            Y = float(vb::pixelsToTwips(local.y()));
         }
     }
     if (control)

@@ -6,6 +6,7 @@
 #include "common/access/Dao.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -472,4 +473,29 @@ TEST(DaoSources, ASourceThatIsAnSQLiteDatabaseIsNotWritten)
         file.close();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), folderBefore);
     }
+}
+
+// A source another program holds open with rows still in its write-ahead
+// log is read with those rows (an immutable open would read the database
+// file alone and miss them); nothing is left beside it but what was there.
+TEST(DaoSources, ASourceWithRowsInItsWriteAheadLogIsReadWithThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quelle.mdb");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(a);"
+                                   "INSERT INTO t VALUES(1); INSERT INTO t VALUES(2);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(QFileInfo::exists(path + "-wal"));
+    {
+        DBEngine engine;
+        auto source = engine.CreateWorkspace("w", "Admin", "")->OpenDatabase(path, false, true);
+        ASSERT_TRUE(source);
+        auto rows = source->OpenRecordset("t");
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->RecordCount(), 2);
+    }
+    sqlite3_close(writer);
 }

@@ -14,12 +14,15 @@
 #include "common/vb/Variant.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <iostream>
@@ -458,3 +461,71 @@ TEST(SqlIdentifiers, AreQuotedWithDoubledQuotes)
 }
 
 } // namespace
+
+namespace {
+
+// A database kept with a write-ahead log in a folder of its own: a table
+// "t" of `rows` rows.
+QString walDatabase(const QString& folder, int rows, sqlite3** keptOpen = nullptr)
+{
+    const QString path = folder + "/wal.sqlite";
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(a);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (int i = 0; i < rows; ++i)
+        EXPECT_EQ(sqlite3_exec(db, "INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (keptOpen)
+        *keptOpen = db; // its rows stay in the log
+    else
+        sqlite3_close(db); // the last connection moves the log into the database and removes it
+    return path;
+}
+
+int rowsOf(ReportData& data)
+{
+    QSqlQuery query(QSqlDatabase::database(data.connectionName(), false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM t")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+} // namespace
+
+// A read never writes: a database kept with a write-ahead log is read
+// without a file made, changed or left beside it; and where another program
+// holds it open with rows still in its log, those rows are read.
+TEST(DataFiles, ADatabaseWithAWriteAheadLogIsReadWithoutWritingAndWithItsLoggedRows)
+{
+    {
+        QTemporaryDir dir;
+        const QString path = walDatabase(dir.path(), 3);
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        ASSERT_EQ(before, QStringList{"wal.sqlite"});
+        const QByteArray hash = fileHash(path);
+        {
+            ReportData data;
+            QString error;
+            ASSERT_TRUE(data.open(path, error)) << error.toStdString();
+            EXPECT_EQ(rowsOf(data), 3);
+            EXPECT_EQ(data.recordSources(), QStringList{"t"});
+            data.close();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+        EXPECT_EQ(fileHash(path), hash);
+    }
+    {
+        QTemporaryDir dir;
+        sqlite3* writer = nullptr;
+        const QString path = walDatabase(dir.path(), 5, &writer);
+        ASSERT_TRUE(QFileInfo::exists(path + "-wal"));
+        {
+            ReportData data;
+            QString error;
+            ASSERT_TRUE(data.open(path, error)) << error.toStdString();
+            EXPECT_EQ(rowsOf(data), 5) << "rows of the log were not read";
+            data.close();
+        }
+        sqlite3_close(writer);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "common/engine/tests/EngineTestSupport.h"
 #include "common/engine/tests/RenderFixtures.h"
+#include "common/testsupport/TestSupport.h"
 
 #include "common/engine/EngineTypes.h"
 #include "common/engine/LongText.h"
@@ -21,6 +22,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace engine;
 using namespace enginetest;
@@ -404,5 +407,113 @@ TEST(GrownText, ItsLinesAreWhereDrawTextPutsThem)
             EXPECT_EQ(draw(linesText(varied, lines, first, last), lines[first].top), draw(varied, 0))
                 << style.name << " " << width;
         }
+    }
+}
+
+namespace {
+
+// Two grown texts side by side whose lines do not line up (so each goes on
+// from its own cut), with `count` small labels below, beside or above them.
+struct ManyControls {
+    const char* name;
+    int count;
+    QRect (*place)(int i); // twips
+};
+
+// Each label's name and the pages it is printed on; and the texts' markers.
+struct ManyControlsPages {
+    int pages = 0;
+    QHash<QString, QList<int>> printedOn;
+    QStringList shown;
+    QStringList shownSide;
+    qint64 layoutCpu = 0; // ms of thread CPU for the layout and the pages' items
+    QString fingerprint;  // every item of every page
+};
+
+ManyControlsPages layOutManyControls(const ManyControls& c, const QString& folder)
+{
+    ManyControlsPages out;
+    ScopedReport report(ReportEngine::instance()->OpenReport());
+    Report& r = *report.report;
+    r.SetProperty("Connection", oneBodyDatabase(folder + "/docs.sqlite", QStringLiteral("x")));
+    r.SetProperty("RecordSource", "docs");
+    setSection(r, SectionPageHeader, {{"Height", 300}});
+    setSection(r, SectionPageFooter, {{"Height", 300}});
+    setSection(r, SectionDetail, {{"Height", 600}, {"CanGrow", true}});
+    addControl(r, SectionDetail, ControlTypeLabel, "Body", {0, 0, 4000, 400},
+               {{"Caption", numberedLines().join(QLatin1Char('\n'))}, {"FontSize", 10}, {"CanGrow", true}});
+    addControl(r, SectionDetail, ControlTypeLabel, "Side", {4500, 0, 5000, 400},
+               {{"Caption", sideText()}, {"CanGrow", true}, {"FontSize", 24}});
+    for (int i = 0; i < c.count; ++i)
+        addControl(r, SectionDetail, ControlTypeLabel, QStringLiteral("C%1").arg(i), c.place(i),
+                   {{"Caption", QStringLiteral("c%1").arg(i)}});
+    const qint64 before = testsupport::threadCpuMilliseconds();
+    ReportRenderer& renderer = r.renderer(true);
+    out.pages = renderer.pageCount();
+    std::vector<const ReportPage*> pages;
+    for (int p = 1; p <= out.pages; ++p)
+        pages.push_back(&renderer.page(p));
+    out.layoutCpu = testsupport::threadCpuMilliseconds() - before;
+    for (int p = 1; p <= out.pages; ++p) {
+        for (const DrawItem& item : pages[size_t(p - 1)]->items) {
+            if (!item.control)
+                continue;
+            const QString name = item.control->name();
+            out.fingerprint += QStringLiteral("%1 %2 %3 %4 %5 %6 %7|%8\n")
+                                   .arg(p)
+                                   .arg(name)
+                                   .arg(int(item.kind))
+                                   .arg(item.rect.left())
+                                   .arg(item.rect.top())
+                                   .arg(item.rect.width())
+                                   .arg(item.rect.height())
+                                   .arg(item.text);
+            if (item.kind != DrawItem::Kind::Text)
+                continue;
+            if (name == QLatin1String("Body"))
+                out.shown << item.text;
+            else if (name == QLatin1String("Side"))
+                out.shownSide << item.text;
+            else
+                out.printedOn[name] << p;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// A band of many controls beside texts that go on from their own cuts: on
+// every slice each control is moved by the growth of the controls above it
+// and by what the texts above it carried, both looked up once for the
+// band's controls, not once per control per control. Every label is printed
+// once, every line of the texts once and in order. The layout and the items
+// of the pages of 3,000 labels below the texts take about 0.3 s of thread
+// CPU (they cost the square of the controls before: 14.6 s); the bound is
+// far above that.
+TEST(GrownText, ManyControlsBesideTextsThatGoOnCostTheirNumber)
+{
+    const QStringList expected = markers(numberedLines().join(QLatin1Char('\n')));
+    const QStringList expectedSide = sideMarkers(sideText());
+    const ManyControls layouts[] = {
+        {"below the texts, 300", 300, [](int i) { return QRect((i % 20) * 500, 600 + (i / 20) * 300, 450, 285); }},
+        {"beside and below, 300", 300,
+         [](int i) { return QRect(9600, i * 300, 300, 285); }},
+        {"all on one spot below, 300", 300, [](int) { return QRect(0, 700, 450, 285); }},
+        {"below the texts, 3000", 3000, [](int i) { return QRect((i % 20) * 500, 600 + (i / 20) * 300, 450, 285); }},
+    };
+    for (const ManyControls& c : layouts) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const ManyControlsPages laid = layOutManyControls(c, dir.path());
+        std::cout << "[ info ] " << c.name << ": " << laid.pages << " pages, " << laid.layoutCpu << " ms CPU, fingerprint "
+                  << qHash(laid.fingerprint) << "\n";
+        EXPECT_GE(laid.pages, 3);
+        EXPECT_EQ(markers(laid.shown.join(QLatin1Char('\n'))), expected);
+        EXPECT_EQ(sideMarkers(laid.shownSide.join(QLatin1Char('\n'))), expectedSide);
+        ASSERT_EQ(laid.printedOn.size(), c.count);
+        for (auto it = laid.printedOn.begin(); it != laid.printedOn.end(); ++it)
+            EXPECT_EQ(it.value().size(), 1) << qPrintable(it.key()) << " is printed on " << it.value().size() << " pages";
+        EXPECT_LT(laid.layoutCpu, 4000);
     }
 }

@@ -4,7 +4,12 @@
 #include "common/vb/Like.h"
 #include "common/vb/tests/VbTestUtil.h"
 
+#include "common/testsupport/TestSupport.h"
+
 #include <QCoreApplication>
+
+#include <algorithm>
+#include <iostream>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +142,41 @@ TEST(Like, PollsCountTheEntriesOfListsLookedThrough)
         const qsizetype entries = text.size() * list.size();
         EXPECT_GE(heard, entries / 65536) << "the list was looked through without a poll";
         EXPECT_LE(heard, 3 * (entries + pattern.size() + 2 * text.size()) / 65536 + 2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Between two polls the match does a bounded amount of work, a list of
+// tens of thousands of entries included: the longest stretch of thread CPU
+// between two polls (and before the first, and after the last) over a
+// text tried against the longest list, in both modes, is a small part of a
+// second (it was the whole match before lists were counted: 731 s in a
+// Debug build). The bound is far above the quiet figure.
+TEST(Like, TheWorkBetweenTwoPollsIsBoundedForTheLongestList)
+{
+    QString list;
+    for (int i = 0; list.size() < MaxLikePattern - 10; ++i)
+        list += QChar(char16_t(0x4E00 + i % 0x5000));
+    const QString pattern = QStringLiteral("*[") + list + QStringLiteral("]x");
+    const QString text(300, u'a');
+    for (const CompareMode mode : {CompareMode::Binary, CompareMode::Text}) {
+        SCOPED_TRACE(mode == CompareMode::Binary ? "binary" : "text");
+        qint64 last = testsupport::threadCpuMilliseconds();
+        qint64 longest = 0;
+        int heard = 0;
+        EXPECT_FALSE(Like(text, pattern, mode, [&] {
+            const qint64 now = testsupport::threadCpuMilliseconds();
+            longest = std::max(longest, now - last);
+            last = now;
+            ++heard;
+        }));
+        longest = std::max(longest, testsupport::threadCpuMilliseconds() - last);
+        std::cout << "[ info ] " << heard << " polls, at most " << longest << " ms CPU between two\n";
+        EXPECT_GE(heard, 100);
+        EXPECT_LT(longest, 1000);
     }
 }
 

@@ -8,8 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -168,3 +173,21 @@ TEST(PrivateFolderTest, OnlyOwnerOnlyFoldersArePrivate)
 }
 
 } // namespace
+
+// A named pipe at the log's path, with or without a reader, is no log: the
+// line is not written (nothing reaches the pipe) and nothing waits for a
+// reader; the log stays off. Watched far above the quiet figure (no time).
+TEST_F(EditorLogTest, APipeAtTheLogsPathIsNoLogAndKeepsNoOneWaiting)
+{
+    const testsupport::Deadline deadline(60, "a log line written to a named pipe");
+    const QByteArray path = QFile::encodeName(log().Path());
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+    EXPECT_FALSE(log().Write(QStringLiteral("no reader"), false));
+    EXPECT_FALSE(log().Write(QStringLiteral("no reader, emptied"), true));
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(log().Write(QStringLiteral("a reader"), false));
+    char buffer[64];
+    EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "the line went into the pipe";
+    ::close(reader);
+}
