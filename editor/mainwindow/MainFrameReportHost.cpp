@@ -14,6 +14,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridView.h"
+#include "editor/propertygrid/PropertyValueDialogs.h"
 #include "editor/shell/Application.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/propertygrid/ExpressionEditorLink.h"
@@ -226,7 +227,7 @@ void MainFrameReportHost::SetExpressionProperty(const QString& name)
 
 void MainFrameReportHost::PropertyDialogClick()
 {
-    m_frame->cmdDialogClick();
+    m_frame->PropertyDialogs().CmdDialogClick();
 }
 
 bool MainFrameReportHost::PropertyGridKeyPress(int& keyAscii)

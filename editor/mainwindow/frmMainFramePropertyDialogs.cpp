@@ -137,18 +137,9 @@ void frmMainFrame::createPropertyDialogs()
     m_linksHost = std::make_unique<MainFrameDialogHost>(*this, [this] { return activeEditor(); });
     m_dialogHost = std::move(host);
     zcXPButton* button = m_propertyGrid->cmdDialog();
-    connect(button, &QToolButton::clicked, this, &frmMainFrame::cmdDialogClick);
-    connect(button, &QToolButton::released, this, &frmMainFrame::cmdDialogMouseUp);
-}
-
-void frmMainFrame::cmdDialogClick()
-{
-    m_dialogs->CmdDialogClick();
-}
-
-void frmMainFrame::cmdDialogMouseUp()
-{
-    m_dialogs->CmdDialogMouseUp();
+    PropertyValueDialogs* dialogs = m_dialogs.get();
+    connect(button, &QToolButton::clicked, this, [dialogs] { dialogs->CmdDialogClick(); });
+    connect(button, &QToolButton::released, this, [dialogs] { dialogs->CmdDialogMouseUp(); });
 }
 
 void frmMainFrame::EditSubreportLinks()

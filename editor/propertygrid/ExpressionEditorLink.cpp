@@ -173,7 +173,7 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
 
 void ExpressionEditorLink::ListenTo(EditorSession& session)
 {
-    connect(&session, &EditorSession::ExpressionShown, this, &ExpressionEditorLink::ShowExpression);
+    connect(&session, &EditorSession::ExpressionChanged, this, &ExpressionEditorLink::ShowExpression);
     // Whichever way another report becomes active (its tab, Ctrl+Tab, a
     // closed or an opened report), the editor offers that report's fields.
     connect(&session, &EditorSession::ActiveWindowChanged, this, [this](ReportWindowInterface* window) {

@@ -68,7 +68,8 @@ public:
     void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit);
     // The property model's text with its heading "Name (Caption)|=".
     void ShowExpression(const QString& text, bool enabled);
-    // The editor shows what the model hands it through the session.
+    // The editor shows the current property's expression whenever the
+    // session tells it changed, and follows the active report.
     void ListenTo(EditorSession& session);
     bool ExpressionEditorOpen() const { return m_open; }
     void SetExpressionEditorOpen(bool open) { m_open = open; }

@@ -10,7 +10,10 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportSection.h"
 #include "editor/foundation/UiTexts.h"
+#include "editor/properties/SelectionReadings.h"
+#include "editor/shell/RuntimeErrorBox.h"
 #include "editor/sidepanel/GroupPageHost.h"
+#include "common/vb/ResumeNext.h"
 
 #include <QIcon>
 #include <QSignalBlocker>
@@ -168,6 +171,28 @@ void SidePanel::SetSelectedGroupIcon(const QString& icon)
 {
     if (QTreeWidgetItem* item = m_lvwGroups->currentItem(); item && item->isSelected())
         setIcon(item, icon);
+}
+
+void SidePanel::showGroups(ReportWindowInterface* window, int band)
+{
+    const QString source = QStringLiteral("TablProperties.FillGroupList");
+    QList<GroupLevel> levels;
+    try {
+        levels = GroupLevelsOf(window);
+    } catch (const vb::Error& error) {
+        shell::ShowRuntimeError(error, source);
+    }
+    try {
+        ShowGroupLevels(levels);
+    } catch (const vb::Error& error) {
+        shell::ShowRuntimeError(error, source);
+    }
+    try {
+        ShowGroupSelection(GroupKeyOfBand(band), window != nullptr);
+    } catch (const std::exception&) {
+        // The selection and the buttons are a convenience.
+        vb::ResumeNext(source).handleCaught();
+    }
 }
 
 void SidePanel::ShowGroupLevels(const QList<GroupLevel>& levels)
