@@ -187,6 +187,8 @@ void SidePanel::ListenTo(EditorSession& session)
 {
     m_session = &session;
     session.SetPanelPages(m_panelPages);
+    connect(&session, &EditorSession::WindowsChanged, this, &SidePanel::followDocuments);
+    followDocuments();
     connect(&session, &EditorSession::SelectionChanging, this, [this](ReportWindowInterface* window) {
         ShowFieldList(window);
         if (!window)

@@ -192,6 +192,12 @@ private:
     // The groups page after the report's grouping levels may have changed:
     // their list, and the level of the selection's band.
     void showGroups(ReportWindowInterface* window, int band);
+    // The groups page follows what each open window's document tells of its
+    // grouping levels: a changed expression or order shows on the level's
+    // item, a moved level stays the one selected.
+    void followDocuments();
+    void groupLevelChanged(int header, const QString& name, const QVariant& value);
+    void groupLevelMoved(int to);
     enum class Drag { None, Splitter, Edge };
     void applyGeometry(const PanelGeometry::Result& geometry);
     // The open pages, told to the session listened to.
@@ -202,6 +208,8 @@ private:
 
     std::function<bool()> m_reportWindowActive;
     TablProperties* m_properties = nullptr;
+    // The documents whose grouping levels the groups page follows.
+    QList<QPointer<QObject>> m_followedDocuments;
     GroupPageHost* m_groupHost = nullptr;
     int m_panelPages = 0;
     QPointer<EditorSession> m_session;

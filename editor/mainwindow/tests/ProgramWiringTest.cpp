@@ -281,15 +281,20 @@ TEST_F(ProgramWiringTest, ASelectionInTheDesignViewReachesEachViewAsFacts)
     EXPECT_EQ(m_main->sidePanel()->stcControls()->CurrentKey(), name);
     EXPECT_TRUE(copy->Enabled());
 
-    // The band's empty area: nothing of the control is left anywhere.
+    // The band alone: nothing of the control is left anywhere.
     selections.clear();
+    editor->Tools().Selection().SelectControls(false, -1);
     editor->Tools().Selection().SelectSectionAndShow(12);
     TheProperties().RefreshProperties(false, -1);
     ASSERT_FALSE(selections.isEmpty());
     EXPECT_EQ(selections.last().Count, 0);
     EXPECT_EQ(m_main->ctlStruct()->CurrentKey(), QStringLiteral("S12"));
     EXPECT_EQ(m_main->sidePanel()->stcControls()->CurrentKey(), QStringLiteral("S12"));
-    EXPECT_LT(gridRowOf(QStringLiteral("NAME")), 0);
+    // The grid's name row and the selector both name the band.
+    const int bandNameRow = gridRowOf(QStringLiteral("NAME"));
+    ASSERT_GE(bandNameRow, 0);
+    EXPECT_NE(m_main->flxProperties()->TextMatrix(bandNameRow, 3), name);
+    EXPECT_EQ(m_main->flxProperties()->TextMatrix(bandNameRow, 3), m_main->ctlStruct()->Text());
     EXPECT_FALSE(copy->Enabled());
 }
 
