@@ -39,7 +39,6 @@ public:
         return m_frame.ReportHost() && m_frame.ReportHost()->timActiveChanged()->isActive();
     }
     int Language() override { return Application::Language(); }
-    int GetPanelPages() override { return m_frame.sidePanel()->GetPanelPages(); }
     void HidePropertyEditors(bool focusGrid) override { m_frame.PropertyGrid()->HidePropertyEditors(focusGrid); }
     engine::Report* ActiveReport() override
     {

@@ -248,7 +248,8 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
     const vb::ResumeNext goOn(QStringLiteral("MainFrame.m_oExpEdt_Apply"));
     QString value = StripHeading(vExpression, m_heading);
     goOn([&] {
-        if ((m_host.GetPanelPages() & GroupsPage) && value == QLatin1String("="))
+        // The side panel keeps its open pages in the session.
+        if ((m_model.Session().PanelPages() & GroupsPage) && value == QLatin1String("="))
             value = Placeholder;
     });
     goOn([&] { m_host.HidePropertyEditors(false); });

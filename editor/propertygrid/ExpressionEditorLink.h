@@ -36,8 +36,6 @@ public:
     virtual bool ChangeTimerRunning() = 0;
     // The user interface's language number.
     virtual int Language() = 0;
-    // The side panel's page bits (4: the groups page).
-    virtual int GetPanelPages() = 0;
     virtual void HidePropertyEditors(bool focusGrid) = 0;
     // The active report window's report; nullptr without one.
     virtual engine::Report* ActiveReport() = 0;
