@@ -78,7 +78,7 @@ qint16 frmReportEditor::SelectedSection()
     return control && control->Selected() ? qint16(band) : qint16(-1);
 }
 
-QObject* frmReportEditor::FirstSelectedDesignControl()
+TablControl* frmReportEditor::FirstSelectedDesignControl()
 {
     return TablCtl(FirstSelectedControl());
 }

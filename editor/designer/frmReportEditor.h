@@ -268,8 +268,7 @@ public:
     // the fields of report (nullptr: this window's report).
     void FillFieldList(QObject* list, engine::Report* report = nullptr);
     void FillFieldListControl(QObject* list) override { FillFieldList(list, nullptr); }
-    QObject* WindowObject() override { return this; }
-    QObject* FirstSelectedDesignControl() override;
+    TablControl* FirstSelectedDesignControl() override;
     QString ReferenceControlName() const override;
     void FillRecordSourceList(zcCombo* combo);
 

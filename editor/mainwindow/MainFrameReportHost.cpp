@@ -14,6 +14,7 @@
 #include "editor/mainwindow/frmMainFrame.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridView.h"
+#include "editor/propertygrid/PropertyValueDialogs.h"
 #include "editor/shell/Application.h"
 #include "editor/sidepanel/SidePanel.h"
 #include "editor/propertygrid/ExpressionEditorLink.h"
@@ -226,7 +227,7 @@ void MainFrameReportHost::SetExpressionProperty(const QString& name)
 
 void MainFrameReportHost::PropertyDialogClick()
 {
-    m_frame->cmdDialogClick();
+    m_frame->PropertyDialogs().CmdDialogClick();
 }
 
 bool MainFrameReportHost::PropertyGridKeyPress(int& keyAscii)
@@ -306,7 +307,8 @@ void MainFrameReportHost::ReportSaved(const QString& fileName)
 void MainFrameReportHost::followDocumentLists(frmReportEditor& editor)
 {
     // The window's own reaction to the same signals comes first: it was
-    // connected when the window was made.
+    // connected when the window was made. The side panel follows the
+    // document's grouping levels itself.
     ReportDocument& document = editor.Document();
     connect(&document, &ReportDocument::ReportNameChanged, this, [this, window = &editor](const QString& name) {
         if (const engine::Report* report = window->Document().Report())
@@ -315,34 +317,6 @@ void MainFrameReportHost::followDocumentLists(frmReportEditor& editor)
     connect(&document, &ReportDocument::FieldsChanged, this, [this] {
         m_frame->PropertyModel().RefreshFieldListPane();
     });
-    connect(&document, &ReportDocument::GroupLevelChanged, this,
-            [this](int header, const QString& name, const QVariant& value) { groupLevelChanged(header, name, value); });
-    connect(&document, &ReportDocument::GroupLevelMoved, this, [this](int to) {
-        const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
-        goOn([&] { m_frame->PropertyModel().FillGroupList(to); });
-        // The moved level stays the one selected: its band in the window and
-        // the grid follow it to its new place, or they would go on showing
-        // the level that took its old place.
-        goOn([&] { m_frame->sidePanel()->SelectGroupByKey(QStringLiteral("G%1").arg(to)); });
-        goOn([&] { m_frame->sidePanel()->lvwGroups()->setFocus(); });
-    });
-}
-
-void MainFrameReportHost::groupLevelChanged(int header, const QString& name, const QVariant& value)
-{
-    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupProperty"));
-    SidePanel* panel = m_frame->sidePanel();
-    const QString upper = name.toUpper();
-    if (upper == QLatin1String("VALUESOURCE")) {
-        goOn([&] { panel->SetSelectedGroupText(vb::CStr(value)); });
-    } else if (upper == QLatin1String("SORTINGDESC")) {
-        bool descending = false;
-        goOn([&] { descending = vb::CBool(value); });
-        goOn([&] { panel->SetSelectedGroupIcon(descending ? QStringLiteral("DESC") : QStringLiteral("ASC")); });
-    } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") ||
-               upper == QLatin1String("ISGROUP")) {
-        goOn([&] { panel->SelectGroupByKey(QStringLiteral("G%1").arg(header)); });
-    }
 }
 
 QList<frmReportEditor*> MainFrameReportHost::ReportWindows() const

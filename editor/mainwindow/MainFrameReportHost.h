@@ -101,10 +101,8 @@ private:
     // UNDO and REDO as the window's undo store answers; both disabled
     // without a window.
     void showUndoState(frmReportEditor* editor);
-    // The report tab, the field list and the groups list follow the
-    // window's document.
+    // The report tab and the field list follow the window's document.
     void followDocumentLists(frmReportEditor& editor);
-    void groupLevelChanged(int header, const QString& name, const QVariant& value);
     ToolbarButton* mainButton(const QString& key) const;
 
     frmMainFrame* m_frame;

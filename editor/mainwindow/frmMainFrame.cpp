@@ -274,7 +274,3 @@ QComboBox* frmMainFrame::cboFontSize()
     return m_cboFontSize;
 }
 
-QWidget* frmMainFrame::shpProps()
-{
-    return m_sidePanel ? m_sidePanel->shpProps() : nullptr;
-}

@@ -106,7 +106,6 @@ public:
     // --- Start-up and shut-down (frmMainFrameStartup.cpp) ---
     QWidget* Window() override { return this; }
     void InitMainWindow() override;
-    QWidget* shpProps() override;
     QComboBox* cboFontSize() override;
     // The close request: asks every report window to save and unloads
     // them; false when a window refused (nothing else changes then).
@@ -215,8 +214,7 @@ public:
     // The expression editor link and the "..." button's dialogs live in
     // editor/propertygrid (frmMainFramePropertyDialogs.cpp).
     ExpressionEditorLink* ExpressionLink() const { return m_exprLink.get(); }
-    void cmdDialogClick();
-    void cmdDialogMouseUp();
+    PropertyValueDialogs& PropertyDialogs() const { return *m_dialogs; }
     void EditSubreportLinks();
     // The common dialog of the window (colour and font dialogs).
     CommonDialog* dlgBox();

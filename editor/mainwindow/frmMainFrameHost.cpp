@@ -19,6 +19,7 @@
 #include "editor/shell/ContextHelp.h"
 #include "editor/shell/WindowServices.h"
 #include "editor/propertygrid/PropertyGridView.h"
+#include "editor/propertygrid/PropertyValueDialogs.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -95,7 +96,7 @@ public:
     void EditGroupExpression() override
     {
         m_frame.m_properties.SetExpressionProperty(QStringLiteral("ValueSource"));
-        m_frame.cmdDialogClick();
+        m_frame.PropertyDialogs().CmdDialogClick();
     }
 
 private:

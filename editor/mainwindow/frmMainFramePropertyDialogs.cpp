@@ -39,7 +39,6 @@ public:
         return m_frame.ReportHost() && m_frame.ReportHost()->timActiveChanged()->isActive();
     }
     int Language() override { return Application::Language(); }
-    int GetPanelPages() override { return m_frame.sidePanel()->GetPanelPages(); }
     void HidePropertyEditors(bool focusGrid) override { m_frame.PropertyGrid()->HidePropertyEditors(focusGrid); }
     engine::Report* ActiveReport() override
     {
@@ -137,18 +136,9 @@ void frmMainFrame::createPropertyDialogs()
     m_linksHost = std::make_unique<MainFrameDialogHost>(*this, [this] { return activeEditor(); });
     m_dialogHost = std::move(host);
     zcXPButton* button = m_propertyGrid->cmdDialog();
-    connect(button, &QToolButton::clicked, this, &frmMainFrame::cmdDialogClick);
-    connect(button, &QToolButton::released, this, &frmMainFrame::cmdDialogMouseUp);
-}
-
-void frmMainFrame::cmdDialogClick()
-{
-    m_dialogs->CmdDialogClick();
-}
-
-void frmMainFrame::cmdDialogMouseUp()
-{
-    m_dialogs->CmdDialogMouseUp();
+    PropertyValueDialogs* dialogs = m_dialogs.get();
+    connect(button, &QToolButton::clicked, this, [dialogs] { dialogs->CmdDialogClick(); });
+    connect(button, &QToolButton::released, this, [dialogs] { dialogs->CmdDialogMouseUp(); });
 }
 
 void frmMainFrame::EditSubreportLinks()

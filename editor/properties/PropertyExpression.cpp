@@ -121,7 +121,7 @@ void TablProperties::LoadExpressionEditor()
     }
 
     if (load)
-        Q_EMIT m_session->ExpressionShown(controlName + QStringLiteral(" (") + caption + QStringLiteral(")|=") + value, true);
+        Q_EMIT m_session->ExpressionChanged(controlName + QStringLiteral(" (") + caption + QStringLiteral(")|=") + value, true);
     else
-        Q_EMIT m_session->ExpressionShown(QString(), false);
+        Q_EMIT m_session->ExpressionChanged(QString(), false);
 }

@@ -27,47 +27,6 @@ bool pageOpen(int pages, int bit)
     return (pages & bit) != 0;
 }
 
-// The structure tree's key for the selection of the window.
-QString structureKey(ReportWindowInterface* editor)
-{
-    if (!editor)
-        return QStringLiteral("REPORT");
-    const ReportDocument& document = editor->Document();
-    const ReportSelection& selection = document.Selection();
-    if (selection.Count() > 0) {
-        // The tree shows the control clicked last, else the first selected.
-        QString tag = editor->ReferenceControlName();
-        if (tag.isEmpty() || !selection.Contains(tag)) {
-            const std::vector<engine::ReportControl*> selected = document.SelectedControls();
-            tag = selected.empty() ? QString() : selected.front()->name();
-        }
-        if (selection.Count() > 1 && document.Report()) {
-            // Several controls of one group open the tree at the group.
-            if (engine::ReportControl* control = document.Report()->Controls()->Item(tag)) {
-                const qint32 group = vb::CLng(control->GetProperty(QStringLiteral("Group")));
-                if (group > 0)
-                    return QStringLiteral("G%1").arg(group);
-            }
-        }
-        return tag;
-    }
-    const int band = document.SelectedBand();
-    return band != -1 ? QStringLiteral("S%1").arg(band) : QStringLiteral("REPORT");
-}
-
-// What the structure selector shows for the selection of the window, which
-// has count controls selected.
-QObject* structureSelection(ReportWindowInterface& editor, qint16 count)
-{
-    if (count > 0)
-        return count == 1 ? editor.FirstSelectedDesignControl() : nullptr;
-    const ReportDocument& document = editor.Document();
-    const int band = document.SelectedBand();
-    if (band >= 0 && document.Report())
-        return document.Report()->Sections()->Item(band);
-    return editor.WindowObject();
-}
-
 } // namespace
 
 void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
@@ -104,11 +63,8 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
                     m_session->SetActiveWindow(shown);
         });
         step([&] {
-            if (bOnlyProps)
-                return;
-            RefreshFieldListPane();
-            if (!activeEditor())
-                Q_EMIT m_session->PanelPagesOutdated();
+            if (!bOnlyProps)
+                Q_EMIT m_session->SelectionChanging(activeEditor());
         });
         step([&] {
             ReportDocument* document = activeDocument();
@@ -124,32 +80,29 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
             if (pageOpen(pages, PanelGroupsPage) && !bOnlyProps)
                 FillGroupList(CurrentSection);
         });
-        step([&] { Q_EMIT m_session->PropertiesBusy(true); });
+        step([&] { Q_EMIT m_session->PropertiesChanging(true); });
         // What the build saw of the selection serves the structure selector.
         SelectionSeen seen;
         step([&] { BuildSet(seen); });
         step([&] { ReadProperties(); });
         step([&] { FillPropertyGrid(); });
         step([&] {
-            if (pageOpen(pages, PanelProgramPage))
-                Q_EMIT m_session->StructureSelectionShown(nullptr);
-            else if (ReportWindowInterface* editor = activeEditor())
-                Q_EMIT m_session->StructureSelectionShown(structureSelection(
-                    *editor, seen.Document == &editor->Document() && seen.Count ? *seen.Count
-                                                                               : qint16(editor->Document().Selection().Count())));
-        });
-        step([&] {
-            if (pageOpen(pages, PanelStructurePage))
-                Q_EMIT m_session->StructureTreeShown(structureKey(activeEditor()));
+            SelectionShown shown;
+            shown.Window = activeEditor();
+            if (shown.Window)
+                shown.Count = seen.Document == &shown.Window->Document() && seen.Count
+                                  ? *seen.Count
+                                  : qint16(shown.Window->Document().Selection().Count());
+            Q_EMIT m_session->SelectionChanged(shown);
         });
 
         // The grid is never left busy, whatever failed above.
-        Q_EMIT m_session->PropertiesBusy(false);
+        Q_EMIT m_session->PropertiesChanging(false);
         if (stop)
             return;
         // A failure in these last steps starts the cycle over too, so the
         // command state and the current row are not left behind.
-        step([&] { Q_EMIT m_session->ColorStripShown(); });
+        step([&] { Q_EMIT m_session->PropertiesSettled(); });
         step([&] {
             if (main)
                 main->ShowSelectionStatus();
@@ -164,10 +117,10 @@ void TablProperties::RefreshProperties(bool bOnlyProps, int SectionIndex)
 
 void TablProperties::SelectCurrentProp()
 {
-    Q_EMIT m_session->CurrentPropertyShown(false);
+    Q_EMIT m_session->CurrentPropertyChanged(false);
 }
 
 void TablProperties::FocusCurrentProp()
 {
-    Q_EMIT m_session->CurrentPropertyShown(true);
+    Q_EMIT m_session->CurrentPropertyChanged(true);
 }

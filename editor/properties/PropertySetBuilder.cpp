@@ -61,7 +61,7 @@ void TablProperties::BuildSet(SelectionSeen& seen)
     const vb::ResumeNext goOn(QStringLiteral("Properties.CheckProperties"));
     int pages = 0;
     goOn([&] { Clear(); });
-    goOn([&] { Q_EMIT m_session->PropertySetBuilding(); });
+    goOn([&] { Q_EMIT m_session->PropertySetCleared(); });
     goOn([&] {
         pages = m_session->PanelPages();
         if (pages & PanelProgramPage) {
@@ -75,10 +75,6 @@ void TablProperties::BuildSet(SelectionSeen& seen)
             if (document)
                 seen.Count = SelectionCount;
         }
-    });
-    goOn([&] {
-        if (pages & PanelGroupsPage)
-            Q_EMIT m_session->GroupMoveButtonsOutdated();
     });
     m_currentType.clear();
     QStringList entries;

@@ -173,7 +173,7 @@ void ExpressionEditorLink::InitExprEdit(engine::Report* Source, const QVariant& 
 
 void ExpressionEditorLink::ListenTo(EditorSession& session)
 {
-    connect(&session, &EditorSession::ExpressionShown, this, &ExpressionEditorLink::ShowExpression);
+    connect(&session, &EditorSession::ExpressionChanged, this, &ExpressionEditorLink::ShowExpression);
     // Whichever way another report becomes active (its tab, Ctrl+Tab, a
     // closed or an opened report), the editor offers that report's fields.
     connect(&session, &EditorSession::ActiveWindowChanged, this, [this](ReportWindowInterface* window) {
@@ -248,7 +248,8 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
     const vb::ResumeNext goOn(QStringLiteral("MainFrame.m_oExpEdt_Apply"));
     QString value = StripHeading(vExpression, m_heading);
     goOn([&] {
-        if ((m_host.GetPanelPages() & GroupsPage) && value == QLatin1String("="))
+        // The side panel keeps its open pages in the session.
+        if ((m_model.Session().PanelPages() & GroupsPage) && value == QLatin1String("="))
             value = Placeholder;
     });
     goOn([&] { m_host.HidePropertyEditors(false); });

@@ -36,8 +36,6 @@ public:
     virtual bool ChangeTimerRunning() = 0;
     // The user interface's language number.
     virtual int Language() = 0;
-    // The side panel's page bits (4: the groups page).
-    virtual int GetPanelPages() = 0;
     virtual void HidePropertyEditors(bool focusGrid) = 0;
     // The active report window's report; nullptr without one.
     virtual engine::Report* ActiveReport() = 0;
@@ -68,7 +66,8 @@ public:
     void InitExprEdit(engine::Report* Source, const QVariant& vExpression, bool bForceInit);
     // The property model's text with its heading "Name (Caption)|=".
     void ShowExpression(const QString& text, bool enabled);
-    // The editor shows what the model hands it through the session.
+    // The editor shows the current property's expression whenever the
+    // session tells it changed, and follows the active report.
     void ListenTo(EditorSession& session);
     bool ExpressionEditorOpen() const { return m_open; }
     void SetExpressionEditorOpen(bool open) { m_open = open; }

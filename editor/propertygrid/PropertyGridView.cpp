@@ -48,18 +48,22 @@ PropertyGridView::~PropertyGridView() = default;
 
 void PropertyGridView::ListenTo(EditorSession& session)
 {
-    connect(&session, &EditorSession::PropertySetBuilding, this, [this] {
+    // A set emptied for a new build takes input again; while it is rebuilt
+    // the grid's handlers do nothing.
+    connect(&session, &EditorSession::PropertySetCleared, this, [this] {
         if (QWidget* frame = m_grid.parentWidget())
             frame->setEnabled(true);
     });
-    connect(&session, &EditorSession::PropertiesBusy, this, &PropertyGridView::SetPropertyGridBusy);
-    connect(&session, &EditorSession::PropertiesShown, this, [this] { FillPropertyGrid(m_model); });
-    connect(&session, &EditorSession::CurrentPropertyShown, this, [this](bool focus) {
+    connect(&session, &EditorSession::PropertiesChanging, this, &PropertyGridView::SetPropertyGridBusy);
+    connect(&session, &EditorSession::PropertiesChanged, this, [this] { FillPropertyGrid(m_model); });
+    connect(&session, &EditorSession::PropertiesSettled, this, &PropertyGridView::ShowColorStrip);
+    // The current row follows the set's current property; asked for, the
+    // grid takes the keyboard too.
+    connect(&session, &EditorSession::CurrentPropertyChanged, this, [this](bool asked) {
         SelectCurrentProp(m_model);
-        if (focus)
+        if (asked)
             UtilityGlobal::SetFocusTo(&m_grid);
     });
-    connect(&session, &EditorSession::ColorStripShown, this, &PropertyGridView::ShowColorStrip);
 }
 
 void PropertyGridView::createEditors()

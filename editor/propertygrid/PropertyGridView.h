@@ -59,10 +59,11 @@ public:
     PropertyGridView& operator=(const PropertyGridView&) = delete;
 
     FlexGrid& Grid() const { return m_grid; }
-    // The grid follows what the model shows through the session: its frame
-    // takes input at each build of the set, it is busy while the model
-    // rebuilds, it shows the model's set, its current row and the colour
-    // squares, and takes the keyboard when asked.
+    // The grid hears through the session what happened to the model's set
+    // and decides what it shows: its frame takes input once the set is
+    // emptied for a build, it is busy while the set changes, it shows the
+    // set, the colour squares once the set stands and the current row, and
+    // takes the keyboard when the user asked to edit the current property.
     void ListenTo(EditorSession& session);
     ColorControl& Strip() const { return m_strip; }
 

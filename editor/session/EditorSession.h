@@ -4,8 +4,10 @@
 // model shows, the editor options and whether several files are being
 // opened in a row, the open side-panel pages. It is the one place that state
 // is kept; whoever needs it is handed the session and listens to its signals:
-// the property grid, the side panel, the structure selector and the
-// expression editor follow what the property model shows through them.
+// the session and the property model announce what happened (the active
+// window, its selection, its fields and groups, the property set), and the
+// property grid, the side panel, the structure views and the expression
+// editor each decide what they show.
 
 #include "editor/session/GroupLevel.h"
 #include "editor/session/ReportWindowInterface.h"
@@ -28,6 +30,14 @@ enum PanelPageBits : int {
 };
 
 class MainWindowInterface;
+
+// A selection the property model has read: the active report window (none
+// without one) and the number of its controls the property set was built
+// for.
+struct SelectionShown {
+    ReportWindowInterface* Window = nullptr;
+    qint16 Count = 0;
+};
 
 // The editor options by key (any case), as the program's application keeps
 // them: a write converts, stores, saves and applies, or throws vb::Error and
@@ -77,42 +87,37 @@ Q_SIGNALS:
     void ActiveWindowChanged(ReportWindowInterface* window);
     void WindowsChanged();
 
-    // What the property model shows for the active window's selection, in
-    // the order of its refresh. The views listen and do the work at once, so
-    // a view's failure (a vb::Error) reaches the model's step that raised it.
-    // A build of the property set begins: the grid takes input again.
-    void PropertySetBuilding();
-    // The model rebuilds the set and the grid: the grid's handlers do nothing
-    // while busy.
-    void PropertiesBusy(bool busy);
-    // The set's records are to be shown, as the set lays them out in rows.
-    void PropertiesShown();
-    // The grid's current row goes to the set's ExpressionProperty (row 0 when
-    // the set has none); with focus the grid takes the keyboard too.
-    void CurrentPropertyShown(bool focus);
-    // The colour squares beside the grid's values are to be shown.
-    void ColorStripShown();
-    // No report window is active: the side panel shows its pages again.
-    void PanelPagesOutdated();
-    // The groups page lists these grouping levels, in this order.
-    void GroupLevelsShown(const QList<GroupLevel>& levels);
-    // The groups page selects the level of that key ("" none; nullopt keeps
-    // the list's selection), enables adding while it lists fewer than ten
-    // levels and removing while a level is selected, both only with a
-    // report window, and lays its toolbar out again.
-    void GroupSelectionShown(const std::optional<QString>& key, bool reportWindow);
-    // The groups page's move buttons follow its selection.
-    void GroupMoveButtonsOutdated();
-    // The field list page shows the fields of the window's report (empty
-    // without one).
-    void FieldListShown(ReportWindowInterface* window);
-    // The expression editor takes that text (heading, ")|=" and value; ""
-    // for none) and is enabled or disabled.
-    void ExpressionShown(const QString& text, bool enabled);
-    // The structure selector's object (a design control, a band, the report
-    // window; nullptr shows nothing) and the structure tree at a key.
-    void StructureSelectionShown(QObject* selection);
-    void StructureTreeShown(const QString& key);
+    // What happened to the active window's selection as the property model
+    // reads it, in the order of its refresh. Each view listens and decides
+    // at once what it shows, so a view's failure (a vb::Error) reaches the
+    // model's step that raised it.
+    // The model begins to read the selection anew together with the
+    // report's lists; window is the active report window, none when no
+    // report window is active.
+    void SelectionChanging(ReportWindowInterface* window);
+    // The fields the active window's report offers may have changed (none
+    // without a window).
+    void FieldsChanged(ReportWindowInterface* window);
+    // The grouping levels of the active window's report may have changed;
+    // band is the band the selection is on (-1: none).
+    void GroupsChanged(ReportWindowInterface* window, int band);
+    // The property set is being rebuilt (true) or stands again (false).
+    void PropertiesChanging(bool changing);
+    // The property set was emptied to be built for the selection.
+    void PropertySetCleared();
+    // The property set holds the selection's records and values.
+    void PropertiesChanged();
+    // The selection the set was built for: the window and the number of its
+    // selected controls.
+    void SelectionChanged(const SelectionShown& shown);
+    // The refresh of the set is over: what shows its values may look again.
+    void PropertiesSettled();
+    // The current property is the set's ExpressionProperty again; asked:
+    // the user asked to edit it (Enter in the structure selector).
+    void CurrentPropertyChanged(bool asked);
+    // The current property's expression as the expression editor takes it
+    // (heading, ")|=" and value; "" for none), and whether it is editable.
+    void ExpressionChanged(const QString& text, bool editable);
 
 private:
     MainWindowInterface* m_mainWindow = nullptr;

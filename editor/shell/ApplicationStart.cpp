@@ -345,14 +345,6 @@ void Application::SetupMainWindow()
     MainWindowStartup* main = m_mainWindow;
     QWidget* window = m_mainWindowWidget;
     goOn([main] { main->InitMainWindow(); });
-    goOn([this, main] {
-        if (QWidget* shape = main->shpProps()) {
-            QPalette palette = shape->palette();
-            palette.setColor(QPalette::Window, vb::oleToColor(Options().PropertyGroupBackColor, palette));
-            shape->setPalette(palette);
-            shape->setAutoFillBackground(true);
-        }
-    });
     goOn([main] {
         if (QComboBox* combo = main->cboFontSize())
             WindowServices::FillListControl(combo, QStringLiteral("fontsize"));

@@ -21,7 +21,6 @@ public:
     virtual void SetPanelPages(int pages, bool& add, bool& force, bool& replace) = 0;
     // The hand-over box that holds "{TLEDT_OPENREPORT}" at rest.
     virtual QLineEdit* txtOpenReport() = 0;
-    // The property panel's coloured shape and the font-size box.
-    virtual QWidget* shpProps() = 0;
+    // The font-size box.
     virtual QComboBox* cboFontSize() = 0;
 };

@@ -4,6 +4,7 @@
 #include "common/controls/zcToolbar.h"
 #include "common/utility/UtilityRegistry.h"
 #include "common/vb/ResumeNext.h"
+#include "editor/properties/SelectionReadings.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/session/EditorSession.h"
 #include "editor/foundation/EditorOptions.h"
@@ -186,13 +187,24 @@ void SidePanel::ListenTo(EditorSession& session)
 {
     m_session = &session;
     session.SetPanelPages(m_panelPages);
-    connect(&session, &EditorSession::PanelPagesOutdated, this, &SidePanel::ApplyPanelPages);
-    connect(&session, &EditorSession::GroupLevelsShown, this, &SidePanel::ShowGroupLevels);
-    connect(&session, &EditorSession::GroupSelectionShown, this, &SidePanel::ShowGroupSelection);
-    connect(&session, &EditorSession::GroupMoveButtonsOutdated, this, &SidePanel::UpdateGroupMoveButtons);
-    connect(&session, &EditorSession::FieldListShown, this, &SidePanel::ShowFieldList);
-    connect(&session, &EditorSession::StructureTreeShown, this,
-            [this](const QString& key) { m_stcControls->Show(nullptr, nullptr, false, 0, key); });
+    connect(&session, &EditorSession::WindowsChanged, this, &SidePanel::followDocuments);
+    followDocuments();
+    connect(&session, &EditorSession::SelectionChanging, this, [this](ReportWindowInterface* window) {
+        ShowFieldList(window);
+        if (!window)
+            ApplyPanelPages();
+    });
+    connect(&session, &EditorSession::FieldsChanged, this, &SidePanel::ShowFieldList);
+    connect(&session, &EditorSession::GroupsChanged, this, &SidePanel::showGroups);
+    // The move buttons follow the list's selection at each build of the set.
+    connect(&session, &EditorSession::PropertySetCleared, this, [this] {
+        if (m_session->PanelPages() & PanelGroupsPage)
+            UpdateGroupMoveButtons();
+    });
+    connect(&session, &EditorSession::SelectionChanged, this, [this](const SelectionShown& shown) {
+        if (m_session->PanelPages() & PanelStructurePage)
+            m_stcControls->Show(nullptr, nullptr, false, 0, StructureKeyOf(shown.Window));
+    });
 }
 
 void SidePanel::storePanelPages(int pages)

@@ -53,10 +53,11 @@ public:
     // The session whose active window the object library page adds from.
     void SetSession(EditorSession* session);
     // The panel keeps the session's open pages (EditorSession::PanelPages)
-    // from now on, 0 again when it goes, and follows what the property model
-    // shows through the session: its pages applied again without a report
-    // window, the groups page's levels, selection and move buttons, the
-    // field list and the structure tree.
+    // from now on, 0 again when it goes, and hears through the session what
+    // happened to the active window's selection, fields and groups; it
+    // decides itself what its pages show: the pages applied again when a
+    // refresh finds no report window, the groups page's levels, selection
+    // and move buttons, the field list and the structure tree's key.
     void ListenTo(EditorSession& session);
 
     int GetPanelPages(int unused = 0) const;
@@ -188,6 +189,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The groups page after the report's grouping levels may have changed:
+    // their list, and the level of the selection's band.
+    void showGroups(ReportWindowInterface* window, int band);
+    // The groups page follows what each open window's document tells of its
+    // grouping levels: a changed expression or order shows on the level's
+    // item, a moved level stays the one selected.
+    void followDocuments();
+    void groupLevelChanged(int header, const QString& name, const QVariant& value);
+    void groupLevelMoved(int to);
     enum class Drag { None, Splitter, Edge };
     void applyGeometry(const PanelGeometry::Result& geometry);
     // The open pages, told to the session listened to.
@@ -198,6 +208,8 @@ private:
 
     std::function<bool()> m_reportWindowActive;
     TablProperties* m_properties = nullptr;
+    // The documents whose grouping levels the groups page follows.
+    QList<QPointer<QObject>> m_followedDocuments;
     GroupPageHost* m_groupHost = nullptr;
     int m_panelPages = 0;
     QPointer<EditorSession> m_session;

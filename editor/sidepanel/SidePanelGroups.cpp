@@ -10,7 +10,15 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportSection.h"
 #include "editor/foundation/UiTexts.h"
+#include "common/vb/Variant.h"
+#include "editor/document/ReportDocument.h"
+#include "editor/properties/SelectionReadings.h"
+#include "editor/properties/TablProperties.h"
+#include "editor/session/EditorSession.h"
+#include "editor/session/ReportWindowInterface.h"
+#include "editor/shell/RuntimeErrorBox.h"
 #include "editor/sidepanel/GroupPageHost.h"
+#include "common/vb/ResumeNext.h"
 
 #include <QIcon>
 #include <QSignalBlocker>
@@ -168,6 +176,71 @@ void SidePanel::SetSelectedGroupIcon(const QString& icon)
 {
     if (QTreeWidgetItem* item = m_lvwGroups->currentItem(); item && item->isSelected())
         setIcon(item, icon);
+}
+
+void SidePanel::followDocuments()
+{
+    for (ReportWindowInterface* window : m_session->Windows()) {
+        ReportDocument* document = &window->Document();
+        if (m_followedDocuments.contains(QPointer<QObject>(document)))
+            continue;
+        m_followedDocuments.removeAll(QPointer<QObject>());
+        m_followedDocuments.append(QPointer<QObject>(document));
+        connect(document, &ReportDocument::GroupLevelChanged, this, &SidePanel::groupLevelChanged);
+        connect(document, &ReportDocument::GroupLevelMoved, this, &SidePanel::groupLevelMoved);
+    }
+}
+
+void SidePanel::groupLevelChanged(int header, const QString& name, const QVariant& value)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.SetGroupProperty"));
+    const QString upper = name.toUpper();
+    if (upper == QLatin1String("VALUESOURCE")) {
+        goOn([&] { SetSelectedGroupText(vb::CStr(value)); });
+    } else if (upper == QLatin1String("SORTINGDESC")) {
+        bool descending = false;
+        goOn([&] { descending = vb::CBool(value); });
+        goOn([&] { SetSelectedGroupIcon(descending ? QStringLiteral("DESC") : QStringLiteral("ASC")); });
+    } else if (upper == QLatin1String("GROUPHEADER") || upper == QLatin1String("GROUPFOOTER") ||
+               upper == QLatin1String("ISGROUP")) {
+        goOn([&] { SelectGroupByKey(QStringLiteral("G%1").arg(header)); });
+    }
+}
+
+void SidePanel::groupLevelMoved(int to)
+{
+    const vb::ResumeNext goOn(QStringLiteral("ReportEditor.MoveGroupLevel"));
+    goOn([&] {
+        if (m_properties)
+            m_properties->FillGroupList(to);
+    });
+    // The moved level stays the one selected: its band in the window and
+    // the grid follow it to its new place, or they would go on showing the
+    // level that took its old place.
+    goOn([&] { SelectGroupByKey(QStringLiteral("G%1").arg(to)); });
+    goOn([&] { m_lvwGroups->setFocus(); });
+}
+
+void SidePanel::showGroups(ReportWindowInterface* window, int band)
+{
+    const QString source = QStringLiteral("TablProperties.FillGroupList");
+    QList<GroupLevel> levels;
+    try {
+        levels = GroupLevelsOf(window);
+    } catch (const vb::Error& error) {
+        shell::ShowRuntimeError(error, source);
+    }
+    try {
+        ShowGroupLevels(levels);
+    } catch (const vb::Error& error) {
+        shell::ShowRuntimeError(error, source);
+    }
+    try {
+        ShowGroupSelection(GroupKeyOfBand(band), window != nullptr);
+    } catch (const std::exception&) {
+        // The selection and the buttons are a convenience.
+        vb::ResumeNext(source).handleCaught();
+    }
 }
 
 void SidePanel::ShowGroupLevels(const QList<GroupLevel>& levels)

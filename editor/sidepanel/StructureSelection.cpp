@@ -154,33 +154,38 @@ QPixmap StructureSelection::Picture() const
 
 void StructureSelection::ListenTo(EditorSession& session)
 {
-    connect(&session, &EditorSession::StructureSelectionShown, this, &StructureSelection::SetSelection);
+    connect(&session, &EditorSession::SelectionChanged, this, [this, session = &session](const SelectionShown& shown) {
+        if (session->PanelPages() & PanelProgramPage)
+            SetSelection(nullptr);
+        else if (shown.Window)
+            SetSelection(StructureItemOf(*shown.Window, shown.Count));
+    });
 }
 
-void StructureSelection::SetSelection(QObject* object)
+void StructureSelection::SetSelection(const StructureItem& item)
 {
-    showSelection(object);
+    showSelection(item);
     m_shownName = m_txtInput->text();
 }
 
-void StructureSelection::showSelection(QObject* object)
+void StructureSelection::showSelection(const StructureItem& item)
 {
     m_currentKey.clear();
-    if (!activeWindow() || !object) {
+    if (!activeWindow() || (!item.Section && !item.Control && !item.Window)) {
         m_txtInput->setText(QString());
         m_imgIcon->setPixmap(QPixmap());
         return;
     }
-    if (auto* section = qobject_cast<engine::ReportSection*>(object)) {
+    if (engine::ReportSection* section = item.Section) {
         m_txtInput->setText(section->GetProperty(QStringLiteral("Name"), false).toString());
         m_imgIcon->setPixmap(m_ctlStruct->GetImage(QStringLiteral("SECTION")));
         m_currentKey = QStringLiteral("S%1").arg(vb::CLng(section->GetProperty(QStringLiteral("SectionType"), false)));
-    } else if (auto* control = qobject_cast<TablControl*>(object)) {
+    } else if (TablControl* control = item.Control) {
         // Always the picture of a control shown in the editor.
         m_txtInput->setText(control->Tag());
         m_imgIcon->setPixmap(m_ctlStruct->GetImage(QStringLiteral("C%1").arg(control->ControlType())));
         m_currentKey = control->Tag();
-    } else if (dynamic_cast<ReportWindowInterface*>(object)) {
+    } else {
         m_txtInput->setText(catalog::GetCatalogAttribute(QStringLiteral("proplist"), QStringLiteral("report"), QStringLiteral("desc")));
         m_imgIcon->setPixmap(m_ctlStruct->GetImage(QStringLiteral("REPORT")));
         m_currentKey = QStringLiteral("REPORT");

@@ -13,6 +13,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "editor/properties/SelectionReadings.h"
+
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -35,8 +38,9 @@ public:
     void SetWindowSource(std::function<StructureWindow*()> source);
     // The property model whose grid takes the focus after Enter.
     void SetPropertyModel(TablProperties* model) { m_properties = model; }
-    // The selector shows the object the property model hands it through
-    // the session (SetSelection).
+    // The selector hears through the session which selection the property
+    // model read and shows its item (SetSelection): nothing while the
+    // program page is open.
     void ListenTo(EditorSession& session);
     // The 100 ms guard against opening again right after closing.
     void SetJustClosedTimer(std::unique_ptr<DesignTimer> timer);
@@ -48,7 +52,11 @@ public:
     void SetText(const QString& text);
     // What the selector shows: a band (engine section), a design control,
     // the report window, or nullptr for nothing.
-    void SetSelection(QObject* object);
+    void SetSelection(const StructureItem& item);
+    void SetSelection(engine::ReportSection* section) { SetSelection(StructureItem{section, nullptr, nullptr}); }
+    void SetSelection(TablControl* control) { SetSelection(StructureItem{nullptr, control, nullptr}); }
+    void SetSelection(ReportWindowInterface* window) { SetSelection(StructureItem{nullptr, nullptr, window}); }
+    void SetSelection(std::nullptr_t) { SetSelection(StructureItem{}); }
     int SelStart() const;
     void SetSelStart(int start);
     int SelLength() const;
@@ -101,7 +109,7 @@ protected:
 private:
     void layoutParts();
     void picked();
-    void showSelection(QObject* object);
+    void showSelection(const StructureItem& item);
     StructureWindow* activeWindow() const { return m_windowSource ? m_windowSource() : nullptr; }
 
     QLabel* m_imgIcon = nullptr;

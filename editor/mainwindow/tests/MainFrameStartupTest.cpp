@@ -108,7 +108,7 @@ TEST_F(MainFrameStartupTest, PanelPagesGoThroughTheSidePanel)
     main.SetPanelPages(9, add, force, replace);
     EXPECT_EQ(main.sidePanel()->GetPanelPages(0), 9);
     EXPECT_EQ(main.sidePanel()->fraProps(), main.fraProps()); // the grid's frame sits in the panel
-    EXPECT_TRUE(main.shpProps());
+    EXPECT_TRUE(main.sidePanel()->shpProps());
 }
 
 TEST_F(MainFrameStartupTest, UnloadEndsTheStartAndWritesLastReport)

@@ -21,6 +21,7 @@
 #include "editor/interaction/SelectionTool.h"
 #include "editor/mainwindow/UpdateCheck.h"
 #include "editor/mainwindow/tests/MainWindowFixture.h"
+#include "editor/properties/SelectionReadings.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridView.h"
 #include "editor/session/EditorSession.h"
@@ -37,6 +38,10 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -225,6 +230,99 @@ TEST_F(ProgramWiringTest, TheMainWindowsViewsFollowThePropertyModelThroughTheSes
     QApplication::setActiveWindow(m_main.get());
     TheProperties().FocusCurrentProp();
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+}
+
+// A click on a design control of the running window changes the selection;
+// the session tells what happened (the model read a selection of one
+// control of that window, the set changed and settled), and each view
+// decides on its own what it shows: the grid the control's properties, the
+// structure selector and tree the control, the toolbar its copy command. A
+// click on the band's empty area moves them all to the band.
+TEST_F(ProgramWiringTest, ASelectionInTheDesignViewReachesEachViewAsFacts)
+{
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    TheEditorSession().SetBatchOpening(false);
+    bool add = false, force = true, replace = true;
+    m_main->SetPanelPages(PanelPropertiesPage | PanelStructurePage, add, force, replace);
+    settle();
+    const int index = firstControlOfType(*editor, 109);
+    ASSERT_GT(index, 0);
+    const QString name = editor->TablCtl(index)->Tag();
+    ToolbarButton* copy = nullptr;
+    for (int i = 0; i < 3 && !copy; ++i)
+        copy = m_main->tlbMain(i)->Buttons().Find(QStringLiteral("COPY"));
+    ASSERT_TRUE(copy);
+
+    QList<SelectionShown> selections;
+    QStringList facts;
+    EditorSession& session = m_main->Session();
+    QObject listener;
+    QObject::connect(&session, &EditorSession::SelectionChanged, &listener,
+                     [&](const SelectionShown& shown) { selections << shown; facts << QStringLiteral("selection"); });
+    QObject::connect(&session, &EditorSession::PropertiesChanged, &listener, [&] { facts << QStringLiteral("properties"); });
+    QObject::connect(&session, &EditorSession::PropertiesSettled, &listener, [&] { facts << QStringLiteral("settled"); });
+
+    clickInWindow(middleOf(*editor, index));
+    settle();
+    ASSERT_EQ(editor->SelCount(), 1);
+    ASSERT_FALSE(selections.isEmpty());
+    EXPECT_EQ(selections.last().Window, static_cast<ReportWindowInterface*>(editor));
+    EXPECT_EQ(selections.last().Count, 1);
+    EXPECT_GE(facts.indexOf(QStringLiteral("selection")), facts.indexOf(QStringLiteral("properties")));
+    EXPECT_GT(facts.lastIndexOf(QStringLiteral("settled")), facts.indexOf(QStringLiteral("selection")));
+    // The grid shows the control's name, the structure views the control,
+    // the toolbar offers to copy it.
+    const int nameRow = gridRowOf(QStringLiteral("NAME"));
+    ASSERT_GE(nameRow, 0);
+    EXPECT_EQ(m_main->flxProperties()->TextMatrix(nameRow, 3), name);
+    EXPECT_EQ(m_main->ctlStruct()->CurrentKey(), name);
+    EXPECT_EQ(m_main->ctlStruct()->Text(), name);
+    EXPECT_EQ(m_main->sidePanel()->stcControls()->CurrentKey(), name);
+    EXPECT_TRUE(copy->Enabled());
+
+    // The band alone: nothing of the control is left anywhere.
+    selections.clear();
+    editor->Tools().Selection().SelectControls(false, -1);
+    editor->Tools().Selection().SelectSectionAndShow(12);
+    TheProperties().RefreshProperties(false, -1);
+    ASSERT_FALSE(selections.isEmpty());
+    EXPECT_EQ(selections.last().Count, 0);
+    EXPECT_EQ(m_main->ctlStruct()->CurrentKey(), QStringLiteral("S12"));
+    EXPECT_EQ(m_main->sidePanel()->stcControls()->CurrentKey(), QStringLiteral("S12"));
+    // The grid's name row and the selector both name the band.
+    const int bandNameRow = gridRowOf(QStringLiteral("NAME"));
+    ASSERT_GE(bandNameRow, 0);
+    EXPECT_NE(m_main->flxProperties()->TextMatrix(bandNameRow, 3), name);
+    EXPECT_EQ(m_main->flxProperties()->TextMatrix(bandNameRow, 3), m_main->ctlStruct()->Text());
+    EXPECT_FALSE(copy->Enabled());
+}
+
+// The structure selector is handed the window's design control with its
+// own type: the window answers a TablControl, and what the selector is
+// given for a selection of one control is that control, not an object it
+// has to cast back.
+TEST_F(ProgramWiringTest, TheStructureSelectorIsHandedTheTypedDesignControl)
+{
+    static_assert(std::is_same_v<decltype(std::declval<ReportWindowInterface&>().FirstSelectedDesignControl()), TablControl*>);
+    frmReportEditor* editor = openSample();
+    ASSERT_TRUE(editor);
+    TheEditorSession().SetBatchOpening(false);
+    const int index = firstControlOfType(*editor, 109);
+    ASSERT_GT(index, 0);
+    std::optional<StructureItem> handed;
+    QObject listener;
+    QObject::connect(&m_main->Session(), &EditorSession::SelectionChanged, &listener, [&](const SelectionShown& shown) {
+        if (shown.Window)
+            handed = StructureItemOf(*shown.Window, shown.Count);
+    });
+    editor->Tools().Selection().SelectControlByName(editor->TablCtl(index)->Tag());
+    TheProperties().RefreshProperties(false, -1);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->Control, editor->TablCtl(index));
+    EXPECT_FALSE(handed->Section);
+    EXPECT_FALSE(handed->Window);
+    EXPECT_EQ(m_main->ctlStruct()->CurrentKey(), editor->TablCtl(index)->Tag());
 }
 
 // The side panel's pages are the session's while its main window lives.

@@ -2,6 +2,7 @@
 
 #include "editor/session/EditorSession.h"
 #include "editor/catalog/PropertyCatalog.h"
+#include "editor/properties/SelectionReadings.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/properties/TablProperty.h"
 #include "editor/foundation/UiTexts.h"
@@ -245,33 +246,53 @@ FakeMainWindow::FakeMainWindow() : m_views(std::make_unique<QObject>())
     // Each fake view hears the session only while this is its main window.
     const auto mine = [this] { return MainFrame() == this; };
     using S = EditorSession;
-    QObject::connect(session, &S::PropertySetBuilding, views, [=, this] { if (mine()) EnablePropertyGrid(); });
-    QObject::connect(session, &S::PropertiesBusy, views, [=, this](bool busy) { if (mine()) SetPropertyGridBusy(busy); });
-    QObject::connect(session, &S::PropertiesShown, views, [=, this] { if (mine()) ShowProperties(TheProperties()); });
-    QObject::connect(session, &S::CurrentPropertyShown, views, [=, this](bool focus) {
+    // Each fake view decides what it shows from what the session tells, as
+    // the program's views do.
+    const auto pageOpen = [](int bit) { return (TheEditorSession().PanelPages() & bit) != 0; };
+    QObject::connect(session, &S::SelectionChanging, views, [=, this](ReportWindowInterface* window) {
+        if (!mine())
+            return;
+        ShowFieldList(window);
+        if (!window)
+            ApplyPanelPages();
+    });
+    QObject::connect(session, &S::FieldsChanged, views,
+                     [=, this](ReportWindowInterface* window) { if (mine()) ShowFieldList(window); });
+    QObject::connect(session, &S::GroupsChanged, views, [=, this](ReportWindowInterface* window, int band) {
+        if (!mine())
+            return;
+        ShowGroupLevels(GroupLevelsOf(window));
+        ShowGroupSelection(GroupKeyOfBand(band), window != nullptr);
+    });
+    QObject::connect(session, &S::PropertySetCleared, views, [=, this] {
+        if (!mine())
+            return;
+        EnablePropertyGrid();
+        if (pageOpen(PanelGroupsPage))
+            UpdateGroupMoveButtons();
+    });
+    QObject::connect(session, &S::PropertiesChanging, views, [=, this](bool busy) { if (mine()) SetPropertyGridBusy(busy); });
+    QObject::connect(session, &S::PropertiesChanged, views, [=, this] { if (mine()) ShowProperties(TheProperties()); });
+    QObject::connect(session, &S::SelectionChanged, views, [=, this](const SelectionShown& shown) {
+        if (!mine())
+            return;
+        if (pageOpen(PanelProgramPage))
+            SetStructureSelection(nullptr);
+        else if (shown.Window)
+            SetStructureSelection(StructureItemOf(*shown.Window, shown.Count).Section);
+        if (pageOpen(PanelStructurePage))
+            ShowStructureTree(StructureKeyOf(shown.Window));
+    });
+    QObject::connect(session, &S::PropertiesSettled, views, [=, this] { if (mine()) ShowColorStrip(); });
+    QObject::connect(session, &S::CurrentPropertyChanged, views, [=, this](bool asked) {
         if (!mine())
             return;
         ShowCurrentProperty(TheProperties());
-        if (focus)
+        if (asked)
             FocusPropertyGrid();
     });
-    QObject::connect(session, &S::ColorStripShown, views, [=, this] { if (mine()) ShowColorStrip(); });
-    QObject::connect(session, &S::PanelPagesOutdated, views, [=, this] { if (mine()) ApplyPanelPages(); });
-    QObject::connect(session, &S::GroupLevelsShown, views,
-                     [=, this](const QList<GroupLevel>& levels) { if (mine()) ShowGroupLevels(levels); });
-    QObject::connect(session, &S::GroupSelectionShown, views, [=, this](const std::optional<QString>& key, bool reportWindow) {
-        if (mine())
-            ShowGroupSelection(key, reportWindow);
-    });
-    QObject::connect(session, &S::GroupMoveButtonsOutdated, views, [=, this] { if (mine()) UpdateGroupMoveButtons(); });
-    QObject::connect(session, &S::FieldListShown, views,
-                     [=, this](ReportWindowInterface* window) { if (mine()) ShowFieldList(window); });
-    QObject::connect(session, &S::ExpressionShown, views,
-                     [=, this](const QString& text, bool enabled) { if (mine()) ShowExpression(text, enabled); });
-    QObject::connect(session, &S::StructureSelectionShown, views,
-                     [=, this](QObject* selection) { if (mine()) SetStructureSelection(selection); });
-    QObject::connect(session, &S::StructureTreeShown, views,
-                     [=, this](const QString& key) { if (mine()) ShowStructureTree(key); });
+    QObject::connect(session, &S::ExpressionChanged, views,
+                     [=, this](const QString& text, bool editable) { if (mine()) ShowExpression(text, editable); });
 }
 
 FakeMainWindow::~FakeMainWindow() = default;

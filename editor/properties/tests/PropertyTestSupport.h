@@ -63,8 +63,7 @@ public:
         return doc;
     }
     void FillFieldListControl(QObject*) override {}
-    QObject* WindowObject() override { return nullptr; }
-    QObject* FirstSelectedDesignControl() override { return nullptr; }
+    TablControl* FirstSelectedDesignControl() override { return nullptr; }
     QString ReferenceControlName() const override { return referenceControl; }
 
     // Makes a control in band (the detail band unless told), shown by the

@@ -12,6 +12,7 @@
 #include "common/vb/Variant.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/ExpressionEditorLink.h"
+#include "editor/session/EditorSession.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -40,7 +41,6 @@ public:
     bool MainWindowVisible() override { return mainVisible; }
     bool ChangeTimerRunning() override { return timerRunning; }
     int Language() override { return 2; }
-    int GetPanelPages() override { return pages; }
     void HidePropertyEditors(bool) override { ++editorsHidden; }
     engine::Report* ActiveReport() override { return report; }
     QVariant Evaluate(engine::Report& r, const QString& text, QString& error, int section, const QString& control) override
@@ -52,7 +52,6 @@ public:
     QWidget owner;
     bool mainVisible = true;
     bool timerRunning = false;
-    int pages = 1;
     int editorsHidden = 0;
     engine::Report* report = nullptr;
     QStringList evaluated;
@@ -145,32 +144,33 @@ TEST_F(ExpressionEditorLinkTest, ApplyWritesTheBodyOfTheText)
         QString sent;   // what the property model sent, heading included
         QString property;
         QString applied;
-        int pages;
+        int pages; // the side panel's open pages, as the session keeps them
         const char* field;
         QString expected;
     };
     const QString heading = QStringLiteral("Text1 (Source)|=[Old]");
     const Case cases[] = {
         // "New" names no field of a report: it is stored as an expression.
-        {"heading stripped", heading, "valuesource", "Text1 (Source)|=[New]", 1, "VALUESOURCE", "=[New]"},
+        {"heading stripped", heading, "valuesource", "Text1 (Source)|=[New]", PanelPropertiesPage, "VALUESOURCE", "=[New]"},
         {"separator in a literal kept", QStringLiteral("Text1 (Filter)|=x"), "filter",
-         expredit::joinForApply(QStringLiteral("Text1 (Filter)"), QStringLiteral("[A] = \"a|=b\"")), 1, "FILTER",
+         expredit::joinForApply(QStringLiteral("Text1 (Filter)"), QStringLiteral("[A] = \"a|=b\"")), PanelPropertiesPage, "FILTER",
          "[A] = \"a|=b\""},
-        {"no heading sent, text whole", QStringLiteral("[Old]"), "filter", "[A] = \"x|:y\"", 1, "FILTER", "[A] = \"x|:y\""},
-        {"another heading is text", heading, "valuesource", "Other (X)|=[B]", 1, "VALUESOURCE", "=Other (X)|=[B]"},
-        {"print condition loses =", heading, "printcondition", "=[A]>1", 1, "PRINTCONDITION", "[A]>1"},
-        {"filter loses =", heading, "filter", "=[A]>1", 1, "FILTER", "[A]>1"},
-        {"before event loses =", heading, "eventsectionbefore", "=x()", 1, "EVENTSECTIONBEFORE", "x()"},
-        {"after event loses =", heading, "eventsectionafter", "=x()", 1, "EVENTSECTIONAFTER", "x()"},
-        {"value source keeps =", heading, "valuesource", "=[A]>1", 1, "VALUESOURCE", "=[A]>1"},
-        {"= with the groups page", heading, "valuesource", "Text1 (Source)|==", 4 | 1, "VALUESOURCE", "{Expression}"},
-        {"= without the groups page", heading, "valuesource", "=", 1, "VALUESOURCE", "="},
+        {"no heading sent, text whole", QStringLiteral("[Old]"), "filter", "[A] = \"x|:y\"", PanelPropertiesPage, "FILTER", "[A] = \"x|:y\""},
+        {"another heading is text", heading, "valuesource", "Other (X)|=[B]", PanelPropertiesPage, "VALUESOURCE", "=Other (X)|=[B]"},
+        {"print condition loses =", heading, "printcondition", "=[A]>1", PanelPropertiesPage, "PRINTCONDITION", "[A]>1"},
+        {"filter loses =", heading, "filter", "=[A]>1", PanelPropertiesPage, "FILTER", "[A]>1"},
+        {"before event loses =", heading, "eventsectionbefore", "=x()", PanelPropertiesPage, "EVENTSECTIONBEFORE", "x()"},
+        {"after event loses =", heading, "eventsectionafter", "=x()", PanelPropertiesPage, "EVENTSECTIONAFTER", "x()"},
+        {"value source keeps =", heading, "valuesource", "=[A]>1", PanelPropertiesPage, "VALUESOURCE", "=[A]>1"},
+        {"= with the groups page", heading, "valuesource", "Text1 (Source)|==", PanelGroupsPage | PanelPropertiesPage, "VALUESOURCE", "{Expression}"},
+        {"= without the groups page", heading, "valuesource", "=", PanelPropertiesPage, "VALUESOURCE", "="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set.StoreExpressionProperty(c.property);
         link.ShowExpression(c.sent, true);
-        host.pages = c.pages;
+        // The link reads the open pages from the session, as the side panel keeps them there.
+        TheEditorSession().SetPanelPages(c.pages);
         const int hidden = host.editorsHidden;
         link.Apply(c.applied);
         EXPECT_EQ(written(c.field).toString(), c.expected);

@@ -23,7 +23,6 @@ FakeMainWindow::FakeMainWindow()
     setAttribute(Qt::WA_DeleteOnClose);
     m_txtOpenReport = new QLineEdit(QStringLiteral("{TLEDT_OPENREPORT}"), this);
     m_txtOpenReport->hide();
-    m_shpProps = new QWidget(this);
     m_cboFontSize = new QComboBox(this);
     resize(400, 300);
 }

@@ -29,7 +29,6 @@ public:
     void RefreshPanelLayout() override { ++panelLayouts; }
     void SetPanelPages(int pages, bool& add, bool& force, bool& replace) override;
     QLineEdit* txtOpenReport() override { return m_txtOpenReport; }
-    QWidget* shpProps() override { return m_shpProps; }
     QComboBox* cboFontSize() override { return m_cboFontSize; }
 
     // Run as a step of the start-up, which fails when it throws.
@@ -47,7 +46,6 @@ protected:
 
 private:
     QLineEdit* m_txtOpenReport;
-    QWidget* m_shpProps;
     QComboBox* m_cboFontSize;
 };
 

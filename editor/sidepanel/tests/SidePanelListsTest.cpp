@@ -173,7 +173,10 @@ TEST(SidePanelLists, APanelListeningToASessionFollowsThePropertyModel)
         EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("[f2]"));
         EXPECT_EQ(f.selectedKey(), QStringLiteral("G3"));
         EXPECT_TRUE(f.enabled("REMOVE"));
-        Q_EMIT session.GroupMoveButtonsOutdated();
+        // A set emptied for a build with the groups page open: the panel
+        // brings the move buttons in line with the list's selection.
+        f.panel.SetPanelPages(PanelPropertiesPage | PanelFieldListPage | PanelGroupsPage, add, force, replace);
+        Q_EMIT session.PropertySetCleared();
         EXPECT_TRUE(f.enabled("MOVEUP"));
         EXPECT_FALSE(f.enabled("MOVEDOWN"));
 
