@@ -201,7 +201,7 @@ public:
     double ControlTop() const;
     void setControlTop(double value);
     // Left and top at once, as the two setters give them, with one change
-    // of the widget's place.
+    // of the control's place.
     void setControlPlace(double left, double top);
     // Where setControlPlace(left, top) would put the control, the control
     // left where it is: its ControlLeft and RelativeTop.
@@ -307,8 +307,8 @@ private:
     // Places the control at the extender's new size and lays the items out
     // again (the resize handler).
     void resizeExtender();
-    // Keeps the widget where it is while the extender changes in several
-    // steps; its end places the widget once.
+    // Keeps the control where it is while the extender changes in several
+    // steps; its end places the control once.
     class GeometryHold;
     void computeHandleMargin();
     void applyAlignment();
