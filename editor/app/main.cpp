@@ -10,32 +10,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <sys/resource.h>
-
-#include <algorithm>
-
-namespace {
-
-// Qt paints overlapping sibling widgets recursively, one level for each, so
-// a band of some ten thousands of design controls stacked on one spot needs
-// a deeper stack than the usual 8 MB. The main thread's stack grows on
-// demand up to the soft limit, so raising that limit before any window
-// exists is enough.
-void allowDeepPainting()
-{
-    constexpr rlim_t Wanted = rlim_t(64) * 1024 * 1024;
-    rlimit limit{};
-    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= Wanted)
-        return;
-    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? Wanted : std::min(Wanted, limit.rlim_max);
-    setrlimit(RLIMIT_STACK, &limit);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    allowDeepPainting();
     GuardedApplication app(argc, argv);
     EditorProgram::Install();
 

@@ -4,6 +4,8 @@
 #include "editor/design/TablControl.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -18,6 +20,42 @@ constexpr char LayerProperty[] = "designControlLayer";
 // against all the others.
 constexpr int SeparateRectangles = 16;
 
+// Takes the mouse where a control lies, for the layer.
+class PointerCover : public QWidget {
+public:
+    PointerCover(QWidget* container, DesignControlLayer* layer) : QWidget(container), m_layer(layer)
+    {
+        setObjectName(QStringLiteral("designControlCover"));
+        // Neither painted nor repainted around when it moves.
+        setAttribute(Qt::WA_DontShowOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setUpdatesEnabled(false);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(QRect());
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (m_layer && m_layer->route(this, static_cast<QMouseEvent*>(event)))
+                return true;
+            // On to the container, as a control's own widget would leave it.
+            event->ignore();
+            return false;
+        default: return QWidget::event(event);
+        }
+    }
+
+private:
+    QPointer<DesignControlLayer> m_layer;
+};
+
 } // namespace
 
 DesignControlLayer* DesignControlLayer::of(QWidget* container)
@@ -27,6 +65,11 @@ DesignControlLayer* DesignControlLayer::of(QWidget* container)
     if (auto* layer = qobject_cast<DesignControlLayer*>(container->property(LayerProperty).value<QObject*>()))
         return layer;
     return new DesignControlLayer(container);
+}
+
+DesignControlLayer* DesignControlLayer::existing(const QWidget* container)
+{
+    return container ? qobject_cast<DesignControlLayer*>(container->property(LayerProperty).value<QObject*>()) : nullptr;
 }
 
 DesignControlLayer::DesignControlLayer(QWidget* container) : QWidget(container)
@@ -39,17 +82,182 @@ DesignControlLayer::DesignControlLayer(QWidget* container) : QWidget(container)
     container->setProperty(LayerProperty, QVariant::fromValue<QObject*>(this));
     container->installEventFilter(this);
     setGeometry(container->rect());
+    m_cover = new PointerCover(container, this);
     restack();
     show();
+    m_cover->show();
 }
 
 DesignControlLayer::~DesignControlLayer()
 {
+    forEach([](TablControl* control) { control->m_stackSlot = -1; });
     if (QWidget* container = parentWidget())
         container->setProperty(LayerProperty, QVariant());
 }
 
+// --- The stack -------------------------------------------------------------------
+
+void DesignControlLayer::add(TablControl* control)
+{
+    // The container's mouse events reach the controls on it before any
+    // other filter of the container takes them for the container's own.
+    if (m_stack.size() == m_holes)
+        parentWidget()->installEventFilter(this);
+    control->m_stackSlot = int(m_stack.size());
+    m_stack.push_back(control);
+}
+
+void DesignControlLayer::remove(TablControl* control)
+{
+    const int slot = control->m_stackSlot;
+    if (slot < 0 || size_t(slot) >= m_stack.size() || m_stack[size_t(slot)] != control)
+        return;
+    control->m_stackSlot = -1;
+    if (m_mouseOwner == control)
+        m_mouseOwner = nullptr;
+    // The slot stays empty until many are: a container that goes removes
+    // its thousands of controls one by one.
+    if (size_t(slot) + 1 == m_stack.size()) {
+        m_stack.pop_back();
+    } else {
+        m_stack[size_t(slot)] = nullptr;
+        ++m_holes;
+    }
+    while (!m_stack.empty() && !m_stack.back()) {
+        m_stack.pop_back();
+        --m_holes;
+    }
+    compact();
+}
+
+void DesignControlLayer::compact()
+{
+    if (m_holes < 64 || m_holes * 2 < m_stack.size())
+        return;
+    size_t to = 0;
+    for (TablControl* control : m_stack) {
+        if (!control)
+            continue;
+        control->m_stackSlot = int(to);
+        m_stack[to++] = control;
+    }
+    m_stack.resize(to);
+    m_holes = 0;
+}
+
+void DesignControlLayer::raise(TablControl* control)
+{
+    if (isFront(control))
+        return;
+    const QPointer<TablControl> owner = m_mouseOwner;
+    remove(control);
+    add(control);
+    m_mouseOwner = owner;
+}
+
+void DesignControlLayer::lower(TablControl* control)
+{
+    placeUnder(control, nullptr);
+}
+
+void DesignControlLayer::placeUnder(TablControl* control, const TablControl* above)
+{
+    const QPointer<TablControl> owner = m_mouseOwner;
+    remove(control);
+    m_mouseOwner = owner;
+    size_t at = 0;
+    if (above && above->m_stackSlot >= 0 && size_t(above->m_stackSlot) < m_stack.size() &&
+        m_stack[size_t(above->m_stackSlot)] == above)
+        at = size_t(above->m_stackSlot);
+    m_stack.insert(m_stack.begin() + std::ptrdiff_t(at), control);
+    for (size_t slot = at; slot < m_stack.size(); ++slot)
+        if (TablControl* each = m_stack[slot])
+            each->m_stackSlot = int(slot);
+}
+
+bool DesignControlLayer::isFront(const TablControl* control) const
+{
+    return !m_stack.empty() && m_stack.back() == control;
+}
+
+TablControl* DesignControlLayer::controlAt(const QPoint& pos, const TablControl* below) const
+{
+    qsizetype i = qsizetype(m_stack.size()) - 1;
+    if (below) {
+        if (below->m_stackSlot < 0 || size_t(below->m_stackSlot) >= m_stack.size() || m_stack[size_t(below->m_stackSlot)] != below)
+            return nullptr;
+        i = below->m_stackSlot - 1;
+    }
+    for (; i >= 0; --i) {
+        TablControl* control = m_stack[size_t(i)];
+        if (control && !control->isHidden() && control->geometry().contains(pos))
+            return control;
+    }
+    return nullptr;
+}
+
+// --- Mouse -------------------------------------------------------------------------
+
+bool DesignControlLayer::route(QWidget* receiver, QMouseEvent* event)
+{
+    QWidget* container = parentWidget();
+    if (!receiver || !container || !isVisible())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const QPointF inContainer = receiver == container ? event->position() : receiver->mapTo(container, event->position());
+    TablControl* target = nullptr;
+    const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (m_mouseOwner && !pressed) {
+        // A press keeps the mouse for its control until the last button is up.
+        target = m_mouseOwner;
+        if (event->buttons() == Qt::NoButton)
+            m_mouseOwner = nullptr;
+    } else {
+        m_mouseOwner = nullptr;
+        // A button held since a press elsewhere keeps the mouse where it is.
+        if (!pressed && event->buttons() != Qt::NoButton)
+            return false;
+        target = controlAt(inContainer.toPoint());
+        if (type == QEvent::MouseMove)
+            m_cover->setGeometry(target ? target->geometry() : QRect());
+        if (!target)
+            return false;
+        if (pressed)
+            m_mouseOwner = target;
+    }
+    QMouseEvent local(type, inContainer - QPointF(target->pos()), event->scenePosition(), event->globalPosition(),
+                      event->button(), event->buttons(), event->modifiers(), event->source(), event->pointingDevice());
+    local.setTimestamp(event->timestamp());
+    local.setAccepted(true);
+    QCoreApplication::sendEvent(target, &local);
+    // A press the control left goes on to the widget under the pointer;
+    // the rest of its gesture still comes to the control.
+    if (!pressed || local.isAccepted())
+        return true;
+    m_passedOn = Press{event->globalPosition().toPoint(), event->timestamp()};
+    return false;
+}
+
 void DesignControlLayer::restack()
+{
+    placeAboveBands();
+    // The cover lies right above the layer.
+    const QObjectList& siblings = parentWidget()->children();
+    const qsizetype self = siblings.indexOf(this);
+    for (qsizetype i = self + 1; i < siblings.size(); ++i) {
+        if (!siblings.at(i)->isWidgetType())
+            continue;
+        if (siblings.at(i) != m_cover)
+            m_cover->stackUnder(static_cast<QWidget*>(siblings.at(i)));
+        return;
+    }
+    m_cover->raise();
+}
+
+void DesignControlLayer::placeAboveBands()
 {
     const QObjectList& siblings = parentWidget()->children();
     qsizetype band = -1;
@@ -60,22 +268,40 @@ void DesignControlLayer::restack()
     if (self == band + 1)
         return;
     if (band < 0) {
-        lower();
+        QWidget::lower();
         return;
     }
-    // The widget right above the band, the layer aside.
+    // The widget right above the band, the layer and its cover aside.
     for (qsizetype i = band + 1; i < siblings.size(); ++i) {
-        if (siblings.at(i) == this || !siblings.at(i)->isWidgetType())
+        if (siblings.at(i) == this || siblings.at(i) == m_cover || !siblings.at(i)->isWidgetType())
             continue;
         stackUnder(static_cast<QWidget*>(siblings.at(i)));
         return;
     }
-    raise();
+    QWidget::raise();
 }
 
 bool DesignControlLayer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            // A press the controls left, passed on by a widget on the
+            // container, is the container's.
+            const bool passedOn = event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease &&
+                                  m_passedOn && m_passedOn->global == mouse->globalPosition().toPoint() &&
+                                  m_passedOn->timestamp == mouse->timestamp();
+            m_passedOn.reset();
+            if (!passedOn && route(parentWidget(), mouse))
+                return true;
+            break;
+        }
+        default: break;
+        }
         if (event->type() == QEvent::Resize)
             setGeometry(parentWidget()->rect());
         else if (event->type() == QEvent::ChildPolished &&
@@ -130,8 +356,7 @@ void DesignControlLayer::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QPainter::RenderHints hints = painter.renderHints();
     // Back to front, as the controls are stacked.
-    for (QObject* child : parentWidget()->children()) {
-        auto* control = qobject_cast<TablControl*>(child);
+    for (TablControl* control : m_stack) {
         if (!control || control->isHidden())
             continue;
         const QRect place = control->geometry();

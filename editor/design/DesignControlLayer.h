@@ -1,26 +1,45 @@
 #pragma once
-// Paints the design controls (TablControl) of one container in a single
-// pass, in their stacking order, above the bands of that container.
+// Stacks, paints and hands the mouse to the design controls (TablControl)
+// of one container, above the bands of that container.
 //
-// Each design control stays a child widget of the container: it keeps its
-// place, its input and its stacking among its siblings, but the windowing
-// layer neither paints it nor repaints around it (a surface of a thousand
-// controls would otherwise weigh every one of them, in every repaint,
-// against all the controls above it). The control tells the layer the
-// rectangles that changed; the layer repaints them, drawing every control
-// that lies there as the control would draw itself.
+// The controls are no widgets: the layer keeps them in their stacking
+// order, paints them in one pass, back to front, where they changed (each
+// control tells the layer the rectangles it was and is shown in), and finds
+// the control under a point front to back. Neither painting nor input walks
+// the controls recursively, so a container holds any number of them on one
+// spot.
+//
+// Mouse events reach the controls as they would reach widgets of their own
+// lying on top of the container: the front-most shown control whose place
+// holds the pointer takes a move or a press, and a press keeps the mouse
+// for that control until the last button is released. A press the control
+// leaves (a transparent part with nothing taking it below) goes on to the
+// widget under the pointer. The layer sees the container's own events; those
+// of the widgets on it (the bands) are handed to it by route(). Over the
+// control under the pointer lies an input-only cover, as the control's own
+// widget would: the pointer shows the container's shape there, not that of
+// the band below, and the window takes the place for the container's.
 //
 // The layer is a transparent child of the container as large as it, takes
-// no input, and keeps its place right above the topmost band.
+// no input itself, and keeps its place right above the topmost band.
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QMouseEvent;
+class TablControl;
 
 class DesignControlLayer : public QWidget {
     Q_OBJECT
 public:
     // The container's layer, made on first use.
     static DesignControlLayer* of(QWidget* container);
+    // The container's layer when it has one.
+    static DesignControlLayer* existing(const QWidget* container);
 
     // A rectangle of the container to repaint; nothing for one out of view.
     void invalidate(const QRect& rect);
@@ -29,6 +48,38 @@ public:
 
     // Rectangles asked for since the last paint, for inspection.
     int pendingRectangles() const { return m_pendingCount; }
+
+    // --- The stack, back to front ------------------------------------------
+    void add(TablControl* control);
+    void remove(TablControl* control);
+    void raise(TablControl* control);
+    void lower(TablControl* control);
+    void placeUnder(TablControl* control, const TablControl* above);
+    bool isFront(const TablControl* control) const;
+    // Calls visit(control) for each control, back to front.
+    template <typename Visit>
+    void forEach(Visit&& visit) const
+    {
+        for (TablControl* control : m_stack)
+            if (control)
+                visit(control);
+    }
+    // The controls, back to front.
+    std::vector<TablControl*> stack() const
+    {
+        std::vector<TablControl*> controls;
+        forEach([&controls](TablControl* control) { controls.push_back(control); });
+        return controls;
+    }
+    // The front-most shown control whose place holds pos (pixels of the
+    // container), only those behind `below` when given; nullptr for none.
+    TablControl* controlAt(const QPoint& pos, const TablControl* below = nullptr) const;
+
+    // --- Mouse ------------------------------------------------------------------
+    // Hands a mouse event that receiver (the container or a widget on it)
+    // got to the control it belongs to. True when a control took it; the
+    // receiver then leaves it.
+    bool route(QWidget* receiver, QMouseEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,7 +90,20 @@ private:
     ~DesignControlLayer() override;
     // The part of the layer the window can show, in the layer's pixels.
     QRect visibleArea() const;
+    // Drops the slots of controls that went once they are many.
+    void compact();
+    void placeAboveBands();
 
     QRect m_pendingBounds;
     int m_pendingCount = 0;
+    std::vector<TablControl*> m_stack; // back to front; nullptr where a control went
+    size_t m_holes = 0;
+    QPointer<TablControl> m_mouseOwner; // the control a press gave the mouse to
+    QWidget* m_cover = nullptr;         // lies over the control under the pointer
+    // The last press the controls left, which goes on to the container.
+    struct Press {
+        QPoint global;
+        quint64 timestamp = 0;
+    };
+    std::optional<Press> m_passedOn;
 };

@@ -1,9 +1,9 @@
 #pragma once
-// The design picture of one engine report control. A lightweight child widget
-// of the designer's report area drawn from its constituent items (frame,
-// shadow, text, line, picture, grab handles, page-break marks). On a
-// container the control is drawn by the container's DesignControlLayer
-// together with its siblings; alone (grab, render) it paints itself.
+// The design picture of one engine report control, drawn from its
+// constituent items (frame, shadow, text, line, picture, grab handles,
+// page-break marks). It is no widget: its container's DesignControlLayer
+// stacks the controls of the container, paints them in one pass, and hands
+// each the mouse events that fall on it. Alone (render) it paints itself.
 //
 // Positions cross the interface in twips. The extender (Left, Top, Width,
 // Height, Visible, Tag, Index, Container, z-order) is the host's rectangle of
@@ -28,14 +28,18 @@
 
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
+#include <QObject>
+#include <QRect>
 
 #include <optional>
 #include <utility>
 
 class DesignControlLayer;
 class DesignControlSettings;
+class QMouseEvent;
+class QPaintDevice;
 class QPainter;
+class QWidget;
 class DesignSelection;
 
 namespace engine {
@@ -51,7 +55,7 @@ struct TablRect {
     bool operator==(const TablRect&) const = default;
 };
 
-class TablControl : public QWidget, public MovableControl {
+class TablControl : public QObject, public MovableControl {
     Q_OBJECT
 public:
     explicit TablControl(QWidget* container = nullptr);
@@ -68,16 +72,48 @@ public:
     void setWidth(double twips);
     void setHeight(double twips);
     void Move(double left, double top, double width, double height);
-    // Visible let is the widget's own setVisible.
-    bool Visible() const { return !isHidden(); }
+    bool Visible() const { return !m_hidden; }
     QString Tag() const { return m_Tag; }
     void setTag(const QString& tag) { m_Tag = tag; }
     int Index() const { return m_Index; }
     void setIndex(int index) { m_Index = index; }
-    QWidget* Container() const { return parentWidget(); }
+    QWidget* Container() const { return m_container; }
     void setContainer(QWidget* container);
     // 0 to the front, 1 to the back.
     void ZOrder(int position);
+    void raise() { ZOrder(0); }
+    void lower() { ZOrder(1); }
+    // Right below another control of the same container.
+    void stackUnder(TablControl* above);
+
+    // --- Place on the container, in its pixels --------------------------------
+    // Shown or hidden on the container; a control is made hidden.
+    bool isHidden() const { return m_hidden; }
+    // Shown on a container that is visible itself.
+    bool isVisible() const;
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    QWidget* parentWidget() const { return m_container; }
+    void setParent(QWidget* container) { setContainer(container); }
+    // Where the control lies on its container.
+    QRect geometry() const { return m_geometry; }
+    QPoint pos() const { return m_geometry.topLeft(); }
+    QSize size() const { return m_geometry.size(); }
+    QRect rect() const { return QRect(QPoint(0, 0), m_geometry.size()); }
+    QPoint mapToParent(const QPoint& p) const { return p + m_geometry.topLeft(); }
+    QPointF mapToParent(const QPointF& p) const { return p + QPointF(m_geometry.topLeft()); }
+    QPoint mapFromParent(const QPoint& p) const { return p - m_geometry.topLeft(); }
+    int x() const { return m_geometry.x(); }
+    int y() const { return m_geometry.y(); }
+    int width() const { return m_geometry.width(); }
+    int height() const { return m_geometry.height(); }
+    // A point of the control in the pixels of one of the widgets its
+    // container lies in.
+    QPoint mapTo(const QWidget* widget, const QPoint& p) const;
+    // Paints the control alone onto device with its top left corner at
+    // offset, within its own pixels.
+    void render(QPaintDevice* device, const QPoint& offset = QPoint()) const;
 
     // --- Model and properties ---------------------------------------------
     bool HideContent() const { return m_HideContent; }
@@ -124,8 +160,7 @@ public:
     void setShape(qint16 value);
     QString SourceDoc() const { return m_SourceDoc; }
     void setSourceDoc(const QString& value);
-    // The text's font. Note: hides QWidget::setFont on purpose; the control's
-    // own widget font is not used for drawing.
+    // The text's font.
     QFont Font() const { return m_Items.text.font; }
     void setFont(const QFont& font);
     QString FontName() const { return m_Items.text.font.family(); }
@@ -166,7 +201,7 @@ public:
     double ControlTop() const;
     void setControlTop(double value);
     // Left and top at once, as the two setters give them, with one change
-    // of the widget's place.
+    // of the control's place.
     void setControlPlace(double left, double top);
     // Where setControlPlace(left, top) would put the control, the control
     // left where it is: its ControlLeft and RelativeTop.
@@ -223,6 +258,7 @@ public:
     void Redraw();
     // Repaints all the control shows, though nothing of it changed.
     void RepaintWhole() { updateInView(); }
+    void update() { updateInView(); }
     // Draws the items as the last redraw left them, in the control's own
     // pixels: what the control shows on its container.
     void Paint(QPainter& painter) const;
@@ -248,31 +284,31 @@ Q_SIGNALS:
     void RuntimeError(int number, const QString& description, const QString& source);
 
 protected:
+    // Mouse events the layer hands on, in the control's own pixels.
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    friend class DesignControlLayer;
+    void mousePress(QMouseEvent* event);
+    void mouseMove(QMouseEvent* event);
+    void mouseRelease(QMouseEvent* event);
     void notify(const char* name) { Q_EMIT PropertyChanged(QString::fromLatin1(name)); }
-    // Whether any part of the control lies within the visible part of every
-    // widget it sits in (the window's view of the surface).
-    bool liesInView() const;
     // Asks for a repaint where the control can be seen. One out of view is
     // painted as it is when it scrolls into view: a surface of thousands of
     // controls would otherwise collect thousands of areas to repaint.
     void updateInView();
-    // Joins the layer of the container (or none without one).
+    // Leaves the layer it is on and joins that of the container (or none
+    // without one), at the front.
     void attachToLayer();
+    void detachFromLayer();
     // Tells the layer where the control was and is now shown.
     void placeOnLayer();
     void syncGeometry();
-    // Places the widget at the extender's new size and lays the items out
+    // Places the control at the extender's new size and lays the items out
     // again (the resize handler).
     void resizeExtender();
-    // Keeps the widget where it is while the extender changes in several
-    // steps; its end places the widget once.
+    // Keeps the control where it is while the extender changes in several
+    // steps; its end places the control once.
     class GeometryHold;
     void computeHandleMargin();
     void applyAlignment();
@@ -286,6 +322,13 @@ private:
     void showBarcodeSample(const engine::ReportControl* control);
     void applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop);
     bool forwardMouse(QMouseEvent* event);
+
+    // Place on the container.
+    QWidget* m_container = nullptr;
+    QRect m_geometry;
+    bool m_hidden = true;
+    // The control's slot in its layer's stack.
+    int m_stackSlot = -1;
 
     // Extender.
     double m_ExtLeft = 0;
@@ -349,7 +392,7 @@ private:
     QPointer<DesignControlLayer> m_layer;  // what draws the control on its container
     QRect m_shownRect; // where the layer shows the control, empty when it does not
     QRect m_GlyphRect;
-    QPointer<QWidget> m_MouseTarget; // where a click through a transparent part went
+    QPointer<TablControl> m_MouseTarget; // where a click through a transparent part went
 };
 
 class TablControl::GeometryHold {

@@ -3,9 +3,12 @@
 
 #include "TablControl.h"
 
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/DesignSelection.h"
 #include "common/vb/Units.h"
 #include "editor/design/DesignUnits.h"
+
+#include <QWidget>
 
 #include <cmath>
 
@@ -23,10 +26,30 @@ void TablControl::syncGeometry()
     const QRect place(vb::twipsToPixels(m_ExtLeft), vb::twipsToPixels(m_ExtTop), vb::twipsToPixels(m_ExtWidth),
                       vb::twipsToPixels(m_ExtHeight));
     // A write-back of the place a control already shows (an arrow key's
-    // release, for a thousand controls) leaves the widget as it is.
-    if (place == geometry() && testAttribute(Qt::WA_WState_Created))
+    // release, for a thousand controls) changes nothing.
+    if (place == m_geometry)
         return;
-    setGeometry(place);
+    m_geometry = place;
+    placeOnLayer();
+}
+
+QPoint TablControl::mapTo(const QWidget* widget, const QPoint& p) const
+{
+    const QPoint inContainer = mapToParent(p);
+    return !m_container || widget == m_container ? inContainer : m_container->mapTo(widget, inContainer);
+}
+
+bool TablControl::isVisible() const
+{
+    return !m_hidden && m_container && m_container->isVisible();
+}
+
+void TablControl::setVisible(bool visible)
+{
+    if (visible == !m_hidden)
+        return;
+    m_hidden = !visible;
+    placeOnLayer();
 }
 
 void TablControl::setLeft(double twips)
@@ -72,24 +95,33 @@ void TablControl::Move(double left, double top, double width, double height)
 
 void TablControl::setContainer(QWidget* container)
 {
-    const bool shown = !isHidden();
-    setParent(container);
-    syncGeometry();
-    if (shown)
-        show();
+    if (container == m_container)
+        return;
+    detachFromLayer();
+    QObject::setParent(container);
+    m_container = container;
+    attachToLayer();
+    placeOnLayer();
 }
 
 void TablControl::ZOrder(int position)
 {
-    // A control already in front (every control as it is loaded) stays;
-    // raise() would look for it among all its siblings.
-    const QWidget* container = parentWidget();
-    if (position == 0 && container && container->children().constLast() == this)
+    // A control already in front (every control as it is loaded) stays.
+    if (!m_layer || (position == 0 && m_layer->isFront(this)))
         return;
     if (position == 0)
-        raise();
+        m_layer->raise(this);
     else
-        lower();
+        m_layer->lower(this);
+    m_layer->invalidate(m_shownRect);
+}
+
+void TablControl::stackUnder(TablControl* above)
+{
+    if (!m_layer || !above || above == this || above->m_layer != m_layer)
+        return;
+    m_layer->placeUnder(this, above);
+    m_layer->invalidate(m_shownRect);
 }
 
 // --- The report control inside the extender ---------------------------------

@@ -4,6 +4,7 @@
 #include "TablControl.h"
 
 #include "common/vb/Units.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/DesignInput.h"
 
 #include <QCoreApplication>
@@ -42,22 +43,12 @@ int TablControl::HitTestPoint(double x, double y)
 
 TablControl* TablControl::ControlAt(QWidget* container, const QPoint& pos, const TablControl* below)
 {
-    if (!container)
+    const DesignControlLayer* layer = DesignControlLayer::existing(container);
+    if (!layer)
         return nullptr;
-    const QObjectList& children = container->children();
-    // Later children lie in front; start at the front, or just behind `below`.
-    qsizetype i = children.size() - 1;
-    if (below) {
-        const qsizetype at = children.indexOf(const_cast<TablControl*>(below));
-        if (at < 0)
-            return nullptr;
-        i = at - 1;
-    }
-    for (; i >= 0; --i) {
-        auto* control = qobject_cast<TablControl*>(children.at(i));
-        if (!control || control->isHidden() || !control->geometry().contains(pos))
-            continue;
-        const QPoint local = pos - control->geometry().topLeft();
+    // Front to back from the front, or from just behind `below`.
+    for (TablControl* control = layer->controlAt(pos, below); control; control = layer->controlAt(pos, control)) {
+        const QPoint local = pos - control->pos();
         if (control->HitTestPoint(vb::pixelsToTwips(local.x()), vb::pixelsToTwips(local.y())) != HitTransparent)
             return control;
     }
@@ -66,10 +57,22 @@ TablControl* TablControl::ControlAt(QWidget* container, const QPoint& pos, const
 
 // --- Mouse ---------------------------------------------------------------------
 
-// Hands a mouse event on to another control at the same container point.
-static void sendMouse(QWidget* target, const QMouseEvent* event, const QPointF& inContainer)
+bool TablControl::event(QEvent* event)
 {
-    QMouseEvent forwarded(event->type(), target->mapFromParent(inContainer), event->scenePosition(),
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    // A double-click is a press to the control itself.
+    case QEvent::MouseButtonDblClick: mousePress(static_cast<QMouseEvent*>(event)); return true;
+    case QEvent::MouseMove: mouseMove(static_cast<QMouseEvent*>(event)); return true;
+    case QEvent::MouseButtonRelease: mouseRelease(static_cast<QMouseEvent*>(event)); return true;
+    default: return QObject::event(event);
+    }
+}
+
+// Hands a mouse event on to another control at the same container point.
+static void sendMouse(TablControl* target, const QMouseEvent* event, const QPointF& inContainer)
+{
+    QMouseEvent forwarded(event->type(), inContainer - QPointF(target->pos()), event->scenePosition(),
                           event->globalPosition(), event->button(), event->buttons(), event->modifiers());
     QCoreApplication::sendEvent(target, &forwarded);
 }
@@ -79,11 +82,10 @@ static void sendMouse(QWidget* target, const QMouseEvent* event, const QPointF& 
 // when the event is left to the container.
 bool TablControl::forwardMouse(QMouseEvent* event)
 {
-    QWidget* container = parentWidget();
-    if (!container)
+    if (!m_container)
         return false;
     const QPoint inContainer = mapToParent(event->position().toPoint());
-    TablControl* target = ControlAt(container, inContainer, this);
+    TablControl* target = ControlAt(m_container, inContainer, this);
     if (!target)
         return false;
     m_MouseTarget = target;
@@ -91,7 +93,7 @@ bool TablControl::forwardMouse(QMouseEvent* event)
     return true;
 }
 
-void TablControl::mousePressEvent(QMouseEvent* event)
+void TablControl::mousePress(QMouseEvent* event)
 {
     const QPointF p = event->position();
     if (HitTestPoint(vb::pixelsToTwips(p.x()), vb::pixelsToTwips(p.y())) == HitTransparent) {
@@ -104,7 +106,7 @@ void TablControl::mousePressEvent(QMouseEvent* event)
                      float(vb::pixelsToTwips(p.y())));
 }
 
-void TablControl::mouseMoveEvent(QMouseEvent* event)
+void TablControl::mouseMove(QMouseEvent* event)
 {
     const QPointF p = event->position();
     if (m_MouseTarget && event->buttons() != Qt::NoButton) {
@@ -115,7 +117,7 @@ void TablControl::mouseMoveEvent(QMouseEvent* event)
                      float(vb::pixelsToTwips(p.y())));
 }
 
-void TablControl::mouseReleaseEvent(QMouseEvent* event)
+void TablControl::mouseRelease(QMouseEvent* event)
 {
     const QPointF p = event->position();
     if (m_MouseTarget) {

@@ -20,44 +20,34 @@ using namespace TablControlItems;
 
 using DesignUnits::ToLong;
 
-bool TablControl::liesInView() const
-{
-    QRect area = rect();
-    for (const QWidget* widget = this; !widget->isWindow(); widget = widget->parentWidget()) {
-        const QWidget* parent = widget->parentWidget();
-        if (!parent)
-            break;
-        area = area.translated(widget->pos()) & parent->rect();
-        if (area.isEmpty())
-            return false;
-    }
-    return true;
-}
-
 void TablControl::updateInView()
 {
-    // A control not shown yet (one being made) has nothing to repaint.
-    if (!isVisible() || !liesInView())
-        return;
-    if (m_layer)
-        m_layer->invalidate(geometry());
-    else
-        update();
+    // A control not shown yet (one being made) has nothing to repaint; the
+    // layer leaves what lies out of view.
+    if (m_layer && isVisible())
+        m_layer->invalidate(m_geometry);
 }
 
 void TablControl::attachToLayer()
 {
-    m_layer = DesignControlLayer::of(parentWidget());
-    // On a container the layer draws the control: the windowing layer
-    // neither paints it nor repaints around it when it moves or shows.
-    const bool layered = m_layer != nullptr;
-    setAttribute(Qt::WA_DontShowOnScreen, layered);
-    setUpdatesEnabled(!layered);
+    m_layer = DesignControlLayer::of(m_container);
+    if (m_layer)
+        m_layer->add(this);
+}
+
+void TablControl::detachFromLayer()
+{
+    if (!m_layer)
+        return;
+    m_layer->invalidate(m_shownRect);
+    m_layer->remove(this);
+    m_layer = nullptr;
+    m_shownRect = QRect();
 }
 
 void TablControl::placeOnLayer()
 {
-    const QRect now = isVisible() ? geometry() : QRect();
+    const QRect now = m_hidden ? QRect() : m_geometry;
     if (now == m_shownRect)
         return;
     if (m_layer) {
@@ -71,39 +61,6 @@ void TablControl::placeOnLayer()
         }
     }
     m_shownRect = now;
-}
-
-bool TablControl::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::UpdateLater:
-        // A surface shown again asks each of its controls for a repaint.
-        if (!liesInView())
-            return true;
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-        placeOnLayer();
-        break;
-    case QEvent::ZOrderChange:
-        if (m_layer)
-            m_layer->invalidate(m_shownRect);
-        break;
-    case QEvent::ParentAboutToChange:
-        if (m_layer)
-            m_layer->invalidate(m_shownRect);
-        m_shownRect = QRect();
-        break;
-    case QEvent::ParentChange:
-        attachToLayer();
-        placeOnLayer();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
 }
 
 void TablControl::Redraw()

@@ -194,7 +194,7 @@ void TablControl::TakeGeometry(const engine::ReportControl* control)
     if (!control)
         return;
     // Read by attribute (no lookup by name): a move of a thousand controls
-    // echoes here once per control. The widget takes its new place once.
+    // echoes here once per control. The control takes its new place once.
     const GeometryHold hold(*this);
     m_EngineTop = vb::CSng(control->tableProperty("top"));
     setControlLeft(vb::CSng(control->tableProperty("left")));

@@ -14,20 +14,15 @@ using namespace TablControlTypes;
 using namespace TablControlItems;
 
 TablControl::TablControl(QWidget* container)
-    : QWidget(container), m_Items(Items::designDefaults())
+    : QObject(container), m_container(container), m_Items(Items::designDefaults())
 {
-    // Painted by hand on a transparent ground: the band shows where the
-    // control draws nothing.
-    setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(true);
     attachToLayer();
     syncGeometry();
 }
 
 TablControl::~TablControl()
 {
-    if (m_layer)
-        m_layer->invalidate(m_shownRect);
+    detachFromLayer();
 }
 
 void TablControl::setHideContent(bool value)

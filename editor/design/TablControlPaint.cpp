@@ -199,9 +199,11 @@ QRect TablControl::PaintedArea() const
     return area;
 }
 
-void TablControl::paintEvent(QPaintEvent*)
+void TablControl::render(QPaintDevice* device, const QPoint& offset) const
 {
-    QPainter painter(this);
+    QPainter painter(device);
+    painter.translate(offset);
+    painter.setClipRect(rect());
     Paint(painter);
 }
 

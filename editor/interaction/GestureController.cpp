@@ -18,6 +18,7 @@
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/DesignCursors.h"
 #include "editor/design/DesignInput.h"
 #include "editor/design/Ruler.h"
@@ -246,6 +247,13 @@ bool GestureController::pointerEvent(QObject* watched, QEvent* event)
             fitGuideShape(static_cast<QWidget*>(watched), vertical);
         return false;
     }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return false;
+    // The design controls lie on the bands: a band hands the events that
+    // fall on a control to the control, whose own events come here next.
+    if (auto* widget = qobject_cast<QWidget*>(watched); widget && routeToControl(widget, static_cast<QMouseEvent*>(event)))
+        return true;
     if (type == QEvent::MouseButtonDblClick) {
         // A double-click on a design control is one on its band; its press
         // came before.
@@ -277,7 +285,8 @@ bool GestureController::pointerEvent(QObject* watched, QEvent* event)
             panEnd();
         return true;
     }
-    QWidget* surface = qobject_cast<QWidget*>(watched);
+    const auto* control = qobject_cast<TablControl*>(watched);
+    QWidget* surface = control ? control->Container() : qobject_cast<QWidget*>(watched);
     while (surface && surface != m_window.Surface(false, true) && surface != m_window.Surface(true, true))
         surface = surface->parentWidget();
     if (!surface)
@@ -290,6 +299,22 @@ bool GestureController::pointerEvent(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+bool GestureController::routeToControl(QWidget* receiver, QMouseEvent* event)
+{
+    // Only a band's own widgets hand events on; the surface's layer sees the
+    // surface's events itself.
+    const SectionControl* band = nullptr;
+    for (QWidget* w = receiver; w && !band; w = w->parentWidget()) {
+        if (w == m_window.Surface(false, true) || w == m_window.Surface(true, true))
+            return false;
+        band = qobject_cast<const SectionControl*>(w);
+    }
+    if (!band)
+        return false;
+    DesignControlLayer* layer = DesignControlLayer::existing(band->parentWidget());
+    return layer && layer->route(receiver, event);
 }
 
 // --- Forwarding -----------------------------------------------------------------------

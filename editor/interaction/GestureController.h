@@ -16,6 +16,7 @@
 #include <utility>
 
 class QEvent;
+class QMouseEvent;
 class QObject;
 class QWidget;
 class SectionControl;
@@ -58,6 +59,8 @@ private:
     void picSurface_MouseDown(QWidget* surface, int Button, int Shift, QPoint pixels);
     // Mouse events of the design surfaces, seen before their widgets.
     bool pointerEvent(QObject* watched, QEvent* event);
+    // Hands an event of a band's widget to the design control it falls on.
+    bool routeToControl(QWidget* receiver, QMouseEvent* event);
     void hover(int Index, float X, float Y);
     void track(int Index, float X, float Y);
     void recordPress(int Index, float X, float Y, const std::function<void(const std::function<void()>&)>& step);

@@ -12,6 +12,7 @@
 #include "common/vb/Variant.h"
 #include "editor/design/Ruler.h"
 #include "editor/design/SectionControl.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/TablControl.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/interaction/ArrangeCommands.h"
@@ -152,14 +153,15 @@ void SelectionTool::HitTestAt(QWidget* surface, QPoint globalPos)
         m_lastCursorPos = globalPos;
         m_lastHitPoint.reset();
     }
+    const DesignControlLayer* layer = DesignControlLayer::existing(surface);
+    if (!layer)
+        return;
     const QPoint at = surface->mapFromGlobal(globalPos);
-    const QObjectList& children = surface->children();
-    // Later children lie in front: ask from the front.
-    for (qsizetype i = children.size() - 1; i >= 0; --i) {
-        auto* control = qobject_cast<TablControl*>(children.at(i));
-        if (!control || control->Index() <= 0 || control->isHidden() || !control->geometry().contains(at))
+    // Ask from the front.
+    for (TablControl* control = layer->controlAt(at); control; control = layer->controlAt(at, control)) {
+        if (control->Index() <= 0)
             continue;
-        const QPoint local = at - control->geometry().topLeft();
+        const QPoint local = at - control->pos();
         control->HitTestPoint(vb::pixelsToTwips(local.x()), vb::pixelsToTwips(local.y()));
     }
 }

@@ -6,10 +6,15 @@
 #include "editor/design/DesignControlLayer.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <vector>
 
 using namespace TablControlTest;
 using namespace TablControlTypes;
@@ -346,8 +351,9 @@ TEST(TablControlGeometry, ClicksPassThroughTransparentParts)
     QSignalSpy backDown(back.get(), &TablControl::MouseDown);
     QSignalSpy frontDown(front.get(), &TablControl::MouseDown);
     QSignalSpy backUp(back.get(), &TablControl::MouseUp);
-    QTest::mousePress(front.get(), Qt::LeftButton, Qt::ShiftModifier, middle);
-    QTest::mouseRelease(front.get(), Qt::LeftButton, Qt::ShiftModifier, middle);
+    // The container hands its mouse events to the controls on it.
+    QTest::mousePress(&container, Qt::LeftButton, Qt::ShiftModifier, front->mapToParent(middle));
+    QTest::mouseRelease(&container, Qt::LeftButton, Qt::ShiftModifier, front->mapToParent(middle));
     EXPECT_EQ(frontDown.count(), 0);
     ASSERT_EQ(backDown.count(), 1);
     EXPECT_EQ(backDown.at(0).at(0).toInt(), 1);
@@ -355,7 +361,7 @@ TEST(TablControlGeometry, ClicksPassThroughTransparentParts)
     EXPECT_FLOAT_EQ(backDown.at(0).at(2).toFloat(), 1500);
     EXPECT_EQ(backUp.count(), 1);
 
-    QTest::mousePress(front.get(), Qt::RightButton, Qt::NoModifier, QPoint(2, 50));
+    QTest::mousePress(&container, Qt::RightButton, Qt::NoModifier, front->mapToParent(QPoint(2, 50)));
     ASSERT_EQ(frontDown.count(), 1);
     EXPECT_EQ(frontDown.at(0).at(0).toInt(), 2);
 }
@@ -394,4 +400,38 @@ TEST(TablControlGeometry, EachStepOfAGestureAsksOneRepaint)
         EXPECT_EQ(layer->pendingRectangles(), c.rectangles) << c.step;
         EXPECT_NE(control->geometry(), before) << c.step;
     }
+}
+
+// What a report of thousands of controls holds in memory is mostly its
+// design controls: each is the state it shows, with nothing of a window
+// element of its own. Counted in heap bytes, on a shown container.
+TEST(TablControlGeometry, ADesignControlHoldsLittleMemory)
+{
+    constexpr int Count = 2000;
+    QWidget container;
+    container.resize(400, 400);
+    container.show();
+    std::vector<TablControl*> controls;
+    controls.reserve(Count + 1);
+    const auto make = [&container, &controls](int index) {
+        auto* control = new TablControl(&container);
+        control->setIndex(index);
+        control->ReadProperties(DesignControlSettings());
+        control->setControlType(ControlTypeLabel);
+        control->Move(150 * (index % 20), 150 * (index / 20 % 20), 1500, 300);
+        control->show();
+        controls.push_back(control);
+    };
+    make(1); // the container's layer and what is made once
+    QCoreApplication::processEvents();
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 2; i <= Count + 1; ++i)
+        make(i);
+    const size_t after = mallinfo2().uordblks;
+    const double perControl = double(after - before) / Count;
+    RecordProperty("bytes_per_control", int(perControl));
+    // A control of its own window element took more than 2,900 bytes.
+    EXPECT_LT(perControl, 2200.0);
+    for (TablControl* control : controls)
+        delete control;
 }

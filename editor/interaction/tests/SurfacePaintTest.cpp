@@ -37,9 +37,10 @@ QImage eachControlAlone(QWidget* surface)
     layer->hide();
     QImage picture = surface->grab().toImage();
     layer->show();
-    for (QObject* child : surface->children())
-        if (auto* control = qobject_cast<TablControl*>(child); control && !control->isHidden())
-            control->render(&picture, control->pos(), QRegion(), QWidget::RenderFlags());
+    layer->forEach([&picture](const TablControl* control) {
+        if (!control->isHidden())
+            control->render(&picture, control->pos());
+    });
     return picture;
 }
 

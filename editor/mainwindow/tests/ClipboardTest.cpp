@@ -16,6 +16,7 @@
 #include "common/utility/UtilityDialogs.h"
 #include "common/testsupport/RecordingDialogProvider.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "common/controls/TreeView.h"
@@ -489,11 +490,14 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheDrawingOrder)
     const auto designOf = [&](const char* name) {
         return m_editor->TablCtl(vb::CInt(report->Controls()->Item(QLatin1String(name))->GetProperty(QStringLiteral("EditControlIndex"))));
     };
-    QWidget* restored = designOf("KundeRahmen");
+    TablControl* restored = designOf("KundeRahmen");
     ASSERT_TRUE(restored);
-    const QObjectList stack = restored->parentWidget()->children();
+    const DesignControlLayer* layer = DesignControlLayer::existing(restored->parentWidget());
+    ASSERT_TRUE(layer);
+    const std::vector<TablControl*> stack = layer->stack();
+    const auto placeOf = [&stack](const TablControl* c) { return std::find(stack.begin(), stack.end(), c) - stack.begin(); };
     for (const char* text : {"Kunde", "Ort"})
-        EXPECT_LT(stack.indexOf(restored), stack.indexOf(designOf(text))) << text;
+        EXPECT_LT(placeOf(restored), placeOf(designOf(text))) << text;
     // The preview draws the names over the frame.
     const std::vector<engine::DrawItem> items = report->renderer(true).page(1).items;
     const auto firstOf = [&](const char* name) {
@@ -552,9 +556,10 @@ TEST_F(ClipboardTest, UndoOfADeleteRestoresTheOrderOfAnySelection)
             drawn[containerOf.value(name)] << name;
         for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
             QStringList stack;
-            for (QObject* child : it.key()->children())
-                if (auto* c = qobject_cast<TablControl*>(child); c && shown.contains(c))
-                    stack << c->Tag();
+            if (const DesignControlLayer* layer = DesignControlLayer::existing(static_cast<QWidget*>(it.key())))
+                for (TablControl* c : layer->stack())
+                    if (shown.contains(c))
+                        stack << c->Tag();
             if (stack != it.value())
                 return ::testing::AssertionFailure() << "stacked " << stack.join(',').toStdString() << ", drawn "
                                                      << it.value().join(',').toStdString();

@@ -335,7 +335,7 @@ TEST_F(DesignWindowUseTest, TheReadOutFollowsTheWindowShown)
     settle();
     ASSERT_EQ(fresh->SelCount(), 0);
     Ruler* ruler = fresh->rlrReport();
-    const QPoint across(ruler->mapFromGlobal(fresh->TablCtl(made)->mapToGlobal(QPoint(4, 0))).x(), ruler->height() / 2);
+    const QPoint across(ruler->mapFromGlobal(fresh->TablCtl(made)->Container()->mapToGlobal(fresh->TablCtl(made)->mapToParent(QPoint(4, 0)))).x(), ruler->height() / 2);
     QTest::mouseMove(ruler, across);
     QTest::mousePress(ruler, Qt::LeftButton, {}, across);
     QTest::mouseRelease(ruler, Qt::LeftButton, {}, across);

@@ -13,6 +13,7 @@
 #include "common/engine/ReportControl.h"
 #include "common/vb/Units.h"
 #include "common/vb/Variant.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/designer/DesignSurface.h"
 #include "editor/sidepanel/StructureSelection.h"
@@ -90,9 +91,10 @@ protected:
     QPoint middle(frmReportEditor& editor) const
     {
         const TablControl* c = design(editor);
-        const QPoint p = c->mapTo(m_main.get(), QPoint(c->width() / 2, c->height() / 2));
-        EXPECT_EQ(QApplication::widgetAt(m_main->mapToGlobal(p)), c) << "nothing lies on the label";
-        return p;
+        const QPoint inSurface = c->pos() + QPoint(c->geometry().width() / 2, c->geometry().height() / 2);
+        const DesignControlLayer* layer = DesignControlLayer::existing(c->Container());
+        EXPECT_TRUE(layer && layer->controlAt(inSurface) == c) << "nothing lies on the label";
+        return c->Container()->mapTo(m_main.get(), inSurface);
     }
     void moveTo(QPoint p)
     {

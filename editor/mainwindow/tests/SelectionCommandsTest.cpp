@@ -12,6 +12,7 @@
 #include "common/engine/Report.h"
 #include "common/engine/ReportCollections.h"
 #include "common/engine/ReportControl.h"
+#include "editor/design/DesignControlLayer.h"
 #include "editor/design/SectionControl.h"
 #include "editor/interaction/DesignerTools.h"
 #include "editor/interaction/SelectionTool.h"
@@ -64,12 +65,15 @@ protected:
     {
         SectionControl* section = m_editor->TablSectionCtrl(band);
         QStringList stack;
-        for (QObject* child : section->parentWidget()->children()) {
-            if (child == section)
-                stack << QStringLiteral("band");
-            else if (auto* c = qobject_cast<TablControl*>(child); c && c->isVisible() && c->SectionType() == band)
+        // The controls lie on their layer, above the bands.
+        const DesignControlLayer* layer = DesignControlLayer::existing(section->parentWidget());
+        const QObjectList& children = section->parentWidget()->children();
+        if (!layer || children.indexOf(section) > children.indexOf(layer))
+            return {QStringLiteral("no layer above the band")};
+        stack << QStringLiteral("band");
+        for (TablControl* c : layer->stack())
+            if (c->isVisible() && c->SectionType() == band)
                 stack << c->Tag();
-        }
         return stack;
     }
     // The engine's order of the same controls, from the back.

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 #include <unistd.h>
 #include <vector>
 
@@ -73,6 +75,10 @@ protected:
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (!workingFolder.isEmpty())
             process->setWorkingDirectory(workingFolder);
+        if (m_stackLimit.rlim_cur != 0) {
+            const rlimit limit = m_stackLimit;
+            process->setChildProcessModifier([limit] { setrlimit(RLIMIT_STACK, &limit); });
+        }
         process->start(QStringLiteral(TLEDT56_PATH), arguments);
         EXPECT_TRUE(process->waitForStarted(3000));
         m_processes.push_back(std::move(process));
@@ -160,21 +166,26 @@ protected:
     std::vector<std::unique_ptr<QProcess>> m_processes;
     // The editors started find no runtime folder, only a temporary folder.
     bool m_withoutRuntimeFolder = false;
+    // The stack limit the editors start with; none given when 0.
+    rlimit m_stackLimit{0, 0};
 };
 
-// Qt paints overlapping sibling widgets a stack level each: a report whose
-// band holds tens of thousands of design controls on one spot (a block
-// pasted over and over) once ran the editor out of stack at its first
-// paint. The window paints and still takes a hand-over.
-TEST_F(StartupProcessTest, AReportOfThirtyThousandControlsOnOneSpotPaintsAndTakesAHandOver)
+constexpr rlim_t UsualStack = rlim_t(8) * 1024 * 1024;
+
+// A report whose band holds as many design controls as a report can on one
+// spot (a block pasted over and over) once ran the editor out of stack at
+// its first paint. Under the usual stack, which the editor cannot raise,
+// the window paints and still takes a hand-over.
+TEST_F(StartupProcessTest, AReportOfTheMostControlsOnOneSpotPaintsUnderTheUsualStackAndTakesAHandOver)
 {
+    m_stackLimit = rlimit{UsualStack, UsualStack};
     const QString stacked = m_dir.filePath(QStringLiteral("reports/stacked.tlp"));
     {
         QFile file(stacked);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         QByteArray text = "<report name=\"Stapel\" reportwidth=\"9638\">"
                           "<section sectiontype=\"0\" name=\"Berichtskopf\" height=\"850\"/>";
-        for (int i = 0; i < 30000; ++i)
+        for (int i = 0; i < 32766; ++i)
             text += "<control name=\"L" + QByteArray::number(i)
                     + "\" sectiontype=\"0\" controltype=\"100\" left=\"100\" top=\"100\" width=\"1500\" "
                       "height=\"300\" caption=\"Label\"/>";
@@ -192,6 +203,19 @@ TEST_F(StartupProcessTest, AReportOfThirtyThousandControlsOnOneSpotPaintsAndTake
     ASSERT_TRUE(second->waitForFinished(120000));
     EXPECT_TRUE(waitForLog(opened(small), 120000)) << log().toStdString();
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// The editor lives with the stack it is given: what it starts (the
+// installer, the help viewer, a browser) gets the same.
+TEST_F(StartupProcessTest, TheEditorKeepsTheStackLimitItIsGiven)
+{
+    m_stackLimit = rlimit{UsualStack, RLIM_INFINITY};
+    const QString a = report(QStringLiteral("a.tlp"));
+    QProcess* editor = startEditor({QStringLiteral("-NOSPLASH"), a});
+    ASSERT_TRUE(waitForLog(opened(a))) << log().toStdString();
+    rlimit seen{};
+    ASSERT_EQ(prlimit(pid_t(editor->processId()), RLIMIT_STACK, nullptr, &seen), 0);
+    EXPECT_EQ(seen.rlim_cur, UsualStack);
 }
 
 TEST_F(StartupProcessTest, SecondCopyHandsItsFilesToTheFirstAndEnds)
