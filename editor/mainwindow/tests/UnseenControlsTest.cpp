@@ -618,4 +618,54 @@ TEST_F(UnseenControlsTest, GroupingAndUngroupingAreOneUndoStepEach)
     EXPECT_EQ(m_logged, QStringList());
 }
 
+// "Visible in editor" of the Edit menu, reached by the keyboard in either
+// language, hides the selected controls in the design view and shows them
+// again; each is one undo step, and the view follows Ctrl+Z and Ctrl+Y.
+TEST_F(UnseenControlsTest, TheMenuHidesAndShowsTheSelectionInTheEditorWithUndo)
+{
+    const QStringList names{QStringLiteral("KopfArtikel"), QStringLiteral("KopfMenge")};
+    const struct {
+        int language;
+        std::vector<Qt::Key> keys;
+    } languages[] = {{German, {Qt::Key_B, Qt::Key_D}}, {2, {Qt::Key_E, Qt::Key_B}}};
+    // Each named control: whether the report shows it in the editor, and
+    // whether the design view does.
+    const auto shown = [&] {
+        QStringList all;
+        for (const QString& name : names)
+            all << QStringLiteral("%1 %2 %3")
+                       .arg(name)
+                       .arg(shownByReport(*m_editor).at(name))
+                       .arg(shownByView(*m_editor).at(name));
+        return all.join(QLatin1Char(',')).toStdString();
+    };
+    const std::string visible = "KopfArtikel 1 1,KopfMenge 1 1";
+    const std::string hidden = "KopfArtikel 0 0,KopfMenge 0 0";
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        m_main->SetLanguage(l.language);
+        settle();
+        ASSERT_EQ(shown(), visible);
+        clickControl(indexOf(*m_editor, names[0]));
+        clickControl(indexOf(*m_editor, names[1]), Qt::ShiftModifier);
+        ASSERT_EQ(m_editor->SelCount(), 2);
+        menuKeys(l.keys);
+        EXPECT_EQ(shown(), hidden) << "hidden";
+        EXPECT_TRUE(m_editor->Document().Report()->Changed());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(shown(), visible) << "one Ctrl+Z shows them again";
+        key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(shown(), hidden) << "Ctrl+Y hides them again";
+        // Still selected, the menu shows them again.
+        menuKeys(l.keys);
+        EXPECT_EQ(shown(), visible) << "shown by the menu";
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(shown(), hidden);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(shown(), visible);
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+    EXPECT_EQ(m_logged, QStringList());
+}
+
 } // namespace
