@@ -269,6 +269,72 @@ TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
+// A group level's field applied from the expression editor ("..." of its
+// grid row) follows the rule of the grid: a field or an expression is
+// written to both bands of the level; a text that is neither ("=" among
+// them) is refused with the grid's message and changes nothing; an empty
+// text keeps the field. Both languages.
+TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAnExpression)
+{
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit);
+    const int header = 2;
+    const int footer = engine::partnerSection(header);
+    const auto field = [&](int band) { return m_editor->Document().SectionProps(band, QStringLiteral("ValueSource")).toString(); };
+    const struct {
+        const char* applied;
+        bool refused;
+        const char* stored; // nullptr keeps what the level had
+    } cases[] = {
+        {"=", true, nullptr},
+        {" = ", true, nullptr},
+        {"=(", true, nullptr},
+        {"[customer", true, nullptr},
+        {"city +", true, nullptr},
+        {"", false, nullptr},
+        {"city", false, "city"},
+        {"[city]", false, "city"},
+        {"Left([customer], 1)", false, "=Left([customer], 1)"},
+    };
+    for (int language : {German, English}) {
+        m_main->SetLanguage(language);
+        settle();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ": " << c.applied);
+            m_editor->Document().InitNewUndoGroup();
+            m_editor->Document().SetSectionProps(header, QStringLiteral("ValueSource"), QStringLiteral("customer"));
+            clickBandHeader(header);
+            ASSERT_TRUE(clickGridValue(QStringLiteral("VALUESOURCE")));
+            QWidget* dots = m_main->PropertyGrid()->cmdDialog();
+            ASSERT_TRUE(dots->isVisible());
+            press(dots);
+            ASSERT_TRUE(exprEdit->dialog()->isVisible());
+            QPlainTextEdit* editor = exprEdit->dialog()->plainEditor();
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClicks(editor, QString::fromUtf8(c.applied));
+            const size_t before = messagesTold();
+            press(exprEdit->dialog()->applyButton());
+            const QString told = messagesTold() > before ? lastMessage() : QString();
+            press(exprEdit->dialog()->closeButton());
+            m_main->PropertyGrid()->HidePropertyEditors(true);
+            m_main->activateWindow();
+            (void)QTest::qWaitForWindowActive(m_main.get());
+            settle();
+            const QString expected = c.stored ? QString::fromUtf8(c.stored) : QStringLiteral("customer");
+            EXPECT_EQ(field(header).toStdString(), expected.toStdString());
+            EXPECT_EQ(field(footer).toStdString(), expected.toStdString());
+            if (c.refused)
+                EXPECT_EQ(told.toStdString(), foundation::ResText(QStringLiteral("idNoGroupExpression"))
+                                                  .replace(QStringLiteral("%s"), foundation::TypedTextForMessage(QString::fromUtf8(c.applied)))
+                                                  .toStdString());
+            else
+                EXPECT_EQ(told.toStdString(), std::string());
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // Every number row with limits, of the report, a band and a control, tells
 // its range for a number beyond what its type holds, in the words it uses
 // for -1, and keeps its value.
