@@ -335,6 +335,55 @@ TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAn
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
+// A key pressed with Ctrl or Alt while the grid itself has the keyboard (a
+// click on a row's name) is no typing: Ctrl+Z with nothing to undo, Ctrl+Y
+// with nothing to redo or Alt with a letter no menu bears write nothing
+// into the row, in either language, for a text row and a group level.
+TEST_F(GridEntryTest, AKeyWithCtrlOrAltInTheGridTypesNothingIntoTheRow)
+{
+    const struct {
+        const char* kind;
+        std::function<void()> select;
+        const char* row;
+    } rows[] = {
+        {"label", [&] { clickControl(indexOf(QStringLiteral("KopfArtikel"))); }, "CAPTION"},
+        {"group header", [&] { clickBandHeader(2); }, "VALUESOURCE"},
+    };
+    const QKeyCombination keys[] = {QKeyCombination(Qt::ControlModifier, Qt::Key_Z), QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
+                                    QKeyCombination(Qt::AltModifier, Qt::Key_Q)};
+    ASSERT_FALSE(m_editor->Document().CanUndo());
+    for (int language : {German, English}) {
+        m_main->SetLanguage(language);
+        settle();
+        for (const auto& r : rows) {
+            for (const QKeyCombination key : keys) {
+                SCOPED_TRACE(testing::Message() << "language " << language << ", " << r.kind << ", "
+                                                << QKeySequence(key).toString().toStdString());
+                r.select();
+                const QString shown = gridValue(QLatin1String(r.row));
+                // A click on the row's name gives the grid the keyboard.
+                FlexGrid* grid = m_main->flxProperties();
+                const int row = gridRowOf(QLatin1String(r.row));
+                ASSERT_GE(row, 0);
+                grid->SetTopRow(std::max(0, row - 2));
+                QApplication::processEvents();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  QPoint(20, (grid->RowPos(row) - grid->RowPos(grid->TopRow())) / 15 + 4));
+                QApplication::processEvents();
+                ASSERT_EQ(QApplication::focusWidget(), grid);
+                QTest::keyClick(grid, key.key(), key.keyboardModifiers());
+                QApplication::processEvents();
+                // Clicking away ends whatever the key began.
+                r.select();
+                EXPECT_EQ(gridValue(QLatin1String(r.row)).toStdString(), shown.toStdString());
+                EXPECT_FALSE(m_editor->Document().CanUndo()) << "nothing written";
+                m_main->PropertyGrid()->HidePropertyEditors(true);
+            }
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // Every number row with limits, of the report, a band and a control, tells
 // its range for a number beyond what its type holds, in the words it uses
 // for -1, and keeps its value.
