@@ -6,7 +6,7 @@
 #include <QStringList>
 
 enum class GroupFieldEntry {
-    Keep,   // empty: the level keeps its field
+    Keep,   // empty: the grid row keeps the field (the expression editor emptied asks for none)
     Write,  // a field (of fields, any case), an expression, or the placeholder that asks for none
     Refuse, // neither a field nor an expression ("=" among them)
 };

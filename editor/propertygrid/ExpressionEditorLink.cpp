@@ -260,23 +260,19 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
     // selection and the grid's current row are now.
     const bool movedOn = m_target && !(*m_target == currentTarget());
     const QString property = movedOn ? m_target->property : m_model.ExpressionProperty().toLower();
-    // A group level's field follows the rule of the grid's row.
+    // A group level's field is refused as in the grid's row; the editor
+    // emptied asks for no field, as the placeholder does there.
     const bool groupField = property == QLatin1String("valuesource")
         && (movedOn ? m_target->controls.isEmpty() && engine::isGroupSection(m_target->section)
                     : m_model.SelectionCount == 0 && engine::isGroupSection(m_model.CurrentSection));
     if (groupField) {
         const engine::Report* report = movedOn ? (m_target->window ? m_target->window->Document().Report() : nullptr) : activeReport();
-        switch (JudgeGroupField(value, FieldsOf(report))) {
-        case GroupFieldEntry::Keep:
-            return;
-        case GroupFieldEntry::Refuse:
+        if (JudgeGroupField(value, FieldsOf(report)) == GroupFieldEntry::Refuse) {
             UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idNoGroupExpression")),
                                                                     QStringList{foundation::TypedTextForMessage(value)}),
                                           UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                           foundation::ProgramFileDescription());
             return;
-        case GroupFieldEntry::Write:
-            break;
         }
     }
     if (dropsLeadingEquals(property) && value.startsWith(QLatin1Char('=')))

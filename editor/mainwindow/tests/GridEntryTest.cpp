@@ -272,8 +272,8 @@ TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
 // A group level's field applied from the expression editor ("..." of its
 // grid row) follows the rule of the grid: a field or an expression is
 // written to both bands of the level; a text that is neither ("=" among
-// them) is refused with the grid's message and changes nothing; an empty
-// text keeps the field. Both languages.
+// them) is refused with the grid's message and changes nothing; the editor
+// emptied asks for no field. Both languages.
 TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAnExpression)
 {
     ExpressionEditor* exprEdit = m_main->oExprEdit();
@@ -291,7 +291,7 @@ TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAn
         {"=(", true, nullptr},
         {"[customer", true, nullptr},
         {"city +", true, nullptr},
-        {"", false, nullptr},
+        {"", false, ""},
         {"city", false, "city"},
         {"[city]", false, "city"},
         {"Left([customer], 1)", false, "=Left([customer], 1)"},
