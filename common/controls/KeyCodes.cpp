@@ -64,6 +64,12 @@ bool DeliverKeyEvents(const QKeyEvent* event, const std::function<void(int& keyC
             return true;
     }
     const QString text = event->text();
+    // A key held with Ctrl, Alt or Meta alone is a command or a menu's key,
+    // whatever text some systems give it; Ctrl and Alt together are AltGr
+    // on some systems and type what they show.
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::ControlModifier || held == Qt::AltModifier || held == Qt::MetaModifier)
+        return false;
     if (text.size() == 1 && text.at(0).unicode() >= 8) {
         int ascii = text.at(0).unicode();
         keyPress(ascii);

@@ -189,8 +189,8 @@ public:
     // The control's group number ("Group"); 0 for none or a missing control.
     qint32 ControlGroup(const QString& name) const;
     // Puts the named controls into one new group (the report's "NewGroup",
-    // read once), or with ungroup into none; written straight to the
-    // engine, outside the undo history.
+    // read once), or with ungroup into none; each change recorded in the
+    // current undo group.
     void SetControlGroup(const QStringList& names, bool ungroup);
     // How far a control of band Index may reach while it is dragged: the
     // report width for bands spanning it (0, 1, 23 to 25), else the column

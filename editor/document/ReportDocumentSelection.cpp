@@ -50,12 +50,18 @@ void ReportDocument::SetControlGroup(const QStringList& names, bool ungroup)
     qint16 group = 0;
     if (!ungroup)
         goOn([&] { group = vb::CInt(m_report->GetProperty(QStringLiteral("NewGroup"))); });
+    // The group is kept in the file: a change like any other, one step of
+    // the history (the caller opens it), asked about first when too large.
+    std::vector<engine::ReportControl*> changed;
     for (const QString& name : names)
-        goOn([&] {
-            if (engine::ReportControl* control = m_report->Controls()->Item(name))
-                control->SetProperty(QStringLiteral("Group"), group);
-            noteControl(name, QStringLiteral("Group"));
-        });
+        if (engine::ReportControl* control = m_report->Controls()->Item(name);
+            control && vb::CLng(control->GetProperty(QStringLiteral("Group"))) != group)
+            changed.push_back(control);
+    if (changed.empty() || !RoomForUndo(qsizetype(changed.size())))
+        return;
+    const Operation operation(*this);
+    for (engine::ReportControl* control : changed)
+        goOn([&] { SetControlProperty(control, QStringLiteral("Group"), group); });
 }
 
 std::pair<qint32, qint32> ReportDocument::TrackingLimits(int Index) const

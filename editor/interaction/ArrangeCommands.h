@@ -44,7 +44,7 @@ public:
     void ShowPositionAndSize();
     // type 1 equal, 2 increase, 3 decrease, 4 remove; one undo group.
     void SetSpacing(bool Horizontal, int Type);
-    // A new group for the selection, or none with bUngroup; not undoable.
+    // A new group for the selection, or none with bUngroup; one undo step.
     void SetControlGroup(bool bUngroup);
 
 private:

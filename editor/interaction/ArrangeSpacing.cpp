@@ -55,6 +55,7 @@ void ArrangeCommands::SetControlGroup(bool bUngroup)
     for (int i = 1; i <= m_window.TablCtlUBound(); ++i)
         if (const TablControl* control = m_window.TablCtl(i); control && control->Selected())
             names << control->Tag();
+    m_window.InitNewUndoGroup();
     m_window.Document().SetControlGroup(names, bUngroup);
 }
 

@@ -22,6 +22,8 @@
 #include "editor/designer/frmReportEditor.h"
 #include "editor/designer/frmSearchReplace.h"
 #include "editor/mainwindow/MainFrameReportHost.h"
+#include "editor/mainwindow/MainFrameStructure.h"
+#include "editor/document/ReportDocument.h"
 #include "editor/sidepanel/StructureSelection.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/propertygrid/PropertyGridView.h"
@@ -272,9 +274,18 @@ void frmMainFrame::commandTextAlignment(int alignment, bool checked)
 
 void frmMainFrame::commandToggleVisibleInEditor()
 {
-    TablProperties& properties = m_properties;
-    properties.SetProperties(QStringLiteral("VisibleInEditor"),
-                             !vb::CBool(properties.Properties(QStringLiteral("VisibleInEditor"))));
+    // No row of the grid holds the property: the selected controls take the
+    // opposite of what the first of them has, as one step of the history.
+    frmReportEditor* editor = activeEditor();
+    if (!editor || !editor->Document().FirstSelectedControl())
+        return;
+    ReportDocument& document = editor->Document();
+    const bool shown = m_structure->SelectionVisibleInEditor();
+    document.InitNewUndoGroup();
+    if (!document.RoomForUndo(qsizetype(document.SelectedControls().size())))
+        return;
+    const ReportDocument::Operation operation(document);
+    document.SetControlProps(QStringLiteral("VisibleInEditor"), false, QString(), !shown);
 }
 
 void frmMainFrame::arrangeSelection(void (interaction::ArrangeCommands::*command)(int), int mode)

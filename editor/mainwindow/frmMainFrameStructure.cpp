@@ -150,7 +150,10 @@ void MainFrameStructure::DeleteSelection()
 
 bool MainFrameStructure::SelectionVisibleInEditor()
 {
-    return vb::CBool(m_frame.PropertyModel().Properties(QStringLiteral("VisibleInEditor")));
+    // Read from the report: the property has no row in the grid.
+    const frmReportEditor* editor = m_frame.ActiveReportEditor();
+    const engine::ReportControl* first = editor ? editor->Document().FirstSelectedControl() : nullptr;
+    return first && vb::CBool(first->GetProperty(QStringLiteral("VisibleInEditor")));
 }
 
 void MainFrameStructure::PopupStructMenu(bool visibleChecked, float x, float y)

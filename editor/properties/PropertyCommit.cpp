@@ -5,6 +5,7 @@
 #include "editor/properties/PropertyVariant.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/properties/TablProperties.h"
+#include "editor/properties/GroupFieldEntry.h"
 
 #include "editor/foundation/EditorLog.h"
 #include "editor/foundation/EditorOptions.h"
@@ -92,18 +93,6 @@ QStringList FieldsOf(const engine::Report& report)
     return vb::DisplayText(report.GetProperty(QStringLiteral("Fields"))).split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
-// A level can group by the text: it names a field, or it reads as an
-// expression (with or without its "=").
-bool GroupsBy(const QString& text, const QStringList& fields)
-{
-    if (text.isEmpty() || text == QLatin1String("="))
-        return false;
-    if (fields.contains(text, Qt::CaseInsensitive))
-        return true;
-    QString error;
-    return engine::expr::Expression::parse(text, error) != nullptr && error.isEmpty();
-}
-
 // A refusal told by that language text (a typed text among its arguments
 // comes quoted for a message, foundation::TypedTextForMessage).
 PropertyCommitResult Refusal(const char* messageId, QStringList arguments, bool keepsText)
@@ -117,6 +106,25 @@ PropertyCommitResult Refusal(const char* messageId, QStringList arguments, bool 
 }
 
 } // namespace
+
+GroupFieldEntry JudgeGroupField(const QString& text, const QStringList& fields)
+{
+    // A level keeps its field when the entry is left empty; the placeholder
+    // asks for no field. A text that is neither a field nor an expression
+    // would leave the level without a grouping unasked.
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return GroupFieldEntry::Keep;
+    if (foundation::ValueSourceOfShown(text).isEmpty() && typed != QLatin1String("="))
+        return GroupFieldEntry::Write;
+    if (typed == QLatin1String("="))
+        return GroupFieldEntry::Refuse;
+    if (fields.contains(typed, Qt::CaseInsensitive))
+        return GroupFieldEntry::Write;
+    QString error;
+    return engine::expr::Expression::parse(typed, error) != nullptr && error.isEmpty() ? GroupFieldEntry::Write
+                                                                                       : GroupFieldEntry::Refuse;
+}
 
 PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
 {
@@ -166,16 +174,13 @@ PropertyCommitResult TablProperties::ChangeProperty(const PropertyEdit& edit)
             }
             v = listEntry == -1 ? QVariant(edit.Text) : QVariant(listEntry);
         } else if (IsGroupField(*record, SelectionCount, CurrentSection)) {
-            // A level keeps its field when the entry is left empty; the
-            // placeholder typed asks for no field. A text that is neither a
-            // field nor an expression would leave the level without a
-            // grouping unasked.
-            const QString typed = edit.Text.trimmed();
-            if (typed.isEmpty())
+            switch (JudgeGroupField(edit.Text, FieldsOf(RequireReport(activeDocument())))) {
+            case GroupFieldEntry::Keep:
                 return {};
-            if (!foundation::ValueSourceOfShown(edit.Text).isEmpty() || typed == QLatin1String("=")) {
-                if (!GroupsBy(typed, FieldsOf(RequireReport(activeDocument()))))
-                    return Refusal("idNoGroupExpression", {foundation::TypedTextForMessage(edit.Text)}, true);
+            case GroupFieldEntry::Refuse:
+                return Refusal("idNoGroupExpression", {foundation::TypedTextForMessage(edit.Text)}, true);
+            case GroupFieldEntry::Write:
+                break;
             }
             v = edit.Text;
         } else {

@@ -9,12 +9,16 @@
 #include "common/expredit/ExpressionEditor.h"
 #include "common/expredit/ExpressionText.h"
 #include "common/utility/UtilityDialogs.h"
+#include "common/utility/UtilityText.h"
 #include "common/vb/ResumeNext.h"
 #include "common/vb/Variant.h"
 #include "editor/document/ReportDocument.h"
 #include "editor/session/EditorSession.h"
 #include "editor/properties/TablProperties.h"
 #include "editor/properties/TablProperty.h"
+#include "editor/properties/GroupFieldEntry.h"
+#include "editor/foundation/UiTexts.h"
+#include "common/engine/EngineTypes.h"
 #include "editor/foundation/ProgramInfo.h"
 
 #include <QWidget>
@@ -257,6 +261,21 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
     // selection and the grid's current row are now.
     const bool movedOn = m_target && !(*m_target == currentTarget());
     const QString property = movedOn ? m_target->property : m_model.ExpressionProperty().toLower();
+    // A group level's field is refused as in the grid's row; the editor
+    // emptied asks for no field, as the placeholder does there.
+    const bool groupField = property == QLatin1String("valuesource")
+        && (movedOn ? m_target->controls.isEmpty() && engine::isGroupSection(m_target->section)
+                    : m_model.SelectionCount == 0 && engine::isGroupSection(m_model.CurrentSection));
+    if (groupField) {
+        const engine::Report* report = movedOn ? (m_target->window ? m_target->window->Document().Report() : nullptr) : activeReport();
+        if (JudgeGroupField(value, FieldsOf(report)) == GroupFieldEntry::Refuse) {
+            UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idNoGroupExpression")),
+                                                                    QStringList{foundation::TypedTextForMessage(value)}),
+                                          UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
+                                          foundation::ProgramFileDescription());
+            return;
+        }
+    }
     if (dropsLeadingEquals(property) && value.startsWith(QLatin1Char('=')))
         value.remove(0, 1);
     if (movedOn) {

@@ -75,11 +75,18 @@ TEST(Spacing, GroupAndUngroupThroughNewGroup)
     Spacing f;
     f.engineControl(f.c)->SetProperty("Group", 4);
     f.select({f.a, f.b});
-    const bool couldUndo = f.editor->Document().CanUndo();
     f.editor->Tools().Arrange().SetControlGroup(false);
     EXPECT_EQ(f.engineControl(f.a)->GetProperty("Group").toInt(), 5) << "one new number for the selection";
     EXPECT_EQ(f.engineControl(f.b)->GetProperty("Group").toInt(), 5);
-    EXPECT_EQ(f.editor->Document().CanUndo(), couldUndo) << "grouping stays outside undo";
+    // The group is kept in the file: one undo step takes it back, and gives it again.
+    ASSERT_TRUE(f.editor->Document().CanUndo());
+    f.editor->Document().RunUndoAction(UndoActionUndo);
+    EXPECT_EQ(f.engineControl(f.a)->GetProperty("Group").toInt(), 0);
+    EXPECT_EQ(f.engineControl(f.b)->GetProperty("Group").toInt(), 0);
+    EXPECT_EQ(f.engineControl(f.c)->GetProperty("Group").toInt(), 4);
+    f.editor->Document().RunUndoAction(UndoActionRedo);
+    EXPECT_EQ(f.engineControl(f.a)->GetProperty("Group").toInt(), 5);
+    EXPECT_EQ(f.engineControl(f.b)->GetProperty("Group").toInt(), 5);
     f.editor->Tools().Selection().SelectControls(false, -1);
     f.editor->Tools().Selection().SelectControlGroup(5);
     EXPECT_EQ(f.selected(), (QList<int>{f.a, f.b}));

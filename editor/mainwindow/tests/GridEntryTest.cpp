@@ -269,6 +269,121 @@ TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
     EXPECT_EQ(errorBoxes(), QStringList());
 }
 
+// A group level's field applied from the expression editor ("..." of its
+// grid row) follows the rule of the grid: a field or an expression is
+// written to both bands of the level; a text that is neither ("=" among
+// them) is refused with the grid's message and changes nothing; the editor
+// emptied asks for no field. Both languages.
+TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAnExpression)
+{
+    ExpressionEditor* exprEdit = m_main->oExprEdit();
+    ASSERT_TRUE(exprEdit);
+    const int header = 2;
+    const int footer = engine::partnerSection(header);
+    const auto field = [&](int band) { return m_editor->Document().SectionProps(band, QStringLiteral("ValueSource")).toString(); };
+    const struct {
+        const char* applied;
+        bool refused;
+        const char* stored; // nullptr keeps what the level had
+    } cases[] = {
+        {"=", true, nullptr},
+        {" = ", true, nullptr},
+        {"=(", true, nullptr},
+        {"[customer", true, nullptr},
+        {"city +", true, nullptr},
+        {"", false, ""},
+        {"city", false, "city"},
+        {"[city]", false, "city"},
+        {"Left([customer], 1)", false, "=Left([customer], 1)"},
+    };
+    for (int language : {German, English}) {
+        m_main->SetLanguage(language);
+        settle();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ": " << c.applied);
+            m_editor->Document().InitNewUndoGroup();
+            m_editor->Document().SetSectionProps(header, QStringLiteral("ValueSource"), QStringLiteral("customer"));
+            clickBandHeader(header);
+            ASSERT_TRUE(clickGridValue(QStringLiteral("VALUESOURCE")));
+            QWidget* dots = m_main->PropertyGrid()->cmdDialog();
+            ASSERT_TRUE(dots->isVisible());
+            press(dots);
+            ASSERT_TRUE(exprEdit->dialog()->isVisible());
+            QPlainTextEdit* editor = exprEdit->dialog()->plainEditor();
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClicks(editor, QString::fromUtf8(c.applied));
+            const size_t before = messagesTold();
+            press(exprEdit->dialog()->applyButton());
+            const QString told = messagesTold() > before ? lastMessage() : QString();
+            press(exprEdit->dialog()->closeButton());
+            m_main->PropertyGrid()->HidePropertyEditors(true);
+            m_main->activateWindow();
+            (void)QTest::qWaitForWindowActive(m_main.get());
+            settle();
+            const QString expected = c.stored ? QString::fromUtf8(c.stored) : QStringLiteral("customer");
+            EXPECT_EQ(field(header).toStdString(), expected.toStdString());
+            EXPECT_EQ(field(footer).toStdString(), expected.toStdString());
+            if (c.refused)
+                EXPECT_EQ(told.toStdString(), foundation::ResText(QStringLiteral("idNoGroupExpression"))
+                                                  .replace(QStringLiteral("%s"), foundation::TypedTextForMessage(QString::fromUtf8(c.applied)))
+                                                  .toStdString());
+            else
+                EXPECT_EQ(told.toStdString(), std::string());
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// A key pressed with Ctrl or Alt while the grid itself has the keyboard (a
+// click on a row's name) is no typing: Ctrl+Z with nothing to undo, Ctrl+Y
+// with nothing to redo or Alt with a letter no menu bears write nothing
+// into the row, in either language, for a text row and a group level.
+TEST_F(GridEntryTest, AKeyWithCtrlOrAltInTheGridTypesNothingIntoTheRow)
+{
+    const struct {
+        const char* kind;
+        std::function<void()> select;
+        const char* row;
+    } rows[] = {
+        {"label", [&] { clickControl(indexOf(QStringLiteral("KopfArtikel"))); }, "CAPTION"},
+        {"group header", [&] { clickBandHeader(2); }, "VALUESOURCE"},
+    };
+    const QKeyCombination keys[] = {QKeyCombination(Qt::ControlModifier, Qt::Key_Z), QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
+                                    QKeyCombination(Qt::AltModifier, Qt::Key_Q)};
+    ASSERT_FALSE(m_editor->Document().CanUndo());
+    for (int language : {German, English}) {
+        m_main->SetLanguage(language);
+        settle();
+        for (const auto& r : rows) {
+            for (const QKeyCombination key : keys) {
+                SCOPED_TRACE(testing::Message() << "language " << language << ", " << r.kind << ", "
+                                                << QKeySequence(key).toString().toStdString());
+                r.select();
+                const QString shown = gridValue(QLatin1String(r.row));
+                // A click on the row's name gives the grid the keyboard.
+                FlexGrid* grid = m_main->flxProperties();
+                const int row = gridRowOf(QLatin1String(r.row));
+                ASSERT_GE(row, 0);
+                grid->SetTopRow(std::max(0, row - 2));
+                QApplication::processEvents();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  QPoint(20, (grid->RowPos(row) - grid->RowPos(grid->TopRow())) / 15 + 4));
+                QApplication::processEvents();
+                ASSERT_EQ(QApplication::focusWidget(), grid);
+                QTest::keyClick(grid, key.key(), key.keyboardModifiers());
+                QApplication::processEvents();
+                // Clicking away ends whatever the key began.
+                r.select();
+                EXPECT_EQ(gridValue(QLatin1String(r.row)).toStdString(), shown.toStdString());
+                EXPECT_FALSE(m_editor->Document().CanUndo()) << "nothing written";
+                m_main->PropertyGrid()->HidePropertyEditors(true);
+            }
+        }
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+}
+
 // Every number row with limits, of the report, a band and a control, tells
 // its range for a number beyond what its type holds, in the words it uses
 // for -1, and keeps its value.

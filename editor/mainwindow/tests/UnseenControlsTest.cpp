@@ -18,7 +18,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,32 @@ protected:
             if ((call.args.value(1).toInt() & 0x70) == 48)
                 shown << call.args.value(0).toString();
         return shown;
+    }
+    // A menu command reached with Alt and the letters of its menus.
+    void menuKeys(const std::vector<Qt::Key>& keys)
+    {
+        QWidget* popup = nullptr;
+        bool first = true;
+        for (const Qt::Key k : keys) {
+            if (first) {
+                QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
+                first = false;
+                continue;
+            }
+            // Each letter goes to the menu that opened last.
+            for (int i = 0; i < 2000 && (!QApplication::activePopupWidget() || QApplication::activePopupWidget() == popup); ++i)
+                QTest::qWait(5);
+            popup = QApplication::activePopupWidget();
+            ASSERT_TRUE(popup) << "a menu opened";
+            QTest::keyClick(popup, k);
+        }
+        for (int i = 0; i < 2000 && QApplication::activePopupWidget(); ++i)
+            QTest::qWait(5);
+        // The window system gives the main window the keyboard back after
+        // the menu; the offscreen one does not.
+        m_main->activateWindow();
+        (void)QTest::qWaitForWindowActive(m_main.get());
+        settle();
     }
     void closeWindow(frmReportEditor* editor)
     {
@@ -432,27 +460,6 @@ TEST_F(UnseenControlsTest, EveryActionOnManyControlsAsksBeforeItOverflowsTheHist
         all.sort();
         return all.join(QLatin1Char('\n'));
     };
-    // A menu command reached with Alt and the letters of its menus.
-    const auto menuKeys = [&](std::initializer_list<Qt::Key> keys) {
-        QWidget* popup = nullptr;
-        bool first = true;
-        for (const Qt::Key k : keys) {
-            if (first) {
-                QTest::keyClick(QApplication::focusWidget(), k, Qt::AltModifier);
-                first = false;
-                continue;
-            }
-            // Each letter goes to the menu that opened last.
-            for (int i = 0; i < 2000 && (!QApplication::activePopupWidget() || QApplication::activePopupWidget() == popup); ++i)
-                QTest::qWait(5);
-            popup = QApplication::activePopupWidget();
-            ASSERT_TRUE(popup) << "a menu opened";
-            QTest::keyClick(popup, k);
-        }
-        for (int i = 0; i < 2000 && QApplication::activePopupWidget(); ++i)
-            QTest::qWait(5);
-        settle();
-    };
     const auto resizeWithMouse = [&](frmReportEditor& editor) {
         const TablControl* c = editor.TablCtl(indexOf(editor, QStringLiteral("L3")));
         ASSERT_TRUE(c);
@@ -548,11 +555,115 @@ TEST_F(UnseenControlsTest, EveryActionOnManyControlsAsksBeforeItOverflowsTheHist
             if (goOn) {
                 EXPECT_EQ(state(*editor), after) << "nothing to undo";
                 EXPECT_EQ(reportControls(*editor), 12);
+            } else {
+                // The step before the refused action is still the last one.
+                EXPECT_EQ(reportControls(*editor), 13) << "the deleted label is back";
+                EXPECT_EQ(designControls(*editor), 13);
             }
             closeWindow(editor);
         }
     }
     EXPECT_EQ(errorBoxes(), QStringList());
+}
+
+// Grouping and ungrouping change the report (the group is kept in the file):
+// each is one undo step that Ctrl+Z takes back and Ctrl+Y gives again, the
+// menu reached by the keyboard in either language.
+TEST_F(UnseenControlsTest, GroupingAndUngroupingAreOneUndoStepEach)
+{
+    const QStringList names{QStringLiteral("KopfArtikel"), QStringLiteral("KopfMenge")};
+    const struct {
+        int language;
+        std::vector<Qt::Key> group, ungroup;
+    } languages[] = {
+        {German, {Qt::Key_B, Qt::Key_P}, {Qt::Key_B, Qt::Key_I}},
+        {2, {Qt::Key_E, Qt::Key_O}, {Qt::Key_E, Qt::Key_G}},
+    };
+    const auto groups = [&] {
+        QList<int> all;
+        for (const QString& name : names)
+            all << m_editor->Document().Report()->Controls()->Item(name)->GetProperty(QStringLiteral("Group")).toInt();
+        return all;
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        m_main->SetLanguage(l.language);
+        settle();
+        const QList<int> before = groups();
+        ASSERT_EQ(before, (QList<int>{0, 0}));
+        clickControl(indexOf(*m_editor, names[0]));
+        clickControl(indexOf(*m_editor, names[1]), Qt::ShiftModifier);
+        ASSERT_EQ(m_editor->SelCount(), 2);
+        menuKeys(l.group);
+        const QList<int> grouped = groups();
+        ASSERT_GT(grouped[0], 0) << "grouped";
+        EXPECT_EQ(grouped[1], grouped[0]);
+        EXPECT_TRUE(m_editor->Document().Report()->Changed());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(groups(), before) << "one Ctrl+Z takes the group back";
+        key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(groups(), grouped) << "Ctrl+Y gives it again";
+        clickControl(indexOf(*m_editor, names[0]));
+        clickControl(indexOf(*m_editor, names[1]), Qt::ShiftModifier);
+        menuKeys(l.ungroup);
+        EXPECT_EQ(groups(), before) << "ungrouped";
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(groups(), grouped) << "one Ctrl+Z takes the ungrouping back";
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(groups(), before) << "and the next the grouping";
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+    EXPECT_EQ(m_logged, QStringList());
+}
+
+// "Visible in editor" of the Edit menu, reached by the keyboard in either
+// language, hides the selected controls in the design view and shows them
+// again; each is one undo step, and the view follows Ctrl+Z and Ctrl+Y.
+TEST_F(UnseenControlsTest, TheMenuHidesAndShowsTheSelectionInTheEditorWithUndo)
+{
+    const QStringList names{QStringLiteral("KopfArtikel"), QStringLiteral("KopfMenge")};
+    const struct {
+        int language;
+        std::vector<Qt::Key> keys;
+    } languages[] = {{German, {Qt::Key_B, Qt::Key_D}}, {2, {Qt::Key_E, Qt::Key_B}}};
+    // Each named control: whether the report shows it in the editor, and
+    // whether the design view does.
+    const auto shown = [&] {
+        QStringList all;
+        for (const QString& name : names)
+            all << QStringLiteral("%1 %2 %3")
+                       .arg(name)
+                       .arg(shownByReport(*m_editor).at(name))
+                       .arg(shownByView(*m_editor).at(name));
+        return all.join(QLatin1Char(',')).toStdString();
+    };
+    const std::string visible = "KopfArtikel 1 1,KopfMenge 1 1";
+    const std::string hidden = "KopfArtikel 0 0,KopfMenge 0 0";
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        m_main->SetLanguage(l.language);
+        settle();
+        ASSERT_EQ(shown(), visible);
+        clickControl(indexOf(*m_editor, names[0]));
+        clickControl(indexOf(*m_editor, names[1]), Qt::ShiftModifier);
+        ASSERT_EQ(m_editor->SelCount(), 2);
+        menuKeys(l.keys);
+        EXPECT_EQ(shown(), hidden) << "hidden";
+        EXPECT_TRUE(m_editor->Document().Report()->Changed());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(shown(), visible) << "one Ctrl+Z shows them again";
+        key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(shown(), hidden) << "Ctrl+Y hides them again";
+        // Still selected, the menu shows them again.
+        menuKeys(l.keys);
+        EXPECT_EQ(shown(), visible) << "shown by the menu";
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(shown(), hidden);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(shown(), visible);
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+    EXPECT_EQ(m_logged, QStringList());
 }
 
 } // namespace
