@@ -20,6 +20,10 @@
 #include <QLineEdit>
 #include <QLocale>
 
+// The user's languages as SetLanguage takes them.
+constexpr int German = 1;
+constexpr int English = 2;
+
 class DesignWindowFixture : public MainWindowFixture {
 protected:
     void SetUp() override

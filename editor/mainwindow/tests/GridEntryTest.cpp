@@ -48,9 +48,6 @@
 
 namespace {
 
-constexpr int German = 1;
-constexpr int English = 2;
-
 class GridEntryTest : public DesignWindowFixture {
 protected:
     void TearDown() override

@@ -424,7 +424,7 @@ TEST_F(UnseenControlsTest, AnActionTooLargeForUndoIsAskedAboutFirst)
 // and the history stay as they were.
 TEST_F(UnseenControlsTest, EveryActionOnManyControlsAsksBeforeItOverflowsTheHistory)
 {
-    m_main->SetLanguage(1); // German
+    m_main->SetLanguage(German);
     settle();
     // Labels of different sizes in one row, so that each action changes
     // every one of them.
@@ -577,7 +577,7 @@ TEST_F(UnseenControlsTest, GroupingAndUngroupingAreOneUndoStepEach)
         std::vector<Qt::Key> group, ungroup;
     } languages[] = {
         {German, {Qt::Key_B, Qt::Key_P}, {Qt::Key_B, Qt::Key_I}},
-        {2, {Qt::Key_E, Qt::Key_O}, {Qt::Key_E, Qt::Key_G}},
+        {English, {Qt::Key_E, Qt::Key_O}, {Qt::Key_E, Qt::Key_G}},
     };
     const auto groups = [&] {
         QList<int> all;
@@ -625,7 +625,7 @@ TEST_F(UnseenControlsTest, TheMenuHidesAndShowsTheSelectionInTheEditorWithUndo)
     const struct {
         int language;
         std::vector<Qt::Key> keys;
-    } languages[] = {{German, {Qt::Key_B, Qt::Key_D}}, {2, {Qt::Key_E, Qt::Key_B}}};
+    } languages[] = {{German, {Qt::Key_B, Qt::Key_D}}, {English, {Qt::Key_E, Qt::Key_B}}};
     // Each named control: whether the report shows it in the editor, and
     // whether the design view does.
     const auto shown = [&] {
