@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace Start {
@@ -462,18 +463,10 @@ QString RewriteNullTests(const QString& text)
                     node = node == end ? -1 : s.next(node);
                 return node >= 0 ? s.at(node) : QChar();
             };
+            // charAt answers a null character past the operand's end, so the
+            // word needs no length of its own here.
             const auto atWord = [&](qsizetype j) {
-                for (const QLatin1String word : {QLatin1String("AND"), QLatin1String("OR"), QLatin1String("NOT"),
-                                                 QLatin1String("XOR")}) {
-                    if (charAt(j, 0) != QLatin1Char(' ') || charAt(j, word.size() + 1) != QLatin1Char(' '))
-                        continue;
-                    bool same = true;
-                    for (qsizetype k = 0; same && k < word.size(); ++k)
-                        same = charAt(j, k + 1).toUpper() == QLatin1Char(word.at(k));
-                    if (same)
-                        return int(word.size());
-                }
-                return 0;
+                return logicalWordLength(charAt, j, std::numeric_limits<qsizetype>::max());
             };
             // The last rewrite stopped at a word further left: the same
             // characters lie between, so the widening stops there again.
