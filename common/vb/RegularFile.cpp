@@ -165,9 +165,16 @@ QString NotARegularFileText(const QString& path)
 
 QString ImmutableDatabaseUri(const QString& path)
 {
-    for (const char* side : {"-wal", "-journal"}) {
-        if (QFileInfo::exists(path + QLatin1String(side)))
-            return {};
+    // SQLite keeps the log beside the file a link names, so both places are
+    // looked at: a log missed would leave its rows unread without a word.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QString& place : {path, target}) {
+        if (place.isEmpty())
+            continue;
+        for (const char* side : {"-wal", "-journal"}) {
+            if (QFileInfo::exists(place + QLatin1String(side)))
+                return {};
+        }
     }
     // A name's "?" and "#" are encoded and so are not taken for the query.
     return QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded())

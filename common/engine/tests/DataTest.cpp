@@ -528,4 +528,22 @@ TEST(DataFiles, ADatabaseWithAWriteAheadLogIsReadWithoutWritingAndWithItsLoggedR
         }
         sqlite3_close(writer);
     }
+    {
+        // The log lies beside the database a link names, not beside the link.
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+        sqlite3* writer = nullptr;
+        const QString target = walDatabase(dir.path() + "/real", 5, &writer);
+        const QString link = dir.path() + "/link.sqlite";
+        ASSERT_TRUE(QFile::link(target, link));
+        ASSERT_FALSE(QFileInfo::exists(link + "-wal"));
+        {
+            ReportData data;
+            QString error;
+            ASSERT_TRUE(data.open(link, error)) << error.toStdString();
+            EXPECT_EQ(rowsOf(data), 5) << "rows of the log beside the linked database were not read";
+            data.close();
+        }
+        sqlite3_close(writer);
+    }
 }
