@@ -251,6 +251,9 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
 {
     const vb::ResumeNext goOn(QStringLiteral("MainFrame.m_oExpEdt_Apply"));
     QString value = StripHeading(vExpression, m_heading);
+    // A group level's field is judged on the text as the user left it, before
+    // "=" stands for the placeholder: "=" is no field there, whatever page is open.
+    const QString typed = value;
     goOn([&] {
         // The side panel keeps its open pages in the session.
         if ((m_model.Session().PanelPages() & GroupsPage) && value == QLatin1String("="))
@@ -268,9 +271,9 @@ void ExpressionEditorLink::Apply(const QString& vExpression)
                     : m_model.SelectionCount == 0 && engine::isGroupSection(m_model.CurrentSection));
     if (groupField) {
         const engine::Report* report = movedOn ? (m_target->window ? m_target->window->Document().Report() : nullptr) : activeReport();
-        if (JudgeGroupField(value, FieldsOf(report)) == GroupFieldEntry::Refuse) {
+        if (JudgeGroupField(typed, FieldsOf(report)) == GroupFieldEntry::Refuse) {
             UtilityGlobal::ShowMessageBox(UtilityGlobal::FormatText(foundation::ResText(QStringLiteral("idNoGroupExpression")),
-                                                                    QStringList{foundation::TypedTextForMessage(value)}),
+                                                                    QStringList{foundation::TypedTextForMessage(typed)}),
                                           UtilityGlobal::mbOKOnly | UtilityGlobal::mbExclamation,
                                           foundation::ProgramFileDescription());
             return;

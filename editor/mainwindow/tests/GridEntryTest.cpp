@@ -270,7 +270,8 @@ TEST_F(GridEntryTest, AGroupLevelTakesOnlyAFieldOrAnExpression)
 // grid row) follows the rule of the grid: a field or an expression is
 // written to both bands of the level; a text that is neither ("=" among
 // them) is refused with the grid's message and changes nothing; the editor
-// emptied asks for no field. Both languages.
+// emptied asks for no field. Both languages, with the side panel's groups
+// page open or not.
 TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAnExpression)
 {
     ExpressionEditor* exprEdit = m_main->oExprEdit();
@@ -293,11 +294,15 @@ TEST_F(GridEntryTest, AGroupLevelAppliedInTheExpressionEditorTakesOnlyAFieldOrAn
         {"[city]", false, "city"},
         {"Left([customer], 1)", false, "=Left([customer], 1)"},
     };
+    // With the side panel's groups page open as well as without it.
+    for (const bool groupsPage : {false, true})
     for (int language : {German, English}) {
+        bool add = false, force = true, replace = true;
+        m_main->SetPanelPages(groupsPage ? (PanelPropertiesPage | PanelGroupsPage) : PanelPropertiesPage, add, force, replace);
         m_main->SetLanguage(language);
         settle();
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "language " << language << ": " << c.applied);
+            SCOPED_TRACE(testing::Message() << (groupsPage ? "groups page, " : "") << "language " << language << ": " << c.applied);
             m_editor->Document().InitNewUndoGroup();
             m_editor->Document().SetSectionProps(header, QStringLiteral("ValueSource"), QStringLiteral("customer"));
             clickBandHeader(header);
