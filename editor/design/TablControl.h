@@ -31,6 +31,7 @@
 #include <QObject>
 #include <QRect>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -388,7 +389,7 @@ private:
     bool m_HideContent = false;
 
     TablControlItems::Items m_Items;
-    mutable CaptionLayout m_captionLayout; // the caption as last painted
+    mutable std::unique_ptr<CaptionLayout> m_captionLayout; // the caption as last painted
     QPointer<DesignControlLayer> m_layer;  // what draws the control on its container
     QRect m_shownRect; // where the layer shows the control, empty when it does not
     QRect m_GlyphRect;

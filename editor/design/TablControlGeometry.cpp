@@ -301,10 +301,8 @@ void TablControl::ShowSelection(bool redraw)
         else
             handles[0].visible = handles[7].visible = value;
     } else if (m_ControlType == ControlTypePageBreak) {
-        for (auto& mark : m_Items.pageBreak) {
-            mark.border = value ? m_MarkPointBorder : TablControlItems::Black;
-            mark.fill = value ? m_MarkPointBack : TablControlItems::Black;
-        }
+        m_Items.pageBreak.setColours(value ? m_MarkPointBorder : TablControlItems::Black,
+                                     value ? m_MarkPointBack : TablControlItems::Black);
     } else {
         for (auto& handle : handles)
             handle.visible = value;

@@ -2,7 +2,9 @@
 
 namespace TablControlItems {
 
-Items Items::designDefaults()
+namespace {
+
+Items makeDesignDefaults()
 {
     using namespace TablControlTypes;
     Items items;
@@ -18,13 +20,17 @@ Items Items::designDefaults()
     items.shadow.borderColor = Black;
     for (auto& handle : items.handles)
         handle.rect = QRect(0, 0, HandleSize, HandleSize);
-    for (int i = 0; i < PageBreakMarkCount; ++i) {
-        auto& mark = items.pageBreak[size_t(i)];
-        mark.rect = QRect(i * PageBreakMarkStep, 0, PageBreakMarkSize, PageBreakMarkSize);
-        mark.fill = Black;
-        mark.border = Black;
-    }
     return items;
+}
+
+} // namespace
+
+Items Items::designDefaults()
+{
+    // Made once: each control starts from a copy, which shares the font
+    // until the control sets its own.
+    static const Items defaults = makeDesignDefaults();
+    return defaults;
 }
 
 } // namespace TablControlItems

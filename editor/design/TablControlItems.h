@@ -25,31 +25,35 @@ enum ShapeKind : int {
 // Horizontal alignment of the label.
 enum LabelAlignment : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
 
-constexpr qint64 DarkGrey = 0x00808080;
-constexpr qint64 White = 0x00FFFFFF;
-constexpr qint64 Black = 0x00000000;
+// Colours are OLE colours of 32 bits: an RGB value or a system colour index.
+using Colour = qint32;
+constexpr Colour DarkGrey = 0x00808080;
+constexpr Colour White = 0x00FFFFFF;
+constexpr Colour Black = 0x00000000;
 
+// Members are ordered widest first so that a control, which holds several
+// of each, carries no padding between them.
 struct Shape {
     QRect rect;          // twips inside the extender
-    bool visible = false;
     int shape = ShapeRectangle;
     int lineStyle = LineSolid;
     int borderWidth = 1; // pixels
-    qint64 borderColor = Black;
+    Colour borderColor = Black;
+    Colour backColor = White;
     int backStyle = 0;   // 0 transparent, 1 opaque
-    qint64 backColor = White;
+    bool visible = false;
 
     bool operator==(const Shape&) const = default;
 };
 
 struct Label {
-    QRect rect;
-    bool visible = false;
-    bool enabled = true; // false draws the text greyed
     QString caption;
     QFont font;
+    QRect rect;
     int alignment = AlignLeft;
-    qint64 foreColor = Black;
+    Colour foreColor = Black;
+    bool visible = false;
+    bool enabled = true; // false draws the text greyed
     bool checkGlyph = false; // the caption is a check glyph in the symbol font
 
     bool operator==(const Label&) const = default;
@@ -58,19 +62,19 @@ struct Label {
 struct Line {
     QPoint from;
     QPoint to;
-    bool visible = false;
     int lineStyle = LineSolid;
     int borderWidth = 1;
-    qint64 borderColor = Black;
+    Colour borderColor = Black;
+    bool visible = false;
 
     bool operator==(const Line&) const = default;
 };
 
 struct Picture {
+    QImage image; // what the item shows: the scaled, mirrored copy of the control's picture
     QRect rect;
     bool visible = false;
     bool stretch = false;
-    QImage image; // what the item shows: the scaled, mirrored copy of the control's picture
 
     // The same copy of a picture, not the same pixels: a copy made again
     // counts as changed rather than having its pixels compared.
@@ -83,11 +87,70 @@ struct Picture {
 
 struct Mark {
     QRect rect;
+    Colour fill = DarkGrey;
+    Colour border = Black;
     bool visible = false;
-    qint64 fill = DarkGrey;
-    qint64 border = Black;
 
     bool operator==(const Mark&) const = default;
+};
+
+// The page-break marks: a row of squares of fixed size and place, shown on
+// a page break alone. Only what changes is held (whether they show, their
+// colours); each mark is made when it is read.
+class PageBreakMarks {
+public:
+    static constexpr size_t Count = size_t(TablControlTypes::PageBreakMarkCount);
+
+    Mark operator[](size_t index) const
+    {
+        Mark mark;
+        mark.rect = QRect(int(index) * TablControlTypes::PageBreakMarkStep, 0, TablControlTypes::PageBreakMarkSize,
+                          TablControlTypes::PageBreakMarkSize);
+        mark.fill = m_fill;
+        mark.border = m_border;
+        mark.visible = m_visible;
+        return mark;
+    }
+    std::array<Mark, Count> marks() const
+    {
+        std::array<Mark, Count> all;
+        for (size_t i = 0; i < Count; ++i)
+            all[i] = (*this)[i];
+        return all;
+    }
+    size_t size() const { return Count; }
+
+    class const_iterator {
+    public:
+        const_iterator(const PageBreakMarks* marks, size_t index) : m_marks(marks), m_index(index) {}
+        Mark operator*() const { return (*m_marks)[m_index]; }
+        const_iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        const PageBreakMarks* m_marks;
+        size_t m_index;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, Count}; }
+
+    void setVisible(bool visible) { m_visible = visible; }
+    void setColours(Colour border, Colour fill)
+    {
+        m_border = border;
+        m_fill = fill;
+    }
+
+    bool operator==(const PageBreakMarks&) const = default;
+
+private:
+    Colour m_fill = Black;
+    Colour m_border = Black;
+    bool m_visible = false;
 };
 
 struct Items {
@@ -97,7 +160,7 @@ struct Items {
     Line line;
     Picture picture;
     std::array<Mark, 8> handles;     // 1 top left .. 8 bottom right, index 0..7
-    std::array<Mark, 5> pageBreak;   // page-break marks
+    PageBreakMarks pageBreak;
     int inset = 0;                   // content inset (pixels) of the last redraw
 
     bool operator==(const Items&) const = default;

@@ -103,7 +103,7 @@ void TablControl::placeItems()
 
     if (m_ControlType == ControlTypePageBreak) {
         // A page break measures its marks, whatever size the host gave it.
-        const QRect& last = items.pageBreak[PageBreakMarkCount - 1].rect;
+        const QRect last = items.pageBreak[PageBreakMarkCount - 1].rect;
         setWidth(last.left() + last.width());
         setHeight(items.pageBreak[0].rect.height());
         return;

@@ -62,8 +62,7 @@ void TablControl::setControlType(qint32 value)
     // place; Selected let decides again at the next change of the selection.
     for (int i = 1; i <= 6; ++i)
         m_Items.handles[size_t(i)].visible = m_HandlesShown && value == ControlTypeLine;
-    for (auto& mark : m_Items.pageBreak)
-        mark.visible = value == ControlTypePageBreak;
+    m_Items.pageBreak.setVisible(value == ControlTypePageBreak);
     computeHandleMargin();
     notify("ControlType");
     Redraw();

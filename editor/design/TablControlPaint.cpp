@@ -241,7 +241,11 @@ void TablControl::Paint(QPainter& painter) const
         const Qt::Alignment alignment = items.text.alignment == AlignRight    ? Qt::AlignRight
                                         : items.text.alignment == AlignCenter ? Qt::AlignHCenter
                                                                               : Qt::AlignLeft;
-        m_captionLayout.drawShown(painter, px, alignment, items.text.caption, items.text.font);
+        // Made at the first paint of a caption: most controls of a large
+        // report are never scrolled into view.
+        if (!m_captionLayout)
+            m_captionLayout = std::make_unique<CaptionLayout>();
+        m_captionLayout->drawShown(painter, px, alignment, items.text.caption, items.text.font);
         painter.restore();
     }
 
@@ -257,5 +261,6 @@ void TablControl::Paint(QPainter& painter) const
     }
 
     paintMarks(painter, items.handles);
-    paintMarks(painter, items.pageBreak);
+    if (items.pageBreak[0].visible)
+        paintMarks(painter, items.pageBreak.marks());
 }

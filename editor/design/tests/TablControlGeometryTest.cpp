@@ -430,8 +430,10 @@ TEST(TablControlGeometry, ADesignControlHoldsLittleMemory)
     const size_t after = mallinfo2().uordblks;
     const double perControl = double(after - before) / Count;
     RecordProperty("bytes_per_control", int(perControl));
-    // A control of its own window element took more than 2,900 bytes.
-    EXPECT_LT(perControl, 2200.0);
+    // A control of its own window element took more than 2,900 bytes; one
+    // with every item unpacked, its caption layout and page-break marks
+    // held whether used or not, 1,841.
+    EXPECT_LT(perControl, 1200.0);
     for (TablControl* control : controls)
         delete control;
 }
