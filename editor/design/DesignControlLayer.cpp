@@ -15,6 +15,33 @@ namespace {
 // its thousands of children.
 constexpr char LayerProperty[] = "designControlLayer";
 
+// The layer asked for last and its container: a load asks for the layer of
+// one band some thousands of times in a row, and a property is found by
+// name.
+struct LastLayer {
+    QPointer<QWidget> container;
+    QPointer<DesignControlLayer> layer;
+};
+
+LastLayer& lastLayer()
+{
+    static LastLayer last;
+    return last;
+}
+
+DesignControlLayer* layerOf(const QWidget* container)
+{
+    LastLayer& last = lastLayer();
+    if (last.layer && last.container == container)
+        return last.layer;
+    auto* layer = qobject_cast<DesignControlLayer*>(container->property(LayerProperty).value<QObject*>());
+    if (layer) {
+        last.container = const_cast<QWidget*>(container);
+        last.layer = layer;
+    }
+    return layer;
+}
+
 // Up to this many changed rectangles are repainted each on its own; beyond,
 // what they cover together. Each one is weighed by the windowing layer
 // against all the others.
@@ -62,14 +89,14 @@ DesignControlLayer* DesignControlLayer::of(QWidget* container)
 {
     if (!container)
         return nullptr;
-    if (auto* layer = qobject_cast<DesignControlLayer*>(container->property(LayerProperty).value<QObject*>()))
+    if (DesignControlLayer* layer = layerOf(container))
         return layer;
     return new DesignControlLayer(container);
 }
 
 DesignControlLayer* DesignControlLayer::existing(const QWidget* container)
 {
-    return container ? qobject_cast<DesignControlLayer*>(container->property(LayerProperty).value<QObject*>()) : nullptr;
+    return container ? layerOf(container) : nullptr;
 }
 
 DesignControlLayer::DesignControlLayer(QWidget* container) : QWidget(container)
@@ -91,6 +118,8 @@ DesignControlLayer::DesignControlLayer(QWidget* container) : QWidget(container)
 DesignControlLayer::~DesignControlLayer()
 {
     forEach([](TablControl* control) { control->m_stackSlot = -1; });
+    if (lastLayer().layer == this)
+        lastLayer() = LastLayer();
     if (QWidget* container = parentWidget())
         container->setProperty(LayerProperty, QVariant());
 }

@@ -21,10 +21,12 @@ namespace {
 constexpr int errObjectNotSet = 91;
 const QString BarcodeSampleText = QStringLiteral("12345");
 
-// Names are literals: a load reads some twenty of them per control.
-QVariant read(const engine::ReportControl* control, const QString& name)
+// A table property by its attribute, the lower-case name, as GetProperty
+// reads it but without the lookup by name: a load reads some twenty of
+// them per control.
+QVariant read(const engine::ReportControl* control, std::string_view attribute)
 {
-    return control->GetProperty(name);
+    return control->tableProperty(attribute);
 }
 
 using BarcodeLook = std::pair<int, qint64>; // the barcode's type and colour
@@ -32,8 +34,8 @@ using BarcodeLook = std::pair<int, qint64>; // the barcode's type and colour
 // Read as the engine reads them when it draws.
 BarcodeLook barcodeLook(const engine::ReportControl* control)
 {
-    return {read(control, QStringLiteral("BarcodeType")).toInt(),
-            read(control, QStringLiteral("ForeColor")).toLongLong()};
+    return {read(control, "barcodetype").toInt(),
+            read(control, "forecolor").toLongLong()};
 }
 
 // The sample the engine draws for the control; an empty picture when it
@@ -81,34 +83,34 @@ void TablControl::ApplyProperties(const engine::ReportControl* control, qint32 a
 void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qint32 addTop)
 {
     const vb::ResumeNext goOn(QStringLiteral("TablControl.ApplyProperties"));
-    setControlType(vb::CInt(read(control, QStringLiteral("ControlType"))));
+    setControlType(control->controlType());
     const qint32 type = m_ControlType;
-    m_Tag = vb::CStr(read(control, QStringLiteral("Name")));
+    m_Tag = control->name();
     if (addTop != -1)
         m_SectionTop = addTop;
-    m_SectionType = vb::CLng(read(control, QStringLiteral("SectionType")));
-    m_EngineTop = vb::CSng(read(control, QStringLiteral("Top")));
-    setControlLeft(vb::CSng(read(control, QStringLiteral("Left"))));
+    m_SectionType = control->sectionType();
+    m_EngineTop = vb::CSng(read(control, "top"));
+    setControlLeft(vb::CSng(read(control, "left")));
     setControlTop(m_EngineTop + m_SectionTop);
-    setControlWidth(vb::CSng(read(control, QStringLiteral("Width"))));
-    setControlHeight(vb::CSng(read(control, QStringLiteral("Height"))));
+    setControlWidth(vb::CSng(read(control, "width")));
+    setControlHeight(vb::CSng(read(control, "height")));
 
     // Border colour first: BorderStyle 0 then ends with its dark-grey frame.
-    setBackColor(vb::CLng(read(control, QStringLiteral("BackColor"))));
-    setBackStyle(vb::CLng(read(control, QStringLiteral("BackStyle"))));
-    setBorderColor(vb::CLng(read(control, QStringLiteral("BorderColor"))));
-    setBorderStyle(vb::CLng(read(control, QStringLiteral("BorderStyle"))));
-    setBorderWidth(vb::CInt(read(control, QStringLiteral("BorderWidth"))));
-    setSpecialEffect(vb::CLng(read(control, QStringLiteral("SpecialEffect"))));
+    setBackColor(vb::CLng(read(control, "backcolor")));
+    setBackStyle(vb::CLng(read(control, "backstyle")));
+    setBorderColor(vb::CLng(read(control, "bordercolor")));
+    setBorderStyle(vb::CLng(read(control, "borderstyle")));
+    setBorderWidth(vb::CInt(read(control, "borderwidth")));
+    setSpecialEffect(vb::CLng(read(control, "specialeffect")));
 
     if (typeCarriesFont(type)) {
-        const QString fontName = vb::CStr(read(control, QStringLiteral("FontName")));
+        const QString fontName = vb::CStr(read(control, "fontname"));
         setFontName(fontName);
-        setFontBold(vb::CBool(read(control, QStringLiteral("FontBold")))
-                    || vb::CLng(read(control, QStringLiteral("FontWeight"))) >= engine::BoldWeight);
-        setFontItalic(vb::CBool(read(control, QStringLiteral("FontItalic"))));
-        setFontSize(vb::CCur(read(control, QStringLiteral("FontSize"))));
-        setFontUnderline(vb::CBool(read(control, QStringLiteral("FontUnderline"))));
+        setFontBold(vb::CBool(read(control, "fontbold"))
+                    || vb::CLng(read(control, "fontweight")) >= engine::BoldWeight);
+        setFontItalic(vb::CBool(read(control, "fontitalic")));
+        setFontSize(vb::CCur(read(control, "fontsize")));
+        setFontUnderline(vb::CBool(read(control, "fontunderline")));
         // A control without a usable font of its own shows the report's.
         if (fontName != FontName()) {
             const engine::Report* report = control->Parent();
@@ -117,60 +119,60 @@ void TablControl::applyPropertiesSteps(const engine::ReportControl* control, qin
             setFontName(vb::CStr(report->GetProperty(QStringLiteral("FontName"))));
         }
     }
-    m_CheckedChar = vb::CStr(read(control, QStringLiteral("CheckedChar")));
+    m_CheckedChar = vb::CStr(read(control, "checkedchar"));
 
     switch (type) {
     case ControlTypeLabel:
     case ControlTypeOptionButton:
     case ControlTypeCheckBox:
-        setAlignment(vb::CLng(read(control, QStringLiteral("Alignment"))));
-        setText(vb::CStr(read(control, QStringLiteral("Caption"))));
-        setForeColor(vb::CLng(read(control, QStringLiteral("ForeColor"))));
+        setAlignment(vb::CLng(read(control, "alignment")));
+        setText(vb::CStr(read(control, "caption")));
+        setForeColor(vb::CLng(read(control, "forecolor")));
         break;
-    case ControlTypeRectangle: setShape(vb::CInt(read(control, QStringLiteral("Shape")))); break;
-    case ControlTypeLine: setSlantUp(vb::CBool(read(control, QStringLiteral("SlantUp")))); break;
+    case ControlTypeRectangle: setShape(vb::CInt(read(control, "shape"))); break;
+    case ControlTypeLine: setSlantUp(vb::CBool(read(control, "slantup"))); break;
     case ControlTypeTextBox:
-        setAlignment(vb::CLng(read(control, QStringLiteral("Alignment"))));
-        setForeColor(vb::CLng(read(control, QStringLiteral("ForeColor"))));
-        setText(vb::CStr(read(control, QStringLiteral("ValueSource"))));
+        setAlignment(vb::CLng(read(control, "alignment")));
+        setForeColor(vb::CLng(read(control, "forecolor")));
+        setText(vb::CStr(read(control, "valuesource")));
         break;
     case ControlTypeImage:
         goOn([&] { setImage(control->Image()); });
-        goOn([&] { setPicture(vb::CStr(read(control, QStringLiteral("Picture")))); });
-        goOn([&] { setSizeMode(vb::CLng(read(control, QStringLiteral("SizeMode")))); });
-        goOn([&] { setFlipHorizontal(vb::CBool(read(control, QStringLiteral("FlipHorizontal")))); });
-        goOn([&] { setFlipVertical(vb::CBool(read(control, QStringLiteral("FlipVertical")))); });
-        goOn([&] { setPictureAlignment(vb::CLng(read(control, QStringLiteral("PictureAlignment")))); });
+        goOn([&] { setPicture(vb::CStr(read(control, "picture"))); });
+        goOn([&] { setSizeMode(vb::CLng(read(control, "sizemode"))); });
+        goOn([&] { setFlipHorizontal(vb::CBool(read(control, "fliphorizontal"))); });
+        goOn([&] { setFlipVertical(vb::CBool(read(control, "flipvertical"))); });
+        goOn([&] { setPictureAlignment(vb::CLng(read(control, "picturealignment"))); });
         break;
     case ControlTypeSubReport:
-        setText(vb::CStr(read(control, QStringLiteral("Name"))) + QStringLiteral("\r\n[") +
-                vb::CStr(read(control, QStringLiteral("SourceObject"))) +
+        setText(control->name() + QStringLiteral("\r\n[") +
+                vb::CStr(read(control, "sourceobject")) +
                 QStringLiteral("]"));
         break;
     case ControlTypeObjectFrame:
-        setSizeMode(vb::CLng(read(control, QStringLiteral("SizeMode"))));
+        setSizeMode(vb::CLng(read(control, "sizemode")));
         goOn([&] { setImage(control->Image()); });
-        goOn([&] { setFlipHorizontal(vb::CBool(read(control, QStringLiteral("FlipHorizontal")))); });
-        goOn([&] { setFlipVertical(vb::CBool(read(control, QStringLiteral("FlipVertical")))); });
-        goOn([&] { setPictureAlignment(vb::CLng(read(control, QStringLiteral("PictureAlignment")))); });
+        goOn([&] { setFlipHorizontal(vb::CBool(read(control, "fliphorizontal"))); });
+        goOn([&] { setFlipVertical(vb::CBool(read(control, "flipvertical"))); });
+        goOn([&] { setPictureAlignment(vb::CLng(read(control, "picturealignment"))); });
         break;
     case ControlTypeBarcode:
-        setSizeMode(vb::CLng(read(control, QStringLiteral("SizeMode"))));
-        setText(QStringLiteral("Barcode\r\n") + vb::CStr(read(control, QStringLiteral("ValueSource"))));
+        setSizeMode(vb::CLng(read(control, "sizemode")));
+        setText(QStringLiteral("Barcode\r\n") + vb::CStr(read(control, "valuesource")));
         goOn([&] { showBarcodeSample(control); });
         break;
     case ControlTypeRichText:
-        setAlignment(vb::CLng(read(control, QStringLiteral("Alignment"))));
-        setForeColor(vb::CLng(read(control, QStringLiteral("ForeColor"))));
+        setAlignment(vb::CLng(read(control, "alignment")));
+        setForeColor(vb::CLng(read(control, "forecolor")));
         goOn([&] { setImage(control->Image()); });
         break;
     default: break;
     }
 
     if (typeShowsPicture(type))
-        goOn([&] { setVisible(vb::CBool(read(control, QStringLiteral("VisibleInEditor")))); });
+        goOn([&] { setVisible(vb::CBool(read(control, "visibleineditor"))); });
     else
-        setVisible(vb::CBool(read(control, QStringLiteral("VisibleInEditor"))));
+        setVisible(vb::CBool(read(control, "visibleineditor")));
 }
 
 void TablControl::showBarcodeSample(const engine::ReportControl* control)

@@ -246,8 +246,7 @@ TablControl* frmReportEditor::CreateDesignControl(engine::ReportControl* oContro
         return nullptr;
     qint16 idx = 0;
     goOn([&] {
-        idx = vb::CInt(oControl->GetProperty(QStringLiteral("EditControlIndex")));
-        (void)oControl->GetProperty(QStringLiteral("ControlType"));
+        idx = vb::CInt(oControl->tableProperty("editcontrolindex"));
     });
     // Only a design control that shows this very control is its link.
     if (idx > 0) {

@@ -33,7 +33,10 @@ void ReportDocument::HighlightSection(int Index, bool on)
 
 void ReportDocument::LinkDesignControl(engine::ReportControl& control, int designIndex)
 {
-    control.SetProperty(QStringLiteral("EditControlIndex"), qint32(designIndex));
+    // A link of this window, never saved: stored as the engine's write
+    // stores it, a whole number, without the lookup by name that an open of
+    // thousands of controls pays twice for each.
+    control.properties().set("editcontrolindex", QVariant::fromValue<qint32>(qint32(designIndex)));
 }
 
 qint32 ReportDocument::ControlGroup(const QString& name) const
