@@ -41,6 +41,7 @@ struct FakeWindow : ReportWindowState {
     bool inputBox = false;
     QVariant group = 0;
     QVariant alignToGrid = true;
+    bool visibleInEditor = true;
 
     qint16 SelCount() override { return nSel; }
     qint16 SelCountText() const override { return nText; }
@@ -53,6 +54,7 @@ struct FakeWindow : ReportWindowState {
     bool IsGridShown() const override { return grid; }
     bool InputBoxShown() const override { return inputBox; }
     QVariant FirstSelectedGroup() override { return group; }
+    bool SelectionVisibleInEditor() const override { return visibleInEditor; }
     QVariant ReportAlignToGrid() override { return alignToGrid; }
 };
 
