@@ -224,7 +224,8 @@ TEST_F(HiddenSelectionTest, TheViewsPicksOfManyLeaveHiddenControlsOut)
         }
     // Room below the controls, within the report's width.
     ASSERT_LT(all.bottom() + 8, bandArea.bottom()) << "room below the controls";
-    const std::optional<QPoint> from = QPoint(all.left() + 6, bandArea.bottom() - 3);
+    // In the middle of the room: the band's lower edge resizes it.
+    const std::optional<QPoint> from = QPoint(bandArea.left() + 20, (all.bottom() + bandArea.bottom()) / 2);
     const QPoint to(all.right() + 2, std::max(all.top() - 2, bandArea.top() + 1));
     const QRect band = QRect(*from, to).normalized();
     drawInWindow(*from, to);
