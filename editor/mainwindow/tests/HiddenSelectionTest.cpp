@@ -263,7 +263,8 @@ TEST_F(HiddenSelectionTest, TheViewsPicksOfManyLeaveHiddenControlsOut)
 // A right press on a node of the structure tree that is not selected
 // selects it first; the pop-up then shows and switches its "Visible in
 // editor". A right press on a node of a multiple selection keeps the
-// selection, which the item then switches as a whole. Both languages.
+// selection, which the item then switches as a whole; a group's node
+// outside the selection selects the group. Both languages.
 TEST_F(HiddenSelectionTest, TheTreesPopupActsOnTheNodePressed)
 {
     const auto shownInReport = [&](const char* name) {
@@ -312,6 +313,24 @@ TEST_F(HiddenSelectionTest, TheTreesPopupActsOnTheNodePressed)
         EXPECT_EQ(choosePopupItem(), std::optional<bool>(true));
         EXPECT_FALSE(shownInReport("Kunde"));
         EXPECT_FALSE(shownInReport("Ort"));
+
+        // A group's node outside the selection selects the group.
+        setShown({QStringLiteral("Artikel"), QStringLiteral("Menge")}, true);
+        m_editor->Document().InitNewUndoGroup();
+        m_editor->Document().SetControlGroup({QStringLiteral("Artikel"), QStringLiteral("Menge")}, false);
+        settle();
+        const qint32 group = m_editor->Document().ControlGroup(QStringLiteral("Artikel"));
+        ASSERT_NE(group, 0);
+        clickControl(indexOf(QStringLiteral("Datum")));
+        clickNodeWith(Qt::RightButton, QStringLiteral("G%1").arg(group));
+        EXPECT_EQ(selected(), (NameSet{QStringLiteral("Artikel"), QStringLiteral("Menge")}));
+        EXPECT_EQ(choosePopupItem(), std::optional<bool>(true));
+        EXPECT_FALSE(shownInReport("Artikel"));
+        EXPECT_FALSE(shownInReport("Menge"));
+        EXPECT_TRUE(shownInReport("Datum"));
+        m_editor->Document().InitNewUndoGroup();
+        m_editor->Document().SetControlGroup({QStringLiteral("Artikel"), QStringLiteral("Menge")}, true);
+        settle();
         closeMenus();
     }
     EXPECT_EQ(errorBoxes(), QStringList());
